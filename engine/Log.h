@@ -1,0 +1,59 @@
+#pragma once
+// The engine log: Info, Warning and Error lines to a replaceable sink.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Replaces the sink; an empty sink restores the default (stderr). Returns the previous one.
+    static LogSink SetSink(LogSink sink);
+};
+
+// Captures every log line while it lives (tests). Nested captures stack.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogEntry> Entries() const;
+    // True when some line of the given level (any level when omitted) contains the text.
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    size_t Count(LogLevel level) const;
+    // All captured text joined with newlines, for "never logged" checks.
+    std::string AllText() const;
+    void Clear();
+    // Also pass lines on to the previous sink (off by default).
+    void SetEcho(bool echo) { echo_ = echo; }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogEntry> entries_;
+    LogSink previous_;
+    bool echo_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+// engine::Component lives in SceneGraph.h with Object.
+#include "engine/SceneGraph.h"

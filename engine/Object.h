@@ -1,0 +1,3 @@
+#pragma once
+// engine::Object lives in SceneGraph.h with Component.
+#include "engine/SceneGraph.h"

@@ -1,0 +1,383 @@
+#pragma once
+// The scene graph: objects with a transform, children and components.
+//
+// Ownership: the engine owns every object (a scene owns its roots, an object its
+// children and components). Code holds objects and components by raw pointer
+// within a frame and through engine::Ref<T> across frames.
+//
+// Component life cycle (the callbacks are virtual members of Component):
+// - Awake: once, when the component is added to an object that is active in the
+//   hierarchy, else at the object's first activation in the hierarchy. Inside a
+//   scene builder or a template instantiation, Awake/OnEnable of everything made
+//   there run after the builder returns, in creation order.
+// - OnEnable / OnDisable: each time the component becomes / stops being active
+//   and enabled (object activation, SetEnabled, destroy).
+// - Start: once, before the component's first Update, only while it is active
+//   and enabled; components added during a frame start in the next frame.
+// - Update / LateUpdate: each frame while active and enabled, in the order of
+//   the class's execution order (lower first; declare
+//   `static constexpr int ExecutionOrder = -1000;` in the class; 0 otherwise),
+//   then creation order.
+// - OnDestroy: when destroyed, if Awake ran.
+// - OnApplicationFocus / OnApplicationPause / OnApplicationQuit: to active and
+//   enabled components when the application reports them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Object;
+class Component;
+class Scene;
+
+namespace detail {
+struct EngineAccess;
+// Execution order of a component class: T::ExecutionOrder when declared, else 0.
+template <typename T>
+constexpr int ExecutionOrderOf() {
+    if constexpr (requires { static_cast<int>(T::ExecutionOrder); }) {
+        return static_cast<int>(T::ExecutionOrder);
+    } else {
+        return 0;
+    }
+}
+}  // namespace detail
+
+class Component : public detail::Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    // The object this component is attached to.
+    Object& object() const { return *object_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, awake and not destroyed.
+    bool IsActiveAndEnabled() const { return enableCalled_; }
+    int ExecutionOrder() const { return executionOrder_; }
+
+    // The class name without namespaces ("NetworkClient"), used as the log tag.
+    virtual std::string_view TypeName() const;
+    // "[TypeName] " - the prefix of this class's log lines.
+    std::string LogTag() const;
+
+    // Life cycle (see the top of this file). The engine calls them; the defaults do nothing.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Shortcuts to the host object.
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args);
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Starts a routine hosted by this component and runs it to its first suspension.
+    // Refused (error log, empty handle) when the host object is not active in the
+    // hierarchy or the component is destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    // Stops a routine of this component; empty, ended or foreign handles are ignored.
+    // The handle is cleared.
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+    int RunningRoutineCount() const { return routineCount_; }
+
+private:
+    friend class Object;
+    friend struct detail::EngineAccess;
+    Object* object_ = nullptr;
+    int executionOrder_ = 0;
+    std::uint64_t sequence_ = 0;  // creation order
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool wakeDeferred_ = false;  // made inside a builder; woken when it returns
+    int routineCount_ = 0;
+    mutable std::string typeName_;
+};
+
+class Object : public detail::Tracked {
+public:
+    // Makes a new active object: a root of the active scene (or of the scene being
+    // built), or a child of parent (local pose identity).
+    static Object* Create(std::string name = "Object", Object* parent = nullptr);
+    ~Object() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    // Active itself and every ancestor active; false once destroyed.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    // The scene this object belongs to (its root's scene); nullptr once destroyed.
+    Scene* scene() const;
+
+    // --- hierarchy ---
+    Object* Parent() const { return parent_; }
+    Object* Root();
+    size_t ChildCount() const { return children_.size(); }
+    // nullptr when out of range.
+    Object* GetChild(size_t index) const;
+    // Index among the parent's children (or among the scene's roots).
+    size_t SiblingIndex() const;
+    // Moves this object to index among its siblings (clamped to the last place).
+    void SetSiblingIndex(size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Re-parents (nullptr: becomes a root of its scene). With worldPositionStays the
+    // world pose is kept, else the local pose. Refused (error log, false) for a
+    // parent that is this object, one of its descendants, or destroyed.
+    bool SetParent(Object* parent, bool worldPositionStays = true);
+    bool IsChildOf(const Object& ancestor) const;
+    // A direct child by name; "a/b/c" walks down a path. Inactive children count.
+    Object* FindChild(std::string_view nameOrPath) const;
+    // The first descendant (depth first, children in order) with the name, inactive included.
+    Object* FindInDescendants(std::string_view name) const;
+
+    // --- transform ---
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    // The world scale as the product of the scales up the chain (no skew).
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+    // Local point / direction to world and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const;
+    Vector3 InverseTransformDirection(Vector3 world) const;
+    Vector3 Forward() const { return Rotation() * Vector3::forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::right(); }
+    Vector3 Up() const { return Rotation() * Vector3::up(); }
+
+    // --- components ---
+    size_t ComponentCount() const { return components_.size(); }
+    Component* GetComponentAt(size_t index) const;
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // Constructs T(args...) on this object. Returns nullptr (error log) on a destroyed object.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        return AttachComponent(std::move(component), detail::ExecutionOrderOf<T>()) ? raw : nullptr;
+    }
+    // This object, then its ancestors; only active objects unless includeInactive.
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Object* o = this; o; o = o->parent_) {
+            if (!includeInactive && !o->activeInHierarchy_) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    // This object and its descendants, depth first; inactive ones only when asked.
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+private:
+    friend class Component;
+    friend class Scene;
+    friend struct detail::EngineAccess;
+    struct PassKey {};
+
+public:
+    Object(PassKey, std::string name);  // use Object::Create
+
+private:
+    bool AttachComponent(std::unique_ptr<Component> component, int executionOrder);
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    Scene* scene_ = nullptr;  // set on roots
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+template <typename T, typename... Args>
+T* Component::AddComponent(Args&&... args) {
+    return object_->AddComponent<T>(std::forward<Args>(args)...);
+}
+template <typename T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return object_->GetComponentInParent<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return object_->GetComponentsInChildren<T>(includeInactive);
+}
+
+// Marks the object (with its children and components) or the component gone at
+// once: OnDisable/OnDestroy run now, searches and Refs stop seeing it, and its
+// memory is freed at the end of the frame. Null and already destroyed targets are ignored.
+void Destroy(Object* object);
+void Destroy(Component* component);
+inline void Destroy(Object& object) { Destroy(&object); }
+inline void Destroy(Component& component) { Destroy(&component); }
+
+// Keeps the object's root (and so the object) alive across scene loads.
+void DontDestroyOnLoad(Object* object);
+
+// Calls fn(Object&) for every object of the loaded scenes (active scene first,
+// then persistent objects), depth first; inactive ones only when asked. Stops
+// early when fn returns true; returns whether it did.
+template <typename Fn>
+bool ForEachLoadedObject(Fn&& fn, bool includeInactive = false);
+
+// The first component of type T on an active object in the loaded scenes
+// (disabled components count, as they are still there), or nullptr.
+template <typename T>
+T* FindFirstObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    ForEachLoadedObject(
+        [&](Object& o) {
+            found = o.GetComponent<T>();
+            return found != nullptr;
+        },
+        includeInactive);
+    return found;
+}
+
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    ForEachLoadedObject(
+        [&](Object& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            return false;
+        },
+        includeInactive);
+    return out;
+}
+
+// The first active object with that name / tag in the loaded scenes.
+Object* FindObject(std::string_view name);
+Object* FindObjectWithTag(std::string_view tag);
+
+// Named layers 0..31 ("Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5 built in).
+class Layers {
+public:
+    // -1 when no layer has that name.
+    static int NameToLayer(std::string_view name);
+    // "" for an unnamed or out-of-range layer.
+    static std::string LayerToName(int layer);
+    // Names a layer (index 0..31); false when out of range.
+    static bool Define(int layer, std::string name);
+    static void ResetForTests();
+};
+
+}  // namespace engine
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace detail {
+template <typename Fn>
+bool WalkObject(Object& o, Fn& fn, bool includeInactive) {
+    if (!includeInactive && !o.ActiveInHierarchy()) return false;
+    if (fn(o)) return true;
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        if (WalkObject(*o.GetChild(i), fn, includeInactive)) return true;
+    }
+    return false;
+}
+}  // namespace detail
+
+template <typename Fn>
+bool ForEachLoadedObject(Fn&& fn, bool includeInactive) {
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        for (size_t i = 0; i < scene->RootCount(); ++i) {
+            if (detail::WalkObject(*scene->GetRoot(i), fn, includeInactive)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

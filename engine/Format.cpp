@@ -1,0 +1,846 @@
+#include "engine/Format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace engine {
+
+// --- Cultures ------------------------------------------------------------------
+
+const Culture& Culture::Invariant() {
+    static const Culture invariant{};
+    return invariant;
+}
+
+Culture Culture::ForLocale(std::string_view code) {
+    std::string_view lang = code.substr(0, code.find_first_of("-_"));
+    Culture c;
+    c.name = std::string(code);
+    if (lang == "pl" || lang == "fr" || lang == "ru" || lang == "cs" || lang == "sv" || lang == "fi" ||
+        lang == "nb" || lang == "uk") {
+        c.decimalSeparator = ",";
+        c.groupSeparator = "\xC2\xA0";  // no-break space
+    } else if (lang == "de" || lang == "es" || lang == "it" || lang == "pt" || lang == "tr" || lang == "nl" ||
+               lang == "da" || lang == "id") {
+        c.decimalSeparator = ",";
+        c.groupSeparator = ".";
+    }
+    return c;
+}
+
+namespace {
+
+// Limits that keep a hostile format from asking for huge output.
+constexpr int kMaxPrecision = 100;
+constexpr int kMaxAlignment = 1000;
+
+// --- Decimal digit strings -----------------------------------------------------
+
+// value = 0.d1 d2 d3 ... x 10^point; digits hold no leading or trailing zeros;
+// zero has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+
+    bool IsZero() const { return digits.empty(); }
+};
+
+void Trim(Decimal& d) {
+    size_t lead = 0;
+    while (lead < d.digits.size() && d.digits[lead] == '0') ++lead;
+    d.digits.erase(0, lead);
+    d.point -= static_cast<int>(lead);
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.point = 0;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero on the digits that
+// go (they are exact, so a first dropped digit of 5 or more means "half or more").
+void KeepDigits(Decimal& d, int keep) {
+    if (keep < 0) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    if (static_cast<size_t>(keep) >= d.digits.size()) return;
+    bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') {
+            d.digits[static_cast<size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0) {
+            ++d.digits[static_cast<size_t>(i)];
+        } else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+        }
+    }
+    Trim(d);
+}
+
+void RoundToDecimals(Decimal& d, int decimals) { KeepDigits(d, d.point + decimals); }
+void RoundToSignificant(Decimal& d, int significant) { KeepDigits(d, significant); }
+
+Decimal FromUnsigned(std::uint64_t v, bool negative) {
+    Decimal d;
+    d.negative = negative;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    d.digits.assign(buf, r.ptr);
+    d.point = static_cast<int>(d.digits.size());
+    Trim(d);
+    return d;
+}
+
+// The exact decimal expansion of a finite double.
+Decimal ExactDecimal(double v) {
+    Decimal d;
+    d.negative = std::signbit(v);
+    v = std::fabs(v);
+    if (v == 0.0) return d;
+    int exp = 0;
+    std::frexp(v, &exp);
+    int fraction = std::max(0, 53 - exp);  // every double is m * 2^(exp - 53)
+    char buf[1600];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, fraction);
+    std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    size_t dot = text.find('.');
+    std::string_view whole = text.substr(0, dot);
+    d.digits.assign(whole);
+    if (dot != std::string_view::npos) d.digits.append(text.substr(dot + 1));
+    d.point = static_cast<int>(whole.size());
+    Trim(d);
+    return d;
+}
+
+// The shortest digits that read back as the same value (float or double).
+template <typename F>
+Decimal ShortestDecimal(F v) {
+    Decimal d;
+    d.negative = std::signbit(v);
+    v = std::fabs(v);
+    if (v == 0) return d;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    size_t e = text.find('e');
+    std::string_view mant = text.substr(0, e);
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    for (char c : mant)
+        if (c != '.') d.digits.push_back(c);
+    d.point = exponent + 1;
+    Trim(d);
+    return d;
+}
+
+// --- Number output -------------------------------------------------------------
+
+void AppendDigitsGrouped(std::string& out, std::string_view digits, const std::string* group) {
+    size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[i]);
+        size_t remaining = n - 1 - i;
+        if (group && remaining > 0 && remaining % 3 == 0) out += *group;
+    }
+}
+
+std::string IntegerDigits(const Decimal& d) {
+    if (d.point <= 0) return std::string();
+    std::string s = d.digits.substr(0, std::min(d.digits.size(), static_cast<size_t>(d.point)));
+    s.append(static_cast<size_t>(d.point) - s.size(), '0');
+    return s;
+}
+
+char DigitAt(const Decimal& d, int index) {  // index 0 is the first digit after the point
+    int i = d.point + index;
+    if (i < 0 || static_cast<size_t>(i) >= d.digits.size()) return '0';
+    return d.digits[static_cast<size_t>(i)];
+}
+
+void AppendFixed(std::string& out, Decimal d, int decimals, bool grouped, const Culture& c) {
+    RoundToDecimals(d, decimals);
+    if (d.negative && !d.IsZero()) out.push_back('-');
+    std::string whole = IntegerDigits(d);
+    if (whole.empty()) whole = "0";
+    AppendDigitsGrouped(out, whole, grouped ? &c.groupSeparator : nullptr);
+    if (decimals > 0) {
+        out += c.decimalSeparator;
+        for (int i = 0; i < decimals; ++i) out.push_back(DigitAt(d, i));
+    }
+}
+
+void AppendExponent(std::string& out, char e, int exponent, int minDigits) {
+    out.push_back(e);
+    out.push_back(exponent < 0 ? '-' : '+');
+    std::string digits = std::to_string(exponent < 0 ? -static_cast<long long>(exponent) : exponent);
+    if (static_cast<int>(digits.size()) < minDigits) out.append(static_cast<size_t>(minDigits) - digits.size(), '0');
+    out += digits;
+}
+
+// d.ddd...E+xxx with `decimals` digits after the point.
+void AppendScientific(std::string& out, Decimal d, int decimals, char e, const Culture& c) {
+    RoundToSignificant(d, decimals + 1);
+    if (d.negative && !d.IsZero()) out.push_back('-');
+    int exponent = d.IsZero() ? 0 : d.point - 1;
+    out.push_back(d.IsZero() ? '0' : d.digits[0]);
+    if (decimals > 0) {
+        out += c.decimalSeparator;
+        for (int i = 1; i <= decimals; ++i)
+            out.push_back(static_cast<size_t>(i) < d.digits.size() ? d.digits[static_cast<size_t>(i)] : '0');
+    }
+    AppendExponent(out, e, exponent, 3);
+}
+
+// General form: plain digits, or scientific when the number has more integer
+// digits than maxDigits or is below 0.0001.
+void AppendGeneral(std::string& out, const Decimal& d, int maxDigits, char e, const Culture& c) {
+    if (d.IsZero()) {
+        out.push_back('0');
+        return;
+    }
+    if (d.negative) out.push_back('-');
+    if (d.point > maxDigits || d.point < -3) {
+        out.push_back(d.digits[0]);
+        if (d.digits.size() > 1) {
+            out += c.decimalSeparator;
+            out.append(d.digits, 1);
+        }
+        AppendExponent(out, e, d.point - 1, 2);
+        return;
+    }
+    if (d.point <= 0) {
+        out.push_back('0');
+        out += c.decimalSeparator;
+        out.append(static_cast<size_t>(-d.point), '0');
+        out += d.digits;
+        return;
+    }
+    out += IntegerDigits(d);
+    if (d.digits.size() > static_cast<size_t>(d.point)) {
+        out += c.decimalSeparator;
+        out.append(d.digits, static_cast<size_t>(d.point));
+    }
+}
+
+// --- Custom numeric patterns -----------------------------------------------------
+
+std::vector<std::string_view> SplitSections(std::string_view pattern) {
+    std::vector<std::string_view> sections;
+    size_t start = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char ch = pattern[i];
+        if (ch == '\\') {
+            ++i;
+        } else if (ch == '\'' || ch == '"') {
+            size_t close = pattern.find(ch, i + 1);
+            i = close == std::string_view::npos ? pattern.size() : close;
+        } else if (ch == ';' && sections.size() < 2) {
+            sections.push_back(pattern.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    sections.push_back(pattern.substr(std::min(start, pattern.size())));
+    return sections;
+}
+
+struct PatternInfo {
+    int intPlaces = 0;     // digit places before the point
+    int minInt = 0;        // places from the first '0' before the point to the point
+    int fracPlaces = 0;    // digit places after the point
+    int minFrac = 0;       // places up to the last '0' after the point
+    bool grouping = false;
+    int scaleThousands = 0;
+    int percent = 0;
+};
+
+PatternInfo Analyse(std::string_view s) {
+    PatternInfo info;
+    bool afterPoint = false;
+    int firstZero = -1;
+    bool digitSeen = false;
+    int pendingCommas = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char ch = s[i];
+        switch (ch) {
+            case '\\':
+                ++i;
+                break;
+            case '\'':
+            case '"': {
+                size_t close = s.find(ch, i + 1);
+                i = close == std::string_view::npos ? s.size() : close;
+                break;
+            }
+            case '0':
+            case '#':
+                if (afterPoint) {
+                    ++info.fracPlaces;
+                    if (ch == '0') info.minFrac = info.fracPlaces;
+                } else {
+                    if (pendingCommas > 0 && digitSeen) info.grouping = true;
+                    pendingCommas = 0;
+                    if (ch == '0' && firstZero < 0) firstZero = info.intPlaces;
+                    ++info.intPlaces;
+                    digitSeen = true;
+                }
+                break;
+            case ',':
+                if (!afterPoint && digitSeen) ++pendingCommas;
+                break;
+            case '.':
+                if (!afterPoint) {
+                    afterPoint = true;
+                    info.scaleThousands += pendingCommas;
+                    pendingCommas = 0;
+                }
+                break;
+            case '%':
+                ++info.percent;
+                break;
+            default:
+                if (!afterPoint && pendingCommas > 0) {
+                    info.scaleThousands += pendingCommas;
+                    pendingCommas = 0;
+                }
+                break;
+        }
+    }
+    if (!afterPoint) info.scaleThousands += pendingCommas;
+    info.minInt = firstZero < 0 ? 0 : info.intPlaces - firstZero;
+    return info;
+}
+
+void AppendCustom(std::string& out, Decimal value, std::string_view pattern, const Culture& c) {
+    std::vector<std::string_view> sections = SplitSections(pattern);
+    std::string_view section = sections[0];
+    bool explicitNegative = false;
+    if (value.negative && !value.IsZero() && sections.size() > 1 && !sections[1].empty()) {
+        section = sections[1];
+        explicitNegative = true;
+    } else if (value.IsZero() && sections.size() > 2 && !sections[2].empty()) {
+        section = sections[2];
+    }
+    PatternInfo info = Analyse(section);
+    if (info.percent > 0) value.point += 2 * std::min(info.percent, 10);
+    if (info.scaleThousands > 0) value.point -= 3 * std::min(info.scaleThousands, 100);
+    if (value.IsZero()) value.point = 0;
+    RoundToDecimals(value, info.fracPlaces);
+
+    std::string whole = IntegerDigits(value);
+    const int len = static_cast<int>(whole.size());
+    std::string frac;
+    for (int i = 0; i < info.fracPlaces; ++i) frac.push_back(DigitAt(value, i));
+    while (static_cast<int>(frac.size()) > info.minFrac && frac.back() == '0') frac.pop_back();
+
+    std::string body;
+    const std::string* group = info.grouping ? &c.groupSeparator : nullptr;
+    auto emitDigit = [&](int position) {
+        body.push_back(whole[static_cast<size_t>(len - 1 - position)]);
+        if (group && position > 0 && position % 3 == 0) body += *group;
+    };
+    auto emitOverflow = [&]() {
+        for (int p = len - 1; p >= info.intPlaces; --p) emitDigit(p);
+    };
+    int intIndex = 0;
+    int fracIndex = 0;
+    bool afterPoint = false;
+    bool overflowDone = false;
+    for (size_t i = 0; i < section.size(); ++i) {
+        char ch = section[i];
+        switch (ch) {
+            case '\\':
+                if (i + 1 < section.size()) body.push_back(section[++i]);
+                break;
+            case '\'':
+            case '"': {
+                size_t close = section.find(ch, i + 1);
+                size_t end = close == std::string_view::npos ? section.size() : close;
+                body.append(section.substr(i + 1, end - i - 1));
+                i = end;
+                break;
+            }
+            case '0':
+            case '#':
+                if (afterPoint) {
+                    if (fracIndex < static_cast<int>(frac.size())) body.push_back(frac[static_cast<size_t>(fracIndex)]);
+                    ++fracIndex;
+                } else {
+                    if (!overflowDone) {
+                        emitOverflow();
+                        overflowDone = true;
+                    }
+                    int position = info.intPlaces - 1 - intIndex;
+                    if (position < len) {
+                        emitDigit(position);
+                    } else if (position < info.minInt) {
+                        body.push_back('0');
+                        if (group && position > 0 && position % 3 == 0) body += *group;
+                    }
+                    ++intIndex;
+                }
+                break;
+            case ',':
+                break;
+            case '.':
+                if (!afterPoint) {
+                    afterPoint = true;
+                    if (!overflowDone) {
+                        emitOverflow();
+                        overflowDone = true;
+                    }
+                    if (!frac.empty()) body += c.decimalSeparator;
+                }
+                break;
+            case '%':
+                body += c.percentSymbol;
+                break;
+            default:
+                body.push_back(ch);
+                break;
+        }
+    }
+    if (value.negative && !value.IsZero() && !explicitNegative) out.push_back('-');
+    out += body;
+}
+
+// --- Standard numeric formats ------------------------------------------------------
+
+struct Standard {
+    char letter = 0;
+    int precision = -1;  // -1 when absent
+    bool valid = false;  // letter followed by at most three digits
+};
+
+Standard ParseStandard(std::string_view spec) {
+    Standard s;
+    if (spec.empty() || spec.size() > 4) return s;
+    char first = spec[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return s;
+    int precision = -1;
+    for (size_t i = 1; i < spec.size(); ++i) {
+        if (spec[i] < '0' || spec[i] > '9') return s;
+        precision = (precision < 0 ? 0 : precision * 10) + (spec[i] - '0');
+    }
+    s.letter = first;
+    s.precision = precision;
+    s.valid = true;
+    return s;
+}
+
+struct NumberValue {
+    enum class Type { Integer, Float, Double } type;
+    Decimal exact;
+    double d = 0.0;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    bool isUnsigned = false;
+};
+
+void AppendHex(std::string& out, std::uint64_t v, bool upper, int precision) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
+    std::string digits(buf, r.ptr);
+    if (upper)
+        for (char& ch : digits)
+            if (ch >= 'a' && ch <= 'f') ch = static_cast<char>(ch - 'a' + 'A');
+    if (precision > static_cast<int>(digits.size())) out.append(static_cast<size_t>(precision) - digits.size(), '0');
+    out += digits;
+}
+
+bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec, const Culture& c) {
+    bool isInteger = n.type == NumberValue::Type::Integer;
+    if (!isInteger && !std::isfinite(n.d)) {
+        if (std::isnan(n.d)) {
+            out += "NaN";
+        } else {
+            out += n.d < 0 ? "-Infinity" : "Infinity";
+        }
+        return true;
+    }
+    auto shortest = [&]() {
+        if (isInteger) return n.exact;
+        return n.type == NumberValue::Type::Float ? ShortestDecimal(static_cast<float>(n.d)) : ShortestDecimal(n.d);
+    };
+    Standard st = ParseStandard(spec);
+    if (spec.empty() || (st.valid && (st.letter == 'R' || st.letter == 'r' ||
+                                      ((st.letter == 'G' || st.letter == 'g') && st.precision <= 0)))) {
+        Decimal d = shortest();
+        int minMax = isInteger ? std::numeric_limits<int>::max() : (n.type == NumberValue::Type::Float ? 7 : 15);
+        int maxDigits = std::max(static_cast<int>(d.digits.size()), minMax);
+        AppendGeneral(out, d, maxDigits, (st.valid && st.letter == 'g') ? 'e' : 'E', c);
+        return true;
+    }
+    if (!st.valid) {
+        AppendCustom(out, n.exact, spec, c);
+        return true;
+    }
+    if (st.precision > kMaxPrecision) return false;
+    switch (st.letter) {
+        case 'G':
+        case 'g': {
+            Decimal d = n.exact;
+            RoundToSignificant(d, st.precision);
+            AppendGeneral(out, d, st.precision, st.letter == 'g' ? 'e' : 'E', c);
+            return true;
+        }
+        case 'F':
+        case 'f':
+            AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, false, c);
+            return true;
+        case 'N':
+        case 'n':
+            AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, true, c);
+            return true;
+        case 'P':
+        case 'p': {
+            Decimal d = n.exact;
+            if (!d.IsZero()) d.point += 2;
+            AppendFixed(out, d, st.precision < 0 ? 2 : st.precision, true, c);
+            out += c.percentSymbol;
+            return true;
+        }
+        case 'E':
+        case 'e':
+            AppendScientific(out, n.exact, st.precision < 0 ? 6 : st.precision, st.letter, c);
+            return true;
+        case 'D':
+        case 'd': {
+            if (!isInteger) return false;
+            std::string digits = IntegerDigits(n.exact);
+            if (digits.empty()) digits = "0";
+            if (n.exact.negative && !n.exact.IsZero()) out.push_back('-');
+            if (st.precision > static_cast<int>(digits.size()))
+                out.append(static_cast<size_t>(st.precision) - digits.size(), '0');
+            out += digits;
+            return true;
+        }
+        case 'X':
+        case 'x':
+            if (!isInteger) return false;
+            AppendHex(out, n.isUnsigned ? n.u : static_cast<std::uint64_t>(n.i), st.letter == 'X', st.precision);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- Dates -------------------------------------------------------------------------
+
+struct CivilTime {
+    std::int64_t year;
+    int month, day, hour, minute, second, millisecond, weekday;  // weekday 0 = Sunday
+};
+
+CivilTime ToCivil(std::int64_t unixMs) {
+    std::int64_t days = unixMs / 86400000;
+    std::int64_t rem = unixMs % 86400000;
+    if (rem < 0) {
+        rem += 86400000;
+        --days;
+    }
+    CivilTime t{};
+    t.millisecond = static_cast<int>(rem % 1000);
+    t.second = static_cast<int>(rem / 1000 % 60);
+    t.minute = static_cast<int>(rem / 60000 % 60);
+    t.hour = static_cast<int>(rem / 3600000);
+    t.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    // Days to civil date (proleptic Gregorian).
+    std::int64_t z = days + 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t y = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    t.year = t.month <= 2 ? y + 1 : y;
+    return t;
+}
+
+void AppendPadded(std::string& out, std::int64_t v, int width) {
+    if (v < 0) {
+        out.push_back('-');
+        v = -v;
+    }
+    std::string s = std::to_string(v);
+    if (static_cast<int>(s.size()) < width) out.append(static_cast<size_t>(width) - s.size(), '0');
+    out += s;
+}
+
+constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+bool AppendDate(std::string& out, std::int64_t unixMs, std::string_view pattern) {
+    if (pattern.empty()) pattern = "MM/dd/yyyy HH:mm:ss";
+    if (pattern.size() == 1) {
+        switch (pattern[0]) {
+            case 'd': pattern = "MM/dd/yyyy"; break;
+            case 'D': pattern = "dddd, dd MMMM yyyy"; break;
+            case 'g': pattern = "MM/dd/yyyy HH:mm"; break;
+            case 'G': pattern = "MM/dd/yyyy HH:mm:ss"; break;
+            case 't': pattern = "HH:mm"; break;
+            case 'T': pattern = "HH:mm:ss"; break;
+            case 's': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss"; break;
+            case 'u': pattern = "yyyy'-'MM'-'dd HH':'mm':'ss'Z'"; break;
+            case 'o':
+            case 'O': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffff'Z'"; break;
+            default: return false;
+        }
+    }
+    CivilTime t = ToCivil(unixMs);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char ch = pattern[i];
+        size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == ch) ++run;
+        int n = static_cast<int>(std::min<size_t>(run, 16));
+        switch (ch) {
+            case 'y':
+                if (n <= 2) {
+                    AppendPadded(out, ((t.year % 100) + 100) % 100, n);
+                } else {
+                    AppendPadded(out, t.year, n);
+                }
+                break;
+            case 'M':
+                if (n <= 2) AppendPadded(out, t.month, n);
+                else out += n == 3 ? std::string(kMonths[t.month - 1], 3) : kMonths[t.month - 1];
+                break;
+            case 'd':
+                if (n <= 2) AppendPadded(out, t.day, n);
+                else out += n == 3 ? std::string(kDays[t.weekday], 3) : kDays[t.weekday];
+                break;
+            case 'H': AppendPadded(out, t.hour, std::min(n, 2)); break;
+            case 'h': AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, std::min(n, 2)); break;
+            case 'm': AppendPadded(out, t.minute, std::min(n, 2)); break;
+            case 's': AppendPadded(out, t.second, std::min(n, 2)); break;
+            case 'f':
+            case 'F': {
+                std::string ms;
+                AppendPadded(ms, t.millisecond, 3);
+                ms.resize(static_cast<size_t>(std::min(n, 7)), '0');
+                if (ch == 'F') {
+                    while (!ms.empty() && ms.back() == '0') ms.pop_back();
+                }
+                out += ms;
+                break;
+            }
+            case 't': out += n == 1 ? (t.hour < 12 ? "A" : "P") : (t.hour < 12 ? "AM" : "PM"); break;
+            case '\'':
+            case '"': {
+                size_t close = pattern.find(ch, i + 1);
+                size_t end = close == std::string_view::npos ? pattern.size() : close;
+                out.append(pattern.substr(i + 1, end - i - 1));
+                i = end;
+                continue;
+            }
+            case '\\':
+                if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
+                i += 1;
+                continue;
+            case '%':  // "%d" style single-letter custom pattern
+                run = 1;
+                break;
+            default:
+                out.append(run, ch);
+                break;
+        }
+        i += run - 1;
+    }
+    return true;
+}
+
+size_t CodePoints(std::string_view s) {
+    size_t count = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+bool ParseIndex(std::string_view s, size_t& pos, int& value, int maxDigits) {
+    size_t start = pos;
+    long long v = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+        if (static_cast<int>(pos - start) >= maxDigits) return false;
+        v = v * 10 + (s[pos] - '0');
+        ++pos;
+    }
+    if (pos == start) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+void SkipSpaces(std::string_view s, size_t& pos) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+}
+
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+    bool ok = true;
+    size_t i = 0;
+    out.reserve(format.size() + 16 * args.size());
+    while (i < format.size()) {
+        char ch = format[i];
+        if (ch == '}') {
+            out.push_back('}');
+            if (i + 1 < format.size() && format[i + 1] == '}') {
+                i += 2;
+            } else {
+                ok = false;
+                ++i;
+            }
+            continue;
+        }
+        if (ch != '{') {
+            size_t next = format.find_first_of("{}", i);
+            if (next == std::string_view::npos) next = format.size();
+            out.append(format.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '{') {
+            out.push_back('{');
+            i += 2;
+            continue;
+        }
+        size_t close = format.find_first_of("{}", i + 1);
+        if (close == std::string_view::npos || format[close] == '{') {
+            // No closing brace for this one: write it as it stands.
+            ok = false;
+            out.push_back('{');
+            ++i;
+            continue;
+        }
+        std::string_view item = format.substr(i + 1, close - i - 1);
+        std::string_view whole = format.substr(i, close - i + 1);
+        i = close + 1;
+
+        size_t pos = 0;
+        int index = 0;
+        int alignment = 0;
+        std::string_view spec;
+        bool valid = true;
+        SkipSpaces(item, pos);
+        if (!ParseIndex(item, pos, index, 6)) valid = false;
+        SkipSpaces(item, pos);
+        if (valid && pos < item.size() && item[pos] == ',') {
+            ++pos;
+            SkipSpaces(item, pos);
+            bool negative = pos < item.size() && item[pos] == '-';
+            if (negative) ++pos;
+            if (!ParseIndex(item, pos, alignment, 4) || alignment > kMaxAlignment) valid = false;
+            if (negative) alignment = -alignment;
+            SkipSpaces(item, pos);
+        }
+        if (valid && pos < item.size()) {
+            if (item[pos] == ':') {
+                spec = item.substr(pos + 1);
+            } else {
+                valid = false;
+            }
+        }
+        if (!valid || index < 0 || static_cast<size_t>(index) >= args.size()) {
+            ok = false;
+            out.append(whole);
+            continue;
+        }
+        std::string text;
+        if (!args[static_cast<size_t>(index)].AppendTo(text, spec, culture)) {
+            ok = false;
+            out.append(whole);
+            continue;
+        }
+        size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
+        size_t length = CodePoints(text);
+        if (length < width && alignment > 0) out.append(width - length, ' ');
+        out += text;
+        if (length < width && alignment < 0) out.append(width - length, ' ');
+    }
+    return ok;
+}
+
+}  // namespace
+
+// --- FormatArg -----------------------------------------------------------------------
+
+bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture& culture) const {
+    switch (kind_) {
+        case Kind::Bool:
+            out += i_ ? "True" : "False";
+            return true;
+        case Kind::String:
+            out += s_;
+            return true;
+        case Kind::DateTime:
+            return AppendDate(out, i_, spec);
+        case Kind::Enum:
+            if (!s_.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
+                out += s_;
+                return true;
+            }
+            [[fallthrough]];
+        case Kind::Int:
+        case Kind::UInt: {
+            NumberValue n{NumberValue::Type::Integer, {}, 0.0, i_, u_, false};
+            bool isUnsigned = kind_ == Kind::UInt || (kind_ == Kind::Enum && enumUnsigned_);
+            n.isUnsigned = isUnsigned;
+            if (isUnsigned) {
+                n.exact = FromUnsigned(u_, false);
+            } else {
+                std::uint64_t magnitude = i_ < 0 ? (~static_cast<std::uint64_t>(i_) + 1) : static_cast<std::uint64_t>(i_);
+                n.exact = FromUnsigned(magnitude, i_ < 0);
+            }
+            return AppendNumber(out, n, spec, culture);
+        }
+        case Kind::Double:
+        case Kind::Float: {
+            NumberValue n{kind_ == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, d_, 0, 0,
+                          false};
+            if (std::isfinite(d_)) n.exact = ExactDecimal(d_);
+            return AppendNumber(out, n, spec, culture);
+        }
+    }
+    return false;
+}
+
+std::string FormatArg::ToString() const {
+    std::string out;
+    AppendTo(out, {}, Culture::Invariant());
+    return out;
+}
+
+std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+    std::string out;
+    FormatInto(out, format, args, culture);
+    return out;
+}
+
+std::optional<std::string> TryFormatArgs(std::string_view format, std::span<const FormatArg> args,
+                                         const Culture& culture) {
+    std::string out;
+    if (!FormatInto(out, format, args, culture)) return std::nullopt;
+    return out;
+}
+
+std::string FormatValue(const FormatArg& value, std::string_view spec, const Culture& culture) {
+    std::string out;
+    if (!value.AppendTo(out, spec, culture)) out = value.ToString();
+    return out;
+}
+
+std::string FormatUtc(std::int64_t unixMs, std::string_view pattern) {
+    std::string out;
+    AppendDate(out, unixMs, pattern);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+// Composite formatting: engine::Format("[X] {0} and {1:F1}", a, b).
+//
+// Placeholders are {index[,alignment][:format]}; "{{" and "}}" write single braces.
+// A placeholder that is malformed, or whose index has no argument, is written
+// out exactly as it stands (Format never throws or fails); TryFormat reports
+// such a format as nullopt instead.
+//
+// Values and their formats
+// - Integers: none/"G"/"D" decimal, "Dn" zero-padded to n digits, "Xn"/"xn" hex,
+//   "Fn" fixed, "Nn" grouped, "Pn" percent, "En" scientific, and custom patterns.
+// - Floating point: none/"G"/"R" the shortest text that reads back as the same
+//   value (0.5 -> "0.5", 3 -> "3", scientific past 15 integer digits for doubles,
+//   7 for floats, and below 0.0001: "1E+15", "1E-05"); "Gn" n significant digits;
+//   "Fn" n decimals (default 2); "Nn" grouped with n decimals; "Pn" times 100
+//   with n decimals and a percent sign; "En" scientific ("1.500000E+003").
+//   Rounding for every fixed count of digits is half away from zero on the
+//   exact binary value: 2.25 -> "2.3", 2.35 (stored as 2.35000000000000008...)
+//   -> "2.4", 2.35f (stored as 2.34999990...) -> "2.3".
+// - Custom numeric patterns: '0' (digit or zero), '#' (digit if any), '.',
+//   ',' between digit places (grouping), '%' (times 100), "'...'", "\"...\"" and
+//   '\' (literal text), ';' (positive;negative;zero sections); everything else
+//   is literal. "{0:00}" of 7 is "07", "{0:0.#}" of 2.25 is "2.3" and of 2.0 "2".
+// - A number that shows as zero never carries a minus sign ("-0.001" with F1 is
+//   "0.0"). NaN is "NaN", infinities "Infinity" and "-Infinity".
+// - bool: "True" / "False". char: the character. Strings: as they are (a
+//   format is ignored). nullptr const char*: the empty text.
+// - Enumerations: the name from an EnumName(E) function found by argument-
+//   dependent lookup (declare it in the enumeration's namespace, returning a
+//   string_view or const char*; an empty name or nullptr means "unknown"),
+//   else, and for format "D", the number.
+// - DateTimeUtc: custom date patterns with yyyy, yy, MM, M, dd, d, HH, H, hh, h,
+//   mm, m, ss, s, fff, ff, f, tt and quoted literals; none means
+//   "MM/dd/yyyy HH:mm:ss".
+// - Any other type with a ToString(value) function found by argument-dependent
+//   lookup, or a ToString() member, returning something convertible to
+//   std::string.
+//
+// The culture decides the decimal separator, the group separator and the percent
+// sign; Format uses the invariant culture, FormatWithCulture the one given.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+struct Culture {
+    std::string name;  // "" for the invariant culture
+    std::string decimalSeparator = ".";
+    std::string groupSeparator = ",";
+    std::string percentSymbol = "%";
+
+    static const Culture& Invariant();
+    // The culture of a locale code ("pl", "pl-PL", "en", ...): English and
+    // unknown codes use '.', most European locales ','.
+    static Culture ForLocale(std::string_view code);
+};
+
+// A point in time, Unix milliseconds in UTC, for date and time formats.
+struct DateTimeUtc {
+    std::int64_t unixMs = 0;
+
+    static constexpr DateTimeUtc FromUnixMs(std::int64_t ms) { return DateTimeUtc{ms}; }
+    static constexpr DateTimeUtc FromUnixSeconds(std::int64_t s) { return DateTimeUtc{s * 1000}; }
+};
+
+namespace format_detail {
+template <typename T>
+concept HasEnumName = std::is_enum_v<T> && requires(T e) { std::string_view(EnumName(e)); };
+template <typename T>
+concept HasFreeToString = requires(const T& v) { std::string(ToString(v)); };
+template <typename T>
+concept HasMemberToString = requires(const T& v) { std::string(v.ToString()); };
+template <typename T>
+std::string CallToString(const T& v) {
+    if constexpr (HasFreeToString<T>) {
+        return std::string(ToString(v));
+    } else {
+        return std::string(v.ToString());
+    }
+}
+}  // namespace format_detail
+
+// One argument of a composite format, holding its value.
+class FormatArg {
+public:
+    enum class Kind { Int, UInt, Double, Float, Bool, String, Enum, DateTime };
+
+    FormatArg() : kind_(Kind::String) {}
+    FormatArg(bool v) : kind_(Kind::Bool), i_(v ? 1 : 0) {}
+    FormatArg(char c) : kind_(Kind::String), s_(1, c) {}
+    FormatArg(float v) : kind_(Kind::Float), d_(v) {}
+    FormatArg(double v) : kind_(Kind::Double), d_(v) {}
+    FormatArg(long double v) : kind_(Kind::Double), d_(static_cast<double>(v)) {}
+    FormatArg(const char* s) : kind_(Kind::String), s_(s ? s : "") {}
+    FormatArg(std::string_view s) : kind_(Kind::String), s_(s) {}
+    FormatArg(const std::string& s) : kind_(Kind::String), s_(s) {}
+    FormatArg(std::string&& s) : kind_(Kind::String), s_(std::move(s)) {}
+    FormatArg(DateTimeUtc t) : kind_(Kind::DateTime), i_(t.unixMs) {}
+
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+    FormatArg(T v) {
+        if constexpr (std::is_signed_v<T>) {
+            kind_ = Kind::Int;
+            i_ = static_cast<std::int64_t>(v);
+        } else {
+            kind_ = Kind::UInt;
+            u_ = static_cast<std::uint64_t>(v);
+        }
+    }
+
+    template <typename E>
+        requires std::is_enum_v<E>
+    FormatArg(E e) : kind_(Kind::Enum) {
+        using U = std::underlying_type_t<E>;
+        if constexpr (std::is_signed_v<U>) {
+            i_ = static_cast<std::int64_t>(static_cast<U>(e));
+        } else {
+            enumUnsigned_ = true;
+            u_ = static_cast<std::uint64_t>(static_cast<U>(e));
+        }
+        if constexpr (format_detail::HasEnumName<E>) {
+            auto name = EnumName(e);
+            if constexpr (std::is_pointer_v<decltype(name)>) {
+                if (name) s_ = name;
+            } else {
+                s_ = std::string(std::string_view(name));
+            }
+        }
+    }
+
+    template <typename T>
+        requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg> &&
+                 !std::is_convertible_v<const T&, std::string_view> &&
+                 (format_detail::HasFreeToString<T> || format_detail::HasMemberToString<T>))
+    FormatArg(const T& v) : kind_(Kind::String), s_(format_detail::CallToString(v)) {}
+
+    Kind GetKind() const { return kind_; }
+
+    // Appends the value formatted with spec (the part after ':'); returns false
+    // when the spec cannot apply (an out-of-range precision), appending nothing.
+    bool AppendTo(std::string& out, std::string_view spec, const Culture& culture) const;
+    // The value in its default format, invariant culture.
+    std::string ToString() const;
+
+private:
+    Kind kind_ = Kind::String;
+    bool enumUnsigned_ = false;
+    std::int64_t i_ = 0;
+    std::uint64_t u_ = 0;
+    double d_ = 0.0;
+    std::string s_;
+};
+
+// Formats with a list of arguments; malformed placeholders are written as they stand.
+std::string FormatArgs(std::string_view format, std::span<const FormatArg> args,
+                       const Culture& culture = Culture::Invariant());
+// Like FormatArgs, but nullopt when a placeholder is malformed or names a missing argument.
+std::optional<std::string> TryFormatArgs(std::string_view format, std::span<const FormatArg> args,
+                                         const Culture& culture = Culture::Invariant());
+
+template <typename... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg()};
+    return FormatArgs(format, std::span<const FormatArg>(list, sizeof...(Args)));
+}
+
+template <typename... Args>
+std::string FormatWithCulture(const Culture& culture, std::string_view format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg()};
+    return FormatArgs(format, std::span<const FormatArg>(list, sizeof...(Args)), culture);
+}
+
+template <typename... Args>
+std::optional<std::string> TryFormat(std::string_view format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg()};
+    return TryFormatArgs(format, std::span<const FormatArg>(list, sizeof...(Args)));
+}
+
+// One value formatted alone, as "{0:spec}" would (the value's ToString(spec, culture)).
+std::string FormatValue(const FormatArg& value, std::string_view spec = {},
+                        const Culture& culture = Culture::Invariant());
+
+// A UTC instant with a date pattern ("yyyy-MM-dd HH:mm", "dd.MM HH:mm").
+std::string FormatUtc(std::int64_t unixMs, std::string_view pattern);
+
+}  // namespace engine

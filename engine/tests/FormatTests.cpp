@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Format.h"
+
+namespace fleet {
+enum class Stance : std::uint8_t { Idle = 0, Attack = 1, Flee = 7 };
+inline const char* EnumName(Stance s) {
+    switch (s) {
+        case Stance::Idle: return "Idle";
+        case Stance::Attack: return "Attack";
+        default: return nullptr;
+    }
+}
+enum class Plain { A = 3 };
+enum Negative : int { Minus = -4 };
+
+struct Point {
+    int x, y;
+};
+inline std::string ToString(const Point& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+struct Named {
+    std::string ToString() const { return "named"; }
+};
+}  // namespace fleet
+
+using engine::Format;
+using engine::FormatArg;
+using engine::FormatValue;
+
+TEST(Format, NumberFormatsTable) {
+    struct Case {
+        FormatArg value;
+        const char* spec;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Fixed decimals round half away from zero on the exact binary value.
+        {2.25, "F1", "2.3"},
+        {2.35, "F1", "2.4"},   // 2.35000000000000008882
+        {2.35f, "F1", "2.3"},  // 2.34999990463256836
+        {-2.25, "F1", "-2.3"},
+        {0.5, "F0", "1"},
+        {1.5, "F0", "2"},
+        {2.5, "F0", "3"},
+        {-0.5, "F0", "-1"},
+        {0.125, "F2", "0.13"},
+        {1.005, "F2", "1.00"},  // 1.00499999999999989...
+        {-0.001, "F1", "0.0"},  // shows as zero: no minus sign
+        {9.999, "F2", "10.00"},
+        {3.0, "F", "3.00"},
+        {1234.5678, "F3", "1234.568"},
+        {1e20, "F0", "100000000000000000000"},
+        {7, "F2", "7.00"},
+        // Zero-padded integers and custom patterns.
+        {7, "00", "07"},
+        {7, "000", "007"},
+        {123, "00", "123"},
+        {-7, "00", "-07"},
+        {7.5, "00", "08"},
+        {0, "#", ""},
+        {2.25, "0.#", "2.3"},
+        {2.0, "0.#", "2"},
+        {0.25, "0.##", "0.25"},
+        {1.23456, "0.###", "1.235"},
+        {12.5, "0.00", "12.50"},
+        {-0.05, "0.00", "-0.05"},
+        {42.5, "0", "43"},
+        {1234567, "#,0", "1,234,567"},
+        {1234567.891, "#,0.00", "1,234,567.89"},
+        {0.256, "0%", "26%"},
+        {5, "0' items'", "5 items"},
+        {-5, "0;(0)", "(5)"},
+        {0, "0;(0);zero", "zero"},
+        {12345, "00-000", "12-345"},
+        {1.5, ".00", "1.50"},
+        // Standard formats.
+        {1234567.891, "N2", "1,234,567.89"},
+        {1234, "N0", "1,234"},
+        {-1234.5, "N1", "-1,234.5"},
+        {0.256, "P0", "26%"},
+        {0.5, "P1", "50.0%"},
+        {42, "D5", "00042"},
+        {-42, "D4", "-0042"},
+        {255, "X", "FF"},
+        {255, "x4", "00ff"},
+        {1500.0, "E", "1.500000E+003"},
+        {0.00012345, "E2", "1.23E-004"},
+        {123.456, "G4", "123.5"},
+        {12345.0, "G3", "1.23E+04"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatValue(c.value, c.spec), c.expected) << "spec " << c.spec << " value " << c.value.ToString();
+    }
+}
+
+TEST(Format, DefaultFormatsTable) {
+    struct Case {
+        FormatArg value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.5, "0.5"},
+        {3.0, "3"},
+        {0.1, "0.1"},
+        {0.1f, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {-2.5, "-2.5"},
+        {100000000000000.0, "100000000000000"},
+        {1e15, "1E+15"},
+        {1.5e300, "1.5E+300"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {1e7f, "1E+07"},
+        {1234567.0f, "1234567"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+        {static_cast<std::uint8_t>(200), "200"},
+        {true, "True"},
+        {false, "False"},
+        {'x', "x"},
+        {"text", "text"},
+        {std::string("owned"), "owned"},
+        {std::string_view("view"), "view"},
+        {static_cast<const char*>(nullptr), ""},
+        {"zażółć", "zażółć"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.ToString(), c.expected);
+}
+
+TEST(Format, CompositeFormat) {
+    EXPECT_EQ(Format("[X] {0} and {1:F1}", "a", 2.25), "[X] a and 2.3");
+    EXPECT_EQ(Format("{0}:{1:00}", 3, 7), "3:07");
+    EXPECT_EQ(Format("{1}{0}{1}", 1, 2), "212");
+    EXPECT_EQ(Format("{0} {1} {2}", true, false, 'c'), "True False c");
+    EXPECT_EQ(Format("{{literal}} {0}", 5), "{literal} 5");
+    EXPECT_EQ(Format("{{{0}}}", 5), "{5}");
+    EXPECT_EQ(Format("no placeholders"), "no placeholders");
+    EXPECT_EQ(Format("[{0,5}] [{0,-5}] [{1,3}]", 42, "zł"), "[   42] [42   ] [ zł]");
+    EXPECT_EQ(Format("{ 0 }", 9), "9");
+    EXPECT_EQ(Format("[Loc] '{0}' ({1}): {2}", "key", "pl", "brak wpisu w tabeli"),
+              "[Loc] 'key' (pl): brak wpisu w tabeli");
+}
+
+TEST(Format, EnumerationsByName) {
+    EXPECT_EQ(Format("{0}", fleet::Stance::Attack), "Attack");
+    EXPECT_EQ(Format("{0:D}", fleet::Stance::Attack), "1");
+    EXPECT_EQ(Format("{0}", fleet::Stance::Flee), "7");        // unnamed value: the number
+    EXPECT_EQ(Format("{0}", fleet::Plain::A), "3");            // no EnumName: the number
+    EXPECT_EQ(Format("{0}", fleet::Minus), "-4");
+    EXPECT_EQ(Format("{0:00}", fleet::Stance::Flee), "07");
+}
+
+TEST(Format, CustomTypesThroughToString) {
+    EXPECT_EQ(Format("at {0}", fleet::Point{1, -2}), "at (1, -2)");
+    EXPECT_EQ(Format("{0}", fleet::Named{}), "named");
+}
+
+TEST(Format, MalformedPlaceholdersAreWrittenAsTheyStand) {
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{1}", "{1}"},                    // missing argument
+        {"a {0} b {3} c", "a x b {3} c"},  // one missing among good ones
+        {"{", "{"},
+        {"}", "}"},
+        {"{0", "{0"},
+        {"x{0:F1", "x{0:F1"},
+        {"{a}", "{a}"},
+        {"{-1}", "{-1}"},
+        {"{}", "{}"},
+        {"{0 x}", "{0 x}"},
+        {"{99999999999999999999}", "{99999999999999999999}"},
+        {"{0,abc}", "{0,abc}"},
+        {"{0,99999}", "{0,99999}"},  // absurd alignment
+        {"{{0}", "{0}"},
+        {"{0}}", "x}"},
+        {"{{", "{"},
+        {"{x{0}", "{xx"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Format(c.format, "x"), c.expected) << c.format;
+    }
+    // Strings ignore formats; numbers reject out-of-range or unknown standard ones.
+    EXPECT_EQ(Format("{0:Q}", "x"), "x");
+    EXPECT_EQ(Format("{0:F999}", 1.5), "{0:F999}");
+    EXPECT_EQ(Format("{0:Q}", 1.5), "{0:Q}");
+    EXPECT_EQ(Format("{0:D2}", 1.5), "{0:D2}");
+
+    EXPECT_FALSE(engine::TryFormat("{1}", 1).has_value());
+    EXPECT_FALSE(engine::TryFormat("{0", 1).has_value());
+    EXPECT_FALSE(engine::TryFormat("a}b", 1).has_value());
+    EXPECT_EQ(engine::TryFormat("{0} {{ok}}", 1).value(), "1 {ok}");
+}
+
+TEST(Format, CultureDecidesSeparators) {
+    engine::Culture pl = engine::Culture::ForLocale("pl");
+    EXPECT_EQ(engine::FormatWithCulture(pl, "{0:F1} {1:0.00} {2}", 2.25, 12.5, 0.5), "2,3 12,50 0,5");
+    EXPECT_EQ(engine::FormatWithCulture(pl, "{0:N0}", 1234567), "1\xC2\xA0" "234\xC2\xA0" "567");
+    EXPECT_EQ(engine::FormatWithCulture(engine::Culture::ForLocale("de-DE"), "{0:N2}", 1234.5), "1.234,50");
+    EXPECT_EQ(engine::FormatWithCulture(engine::Culture::ForLocale("en"), "{0:F1}", 2.25), "2.3");
+    EXPECT_EQ(engine::Culture::ForLocale("xx").decimalSeparator, ".");
+    // Integers and texts are untouched by the culture.
+    EXPECT_EQ(engine::FormatWithCulture(pl, "{0} {1}", 1234, "a.b"), "1234 a.b");
+}
+
+TEST(Format, UtcDates) {
+    using engine::DateTimeUtc;
+    using engine::FormatUtc;
+    EXPECT_EQ(FormatUtc(0, "dd.MM HH:mm"), "01.01 00:00");
+    // 2026-03-05 18:07:09.045 UTC
+    const std::int64_t ms = 1772734029045;
+    EXPECT_EQ(FormatUtc(ms, "yyyy-MM-dd HH:mm"), "2026-03-05 18:07");
+    EXPECT_EQ(FormatUtc(ms, "HH:mm:ss.fff"), "18:07:09.045");
+    EXPECT_EQ(FormatUtc(ms, "ddd d MMM yy, h:mm tt"), "Thu 5 Mar 26, 6:07 PM");
+    EXPECT_EQ(FormatUtc(ms, "'at' HH\\h"), "at 18h");
+    EXPECT_EQ(Format("{0:HH:mm:ss} UTC", DateTimeUtc::FromUnixMs(ms)), "18:07:09 UTC");
+    EXPECT_EQ(Format("{0}", DateTimeUtc::FromUnixSeconds(86400)), "01/02/1970 00:00:00");
+    EXPECT_EQ(FormatUtc(-1, "yyyy-MM-dd HH:mm:ss.fff"), "1969-12-31 23:59:59.999");
+    EXPECT_EQ(FormatUtc(951782400000, "yyyy-MM-dd dddd"), "2000-02-29 Tuesday");
+    EXPECT_EQ(Format("{0:s}", DateTimeUtc{ms}), "2026-03-05T18:07:09");
+    // Extreme instants format without faults.
+    EXPECT_FALSE(FormatUtc(std::numeric_limits<std::int64_t>::min(), "yyyy-MM-dd").empty());
+    EXPECT_FALSE(FormatUtc(std::numeric_limits<std::int64_t>::max(), "yyyy-MM-dd").empty());
+}

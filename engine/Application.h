@@ -75,9 +75,7 @@ public:
 
     static void ResetForTests();
 
-private:
-    friend class Engine;
-    // Engine: OnApplicationQuit at the end of the frame in which Quit was asked.
+    // For the frame loop: true once after Quit(), when OnApplicationQuit is due.
     static bool TakeQuitNotification();
 };
 

@@ -1,0 +1,238 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/Application.h"
+#include "engine/EngineInternal.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+EngineState& State() {
+    // Never destroyed: objects freed at process exit could reach statics that are
+    // already gone. Tests empty it through ResetForTests.
+    static EngineState* state = [] {
+        auto* s = new EngineState();
+        s->clock = std::make_shared<SystemClock>();
+        s->startSeconds = s->lastSeconds = s->clock->Seconds();
+        s->activeScene.reset(SceneAccess::MakeScene("", 1, false));
+        s->persistentScene.reset(SceneAccess::MakeScene("DontDestroyOnLoad", 0, true));
+        s->loadedScenes = {s->activeScene.get(), s->persistentScene.get()};
+        return s;
+    }();
+    return *state;
+}
+
+namespace {
+
+using detail::EngineAccess;
+
+void BeginFrameTime(EngineState& st) {
+    double now = st.clock->Seconds();
+    double dt = now - st.lastSeconds;
+    if (dt < 0.0) dt = 0.0;
+    if (st.maximumDeltaTime > 0.0f && dt > st.maximumDeltaTime) dt = st.maximumDeltaTime;
+    st.lastSeconds = now;
+    ++st.frameCount;
+    st.unscaledDeltaTime = dt;
+    st.deltaTime = dt * st.timeScale;
+    st.unscaledTime += dt;
+    st.time += st.deltaTime;
+}
+
+void CarryOutSceneLoad(EngineState& st);
+
+void EndOfFrame(EngineState& st) {
+    if (Application::TakeQuitNotification()) {
+        EngineAccess::ForEachLiveComponent([](Component* c) {
+            EngineAccess::Invoke(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        });
+    }
+    // Loads activated at the end of the previous frame are done now.
+    for (auto& op : st.activatedOps) SceneAccess::SetProgress(*op, 1.0f, true);
+    st.activatedOps.clear();
+    if (st.loadPending) CarryOutSceneLoad(st);
+    EngineAccess::FreeDestroyed();
+}
+
+void CarryOutSceneLoad(EngineState& st) {
+    st.loadPending = false;
+    std::string name = std::move(st.pendingSceneName);
+    st.pendingSceneName.clear();
+    auto ops = std::move(st.pendingOps);
+    st.pendingOps.clear();
+
+    auto it = st.sceneBuilders.find(name);
+    if (it == st.sceneBuilders.end()) {
+        Log::Error("[SceneManager] Scene '" + name + "' is no longer registered; load dropped");
+        for (auto& op : ops) SceneAccess::SetProgress(*op, 1.0f, true);
+        return;
+    }
+    SceneBuilder builder = it->second;  // a copy: the builder may register scenes
+
+    Scene& scene = *st.activeScene;
+    auto& roots = SceneAccess::Roots(scene);
+    while (!roots.empty()) Destroy(roots.front().get());
+    SceneAccess::Rename(scene, name, st.nextSceneHandle++);
+
+    Scene* previousBuilding = st.buildingScene;
+    st.buildingScene = &scene;
+    ++st.wakeDeferral;
+    try {
+        builder(scene);
+    } catch (const std::exception& e) {
+        Log::Error("[SceneManager] Building scene '" + name + "' failed: " + e.what());
+    } catch (...) {
+        Log::Error("[SceneManager] Building scene '" + name + "' failed");
+    }
+    --st.wakeDeferral;
+    st.buildingScene = previousBuilding;
+    EngineAccess::WakeDeferred();
+
+    for (auto& op : ops) {
+        SceneAccess::SetProgress(*op, 0.9f, false);
+        st.activatedOps.push_back(op);
+    }
+}
+
+}  // namespace
+
+void Engine::Step() {
+    EngineState& st = State();
+    if (st.inFrame) {
+        Log::Error("[Engine] Step called inside a frame; ignored");
+        return;
+    }
+    st.inFrame = true;
+    BeginFrameTime(st);
+    EngineAccess::MergePending();
+
+    auto& list = st.updateList;  // fixed during the frame: additions wait in pendingAdd
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->IsActiveAndEnabled() && !EngineAccess::Started(c)) {
+            EngineAccess::MarkStarted(c);
+            EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
+        }
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
+            EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
+        }
+    }
+    detail::ResumeRoutines();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
+            EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
+        }
+    }
+    EndOfFrame(st);
+    detail::CompactRoutines();
+    st.inFrame = false;
+}
+
+void Engine::SetClock(std::shared_ptr<IClock> clock) {
+    EngineState& st = State();
+    st.clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    st.startSeconds = st.lastSeconds = st.clock->Seconds();
+}
+
+IClock& Engine::Clock() { return *State().clock; }
+
+void Engine::DestroyAllObjects() {
+    EngineState& st = State();
+    for (Scene* scene : {st.activeScene.get(), st.persistentScene.get()}) {
+        auto& roots = SceneAccess::Roots(*scene);
+        while (!roots.empty()) Destroy(roots.front().get());
+    }
+    detail::StopAllRoutinesEverywhere();
+    EngineAccess::FreeDestroyed();
+    detail::CompactRoutines();
+}
+
+void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
+    DestroyAllObjects();
+    EngineState& st = State();
+    st.updateList.clear();
+    st.pendingAdd.clear();
+    st.deferred.clear();
+    st.wakeDeferral = 0;
+    st.buildingScene = nullptr;
+    st.sceneBuilders.clear();
+    st.loadPending = false;
+    st.pendingSceneName.clear();
+    st.pendingOps.clear();
+    st.activatedOps.clear();
+    SceneAccess::Rename(*st.activeScene, "", 1);
+    st.nextSceneHandle = 2;
+    st.frameCount = 0;
+    st.deltaTime = st.unscaledDeltaTime = st.time = st.unscaledTime = 0.0;
+    st.timeScale = 1.0f;
+    st.maximumDeltaTime = 0.0f;
+    st.inFrame = false;
+    Resources::ResetForTests();
+    Application::ResetForTests();
+    Layers::ResetForTests();
+    SetClock(clock ? std::move(clock) : std::make_shared<FakeClock>());
+}
+
+std::int64_t Engine::RunMainLoop(std::int64_t maxFrames) {
+    std::int64_t frames = 0;
+    double next = Clock().Seconds();
+    while ((maxFrames < 0 || frames < maxFrames) && !Application::IsQuitRequested()) {
+        Step();
+        ++frames;
+        if (Application::IsQuitRequested()) break;
+        int fps = Application::TargetFrameRate();
+        if (fps <= 0) continue;
+        next += 1.0 / fps;
+        double now = Clock().Seconds();
+        if (next > now) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        } else {
+            next = now;  // behind: do not try to catch up with a burst of frames
+        }
+    }
+    return frames;
+}
+
+size_t Engine::ComponentCount() {
+    EngineState& st = State();
+    size_t n = 0;
+    for (Component* c : st.updateList) n += c->IsDestroyed() ? 0 : 1;
+    for (Component* c : st.pendingAdd) n += c->IsDestroyed() ? 0 : 1;
+    return n;
+}
+
+size_t Engine::RoutineCount() {
+    size_t n = 0;
+    for (const auto& s : State().routines) n += s->finished ? 0 : 1;
+    return n;
+}
+
+size_t Engine::PendingFreeCount() {
+    EngineState& st = State();
+    return st.freeComponents.size() + st.freeObjects.size();
+}
+
+bool Engine::InFrame() { return State().inFrame; }
+
+TestEngine::TestEngine() : clock_(std::make_shared<FakeClock>()) { Engine::ResetForTests(clock_); }
+
+TestEngine::~TestEngine() { Engine::ResetForTests(); }
+
+void TestEngine::Step(double dt) {
+    clock_->Advance(dt);
+    Engine::Step();
+}
+
+void TestEngine::StepFrames(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,625 @@
+#include "engine/SceneGraph.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/EngineInternal.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+using ObjectList = std::vector<std::unique_ptr<Object>>;
+
+std::string ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string full = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    // Drop the namespaces of the outermost name ("a::b::C<d::E>" -> "C<d::E>").
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        char ch = full[i];
+        if (ch == '<' || ch == '(') ++depth;
+        else if (ch == '>' || ch == ')') --depth;
+        else if (depth == 0 && ch == ':' && i + 1 < full.size() && full[i + 1] == ':') {
+            start = i + 2;
+            ++i;
+        }
+    }
+    return full.substr(start);
+}
+
+// Unscaled inverse of one object's local transform.
+Vector3 InverseLocal(const Object& o, Vector3 p) {
+    Vector3 v = Quaternion::Inverse(o.LocalRotation()) * (p - o.LocalPosition());
+    Vector3 s = o.LocalScale();
+    return {s.x != 0.0f ? v.x / s.x : 0.0f, s.y != 0.0f ? v.y / s.y : 0.0f, s.z != 0.0f ? v.z / s.z : 0.0f};
+}
+
+Vector3 InverseChain(const Object& o, Vector3 world) {
+    Vector3 p = o.Parent() ? InverseChain(*o.Parent(), world) : world;
+    return InverseLocal(o, p);
+}
+
+Vector3 SafeDivide(Vector3 a, Vector3 b) {
+    return {b.x != 0.0f ? a.x / b.x : 0.0f, b.y != 0.0f ? a.y / b.y : 0.0f, b.z != 0.0f ? a.z / b.z : 0.0f};
+}
+
+}  // namespace
+
+// --- Component ------------------------------------------------------------------
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) detail::EngineAccess::Reconcile(this);
+}
+
+std::string_view Component::TypeName() const {
+    if (typeName_.empty()) typeName_ = ShortTypeName(typeid(*this));
+    return typeName_;
+}
+
+std::string Component::LogTag() const {
+    std::string tag = "[";
+    tag += TypeName();
+    tag += "] ";
+    return tag;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!routine.Valid()) return {};
+    if (IsDestroyed() || !object_ || !object_->ActiveInHierarchy()) {
+        Log::Error(LogTag() + "Cannot start a routine: the host object is inactive or destroyed");
+        return {};
+    }
+    auto state = std::make_shared<detail::RoutineState>();
+    Routine::Handle h = routine.Release();
+    h.promise().state = state.get();
+    state->root = h;
+    state->leaf = h;
+    state->host = this;
+    ++routineCount_;
+    detail::StartRoutineState(state);
+    return RoutineHandle(state);
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (auto s = handle.state_.lock()) {
+        if (s->host == this) detail::StopRoutineState(s.get());
+    }
+    handle.Reset();
+}
+
+void Component::StopAllRoutines() { detail::EngineAccess::StopRoutinesOf(this); }
+
+// --- Object ---------------------------------------------------------------------
+
+Object::Object(PassKey, std::string name) : name_(std::move(name)) {}
+Object::~Object() = default;
+
+Object* Object::Create(std::string name, Object* parent) {
+    EngineState& st = State();
+    auto owned = std::make_unique<Object>(PassKey{}, std::move(name));
+    Object* o = owned.get();
+    if (parent) {
+        o->parent_ = parent;
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+        if (parent->IsDestroyed()) {
+            // Part of a tree that is already gone: goes with it at the end of the frame.
+            o->MarkDestroyed();
+            o->activeInHierarchy_ = false;
+        }
+        parent->children_.push_back(std::move(owned));
+    } else {
+        Scene* scene = st.buildingScene ? st.buildingScene : st.activeScene.get();
+        o->scene_ = scene;
+        SceneAccess::Roots(*scene).push_back(std::move(owned));
+    }
+    ++st.structureVersion;
+    return o;
+}
+
+Scene* Object::scene() const {
+    if (IsDestroyed()) return nullptr;
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->scene_;
+}
+
+Object* Object::Root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+Object* Object::GetChild(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+Component* Object::GetComponentAt(size_t index) const {
+    return index < components_.size() ? components_[index].get() : nullptr;
+}
+
+size_t Object::SiblingIndex() const {
+    auto* list = detail::EngineAccess::OwnerList(const_cast<Object*>(this));
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].get() == this) return i;
+    }
+    return 0;
+}
+
+void Object::SetSiblingIndex(size_t index) {
+    auto* list = detail::EngineAccess::OwnerList(this);
+    if (!list || list->empty()) return;
+    size_t from = SiblingIndex();
+    size_t to = std::min(index, list->size() - 1);
+    if (from == to) return;
+    if (from < to) {
+        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(from),
+                    list->begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    list->begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    } else {
+        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to),
+                    list->begin() + static_cast<std::ptrdiff_t>(from),
+                    list->begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+    ++State().structureVersion;
+}
+
+void Object::SetAsLastSibling() {
+    auto* list = detail::EngineAccess::OwnerList(this);
+    if (list && !list->empty()) SetSiblingIndex(list->size() - 1);
+}
+
+bool Object::IsChildOf(const Object& ancestor) const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
+bool Object::SetParent(Object* parent, bool worldPositionStays) {
+    if (IsDestroyed()) {
+        Log::Error("[Object] SetParent on destroyed object '" + name_ + "'");
+        return false;
+    }
+    if (parent == parent_) return true;
+    if (parent && (parent->IsDestroyed() || parent->IsChildOf(*this))) {
+        Log::Error("[Object] SetParent refused: '" + parent->name() + "' cannot become the parent of '" + name_ +
+                   "'");
+        return false;
+    }
+    Vector3 worldPosition = Position();
+    Quaternion worldRotation = Rotation();
+    Vector3 worldScale = LossyScale();
+    Scene* oldScene = scene();
+
+    std::unique_ptr<Object> owned = detail::EngineAccess::Detach(this);
+    if (parent) {
+        parent_ = parent;
+        scene_ = nullptr;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        parent_ = nullptr;
+        scene_ = oldScene ? oldScene : State().activeScene.get();
+        SceneAccess::Roots(*scene_).push_back(std::move(owned));
+    }
+    ++State().structureVersion;
+
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        localScale_ = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+    }
+    detail::EngineAccess::RefreshActivity(this);
+    return true;
+}
+
+Object* Object::FindChild(std::string_view nameOrPath) const {
+    const Object* current = this;
+    while (true) {
+        size_t slash = nameOrPath.find('/');
+        std::string_view part = nameOrPath.substr(0, slash);
+        const Object* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name_ == part) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        if (slash == std::string_view::npos) return const_cast<Object*>(next);
+        current = next;
+        nameOrPath.remove_prefix(slash + 1);
+    }
+}
+
+Object* Object::FindInDescendants(std::string_view name) const {
+    for (const auto& child : children_) {
+        if (child->name_ == name) return child.get();
+        if (Object* found = child->FindInDescendants(name)) return found;
+    }
+    return nullptr;
+}
+
+void Object::SetActive(bool active) {
+    if (IsDestroyed() || activeSelf_ == active) return;
+    activeSelf_ = active;
+    detail::EngineAccess::RefreshActivity(this);
+}
+
+// --- transform ----------------------------------------------------------------------
+
+Vector3 Object::TransformPoint(Vector3 local) const {
+    Vector3 p = local;
+    for (const Object* o = this; o; o = o->parent_) {
+        p = o->localRotation_ * Vector3::Scale(o->localScale_, p) + o->localPosition_;
+    }
+    return p;
+}
+
+Vector3 Object::InverseTransformPoint(Vector3 world) const { return InverseChain(*this, world); }
+
+Vector3 Object::TransformDirection(Vector3 local) const { return Rotation() * local; }
+
+Vector3 Object::InverseTransformDirection(Vector3 world) const {
+    return Quaternion::Inverse(Rotation()) * world;
+}
+
+Vector3 Object::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Object::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Object::Rotation() const {
+    Quaternion q = localRotation_;
+    for (const Object* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+    return q;
+}
+
+void Object::SetRotation(Quaternion world) {
+    localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+}
+
+Vector3 Object::LossyScale() const {
+    Vector3 s = localScale_;
+    for (const Object* o = parent_; o; o = o->parent_) s = Vector3::Scale(o->localScale_, s);
+    return s;
+}
+
+void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+// --- components ---------------------------------------------------------------------
+
+bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder) {
+    EngineState& st = State();
+    if (IsDestroyed()) {
+        Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" +
+                   name_ + "'");
+        return false;
+    }
+    Component* c = component.get();
+    c->object_ = this;
+    c->executionOrder_ = executionOrder;
+    c->sequence_ = st.nextSequence++;
+    components_.push_back(std::move(component));
+    ++st.structureVersion;
+    st.pendingAdd.push_back(c);
+    if (st.wakeDeferral > 0) {
+        c->wakeDeferred_ = true;
+        st.deferred.push_back(c);
+    } else {
+        detail::EngineAccess::Reconcile(c);
+    }
+    return true;
+}
+
+// --- free functions -------------------------------------------------------------------
+
+void Destroy(Object* object) {
+    if (object && !object->IsDestroyed()) detail::EngineAccess::DestroyObject(object);
+}
+
+void Destroy(Component* component) {
+    if (component && !component->IsDestroyed()) detail::EngineAccess::DestroyComponent(component);
+}
+
+void DontDestroyOnLoad(Object* object) {
+    if (object && !object->IsDestroyed()) detail::EngineAccess::MarkPersistent(object);
+}
+
+Object* FindObject(std::string_view name) {
+    Object* found = nullptr;
+    ForEachLoadedObject([&](Object& o) {
+        if (o.name() == name) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+Object* FindObjectWithTag(std::string_view tag) {
+    Object* found = nullptr;
+    ForEachLoadedObject([&](Object& o) {
+        if (o.CompareTag(tag)) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// --- layers ----------------------------------------------------------------------------
+
+namespace {
+std::array<std::string, 32>& LayerNames() {
+    static std::array<std::string, 32> names;
+    static bool initialised = false;
+    if (!initialised) {
+        initialised = true;
+        Layers::ResetForTests();
+    }
+    return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    auto& names = LayerNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string Layers::LayerToName(int layer) {
+    if (layer < 0 || layer >= 32) return {};
+    return LayerNames()[static_cast<size_t>(layer)];
+}
+
+bool Layers::Define(int layer, std::string name) {
+    if (layer < 0 || layer >= 32) return false;
+    LayerNames()[static_cast<size_t>(layer)] = std::move(name);
+    return true;
+}
+
+void Layers::ResetForTests() {
+    auto& names = LayerNames();
+    for (auto& n : names) n.clear();
+    names[0] = "Default";
+    names[1] = "TransparentFX";
+    names[2] = "Ignore Raycast";
+    names[4] = "Water";
+    names[5] = "UI";
+}
+
+// --- life-cycle machinery ---------------------------------------------------------------
+
+namespace detail {
+
+std::vector<std::unique_ptr<Object>>* EngineAccess::OwnerList(Object* o) {
+    if (o->parent_) return &o->parent_->children_;
+    if (o->scene_) return &SceneAccess::Roots(*o->scene_);
+    return nullptr;
+}
+
+std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
+    std::unique_ptr<Object> owned;
+    if (auto* list = OwnerList(o)) {
+        auto it = std::find_if(list->begin(), list->end(), [o](const auto& p) { return p.get() == o; });
+        if (it != list->end()) {
+            owned = std::move(*it);
+            list->erase(it);
+        }
+    }
+    o->parent_ = nullptr;
+    o->scene_ = nullptr;
+    ++State().structureVersion;
+    return owned;
+}
+
+void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
+    bool now = parentActive && o->activeSelf_ && !o->IsDestroyed();
+    if (now == o->activeInHierarchy_) return;
+    o->activeInHierarchy_ = now;
+    for (auto& child : o->children_) SetActiveFlags(child.get(), now);
+}
+
+bool EngineAccess::ReconcileWalk(Object* o, std::uint64_t version) {
+    EngineState& st = State();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Reconcile(o->components_[i].get());
+        if (st.structureVersion != version) return true;
+    }
+    for (size_t i = 0; i < o->children_.size(); ++i) {
+        if (ReconcileWalk(o->children_[i].get(), version)) return true;
+    }
+    return false;
+}
+
+void EngineAccess::RefreshActivity(Object* o) {
+    bool before = o->activeInHierarchy_;
+    bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+    SetActiveFlags(o, parentActive);
+    if (before == o->activeInHierarchy_) return;
+    // Callbacks may change the tree; the walk starts again whenever they do, and
+    // reconciling an already consistent component does nothing.
+    EngineState& st = State();
+    while (!o->IsDestroyed()) {
+        std::uint64_t version = st.structureVersion;
+        if (!ReconcileWalk(o, version)) break;
+    }
+}
+
+void EngineAccess::Reconcile(Component* c) {
+    if (c->wakeDeferred_ || c->IsDestroyed()) return;
+    Object* o = c->object_;
+    if (o->activeInHierarchy_ && !c->awoken_) {
+        c->awoken_ = true;
+        Invoke(c, "Awake", [c] { c->Awake(); });
+        if (c->IsDestroyed()) return;
+    }
+    if (!o->activeInHierarchy_ && c->routineCount_ > 0) StopRoutinesOf(c);
+    bool want = o->activeInHierarchy_ && c->enabled_ && c->awoken_;
+    if (want && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        Invoke(c, "OnEnable", [c] { c->OnEnable(); });
+    } else if (!want && c->enableCalled_) {
+        c->enableCalled_ = false;
+        Invoke(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+}
+
+void EngineAccess::WakeDeferred() {
+    EngineState& st = State();
+    if (st.wakeDeferral > 0) return;
+    while (!st.deferred.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(st.deferred);
+        for (Component* c : batch) {
+            c->wakeDeferred_ = false;
+            if (!c->IsDestroyed()) Reconcile(c);
+        }
+    }
+}
+
+void EngineAccess::StopRoutinesOf(Component* c) {
+    if (c->routineCount_ <= 0) return;
+    EngineState& st = State();
+    for (size_t i = 0; i < st.routines.size(); ++i) {
+        RoutineState* s = st.routines[i].get();
+        if (s->host == c && !s->finished) StopRoutineState(s);
+    }
+}
+
+void EngineAccess::LogCallbackFailure(Component* c, const char* what, const char* detail) {
+    Log::Error(c->LogTag() + what + " failed: " + detail);
+}
+
+void EngineAccess::MarkTree(Object* o) {
+    o->activeInHierarchy_ = false;
+    o->MarkDestroyed();
+    for (auto& c : o->components_) c->MarkDestroyed();
+    for (auto& child : o->children_) MarkTree(child.get());
+}
+
+void EngineAccess::DestroyObject(Object* o) {
+    EngineState& st = State();
+    // Detach and mark the whole tree first, so that nothing the callbacks do can
+    // find it again; the callbacks follow.
+    std::unique_ptr<Object> owned = Detach(o);
+    if (owned) st.freeObjects.push_back(std::move(owned));
+    st.anyDestroyed = true;
+    MarkTree(o);
+    NotifyDestroyedTree(o);
+}
+
+void EngineAccess::NotifyDestroyedTree(Object* o) {
+    // The tree is marked: nothing can be removed from it any more, only appended.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->routineCount_ > 0) StopRoutinesOf(c);
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            Invoke(c, "OnDisable", [c] { c->OnDisable(); });
+        }
+    }
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->awoken_) {
+            c->awoken_ = false;
+            Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    }
+    for (size_t i = 0; i < o->children_.size(); ++i) NotifyDestroyedTree(o->children_[i].get());
+}
+
+void EngineAccess::DestroyComponent(Component* c) {
+    EngineState& st = State();
+    Object* o = c->object_;
+    c->MarkDestroyed();
+    st.anyDestroyed = true;
+    auto& list = o->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        st.freeComponents.push_back(std::move(*it));
+        list.erase(it);
+        ++st.structureVersion;
+    }
+    if (c->routineCount_ > 0) StopRoutinesOf(c);
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        Invoke(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+    if (c->awoken_) {
+        c->awoken_ = false;
+        Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+}
+
+void EngineAccess::MarkPersistent(Object* o) {
+    EngineState& st = State();
+    Object* root = o->Root();
+    if (root->scene_ == st.persistentScene.get()) return;
+    std::unique_ptr<Object> owned = Detach(root);
+    if (!owned) return;
+    root->scene_ = st.persistentScene.get();
+    SceneAccess::Roots(*st.persistentScene).push_back(std::move(owned));
+}
+
+void EngineAccess::MergePending() {
+    EngineState& st = State();
+    if (st.pendingAdd.empty()) return;
+    auto before = [](const Component* a, const Component* b) {
+        return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
+                                                        : a->sequence_ < b->sequence_;
+    };
+    for (Component* c : st.pendingAdd) {
+        if (c->IsDestroyed()) continue;
+        auto at = std::upper_bound(st.updateList.begin(), st.updateList.end(), c, before);
+        st.updateList.insert(at, c);
+    }
+    st.pendingAdd.clear();
+}
+
+void EngineAccess::FreeDestroyed() {
+    EngineState& st = State();
+    auto gone = [](const Component* c) { return c->IsDestroyed(); };
+    for (;;) {
+        if (st.anyDestroyed) {
+            st.anyDestroyed = false;
+            std::erase_if(st.updateList, gone);
+            std::erase_if(st.pendingAdd, gone);
+            std::erase_if(st.deferred, gone);
+        }
+        if (st.freeComponents.empty() && st.freeObjects.empty()) break;
+        // A destructor that destroys something else sends us back to compact first.
+        while (!st.freeComponents.empty() && !st.anyDestroyed) {
+            std::unique_ptr<Component> c = std::move(st.freeComponents.back());
+            st.freeComponents.pop_back();
+            c.reset();
+        }
+        while (!st.freeObjects.empty() && !st.anyDestroyed) {
+            std::unique_ptr<Object> o = std::move(st.freeObjects.back());
+            st.freeObjects.pop_back();
+            o.reset();
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,204 @@
+#include "engine/Preferences.h"
+
+#include <charconv>
+
+#include "engine/KeyValueFile.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+// --- MemoryPreferenceStore -------------------------------------------------------
+
+int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Kind::Int ? it->second.i : defaultValue;
+}
+
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
+    std::lock_guard lock(mutex_);
+    Value v;
+    v.kind = Kind::Int;
+    v.i = value;
+    values_.insert_or_assign(std::string(key), std::move(v));
+}
+
+float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Kind::Float ? it->second.f : defaultValue;
+}
+
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
+    std::lock_guard lock(mutex_);
+    Value v;
+    v.kind = Kind::Float;
+    v.f = value;
+    values_.insert_or_assign(std::string(key), std::move(v));
+}
+
+std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == Kind::String ? it->second.s : std::string(defaultValue);
+}
+
+void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
+    std::lock_guard lock(mutex_);
+    Value v;
+    v.kind = Kind::String;
+    v.s = std::string(value);
+    values_.insert_or_assign(std::string(key), std::move(v));
+}
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
+}
+
+void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void MemoryPreferenceStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+}
+
+bool MemoryPreferenceStore::Save() {
+    std::lock_guard lock(mutex_);
+    ++saveCount_;
+    return true;
+}
+
+int MemoryPreferenceStore::SaveCount() const {
+    std::lock_guard lock(mutex_);
+    return saveCount_;
+}
+
+std::vector<std::string> MemoryPreferenceStore::Keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [k, v] : values_) keys.push_back(k);
+    return keys;
+}
+
+size_t MemoryPreferenceStore::Size() const {
+    std::lock_guard lock(mutex_);
+    return values_.size();
+}
+
+MemoryPreferenceStore::Map MemoryPreferenceStore::Snapshot() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
+void MemoryPreferenceStore::Replace(Map values) {
+    std::lock_guard lock(mutex_);
+    values_ = std::move(values);
+}
+
+// --- FilePreferenceStore -----------------------------------------------------------
+
+std::string FilePreferenceStore::DefaultPath() {
+    std::string base = kvfile::ConfigHome();
+    if (base.empty()) base = ".";
+    return base + "/qelt/preferences";
+}
+
+FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
+
+void FilePreferenceStore::Load() {
+    kvfile::ReadResult read = kvfile::ReadFile(path_, false);
+    std::string problem;
+    if (read.status == kvfile::ReadStatus::Missing) {
+        problem = "no file yet";
+    } else if (read.status == kvfile::ReadStatus::Failed) {
+        problem = read.error;
+    } else {
+        kvfile::ParseResult parsed = kvfile::Parse(read.bytes, kMagic);
+        if (!parsed.ok) {
+            problem = parsed.error;
+        } else {
+            Map values;
+            for (auto& e : parsed.entries) {
+                Value v;
+                v.kind = static_cast<Kind>(e.type);
+                const char* end = e.value.data() + e.value.size();
+                if (v.kind == Kind::Int) {
+                    std::from_chars(e.value.data(), end, v.i);
+                } else if (v.kind == Kind::Float) {
+                    std::from_chars(e.value.data(), end, v.f);
+                } else {
+                    v.s = std::move(e.value);
+                }
+                values.emplace(std::move(e.key), std::move(v));
+            }
+            Replace(std::move(values));
+            loaded_ = true;
+            return;
+        }
+    }
+    Replace({});
+    Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + problem +
+                 "); the file is left as it is until the next save.");
+}
+
+bool FilePreferenceStore::Save() {
+    Map values = Snapshot();
+    std::vector<kvfile::Entry> entries;
+    entries.reserve(values.size());
+    for (auto& [key, v] : values) {
+        kvfile::Entry e;
+        e.type = static_cast<char>(v.kind);
+        e.key = key;
+        if (v.kind == Kind::Int) {
+            e.value = std::to_string(v.i);
+        } else if (v.kind == Kind::Float) {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, v.f);
+            e.value.assign(buf, r.ptr);
+        } else {
+            e.value = std::move(v.s);
+        }
+        entries.push_back(std::move(e));
+    }
+    std::string error;
+    bool ok = kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error);
+    {
+        std::lock_guard lock(mutex_);
+        ++saveCount_;
+    }
+    if (!ok) Log::Warning("[Preferences] Could not save the preferences: " + error);
+    return ok;
+}
+
+// --- Preferences -----------------------------------------------------------------
+
+namespace {
+std::mutex& InstanceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<IPreferenceStore>& InstanceSlot() {
+    static std::shared_ptr<IPreferenceStore> slot;
+    return slot;
+}
+}  // namespace
+
+IPreferenceStore& Preferences::Instance() {
+    std::lock_guard lock(InstanceMutex());
+    auto& slot = InstanceSlot();
+    if (!slot) slot = std::make_shared<FilePreferenceStore>();
+    return *slot;
+}
+
+void Preferences::SetInstance(std::shared_ptr<IPreferenceStore> store) {
+    std::lock_guard lock(InstanceMutex());
+    InstanceSlot() = std::move(store);
+}
+
+}  // namespace engine

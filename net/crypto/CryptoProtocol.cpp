@@ -12,14 +12,13 @@ ByteView Ascii(std::string_view text) noexcept
 Bytes CryptoProtocol::BuildTranscript(std::uint16_t version, ByteView clientEphemeralPublic,
                                       ByteView serverEphemeralPublic)
 {
-    Bytes transcript;
-    transcript.reserve(TranscriptPrefix.size() + 2 + clientEphemeralPublic.size() + serverEphemeralPublic.size());
     const ByteView prefix = Ascii(TranscriptPrefix);
-    transcript.insert(transcript.end(), prefix.begin(), prefix.end());
-    transcript.push_back(static_cast<std::uint8_t>(version));
-    transcript.push_back(static_cast<std::uint8_t>(version >> 8));
-    transcript.insert(transcript.end(), clientEphemeralPublic.begin(), clientEphemeralPublic.end());
-    transcript.insert(transcript.end(), serverEphemeralPublic.begin(), serverEphemeralPublic.end());
+    Bytes transcript(prefix.size() + 2 + clientEphemeralPublic.size() + serverEphemeralPublic.size());
+    auto out = std::copy(prefix.begin(), prefix.end(), transcript.begin());
+    *out++ = static_cast<std::uint8_t>(version);
+    *out++ = static_cast<std::uint8_t>(version >> 8);
+    out = std::copy(clientEphemeralPublic.begin(), clientEphemeralPublic.end(), out);
+    std::copy(serverEphemeralPublic.begin(), serverEphemeralPublic.end(), out);
     return transcript;
 }
 

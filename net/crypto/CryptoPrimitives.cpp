@@ -302,6 +302,7 @@ std::optional<Bytes> CryptoPrimitives::TryFromHex(std::string_view text)
         const int high = HexDigit(text[2 * i]);
         const int low = HexDigit(text[2 * i + 1]);
         if (high < 0 || low < 0) {
+            sodium_memzero(bytes.data(), bytes.size()); // the text may have been a secret
             return std::nullopt;
         }
         bytes[i] = static_cast<std::uint8_t>((high << 4) | low);

@@ -1,0 +1,15 @@
+#pragma once
+// GameEventCalendarClientState: the client's copy of the server's state of this feature.
+// Static store; its state lives for the run of the program.
+
+namespace QELT::Network {
+
+class GameEventCalendarClientState {
+public:
+    GameEventCalendarClientState() = delete;
+
+    // Clears what the store holds (the session reset calls it).
+    static void Reset();
+};
+
+}  // namespace QELT::Network

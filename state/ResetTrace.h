@@ -1,0 +1,35 @@
+#pragma once
+// Test hook: records, while tracing is on, the order in which the stores are
+// cleared. Every store's Reset appends its class name ("GuildClientState");
+// other clearing operations append "Class::Operation"
+// ("TutorialHintClientState::Clear", "IslandBattleMatchClientState::ClearPanel").
+// Off by default; when off, Record costs one branch and keeps nothing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QELT::State {
+
+class ResetTrace {
+public:
+    ResetTrace() = delete;
+
+    // Empties the record and starts recording.
+    static void Start();
+    // Stops recording; the record stays readable.
+    static void Stop();
+    static bool IsEnabled();
+    static void Record(std::string_view name);
+    static const std::vector<std::string>& Calls();
+
+    // Starts tracing for its lifetime (tests).
+    class Scope {
+    public:
+        Scope() { Start(); }
+        ~Scope() { Stop(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+};
+
+}  // namespace QELT::State

@@ -1,0 +1,9 @@
+#include "state/SelfStatusClientState.h"
+
+#include "state/ResetTrace.h"
+
+namespace QELT::State {
+
+void SelfStatusClientState::Reset() { State::ResetTrace::Record("SelfStatusClientState"); }
+
+}  // namespace QELT::State

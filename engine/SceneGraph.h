@@ -64,7 +64,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy, awake and not destroyed.
     bool IsActiveAndEnabled() const { return enableCalled_; }
-    int ExecutionOrder() const { return executionOrder_; }
+    // The class's execution order (its ExecutionOrder constant, or 0).
+    int GetExecutionOrder() const { return executionOrder_; }
 
     // The class name without namespaces ("NetworkClient"), used as the log tag.
     virtual std::string_view TypeName() const;

@@ -1,0 +1,93 @@
+// The frame loop in steady state: no heap allocation per frame.
+//
+// Counted through the sanitizer's malloc hooks, so the check runs in the
+// sanitizer build (the test build) and is skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Routine.h"
+#include "engine/SceneGraph.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORE_HAVE_MALLOC_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORE_HAVE_MALLOC_HOOKS 1
+#endif
+#endif
+
+#ifdef CORE_HAVE_MALLOC_HOOKS
+#include <cstddef>
+// Part of the sanitizer runtime (declared here: GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace {
+
+#ifdef CORE_HAVE_MALLOC_HOOKS
+thread_local bool counting = false;
+thread_local long allocations = 0;
+void OnMalloc(const volatile void*, size_t) {
+    if (counting) ++allocations;
+}
+void OnFree(const volatile void*) {}
+bool InstallHooks() {
+    static bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    return installed;
+}
+#endif
+
+struct Mover : engine::Component {
+    static constexpr int ExecutionOrder = -10;
+    float speed = 1.0f;
+    void Update() override {
+        engine::Vector3 p = object().LocalPosition();
+        p.x += speed * engine::Time::DeltaTime();
+        object().SetLocalPosition(p);
+    }
+};
+
+struct Watcher : engine::Component {
+    Mover* target = nullptr;
+    float seen = 0.0f;
+    void LateUpdate() override { seen = target ? target->object().Position().x : 0.0f; }
+};
+
+engine::Routine Pulse(int& counter) {
+    for (;;) {
+        co_await engine::NextFrame{};
+        ++counter;
+        co_await engine::WaitSeconds{0.05f};
+        co_await engine::WaitUntil{[&counter] { return counter >= 0; }};
+    }
+}
+
+TEST(FrameLoop, SteadyStateFramesAllocateNothing) {
+#ifndef CORE_HAVE_MALLOC_HOOKS
+    GTEST_SKIP() << "needs the sanitizer build";
+#else
+    ASSERT_TRUE(InstallHooks());
+    engine::TestEngine eng;
+    int pulses = 0;
+    for (int i = 0; i < 200; ++i) {
+        engine::Object* o = engine::Object::Create("ship");
+        engine::Object* child = engine::Object::Create("turret", o);
+        auto* m = o->AddComponent<Mover>();
+        child->AddComponent<Watcher>()->target = m;
+        if (i % 4 == 0) m->StartRoutine(Pulse(pulses));
+    }
+    eng.StepFrames(3);  // merge, start, settle
+
+    counting = true;
+    allocations = 0;
+    for (int f = 0; f < 120; ++f) eng.Step(1.0 / 60.0);
+    counting = false;
+
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(pulses, 50 * 10);
+    EXPECT_EQ(engine::Engine::ComponentCount(), 400u);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+#include "engine/SceneGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/tests/CoreTestSupport.h"
+
+using coretest::Journal;
+using coretest::Lines;
+using coretest::Probe;
+using engine::Object;
+
+namespace {
+
+class LifeCycle : public ::testing::Test {
+protected:
+    Journal j;  // outlives the engine: teardown destroys probes that write into it
+    engine::TestEngine eng;
+};
+
+TEST_F(LifeCycle, ActiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
+    Object* o = Object::Create("o");
+    o->AddComponent<Probe>(j, "a");
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));
+    eng.Step();
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
+                              "a.LateUpdate"}));
+}
+
+TEST_F(LifeCycle, InactiveParentDefersAwakeUntilFirstActivation) {
+    Object* parent = Object::Create("parent");
+    parent->SetActive(false);
+    Object* child = Object::Create("child", parent);
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    child->AddComponent<Probe>(j, "c");
+    eng.Step();
+    EXPECT_TRUE(j.lines.empty());
+
+    parent->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"c.Awake", "c.OnEnable"}));
+    eng.Step();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate", "c.OnDisable",
+                              "c.OnEnable", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(LifeCycle, DisabledComponentWakesButStartsOnlyOnceEnabled) {
+    Object* o = Object::Create("o");
+    o->SetActive(false);
+    auto* p = o->AddComponent<Probe>(j, "p");
+    p->SetEnabled(false);
+    o->SetActive(true);
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"p.Awake"}));
+    p->SetEnabled(true);
+    eng.Step();
+    p->SetEnabled(false);
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate", "p.OnDisable"}));
+}
+
+TEST_F(LifeCycle, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Probe {
+        using Probe::Probe;
+        void Update() override {
+            Probe::Update();
+            if (!spawned) {
+                spawned = true;
+                AddComponent<Probe>(journal_, "late");
+            }
+        }
+        bool spawned = false;
+    };
+    Object::Create("o")->AddComponent<Spawner>(j, "s");
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "late.Awake", "late.OnEnable",
+                              "s.LateUpdate"}));
+    j.Clear();
+    eng.Step();
+    EXPECT_EQ(j.lines, (Lines{"late.Start", "s.Update", "late.Update", "s.LateUpdate", "late.LateUpdate"}));
+}
+
+struct Single : Probe {
+    using Probe::Probe;
+    static inline Single* instance = nullptr;
+    void Awake() override {
+        Probe::Awake();
+        if (instance && instance != this) {
+            engine::Destroy(this);
+            return;
+        }
+        instance = this;
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (instance == this) instance = nullptr;
+    }
+};
+
+TEST_F(LifeCycle, SecondInstanceDestroyingItselfInAwakeNeverEnables) {
+    Single::instance = nullptr;
+    Object* o = Object::Create("o");
+    auto* first = o->AddComponent<Single>(j, "first");
+    Object::Create("other")->AddComponent<Single>(j, "second");
+    eng.Step();
+    EXPECT_EQ(Single::instance, first);
+    EXPECT_EQ(j.With("second."), (Lines{"second.Awake", "second.OnDestroy"}));
+    EXPECT_EQ(j.With("first."), (Lines{"first.Awake", "first.OnEnable", "first.Start", "first.Update",
+                                       "first.LateUpdate"}));
+    engine::Destroy(o);
+    EXPECT_EQ(Single::instance, nullptr);
+}
+
+TEST_F(LifeCycle, CallbackExceptionIsLoggedWithClassTagAndFrameGoesOn) {
+    struct Faulty : engine::Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    engine::LogCapture log;
+    Object::Create("a")->AddComponent<Faulty>();
+    auto* p = Object::Create("b")->AddComponent<Probe>(j, "p");
+    (void)p;
+    eng.Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[Faulty] Update failed: boom"));
+    EXPECT_EQ(j.With("p.Update"), (Lines{"p.Update"}));
+}
+
+// --- execution order -------------------------------------------------------------
+
+template <int Order>
+struct Ordered : Probe {
+    static constexpr int ExecutionOrder = Order;
+    using Probe::Probe;
+};
+
+TEST_F(LifeCycle, UpdateRunsByExecutionOrderThenCreationOrder) {
+    Object* o = Object::Create("o");
+    o->AddComponent<Ordered<0>>(j, "zero1");
+    o->AddComponent<Ordered<-100>>(j, "targeting");
+    Object::Create("late")->AddComponent<Ordered<-1000>>(j, "network");
+    o->AddComponent<Ordered<0>>(j, "zero2");
+    o->AddComponent<Ordered<-300>>(j, "touch");
+    o->AddComponent<Ordered<100>>(j, "after");
+    EXPECT_EQ(engine::detail::ExecutionOrderOf<Probe>(), 0);
+    j.Clear();
+    eng.Step();
+    Lines updates;
+    for (const auto& l : j.lines) {
+        if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0) updates.push_back(l);
+    }
+    EXPECT_EQ(updates, (Lines{"network.Update", "touch.Update", "targeting.Update", "zero1.Update",
+                              "zero2.Update", "after.Update"}));
+    EXPECT_EQ(o->GetComponent<Ordered<-300>>()->GetExecutionOrder(), -300);
+}
+
+// --- destroy and Ref -----------------------------------------------------------------
+
+struct Tracer : Probe {
+    Tracer(Journal& j, std::string label, bool& freed) : Probe(j, std::move(label)), freed_(freed) {}
+    ~Tracer() override { freed_ = true; }
+    bool& freed_;
+};
+
+TEST_F(LifeCycle, DestroyedObjectIsGoneAtOnceAndFreedAtEndOfFrame) {
+    bool parentFreed = false, childFreed = false;
+    Object* root = Object::Create("root");
+    Object* child = Object::Create("child", root);
+    root->AddComponent<Tracer>(j, "r", parentFreed);
+    auto* tc = child->AddComponent<Tracer>(j, "c", childFreed);
+    engine::Ref<Object> rootRef(root);
+    engine::Ref<Object> childRef(child);
+    engine::Ref<Tracer> compRef(tc);
+    eng.Step();
+    j.Clear();
+
+    engine::Destroy(root);
+    EXPECT_EQ(j.lines, (Lines{"r.OnDisable", "r.OnDestroy", "c.OnDisable", "c.OnDestroy"}));
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(engine::FindFirstObjectOfType<Tracer>(true), nullptr);
+    EXPECT_EQ(engine::FindObject("root"), nullptr);
+    EXPECT_EQ(engine::SceneManager::ActiveScene().RootCount(), 0u);
+    EXPECT_FALSE(parentFreed);  // memory stays until the end of the frame
+    EXPECT_FALSE(childFreed);
+    EXPECT_TRUE(root->IsDestroyed());
+    engine::Destroy(root);  // twice: ignored
+    EXPECT_EQ(j.lines.size(), 4u);
+
+    j.Clear();
+    eng.Step();
+    EXPECT_TRUE(parentFreed);
+    EXPECT_TRUE(childFreed);
+    EXPECT_TRUE(j.lines.empty());
+    EXPECT_EQ(engine::Engine::PendingFreeCount(), 0u);
+    EXPECT_EQ(engine::Engine::ComponentCount(), 0u);
+}
+
+TEST_F(LifeCycle, DestroyedComponentLeavesItsObjectAndTheLoop) {
+    bool freed = false;
+    Object* o = Object::Create("o");
+    auto* t = o->AddComponent<Tracer>(j, "t", freed);
+    auto* other = o->AddComponent<Probe>(j, "other");
+    engine::Ref<engine::Component> ref(t);
+    eng.Step();
+    j.Clear();
+    engine::Destroy(t);
+    EXPECT_EQ(j.lines, (Lines{"t.OnDisable", "t.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Probe>(), other);
+    EXPECT_EQ(o->ComponentCount(), 1u);
+    j.Clear();
+    eng.Step();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(j.lines, (Lines{"other.Update", "other.LateUpdate"}));
+}
+
+TEST_F(LifeCycle, ComponentMayDestroyItsOwnObjectInUpdate) {
+    struct SelfDestruct : Probe {
+        using Probe::Probe;
+        void Update() override {
+            Probe::Update();
+            engine::Destroy(&object());
+            label_ += "!";  // still valid memory until the end of the frame
+        }
+    };
+    Object::Create("o")->AddComponent<SelfDestruct>(j, "s");
+    Object::Create("p")->AddComponent<Probe>(j, "p");
+    eng.Step();
+    eng.Step();
+    EXPECT_EQ(j.With("s."), (Lines{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "s.OnDisable", "s.OnDestroy"}));
+    EXPECT_EQ(j.With("p.Update").size(), 2u);
+}
+
+TEST_F(LifeCycle, RefResolvesToLiveTargetAndComparesByTarget) {
+    Object* a = Object::Create("a");
+    engine::Ref<Object> r1(a), r2(a), none;
+    EXPECT_TRUE(r1 == r2);
+    EXPECT_TRUE(none == nullptr);
+    EXPECT_EQ(r1->name(), "a");
+    r2.Reset();
+    EXPECT_FALSE(r2);
+    EXPECT_TRUE(r1);
+}
+
+// --- hierarchy and search --------------------------------------------------------------
+
+TEST_F(LifeCycle, FindChildAndDescendantsIncludeInactive) {
+    Object* root = Object::Create("root");
+    Object* a = Object::Create("a", root);
+    Object* b = Object::Create("b", a);
+    Object* c = Object::Create("c", b);
+    Object* c2 = Object::Create("c", root);
+    a->SetActive(false);
+    EXPECT_EQ(root->FindChild("a"), a);
+    EXPECT_EQ(root->FindChild("b"), nullptr);  // not a direct child
+    EXPECT_EQ(root->FindChild("a/b/c"), c);
+    EXPECT_EQ(root->FindChild("a/x/c"), nullptr);
+    EXPECT_EQ(root->FindInDescendants("c"), c);  // depth first: a's subtree comes before the later child
+    EXPECT_EQ(root->FindInDescendants("b"), b);
+    EXPECT_EQ(root->FindInDescendants("root"), nullptr);
+    EXPECT_EQ(engine::FindObject("b"), nullptr);  // global search skips inactive objects
+    c->AddComponent<Probe>(j, "deep");
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 0u);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 1u);
+    EXPECT_EQ(engine::FindFirstObjectOfType<Probe>(), nullptr);
+    EXPECT_NE(engine::FindFirstObjectOfType<Probe>(true), nullptr);
+    EXPECT_EQ(c->GetComponentInParent<Probe>(true), c->GetComponent<Probe>());
+    c2->AddComponent<Probe>(j, "shallow");
+    EXPECT_EQ(engine::FindFirstObjectOfType<Probe>()->label(), "shallow");
+}
+
+TEST_F(LifeCycle, SiblingOrderAndReparentRules) {
+    Object* root = Object::Create("root");
+    Object* a = Object::Create("a", root);
+    Object* b = Object::Create("b", root);
+    Object* c = Object::Create("c", root);
+    c->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetChild(0), c);
+    EXPECT_EQ(root->GetChild(1), a);
+    EXPECT_EQ(b->SiblingIndex(), 2u);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->GetChild(2), a);
+    EXPECT_EQ(root->GetChild(3), nullptr);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(root->SetParent(a));  // into its own descendant
+    EXPECT_FALSE(a->SetParent(a));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+    EXPECT_TRUE(b->SetParent(nullptr));
+    EXPECT_EQ(b->Parent(), nullptr);
+    EXPECT_EQ(b->scene(), &engine::SceneManager::ActiveScene());
+    EXPECT_EQ(root->ChildCount(), 2u);
+}
+
+TEST_F(LifeCycle, ReparentUnderInactiveParentDisablesAndBack) {
+    Object* off = Object::Create("off");
+    off->SetActive(false);
+    Object* o = Object::Create("o");
+    o->AddComponent<Probe>(j, "p");
+    j.Clear();
+    o->SetParent(off);
+    EXPECT_FALSE(o->ActiveInHierarchy());
+    o->SetParent(nullptr);
+    EXPECT_EQ(j.lines, (Lines{"p.OnDisable", "p.OnEnable"}));
+}
+
+// --- transform ----------------------------------------------------------------------
+
+void ExpectNear(engine::Vector3 a, engine::Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(LifeCycle, WorldPoseFollowsParentChain) {
+    Object* parent = Object::Create("parent");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));  // +Z turns to +X
+    parent->SetLocalScale({2, 2, 2});
+    Object* child = Object::Create("child", parent);
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {12, 0, 0});
+    ExpectNear(child->Forward(), {1, 0, 0});
+    ExpectNear(child->LossyScale(), {2, 2, 2});
+    ExpectNear(parent->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+    child->SetPosition({10, 4, 0});
+    ExpectNear(child->LocalPosition(), {0, 2, 0});
+}
+
+TEST_F(LifeCycle, SetParentKeepsWorldPoseOrLocalPose) {
+    Object* parent = Object::Create("parent");
+    parent->SetLocalPosition({5, 0, 0});
+    parent->SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
+    parent->SetLocalScale({2, 1, 1});
+
+    Object* kept = Object::Create("kept");
+    kept->SetLocalPosition({1, 2, 3});
+    kept->SetLocalRotation(engine::Quaternion::Euler(0, 30, 0));
+    ASSERT_TRUE(kept->SetParent(parent, true));
+    ExpectNear(kept->Position(), {1, 2, 3});
+    EXPECT_NEAR(kept->EulerAngles().y, 30.0f, 1e-3f);
+
+    Object* local = Object::Create("local");
+    local->SetLocalPosition({1, 0, 0});
+    ASSERT_TRUE(local->SetParent(parent, false));
+    ExpectNear(local->LocalPosition(), {1, 0, 0});
+    // (1,0,0) scaled by (2,1,1) -> (2,0,0); turned 90 degrees about Y -> (0,0,-2); plus (5,0,0).
+    ExpectNear(local->Position(), {5, 0, -2});
+}
+
+}  // namespace

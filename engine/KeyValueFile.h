@@ -67,6 +67,10 @@ ReadResult ReadFile(const std::string& path, bool privateFile, std::size_t maxBy
 // folders (mode 0700). On failure nothing is left behind and error says why.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+bool IsFolder(const std::string& path);
+// Names in a folder ("." and ".." left out), sorted; empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
+
 // $XDG_CONFIG_HOME or ~/.config; $XDG_DATA_HOME or ~/.local/share (relative
 // XDG values are ignored, as the XDG rules ask). Empty when no home is known.
 std::string ConfigHome();

@@ -1,15 +1,15 @@
 #pragma once
 // A fresh folder under the system temporary folder, removed with its content.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/KeyValueFile.h"
 
 namespace engine::testing {
 
@@ -30,19 +30,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-    // Names in a folder, "." and ".." left out, sorted.
-    static std::vector<std::string> List(const std::string& folder) {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(folder.c_str())) {
-            while (dirent* e = ::readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            ::closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> List(const std::string& folder) { return kvfile::ListFolder(folder); }
 
     static std::string ReadAll(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

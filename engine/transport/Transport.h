@@ -104,9 +104,10 @@ public:
     virtual bool Send(std::span<const std::uint8_t> payload, DeliveryMethod method) = 0;
 
     // Graceful close. The disconnect data (may be empty) reaches the other side
-    // before its disconnect event, and everything sent before is delivered first.
-    // No event follows on this side for this peer except, on the server, the
-    // peer's disconnect event with reason DisconnectPeerCalled.
+    // before its disconnect event (reason RemoteConnectionClose), and everything
+    // sent before is delivered first. On this side the next poll reports the
+    // peer disconnected with reason DisconnectPeerCalled; nothing else follows
+    // for it. Calling it again, or on a peer that is gone, does nothing.
     virtual void Disconnect(std::span<const std::uint8_t> disconnectData = {}) = 0;
 
     // Half the last measured round trip, whole milliseconds; -1 before the first.

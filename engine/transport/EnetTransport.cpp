@@ -1,0 +1,367 @@
+#include "engine/transport/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "engine/Log.h"
+#include "engine/transport/HostLogic.h"
+#include "engine/transport/ManagerHandles.h"
+
+namespace engine::transport {
+namespace {
+
+using detail::FrameTag;
+using detail::HostLogic;
+using detail::Peer;
+using detail::Release;
+
+// Unconnected datagrams start with these bytes, then a kind byte (0 basic,
+// 1 broadcast), then the payload. As an ENet header the first two bytes would
+// claim a compressed datagram; our hosts never compress, so no datagram of a
+// connection can start like this.
+constexpr std::uint8_t kUnconnectedMagic[4] = {0xFF, 0xFF, 0x51, 0x55};
+constexpr std::size_t kUnconnectedHeader = sizeof(kUnconnectedMagic) + 1;
+
+// The data of ENet's immediate disconnect when a host stops, so that the other
+// side can tell a closed connection from a time-out.
+constexpr enet_uint32 kStopMarker = 0x51454C54;
+
+// Channel 0 carries payloads and the connection's own reliable frames (one
+// sequence, so an accept precedes the first payload and close data follows the
+// last); channel 1 carries pings and pongs unsequenced.
+constexpr std::size_t kChannelCount = 2;
+constexpr std::size_t kServerPeerLimit = 64;
+constexpr std::size_t kClientPeerLimit = 4;  // room for closing links while reconnecting
+
+bool EnsureEnet() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = enet_initialize() == 0; });
+    return ok;
+}
+
+SocketError FromErrno(int error) {
+    switch (error) {
+        case 0: return SocketError::Success;
+        case EADDRINUSE: return SocketError::AddressInUse;
+        case EADDRNOTAVAIL: return SocketError::AddressNotAvailable;
+        case EACCES:
+        case EPERM: return SocketError::AccessDenied;
+        case EHOSTUNREACH: return SocketError::HostUnreachable;
+        case ENETUNREACH: return SocketError::NetworkUnreachable;
+        case ECONNREFUSED: return SocketError::ConnectionRefused;
+        case EMSGSIZE: return SocketError::MessageTooLong;
+        default: return SocketError::SocketError;
+    }
+}
+
+Endpoint ToEndpoint(const ENetAddress& address) {
+    char text[64] = {};
+    if (enet_address_get_host_ip(&address, text, sizeof text) != 0) text[0] = '\0';
+    return Endpoint{text, address.port};
+}
+
+std::int64_t SteadyNowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class EnetHost;
+thread_local EnetHost* t_servicing = nullptr;  // the host whose service thread this is
+
+class EnetHost final : public HostLogic, public std::enable_shared_from_this<EnetHost> {
+public:
+    EnetHost(bool serverSide, TransportSettings settings, std::shared_ptr<IEventListener> listener)
+        : HostLogic(serverSide, std::move(settings)), listener_(std::move(listener)) {}
+
+    ~EnetHost() override { Close(); }
+
+    bool Open(const ENetAddress& bind, std::size_t peerLimit) {
+        if (!EnsureEnet()) {
+            engine::Log::Error("[Transport] ENet failed to initialise");
+            return false;
+        }
+        std::lock_guard lock(mutex_);
+        if (host_ != nullptr) return false;
+        host_ = enet_host_create(&bind, peerLimit, kChannelCount, 0, 0);
+        if (host_ == nullptr) {
+            QueueError(Endpoint{ToEndpoint(bind)}, errno);
+            return false;
+        }
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_BROADCAST, 1);
+        host_->intercept = &EnetHost::Intercept;
+        ENetAddress bound{};
+        localPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : bind.port;
+        running_ = true;
+        thread_ = std::thread([this] { ServiceLoop(); });
+        return true;
+    }
+
+    bool StartClient() {
+        ENetAddress any{};
+        any.host = ENET_HOST_ANY;
+        any.port = 0;
+        return Open(any, kClientPeerLimit);
+    }
+
+    bool StartServer(const std::string& bindAddress, std::uint16_t port) {
+        ENetAddress address{};
+        if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) return false;
+        address.port = port;
+        return Open(address, kServerPeerLimit);
+    }
+
+    void Close() {
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+        std::lock_guard lock(mutex_);
+        if (host_ != nullptr) {
+            CloseAllLocked(Release::Notify);
+            enet_host_flush(host_);
+            enet_host_destroy(host_);
+            host_ = nullptr;
+        }
+        localPort_ = 0;
+        Events().Clear();
+    }
+
+    void Poll() {
+        std::shared_ptr<EnetHost> keep = shared_from_this();  // the manager may go away inside
+        {
+            // Take what already waits in the socket now rather than at the service
+            // thread's next wake-up; skipped while that thread is at it.
+            std::unique_lock lock(mutex_, std::try_to_lock);
+            if (lock.owns_lock() && running_.load() && host_ != nullptr) ServiceLocked();
+        }
+        std::shared_ptr<IEventListener> listener = listener_;
+        if (listener) Events().Deliver(*listener);
+    }
+
+    bool Running() const { return running_.load(); }
+    std::uint16_t LocalPort() const { return localPort_.load(); }
+
+    IPeer* Connect(const std::string& hostName, std::uint16_t port,
+                   std::span<const std::uint8_t> connectData) {
+        ENetAddress address{};
+        const bool resolved = enet_address_set_host(&address, hostName.c_str()) == 0;
+        address.port = port;
+        std::lock_guard lock(mutex_);
+        if (host_ == nullptr) return nullptr;
+        std::shared_ptr<Peer> peer =
+            NewServerPeerLocked(resolved ? ToEndpoint(address) : Endpoint{hostName, port}, connectData);
+        if (!resolved) {
+            CloseLocked(*peer, DisconnectReason::UnknownHost, {}, true, Release::Silent);
+            return peer.get();
+        }
+        ENetPeer* link = enet_host_connect(host_, &address, kChannelCount, 0);
+        if (link == nullptr) {
+            CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
+            return peer.get();
+        }
+        link->data = peer.get();
+        peer->link = link;
+        FlushIfIdleLocked();
+        return peer.get();
+    }
+
+
+    bool SendRaw(std::span<const std::uint8_t> payload, const Endpoint& to, UnconnectedMessageKind kind) {
+        ENetAddress address{};
+        if (enet_address_set_host_ip(&address, to.address.c_str()) != 0) return false;
+        address.port = to.port;
+        std::lock_guard lock(mutex_);
+        if (host_ == nullptr) return false;
+        rawScratch_.assign(std::begin(kUnconnectedMagic), std::end(kUnconnectedMagic));
+        rawScratch_.push_back(kind == UnconnectedMessageKind::Broadcast ? 1 : 0);
+        rawScratch_.insert(rawScratch_.end(), payload.begin(), payload.end());
+        ENetBuffer buffer{};
+        buffer.data = rawScratch_.data();
+        buffer.dataLength = rawScratch_.size();
+        if (enet_socket_send(host_->socket, &address, &buffer, 1) < 0) {
+            QueueError(to, errno);
+            return false;
+        }
+        return true;
+    }
+
+protected:
+    void SendFrameLocked(Peer& peer, FrameTag tag, std::span<const std::uint8_t> body, bool reliable) override {
+        auto* link = static_cast<ENetPeer*>(peer.link);
+        if (link == nullptr || host_ == nullptr || link->state != ENET_PEER_STATE_CONNECTED) return;
+        const bool ping = tag == FrameTag::Ping || tag == FrameTag::Pong;
+        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : 0);
+        ENetPacket* packet = enet_packet_create(nullptr, body.size() + 1, flags);
+        if (packet == nullptr) return;
+        packet->data[0] = static_cast<enet_uint8>(tag);
+        if (!body.empty()) std::memcpy(packet->data + 1, body.data(), body.size());
+        if (enet_peer_send(link, ping ? 1 : 0, packet) < 0) {
+            enet_packet_destroy(packet);
+            return;
+        }
+        FlushIfIdleLocked();
+    }
+
+    void ReleaseLocked(Peer& peer, Release how) override {
+        auto* link = static_cast<ENetPeer*>(peer.link);
+        peer.link = nullptr;
+        if (link == nullptr || host_ == nullptr) return;
+        link->data = nullptr;  // later ENet events of this link are ignored
+        switch (how) {
+            case Release::Graceful: enet_peer_disconnect_later(link, 0); break;
+            case Release::Notify: enet_peer_disconnect_now(link, kStopMarker); break;
+            case Release::Silent: enet_peer_reset(link); break;
+        }
+        FlushIfIdleLocked();
+    }
+
+    std::int64_t NowUs() const override { return SteadyNowUs(); }
+    std::int64_t DefaultWallTicks() const override { return SystemUnixTicks(); }
+
+private:
+    void FlushIfIdleLocked() {
+        if (!inService_ && host_ != nullptr) enet_host_flush(host_);
+    }
+
+    void QueueError(const Endpoint& endpoint, int error) {
+        detail::QueuedEvent event;
+        event.type = detail::EventType::NetworkError;
+        event.endpoint = endpoint;
+        event.error = FromErrno(error);
+        Events().Push(std::move(event));
+    }
+
+    void ConfigureLink(ENetPeer* link) {
+        // Unreliable packets must never be dropped by ENet's throttle: with no
+        // acceleration or deceleration the throttle stays fully open.
+        enet_peer_throttle_configure(link, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+        link->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+        // Our own silence deadline decides; ENet's time-out only backs it up.
+        const auto silence = static_cast<enet_uint32>(Settings().disconnectTimeoutMs);
+        enet_peer_timeout(link, ENET_PEER_TIMEOUT_LIMIT, silence * 2, silence * 3);
+    }
+
+    void ServiceLoop() {
+        t_servicing = this;
+        const auto waitMs = static_cast<enet_uint32>(std::max(1, Settings().updateIntervalMs));
+        while (running_.load()) {
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+            enet_socket_wait(host_->socket, &condition, waitMs);
+            std::lock_guard lock(mutex_);
+            if (!running_.load() || host_ == nullptr) break;
+            ServiceLocked();
+        }
+        t_servicing = nullptr;
+    }
+
+    // One pass over the socket: received datagrams, timers, outgoing flush.
+    void ServiceLocked() {
+        EnetHost* previous = t_servicing;
+        t_servicing = this;
+        inService_ = true;
+        ENetEvent event{};
+        int result = 0;
+        for (int budget = 4096; budget > 0; --budget) {
+            result = enet_host_service(host_, &event, 0);
+            if (result <= 0) break;
+            HandleEnetEventLocked(event);
+        }
+        if (result < 0) QueueError(Endpoint{"0.0.0.0", localPort_.load()}, errno);
+        TimersLocked();
+        enet_host_flush(host_);
+        inService_ = false;
+        t_servicing = previous;
+    }
+
+    void HandleEnetEventLocked(ENetEvent& event) {
+        auto* peer = event.peer != nullptr ? static_cast<Peer*>(event.peer->data) : nullptr;
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (ServerSide()) {
+                    std::shared_ptr<Peer> added = AddPeerLocked(ToEndpoint(event.peer->address));
+                    added->link = event.peer;
+                    event.peer->data = added.get();
+                    ConfigureLink(event.peer);
+                } else if (peer != nullptr) {
+                    ConfigureLink(event.peer);
+                    SendFrameLocked(*peer, FrameTag::ConnectRequest, peer->connectData, true);
+                } else {
+                    enet_peer_reset(event.peer);  // a link we already gave up
+                }
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (peer != nullptr) {
+                    HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
+                                      (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (peer == nullptr) break;
+                event.peer->data = nullptr;
+                peer->link = nullptr;
+                if (peer->State() == PeerState::Connecting) {
+                    CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, !ServerSide(), Release::Silent);
+                } else {
+                    const auto reason = event.data == kStopMarker ? DisconnectReason::RemoteConnectionClose
+                                                                  : DisconnectReason::Timeout;
+                    CloseLocked(*peer, reason, {}, !ServerSide() || peer->announced, Release::Silent);
+                }
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+
+    // Runs inside enet_host_service, on the service thread, with the lock held.
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
+        EnetHost* self = t_servicing;
+        if (self == nullptr || self->host_ != host) return 0;
+        const std::uint8_t* data = host->receivedData;
+        const std::size_t length = host->receivedDataLength;
+        if (length < kUnconnectedHeader || std::memcmp(data, kUnconnectedMagic, sizeof kUnconnectedMagic) != 0) {
+            return 0;
+        }
+        if (!self->Settings().unconnectedMessagesEnabled) return 1;
+        detail::QueuedEvent queued;
+        queued.type = detail::EventType::Unconnected;
+        queued.endpoint = ToEndpoint(host->receivedAddress);
+        queued.kind = data[4] == 1 ? UnconnectedMessageKind::Broadcast : UnconnectedMessageKind::Basic;
+        queued.data = self->Events().TakeBuffer();
+        queued.data.assign(data + kUnconnectedHeader, data + length);
+        self->Events().Push(std::move(queued));
+        return 1;
+    }
+
+    std::shared_ptr<IEventListener> listener_;
+    ENetHost* host_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<std::uint16_t> localPort_{0};
+    bool inService_ = false;
+    std::vector<std::uint8_t> rawScratch_;
+};
+
+}  // namespace
+
+std::unique_ptr<IClientManager> CreateEnetClient(std::shared_ptr<IEventListener> listener,
+                                                 TransportSettings settings) {
+    return std::make_unique<detail::ClientHandle<EnetHost>>(
+        std::make_shared<EnetHost>(false, std::move(settings), std::move(listener)));
+}
+
+std::unique_ptr<IServerManager> CreateEnetServer(std::shared_ptr<IEventListener> listener,
+                                                 TransportSettings settings) {
+    return std::make_unique<detail::ServerHandle<EnetHost>>(
+        std::make_shared<EnetHost>(true, std::move(settings), std::move(listener)));
+}
+
+}  // namespace engine::transport

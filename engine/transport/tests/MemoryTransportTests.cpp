@@ -1,0 +1,380 @@
+// The in-memory transport, driven by explicit time: the connection protocol,
+// deadlines, ping counters and the injected faults.
+#include "engine/transport/MemoryTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "engine/Log.h"
+#include "engine/transport/tests/TransportTestSupport.h"
+
+namespace engine::transport {
+namespace {
+
+using testing::Bytes;
+using testing::KickRecord;
+using testing::Numbered;
+using testing::Recorded;
+using testing::RecordingListener;
+using testing::SeqOf;
+using Kind = Recorded::Kind;
+
+class MemoryPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = net.CreateClient(clientEvents, clientSettings());
+        server = net.CreateServer(serverEvents, serverSettings());
+        ASSERT_TRUE(server->Start("127.0.0.1", 0));
+        ASSERT_NE(server->LocalPort(), 0);
+        ASSERT_TRUE(client->Start());
+    }
+
+    virtual TransportSettings clientSettings() { return {}; }
+    virtual TransportSettings serverSettings() { return {}; }
+
+    // Advances time 1 ms at a time, polling both sides, until done() or limit ms.
+    bool Run(const std::function<bool()>& done, int limitMs = 8000) {
+        for (int i = 0; i < limitMs; ++i) {
+            net.Advance(1);
+            if (client) client->Poll();
+            if (server) server->Poll();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    void Step(int ms) {
+        Run([] { return false; }, ms);
+    }
+
+    IPeer* ConnectAndWait(std::vector<std::uint8_t> data = Bytes({1, 2, 3})) {
+        client->Connect("127.0.0.1", server->LocalPort(), data);
+        EXPECT_TRUE(Run([&] {
+            return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
+        }));
+        return client->ServerPeer();
+    }
+
+    MemoryNetwork net{42};
+    std::shared_ptr<RecordingListener> clientEvents = std::make_shared<RecordingListener>();
+    std::shared_ptr<RecordingListener> serverEvents = std::make_shared<RecordingListener>();
+    std::unique_ptr<IClientManager> client;
+    std::unique_ptr<IServerManager> server;
+};
+
+TEST_F(MemoryPair, ConnectDataReachesServerAndPayloadsFlowBothWays) {
+    const auto data = Bytes({0, 255, 'Q', 0, 7});
+    IPeer* peer = ConnectAndWait(data);
+    ASSERT_NE(peer, nullptr);
+    const Recorded* request = serverEvents->First(Kind::Request);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->data, data);
+    EXPECT_EQ(request->endpoint.address, "127.0.0.1");
+    EXPECT_EQ(peer->State(), PeerState::Connected);
+    EXPECT_EQ(peer->RemoteEndpoint(), (Endpoint{"127.0.0.1", server->LocalPort()}));
+    ASSERT_EQ(server->ConnectedPeers().size(), 1u);
+
+    EXPECT_TRUE(peer->Send(Bytes({10}), DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(peer->Send(Bytes({11}), DeliveryMethod::Unreliable));
+    EXPECT_TRUE(server->ConnectedPeers()[0]->Send(Bytes({20, 21}), DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Run([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
+
+    const auto atServer = serverEvents->Packets();
+    EXPECT_EQ(atServer[0].data, Bytes({10}));
+    EXPECT_EQ(atServer[0].method, DeliveryMethod::ReliableOrdered);
+    EXPECT_EQ(atServer[1].data, Bytes({11}));
+    EXPECT_EQ(atServer[1].method, DeliveryMethod::Unreliable);
+    EXPECT_EQ(atServer[1].channel, 0);
+    EXPECT_EQ(clientEvents->Packets()[0].data, Bytes({20, 21}));
+}
+
+TEST_F(MemoryPair, SendBeforeConnectedIsRefused) {
+    IPeer* peer = client->Connect("127.0.0.1", server->LocalPort(), {});
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->State(), PeerState::Connecting);
+    EXPECT_FALSE(peer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered));
+}
+
+TEST_F(MemoryPair, RejectCarriesDataToTheClient) {
+    const auto rejectData = Bytes({167, 2, 3, 0});
+    serverEvents->onRequest = [&](IConnectionRequest& r) { r.Reject(rejectData); };
+    client->Connect("127.0.0.1", server->LocalPort(), Bytes({1}));
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+    const Recorded* d = clientEvents->First(Kind::Disconnected);
+    EXPECT_EQ(d->reason, DisconnectReason::ConnectionRejected);
+    EXPECT_EQ(d->data, rejectData);
+    EXPECT_EQ(clientEvents->Count(Kind::Connected), 0);
+    EXPECT_EQ(serverEvents->Count(Kind::Connected), 0);
+    EXPECT_EQ(client->ServerPeer(), nullptr);
+    EXPECT_TRUE(server->ConnectedPeers().empty());
+}
+
+TEST_F(MemoryPair, UndecidedRequestIsRejected) {
+    serverEvents->onRequest = [](IConnectionRequest&) {};
+    client->Connect("127.0.0.1", server->LocalPort(), {});
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::ConnectionRejected);
+    EXPECT_TRUE(clientEvents->First(Kind::Disconnected)->data.empty());
+}
+
+TEST_F(MemoryPair, DisconnectDataFollowsEarlierMessagesAndArrivesWithTheEvent) {
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    net.SetFaults({.minDelayMs = 5, .maxDelayMs = 40});  // reliable frames must still keep order
+    IPeer* atServer = server->ConnectedPeers()[0];
+    for (std::uint32_t i = 0; i < 5; ++i) atServer->Send(Numbered(i), DeliveryMethod::ReliableOrdered);
+    atServer->Disconnect(KickRecord());
+    EXPECT_EQ(atServer->State(), PeerState::Disconnected);
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+
+    // Five payloads, then the disconnect with the 17 bytes; nothing after it.
+    std::vector<Kind> kinds;
+    for (const auto& e : clientEvents->events) {
+        if (e.kind != Kind::Latency) kinds.push_back(e.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Connected, Kind::Packet, Kind::Packet, Kind::Packet, Kind::Packet,
+                                        Kind::Packet, Kind::Disconnected}));
+    const Recorded& d = clientEvents->events.back();
+    EXPECT_EQ(d.reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_EQ(d.data, KickRecord());
+    EXPECT_EQ(d.data.size(), 17u);
+    // The side that called Disconnect hears of it in its next poll, without data.
+    const Recorded* own = serverEvents->First(Kind::Disconnected);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->reason, DisconnectReason::DisconnectPeerCalled);
+}
+
+TEST_F(MemoryPair, ClientDisconnectIsReportedOnBothSides) {
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    peer->Disconnect(Bytes({9, 9}));
+    peer->Disconnect(Bytes({1}));  // a second call does nothing
+    ASSERT_TRUE(Run([&] {
+        return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->data, Bytes({9, 9}));
+    Step(100);
+    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 1);
+}
+
+TEST_F(MemoryPair, ConnectDeadlineIsAttemptsTimesDelay) {
+    client->Connect("127.0.0.1", 1, {});  // nobody listens on port 1
+    const std::int64_t start = net.NowMs();
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }, 8000));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::ConnectionFailed);
+    EXPECT_EQ(net.NowMs() - start, 10 * 500);
+    EXPECT_EQ(client->ServerPeer(), nullptr);
+}
+
+TEST_F(MemoryPair, UnknownHostFailsAtOnce) {
+    client->Connect("game.example", 9050, {});
+    client->Poll();
+    ASSERT_EQ(clientEvents->Count(Kind::Disconnected), 1);
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::UnknownHost);
+}
+
+TEST_F(MemoryPair, SilenceDeadlineEndsTheConnectionOnBothSides) {
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    Step(1000);
+    net.SetFaults({.cutOff = true});
+    const std::int64_t cut = net.NowMs();
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::Timeout);
+    // Last heard at most one ping interval before the cut.
+    EXPECT_GE(net.NowMs() - cut, 5000 - 500);
+    EXPECT_LE(net.NowMs() - cut, 5000);
+    ASSERT_TRUE(Run([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::Timeout);
+}
+
+TEST_F(MemoryPair, PingsGiveLatencyAndCountersThatResolveEachPingOnce) {
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->LatencyMs(), -1);
+    net.SetFaults({.dropRate = 0.3, .minDelayMs = 20, .maxDelayMs = 20});
+    Step(100'000);  // 200 pings at 500 ms
+    const std::int64_t answered = peer->PingsAnswered();
+    const std::int64_t lost = peer->PingsLost();
+    // Every ping but the one in flight is resolved exactly once.
+    EXPECT_GE(answered + lost, 199);
+    EXPECT_LE(answered + lost, 200);
+    EXPECT_EQ(peer->PingsResolved(), answered + lost);
+    // Ping or pong lost: 1 - 0.7 * 0.7 = 51 % expected.
+    const double ratio = static_cast<double>(lost) / static_cast<double>(answered + lost);
+    EXPECT_GT(ratio, 0.35);
+    EXPECT_LT(ratio, 0.67);
+    EXPECT_EQ(clientEvents->Count(Kind::Latency), answered);
+    EXPECT_EQ(peer->LatencyMs(), 20);
+}
+
+class SkewedMemoryPair : public MemoryPair {
+protected:
+    TransportSettings serverSettings() override {
+        TransportSettings s;
+        s.wallClock = [this] { return net.WallTicks() + skewTicks; };
+        return s;
+    }
+    std::int64_t skewTicks = 1234 * 10'000;  // server clock 1.234 s ahead
+};
+
+TEST_F(SkewedMemoryPair, ClockDeltaFollowsTheServerClock) {
+    net.SetFaults({.minDelayMs = 15, .maxDelayMs = 15});
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Latency) >= 1; }));
+    EXPECT_EQ(clientEvents->First(Kind::Latency)->latencyMs, 15);
+    EXPECT_EQ(peer->RemoteClockDeltaTicks(), 1234 * 10'000);
+    // The server's own view is the mirror image.
+    EXPECT_EQ(server->ConnectedPeers()[0]->RemoteClockDeltaTicks(), -1234 * 10'000);
+
+    skewTicks = -700 * 10'000;
+    const int seen = clientEvents->Count(Kind::Latency);
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Latency) > seen; }));
+    EXPECT_EQ(peer->RemoteClockDeltaTicks(), -700 * 10'000);
+}
+
+TEST_F(MemoryPair, ReliableTrafficSurvivesLossDuplicationAndReorderingUnreliableDoesNot) {
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    net.SetFaults({.dropRate = 0.2, .duplicateRate = 0.1, .minDelayMs = 0, .maxDelayMs = 30});
+    constexpr std::uint32_t kCount = 400;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        peer->Send(Numbered(i, i % 7), DeliveryMethod::ReliableOrdered);
+        peer->Send(Numbered(100000 + i), DeliveryMethod::Unreliable);
+        if (i % 10 == 0) Step(1);
+    }
+    Step(500);
+    std::vector<std::uint32_t> reliable;
+    std::vector<std::uint32_t> unreliable;
+    for (const auto& p : serverEvents->Packets()) {
+        (p.method == DeliveryMethod::ReliableOrdered ? reliable : unreliable).push_back(SeqOf(p.data));
+        if (p.method == DeliveryMethod::ReliableOrdered) {
+            EXPECT_EQ(p.data, Numbered(SeqOf(p.data), SeqOf(p.data) % 7));
+        }
+    }
+    ASSERT_EQ(reliable.size(), kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(reliable[i], i);
+
+    std::set<std::uint32_t> distinct(unreliable.begin(), unreliable.end());
+    EXPECT_LT(distinct.size(), kCount);          // some lost
+    EXPECT_GT(unreliable.size(), distinct.size());  // some twice
+    bool reordered = false;
+    for (std::size_t i = 1; i < unreliable.size(); ++i) reordered = reordered || unreliable[i] < unreliable[i - 1];
+    EXPECT_TRUE(reordered);
+}
+
+TEST_F(MemoryPair, UnconnectedQueryAndBroadcastReachOnlyEnabledManagers) {
+    auto serverListener = std::make_shared<RecordingListener>();
+    TransportSettings enabled;
+    enabled.unconnectedMessagesEnabled = true;
+    auto lan = net.CreateServer(serverListener, enabled);
+    ASSERT_TRUE(lan->Start("127.0.0.1", 9050));
+    serverListener->onUnconnected = [&](const Endpoint& from, std::span<const std::uint8_t> payload) {
+        std::vector<std::uint8_t> reply(payload.begin(), payload.end());
+        reply.push_back('!');
+        lan->SendUnconnected(reply, from);
+    };
+    auto askerEvents = std::make_shared<RecordingListener>();
+    auto asker = net.CreateClient(askerEvents, enabled);
+    ASSERT_TRUE(asker->Start());
+
+    EXPECT_TRUE(asker->SendUnconnected(Bytes({'Q'}), {"127.0.0.1", 9050}));
+    EXPECT_TRUE(asker->SendBroadcast(Bytes({'B'}), 9050));
+    EXPECT_FALSE(asker->SendUnconnected(Bytes({'Q'}), {"localhost", 9050}));  // addresses only
+    // The test fixture's server has unconnected messages off: it hears nothing.
+    EXPECT_TRUE(asker->SendUnconnected(Bytes({'X'}), {"127.0.0.1", server->LocalPort()}));
+    for (int i = 0; i < 10; ++i) {
+        net.Advance(1);
+        lan->Poll();
+        asker->Poll();
+        server->Poll();
+    }
+    ASSERT_EQ(serverListener->Count(Kind::Unconnected), 2);
+    EXPECT_EQ(serverListener->events[0].messageKind, UnconnectedMessageKind::Basic);
+    EXPECT_EQ(serverListener->events[0].endpoint, (Endpoint{"127.0.0.1", asker->LocalPort()}));
+    EXPECT_EQ(serverListener->events[1].messageKind, UnconnectedMessageKind::Broadcast);
+    ASSERT_EQ(askerEvents->Count(Kind::Unconnected), 2);
+    EXPECT_EQ(askerEvents->events[0].data, Bytes({'Q', '!'}));
+    EXPECT_EQ(askerEvents->events[0].endpoint.port, 9050);
+    EXPECT_EQ(serverEvents->Count(Kind::Unconnected), 0);
+}
+
+TEST_F(MemoryPair, PollDeliversOnlyWhatWasPendingWhenItStarted) {
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    IPeer* atServer = server->ConnectedPeers()[0];
+    atServer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered);
+    net.Advance(1);
+    // The client answers inside its poll; the server sees the answer only after
+    // time moves and it polls again, and the client's own new event waits too.
+    clientEvents->onPacket = [&](IPeer& peer, std::span<const std::uint8_t>) {
+        peer.Send(Bytes({2}), DeliveryMethod::ReliableOrdered);
+    };
+    client->Poll();
+    EXPECT_EQ(clientEvents->Packets().size(), 1u);
+    server->Poll();
+    EXPECT_EQ(serverEvents->Packets().size(), 0u);
+    net.Advance(1);
+    server->Poll();
+    EXPECT_EQ(serverEvents->Packets().size(), 1u);
+}
+
+TEST_F(MemoryPair, ManagerDestroyedInsideItsPollStillDeliversTakenEvents) {
+    client->Connect("127.0.0.1", server->LocalPort(), {});
+    serverEvents->onConnected = [&](IPeer& peer) {
+        for (int i = 0; i < 3; ++i) peer.Send(Numbered(i), DeliveryMethod::ReliableOrdered);
+    };
+    for (int i = 0; i < 20; ++i) {
+        net.Advance(1);
+        server->Poll();  // the client is not polled: its events pile up
+    }
+    clientEvents->onConnected = [&](IPeer&) {
+        client->Stop();
+        client.reset();
+    };
+    client->Poll();
+    EXPECT_EQ(client, nullptr);
+    EXPECT_EQ(clientEvents->Count(Kind::Connected), 1);
+    EXPECT_EQ(clientEvents->Packets().size(), 3u);
+    // The server learns that the client went away.
+    ASSERT_TRUE(Run([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+}
+
+TEST_F(MemoryPair, ThrowingListenerIsLoggedAndDeliveryGoesOn) {
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    IPeer* atServer = server->ConnectedPeers()[0];
+    atServer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered);
+    atServer->Send(Bytes({2}), DeliveryMethod::ReliableOrdered);
+    net.Advance(1);
+    clientEvents->onPacket = [](IPeer&, std::span<const std::uint8_t> payload) {
+        if (payload[0] == 1) throw std::runtime_error("boom");
+    };
+    engine::LogCapture capture;
+    client->Poll();
+    EXPECT_EQ(clientEvents->Packets().size(), 2u);
+    bool logged = false;
+    for (const auto& line : capture.Entries()) {
+        logged = logged || (line.level == LogLevel::Error && line.text.find("boom") != std::string::npos);
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(MemoryPair, ReconnectDropsThePreviousPeerWithoutAnEvent) {
+    IPeer* first = ConnectAndWait();
+    ASSERT_NE(first, nullptr);
+    IPeer* second = client->Connect("127.0.0.1", server->LocalPort(), Bytes({2}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->Id(), second->Id());
+    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Connected) == 2; }));
+    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
+    EXPECT_EQ(client->ServerPeer(), second);
+    ASSERT_TRUE(Run([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(server->ConnectedPeers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::transport

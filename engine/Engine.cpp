@@ -75,7 +75,9 @@ void CarryOutSceneLoad(EngineState& st) {
 
     Scene& scene = *st.activeScene;
     auto& roots = SceneAccess::Roots(scene);
-    while (!roots.empty()) Destroy(roots.front().get());
+    // Only the roots there now: whatever OnDestroy creates stays for the new scene
+    // (an unload that keeps creating objects must not loop for ever).
+    for (size_t n = roots.size(); n > 0 && !roots.empty(); --n) Destroy(roots.front().get());
     SceneAccess::Rename(scene, name, st.nextSceneHandle++);
 
     Scene* previousBuilding = st.buildingScene;
@@ -146,9 +148,17 @@ IClock& Engine::Clock() { return *State().clock; }
 
 void Engine::DestroyAllObjects() {
     EngineState& st = State();
-    for (Scene* scene : {st.activeScene.get(), st.persistentScene.get()}) {
-        auto& roots = SceneAccess::Roots(*scene);
-        while (!roots.empty()) Destroy(roots.front().get());
+    // OnDestroy may create objects; a few rounds clear those too.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (Scene* scene : {st.activeScene.get(), st.persistentScene.get()}) {
+            auto& roots = SceneAccess::Roots(*scene);
+            for (size_t n = roots.size(); n > 0 && !roots.empty(); --n) {
+                Destroy(roots.front().get());
+                any = true;
+            }
+        }
+        if (!any) break;
     }
     detail::StopAllRoutinesEverywhere();
     EngineAccess::FreeDestroyed();

@@ -23,6 +23,10 @@
 //   that routine only.
 // - Routines are resumed after every Update and before every LateUpdate, in the
 //   order they were started.
+// - Write routines as member functions or free functions taking what they need
+//   by parameter: parameters live in the coroutine frame. A capturing lambda used
+//   as a coroutine leaves its captures behind in the lambda object, which is
+//   usually gone by the first resume.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

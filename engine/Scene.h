@@ -65,7 +65,6 @@ private:
     std::string sceneName_;
     float progress_ = 0.0f;
     bool done_ = false;
-    bool activated_ = false;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

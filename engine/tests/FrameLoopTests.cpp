@@ -36,7 +36,6 @@ bool InstallHooks() {
     static bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
     return installed;
 }
-#endif
 
 struct Mover : engine::Component {
     static constexpr int ExecutionOrder = -10;
@@ -62,6 +61,7 @@ engine::Routine Pulse(int& counter) {
         co_await engine::WaitUntil{[&counter] { return counter >= 0; }};
     }
 }
+#endif
 
 TEST(FrameLoop, SteadyStateFramesAllocateNothing) {
 #ifndef CORE_HAVE_MALLOC_HOOKS

@@ -131,6 +131,39 @@ TEST_F(LifeCycle, CallbackExceptionIsLoggedWithClassTagAndFrameGoesOn) {
     EXPECT_EQ(j.With("p.Update"), (Lines{"p.Update"}));
 }
 
+struct SiblingKiller : Probe {
+    using Probe::Probe;
+    Object* victim = nullptr;
+    void OnEnable() override {
+        Probe::OnEnable();
+        if (victim) engine::Destroy(victim);
+        victim = nullptr;
+    }
+};
+
+TEST_F(LifeCycle, ActivationReachesEveryoneWhenCallbacksChangeTheTree) {
+    Object* root = Object::Create("root");
+    root->SetActive(false);
+    Object* a = Object::Create("a", root);
+    Object* b = Object::Create("b", root);
+    Object* c = Object::Create("c", root);
+    a->AddComponent<SiblingKiller>(j, "a")->victim = b;
+    b->AddComponent<Probe>(j, "b");
+    c->AddComponent<Probe>(j, "c");
+    struct Spawner : Probe {
+        using Probe::Probe;
+        void OnEnable() override {
+            Probe::OnEnable();
+            Object::Create("spawned", &object())->AddComponent<Probe>(journal_, "spawned");
+        }
+    };
+    c->AddComponent<Spawner>(j, "c2");
+    root->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable", "c2.Awake", "c2.OnEnable",
+                              "spawned.Awake", "spawned.OnEnable"}));
+    EXPECT_EQ(root->ChildCount(), 2u);
+}
+
 // --- execution order -------------------------------------------------------------
 
 template <int Order>

@@ -127,6 +127,23 @@ TEST_F(Scenes, BuilderConfiguresComponentsBeforeTheyWake) {
     EXPECT_EQ(c->seenInAwake, 7);
 }
 
+struct Littering : engine::Component {
+    void OnDestroy() override { Object::Create("litter"); }
+};
+
+TEST_F(Scenes, UnloadThatCreatesObjectsEnds) {
+    SceneManager::RegisterScene("Litter", [](engine::Scene&) {
+        for (int i = 0; i < 3; ++i) Object::Create("l")->AddComponent<Littering>();
+    });
+    SceneManager::LoadScene("Litter");
+    eng.Step();
+    SceneManager::LoadScene("MainScene");
+    eng.Step();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScene");
+    EXPECT_EQ(engine::FindFirstObjectOfType<Littering>(), nullptr);
+    EXPECT_NE(engine::FindObject("Context"), nullptr);
+}
+
 // --- resources -------------------------------------------------------------------
 
 TEST_F(Scenes, TemplatesInstantiateWithPoseUnderAParentAndWakeAfterBuilding) {

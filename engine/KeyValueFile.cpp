@@ -335,6 +335,20 @@ ReadResult ReadFile(const std::string& path, bool privateFile, std::size_t maxBy
     return r;
 }
 
+LoadResult Load(const std::string& path, std::string_view magic, bool privateFile) {
+    LoadResult result;
+    ReadResult read = ReadFile(path, privateFile);
+    result.modeFixed = read.modeFixed;
+    if (read.status == ReadStatus::Missing) {
+        result.error = "no file yet";
+    } else if (read.status == ReadStatus::Failed) {
+        result.error = read.error;
+    } else {
+        static_cast<ParseResult&>(result) = Parse(read.bytes, magic);
+    }
+    return result;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     std::string folder = ParentOf(path);
     if (!MakeFolders(folder, error)) return false;

@@ -61,6 +61,14 @@ struct ReadResult {
 // may read is set to mode 0600 first (modeFixed reports it).
 ReadResult ReadFile(const std::string& path, bool privateFile, std::size_t maxBytes = 16u << 20);
 
+struct LoadResult : ParseResult {
+    bool modeFixed = false;  // see ReadResult
+};
+
+// ReadFile then Parse: error says why nothing was loaded ("no file yet" for a
+// missing file, the read fault, or the parse fault).
+LoadResult Load(const std::string& path, std::string_view magic, bool privateFile);
+
 // Writes bytes to a new temporary file beside path (created with O_EXCL, mode
 // 0600), flushes it to disk, renames it over path and flushes the folder, so
 // that a crash leaves either the old file or the new one. Creates missing

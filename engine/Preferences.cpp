@@ -4,6 +4,7 @@
 
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
+#include "engine/ServiceInstance.h"
 
 namespace engine {
 
@@ -112,39 +113,28 @@ std::string FilePreferenceStore::DefaultPath() {
 FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
 
 void FilePreferenceStore::Load() {
-    kvfile::ReadResult read = kvfile::ReadFile(path_, false);
-    std::string problem;
-    if (read.status == kvfile::ReadStatus::Missing) {
-        problem = "no file yet";
-    } else if (read.status == kvfile::ReadStatus::Failed) {
-        problem = read.error;
-    } else {
-        kvfile::ParseResult parsed = kvfile::Parse(read.bytes, kMagic);
-        if (!parsed.ok) {
-            problem = parsed.error;
-        } else {
-            Map values;
-            for (auto& e : parsed.entries) {
-                Value v;
-                v.kind = static_cast<Kind>(e.type);
-                const char* end = e.value.data() + e.value.size();
-                if (v.kind == Kind::Int) {
-                    std::from_chars(e.value.data(), end, v.i);
-                } else if (v.kind == Kind::Float) {
-                    std::from_chars(e.value.data(), end, v.f);
-                } else {
-                    v.s = std::move(e.value);
-                }
-                values.emplace(std::move(e.key), std::move(v));
+    kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, false);
+    Map values;
+    if (loaded.ok) {
+        for (auto& e : loaded.entries) {
+            Value v;
+            v.kind = static_cast<Kind>(e.type);
+            const char* end = e.value.data() + e.value.size();
+            if (v.kind == Kind::Int) {
+                std::from_chars(e.value.data(), end, v.i);
+            } else if (v.kind == Kind::Float) {
+                std::from_chars(e.value.data(), end, v.f);
+            } else {
+                v.s = std::move(e.value);
             }
-            Replace(std::move(values));
-            loaded_ = true;
-            return;
+            values.emplace(std::move(e.key), std::move(v));
         }
+        loaded_ = true;
+    } else {
+        Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + loaded.error +
+                     "); the file is left as it is until the next save.");
     }
-    Replace({});
-    Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + problem +
-                 "); the file is left as it is until the next save.");
+    Replace(std::move(values));
 }
 
 bool FilePreferenceStore::Save() {
@@ -178,27 +168,10 @@ bool FilePreferenceStore::Save() {
 
 // --- Preferences -----------------------------------------------------------------
 
-namespace {
-std::mutex& InstanceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<IPreferenceStore>& InstanceSlot() {
-    static std::shared_ptr<IPreferenceStore> slot;
-    return slot;
-}
-}  // namespace
-
-IPreferenceStore& Preferences::Instance() {
-    std::lock_guard lock(InstanceMutex());
-    auto& slot = InstanceSlot();
-    if (!slot) slot = std::make_shared<FilePreferenceStore>();
-    return *slot;
-}
+IPreferenceStore& Preferences::Instance() { return ServiceInstance<IPreferenceStore, FilePreferenceStore>::Get(); }
 
 void Preferences::SetInstance(std::shared_ptr<IPreferenceStore> store) {
-    std::lock_guard lock(InstanceMutex());
-    InstanceSlot() = std::move(store);
+    ServiceInstance<IPreferenceStore, FilePreferenceStore>::Set(std::move(store));
 }
 
 }  // namespace engine

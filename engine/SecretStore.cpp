@@ -4,6 +4,7 @@
 
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
+#include "engine/ServiceInstance.h"
 
 namespace engine {
 
@@ -57,37 +58,24 @@ std::string FileSecretStore::DefaultPath() {
 FileSecretStore::FileSecretStore(std::string path) : path_(std::move(path)) { Load(); }
 
 void FileSecretStore::Load() {
-    kvfile::ReadResult read = kvfile::ReadFile(path_, true);
-    if (read.modeFixed)
+    kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, true);
+    if (loaded.modeFixed)
         Log::Warning("[SecretStore] " + path_ + " could be read by other users; its mode is now 0600.");
-    std::string problem;
-    if (read.status == kvfile::ReadStatus::Missing) {
-        problem = "no file yet";
-    } else if (read.status == kvfile::ReadStatus::Failed) {
-        problem = read.error;
-    } else {
-        kvfile::ParseResult parsed = kvfile::Parse(read.bytes, kMagic);
-        if (parsed.ok) {
-            for (auto& e : parsed.entries) {
-                if (e.type != 's') {
-                    parsed.ok = false;
-                    parsed.error = "entry of a kind other than text";
-                    break;
-                }
-            }
+    for (const auto& e : loaded.entries) {
+        if (e.type != 's') {
+            loaded.ok = false;
+            loaded.error = "entry of a kind other than text";
+            break;
         }
-        if (parsed.ok) {
-            Map values;
-            for (auto& e : parsed.entries) values.emplace(std::move(e.key), std::move(e.value));
-            values_ = std::move(values);
-            loaded_ = true;
-            return;
-        }
-        problem = parsed.error;
     }
     values_.clear();
-    Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + problem +
-                 "); the file is left as it is until the next change.");
+    if (!loaded.ok) {
+        Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + loaded.error +
+                     "); the file is left as it is until the next change.");
+        return;
+    }
+    for (auto& e : loaded.entries) values_.emplace(std::move(e.key), std::move(e.value));
+    loaded_ = true;
 }
 
 bool FileSecretStore::Store(const Map& values, std::string_view key) {
@@ -132,27 +120,10 @@ bool FileSecretStore::Delete(std::string_view key) {
 
 // --- SecretStore -----------------------------------------------------------------------
 
-namespace {
-std::mutex& InstanceMutex() {
-    static std::mutex m;
-    return m;
-}
-std::shared_ptr<ISecretStore>& InstanceSlot() {
-    static std::shared_ptr<ISecretStore> slot;
-    return slot;
-}
-}  // namespace
-
-ISecretStore& SecretStore::Instance() {
-    std::lock_guard lock(InstanceMutex());
-    auto& slot = InstanceSlot();
-    if (!slot) slot = std::make_shared<FileSecretStore>();
-    return *slot;
-}
+ISecretStore& SecretStore::Instance() { return ServiceInstance<ISecretStore, FileSecretStore>::Get(); }
 
 void SecretStore::SetInstance(std::shared_ptr<ISecretStore> store) {
-    std::lock_guard lock(InstanceMutex());
-    InstanceSlot() = std::move(store);
+    ServiceInstance<ISecretStore, FileSecretStore>::Set(std::move(store));
 }
 
 }  // namespace engine

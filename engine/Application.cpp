@@ -96,26 +96,29 @@ void Application::SetVersion(std::string version) { App().version = std::move(ve
 
 bool Application::IsFocused() { return App().focused; }
 
+namespace {
+// Stores a new platform state, tells every live component, then raises the event.
+void ChangeState(bool& field, bool value, const char* callback, void (Component::*notify)(bool),
+                 Event<bool>& changed) {
+    if (field == value) return;
+    field = value;
+    detail::EngineAccess::ForEachLiveComponent([&](Component* c) {
+        detail::EngineAccess::Invoke(c, callback, [&] { (c->*notify)(value); });
+    });
+    changed.Raise(value);
+}
+}  // namespace
+
 void Application::SetFocused(bool focused) {
     AppState& app = App();
-    if (app.focused == focused) return;
-    app.focused = focused;
-    detail::EngineAccess::ForEachLiveComponent([focused](Component* c) {
-        detail::EngineAccess::Invoke(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
-    });
-    app.focusChanged.Raise(focused);
+    ChangeState(app.focused, focused, "OnApplicationFocus", &Component::OnApplicationFocus, app.focusChanged);
 }
 
 bool Application::IsPaused() { return App().paused; }
 
 void Application::SetPaused(bool paused) {
     AppState& app = App();
-    if (app.paused == paused) return;
-    app.paused = paused;
-    detail::EngineAccess::ForEachLiveComponent([paused](Component* c) {
-        detail::EngineAccess::Invoke(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
-    });
-    app.pauseChanged.Raise(paused);
+    ChangeState(app.paused, paused, "OnApplicationPause", &Component::OnApplicationPause, app.pauseChanged);
 }
 
 Event<bool>& Application::FocusChanged() { return App().focusChanged; }

@@ -151,25 +151,20 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-// Resume once `seconds` of scaled time have passed (at least one frame later).
-struct WaitSeconds {
-    float seconds = 0.0f;
+namespace detail {
+template <WaitKind Kind>
+struct TimedWait {
+    double seconds = 0.0;  // double, so that float and double values both brace-initialise
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        detail::BeginWait(h.promise().state, h, detail::WaitKind::ScaledTime, seconds);
-    }
+    void await_suspend(Routine::Handle h) const { BeginWait(h.promise().state, h, Kind, seconds); }
     void await_resume() const noexcept {}
 };
+}  // namespace detail
 
+// Resume once `seconds` of scaled time have passed (at least one frame later).
+using WaitSeconds = detail::TimedWait<detail::WaitKind::ScaledTime>;
 // Resume once `seconds` have passed on the clock, whatever TimeScale is (at least one frame later).
-struct WaitSecondsRealtime {
-    float seconds = 0.0f;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        detail::BeginWait(h.promise().state, h, detail::WaitKind::Realtime, seconds);
-    }
-    void await_resume() const noexcept {}
-};
+using WaitSecondsRealtime = detail::TimedWait<detail::WaitKind::Realtime>;
 
 // Resume when pred() answers true; tested at once, then in every later routine phase.
 // The predicate lives in the awaiting coroutine's frame, so waiting allocates nothing.

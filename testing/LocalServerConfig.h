@@ -1,0 +1,86 @@
+#pragma once
+// Configuration of the local development server: where it listens, which
+// signing key it uses, the accounts it starts with and the switches of the
+// login exchanges (terms, queue, registration, logout countdown).
+//
+// File format (see assets/local-server.conf): one "key = value" per line,
+// '#' or ';' starts a comment line, and every "[account]" line opens a new
+// seeded account whose keys follow it. Unknown keys are warned about and
+// skipped; a malformed value fails the whole load with its line number.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QELT::Testing {
+
+// One account the server knows from the start.
+struct LocalAccountSeed {
+    std::string Email;
+    std::string Password;  // development value from the config file; kept hashed in memory
+    std::string Nickname;
+    std::int32_t PlayerId = 0;  // 0: the next free id
+    std::int32_t Level = 1;
+    std::int32_t DesignId = 1;
+    std::int32_t MapId = 1;
+    float X = 0.0f;
+    float Y = 0.0f;
+    std::uint8_t FactionId = 0;
+    bool PrologueDone = true;
+    bool Blocked = false;
+    std::string AcceptedTermsVersion;
+};
+
+struct LocalServerConfig {
+    // Only loopback addresses are accepted (127.0.0.0/8).
+    std::string ListenAddress = "127.0.0.1";
+    std::uint16_t Port = 9050;
+    // The file holding the development signing seed (key id 0). Relative paths
+    // are tried against the working directory, then against the repository root.
+    std::string DevKeyFile = "assets/dev-server.conf";
+
+    // Terms the player must have accepted; empty means no terms check.
+    std::string TermsVersion;
+    bool RegistrationAllowed = true;
+    // Login queue: 0 switches it off; otherwise a login starts at this position
+    // and moves up one place every QueueStepMs.
+    int QueueLength = 0;
+    int QueueStepMs = 1000;
+    int LogoutCountdownMs = 5000;
+    // Computer-controlled ships shown around every player.
+    int NpcCount = 3;
+    // Lowest accepted application build (dotted numbers); empty accepts any.
+    std::string MinClientBuild;
+    // Failed password logins of one account before it is rate limited.
+    int MaxFailedLogins = 5;
+    int RateLimitMinutes = 1;
+    // Development switch: when set, every password reset uses this code instead
+    // of a random one (codes are never logged). Empty: random codes.
+    std::string PasswordResetCode;
+    bool NewAccountPrologueDone = false;
+
+    std::vector<LocalAccountSeed> Accounts;
+
+    // Parses the file format above. On failure returns nullopt and sets error.
+    static std::optional<LocalServerConfig> Parse(std::string_view text, std::string& error);
+    // Reads and parses a file; relative paths resolved as DevKeyFile's.
+    static std::optional<LocalServerConfig> Load(const std::string& path, std::string& error);
+};
+
+// Finds a file named by a relative or absolute path: as given, then below the
+// repository root. Returns the path that exists, or nullopt.
+std::optional<std::string> ResolveServerFile(const std::string& path);
+
+// Reads the 32-byte development signing seed from the key file: the value of
+// the first "key=value" line whose key contains "seed" (64 hexadecimal digits).
+std::optional<std::vector<std::uint8_t>> LoadDevSigningSeed(const std::string& path, std::string& error);
+
+// True for an IPv4 address text in 127.0.0.0/8.
+bool IsLoopbackAddress(std::string_view address);
+
+// Compares dotted build versions numerically ("1.10" > "1.9"); a part that is
+// not a number compares as text. Negative, zero or positive like strcmp.
+int CompareBuildVersions(std::string_view left, std::string_view right);
+
+}  // namespace QELT::Testing

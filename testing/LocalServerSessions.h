@@ -1,0 +1,76 @@
+#pragma once
+// The account side of the local server: login with e-mail and password or
+// device token, registration, password reset, the login queue, terms
+// acceptance, the ship data and ready, and the logout with its countdown and
+// cancel.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/transport/ByteReader.h"
+
+namespace QELT::Testing {
+
+struct LocalServerConfig;
+struct LocalAccount;
+struct ServerConnection;
+class LocalServerAccounts;
+class LocalServerWorld;
+class ServerOutput;
+
+// Reason bytes of LogoutCancelled sent by this server (9 is the client's
+// named "rejected, ship sunk"; the others are this server's own).
+enum class LogoutCancelReason : std::uint8_t {
+    Requested = 0,  // the client sent LogoutCancelRequest
+    Moved = 1,      // the ship was given a move order during the countdown
+    RejectedDead = 9,
+};
+
+class LocalServerSessions {
+public:
+    using ResetCodeSink = std::function<void(const std::string& email, const std::string& code)>;
+
+    LocalServerSessions(const LocalServerConfig& config, LocalServerAccounts& accounts, LocalServerWorld& world,
+                        ServerOutput& output, ResetCodeSink resetCodeSink);
+
+    // Handles one message of the session family; false when the type is not one.
+    bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
+    // Moves the login queue and finishes due logouts.
+    void Tick();
+    void OnDisconnected(ServerConnection& connection);
+
+    // Cancels a running logout countdown of this connection (the world calls it
+    // when the ship is ordered to move).
+    void CancelLogout(ServerConnection& connection, LogoutCancelReason reason);
+
+private:
+    void HandleLogin(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleDeviceLogin(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleForgetDeviceToken(engine::transport::ByteReader& body);
+    void HandleRegister(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleResetCode(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleResetConfirm(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleReady(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleLogout(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleLogoutCancel(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleAoiResync(ServerConnection& connection, engine::transport::ByteReader& body);
+
+    // Terms and blocks, then the queue or the login itself.
+    void Admit(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken,
+               const std::string& acceptedTermsVersion);
+    void CompleteLogin(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken);
+    void SendLoginFailure(ServerConnection& connection, std::uint8_t code, const std::string& message,
+                          std::int32_t retryMinutes = 0, const std::string& requiredTerms = {});
+    void SendQueueStatus(ServerConnection& connection);
+    void SendShipData(ServerConnection& connection);
+    bool HasSession(const ServerConnection& connection, std::uint64_t token, const char* what) const;
+    void EndSession(ServerConnection& connection);
+
+    const LocalServerConfig& config_;
+    LocalServerAccounts& accounts_;
+    LocalServerWorld& world_;
+    ServerOutput& output_;
+    ResetCodeSink resetCodeSink_;
+};
+
+}  // namespace QELT::Testing

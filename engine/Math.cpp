@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Format.h"
+
 namespace engine {
 
 namespace {
@@ -576,5 +578,13 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
         if (!(a.GetColumn(i) == b.GetColumn(i))) return false;
     return true;
 }
+
+// --- Text forms ------------------------------------------------------------------
+
+std::string ToString(Vector2 v) { return Format("({0:F2}, {1:F2})", v.x, v.y); }
+std::string ToString(Vector3 v) { return Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z); }
+std::string ToString(Vector4 v) { return Format("({0:F2}, {1:F2}, {2:F2}, {3:F2})", v.x, v.y, v.z, v.w); }
+std::string ToString(Quaternion q) { return Format("({0:F5}, {1:F5}, {2:F5}, {3:F5})", q.x, q.y, q.z, q.w); }
+std::string ToString(Color c) { return Format("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", c.r, c.g, c.b, c.a); }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace engine {
 
@@ -392,6 +393,15 @@ struct Matrix4x4 {
     float Determinant() const;
     bool IsIdentity() const;
 };
+
+// Text forms for logs, invariant culture: vectors "(1.00, 2.00, 3.00)",
+// quaternions "(0.00000, 0.00000, 0.00000, 1.00000)", colours
+// "RGBA(1.000, 0.500, 0.000, 1.000)". Format("{0}", v) uses them.
+std::string ToString(Vector2 v);
+std::string ToString(Vector3 v);
+std::string ToString(Vector4 v);
+std::string ToString(Quaternion q);
+std::string ToString(Color c);
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
 Vector4 operator*(const Matrix4x4& a, Vector4 v);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Format.h"
 #include "engine/Math.h"
 
 using namespace engine;
@@ -235,4 +236,12 @@ TEST(MathColor, LerpAndBytes) {
     EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).R8(), 255);
     EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).G8(), 0);
     EXPECT_TRUE(Color::white().WithAlpha(0.0f) == Color(1, 1, 1, 0));
+}
+
+TEST(MathText, LogForms) {
+    EXPECT_EQ(engine::Format("to {0} - PlayerId: {1}", Vector3(1.5f, 0, -2.25f), 7),
+              "to (1.50, 0.00, -2.25) - PlayerId: 7");
+    EXPECT_EQ(ToString(Vector2(0.125f, 3)), "(0.13, 3.00)");
+    EXPECT_EQ(ToString(Quaternion::identity()), "(0.00000, 0.00000, 0.00000, 1.00000)");
+    EXPECT_EQ(ToString(Color(1, 0.5f, 0, 1)), "RGBA(1.000, 0.500, 0.000, 1.000)");
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The user's preferences (only what the network session reads so far).
+#include <optional>
+#include <string>
+
+#include "engine/Event.h"
+
+namespace QELT::Input {
+
+class SettingsData {
+public:
+    // Whether other battle participants are hidden (sent to the server).
+    static bool HideBattleParticipants();
+    // Sets it and raises HideBattleParticipantsChanged when it changes.
+    static void SetHideBattleParticipants(bool hide);
+    static engine::Event<>& HideBattleParticipantsChanged();
+
+    // The selected language code, or none.
+    static const std::optional<std::string>& Language();
+    static void SetLanguage(std::optional<std::string> language);
+
+    // Back to the defaults, subscribers dropped (tests).
+    static void ResetForTests();
+};
+
+}  // namespace QELT::Input

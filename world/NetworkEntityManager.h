@@ -1,0 +1,38 @@
+#pragma once
+// The gameplay scene's table of the ships in the area of interest.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "world/NetworkShipController.h"
+
+namespace QELT::World {
+
+class NetworkEntityManager : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "NetworkEntityManager"; }
+
+    // Registers with the network client when it exists.
+    void Awake() override;
+
+    // The own ship, or nullptr before it is spawned and after the entities were cleared.
+    NetworkShipController* LocalPlayer() const { return _localPlayer.Get(); }
+    // Every ship known in the area of interest, the own ship included.
+    const std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>& Entities() const {
+        return _entities;
+    }
+    // The live ship with that id, or nullptr.
+    NetworkShipController* GetEntity(std::int32_t playerId) const;
+
+    // Destroys every tracked ship, forgets the own ship and its player id.
+    void ClearAllEntities();
+
+protected:
+    engine::Ref<NetworkShipController> _localPlayer;
+    std::int32_t _localPlayerId = 0;
+    std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+};
+
+}  // namespace QELT::World

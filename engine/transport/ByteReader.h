@@ -27,6 +27,8 @@ class ByteReader {
 public:
     ByteReader() = default;
     explicit ByteReader(std::span<const std::uint8_t> bytes) noexcept : _bytes(bytes) {}
+    // The reader does not own its bytes: reading a temporary would dangle.
+    explicit ByteReader(std::vector<std::uint8_t>&&) = delete;
 
     std::size_t Position() const noexcept { return _position; }
     std::size_t Remaining() const noexcept { return _bytes.size() - _position; }

@@ -1,0 +1,73 @@
+#pragma once
+// Compile-time lists of the record types of each family, for code that must
+// visit every record (decoding checks, tests, fuzzing).
+#include "protocol/ProgressionEncodings.h"
+#include "protocol/SessionPackets.h"
+#include "protocol/WorldPackets.h"
+
+namespace QELT::Network::Packets {
+
+template <class... T>
+struct RecordList {
+    static constexpr std::size_t Size = sizeof...(T);
+};
+
+using SessionRecords = RecordList<
+    PlayerLoginRequest,
+    DeviceLoginRequest,
+    DeviceTokenForgetRequest,
+    LoginResponse,
+    LoginQueueStatus,
+    RegisterAccountRequest,
+    RegisterAccountResponse,
+    PasswordResetCodeRequest,
+    PasswordResetCodeResponse,
+    PasswordResetConfirmRequest,
+    PasswordResetConfirmResponse,
+    PlayerReadyRequest,
+    LogoutRequest,
+    PlayerShipDataResponse,
+    LogoutCancelRequest,
+    LogoutCancelled,
+    LogoutComplete,
+    AccountInfoRequest,
+    AccountInfoResponse,
+    NicknameChangeRequest,
+    NicknameChangeResponse,
+    PasswordChangeRequest,
+    PasswordChangeResponse,
+    ActionResult,
+    AdminCheatToggle,
+    AdminCheatState>;
+
+using WorldRecords = RecordList<
+    EntityEnterAOI,
+    EntityLeaveAOI,
+    TrajectoryUpdate,
+    MoveCommand,
+    EntityNameUpdate,
+    BulkNpcClear,
+    AoiResyncRequest,
+    AoiViewPreference,
+    DayNightCycleInfo,
+    EdgePreAuthRequest,
+    EdgePreAuthResponse,
+    EdgeTransitionRequest,
+    EdgeTransitionResponse,
+    GatePreAuthRequest,
+    GatePreAuthResponse,
+    MapChangeRequest,
+    MapChangeResponse,
+    NearestPortTeleportRequest,
+    NearestPortTeleportUpdate,
+    NearestPortChannelState,
+    TreasureOpenRequest,
+    TreasureOpenUpdate,
+    WreckLootRequest,
+    WreckLootUpdate,
+    WreckChannelVisual>;
+
+// The nested rows shared by the progression lists.
+using ProgressionRows = RecordList<StatBreakdownEntry, TimedEffectEntry>;
+
+}  // namespace QELT::Network::Packets

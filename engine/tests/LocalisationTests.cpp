@@ -11,7 +11,7 @@
 using engine::Localisation;
 using engine::LogCapture;
 using engine::LogLevel;
-using engine::testing::TempDir;
+using engine::test_support::TempDir;
 
 namespace {
 void MakeFolder(const std::string& path) { ::mkdir(path.c_str(), 0700); }

@@ -14,7 +14,7 @@ using engine::FilePreferenceStore;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::MemoryPreferenceStore;
-using engine::testing::TempDir;
+using engine::test_support::TempDir;
 
 TEST(PreferenceStore, TypedValuesAndDefaults) {
     MemoryPreferenceStore s;

@@ -12,7 +12,7 @@ using engine::FileSecretStore;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::MemorySecretStore;
-using engine::testing::TempDir;
+using engine::test_support::TempDir;
 
 namespace {
 unsigned ModeOf(const std::string& path) {

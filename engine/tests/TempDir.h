@@ -11,7 +11,7 @@
 
 #include "engine/KeyValueFile.h"
 
-namespace engine::testing {
+namespace engine::test_support {
 
 class TempDir {
 public:
@@ -59,4 +59,4 @@ private:
     std::string path_;
 };
 
-}  // namespace engine::testing
+}  // namespace engine::test_support

@@ -50,6 +50,18 @@ void EndRoutine(RoutineState* s) {
     s->DestroyFrames();
 }
 
+void LogFailure(const RoutineState* s, std::exception_ptr failure) {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string tag = s->host ? s->host->LogTag() : std::string("[Routine] ");
+    Log::Error(tag + "Routine ended by an exception: " + what);
+}
+
 void Run(RoutineState* s) {
     s->running = true;
     s->wait = WaitKind::None;
@@ -57,16 +69,8 @@ void Run(RoutineState* s) {
     leaf.resume();
     s->running = false;
     if (s->finished && s->exception) {
-        std::string what = "unknown exception";
-        try {
-            std::rethrow_exception(s->exception);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
+        LogFailure(s, s->exception);
         s->exception = nullptr;
-        std::string tag = s->host ? s->host->LogTag() : std::string("[Routine] ");
-        Log::Error(tag + "Routine ended by an exception: " + what);
     }
     if (s->finished || s->stopRequested) EndRoutine(s);
 }
@@ -109,12 +113,17 @@ void ResumeRoutines() {
     for (size_t i = 0; i < n; ++i) {
         RoutineState* s = st.routines[i].get();
         if (s->finished || s->running) continue;
+        // The predicate runs inside the routine's frame: a stop it causes waits until it returns.
         bool ready = false;
+        s->running = true;
         try {
             ready = Ready(s, st);
-        } catch (const std::exception& e) {
-            std::string tag = s->host ? s->host->LogTag() : std::string("[Routine] ");
-            Log::Error(tag + "Routine ended by an exception: " + e.what());
+        } catch (...) {
+            LogFailure(s, std::current_exception());
+            s->stopRequested = true;
+        }
+        s->running = false;
+        if (s->stopRequested) {
             EndRoutine(s);
             continue;
         }

@@ -190,6 +190,10 @@ public:
     Vector3 Forward() const { return Rotation() * Vector3::forward(); }
     Vector3 Right() const { return Rotation() * Vector3::right(); }
     Vector3 Up() const { return Rotation() * Vector3::up(); }
+    // Turns the object so that its forward axis points at the world point.
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up()) {
+        SetRotation(Quaternion::LookRotation(worldTarget - Position(), worldUp));
+    }
 
     // --- components ---
     size_t ComponentCount() const { return components_.size(); }

@@ -121,6 +121,31 @@ TEST_F(Routines, WaitUntilTestsAtOnceThenEachFrame) {
     EXPECT_EQ(j.lines, (Lines{"woke@2"}));
 }
 
+Routine AwaitPredicate(Journal& j, Host& host, int mode) {
+    j.Add("p.begin");
+    // mode 1: the test stops the routine itself; mode 2: it throws.
+    co_await engine::WaitUntil{[&host, mode] {
+        if (engine::Time::FrameCount() < 2) return false;
+        if (mode == 1) host.StopAllRoutines();
+        if (mode == 2) throw std::runtime_error("predicate broke");
+        return true;
+    }};
+    j.Add("p.after");
+}
+
+TEST_F(Routines, WaitUntilPredicateMayStopOrFailItsOwnRoutine) {
+    engine::LogCapture log;
+    engine::RoutineHandle stopped = host->StartRoutine(AwaitPredicate(j, *host, 1));
+    eng.StepFrames(3);
+    EXPECT_FALSE(stopped.IsRunning());
+    engine::RoutineHandle failed = host->StartRoutine(AwaitPredicate(j, *host, 2));
+    eng.StepFrames(2);
+    EXPECT_FALSE(failed.IsRunning());
+    EXPECT_EQ(j.lines, (Lines{"p.begin", "p.begin"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[Host] Routine ended by an exception: predicate broke"));
+    EXPECT_EQ(engine::Engine::RoutineCount(), 0u);
+}
+
 Routine Child(Journal& j, bool fail) {
     j.Add("child.begin");
     co_await engine::NextFrame{};

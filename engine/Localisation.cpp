@@ -14,6 +14,21 @@ constexpr std::string_view kTableExtension = ".tsv";
 // After this many bad lines in one file the rest are counted, not listed.
 constexpr int kMaxLineWarnings = 20;
 
+// The text after the key: escapes as in every table, and raw tabs kept as they are.
+std::optional<std::string> UnescapeText(std::string_view text) {
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        size_t tab = text.find('\t', start);
+        auto piece = kvfile::Unescape(text.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (!piece) return std::nullopt;
+        out += *piece;
+        if (tab == std::string_view::npos) return out;
+        out.push_back('\t');
+        start = tab + 1;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> StringTable::Get(std::string_view key) const {
@@ -59,7 +74,7 @@ std::vector<std::pair<std::string, std::string>> Localisation::ParseTable(std::s
             warn(lineNumber, "empty key");
             continue;
         }
-        auto text = kvfile::Unescape(line.substr(tab + 1));
+        auto text = UnescapeText(line.substr(tab + 1));
         auto plainKey = kvfile::Unescape(key);
         if (!text || !plainKey) {
             warn(lineNumber, "bad escape or control character");

@@ -4,7 +4,8 @@
 //
 // Files: <root>/<locale>/<Table>.tsv, UTF-8 (an initial byte-order mark is
 // skipped), one entry per line as key, a tab, then the text. The text may use
-// the escapes \n, \t, \r, \\ and \xHH; lines that are blank or start with '#'
+// the escapes \n, \t, \r, \\ and \xHH (a raw tab in the text is kept as it
+// is; other raw control bytes are not allowed); lines that are blank or start with '#'
 // are skipped. A line without a tab, with an empty key, with a bad escape, or
 // repeating a key already given is skipped with a warning (the first entry
 // stays). The game's tables live under assets/Localization/.

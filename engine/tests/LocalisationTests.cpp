@@ -29,14 +29,16 @@ TEST(Localisation, ParseTableSkipsBadLinesWithWarnings) {
         "bad\tescape \\q\n"
         "greeting\tduplicate\n"
         "empty\t\n"
+        "raw\ttab\tinside\n"
         "last\tno final newline";
     LogCapture log;
     auto entries = Localisation::ParseTable(bytes, "pl/UI.tsv");
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"greeting", "Witaj, {0}!"}));
     EXPECT_EQ(entries[1].second, "first\nsecond\ttabbed \\ done");
     EXPECT_EQ(entries[2], (std::pair<std::string, std::string>{"empty", ""}));
-    EXPECT_EQ(entries[3].second, "no final newline");
+    EXPECT_EQ(entries[3].second, "tab\tinside");
+    EXPECT_EQ(entries[4].second, "no final newline");
     EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "pl/UI.tsv line 6"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "pl/UI.tsv line 8"));

@@ -274,7 +274,14 @@ private:
             if (result <= 0) break;
             HandleEnetEventLocked(event);
         }
-        if (result < 0) QueueError(Endpoint{"0.0.0.0", localPort_.load()}, errno);
+        if (result < 0) {
+            // A socket that keeps failing is reported once a second, not every pass.
+            const std::int64_t now = SteadyNowUs();
+            if (now - lastErrorUs_ >= 1'000'000) {
+                lastErrorUs_ = now;
+                QueueError(Endpoint{"0.0.0.0", localPort_.load()}, errno);
+            }
+        }
         TimersLocked();
         enet_host_flush(host_);
         inService_ = false;
@@ -347,6 +354,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<std::uint16_t> localPort_{0};
     bool inService_ = false;
+    std::int64_t lastErrorUs_ = -1'000'000'000;
     std::vector<std::uint8_t> rawScratch_;
 };
 

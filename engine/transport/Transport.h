@@ -84,8 +84,8 @@ struct Endpoint {
 enum class PeerState : std::uint8_t {
     Connecting,     // client: request out; server: request waiting for Accept/Reject
     Connected,
-    Disconnecting,  // graceful close under way (queued data still being delivered)
-    Disconnected,
+    Disconnecting,  // reserved; the current transports go straight to Disconnected
+    Disconnected,   // this side is done with it (a graceful close may still drain below)
 };
 
 // One connection as seen from this side.
@@ -215,13 +215,14 @@ public:
 
 class IClientManager : public INetManager {
 public:
-    // Opens the socket (an ephemeral local port). Returns false on failure.
+    // Opens the socket (any local address, an ephemeral port). Returns false on failure.
     virtual bool Start() = 0;
     // Starts a connection to host:port with connect data. The result is reported by
     // a later poll: OnPeerConnected, or OnPeerDisconnected (ConnectionFailed,
-    // ConnectionRejected, UnknownHost, ...). A client has one server peer: a new
-    // Connect drops the previous one without an event. Returns nullptr when not
-    // running.
+    // ConnectionRejected, UnknownHost, ...). A host name is resolved on the calling
+    // thread. A client has one server peer: a new Connect drops the previous one
+    // without an event (that peer object stays readable, as Disconnected, until
+    // Stop). Returns nullptr when not running.
     virtual IPeer* Connect(const std::string& host, std::uint16_t port,
                            std::span<const std::uint8_t> connectData) = 0;
     // The current server peer (connecting or connected), or nullptr.

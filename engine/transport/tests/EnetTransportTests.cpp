@@ -70,121 +70,11 @@ protected:
     std::unique_ptr<IClientManager> client;
 };
 
-TEST_F(EnetPair, ConnectWithDataThenPayloadsBothWays) {
-    StartBoth();
-    std::vector<std::uint8_t> data = Bytes({'Q', 'E', 'L', 'T', 0, 255, 1});
-    data.resize(3000, 0x5A);  // more than one datagram
-    client->Connect("localhost", server->LocalPort(), data);
-    ASSERT_TRUE(Until([&] { return BothConnected(); }));
-    const Recorded* request = serverEvents->First(Kind::Request);
-    ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->data, data);
-    EXPECT_EQ(request->endpoint.address, "127.0.0.1");
-    EXPECT_EQ(request->endpoint.port, client->LocalPort());
 
-    IPeer* peer = client->ServerPeer();
-    ASSERT_NE(peer, nullptr);
-    EXPECT_EQ(peer->Address(), "127.0.0.1");
-    EXPECT_EQ(peer->Port(), server->LocalPort());
-    ASSERT_EQ(server->ConnectedPeers().size(), 1u);
-    IPeer* atServer = server->ConnectedPeers()[0];
 
-    std::vector<std::uint8_t> big = Numbered(7, 5000);  // fragmented and reassembled by ENet
-    EXPECT_TRUE(peer->Send(big, DeliveryMethod::ReliableOrdered));
-    EXPECT_TRUE(peer->Send(Bytes({1, 2}), DeliveryMethod::Unreliable));
-    EXPECT_TRUE(atServer->Send(Bytes({3}), DeliveryMethod::ReliableOrdered));
-    ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
-    const auto got = serverEvents->Packets();
-    EXPECT_EQ(got[0].data, big);
-    EXPECT_EQ(got[0].method, DeliveryMethod::ReliableOrdered);
-    EXPECT_EQ(got[0].channel, 0);
-    EXPECT_EQ(got[1].data, Bytes({1, 2}));
-    EXPECT_EQ(got[1].method, DeliveryMethod::Unreliable);
-    EXPECT_EQ(clientEvents->Packets()[0].data, Bytes({3}));
-}
 
-TEST_F(EnetPair, RejectWithDataEndsTheAttempt) {
-    StartBoth();
-    const auto rejectData = Bytes({167, 5, 3, 0, 5, 0, 0, 0, '1', '.', '2', '.', '3'});
-    serverEvents->onRequest = [&](IConnectionRequest& r) { r.Reject(rejectData); };
-    client->Connect("127.0.0.1", server->LocalPort(), Bytes({1}));
-    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
-    const Recorded* d = clientEvents->First(Kind::Disconnected);
-    EXPECT_EQ(d->reason, DisconnectReason::ConnectionRejected);
-    EXPECT_EQ(d->data, rejectData);
-    EXPECT_EQ(clientEvents->Count(Kind::Connected), 0);
-    EXPECT_EQ(serverEvents->Count(Kind::Connected), 0);
-    EXPECT_EQ(client->ServerPeer(), nullptr);
-}
 
-TEST_F(EnetPair, ServerDisconnectDataArrivesAfterEarlierMessagesWithTheEvent) {
-    StartBoth();
-    ASSERT_NE(ConnectAndWait(server->LocalPort()), nullptr);
-    IPeer* atServer = server->ConnectedPeers()[0];
-    for (std::uint32_t i = 0; i < 20; ++i) atServer->Send(Numbered(i, 100), DeliveryMethod::ReliableOrdered);
-    atServer->Disconnect(KickRecord());
-    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
 
-    const auto packets = clientEvents->Packets();
-    ASSERT_EQ(packets.size(), 20u);
-    for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(SeqOf(packets[i].data), i);
-    const Recorded& last = clientEvents->events.back();
-    ASSERT_EQ(last.kind, Kind::Disconnected);
-    EXPECT_EQ(last.reason, DisconnectReason::RemoteConnectionClose);
-    EXPECT_EQ(last.data, KickRecord());
-    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
-}
-
-TEST_F(EnetPair, ClientDisconnectIsReportedOnBothSides) {
-    StartBoth();
-    IPeer* peer = ConnectAndWait(server->LocalPort());
-    ASSERT_NE(peer, nullptr);
-    peer->Disconnect();
-    ASSERT_TRUE(Until([&] {
-        return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1;
-    }));
-    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
-    EXPECT_TRUE(serverEvents->First(Kind::Disconnected)->data.empty());
-}
-
-TEST_F(EnetPair, StoppedClientIsSeenAsClosedByTheServer) {
-    StartBoth();
-    ASSERT_NE(ConnectAndWait(server->LocalPort()), nullptr);
-    client->Stop();
-    EXPECT_FALSE(client->IsRunning());
-    EXPECT_EQ(client->ServerPeer(), nullptr);
-    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
-    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
-}
-
-TEST_F(EnetPair, UnconnectedQueryAndBroadcastAreAnswered) {
-    TransportSettings lan;
-    lan.unconnectedMessagesEnabled = true;
-    ASSERT_EQ(lan.broadcastAddress, "127.0.0.1");  // tests never broadcast beyond loopback
-    StartBoth(lan, lan);
-    serverEvents->onUnconnected = [&](const Endpoint& from, std::span<const std::uint8_t> payload) {
-        std::vector<std::uint8_t> reply(payload.begin(), payload.end());
-        reply.push_back('!');
-        server->SendUnconnected(reply, from);
-    };
-    EXPECT_TRUE(client->SendUnconnected(Bytes({'Q', 'E'}), {"127.0.0.1", server->LocalPort()}));
-    EXPECT_TRUE(client->SendBroadcast(Bytes({'B'}), server->LocalPort()));
-    EXPECT_FALSE(client->SendUnconnected(Bytes({1}), {"not an address", 1}));
-    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Unconnected) == 2; }));
-
-    ASSERT_EQ(serverEvents->Count(Kind::Unconnected), 2);
-    for (const auto& e : serverEvents->events) {
-        EXPECT_EQ(e.endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
-        EXPECT_EQ(e.messageKind, e.data == Bytes({'B'}) ? UnconnectedMessageKind::Broadcast
-                                                         : UnconnectedMessageKind::Basic);
-    }
-    for (const auto& e : clientEvents->events) EXPECT_EQ(e.endpoint.port, server->LocalPort());
-    // Unconnected datagrams never disturb a connection on the same sockets.
-    ASSERT_NE(ConnectAndWait(server->LocalPort()), nullptr);
-}
 
 TEST_F(EnetPair, ConnectAttemptAgainstAClosedPortFailsAtTheDeadline) {
     StartBoth();  // default settings: 10 attempts 500 ms apart
@@ -286,32 +176,53 @@ TEST_F(EnetPair, EveryReliableMessageArrivesOnceAndInOrderThroughTwentyPercentLo
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
 }
 
-TEST_F(EnetPair, ManagerStoppedAndDroppedInsideItsOwnPoll) {
-    StartBoth();
-    serverEvents->onConnected = [](IPeer& peer) {
-        for (std::uint32_t i = 0; i < 3; ++i) peer.Send(Numbered(i), DeliveryMethod::ReliableOrdered);
-    };
-    client->Connect("127.0.0.1", server->LocalPort(), {});
-    clientEvents->onConnected = [&](IPeer&) {
-        client->Stop();
-        client.reset();
-    };
-    ASSERT_TRUE(Until([&] { return client == nullptr; }));
-    EXPECT_EQ(clientEvents->Count(Kind::Connected), 1);
-    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
-    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-}
 
-TEST_F(EnetPair, ServerRefusesABusyPortAndBadAddress) {
+TEST_F(EnetPair, ServerRefusesABusyPortAndANameForAnAddress) {
     StartBoth();
     auto second = CreateEnetServer(std::make_shared<RecordingListener>());
     EXPECT_FALSE(second->Start("127.0.0.1", server->LocalPort()));
     EXPECT_FALSE(second->IsRunning());
     EXPECT_FALSE(second->Start("localhost", 0));  // a numeric address is required
-    EXPECT_EQ(client->Connect("127.0.0.1", 1, {}) != nullptr, true);
-    client->Stop();
-    EXPECT_EQ(client->Connect("127.0.0.1", 1, {}), nullptr);
-    EXPECT_FALSE(client->SendUnconnected(Bytes({1}), {"127.0.0.1", 1}));
+}
+
+}  // namespace
+}  // namespace engine::transport
+
+namespace engine::transport {
+namespace {
+
+// Sends raw bytes from a plain UDP socket to 127.0.0.1:port.
+void SendRaw(std::uint16_t port, const std::vector<std::uint8_t>& bytes) {
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(sock, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(sock);
+}
+
+TEST_F(EnetPair, StrayDatagramsAreDroppedAndTheServerGoesOn) {
+    TransportSettings lan;
+    lan.unconnectedMessagesEnabled = true;
+    StartBoth({}, lan);
+    const std::uint16_t port = server->LocalPort();
+    const std::vector<std::vector<std::uint8_t>> stray = {
+        {},
+        Bytes({0xFF}),
+        Bytes({0xFF, 0xFF, 0x51, 0x55}),           // the unconnected prefix without its kind byte
+        Bytes({0x00, 0x00, 0x00, 0x00, 0x01, 0x02}),
+        Bytes({0x0F, 0xFF, 0x12, 0x34, 0x86, 0x00, 0x00, 0x01}),  // a header claiming a peer
+        std::vector<std::uint8_t>(1400, 0xEE),
+    };
+    for (const auto& bytes : stray) SendRaw(port, bytes);
+    // An unconnected message with an unknown kind byte still arrives, as basic.
+    SendRaw(port, Bytes({0xFF, 0xFF, 0x51, 0x55, 9, 'h', 'i'}));
+    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Unconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Unconnected)->data, Bytes({'h', 'i'}));
+    EXPECT_EQ(serverEvents->First(Kind::Unconnected)->messageKind, UnconnectedMessageKind::Basic);
+    ASSERT_NE(ConnectAndWait(port), nullptr);
+    EXPECT_EQ(serverEvents->Count(Kind::Unconnected), 1);
 }
 
 }  // namespace

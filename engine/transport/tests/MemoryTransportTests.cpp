@@ -65,31 +65,6 @@ protected:
     std::unique_ptr<IServerManager> server;
 };
 
-TEST_F(MemoryPair, ConnectDataReachesServerAndPayloadsFlowBothWays) {
-    const auto data = Bytes({0, 255, 'Q', 0, 7});
-    IPeer* peer = ConnectAndWait(data);
-    ASSERT_NE(peer, nullptr);
-    const Recorded* request = serverEvents->First(Kind::Request);
-    ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->data, data);
-    EXPECT_EQ(request->endpoint.address, "127.0.0.1");
-    EXPECT_EQ(peer->State(), PeerState::Connected);
-    EXPECT_EQ(peer->RemoteEndpoint(), (Endpoint{"127.0.0.1", server->LocalPort()}));
-    ASSERT_EQ(server->ConnectedPeers().size(), 1u);
-
-    EXPECT_TRUE(peer->Send(Bytes({10}), DeliveryMethod::ReliableOrdered));
-    EXPECT_TRUE(peer->Send(Bytes({11}), DeliveryMethod::Unreliable));
-    EXPECT_TRUE(server->ConnectedPeers()[0]->Send(Bytes({20, 21}), DeliveryMethod::ReliableOrdered));
-    ASSERT_TRUE(Run([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
-
-    const auto atServer = serverEvents->Packets();
-    EXPECT_EQ(atServer[0].data, Bytes({10}));
-    EXPECT_EQ(atServer[0].method, DeliveryMethod::ReliableOrdered);
-    EXPECT_EQ(atServer[1].data, Bytes({11}));
-    EXPECT_EQ(atServer[1].method, DeliveryMethod::Unreliable);
-    EXPECT_EQ(atServer[1].channel, 0);
-    EXPECT_EQ(clientEvents->Packets()[0].data, Bytes({20, 21}));
-}
 
 TEST_F(MemoryPair, SendBeforeConnectedIsRefused) {
     IPeer* peer = client->Connect("127.0.0.1", server->LocalPort(), {});
@@ -98,27 +73,7 @@ TEST_F(MemoryPair, SendBeforeConnectedIsRefused) {
     EXPECT_FALSE(peer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered));
 }
 
-TEST_F(MemoryPair, RejectCarriesDataToTheClient) {
-    const auto rejectData = Bytes({167, 2, 3, 0});
-    serverEvents->onRequest = [&](IConnectionRequest& r) { r.Reject(rejectData); };
-    client->Connect("127.0.0.1", server->LocalPort(), Bytes({1}));
-    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
-    const Recorded* d = clientEvents->First(Kind::Disconnected);
-    EXPECT_EQ(d->reason, DisconnectReason::ConnectionRejected);
-    EXPECT_EQ(d->data, rejectData);
-    EXPECT_EQ(clientEvents->Count(Kind::Connected), 0);
-    EXPECT_EQ(serverEvents->Count(Kind::Connected), 0);
-    EXPECT_EQ(client->ServerPeer(), nullptr);
-    EXPECT_TRUE(server->ConnectedPeers().empty());
-}
 
-TEST_F(MemoryPair, UndecidedRequestIsRejected) {
-    serverEvents->onRequest = [](IConnectionRequest&) {};
-    client->Connect("127.0.0.1", server->LocalPort(), {});
-    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::ConnectionRejected);
-    EXPECT_TRUE(clientEvents->First(Kind::Disconnected)->data.empty());
-}
 
 TEST_F(MemoryPair, DisconnectDataFollowsEarlierMessagesAndArrivesWithTheEvent) {
     ASSERT_NE(ConnectAndWait(), nullptr);
@@ -146,20 +101,6 @@ TEST_F(MemoryPair, DisconnectDataFollowsEarlierMessagesAndArrivesWithTheEvent) {
     EXPECT_EQ(own->reason, DisconnectReason::DisconnectPeerCalled);
 }
 
-TEST_F(MemoryPair, ClientDisconnectIsReportedOnBothSides) {
-    IPeer* peer = ConnectAndWait();
-    ASSERT_NE(peer, nullptr);
-    peer->Disconnect(Bytes({9, 9}));
-    peer->Disconnect(Bytes({1}));  // a second call does nothing
-    ASSERT_TRUE(Run([&] {
-        return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1;
-    }));
-    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->data, Bytes({9, 9}));
-    Step(100);
-    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 1);
-}
 
 TEST_F(MemoryPair, ConnectDeadlineIsAttemptsTimesDelay) {
     client->Connect("127.0.0.1", 1, {});  // nobody listens on port 1
@@ -267,41 +208,6 @@ TEST_F(MemoryPair, ReliableTrafficSurvivesLossDuplicationAndReorderingUnreliable
     EXPECT_TRUE(reordered);
 }
 
-TEST_F(MemoryPair, UnconnectedQueryAndBroadcastReachOnlyEnabledManagers) {
-    auto serverListener = std::make_shared<RecordingListener>();
-    TransportSettings enabled;
-    enabled.unconnectedMessagesEnabled = true;
-    auto lan = net.CreateServer(serverListener, enabled);
-    ASSERT_TRUE(lan->Start("127.0.0.1", 9050));
-    serverListener->onUnconnected = [&](const Endpoint& from, std::span<const std::uint8_t> payload) {
-        std::vector<std::uint8_t> reply(payload.begin(), payload.end());
-        reply.push_back('!');
-        lan->SendUnconnected(reply, from);
-    };
-    auto askerEvents = std::make_shared<RecordingListener>();
-    auto asker = net.CreateClient(askerEvents, enabled);
-    ASSERT_TRUE(asker->Start());
-
-    EXPECT_TRUE(asker->SendUnconnected(Bytes({'Q'}), {"127.0.0.1", 9050}));
-    EXPECT_TRUE(asker->SendBroadcast(Bytes({'B'}), 9050));
-    EXPECT_FALSE(asker->SendUnconnected(Bytes({'Q'}), {"localhost", 9050}));  // addresses only
-    // The test fixture's server has unconnected messages off: it hears nothing.
-    EXPECT_TRUE(asker->SendUnconnected(Bytes({'X'}), {"127.0.0.1", server->LocalPort()}));
-    for (int i = 0; i < 10; ++i) {
-        net.Advance(1);
-        lan->Poll();
-        asker->Poll();
-        server->Poll();
-    }
-    ASSERT_EQ(serverListener->Count(Kind::Unconnected), 2);
-    EXPECT_EQ(serverListener->events[0].messageKind, UnconnectedMessageKind::Basic);
-    EXPECT_EQ(serverListener->events[0].endpoint, (Endpoint{"127.0.0.1", asker->LocalPort()}));
-    EXPECT_EQ(serverListener->events[1].messageKind, UnconnectedMessageKind::Broadcast);
-    ASSERT_EQ(askerEvents->Count(Kind::Unconnected), 2);
-    EXPECT_EQ(askerEvents->events[0].data, Bytes({'Q', '!'}));
-    EXPECT_EQ(askerEvents->events[0].endpoint.port, 9050);
-    EXPECT_EQ(serverEvents->Count(Kind::Unconnected), 0);
-}
 
 TEST_F(MemoryPair, PollDeliversOnlyWhatWasPendingWhenItStarted) {
     ASSERT_NE(ConnectAndWait(), nullptr);
@@ -363,18 +269,6 @@ TEST_F(MemoryPair, ThrowingListenerIsLoggedAndDeliveryGoesOn) {
     EXPECT_TRUE(logged);
 }
 
-TEST_F(MemoryPair, ReconnectDropsThePreviousPeerWithoutAnEvent) {
-    IPeer* first = ConnectAndWait();
-    ASSERT_NE(first, nullptr);
-    IPeer* second = client->Connect("127.0.0.1", server->LocalPort(), Bytes({2}));
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first->Id(), second->Id());
-    ASSERT_TRUE(Run([&] { return clientEvents->Count(Kind::Connected) == 2; }));
-    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
-    EXPECT_EQ(client->ServerPeer(), second);
-    ASSERT_TRUE(Run([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(server->ConnectedPeers().size(), 1u);
-}
 
 }  // namespace
 }  // namespace engine::transport

@@ -1,0 +1,295 @@
+// What every transport must do alike, run against the ENet transport over real
+// loopback sockets and against the in-memory transport under explicit time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/transport/EnetTransport.h"
+#include "engine/transport/MemoryTransport.h"
+#include "engine/transport/tests/TransportTestSupport.h"
+
+namespace engine::transport {
+namespace {
+
+using testing::Bytes;
+using testing::KickRecord;
+using testing::Numbered;
+using testing::PollUntil;
+using testing::Recorded;
+using testing::RecordingListener;
+using testing::SeqOf;
+using Kind = Recorded::Kind;
+
+class Harness {
+public:
+    virtual ~Harness() = default;
+    virtual std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) = 0;
+    virtual std::unique_ptr<IServerManager> Server(std::shared_ptr<IEventListener> l, TransportSettings s) = 0;
+    // Polls (and, for simulated time, advances) until done() holds; at most 8 s.
+    virtual bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) = 0;
+};
+
+class EnetHarness final : public Harness {
+public:
+    std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
+        return CreateEnetClient(std::move(l), std::move(s));
+    }
+    std::unique_ptr<IServerManager> Server(std::shared_ptr<IEventListener> l, TransportSettings s) override {
+        return CreateEnetServer(std::move(l), std::move(s));
+    }
+    bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) override {
+        return PollUntil(done, managers);
+    }
+};
+
+class MemoryHarness final : public Harness {
+public:
+    std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
+        return net_.CreateClient(std::move(l), std::move(s));
+    }
+    std::unique_ptr<IServerManager> Server(std::shared_ptr<IEventListener> l, TransportSettings s) override {
+        return net_.CreateServer(std::move(l), std::move(s));
+    }
+    bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) override {
+        for (int ms = 0; ms < 8000; ++ms) {
+            net_.Advance(1);
+            for (INetManager* m : managers) {
+                if (m != nullptr) m->Poll();
+            }
+            if (done()) return true;
+        }
+        return false;
+    }
+
+private:
+    MemoryNetwork net_{7};
+};
+
+class TransportConformance : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "Enet") {
+            harness = std::make_unique<EnetHarness>();
+        } else {
+            harness = std::make_unique<MemoryHarness>();
+        }
+    }
+
+    void StartBoth(TransportSettings clientSettings = {}, TransportSettings serverSettings = {}) {
+        server = harness->Server(serverEvents, serverSettings);
+        ASSERT_TRUE(server->Start("127.0.0.1", 0));
+        ASSERT_NE(server->LocalPort(), 0);
+        client = harness->Client(clientEvents, clientSettings);
+        ASSERT_TRUE(client->Start());
+        ASSERT_NE(client->LocalPort(), 0);
+    }
+
+    bool Until(const std::function<bool()>& done) { return harness->Until(done, {client.get(), server.get()}); }
+
+    IPeer* ConnectAndWait(std::vector<std::uint8_t> data = Bytes({1})) {
+        client->Connect("127.0.0.1", server->LocalPort(), data);
+        EXPECT_TRUE(Until([&] {
+            return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
+        }));
+        return client->ServerPeer();
+    }
+
+    std::unique_ptr<Harness> harness;
+    std::shared_ptr<RecordingListener> clientEvents = std::make_shared<RecordingListener>();
+    std::shared_ptr<RecordingListener> serverEvents = std::make_shared<RecordingListener>();
+    std::unique_ptr<IServerManager> server;
+    std::unique_ptr<IClientManager> client;
+};
+
+TEST_P(TransportConformance, ConnectDataReachesTheServerThenPayloadsFlowBothWays) {
+    StartBoth();
+    std::vector<std::uint8_t> data = Bytes({'Q', 'E', 'L', 'T', 0, 255, 1});
+    data.resize(3000, 0x5A);  // more than one datagram
+    client->Connect("localhost", server->LocalPort(), data);
+    ASSERT_TRUE(Until([&] {
+        return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
+    }));
+    const Recorded* request = serverEvents->First(Kind::Request);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->data, data);
+    EXPECT_EQ(request->endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
+
+    IPeer* peer = client->ServerPeer();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->State(), PeerState::Connected);
+    EXPECT_EQ(peer->Address(), "127.0.0.1");
+    EXPECT_EQ(peer->Port(), server->LocalPort());
+    ASSERT_EQ(server->ConnectedPeers().size(), 1u);
+    IPeer* atServer = server->ConnectedPeers()[0];
+    EXPECT_EQ(clientEvents->First(Kind::Connected)->peerId, peer->Id());
+    EXPECT_EQ(serverEvents->First(Kind::Connected)->peerId, atServer->Id());
+
+    const std::vector<std::uint8_t> big = Numbered(7, 5000);  // fragmented and reassembled
+    EXPECT_TRUE(peer->Send(big, DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(peer->Send(Bytes({1, 2}), DeliveryMethod::Unreliable));
+    EXPECT_TRUE(atServer->Send(Bytes({3}), DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
+    const auto got = serverEvents->Packets();
+    EXPECT_EQ(got[0].data, big);
+    EXPECT_EQ(got[0].method, DeliveryMethod::ReliableOrdered);
+    EXPECT_EQ(got[0].channel, 0);
+    EXPECT_EQ(got[1].data, Bytes({1, 2}));
+    EXPECT_EQ(got[1].method, DeliveryMethod::Unreliable);
+    EXPECT_EQ(clientEvents->Packets()[0].data, Bytes({3}));
+}
+
+TEST_P(TransportConformance, RejectCarriesItsDataToTheClient) {
+    StartBoth();
+    const auto rejectData = Bytes({167, 5, 3, 0, 5, 0, 0, 0, '1', '.', '2', '.', '3'});
+    serverEvents->onRequest = [&](IConnectionRequest& r) { r.Reject(rejectData); };
+    client->Connect("127.0.0.1", server->LocalPort(), Bytes({1}));
+    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+    const Recorded* d = clientEvents->First(Kind::Disconnected);
+    EXPECT_EQ(d->reason, DisconnectReason::ConnectionRejected);
+    EXPECT_EQ(d->data, rejectData);
+    EXPECT_EQ(clientEvents->Count(Kind::Connected), 0);
+    EXPECT_EQ(serverEvents->Count(Kind::Connected), 0);
+    EXPECT_EQ(client->ServerPeer(), nullptr);
+    EXPECT_TRUE(server->ConnectedPeers().empty());
+}
+
+TEST_P(TransportConformance, UndecidedRequestIsRejectedWithoutData) {
+    StartBoth();
+    serverEvents->onRequest = [](IConnectionRequest&) {};
+    client->Connect("127.0.0.1", server->LocalPort(), {});
+    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::ConnectionRejected);
+    EXPECT_TRUE(clientEvents->First(Kind::Disconnected)->data.empty());
+}
+
+TEST_P(TransportConformance, ServerDisconnectDataFollowsEarlierMessagesAndComesWithTheEvent) {
+    StartBoth();
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    IPeer* atServer = server->ConnectedPeers()[0];
+    for (std::uint32_t i = 0; i < 20; ++i) atServer->Send(Numbered(i, 100), DeliveryMethod::ReliableOrdered);
+    atServer->Disconnect(KickRecord());
+    EXPECT_EQ(atServer->State(), PeerState::Disconnected);
+    EXPECT_FALSE(atServer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
+
+    const auto packets = clientEvents->Packets();
+    ASSERT_EQ(packets.size(), 20u);
+    for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(SeqOf(packets[i].data), i);
+    const Recorded& last = clientEvents->events.back();
+    ASSERT_EQ(last.kind, Kind::Disconnected);
+    EXPECT_EQ(last.reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_EQ(last.data, KickRecord());
+    EXPECT_EQ(last.data.size(), 17u);
+    // The side that called Disconnect hears of it in a later poll, without data.
+    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
+    EXPECT_TRUE(serverEvents->First(Kind::Disconnected)->data.empty());
+}
+
+TEST_P(TransportConformance, ClientDisconnectIsReportedOnBothSidesOnce) {
+    StartBoth();
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    peer->Disconnect(Bytes({9, 9}));
+    peer->Disconnect(Bytes({1}));  // a second call does nothing
+    ASSERT_TRUE(Until([&] {
+        return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->data, Bytes({9, 9}));
+    EXPECT_EQ(client->ServerPeer(), nullptr);
+}
+
+TEST_P(TransportConformance, StoppedClientIsSeenAsClosedByTheServer) {
+    StartBoth();
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    client->Stop();
+    client->Stop();
+    EXPECT_FALSE(client->IsRunning());
+    EXPECT_EQ(client->LocalPort(), 0);
+    EXPECT_EQ(client->ServerPeer(), nullptr);
+    EXPECT_EQ(client->Connect("127.0.0.1", server->LocalPort(), {}), nullptr);
+    EXPECT_FALSE(client->SendUnconnected(Bytes({1}), {"127.0.0.1", server->LocalPort()}));
+    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
+}
+
+TEST_P(TransportConformance, UnconnectedQueryAndBroadcastAreAnsweredByEnabledManagersOnly) {
+    TransportSettings lan;
+    lan.unconnectedMessagesEnabled = true;
+    ASSERT_EQ(lan.broadcastAddress, "127.0.0.1");  // tests never broadcast beyond loopback
+    StartBoth(lan, lan);
+    serverEvents->onUnconnected = [&](const Endpoint& from, std::span<const std::uint8_t> payload) {
+        std::vector<std::uint8_t> reply(payload.begin(), payload.end());
+        reply.push_back('!');
+        server->SendUnconnected(reply, from);
+    };
+    auto deafEvents = std::make_shared<RecordingListener>();
+    auto deaf = harness->Server(deafEvents, {});  // unconnected messages off
+    ASSERT_TRUE(deaf->Start("127.0.0.1", 0));
+
+    EXPECT_TRUE(client->SendUnconnected(Bytes({'Q', 'E'}), {"127.0.0.1", server->LocalPort()}));
+    EXPECT_TRUE(client->SendBroadcast(Bytes({'B'}), server->LocalPort()));
+    EXPECT_TRUE(client->SendUnconnected(Bytes({'X'}), {"127.0.0.1", deaf->LocalPort()}));
+    EXPECT_FALSE(client->SendUnconnected(Bytes({1}), {"localhost", 1}));  // addresses only
+    ASSERT_TRUE(harness->Until([&] { return clientEvents->Count(Kind::Unconnected) == 2; },
+                               {client.get(), server.get(), deaf.get()}));
+
+    ASSERT_EQ(serverEvents->Count(Kind::Unconnected), 2);
+    for (const auto& e : serverEvents->events) {
+        EXPECT_EQ(e.endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
+        EXPECT_EQ(e.messageKind, e.data == Bytes({'B'}) ? UnconnectedMessageKind::Broadcast
+                                                         : UnconnectedMessageKind::Basic);
+    }
+    for (const auto& e : clientEvents->events) {
+        EXPECT_EQ(e.endpoint.port, server->LocalPort());
+        EXPECT_EQ(e.data.back(), '!');
+    }
+    // Unconnected datagrams do not disturb a connection on the same sockets.
+    ASSERT_NE(ConnectAndWait(), nullptr);
+    EXPECT_EQ(deafEvents->Count(Kind::Unconnected), 0);
+}
+
+TEST_P(TransportConformance, ManagerStoppedAndDroppedInsideItsOwnPollDeliversWhatItHadTaken) {
+    StartBoth();
+    serverEvents->onConnected = [](IPeer& peer) {
+        for (std::uint32_t i = 0; i < 3; ++i) peer.Send(Numbered(i), DeliveryMethod::ReliableOrdered);
+    };
+    client->Connect("127.0.0.1", server->LocalPort(), {});
+    // Only the server is polled until its three messages are out.
+    ASSERT_TRUE(harness->Until([&] { return serverEvents->Count(Kind::Connected) == 1; }, {server.get()}));
+    clientEvents->onConnected = [&](IPeer&) {
+        client->Stop();
+        client.reset();
+    };
+    ASSERT_TRUE(Until([&] { return client == nullptr; }));
+    EXPECT_EQ(clientEvents->Count(Kind::Connected), 1);
+    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
+    ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+}
+
+TEST_P(TransportConformance, ReconnectDropsThePreviousPeerWithoutAnEvent) {
+    StartBoth();
+    IPeer* first = ConnectAndWait();
+    ASSERT_NE(first, nullptr);
+    IPeer* second = client->Connect("127.0.0.1", server->LocalPort(), Bytes({2}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->Id(), second->Id());
+    EXPECT_EQ(first->State(), PeerState::Disconnected);  // still readable until Stop
+    ASSERT_TRUE(Until([&] {
+        return clientEvents->Count(Kind::Connected) == 2 && serverEvents->Count(Kind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
+    EXPECT_EQ(client->ServerPeer(), second);
+    EXPECT_EQ(server->ConnectedPeers().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TransportConformance, ::testing::Values("Enet", "Memory"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace engine::transport

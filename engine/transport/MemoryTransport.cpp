@@ -235,9 +235,11 @@ protected:
     std::int64_t DefaultWallTicks() const override { return net_->WallTicks(); }
 
     void ConnectingTickLocked(Peer& peer, std::int64_t nowUs) override {
-        // Like a real link, repeat the request until the deadline; the server
-        // ignores repeats of a request it already has.
-        if (nowUs - peer.lastRequestUs >= std::int64_t{Settings().reconnectDelayMs} * 1000) {
+        // Like a real link, repeat the request while the server has not been
+        // heard from at all (it may not be listening yet); the server ignores
+        // repeats of a request it already has.
+        const bool unheard = peer.lastHeardUs == peer.startedUs;
+        if (unheard && nowUs - peer.lastRequestUs >= std::int64_t{Settings().reconnectDelayMs} * 1000) {
             SendRequestLocked(peer, nowUs);
         }
     }

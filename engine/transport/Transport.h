@@ -33,7 +33,7 @@ namespace engine::transport {
 
 // How a payload travels. Only channel 0 exists for payloads.
 enum class DeliveryMethod : std::uint8_t {
-    Unreliable = 0,       // may be lost, duplicated by nobody, never retransmitted
+    Unreliable = 0,       // may be lost or overtaken by later packets; never retransmitted
     ReliableOrdered = 1,  // arrives exactly once, in send order
 };
 

@@ -111,6 +111,22 @@ TEST_F(MemoryPair, ConnectDeadlineIsAttemptsTimesDelay) {
     EXPECT_EQ(client->ServerPeer(), nullptr);
 }
 
+TEST_F(MemoryPair, RequestIsRepeatedUntilALateServerAnswers) {
+    client->Connect("127.0.0.1", 41000, Bytes({5}));
+    Step(1200);
+    auto lateEvents = std::make_shared<RecordingListener>();
+    auto late = net.CreateServer(lateEvents, {});
+    ASSERT_TRUE(late->Start("127.0.0.1", 41000));
+    for (int i = 0; i < 1000 && clientEvents->Count(Kind::Connected) == 0; ++i) {
+        net.Advance(1);
+        late->Poll();
+        client->Poll();
+    }
+    EXPECT_EQ(clientEvents->Count(Kind::Connected), 1);
+    EXPECT_EQ(lateEvents->Count(Kind::Request), 1);
+    EXPECT_EQ(lateEvents->First(Kind::Request)->data, Bytes({5}));
+}
+
 TEST_F(MemoryPair, UnknownHostFailsAtOnce) {
     client->Connect("game.example", 9050, {});
     client->Poll();

@@ -160,6 +160,14 @@ void LocalServer::Poll() {
 
 void LocalServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
+    // A connection that never says hello does not hold its slot for ever.
+    for (auto& connection : connections_) {
+        if (connection->State == ServerConnection::Phase::AwaitingHello &&
+            now_ - connection->ConnectedAtMs >= CryptoProtocol::HandshakeTimeoutMs) {
+            engine::Log::Warning("[LocalServer] " + PeerText(*connection) + " sent no ClientHello in time");
+            RejectProtocol(*connection, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        }
+    }
     sessions_->Tick();
     world_->Tick();
 }
@@ -200,6 +208,7 @@ void LocalServer::OnPeerConnected(transport::IPeer& peer) {
     auto connection = std::make_unique<ServerConnection>();
     connection->Id = nextConnectionId_++;
     connection->Peer = &peer;
+    connection->ConnectedAtMs = now_;
     engine::Log::Info("[LocalServer] " + PeerText(*connection) + " connected from " + peer.RemoteEndpoint().ToString());
     connections_.push_back(std::move(connection));
 }
@@ -336,10 +345,5 @@ std::size_t LocalServer::ConnectionCount() const { return connections_.size(); }
 
 bool LocalServer::IsOnline(std::int32_t playerId) const { return FindPlayer(playerId) != nullptr; }
 
-std::optional<std::int32_t> LocalServer::PlayerIdOf(const std::string& email) {
-    const LocalAccount* account = accounts_->FindByEmail(email);
-    if (account == nullptr) return std::nullopt;
-    return account->PlayerId;
-}
 
 }  // namespace QELT::Testing

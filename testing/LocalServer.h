@@ -100,7 +100,6 @@ public:
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
     bool IsOnline(std::int32_t playerId) const;
-    std::optional<std::int32_t> PlayerIdOf(const std::string& email);
     const LocalServerConfig& Config() const { return config_; }
     LocalServerAccounts& Accounts() { return *accounts_; }
 

@@ -43,19 +43,13 @@ void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::
             continue;
         }
         auto& account = Create(seed.Email, seed.Nickname, seed.Password, nowMs);
-        if (seed.PlayerId != 0) {
-            account.PlayerId = seed.PlayerId;
+        const std::int32_t assignedId = account.PlayerId;
+        static_cast<LocalAccountProfile&>(account) = seed;
+        if (seed.PlayerId == 0) {
+            account.PlayerId = assignedId;
+        } else {
             nextPlayerId_ = std::max(nextPlayerId_, seed.PlayerId + 1);
         }
-        account.Level = seed.Level;
-        account.DesignId = seed.DesignId;
-        account.MapId = seed.MapId;
-        account.X = seed.X;
-        account.Y = seed.Y;
-        account.FactionId = seed.FactionId;
-        account.PrologueDone = seed.PrologueDone;
-        account.Blocked = seed.Blocked;
-        account.AcceptedTermsVersion = seed.AcceptedTermsVersion;
     }
 }
 

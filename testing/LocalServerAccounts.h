@@ -16,19 +16,8 @@ namespace QELT::Testing {
 
 using SecretHash = std::array<std::uint8_t, 32>;
 
-struct LocalAccount {
-    std::int32_t PlayerId = 0;
+struct LocalAccount : LocalAccountProfile {
     std::string Email;  // as registered; looked up case-insensitively
-    std::string Nickname;
-    std::int32_t Level = 1;
-    std::int32_t DesignId = 1;
-    std::int32_t MapId = 1;
-    float X = 0.0f;
-    float Y = 0.0f;
-    std::uint8_t FactionId = 0;
-    bool PrologueDone = true;
-    bool Blocked = false;
-    std::string AcceptedTermsVersion;
     std::int64_t RegisteredAtUnixMs = 0;
 
     // Rate limit of password logins.

@@ -63,121 +63,99 @@ bool ParseBool(std::string_view text, bool& out) {
     return false;
 }
 
-bool NonNegative(int value) { return value >= 0; }
+// Setters for one key's value: each stores the parsed value, sets bad when it
+// does not parse or breaks its rule, and returns true (the key was known).
+template <typename T>
+bool SetInteger(std::string_view value, T& field, bool& bad, long long minimum = std::numeric_limits<T>::min()) {
+    bad = !ParseInteger(value, field) || static_cast<long long>(field) < minimum;
+    return true;
+}
+bool SetFloat(std::string_view value, float& field, bool& bad) {
+    bad = !ParseFloat(value, field);
+    return true;
+}
+bool SetBool(std::string_view value, bool& field, bool& bad) {
+    bad = !ParseBool(value, field);
+    return true;
+}
+bool SetText(std::string_view value, std::string& field, bool& bad, bool required = false) {
+    field = std::string(value);
+    bad = required && value.empty();
+    return true;
+}
 
 // Applies one key to the server settings; false when the key is unknown.
-// Sets bad when the value does not parse.
 bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string_view value, bool& bad) {
-    auto integer = [&](int& field) {
-        bad = !ParseInteger(value, field) || !NonNegative(field);
-        return true;
-    };
     if (key == "listen_address") {
-        config.ListenAddress = std::string(value);
+        SetText(value, config.ListenAddress, bad);
         bad = !IsLoopbackAddress(value);
         return true;
     }
-    if (key == "port") {
-        bad = !ParseInteger(value, config.Port);
-        return true;
-    }
-    if (key == "dev_key_file") {
-        config.DevKeyFile = std::string(value);
-        bad = value.empty();
-        return true;
-    }
-    if (key == "terms_version") {
-        config.TermsVersion = std::string(value);
-        return true;
-    }
-    if (key == "registration_allowed") {
-        bad = !ParseBool(value, config.RegistrationAllowed);
-        return true;
-    }
-    if (key == "queue_length") return integer(config.QueueLength);
-    if (key == "queue_step_ms") return integer(config.QueueStepMs);
-    if (key == "logout_countdown_ms") return integer(config.LogoutCountdownMs);
-    if (key == "npc_count") return integer(config.NpcCount);
-    if (key == "max_failed_logins") return integer(config.MaxFailedLogins);
-    if (key == "rate_limit_minutes") return integer(config.RateLimitMinutes);
-    if (key == "min_client_build") {
-        config.MinClientBuild = std::string(value);
-        return true;
-    }
-    if (key == "password_reset_code") {
-        config.PasswordResetCode = std::string(value);
-        return true;
-    }
-    if (key == "new_account_prologue_done") {
-        bad = !ParseBool(value, config.NewAccountPrologueDone);
-        return true;
-    }
+    if (key == "port") return SetInteger(value, config.Port, bad);
+    if (key == "dev_key_file") return SetText(value, config.DevKeyFile, bad, true);
+    if (key == "terms_version") return SetText(value, config.TermsVersion, bad);
+    if (key == "registration_allowed") return SetBool(value, config.RegistrationAllowed, bad);
+    if (key == "queue_length") return SetInteger(value, config.QueueLength, bad, 0);
+    if (key == "queue_step_ms") return SetInteger(value, config.QueueStepMs, bad, 0);
+    if (key == "logout_countdown_ms") return SetInteger(value, config.LogoutCountdownMs, bad, 0);
+    if (key == "npc_count") return SetInteger(value, config.NpcCount, bad, 0);
+    if (key == "max_failed_logins") return SetInteger(value, config.MaxFailedLogins, bad, 0);
+    if (key == "rate_limit_minutes") return SetInteger(value, config.RateLimitMinutes, bad, 0);
+    if (key == "min_client_build") return SetText(value, config.MinClientBuild, bad);
+    if (key == "password_reset_code") return SetText(value, config.PasswordResetCode, bad);
+    if (key == "new_account_prologue_done") return SetBool(value, config.NewAccountPrologueDone, bad);
     return false;
 }
 
 bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::string_view value, bool& bad) {
-    if (key == "email") {
-        account.Email = std::string(value);
-        bad = value.empty();
-        return true;
-    }
-    if (key == "password") {
-        account.Password = std::string(value);
-        return true;
-    }
-    if (key == "nickname") {
-        account.Nickname = std::string(value);
-        return true;
-    }
-    if (key == "player_id") {
-        bad = !ParseInteger(value, account.PlayerId) || account.PlayerId <= 0;
-        return true;
-    }
-    if (key == "level") {
-        bad = !ParseInteger(value, account.Level);
-        return true;
-    }
-    if (key == "design_id") {
-        bad = !ParseInteger(value, account.DesignId);
-        return true;
-    }
-    if (key == "map_id") {
-        bad = !ParseInteger(value, account.MapId) || account.MapId <= 0;
-        return true;
-    }
-    if (key == "x") {
-        bad = !ParseFloat(value, account.X);
-        return true;
-    }
-    if (key == "y") {
-        bad = !ParseFloat(value, account.Y);
-        return true;
-    }
-    if (key == "faction_id") {
-        bad = !ParseInteger(value, account.FactionId);
-        return true;
-    }
-    if (key == "prologue_done") {
-        bad = !ParseBool(value, account.PrologueDone);
-        return true;
-    }
-    if (key == "blocked") {
-        bad = !ParseBool(value, account.Blocked);
-        return true;
-    }
-    if (key == "accepted_terms_version") {
-        account.AcceptedTermsVersion = std::string(value);
-        return true;
-    }
+    if (key == "email") return SetText(value, account.Email, bad, true);
+    if (key == "password") return SetText(value, account.Password, bad);
+    if (key == "nickname") return SetText(value, account.Nickname, bad);
+    if (key == "player_id") return SetInteger(value, account.PlayerId, bad, 1);
+    if (key == "level") return SetInteger(value, account.Level, bad);
+    if (key == "design_id") return SetInteger(value, account.DesignId, bad);
+    if (key == "map_id") return SetInteger(value, account.MapId, bad, 1);
+    if (key == "x") return SetFloat(value, account.X, bad);
+    if (key == "y") return SetFloat(value, account.Y, bad);
+    if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
+    if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
+    if (key == "blocked") return SetBool(value, account.Blocked, bad);
+    if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+// Finds and reads a file; on failure says why, naming it as `what`.
+std::optional<std::string> ReadServerFile(const std::string& path, const char* what, std::string& resolvedPath,
+                                          std::string& error) {
+    const auto resolved = ResolveServerFile(path);
+    if (!resolved) {
+        error = std::string(what) + " not found: " + path;
+        return std::nullopt;
+    }
+    resolvedPath = *resolved;
+    std::ifstream in(resolvedPath, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot read ") + what + ": " + resolvedPath;
+        return std::nullopt;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Calls visit(lineNumber, line) for every line that is neither blank nor a
+// comment, trimmed; stops early when visit returns false.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, newline));
+        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        if (!visit(lineNumber, line)) return;
+    }
 }
 
 }  // namespace
@@ -185,23 +163,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
     LocalAccountSeed* account = nullptr;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const auto newline = text.find('\n');
-        const std::string_view rawLine = text.substr(0, newline);
-        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-        ++lineNumber;
-
-        const std::string_view line = Trim(rawLine);
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    bool failed = false;
+    ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
             account = &config.Accounts.emplace_back();
-            continue;
+            return true;
         }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
             error = "line " + std::to_string(lineNumber) + ": expected \"key = value\" or [account]";
-            return std::nullopt;
+            failed = true;
+            return false;
         }
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
@@ -211,14 +183,14 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + std::string(key) + "\" on line " +
                                  std::to_string(lineNumber) + " ignored");
-            continue;
-        }
-        if (bad) {
+        } else if (bad) {
             // The value is left out of the message: it may be a password.
             error = "line " + std::to_string(lineNumber) + ": bad value for \"" + std::string(key) + "\"";
-            return std::nullopt;
+            failed = true;
         }
-    }
+        return !failed;
+    });
+    if (failed) return std::nullopt;
     for (const auto& seed : config.Accounts) {
         if (seed.Email.empty()) {
             error = "an [account] has no email";
@@ -229,18 +201,11 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
 }
 
 std::optional<LocalServerConfig> LocalServerConfig::Load(const std::string& path, std::string& error) {
-    const auto resolved = ResolveServerFile(path);
-    if (!resolved) {
-        error = "config file not found: " + path;
-        return std::nullopt;
-    }
-    const auto text = ReadWholeFile(*resolved);
-    if (!text) {
-        error = "cannot read config file: " + *resolved;
-        return std::nullopt;
-    }
+    std::string resolved;
+    const auto text = ReadServerFile(path, "config file", resolved, error);
+    if (!text) return std::nullopt;
     auto config = Parse(*text, error);
-    if (!config) error = *resolved + ": " + error;
+    if (!config) error = resolved + ": " + error;
     return config;
 }
 
@@ -259,36 +224,24 @@ std::optional<std::string> ResolveServerFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> LoadDevSigningSeed(const std::string& path, std::string& error) {
-    const auto resolved = ResolveServerFile(path);
-    if (!resolved) {
-        error = "development key file not found: " + path;
-        return std::nullopt;
-    }
-    const auto text = ReadWholeFile(*resolved);
-    if (!text) {
-        error = "cannot read development key file: " + *resolved;
-        return std::nullopt;
-    }
-    std::string_view rest(*text);
-    while (!rest.empty()) {
-        const auto newline = rest.find('\n');
-        const std::string_view line = Trim(rest.substr(0, newline));
-        rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    std::string resolved;
+    const auto text = ReadServerFile(path, "development key file", resolved, error);
+    if (!text) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> seed;
+    bool found = false;
+    ForEachLine(*text, [&](int, std::string_view line) {
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
-        if (key.find("seed") == std::string_view::npos) continue;
+        if (equals == std::string_view::npos) return true;
+        if (Trim(line.substr(0, equals)).find("seed") == std::string_view::npos) return true;
+        found = true;
         const std::string_view hex = Trim(line.substr(equals + 1));
-        auto seed = Network::Crypto::CryptoPrimitives::TryFromHex(hex);
-        if (hex.size() != 64 || !seed || seed->size() != 32) {
-            error = "development key file " + *resolved + ": the seed is not 64 hexadecimal digits";
-            return std::nullopt;
-        }
-        return seed;
-    }
-    error = "development key file " + *resolved + " holds no seed";
-    return std::nullopt;
+        seed = Network::Crypto::CryptoPrimitives::TryFromHex(hex);
+        if (hex.size() != 64 || !seed || seed->size() != 32) seed.reset();
+        return false;
+    });
+    if (!found) error = "development key file " + resolved + " holds no seed";
+    if (found && !seed) error = "development key file " + resolved + ": the seed is not 64 hexadecimal digits";
+    return seed;
 }
 
 bool IsLoopbackAddress(std::string_view address) {

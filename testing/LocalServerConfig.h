@@ -15,12 +15,10 @@
 
 namespace QELT::Testing {
 
-// One account the server knows from the start.
-struct LocalAccountSeed {
-    std::string Email;
-    std::string Password;  // development value from the config file; kept hashed in memory
+// What an account holds besides its secrets, as seeded and as kept.
+struct LocalAccountProfile {
     std::string Nickname;
-    std::int32_t PlayerId = 0;  // 0: the next free id
+    std::int32_t PlayerId = 0;  // 0 in a seed: the next free id
     std::int32_t Level = 1;
     std::int32_t DesignId = 1;
     std::int32_t MapId = 1;
@@ -30,6 +28,12 @@ struct LocalAccountSeed {
     bool PrologueDone = true;
     bool Blocked = false;
     std::string AcceptedTermsVersion;
+};
+
+// One account the server knows from the start.
+struct LocalAccountSeed : LocalAccountProfile {
+    std::string Email;
+    std::string Password;  // development value from the config file; kept hashed in memory
 };
 
 struct LocalServerConfig {

@@ -53,6 +53,7 @@ struct ServerConnection {
     engine::transport::IPeer* Peer = nullptr;
     Phase State = Phase::AwaitingHello;
     std::unique_ptr<Network::Crypto::SessionCrypto> Session;
+    std::int64_t ConnectedAtMs = 0;
     int DroppedDatagrams = 0;
 
     // Session: set by a completed login, cleared by the logout.

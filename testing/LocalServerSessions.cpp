@@ -85,13 +85,16 @@ bool LocalServerSessions::Handle(ServerConnection& connection, std::uint16_t typ
 
 // --- login -------------------------------------------------------------------------
 
+bool LocalServerSessions::MayLogIn(const ServerConnection& connection) const {
+    if (!connection.IsLoggedIn() && !connection.Queue) return true;
+    engine::Log::Warning("[LocalServer] Login on a connection that is already logged in or queued; ignored");
+    return false;
+}
+
 void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& body) {
     Packets::PlayerLoginRequest request;
     request.Deserialize(body);
-    if (connection.IsLoggedIn() || connection.Queue) {
-        engine::Log::Warning("[LocalServer] Login on a connection that is already logged in; ignored");
-        return;
-    }
+    if (!MayLogIn(connection)) return;
     const std::int64_t now = output_.NowMs();
     LocalAccount* account = accounts_.FindByEmail(request.Email);
     if (account != nullptr && account->LockedUntilMs > now) {
@@ -116,10 +119,7 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
 void LocalServerSessions::HandleDeviceLogin(ServerConnection& connection, ByteReader& body) {
     Packets::DeviceLoginRequest request;
     request.Deserialize(body);
-    if (connection.IsLoggedIn() || connection.Queue) {
-        engine::Log::Warning("[LocalServer] Device login on a connection that is already logged in; ignored");
-        return;
-    }
+    if (!MayLogIn(connection)) return;
     LocalAccount* account = accounts_.FindByDeviceToken(request.Token);
     if (account == nullptr) {
         engine::Log::Info("[LocalServer] Device login refused: unknown token");
@@ -253,7 +253,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     Code code = Code::None;
     const NicknameRule nickname = LocalServerAccounts::CheckNickname(request.Nickname);
     const PasswordRule password = LocalServerAccounts::CheckPassword(request.Password);
-    if (connection.IsLoggedIn() || connection.Queue) {
+    if (!MayLogIn(connection)) {
         code = Code::ServerError;
     } else if (!config_.RegistrationAllowed) {
         code = Code::ServerBusy;

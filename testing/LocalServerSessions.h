@@ -55,6 +55,7 @@ private:
     void HandleLogoutCancel(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleAoiResync(ServerConnection& connection, engine::transport::ByteReader& body);
 
+    bool MayLogIn(const ServerConnection& connection) const;
     // Terms and blocks, then the queue or the login itself.
     void Admit(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken,
                const std::string& acceptedTermsVersion);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "engine/transport/EnetTransport.h"
+#include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "testing/LocalServerAccounts.h"
 #include "testing/LocalServerSessions.h"
@@ -68,6 +70,51 @@ TEST_F(LocalServerSessionTest, UnsupportedHelloVersionIsRejectedInTheDisconnectD
     client.SendRaw(hello);
     ASSERT_TRUE(Step(client, [&] { return client.IsDisconnected(); }));
     EXPECT_EQ(client.DisconnectData(), (Bytes{167, 1, 3, 0}));
+}
+
+TEST_F(LocalServerSessionTest, SilentOrNoisyPeersBeforeTheHelloAreSentAway) {
+    StartServer();
+    ScriptedClient silent;
+    ASSERT_TRUE(silent.Connect(server->Port()));
+    ASSERT_TRUE(Step(silent, [&] { return silent.IsConnected() && server->ConnectionCount() == 1; }));
+    now += QELT::Network::Crypto::CryptoProtocol::HandshakeTimeoutMs;
+    ASSERT_TRUE(Step(silent, [&] { return silent.IsDisconnected(); }));
+    EXPECT_EQ(silent.DisconnectData(), (Bytes{167, 3, 3, 0}));
+
+    ScriptedClient noisy;
+    ASSERT_TRUE(noisy.Connect(server->Port()));
+    ASSERT_TRUE(Step(noisy, [&] { return noisy.IsConnected(); }));
+    for (int i = 0; i < 8; ++i) noisy.SendRaw(Bytes{9, 9, 9});
+    ASSERT_TRUE(Step(noisy, [&] { return noisy.IsDisconnected(); }));
+    EXPECT_EQ(noisy.DisconnectData(), (Bytes{167, 4, 3, 0}));
+}
+
+// The client's default address "localhost" finds the server by a LAN query.
+TEST_F(LocalServerSessionTest, AnswersTheLanDiscoveryQuery) {
+    StartServer();
+    struct Listener : engine::transport::IEventListener {
+        std::vector<std::string> replies;
+        void OnUnconnectedMessage(const engine::transport::Endpoint&, std::span<const std::uint8_t> payload,
+                                  engine::transport::UnconnectedMessageKind) override {
+            engine::transport::ByteReader reader(payload);
+            replies.push_back(reader.ReadString());
+        }
+    };
+    auto listener = std::make_shared<Listener>();
+    engine::transport::TransportSettings settings;
+    settings.unconnectedMessagesEnabled = true;
+    auto lan = engine::transport::CreateEnetClient(listener, settings);
+    ASSERT_TRUE(lan->Start());
+    engine::transport::ByteWriter query;
+    query.WriteString("QELT/3");
+    ASSERT_TRUE(lan->SendUnconnected(query.Data(), {"127.0.0.1", server->Port()}));
+    ScriptedClient pump;  // only used for its bounded stepping
+    ASSERT_TRUE(pump.StepUntil([&] { return !listener->replies.empty(); }, [&] {
+        Pump()();
+        lan->Poll();
+    }));
+    EXPECT_EQ(listener->replies.front(), "QELT/3");
+    lan->Stop();
 }
 
 TEST_F(LocalServerSessionTest, ForgedAndMalformedDatagramsAreDroppedAndTheSessionGoesOn) {
@@ -419,14 +466,30 @@ TEST_F(LocalServerSessionTest, ResetOfAnUnknownAddressLooksTheSame) {
 
 // --- logout ---------------------------------------------------------------------------------
 
-TEST_F(LocalServerSessionTest, LogoutCompletesWhenTheCountdownEnds) {
-    StartServer();
+// In the world as the development account, ready to log out.
+class LocalServerLogoutTest : public LocalServerFixture {
+protected:
+    void SetUp() override {
+        StartServer();
+        token = EnterWorld(client);
+    }
+    void RequestLogout(std::uint64_t withToken) {
+        Packets::LogoutRequest logout;
+        logout.SessionToken = withToken;
+        logout.Timestamp = static_cast<std::uint64_t>(now);
+        client.Send(PacketType::LogoutRequest, logout);
+    }
+    std::uint8_t AwaitCancelReason() {
+        EXPECT_TRUE(WaitFor(client, PacketType::LogoutCancelled));
+        const auto cancelled = client.Take<Packets::LogoutCancelled>(PacketType::LogoutCancelled);
+        return cancelled ? cancelled->Reason : 255;
+    }
     ScriptedClient client;
-    const auto token = EnterWorld(client);
-    Packets::LogoutRequest logout;
-    logout.SessionToken = token;
-    logout.Timestamp = static_cast<std::uint64_t>(now);
-    client.Send(PacketType::LogoutRequest, logout);
+    std::uint64_t token = 0;
+};
+
+TEST_F(LocalServerLogoutTest, CompletesWhenTheCountdownEnds) {
+    RequestLogout(token);
     Barrier(client);
     now += config.LogoutCountdownMs - 1;
     Barrier(client);
@@ -436,53 +499,34 @@ TEST_F(LocalServerSessionTest, LogoutCompletesWhenTheCountdownEnds) {
     EXPECT_FALSE(server->IsOnline(1));
 }
 
-TEST_F(LocalServerSessionTest, CancelledLogoutNeverCompletes) {
-    StartServer();
-    ScriptedClient client;
-    const auto token = EnterWorld(client);
-    Packets::LogoutRequest logout;
-    logout.SessionToken = token;
-    client.Send(PacketType::LogoutRequest, logout);
+TEST_F(LocalServerLogoutTest, CancelledLogoutNeverCompletes) {
+    RequestLogout(token);
     Packets::LogoutCancelRequest cancel;
     cancel.SessionToken = token;
     client.Send(PacketType::LogoutCancelRequest, cancel);
-    ASSERT_TRUE(WaitFor(client, PacketType::LogoutCancelled));
-    EXPECT_EQ(client.Take<Packets::LogoutCancelled>(PacketType::LogoutCancelled)->Reason,
-              static_cast<std::uint8_t>(LogoutCancelReason::Requested));
+    EXPECT_EQ(AwaitCancelReason(), static_cast<std::uint8_t>(LogoutCancelReason::Requested));
     now += config.LogoutCountdownMs * 2;
     Barrier(client);
     EXPECT_FALSE(client.HasReceived(PacketType::LogoutComplete));
     EXPECT_TRUE(server->IsOnline(1));
 }
 
-TEST_F(LocalServerSessionTest, LogoutNeedsTheSessionToken) {
-    StartServer();
-    ScriptedClient client;
-    const auto token = EnterWorld(client);
-    Packets::LogoutRequest logout;
-    logout.SessionToken = token + 1;
-    client.Send(PacketType::LogoutRequest, logout);
+TEST_F(LocalServerLogoutTest, NeedsTheSessionToken) {
+    RequestLogout(token + 1);
     now += config.LogoutCountdownMs;
     Barrier(client);
     EXPECT_FALSE(client.HasReceived(PacketType::LogoutComplete));
     EXPECT_TRUE(server->IsOnline(1));
 }
 
-TEST_F(LocalServerSessionTest, MoveOrderDuringTheCountdownCancelsTheLogout) {
-    StartServer();
-    ScriptedClient client;
-    const auto token = EnterWorld(client);
-    Packets::LogoutRequest logout;
-    logout.SessionToken = token;
-    client.Send(PacketType::LogoutRequest, logout);
+TEST_F(LocalServerLogoutTest, MoveOrderDuringTheCountdownCancelsIt) {
+    RequestLogout(token);
     Packets::MoveCommand move;
     move.EndPos = {10.0f, 0.0f};
     move.Speed = 5.0f;
     move.Timestamp = static_cast<std::uint64_t>(now);
     client.Send(PacketType::MoveCommand, move);
-    ASSERT_TRUE(WaitFor(client, PacketType::LogoutCancelled));
-    EXPECT_EQ(client.Take<Packets::LogoutCancelled>(PacketType::LogoutCancelled)->Reason,
-              static_cast<std::uint8_t>(LogoutCancelReason::Moved));
+    EXPECT_EQ(AwaitCancelReason(), static_cast<std::uint8_t>(LogoutCancelReason::Moved));
 }
 
 // --- threading ------------------------------------------------------------------------------

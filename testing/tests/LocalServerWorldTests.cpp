@@ -58,9 +58,15 @@ TEST_F(LocalServerWorldTest, MoveCommandIsAnsweredByATrajectorySegment) {
         {-10.0f, 0.0f, 1000.0f, -10.0f, 0.0f, MaxSpeed},          // too fast: capped
         {1e9f, -1e9f, 5.0f, LocalServerWorld::MapHalfExtent, -LocalServerWorld::MapHalfExtent, 5.0f},  // off the map
     };
+    bool first = true;
     for (const auto& c : cases) {
         const auto move = Move(c.x, c.y, c.speed);
-        client.Send(PacketType::MoveCommand, move, engine::transport::DeliveryMethod::Unreliable);
+        // The client sends moves unreliably (stream 1); once is enough to show
+        // that stream opens, the rest go reliably so loss cannot flake the test.
+        client.Send(PacketType::MoveCommand, move,
+                    first ? engine::transport::DeliveryMethod::Unreliable
+                          : engine::transport::DeliveryMethod::ReliableOrdered);
+        first = false;
         ASSERT_TRUE(WaitFor(client, PacketType::TrajectoryUpdate));
         const auto update = client.Take<Packets::TrajectoryUpdate>(PacketType::TrajectoryUpdate);
         EXPECT_EQ(update->PlayerId, 1);
@@ -157,6 +163,7 @@ TEST_F(LocalServerWorldTest, PlayersOnTheSameMapSeeEachOther) {
 
     // Each sees the other's entry.
     ASSERT_TRUE(Step(first, [&] { return CountOf(first, PacketType::EntityEnterAOI) > config.NpcCount; }));
+    ASSERT_TRUE(Step(second, [&] { return CountOf(second, PacketType::EntityEnterAOI) > config.NpcCount; }));
     bool firstSeesSecond = false;
     while (auto entry = first.Take<Packets::EntityEnterAOI>(PacketType::EntityEnterAOI)) {
         if (entry->EntityId == 2) firstSeesSecond = entry->DisplayName == "Second";

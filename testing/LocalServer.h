@@ -87,7 +87,7 @@ public:
     // posted task or another thread) or RequestStop().
     void Run();
     void RunOnThread();
-    void RequestStop();  // thread-safe, also from a signal-safe flag loop
+    void RequestStop();  // thread-safe: Run() returns after its current step
     // Queues work for the server's thread; runs in the next Poll(). Thread-safe.
     void Post(std::function<void(LocalServer&)> task);
 

@@ -79,6 +79,10 @@ bool LocalServerSessions::Handle(ServerConnection& connection, std::uint16_t typ
         case PacketType::LogoutRequest: HandleLogout(connection, body); return true;
         case PacketType::LogoutCancelRequest: HandleLogoutCancel(connection, body); return true;
         case PacketType::AoiResyncRequest: HandleAoiResync(connection, body); return true;
+        case PacketType::PrologueComplete:
+            // The offline first battle is over; the next ship data says so.
+            if (connection.IsLoggedIn()) connection.Account->PrologueDone = true;
+            return true;
         default: return false;
     }
 }

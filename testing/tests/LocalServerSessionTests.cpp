@@ -355,6 +355,15 @@ TEST_F(LocalServerSessionTest, RegistrationCreatesTheAccountAndLogsItIn) {
     EXPECT_EQ(ship->PlayerName, "NewSailor");
     EXPECT_FALSE(ship->PrologueDone);  // a new player has the first battle ahead
 
+    // Once the offline first battle is reported done, the ship data says so.
+    struct EmptyBody {
+        void Serialize(engine::transport::ByteWriter&) const {}
+    };
+    client.Send(PacketType::PrologueComplete, EmptyBody{});
+    client.Send(PacketType::AoiResyncRequest, Packets::AoiResyncRequest{});
+    ASSERT_TRUE(WaitFor(client, PacketType::PlayerShipDataResponse));
+    EXPECT_TRUE(client.Take<Packets::PlayerShipDataResponse>(PacketType::PlayerShipDataResponse)->PrologueDone);
+
     ScriptedClient later;
     Secure(later);
     EXPECT_EQ(Login(later, "new@localhost", "a-long-passphrase").PlayerId, login.PlayerId);

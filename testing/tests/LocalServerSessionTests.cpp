@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/transport/EnetTransport.h"
+#include "engine/transport/MemoryTransport.h"
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "testing/LocalServerAccounts.h"
@@ -563,6 +564,42 @@ TEST_F(LocalServerSessionTest, RunsOnItsOwnThread) {
     std::uint8_t reason = 0;
     EXPECT_TRUE(client.Session()->VerifyDisconnectPayload(client.DisconnectData(), reason));
     EXPECT_FALSE(server->IsRunning());
+}
+
+// The same server over the in-memory transport, for tests that want simulated
+// time end to end.
+TEST(LocalServerMemoryTransportTest, HandshakeLoginAndKickOverTheInMemoryNetwork) {
+    engine::transport::MemoryNetwork network;
+    LocalServerOptions options;
+    options.Transport = [&network](auto listener, auto settings) {
+        return network.CreateServer(std::move(listener), std::move(settings));
+    };
+    LocalServer server(BaseConfig(), std::move(options));
+    ASSERT_TRUE(server.Start(0));
+    ScriptedClient client([&network](auto listener, auto settings) {
+        return network.CreateClient(std::move(listener), std::move(settings));
+    });
+    const auto pump = [&] {
+        network.Advance(5);
+        server.Tick(network.NowMs());
+        server.Poll();
+    };
+    ASSERT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(client.StepUntil([&] { return client.IsConnected(); }, pump));
+    client.SendHello();
+    ASSERT_TRUE(client.StepUntil([&] { return client.IsChannelReady(); }, pump));
+    Packets::PlayerLoginRequest request;
+    request.Email = "dev@localhost";
+    request.Password = "dev-password";
+    client.Send(PacketType::PlayerLoginRequest, request);
+    ASSERT_TRUE(client.StepUntil([&] { return client.HasReceived(PacketType::PlayerShipDataResponse); }, pump));
+    EXPECT_TRUE(client.Take<Packets::LoginResponse>(PacketType::LoginResponse)->Success);
+
+    ASSERT_TRUE(server.Kick(1, KickReason::LoggedInElsewhere));
+    ASSERT_TRUE(client.StepUntil([&] { return client.IsDisconnected(); }, pump));
+    std::uint8_t reason = 0;
+    EXPECT_TRUE(client.Session()->VerifyDisconnectPayload(client.DisconnectData(), reason));
+    EXPECT_EQ(reason, 8);
 }
 
 }  // namespace

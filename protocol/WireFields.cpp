@@ -2,6 +2,25 @@
 
 namespace QELT::Network::Packets {
 
+namespace {
+
+template <class T, void (ByteWriter::*Write)(T)>
+void WriteScalars(ByteWriter& writer, CountWidth width, const std::vector<T>& values)
+{
+    writer.WriteCount(width, values.size());
+    for (T v : values) (writer.*Write)(v);
+}
+
+template <class T, T (ByteReader::*Read)()>
+std::vector<T> ReadScalars(ByteReader& reader, CountWidth width)
+{
+    std::vector<T> values;
+    reader.ReadList(width, sizeof(T), values, [](ByteReader& r) { return (r.*Read)(); });
+    return values;
+}
+
+}  // namespace
+
 void WriteU8List(ByteWriter& writer, CountWidth width, const std::vector<std::uint8_t>& values)
 {
     writer.WriteCount(width, values.size());
@@ -17,41 +36,32 @@ std::vector<std::uint8_t> ReadU8List(ByteReader& reader, CountWidth width)
 
 void WriteI32List(ByteWriter& writer, CountWidth width, const std::vector<std::int32_t>& values)
 {
-    writer.WriteCount(width, values.size());
-    for (auto v : values) writer.WriteI32(v);
+    WriteScalars<std::int32_t, &ByteWriter::WriteI32>(writer, width, values);
 }
 
 std::vector<std::int32_t> ReadI32List(ByteReader& reader, CountWidth width)
 {
-    std::vector<std::int32_t> values;
-    reader.ReadList(width, 4, values, [](ByteReader& r) { return r.ReadI32(); });
-    return values;
+    return ReadScalars<std::int32_t, &ByteReader::ReadI32>(reader, width);
 }
 
 void WriteI64List(ByteWriter& writer, CountWidth width, const std::vector<std::int64_t>& values)
 {
-    writer.WriteCount(width, values.size());
-    for (auto v : values) writer.WriteI64(v);
+    WriteScalars<std::int64_t, &ByteWriter::WriteI64>(writer, width, values);
 }
 
 std::vector<std::int64_t> ReadI64List(ByteReader& reader, CountWidth width)
 {
-    std::vector<std::int64_t> values;
-    reader.ReadList(width, 8, values, [](ByteReader& r) { return r.ReadI64(); });
-    return values;
+    return ReadScalars<std::int64_t, &ByteReader::ReadI64>(reader, width);
 }
 
 void WriteF64List(ByteWriter& writer, CountWidth width, const std::vector<double>& values)
 {
-    writer.WriteCount(width, values.size());
-    for (auto v : values) writer.WriteF64(v);
+    WriteScalars<double, &ByteWriter::WriteF64>(writer, width, values);
 }
 
 std::vector<double> ReadF64List(ByteReader& reader, CountWidth width)
 {
-    std::vector<double> values;
-    reader.ReadList(width, 8, values, [](ByteReader& r) { return r.ReadF64(); });
-    return values;
+    return ReadScalars<double, &ByteReader::ReadF64>(reader, width);
 }
 
 }  // namespace QELT::Network::Packets

@@ -59,8 +59,10 @@ void AppendSanitizedUtf8(std::span<const std::uint8_t> bytes, std::string& out)
     while (i < n) {
         const std::uint8_t b = bytes[i];
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
+            std::size_t end = i + 1;
+            while (end < n && bytes[end] < 0x80) ++end;
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), end - i);
+            i = end;
             continue;
         }
         std::size_t need = 0;

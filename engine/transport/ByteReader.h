@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,8 +103,13 @@ private:
     U GetLittleEndian()
     {
         Need(sizeof(U), "value");
-        U value = 0;
-        for (std::size_t i = 0; i < sizeof(U); ++i) value |= static_cast<U>(static_cast<U>(_bytes[_position + i]) << (8 * i));
+        U value;
+        std::memcpy(&value, _bytes.data() + _position, sizeof(U));
+        if constexpr (std::endian::native != std::endian::little) {
+            U swapped = 0;
+            for (std::size_t i = 0; i < sizeof(U); ++i) swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+            value = swapped;
+        }
         _position += sizeof(U);
         return value;
     }

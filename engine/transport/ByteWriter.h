@@ -98,8 +98,13 @@ private:
     template <class U>
     void PutLittleEndian(U value)
     {
+        if constexpr (std::endian::native != std::endian::little) {
+            U swapped = 0;
+            for (std::size_t i = 0; i < sizeof(U); ++i) swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+            value = swapped;
+        }
         std::uint8_t raw[sizeof(U)];
-        for (std::size_t i = 0; i < sizeof(U); ++i) raw[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        std::memcpy(raw, &value, sizeof(U));
         _bytes.insert(_bytes.end(), raw, raw + sizeof(U));
     }
 

@@ -1,11 +1,16 @@
 #pragma once
 // The gameplay scene's table of the ships in the area of interest.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Resources.h"
+#include "protocol/WorldPackets.h"
 #include "world/NetworkShipController.h"
 
 namespace QELT::World {
@@ -28,6 +33,20 @@ public:
 
     // Destroys every tracked ship, forgets the own ship and its player id.
     void ClearAllEntities();
+
+    // The template of every ship (scene data); nothing spawns without it.
+    std::shared_ptr<const engine::Template> shipTemplate;
+    // Parent of the spawned ships; the manager's own object when unset.
+    engine::Ref<engine::Object> entityContainer;
+
+    // Raised with the own ship after it was spawned.
+    engine::Event<NetworkShipController*> OnLocalPlayerSpawned;
+
+    // Creates the own ship at the position (replacing an own ship that exists; remote ships stay).
+    void SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position);
+    // Creates a remote ship for an area-of-interest entry, or updates the known one in place.
+    void SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry);
+    std::int32_t LocalPlayerId() const { return _localPlayerId; }
 
 protected:
     engine::Ref<NetworkShipController> _localPlayer;

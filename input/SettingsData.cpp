@@ -1,0 +1,37 @@
+#include "input/SettingsData.h"
+
+namespace QELT::Input {
+
+namespace {
+struct State {
+    bool hideBattleParticipants = false;
+    std::optional<std::string> language;
+    engine::Event<> hideChanged;
+};
+State& S() {
+    static State state;
+    return state;
+}
+}  // namespace
+
+bool SettingsData::HideBattleParticipants() { return S().hideBattleParticipants; }
+
+void SettingsData::SetHideBattleParticipants(bool hide) {
+    if (S().hideBattleParticipants == hide) return;
+    S().hideBattleParticipants = hide;
+    S().hideChanged.Raise();
+}
+
+engine::Event<>& SettingsData::HideBattleParticipantsChanged() { return S().hideChanged; }
+
+const std::optional<std::string>& SettingsData::Language() { return S().language; }
+
+void SettingsData::SetLanguage(std::optional<std::string> language) { S().language = std::move(language); }
+
+void SettingsData::ResetForTests() {
+    S().hideBattleParticipants = false;
+    S().language.reset();
+    S().hideChanged.Clear();
+}
+
+}  // namespace QELT::Input

@@ -1,0 +1,81 @@
+#include "world/NetworkEntityManager.h"
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "net/NetworkClient.h"
+
+namespace QELT::World {
+
+void NetworkEntityManager::Awake() {
+    if (auto* client = Network::NetworkClient::Instance()) client->RegisterEntityManager(this);
+}
+
+NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) const {
+    auto it = _entities.find(playerId);
+    return it == _entities.end() ? nullptr : it->second.Get();
+}
+
+void NetworkEntityManager::ClearAllEntities() {
+    for (auto& [id, ship] : _entities) {
+        if (NetworkShipController* s = ship.Get()) engine::Destroy(s->object());
+    }
+    _entities.clear();
+    if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->object());
+    _localPlayer.Reset();
+    _localPlayerId = 0;
+    engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
+}
+
+void NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position) {
+    if (NetworkShipController* existing = _localPlayer.Get()) {
+        engine::Log::Warning(
+            engine::Format("[NetworkEntityManager] Local player already exists — replacing it (id={0})", playerId));
+        _entities.erase(existing->networkPlayerId);
+        engine::Destroy(existing->object());
+        _localPlayer.Reset();
+    }
+    if (!shipTemplate) {
+        engine::Log::Error("[NetworkEntityManager] No ship template set — cannot spawn the local player");
+        return;
+    }
+    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
+    engine::Object* ship = engine::Instantiate(*shipTemplate, position, engine::Quaternion{}, parent);
+    if (!ship) return;
+    ship->SetName(engine::Format("LocalPlayer_{0}", playerId));
+    ship->SetTag("Player");
+    NetworkShipController* controller = ship->GetComponent<NetworkShipController>();
+    if (!controller) controller = ship->AddComponent<NetworkShipController>();
+    controller->Initialize(playerId, true);
+    _localPlayer = controller;
+    _localPlayerId = playerId;
+    _entities[playerId] = controller;
+    OnLocalPlayerSpawned.Raise(controller);
+}
+
+void NetworkEntityManager::SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry) {
+    if (entry.EntityId == _localPlayerId && _localPlayer) {
+        engine::Log::Info(engine::Format("[NetworkEntityManager] Ignoring AOI enter of the local player {0}",
+                                         entry.EntityId));
+        return;
+    }
+    if (NetworkShipController* known = GetEntity(entry.EntityId)) {
+        known->SetHPFromServer(entry.MaxHp, entry.CurrentHp);
+        return;
+    }
+    if (!shipTemplate) {
+        engine::Log::Error("[NetworkEntityManager] No ship template set — cannot spawn a remote player");
+        return;
+    }
+    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
+    const engine::Vector3 position{entry.Position.x, 0.0f, entry.Position.y};
+    engine::Object* ship = engine::Instantiate(*shipTemplate, position, engine::Quaternion{}, parent);
+    if (!ship) return;
+    ship->SetName(engine::Format("RemotePlayer_{0}", entry.EntityId));
+    NetworkShipController* controller = ship->GetComponent<NetworkShipController>();
+    if (!controller) controller = ship->AddComponent<NetworkShipController>();
+    controller->Initialize(entry.EntityId, false);
+    controller->SetHPFromServer(entry.MaxHp, entry.CurrentHp);
+    _entities[entry.EntityId] = controller;
+}
+
+}  // namespace QELT::World

@@ -1,5 +1,5 @@
 #pragma once
-// Small shared pieces for writing and reading message records: one-byte
+// Shared helpers for writing and reading message records: one-byte
 // enumerations and the common scalar lists.
 #include <cstdint>
 #include <type_traits>

@@ -4,6 +4,8 @@
 
 namespace QELT::Network {
 
+void OwnShipEffectSeed::ApplyTo(World::NetworkShipController& /*ship*/) {}
+
 void OwnShipEffectSeed::Reset() { State::ResetTrace::Record("OwnShipEffectSeed"); }
 
 }  // namespace QELT::Network

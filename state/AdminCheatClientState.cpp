@@ -5,5 +5,6 @@
 namespace QELT::State {
 
 void AdminCheatClientState::Reset() { State::ResetTrace::Record("AdminCheatClientState"); }
+void AdminCheatClientState::Apply(std::uint8_t /*mask*/) {}
 
 }  // namespace QELT::State

@@ -1,0 +1,44 @@
+#pragma once
+// One-shot sound effects by id. Headless: a play goes to the audio service
+// when one is installed and is otherwise dropped; tests install a listener to
+// see which sounds were asked for.
+#include <cstdint>
+#include <functional>
+
+namespace QELT::Input {
+
+enum class SfxId : std::uint16_t {
+    Respawn = 12,
+    IceCast = 13,
+    RegenTick = 19,
+    SpeedBoost = 20,
+    SpawnBuff = 21,
+    RuneOn = 27,
+    AttackRejected = 34,
+    PurchaseFail = 39,
+    TreePoint = 40,
+    DesignEquip = 41,
+    Emote = 46,
+    LevelUp = 50,
+    RewardClaim = 51,
+    WorkshopUp = 52,
+    MissionDone = 53,
+    BastionUpgrade = 57,
+    GuildInvite = 63,
+    BookDamage = 67,
+    BookRange = 68,
+};
+
+class Sfx {
+public:
+    using Player = std::function<void(SfxId)>;
+
+    Sfx() = delete;
+
+    // Plays the sound once, not placed in the world; nothing without an audio service.
+    static void Play(SfxId id);
+    // Installs (or with nullptr removes) what plays the sounds.
+    static void SetPlayer(Player player);
+};
+
+}  // namespace QELT::Input

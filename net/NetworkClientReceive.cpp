@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "net/IPacketHandler.h"
 #include "net/NetworkClient.h"
+#include "net/StateHandlers.h"
 #include "net/crypto/SecureChannelInitiator.h"
 #include "net/crypto/SecureEnvelope.h"
 #include "net/crypto/SessionCrypto.h"
@@ -56,6 +57,13 @@ void NetworkClient::InitializePacketHandlers() {
     RegisterHandler(PacketType::LogoutCancelled, [this](transport::ByteReader& r) { HandleLogoutCancelled(r); });
     RegisterHandler(PacketType::LogoutComplete, [this](transport::ByteReader& r) { HandleLogoutComplete(r); });
     RegisterHandler(PacketType::HitEvent, [this](transport::ByteReader& r) { HandleHitEventViaHandler(r); });
+
+    // --- Stores and caches of the session family (net/StateHandlers.h) ---
+    Handlers::RegisterStateHandlers(*_handlerContext, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
+        IPacketHandler* raw = handler.get();
+        _handlerObjects.push_back(std::move(handler));
+        RegisterHandler(type, [raw](transport::ByteReader& reader) { raw->Handle(reader); });
+    });
 }
 
 bool NetworkClient::HasHandler(PacketType type) const {

@@ -12,6 +12,7 @@
 #include "net/NetworkHandlerContext.h"
 #include "net/SessionSignals.h"
 #include "net/StateHandlers.h"
+#include "net/tests/NetTestSupport.h"
 #include "protocol/SessionPackets.h"
 #include "state/ActionResultHub.h"
 #include "state/LocalPlayerCache.h"
@@ -129,6 +130,49 @@ TEST_F(StateHandlersTest, ShipDataBeforeTheSceneHasAShipFeedsTheLatchAndTheCache
     data.Level = 13;
     Feed(noSignals, BodyOf(data));
     EXPECT_EQ(LocalPlayerCache::Level(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+class StateHandlersOverTheWire : public nettest::NetClientTest {
+protected:
+    void SetUp() override {
+        NetClientTest::SetUp();
+        QELT::UI::ResultDialog::Clear();
+        LocalPlayerCache::Reset();
+    }
+    void TearDown() override {
+        QELT::UI::ResultDialog::Clear();
+        LocalPlayerCache::Reset();
+        NetClientTest::TearDown();
+    }
+};
+
+TEST_F(StateHandlersOverTheWire, SealedStoreMessagesReachTheirStores) {
+    for (PacketType type : {PacketType::PlayerShipDataResponse, PacketType::AccountInfoResponse,
+                            PacketType::NicknameChangeResponse, PacketType::PasswordChangeResponse,
+                            PacketType::ActionResult, PacketType::AdminCheatState}) {
+        EXPECT_TRUE(client->HasHandler(type)) << QELT::Network::PacketTypeLabel(type);
+    }
+    LoginReady();
+
+    Packets::PlayerShipDataResponse data;
+    data.Level = 21;
+    data.PlayerName = "Kapitan";
+    server->SendRecord(PacketType::PlayerShipDataResponse, data);
+    Packets::ActionResult failed;
+    failed.Request = PacketType::ClaimBonus;
+    failed.LocKey = "";
+    server->SendRecord(PacketType::ActionResult, failed);
+    ASSERT_TRUE(RunUntil([] { return !QELT::UI::ResultDialog::Queue().empty(); }));
+
+    EXPECT_EQ(LocalPlayerCache::Level(), 21);
+    EXPECT_EQ(LocalPlayerCache::PlayerName(), "Kapitan");
+    ASSERT_TRUE(client->Signals().ShipData.has_value());
+    EXPECT_EQ(client->Signals().ShipData->Level, 21);
+    EXPECT_EQ(QELT::UI::ResultDialog::Queue().front(), QELT::UI::Loc::L("common.action_failed"));
 }
 
 }  // namespace

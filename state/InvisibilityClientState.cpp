@@ -4,6 +4,17 @@
 
 namespace QELT::State {
 
-void InvisibilityClientState::Reset() { State::ResetTrace::Record("InvisibilityClientState"); }
+namespace {
+float g_seededCooldown = 0.0f;
+}
+
+void InvisibilityClientState::Reset() {
+    g_seededCooldown = 0.0f;
+    State::ResetTrace::Record("InvisibilityClientState");
+}
+
+void InvisibilityClientState::SeedCooldown(float remainingSeconds) { g_seededCooldown = remainingSeconds; }
+
+float InvisibilityClientState::SeededCooldown() { return g_seededCooldown; }
 
 }  // namespace QELT::State

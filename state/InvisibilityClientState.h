@@ -10,6 +10,10 @@ public:
 
     // Clears what the store holds (the session reset calls it).
     static void Reset();
+
+    // Starts the invisibility cooldown with the remaining seconds the server reported.
+    static void SeedCooldown(float remainingSeconds);
+    static float SeededCooldown();
 };
 
 }  // namespace QELT::State

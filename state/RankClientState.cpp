@@ -4,6 +4,23 @@
 
 namespace QELT::State {
 
-void RankClientState::Reset() { State::ResetTrace::Record("RankClientState"); }
+namespace {
+std::uint8_t g_ownTier = 0;
+std::uint8_t g_ownBandera = 0;
+}  // namespace
+
+void RankClientState::Reset() {
+    g_ownTier = 0;
+    g_ownBandera = 0;
+    State::ResetTrace::Record("RankClientState");
+}
+
+std::uint8_t RankClientState::OwnTier() { return g_ownTier; }
+std::uint8_t RankClientState::OwnBandera() { return g_ownBandera; }
+
+void RankClientState::SetOwn(std::uint8_t tier, std::uint8_t bandera) {
+    g_ownTier = tier;
+    g_ownBandera = bandera;
+}
 
 }  // namespace QELT::State

@@ -1,0 +1,53 @@
+#pragma once
+// The nameplate over a ship: name, health bar and marks. Only what the network
+// session needs so far: the values it was given.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+
+namespace QELT::Hud {
+
+class EntityNameplate : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "EntityNameplate"; }
+
+    void Setup(const std::string& displayName, std::int32_t currentHp, std::int32_t maxHp, bool isLocalPlayer,
+               bool isNpc, std::uint8_t factionId, const std::string& guildTag, bool showHealthBar, bool attackable,
+               std::uint8_t ibSide, std::int32_t designId, std::uint8_t rankTier, std::uint8_t bandera);
+    void UpdateHP(std::int32_t currentHp, std::int32_t maxHp);
+
+    const std::string& DisplayName() const { return _displayName; }
+    std::int32_t CurrentHP() const { return _currentHp; }
+    std::int32_t MaxHP() const { return _maxHp; }
+    bool IsLocalPlayer() const { return _isLocalPlayer; }
+    bool IsNpc() const { return _isNpc; }
+    std::uint8_t FactionId() const { return _factionId; }
+    const std::string& GuildTag() const { return _guildTag; }
+    bool ShowsHealthBar() const { return _showHealthBar; }
+    bool Attackable() const { return _attackable; }
+    std::uint8_t IbSide() const { return _ibSide; }
+    std::int32_t DesignId() const { return _designId; }
+    std::uint8_t RankTier() const { return _rankTier; }
+    std::uint8_t Bandera() const { return _bandera; }
+    int SetupCount() const { return _setupCount; }
+
+private:
+    std::string _displayName;
+    std::int32_t _currentHp = 0;
+    std::int32_t _maxHp = 0;
+    bool _isLocalPlayer = false;
+    bool _isNpc = false;
+    std::uint8_t _factionId = 0;
+    std::string _guildTag;
+    bool _showHealthBar = false;
+    bool _attackable = false;
+    std::uint8_t _ibSide = 0;
+    std::int32_t _designId = 0;
+    std::uint8_t _rankTier = 0;
+    std::uint8_t _bandera = 0;
+    int _setupCount = 0;
+};
+
+}  // namespace QELT::Hud

@@ -1,0 +1,24 @@
+#pragma once
+// The client's two scenes as registered builders:
+// - "LoginScene": the persistent network object carrying NetworkClient and
+//   ClientSessionCoordinator, and the persistent loading overlay (made once).
+// - "MainScene": the gameplay scene with its GameplaySceneContext and the
+//   objects the network layer binds: entity manager, hit-event handler,
+//   area-zone manager, death screen, chat, map tile loader, map transition.
+#include <string_view>
+
+namespace QELT {
+
+inline constexpr std::string_view LoginSceneName = "LoginScene";
+inline constexpr std::string_view MainSceneName = "MainScene";
+// Template of every networked ship (registered when absent).
+inline constexpr std::string_view ShipTemplatePath = "Ships/NetworkShip";
+// Names of the scene objects.
+inline constexpr std::string_view NetworkObjectName = "NetworkManager";
+inline constexpr std::string_view LoadingOverlayObjectName = "LoadingScreen";
+inline constexpr std::string_view GameplayRootName = "Gameplay";
+
+// Registers both scenes (and the ship template when none is registered).
+void RegisterScenes();
+
+}  // namespace QELT

@@ -1,0 +1,41 @@
+// NetworkShipController: the own ship's life and readiness as the server reports them.
+#include "world/NetworkShipController.h"
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+
+namespace QELT::World {
+
+using engine::Format;
+using engine::Log;
+
+void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
+    networkPlayerId = playerId;
+    isLocalPlayer = local;
+}
+
+void NetworkShipController::ResumeMovementFromServer(engine::Vector3 destination) {
+    _destination = destination;
+    Log::Info(Format("[NetworkShipController] Resuming movement towards ({0:F1}, {1:F1})", destination.x,
+                     destination.z));
+}
+
+void NetworkShipController::SetReadyToPlay(bool ready) {
+    _readyToPlay = ready;
+    Log::Info(Format("[NetworkShipController] Ready to play: {0}", ready));
+}
+
+void NetworkShipController::OnLocalPlayerKilled() {
+    _isDead = true;
+    _destination.reset();
+    Log::Info(Format("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId));
+}
+
+void NetworkShipController::HideSunkHull() {
+    if (isLocalPlayer && _isDead) {
+        _hullHidden = true;
+        object().SetLocalScale(engine::Vector3{0.0f, 0.0f, 0.0f});
+    }
+}
+
+}  // namespace QELT::World

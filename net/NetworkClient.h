@@ -239,6 +239,9 @@ public:
     const Crypto::SecureChannelInitiator* SecureChannel() const { return _secureChannel.get(); }
     bool IsChannelReady() const;
     bool HasHandler(PacketType type) const;
+    // Adds a handler for a type that has none yet (families built outside the
+    // client's table, tests, benchmarks); false, with an error line, otherwise.
+    bool RegisterPacketHandler(PacketType type, std::unique_ptr<IPacketHandler> handler);
     std::size_t HandlerCount() const;
     std::size_t SealBufferSize() const { return _sealBuffer.size(); }
 
@@ -266,9 +269,9 @@ private:
 
     // Handlers bound in the dispatch table.
     void InitializePacketHandlers();
-    void RegisterHandler(PacketType type, PacketCallback callback);
-    template <class THandler, class... Args>
-    void RegisterHandlerObject(PacketType type, Args&&... args);
+    bool RegisterHandler(PacketType type, PacketCallback callback);
+    // Keeps a handler object for the client's life and binds its Handle to the type.
+    bool AdoptHandler(PacketType type, std::unique_ptr<IPacketHandler> handler);
     void HandleServerHello(engine::transport::ByteReader& reader);
     void HandleLoginResponse(engine::transport::ByteReader& reader);
     void HandleLoginQueueStatus(engine::transport::ByteReader& reader);

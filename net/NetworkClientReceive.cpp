@@ -18,31 +18,41 @@ using engine::Format;
 using engine::Log;
 namespace transport = engine::transport;
 
-void NetworkClient::RegisterHandler(PacketType type, PacketCallback callback) {
+bool NetworkClient::RegisterHandler(PacketType type, PacketCallback callback) {
     const auto index = static_cast<std::size_t>(type);
     if (index >= DispatchSize || _packetHandlers[index]) {
         // Each type maps to exactly one handler: a second registration is a programming fault.
         Log::Error(Format("[NetworkClient] Handler for packet type {0} registered twice - keeping the first",
                           PacketTypeLabel(static_cast<std::uint16_t>(type))));
-        return;
+        return false;
     }
     _packetHandlers[index] = std::move(callback);
+    return true;
 }
 
-template <class THandler, class... Args>
-void NetworkClient::RegisterHandlerObject(PacketType type, Args&&... args) {
-    auto handler = std::make_unique<THandler>(std::forward<Args>(args)...);
+bool NetworkClient::AdoptHandler(PacketType type, std::unique_ptr<IPacketHandler> handler) {
+    if (!handler) return false;
     IPacketHandler* raw = handler.get();
+    if (!RegisterHandler(type, [raw](transport::ByteReader& reader) { raw->Handle(reader); })) return false;
     _handlerObjects.push_back(std::move(handler));
-    RegisterHandler(type, [raw](transport::ByteReader& reader) { raw->Handle(reader); });
+    return true;
+}
+
+bool NetworkClient::RegisterPacketHandler(PacketType type, std::unique_ptr<IPacketHandler> handler) {
+    return AdoptHandler(type, std::move(handler));
 }
 
 void NetworkClient::InitializePacketHandlers() {
     _handlerContext->AoeZoneManager = _aoeZoneManager;
     _handlerContext->Signals = &_signals;
 
-    // Handler objects of the message families, one per incoming type.
-    // (Each family adds its block here as it is built.)
+    // Handler objects of the message families, one per incoming type, built
+    // once; each family adds its block here as it is built.
+    const auto adopt = [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
+        AdoptHandler(type, std::move(handler));
+    };
+    // Session and account records that feed stores and caches.
+    Handlers::RegisterStateHandlers(*_handlerContext, adopt);
 
     // The client's own methods.
     RegisterHandler(PacketType::ServerHello, [this](transport::ByteReader& r) { HandleServerHello(r); });
@@ -57,13 +67,6 @@ void NetworkClient::InitializePacketHandlers() {
     RegisterHandler(PacketType::LogoutCancelled, [this](transport::ByteReader& r) { HandleLogoutCancelled(r); });
     RegisterHandler(PacketType::LogoutComplete, [this](transport::ByteReader& r) { HandleLogoutComplete(r); });
     RegisterHandler(PacketType::HitEvent, [this](transport::ByteReader& r) { HandleHitEventViaHandler(r); });
-
-    // --- Stores and caches of the session family (net/StateHandlers.h) ---
-    Handlers::RegisterStateHandlers(*_handlerContext, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
-        IPacketHandler* raw = handler.get();
-        _handlerObjects.push_back(std::move(handler));
-        RegisterHandler(type, [raw](transport::ByteReader& reader) { raw->Handle(reader); });
-    });
 }
 
 bool NetworkClient::HasHandler(PacketType type) const {

@@ -81,6 +81,15 @@ void DeleteIndexedPreferenceKeys(int count) {
     }
 }
 
+// Removes every token kept as a preference value, also under indices past the
+// stored count (left by an older or damaged store).
+void DeletePlainTokens() {
+    for (int i = 0; i < Store::SaneCountCeiling; ++i) {
+        const std::string key = TokenKey(i);
+        if (Prefs().HasKey(key)) Prefs().DeleteKey(key);
+    }
+}
+
 // Removes the token keys from index `from` up to the ceiling that still hold a token.
 void DeleteTokensFrom(int from) {
     for (int i = std::max(from, 0); i < Store::SaneCountCeiling; ++i) {
@@ -118,6 +127,7 @@ bool Persist() {
     }
 
     DeleteIndexedPreferenceKeys(std::max(StoredCount(), count));
+    DeletePlainTokens();
     Prefs().SetInt(Store::K_VER, Store::CurrentVersion);
     Prefs().SetInt(Store::K_COUNT, count);
     for (int i = 0; i < count; ++i) {
@@ -137,6 +147,7 @@ bool Persist() {
 
 void Clear() {
     DeleteIndexedPreferenceKeys(StoredCount());
+    DeletePlainTokens();
     DeleteTokensFrom(0);
     S().entries.clear();
     Prefs().SetInt(Store::K_VER, Store::CurrentVersion);
@@ -148,11 +159,7 @@ void Load() {
     StoreState& s = S();
     s.entries.clear();
     s.lastServer = Prefs().GetString(Store::K_SERVER, "");
-    if (!Prefs().HasKey(Store::K_VER)) {
-        // No entries: a token left behind belongs to nobody.
-        DeleteTokensFrom(0);
-        return;
-    }
+    if (!Prefs().HasKey(Store::K_VER)) return;
 
     const int version = Prefs().GetInt(Store::K_VER, 0);
     if (version != Store::MigratableVersion && version != Store::CurrentVersion) {
@@ -202,8 +209,6 @@ void Load() {
     } else if (plainTokenKey) {
         // Tokens found as preference values move to protected storage.
         Persist();
-    } else {
-        DeleteTokensFrom(count);
     }
 }
 

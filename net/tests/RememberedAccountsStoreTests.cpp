@@ -209,6 +209,21 @@ TEST_F(RememberedAccountsTest, PlainTokenKeyOfAVersionTwoStoreIsRemoved) {
     EXPECT_EQ(Store::All(), (std::vector{Account("a@x.pl", "tok-secret", "s1", 50)}));
     EXPECT_FALSE(prefs->HasKey("Acc_0_Token"));
     ExpectTokensOnlyInSecretStore({"tok-plain", "tok-secret"});
+
+    // A plain token under an index past the count (a damaged store) goes at the next rewrite.
+    prefs->SetString("Acc_9_Token", "tok-stray");
+    Store::Touch("a@x.pl", "s1");
+    ExpectTokensOnlyInSecretStore({"tok-stray"});
+
+    // And so do both kinds of token in a store that has no version key at all.
+    prefs->DeleteAll();
+    prefs->SetString("Acc_3_Token", "tok-orphan");
+    ASSERT_TRUE(secrets->Write("Acc_3_Token", "tok-orphan"));
+    EXPECT_FALSE(Store::HasAny());
+    ASSERT_TRUE(Store::Remember("new@x.pl", "tok-new", ""));
+    ExpectTokensOnlyInSecretStore({"tok-orphan", "tok-new"});
+    EXPECT_EQ(secrets->Size(), 1u);
+    EXPECT_EQ(secrets->Read("Acc_0_Token"), "tok-new");
 }
 
 TEST_F(RememberedAccountsTest, FailedSecretWritesLeaveEveryRememberedLoginIntact) {
@@ -309,9 +324,9 @@ TEST_F(RememberedAccountsTest, CountIsReadUpToTheCeilingAndStaleTokensAreRemoved
     EXPECT_EQ(all[0].Email, "e999@x.pl");
     EXPECT_EQ(prefs->GetInt("Acc_Count"), 1);
 
-    // A token under an index past the stored count belongs to no entry and goes at the next load.
+    // A token under an index past the stored count belongs to no entry and goes at the next rewrite.
     ASSERT_TRUE(secrets->Write("Acc_7_Token", "tok-stale"));
-    EXPECT_TRUE(Store::HasAny());
+    Store::Touch("e999@x.pl", "");
     EXPECT_FALSE(secrets->Read("Acc_7_Token").has_value());
     EXPECT_EQ(secrets->Read("Acc_0_Token"), "tok-999");
 }

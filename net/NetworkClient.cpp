@@ -12,8 +12,10 @@
 #include "hud/DeathScreenController.h"
 #include "input/SettingsData.h"
 #include "net/ClientConfig.h"
+#include "net/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
+#include "net/RememberedAccountsStore.h"
 #include "net/crypto/ByteIo.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/PinnedServerKeys.h"
@@ -149,10 +151,6 @@ void NetworkClient::SetTransportFactory(TransportFactory factory) {
 }
 
 void NetworkClient::ResetTransportFactory() { FactorySlot() = DefaultFactory(); }
-
-void NetworkClient::SetSessionProfileRecorder(SessionProfileRecorder recorder) {
-    RecorderSlot() = std::move(recorder);
-}
 
 World::NetworkEntityManager* NetworkClient::EntityManager() const { return _entityManager.Get(); }
 World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _aoeZoneManager.Get(); }
@@ -380,12 +378,23 @@ void NetworkClient::SendAoiViewPreference() {
     SendPacket(PacketType::AoiViewPreference, preference, transport::DeliveryMethod::ReliableOrdered);
 }
 
+void NetworkClient::SetSessionProfileRecorder(SessionProfileRecorder recorder) {
+    RecorderSlot() = std::move(recorder);
+}
+
 void NetworkClient::RememberSessionProfile() {
-    const SessionProfileRecorder& recorder = RecorderSlot();
-    if (!recorder) return;
+    // The remembered account shows the last known nickname, level and ship.
+    ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+    if (!coordinator) return;
     const std::string& name = State::LocalPlayerCache::PlayerName();
     if (name.empty()) return;
-    recorder(name, State::LocalPlayerCache::Level(), State::LocalPlayerCache::DesignId());
+    if (const SessionProfileRecorder& recorder = RecorderSlot()) {
+        recorder(coordinator->SessionEmail(), coordinator->SessionServer(), name, State::LocalPlayerCache::Level(),
+                 State::LocalPlayerCache::DesignId());
+        return;
+    }
+    RememberedAccountsStore::UpdateProfile(coordinator->SessionEmail(), coordinator->SessionServer(), name,
+                                           State::LocalPlayerCache::Level(), State::LocalPlayerCache::DesignId());
 }
 
 // --- gameplay-scene objects -----------------------------------------------------------------

@@ -68,11 +68,11 @@ using Handlers::NetworkHandlerContext;
 using TransportFactory = std::function<std::unique_ptr<engine::transport::IClientManager>(
     std::shared_ptr<engine::transport::IEventListener> listener, engine::transport::TransportSettings settings)>;
 
-// Called by the session reset when the cached player has a name, so that the
-// remembered account shows the last known nickname, level and ship design.
-// The session coordinator installs it (it knows the session's e-mail and server).
-using SessionProfileRecorder =
-    std::function<void(const std::string& playerName, std::int32_t level, std::int32_t designId)>;
+// Replaces, for tests, the update of the remembered account that the session
+// reset makes when a coordinator exists and the cached player has a name.
+using SessionProfileRecorder = std::function<void(const std::string& email, const std::string& server,
+                                                  const std::string& playerName, std::int32_t level,
+                                                  std::int32_t designId)>;
 
 class NetworkClient : public engine::Component {
 public:
@@ -230,6 +230,7 @@ public:
     // The factory of transport managers; the default makes ENet clients.
     static void SetTransportFactory(TransportFactory factory);
     static void ResetTransportFactory();
+    // nullptr restores the remembered-accounts update.
     static void SetSessionProfileRecorder(SessionProfileRecorder recorder);
 
     // The transport manager of the current attempt, or nullptr.
@@ -264,7 +265,7 @@ private:
     // Stops and drops the transport manager; its listener stops forwarding at once.
     void DropTransport();
     void DisposeSecureChannel();
-    // Hands the cached player's name, level and design to the profile recorder.
+    // With a coordinator and a cached player name: the remembered account's profile.
     void RememberSessionProfile();
 
     // Handlers bound in the dispatch table.

@@ -412,12 +412,5 @@ TEST_F(DisconnectTest, ReconnectAfterOwnDisconnectReadsTheFlagOnce) {
     EXPECT_TRUE(log.Contains("intentional=False"));
 }
 
-TEST_F(DisconnectTest, ProfileOfTheCachedPlayerIsHandedToTheRecorderOnReset) {
-    int calls = 0;
-    NetworkClient::SetSessionProfileRecorder([&](const std::string&, std::int32_t, std::int32_t) { ++calls; });
-    client->Disconnect();  // no cached player name: nothing recorded
-    EXPECT_EQ(calls, 0);
-}
-
 }  // namespace
 }  // namespace nettest

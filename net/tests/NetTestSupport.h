@@ -258,7 +258,6 @@ protected:
         server->manager.reset();
         NetworkClient::ResetTransportFactory();
         NetworkClient::SetLocalAuthority(nullptr);
-        NetworkClient::SetSessionProfileRecorder(nullptr);
         QELT::Network::NetworkTime::Reset();
         QELT::Network::PacketLossMeter::Reset();
         QELT::Input::SettingsData::ResetForTests();

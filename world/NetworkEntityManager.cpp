@@ -23,6 +23,7 @@ void NetworkEntityManager::ClearAllEntities() {
     if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->object());
     _localPlayer.Reset();
     _localPlayerId = 0;
+    DestroyPool();
     engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
 }
 
@@ -52,30 +53,6 @@ void NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
     OnLocalPlayerSpawned.Raise(controller);
 }
 
-void NetworkEntityManager::SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry) {
-    if (entry.EntityId == _localPlayerId && _localPlayer) {
-        engine::Log::Info(engine::Format("[NetworkEntityManager] Ignoring AOI enter of the local player {0}",
-                                         entry.EntityId));
-        return;
-    }
-    if (NetworkShipController* known = GetEntity(entry.EntityId)) {
-        known->SetHPFromServer(entry.MaxHp, entry.CurrentHp);
-        return;
-    }
-    if (!shipTemplate) {
-        engine::Log::Error("[NetworkEntityManager] No ship template set — cannot spawn a remote player");
-        return;
-    }
-    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
-    const engine::Vector3 position{entry.Position.x, 0.0f, entry.Position.y};
-    engine::Object* ship = engine::Instantiate(*shipTemplate, position, engine::Quaternion{}, parent);
-    if (!ship) return;
-    ship->SetName(engine::Format("RemotePlayer_{0}", entry.EntityId));
-    NetworkShipController* controller = ship->GetComponent<NetworkShipController>();
-    if (!controller) controller = ship->AddComponent<NetworkShipController>();
-    controller->Initialize(entry.EntityId, false);
-    controller->SetHPFromServer(entry.MaxHp, entry.CurrentHp);
-    _entities[entry.EntityId] = controller;
-}
+// SpawnRemotePlayer and the other area-of-interest operations: NetworkEntityManagerAoi.cpp.
 
 }  // namespace QELT::World

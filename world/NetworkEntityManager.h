@@ -2,8 +2,10 @@
 // The gameplay scene's table of the ships in the area of interest.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -48,10 +50,39 @@ public:
     void SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry);
     std::int32_t LocalPlayerId() const { return _localPlayerId; }
 
+    // --- area of interest (NetworkEntityManagerAoi.cpp) -------------------------------
+    static constexpr double AoiResyncIntervalS = 1.0;
+    static constexpr std::size_t AoiResyncMaxTracked = 512;
+    // Raised with the entity id when a remote ship leaves the table.
+    engine::Event<std::int32_t> OnEntityDespawned;
+    void DespawnRemotePlayer(const Network::Packets::EntityLeaveAOI& leave);
+    void DespawnEntities(const std::vector<std::int32_t>& ids);
+    void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
+    void UpdateDisplayName(std::int32_t id, const std::string& name);
+    // Starts a remote ship's departure to port once.
+    void StartRemotePortDepart(NetworkShipController& ship);
+    // Queues an id the server named that is not held, at most once per second of unscaled time.
+    void ReportUnknownEntity(std::int32_t id);
+    // Sends the queued ids, at most 16 per request; every frame.
+    void FlushAoiResync();
+    void Update() override;
+    std::size_t PooledShipCount() const { return _pool.size(); }
+    const std::vector<std::int32_t>& QueuedAoiResyncIds() const { return _resyncQueue; }
+
 protected:
     engine::Ref<NetworkShipController> _localPlayer;
     std::int32_t _localPlayerId = 0;
     std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+
+private:
+    NetworkShipController* TakeRemoteShip();
+    // Raises the despawn event and parks the ship in the pool.
+    void ReleaseToPool(std::int32_t id, NetworkShipController* ship);
+    void DestroyPool();
+
+    std::vector<engine::Ref<NetworkShipController>> _pool;
+    std::vector<std::int32_t> _resyncQueue;
+    std::unordered_map<std::int32_t, double> _resyncReportedAt;
 };
 
 }  // namespace QELT::World

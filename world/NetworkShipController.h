@@ -4,6 +4,7 @@
 // session needs so far; each operation keeps what it was given.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/Math.h"
@@ -39,7 +40,38 @@ public:
     std::int32_t IbSpawnBuffMs() const { return _ibSpawnBuffMs; }
     float SlowFieldCooldown() const { return _slowFieldCooldown; }
 
+    // --- server movement segments and port channel (NetworkShipControllerMovement.cpp) ---
+    // The name its nameplate shows (empty: the id is shown).
+    std::string displayName;
+    // The own ship sent a move command with this server start time; segments
+    // acknowledging an older command are ignored from now on.
+    void NotePredictedCommand(std::uint64_t commandMs);
+    // Forgets the segment, the command history, the destination, a port channel
+    // and a departure (teleports, pooling).
+    void ResetMovementSegments();
+    // Moves the ship along the last applied segment by the server clock.
+    void Update() override;
+    // Where the last applied segment puts the ship at a server time (x and the depth axis).
+    engine::Vector2 SegmentPositionAt(std::int64_t serverMs) const;
+    std::uint64_t LastPredictedCommandMs() const { return _lastPredictedCommandMs; }
+    // Server time minus segment start when the last measured segment arrived, in ms.
+    std::int64_t LastSegmentLatencyMs() const { return _lastSegmentLatencyMs; }
+
+    static constexpr std::int32_t PortChannelTotalMs = 30000;
+    // Above 0 begins the channel visual with that much left; 0 or less ends it.
+    void SetPortChannel(std::int32_t remainingMs);
+    std::int32_t PortChannelRemainingMs() const { return _portChannelRemainingMs; }
+    // The departure of a remote ship to port, once; false when one already runs.
+    bool BeginPortDeparture();
+    bool IsPortDeparting() const { return _portDeparting; }
+
 private:
+    void FollowSegment();
+    std::uint64_t _lastPredictedCommandMs = 0;
+    std::int64_t _lastSegmentLatencyMs = 0;
+    std::int32_t _portChannelRemainingMs = 0;
+    bool _portDeparting = false;
+
     bool _readyToPlay = false;
     bool _hullHidden = false;
     std::optional<engine::Vector3> _destination;

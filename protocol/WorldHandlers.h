@@ -1,0 +1,83 @@
+#pragma once
+// Receive handlers of the world messages: the area of interest, movement
+// segments, names, the nearest-port channel of ships around, and the
+// day-night cycle. Each reads its whole record before it changes anything.
+//
+// The handlers that touch the world hold the client's shared handler context
+// and reach the entity manager only through it.
+#include <functional>
+#include <memory>
+
+#include "engine/transport/ByteReader.h"
+#include "net/IPacketHandler.h"
+#include "net/NetworkHandlerContext.h"
+#include "protocol/PacketType.h"
+
+namespace QELT::Network::Handlers {
+
+// A handler that needs the shared context.
+class WorldContextHandler : public IPacketHandler {
+public:
+    explicit WorldContextHandler(NetworkHandlerContext& context) : _context(context) {}
+
+protected:
+    NetworkHandlerContext& _context;
+};
+
+// 11: a ship's new segment, to NetworkEntityManager::UpdateEntityTrajectory.
+class TrajectoryUpdateHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 20: spawns or updates the entity, or queues it until the gameplay scene is bound.
+class EntityEnterAOIHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 21: NetworkEntityManager::DespawnRemotePlayer.
+class EntityLeaveAOIHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 127: NetworkEntityManager::DespawnEntities.
+class BulkNpcClearHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 189: the own name into the player cache, and the entity's name on its ship.
+class EntityNameUpdateHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 201: the port-channel visual of a ship, and the departure of a remote ship.
+class NearestPortChannelStateHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 252: DayNightCycle::ApplyServerCycle on the scene's cycle, when there is one.
+class DayNightCycleInfoHandler final : public IPacketHandler {
+public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// Takes one handler object for a packet type into the dispatch table (the
+// same sink the other families are registered through).
+using HandlerSink = std::function<void(PacketType type, std::unique_ptr<IPacketHandler> handler)>;
+
+// Builds the world family's handlers (with the context where they need it)
+// and hands each to the sink.
+void RegisterWorldHandlers(NetworkHandlerContext& context, const HandlerSink& sink);
+
+}  // namespace QELT::Network::Handlers

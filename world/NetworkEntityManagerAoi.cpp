@@ -1,0 +1,182 @@
+// NetworkEntityManager: ships entering and leaving the area of interest, their
+// segments and names, the pool of remote ships, and the resync requests for
+// ids the server named that the client does not hold.
+#include <algorithm>
+#include <string>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "net/NetworkClient.h"
+#include "protocol/PacketType.h"
+#include "world/NetworkEntityManager.h"
+
+namespace QELT::World {
+
+using engine::Format;
+using engine::Log;
+namespace Packets = Network::Packets;
+
+namespace {
+
+bool IsLocalId(std::int32_t id, std::int32_t localPlayerId, const NetworkShipController* localPlayer) {
+    if (localPlayerId != 0 && id == localPlayerId) return true;
+    return localPlayer && localPlayer->networkPlayerId == id;
+}
+
+void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entry) {
+    ship.displayName = entry.DisplayName;
+    ship.SetHPFromServer(entry.MaxHp, entry.CurrentHp);
+    if (entry.BaseSpeed > 0.0f) ship.SetMoveSpeedFromServer(entry.BaseSpeed);
+    ship.SetPortChannel(entry.PortChannelRemainingMs);
+    Packets::TrajectoryUpdate segment;
+    segment.PlayerId = entry.EntityId;
+    segment.CurrentPos = entry.Position;
+    segment.EndPos = entry.Destination;
+    segment.NewSpeed = entry.Speed;
+    segment.Timestamp = entry.Timestamp;
+    ship.OnTrajectoryUpdate(segment, false);
+}
+
+}  // namespace
+
+void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entry) {
+    const std::int32_t id = entry.EntityId;
+    if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) {
+        Log::Info(Format("[NetworkEntityManager] Ignoring area-of-interest entry for the local player {0}", id));
+        return;
+    }
+    if (id == 0) {
+        Log::Warning("[NetworkEntityManager] Ignoring area-of-interest entry without an entity id");
+        return;
+    }
+    if (NetworkShipController* known = GetEntity(id)) {
+        if (!known->IsDead()) {
+            ApplyEntry(*known, entry);
+            return;
+        }
+        // The sunk hull of the earlier ship is still shown: start afresh.
+        _entities.erase(id);
+        ReleaseToPool(id, known);
+    }
+    if (!shipTemplate) {
+        Log::Error(Format("[NetworkEntityManager] Cannot spawn entity {0} - no ship template", id));
+        return;
+    }
+    NetworkShipController* ship = TakeRemoteShip();
+    if (!ship) return;
+    ship->object().SetName(Format("RemotePlayer_{0}", id));
+    ship->Initialize(id, false);
+    ship->ResetMovementSegments();
+    ApplyEntry(*ship, entry);
+    _entities[id] = ship;
+}
+
+void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& leave) {
+    const std::int32_t id = leave.EntityId;
+    if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) return;
+    NetworkShipController* ship = GetEntity(id);
+    if (!ship) {
+        _entities.erase(id);
+        Log::Warning(Format("[NetworkEntityManager] Cannot despawn entity {0} - not found", id));
+        return;
+    }
+    _entities.erase(id);
+    ReleaseToPool(id, ship);
+}
+
+void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids) {
+    int count = 0;
+    for (std::int32_t id : ids) {
+        if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) continue;
+        NetworkShipController* ship = GetEntity(id);
+        if (!ship) continue;
+        _entities.erase(id);
+        ReleaseToPool(id, ship);
+        ++count;
+    }
+    Log::Info(Format("[NetworkEntityManager] Bulk despawned {0} entities", count));
+}
+
+void NetworkEntityManager::UpdateEntityTrajectory(const Packets::TrajectoryUpdate& update) {
+    NetworkShipController* ship = GetEntity(update.PlayerId);
+    if (!ship) {
+        Log::Warning(Format("[NetworkEntityManager] Cannot update trajectory for entity {0} - not found", update.PlayerId));
+        ReportUnknownEntity(update.PlayerId);
+        return;
+    }
+    ship->OnTrajectoryUpdate(update, !ship->isLocalPlayer);
+}
+
+void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string& name) {
+    if (NetworkShipController* ship = GetEntity(id)) ship->displayName = name;
+}
+
+void NetworkEntityManager::ReportUnknownEntity(std::int32_t id) {
+    if (id == 0 || IsLocalId(id, _localPlayerId, _localPlayer.Get()) || GetEntity(id)) return;
+    const double now = engine::Time::UnscaledTimeAsDouble();
+    auto it = _resyncReportedAt.find(id);
+    if (it != _resyncReportedAt.end() && now - it->second < AoiResyncIntervalS) return;
+    _resyncReportedAt[id] = now;
+    if (std::find(_resyncQueue.begin(), _resyncQueue.end(), id) == _resyncQueue.end()) _resyncQueue.push_back(id);
+}
+
+void NetworkEntityManager::FlushAoiResync() {
+    if (!_resyncQueue.empty()) {
+        const std::size_t count = std::min(_resyncQueue.size(), Packets::AoiResyncRequest::MaxIds);
+        Packets::AoiResyncRequest request;
+        request.EntityIds.assign(_resyncQueue.begin(), _resyncQueue.begin() + static_cast<std::ptrdiff_t>(count));
+        // Ids past the first 16 wait for the next flush.
+        _resyncQueue.erase(_resyncQueue.begin(), _resyncQueue.begin() + static_cast<std::ptrdiff_t>(count));
+        std::string list;
+        for (std::int32_t id : request.EntityIds) {
+            if (!list.empty()) list += ", ";
+            list += std::to_string(id);
+        }
+        Log::Info(Format("[NetworkEntityManager] AOI resync request for {0} entities: {1}", count, list));
+        if (Network::NetworkClient* client = Network::NetworkClient::Instance()) {
+            client->Send(Network::PacketType::AoiResyncRequest, request);
+        }
+    }
+    if (_resyncReportedAt.size() > AoiResyncMaxTracked) _resyncReportedAt.clear();
+}
+
+void NetworkEntityManager::StartRemotePortDepart(NetworkShipController& ship) {
+    if (ship.isLocalPlayer || !ship.BeginPortDeparture()) return;
+    Log::Info(Format("[NetworkEntityManager] Remote port departure of entity {0}", ship.networkPlayerId));
+}
+
+void NetworkEntityManager::Update() { FlushAoiResync(); }
+
+NetworkShipController* NetworkEntityManager::TakeRemoteShip() {
+    while (!_pool.empty()) {
+        NetworkShipController* pooled = _pool.back().Get();
+        _pool.pop_back();
+        if (!pooled) continue;
+        pooled->object().SetActive(true);
+        return pooled;
+    }
+    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
+    engine::Object* made = engine::Instantiate(*shipTemplate, parent);
+    if (!made) return nullptr;
+    NetworkShipController* ship = made->GetComponent<NetworkShipController>();
+    if (!ship) ship = made->AddComponent<NetworkShipController>();
+    return ship;
+}
+
+void NetworkEntityManager::ReleaseToPool(std::int32_t id, NetworkShipController* ship) {
+    OnEntityDespawned.Raise(id);
+    ship->ResetMovementSegments();
+    ship->displayName.clear();
+    ship->object().SetActive(false);
+    _pool.emplace_back(ship);
+}
+
+void NetworkEntityManager::DestroyPool() {
+    for (auto& pooled : _pool) {
+        if (NetworkShipController* ship = pooled.Get()) engine::Destroy(ship->object());
+    }
+    _pool.clear();
+}
+
+}  // namespace QELT::World

@@ -1,5 +1,6 @@
 #include "protocol/WorldHandlers.h"
 
+#include "effects/WreckChannelVfx.h"
 #include "engine/Log.h"
 #include "protocol/WorldPackets.h"
 #include "state/LocalPlayerCache.h"
@@ -31,6 +32,12 @@ void ApplyToEntityManager(NetworkHandlerContext& context, ByteReader& reader, co
         return;
     }
     apply(*manager, record);
+}
+
+// Player ids are above 0; the context holds -1 until the scene is bound,
+// which must not make a computer-controlled ship with id -1 the own one.
+bool IsOwnId(const NetworkHandlerContext& context, std::int32_t id) {
+    return context.LocalPlayerId > 0 && id == context.LocalPlayerId;
 }
 
 }  // namespace
@@ -66,9 +73,7 @@ void BulkNpcClearHandler::Handle(ByteReader& reader) {
 void EntityNameUpdateHandler::Handle(ByteReader& reader) {
     const auto update = Read<Packets::EntityNameUpdate>(reader);
     if (update.DisplayName.empty()) return;
-    // Player ids are above 0; the context holds -1 until the scene is bound,
-    // which must not make a computer-controlled ship with id -1 the own one.
-    if (_context.LocalPlayerId > 0 && update.EntityId == _context.LocalPlayerId) {
+    if (IsOwnId(_context, update.EntityId)) {
         State::LocalPlayerCache::SetPlayerName(update.DisplayName);
     }
     if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {
@@ -87,6 +92,29 @@ void NearestPortChannelStateHandler::Handle(ByteReader& reader) {
     }
 }
 
+void WreckChannelVisualHandler::Handle(ByteReader& reader) {
+    using State = Packets::WreckChannelVisualState;
+    const auto visual = Read<Packets::WreckChannelVisual>(reader);
+    // The own salvage is shown from WreckLootUpdate.
+    if (IsOwnId(_context, visual.LooterId)) return;
+    switch (visual.State) {
+        case State::Looted:
+        case State::Ended:
+            Effects::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
+            return;
+        case State::Started: {
+            World::NetworkEntityManager* manager = _context.EntityManager.Get();
+            World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
+            World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
+            if (wreck && looter) {
+                Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->object(), &looter->object(),
+                                                      static_cast<float>(visual.RemainingMs) / 1000.0f);
+            }
+            return;
+        }
+    }
+}
+
 void DayNightCycleInfoHandler::Handle(ByteReader& reader) {
     const auto info = Read<Packets::DayNightCycleInfo>(reader);
     if (World::DayNightCycle* cycle = World::DayNightCycle::Instance()) cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
@@ -99,6 +127,7 @@ void RegisterWorldHandlers(NetworkHandlerContext& context, const HandlerSink& si
     sink(PacketType::BulkNpcClear, std::make_unique<BulkNpcClearHandler>(context));
     sink(PacketType::EntityNameUpdate, std::make_unique<EntityNameUpdateHandler>(context));
     sink(PacketType::NearestPortChannelState, std::make_unique<NearestPortChannelStateHandler>(context));
+    sink(PacketType::WreckChannelVisual, std::make_unique<WreckChannelVisualHandler>(context));
     sink(PacketType::DayNightCycleInfo, std::make_unique<DayNightCycleInfoHandler>());
 }
 

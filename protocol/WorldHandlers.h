@@ -1,7 +1,7 @@
 #pragma once
 // Receive handlers of the world messages: the area of interest, movement
-// segments, names, the nearest-port channel of ships around, and the
-// day-night cycle. Each reads its whole record before it changes anything.
+// segments, names, the nearest-port channel and salvage lines of ships
+// around, and the day-night cycle. Each reads its whole record before it changes anything.
 //
 // The handlers that touch the world hold the client's shared handler context
 // and reach the entity manager only through it.
@@ -61,6 +61,13 @@ public:
 
 // 201: the port-channel visual of a ship, and the departure of a remote ship.
 class NearestPortChannelStateHandler final : public WorldContextHandler {
+public:
+    using WorldContextHandler::WorldContextHandler;
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 236: another player's salvage line between ship and wreck.
+class WreckChannelVisualHandler final : public WorldContextHandler {
 public:
     using WorldContextHandler::WorldContextHandler;
     void Handle(engine::transport::ByteReader& reader) override;

@@ -7,9 +7,13 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "hud/EntityNameplate.h"
 #include "net/NetworkClient.h"
 #include "protocol/PacketType.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipSpeedTrail.h"
 
 namespace QELT::World {
 
@@ -27,8 +31,24 @@ bool IsLocalId(std::int32_t id, std::int32_t localPlayerId, const NetworkShipCon
 void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entry) {
     ship.displayName = entry.DisplayName;
     ship.SetHPFromServer(entry.MaxHp, entry.CurrentHp);
-    if (entry.BaseSpeed > 0.0f) ship.SetMoveSpeedFromServer(entry.BaseSpeed);
+    ship.SetMoveSpeedFromServer(entry.BaseSpeed > 0.0f ? entry.BaseSpeed : entry.Speed);
+    ship.SetIbSpawnBuff(entry.IbSpawnBuffRemainingMs);
     ship.SetPortChannel(entry.PortChannelRemainingMs);
+    if (auto* look = ship.GetComponent<ShipAppearanceManager>()) {
+        look->ApplyDesign(entry.DesignId);
+        look->ApplyProjectileDesign(entry.ProjectileDesignId);
+    }
+    if (auto* trail = ship.GetComponent<ShipSpeedTrail>()) trail->ApplyDesign(entry.SpeedDesignId);
+    if (auto* port = ship.GetComponent<ShipPortChannel>()) port->ApplyDesign(entry.TeleportDesignId);
+
+    Hud::EntityNameplate* nameplate = ship.GetComponent<Hud::EntityNameplate>();
+    if (!nameplate) nameplate = ship.AddComponent<Hud::EntityNameplate>();
+    if (nameplate) {
+        nameplate->Setup(entry.DisplayName, entry.CurrentHp, entry.MaxHp, false, entry.EntityId < 0, entry.FactionId,
+                         entry.GuildTag, true, entry.Attackable, entry.IbSide, entry.DesignId, entry.RankTier,
+                         entry.Bandera);
+    }
+
     Packets::TrajectoryUpdate segment;
     segment.PlayerId = entry.EntityId;
     segment.CurrentPos = entry.Position;
@@ -36,6 +56,13 @@ void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entr
     segment.NewSpeed = entry.Speed;
     segment.Timestamp = entry.Timestamp;
     ship.OnTrajectoryUpdate(segment, false);
+}
+
+// The nameplate as it is, with another name.
+void RenameNameplate(Hud::EntityNameplate& plate, const std::string& name) {
+    plate.Setup(name, plate.CurrentHP(), plate.MaxHP(), plate.IsLocalPlayer(), plate.IsNpc(), plate.FactionId(),
+                plate.GuildTag(), plate.ShowsHealthBar(), plate.Attackable(), plate.IbSide(), plate.DesignId(),
+                plate.RankTier(), plate.Bandera());
 }
 
 }  // namespace
@@ -109,7 +136,10 @@ void NetworkEntityManager::UpdateEntityTrajectory(const Packets::TrajectoryUpdat
 }
 
 void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string& name) {
-    if (NetworkShipController* ship = GetEntity(id)) ship->displayName = name;
+    NetworkShipController* ship = GetEntity(id);
+    if (!ship) return;
+    ship->displayName = name;
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) RenameNameplate(*plate, name);
 }
 
 void NetworkEntityManager::ReportUnknownEntity(std::int32_t id) {

@@ -17,8 +17,11 @@
 #include "protocol/WorldHandlers.h"
 #include "protocol/tests/WireTestUtil.h"
 #include "state/LocalPlayerCache.h"
+#include "effects/WreckChannelVfx.h"
+#include "hud/EntityNameplate.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipAppearanceManager.h"
 
 namespace {
 
@@ -62,7 +65,10 @@ Bytes NameBytes(std::int32_t id, const std::string& name) { return Le().i32(id).
 
 void RegisterShipTemplate() {
     engine::Resources::RegisterTemplate("Test/Ship",
-                                        [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
+                                        [](engine::Object& root) {
+                                            root.AddComponent<NetworkShipController>();
+                                            root.AddComponent<QELT::World::ShipAppearanceManager>();
+                                        });
 }
 
 // The handlers with a context and an entity manager, no network client.
@@ -107,10 +113,11 @@ protected:
 TEST_F(WorldHandlersTest, RegistersOneHandlerPerWorldType) {
     for (PacketType type : {PacketType::TrajectoryUpdate, PacketType::EntityEnterAOI, PacketType::EntityLeaveAOI,
                             PacketType::BulkNpcClear, PacketType::EntityNameUpdate,
-                            PacketType::NearestPortChannelState, PacketType::DayNightCycleInfo}) {
+                            PacketType::NearestPortChannelState, PacketType::WreckChannelVisual,
+                            PacketType::DayNightCycleInfo}) {
         EXPECT_TRUE(handlers.contains(type)) << QELT::Network::PacketTypeLabel(type);
     }
-    EXPECT_EQ(handlers.size(), 7u);
+    EXPECT_EQ(handlers.size(), 8u);
 }
 
 TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
@@ -139,6 +146,15 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     EXPECT_EQ(Pos(Ship(-5)).x, 11.0f);
     EXPECT_EQ(Ship(-5)->CurrentHP(), 800);
     EXPECT_EQ(Ship(-5)->MaxHP(), 1000);
+    EXPECT_EQ(Ship(-5)->MoveSpeed(), 3.0f);  // the base speed
+    EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->DesignId(), 7);
+    const auto* plate = Ship(-5)->GetComponent<QELT::Hud::EntityNameplate>();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->DisplayName(), "Pirat II");
+    EXPECT_EQ(plate->GuildTag(), "ABC");
+    EXPECT_EQ(plate->FactionId(), 2);
+    EXPECT_TRUE(plate->IsNpc());
+    EXPECT_EQ(plate->RankTier(), 1);
     EXPECT_EQ(manager->Entities().size(), 2u);
 
     // After binding an entry spawns at once.
@@ -301,6 +317,8 @@ TEST_F(WorldHandlersTest, NameUpdates) {
     context.LocalPlayerId = 42;
     Dispatch(PacketType::EntityNameUpdate, NameBytes(-4, "Nowa Łódź"));
     EXPECT_EQ(Ship(-4)->displayName, "Nowa Łódź");
+    EXPECT_EQ(Ship(-4)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Nowa Łódź");
+    EXPECT_EQ(Ship(-4)->GetComponent<QELT::Hud::EntityNameplate>()->MaxHP(), 1000);
     EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "");
 
     // The own name reaches the cache even with no own ship spawned; an empty name changes nothing.
@@ -336,6 +354,39 @@ TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
     channel(77, 1, 3000);  // not in view: nothing
 }
 
+TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
+    using QELT::Effects::WreckChannelVfx;
+    WreckChannelVfx::ResetForTests();
+    engine::Resources::RegisterTemplate("Test/SalvageLine", [](engine::Object&) {});
+    WreckChannelVfx::SetLineTemplate(engine::Resources::LoadTemplate("Test/SalvageLine"));
+    context.LocalPlayerId = 42;
+    Dispatch(PacketType::EntityEnterAOI, EnterBytes(-900, 0, 0, 0, 0, 0, Now()));  // the wreck
+    Dispatch(PacketType::EntityEnterAOI, EnterBytes(5, 3, 4, 3, 4, 0, Now()));     // the looter
+    auto visual = [&](std::int32_t wreck, std::int32_t looter, std::uint8_t state, std::int32_t ms) {
+        Dispatch(PacketType::WreckChannelVisual, Le().i32(wreck).i32(looter).u8(state).i32(ms).bytes);
+    };
+    visual(-900, 5, 0, 2500);
+    const WreckChannelVfx::Line* line = WreckChannelVfx::RunningLine(5);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->durationS, 2.5f);
+    EXPECT_EQ(line->wreck.Get(), &Ship(-900)->object());
+    EXPECT_EQ(line->looter.Get(), &Ship(5)->object());
+    visual(-900, 5, 2, 0);
+    EXPECT_EQ(WreckChannelVfx::RunningLine(5), nullptr);
+    EXPECT_EQ(WreckChannelVfx::LootedFinishes(), 1);
+
+    // A wreck out of view draws nothing, and its end does nothing either;
+    // the own salvage and unknown states are left alone.
+    visual(-901, 5, 0, 2500);
+    visual(-901, 5, 1, 0);
+    visual(-900, 42, 0, 2500);
+    visual(-900, 5, 9, 2500);
+    EXPECT_EQ(WreckChannelVfx::RunningLine(5), nullptr);
+    EXPECT_EQ(WreckChannelVfx::RunningLine(42), nullptr);
+    EXPECT_EQ(WreckChannelVfx::PlainFinishes(), 0);
+    WreckChannelVfx::ResetForTests();
+}
+
 TEST_F(WorldHandlersTest, DayNightCycleTakesOnlyConsistentValues) {
     auto* cycle = engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
     struct Row {
@@ -369,6 +420,7 @@ TEST_F(WorldHandlersTest, MalformedBodiesChangeNothing) {
         {PacketType::EntityNameUpdate, Le().i32(42).u16(20).raw({'K', 'a'}).bytes},
         {PacketType::NearestPortChannelState, Le().i32(-1).u8(2).bytes},
         {PacketType::DayNightCycleInfo, Le().i64(60000).bytes},
+        {PacketType::WreckChannelVisual, Le().i32(-1).i32(5).u8(0).bytes},
     };
     context.IsGameplaySceneBound = false;
     for (const Row& row : rows) {

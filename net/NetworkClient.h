@@ -48,16 +48,6 @@
 namespace QELT::Network::Crypto {
 class SecureChannelInitiator;
 }
-namespace QELT::World {
-class NetworkEntityManager;
-class HitEventHandler;
-class AoeZoneManager;
-}  // namespace QELT::World
-namespace QELT::Hud {
-class DeathScreenController;
-class ChatController;
-}  // namespace QELT::Hud
-
 namespace QELT::Network {
 
 class GameplaySceneContext;

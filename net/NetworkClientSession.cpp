@@ -17,6 +17,11 @@ namespace transport = engine::transport;
 namespace {
 constexpr auto Reliable = transport::DeliveryMethod::ReliableOrdered;
 
+// "[NetworkClient] Cannot send {record} - not connected" when a send that must report it is dropped.
+void WarnNotConnected(std::string_view record) {
+    Log::Warning("[NetworkClient] Cannot send " + std::string(record) + " - not connected");
+}
+
 // Overwrites a secret's bytes before the string lets go of them.
 void Wipe(std::string& secret) {
     volatile char* p = secret.data();
@@ -39,7 +44,7 @@ bool NetworkClient::IsExpectedLoginFailure(std::uint8_t errorCode) {
 void NetworkClient::SendLogin(const std::string& email, const std::string& password, bool rememberMe,
                               const std::optional<std::string>& acceptTermsVersion) {
     if (!_isConnected || !HasServerPeer()) {
-        Log::Warning("[NetworkClient] Cannot send PlayerLoginRequest - not connected");
+        WarnNotConnected("PlayerLoginRequest");
         return;
     }
     Packets::PlayerLoginRequest request;
@@ -55,7 +60,7 @@ void NetworkClient::SendLogin(const std::string& email, const std::string& passw
 void NetworkClient::SendDeviceLogin(const std::optional<std::string>& token,
                                     const std::optional<std::string>& acceptTermsVersion) {
     if (!_isConnected || !HasServerPeer()) {
-        Log::Warning("[NetworkClient] Cannot send DeviceLoginRequest - not connected");
+        WarnNotConnected("DeviceLoginRequest");
         return;
     }
     Packets::DeviceLoginRequest request;
@@ -79,7 +84,7 @@ void NetworkClient::SendForgetDeviceToken(const std::string& token) {
 void NetworkClient::SendRegister(const std::string& email, const std::string& nickname, const std::string& password,
                                  std::int32_t referrerId, bool rememberMe) {
     if (!_isConnected || !HasServerPeer()) {
-        Log::Warning("[NetworkClient] Cannot send RegisterAccountRequest - not connected");
+        WarnNotConnected("RegisterAccountRequest");
         return;
     }
     Packets::RegisterAccountRequest request;
@@ -128,7 +133,7 @@ void NetworkClient::SendPlayerReadyRequest() {
 
 bool NetworkClient::SendLogoutRequest(std::int64_t clickTimeMs) {
     if (!_isConnected || !HasServerPeer()) {
-        Log::Warning("[NetworkClient] Cannot send LogoutRequest - not connected");
+        WarnNotConnected("LogoutRequest");
         return false;
     }
     if (_sessionToken == 0) {

@@ -1,0 +1,91 @@
+// Feeds a run of world messages to the world handlers over a live entity
+// manager, stepping frames in between: [type index][body length][body]...
+// Running out of bytes is a WireError, which is fine; a crash, a sanitizer
+// report, another exception or a ship at a position that is not a number is
+// a fault.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "engine/transport/ByteReader.h"
+#include "engine/transport/WireError.h"
+#include "protocol/WorldHandlers.h"
+#include "world/DayNightCycle.h"
+#include "world/NetworkEntityManager.h"
+
+namespace {
+
+using QELT::Network::IPacketHandler;
+using QELT::Network::PacketType;
+using QELT::Network::Handlers::NetworkHandlerContext;
+
+struct World {
+    engine::TestEngine eng;
+    NetworkHandlerContext context;
+    QELT::World::NetworkEntityManager* manager = nullptr;
+    std::map<PacketType, std::unique_ptr<IPacketHandler>> handlers;
+    std::vector<PacketType> types;
+
+    World() {
+        engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
+        engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("Fuzz");
+        eng.Step(0.0);
+        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
+            root.AddComponent<QELT::World::NetworkShipController>();
+        });
+        engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
+        manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
+        manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
+        context.EntityManager = manager;
+        context.LocalPlayerId = 42;
+        context.IsGameplaySceneBound = true;
+        QELT::Network::Handlers::RegisterWorldHandlers(
+            context, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
+                types.push_back(type);
+                handlers[type] = std::move(handler);
+            });
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    World& world = TheWorld();
+    std::span<const std::uint8_t> input(data, size);
+    while (input.size() >= 2) {
+        const PacketType type = world.types[input[0] % world.types.size()];
+        const std::size_t length = std::min<std::size_t>(input[1], input.size() - 2);
+        auto body = input.subspan(2, length);
+        input = input.subspan(2 + length);
+        try {
+            engine::transport::ByteReader reader(body);
+            world.handlers.at(type)->Handle(reader);
+        } catch (const engine::transport::WireError&) {
+        }
+        world.eng.Step(0.25);
+    }
+    for (const auto& [id, ship] : world.manager->Entities()) {
+        if (const auto* s = ship.Get()) {
+            const engine::Vector3 p = s->object().Position();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+        }
+    }
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "net/crypto/SecureEnvelope.h"
 #include "net/crypto/SessionCrypto.h"
 #include "protocol/CombatPackets.h"
+#include "protocol/WorldHandlers.h"
 #include "world/HitEventHandler.h"
 
 namespace QELT::Network {
@@ -53,6 +54,8 @@ void NetworkClient::InitializePacketHandlers() {
     };
     // Session and account records that feed stores and caches.
     Handlers::RegisterStateHandlers(*_handlerContext, adopt);
+    // World messages: area of interest, segments, names, port channels, salvage lines, day-night cycle.
+    Handlers::RegisterWorldHandlers(*_handlerContext, adopt);
 
     // The client's own methods.
     RegisterHandler(PacketType::ServerHello, [this](transport::ByteReader& r) { HandleServerHello(r); });

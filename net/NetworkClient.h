@@ -51,7 +51,6 @@ class SecureChannelInitiator;
 namespace QELT::Network {
 
 class GameplaySceneContext;
-class IPacketHandler;
 using Handlers::NetworkHandlerContext;
 
 // Makes the transport's client manager for one connection attempt.
@@ -276,6 +275,8 @@ private:
     // Send path internals.
     void BeginFrame(PacketType type);
     bool TransmitFrame(PacketType type, engine::transport::DeliveryMethod delivery);
+    // Overwrites the send writer's bytes (after a frame that carried a password or token).
+    void ScrubSendWriter();
     bool HasServerPeer() const;
 
     // Fields, in the order of the design.

@@ -25,6 +25,14 @@ void NetworkClient::BeginFrame(PacketType type) {
     }
 }
 
+void NetworkClient::ScrubSendWriter() {
+    // Reset keeps the buffer: overwrite what the last frame left in it.
+    const std::size_t used = _sendWriter.Size();
+    _sendWriter.Reset();
+    for (std::size_t i = 0; i < used; ++i) _sendWriter.WriteU8(0);
+    _sendWriter.Reset();
+}
+
 bool NetworkClient::TransmitFrame(PacketType type, transport::DeliveryMethod delivery) {
     transport::IPeer* peer = _client ? _client->ServerPeer() : nullptr;
     if (type == PacketType::ClientHello) {

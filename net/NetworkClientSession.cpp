@@ -54,6 +54,7 @@ void NetworkClient::SendLogin(const std::string& email, const std::string& passw
     request.AcceptTermsVersion = acceptTermsVersion.value_or(std::string());
     const bool sent = SendPacket(PacketType::PlayerLoginRequest, request, Reliable);
     Wipe(request.Password);
+    ScrubSendWriter();
     if (sent) Log::Info("[NetworkClient] Sent PlayerLoginRequest");
 }
 
@@ -69,6 +70,7 @@ void NetworkClient::SendDeviceLogin(const std::optional<std::string>& token,
     const std::size_t tokenLength = request.Token.size();
     const bool sent = SendPacket(PacketType::DeviceLoginRequest, request, Reliable);
     Wipe(request.Token);
+    ScrubSendWriter();
     if (sent) Log::Info(Format("[NetworkClient] Sent DeviceLoginRequest (token len={0})", tokenLength));
 }
 
@@ -78,6 +80,7 @@ void NetworkClient::SendForgetDeviceToken(const std::string& token) {
     request.Token = token;
     const bool sent = SendPacket(PacketType::DeviceTokenForgetRequest, request, Reliable);
     Wipe(request.Token);
+    ScrubSendWriter();
     if (sent) Log::Info("[NetworkClient] Sent DeviceTokenForgetRequest");
 }
 
@@ -95,6 +98,7 @@ void NetworkClient::SendRegister(const std::string& email, const std::string& ni
     request.ReferrerId = referrerId;
     const bool sent = SendPacket(PacketType::RegisterAccountRequest, request, Reliable);
     Wipe(request.Password);
+    ScrubSendWriter();
     if (sent) Log::Info("[NetworkClient] Sent RegisterAccountRequest");
 }
 
@@ -118,6 +122,7 @@ void NetworkClient::SendPasswordResetConfirm(const std::string& email, const std
     const bool sent = SendPacket(PacketType::PasswordResetConfirmRequest, request, Reliable);
     Wipe(request.Code);
     Wipe(request.NewPassword);
+    ScrubSendWriter();
     if (sent) Log::Info("[NetworkClient] Sent PasswordResetConfirmRequest");
 }
 

@@ -197,7 +197,8 @@ private:
         std::function<void()> clearLatch;
         std::function<void()> send;
         std::function<bool()> isSet;
-        std::function<void()> complete;  // hands the latch snapshot (or none) to the caller
+        std::function<void()> snapshot;  // keeps a copy of the latch (or none)
+        std::function<void()> complete;  // hands that copy to the caller
     };
 
     void SetState(ClientSessionState state);

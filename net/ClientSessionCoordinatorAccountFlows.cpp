@@ -55,9 +55,10 @@ void ClientSessionCoordinator::RequestPasswordResetCode(const std::string& email
     request.clearLatch = [client] { client->Signals().PasswordResetCodeResponse.reset(); };
     request.send = [client, email] { client->SendPasswordResetCodeRequest(email); };
     request.isSet = [client] { return client->Signals().PasswordResetCodeResponse.has_value(); };
-    request.complete = [client, onDone = std::move(onDone)] {
-        const auto snapshot = client->Signals().PasswordResetCodeResponse;
-        if (onDone) onDone(snapshot);
+    auto held = std::make_shared<std::optional<Packets::PasswordResetCodeResponse>>();
+    request.snapshot = [client, held] { *held = client->Signals().PasswordResetCodeResponse; };
+    request.complete = [held, onDone = std::move(onDone)] {
+        if (onDone) onDone(*held);
     };
     StartAccountRequest(serverAddress, port, std::move(request));
 }
@@ -80,9 +81,10 @@ void ClientSessionCoordinator::ConfirmPasswordReset(const std::string& email, co
         secrets->second.Wipe();
     };
     request.isSet = [client] { return client->Signals().PasswordResetConfirmResponse.has_value(); };
-    request.complete = [client, onDone = std::move(onDone)] {
-        const auto snapshot = client->Signals().PasswordResetConfirmResponse;
-        if (onDone) onDone(snapshot);
+    auto held = std::make_shared<std::optional<Packets::PasswordResetConfirmResponse>>();
+    request.snapshot = [client, held] { *held = client->Signals().PasswordResetConfirmResponse; };
+    request.complete = [held, onDone = std::move(onDone)] {
+        if (onDone) onDone(*held);
     };
     StartAccountRequest(serverAddress, port, std::move(request));
 }
@@ -141,7 +143,8 @@ engine::Routine ClientSessionCoordinator::AccountRequestFlow(std::string address
             }
         }
     }
-    // 5. Finish.
+    // 5. Finish: the snapshot is taken before a disconnect empties the latches.
+    request.snapshot();
     _accountRequest.Reset();
     if (!_loginFlow.IsRunning() && client->IsConnected()) client->Disconnect();
     request.complete();

@@ -26,12 +26,14 @@ namespace QELT {
 namespace {
 
 void BuildLoginScene(engine::Scene&) {
-    // A reloaded login scene builds a second network object; its NetworkClient
-    // finds the live instance and removes that copy when it wakes.
-    engine::Object* network = engine::Object::Create(std::string(NetworkObjectName));
-    network->AddComponent<Network::NetworkClient>();
-    network->AddComponent<Network::ClientSessionCoordinator>();
-    engine::DontDestroyOnLoad(network);
+    // The network object lives on from the first load; a reload builds no copy
+    // (a copy's client would run a session reset of its own when it removes itself).
+    if (!Network::NetworkClient::Instance()) {
+        engine::Object* network = engine::Object::Create(std::string(NetworkObjectName));
+        network->AddComponent<Network::NetworkClient>();
+        network->AddComponent<Network::ClientSessionCoordinator>();
+        engine::DontDestroyOnLoad(network);
+    }
 
     if (!UI::LoadingScreenController::Instance() && !engine::FindObject(LoadingOverlayObjectName)) {
         engine::Object* overlay = engine::Object::Create(std::string(LoadingOverlayObjectName));

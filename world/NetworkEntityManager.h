@@ -61,6 +61,8 @@ public:
     void UpdateDisplayName(std::int32_t id, const std::string& name);
     // Starts a remote ship's departure to port once.
     void StartRemotePortDepart(NetworkShipController& ship);
+    // Returns every ship but the own one to the pool (raising the despawn event for each).
+    void ClearRemoteEntities();
     // Queues an id the server named that is not held, at most once per second of unscaled time.
     void ReportUnknownEntity(std::int32_t id);
     // Sends the queued ids, at most 16 per request; every frame.

@@ -176,6 +176,27 @@ void NetworkEntityManager::StartRemotePortDepart(NetworkShipController& ship) {
     Log::Info(Format("[NetworkEntityManager] Remote port departure of entity {0}", ship.networkPlayerId));
 }
 
+void NetworkEntityManager::ClearRemoteEntities() {
+    // Take them out first: a despawn subscriber may reach back into the table.
+    std::vector<std::pair<std::int32_t, engine::Ref<NetworkShipController>>> released;
+    for (auto it = _entities.begin(); it != _entities.end();) {
+        if (it->second.Get() && it->second == _localPlayer) {
+            ++it;
+            continue;
+        }
+        released.emplace_back(it->first, it->second);
+        it = _entities.erase(it);
+    }
+    int count = 0;
+    for (auto& [id, ref] : released) {
+        if (NetworkShipController* ship = ref.Get()) {
+            ReleaseToPool(id, ship);
+            ++count;
+        }
+    }
+    Log::Info(Format("[NetworkEntityManager] Released {0} remote entities to pool on map change", count));
+}
+
 void NetworkEntityManager::Update() { FlushAoiResync(); }
 
 NetworkShipController* NetworkEntityManager::TakeRemoteShip() {

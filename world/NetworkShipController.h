@@ -57,6 +57,11 @@ public:
     // Server time minus segment start when the last measured segment arrived, in ms.
     std::int64_t LastSegmentLatencyMs() const { return _lastSegmentLatencyMs; }
 
+    // Puts the ship at the position and stops it, forgetting its segments and
+    // command history; counts the jumps of the own ship.
+    void TeleportTo(engine::Vector3 position);
+    int TeleportCount() const { return _teleportCount; }
+
     static constexpr std::int32_t PortChannelTotalMs = 30000;
     // Above 0 begins the channel visual with that much left; 0 or less ends it.
     void SetPortChannel(std::int32_t remainingMs);
@@ -71,6 +76,7 @@ private:
     std::int64_t _lastSegmentLatencyMs = 0;
     std::int32_t _portChannelRemainingMs = 0;
     bool _portDeparting = false;
+    int _teleportCount = 0;
 
     bool _readyToPlay = false;
     bool _hullHidden = false;

@@ -80,6 +80,14 @@ void NetworkShipController::Update() {
     if (_lastTrajectory) FollowSegment();
 }
 
+void NetworkShipController::TeleportTo(engine::Vector3 position) {
+    object().SetPosition(position);
+    ResetMovementSegments();
+    if (isLocalPlayer) ++_teleportCount;
+    engine::Log::Info(engine::Format("[NetworkShipController] Teleported {0} to ({1:F1}, {2:F1})", networkPlayerId,
+                                     position.x, position.z));
+}
+
 void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
     _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
 }

@@ -6,7 +6,10 @@
 
 #include <sodium.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/Application.h"
@@ -26,6 +29,18 @@
 #include "net/crypto/SessionCrypto.h"
 #include "protocol/WorldPackets.h"
 
+// Every heap allocation of the process is counted, to show allocations per datagram.
+namespace {
+std::atomic<std::int64_t> g_allocations{0};
+}
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 namespace transport = engine::transport;
@@ -36,7 +51,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t Batch = 1 << 14;  // datagrams sealed ahead (each opens once: replay window)
 
-Bytes TrajectoryPlaintext() {
+// The movement record travels under a number with no handler of its own, so
+// that the benchmark's decoding handler can take it without a world behind it;
+// open, type, lookup and decode are the same as for TrajectoryUpdate.
+constexpr auto BenchType = static_cast<PacketType>(254);
+
+Bytes TrajectoryPlaintext(PacketType type = PacketType::TrajectoryUpdate) {
     QELT::Network::Packets::TrajectoryUpdate update;
     update.PlayerId = 1234;
     update.CurrentPos = {10.5f, -3.25f};
@@ -45,7 +65,7 @@ Bytes TrajectoryPlaintext() {
     update.Timestamp = 1704067200123;
     update.AckCommandMs = 1704067200001;
     transport::ByteWriter w;
-    w.WriteU16(static_cast<std::uint16_t>(PacketType::TrajectoryUpdate));
+    w.WriteU16(static_cast<std::uint16_t>(type));
     update.Serialize(w);
     return w.Bytes();
 }
@@ -152,7 +172,7 @@ void ClientReceivePath(benchmark::State& state) {
         auto* client = root->AddComponent<NetworkClient>();
         auto sink = std::make_unique<TrajectorySink>();
         TrajectorySink* handler = sink.get();
-        client->RegisterPacketHandler(PacketType::TrajectoryUpdate, std::move(sink));
+        client->RegisterPacketHandler(BenchType, std::move(sink));
         client->ConnectToServer("127.0.0.1", 9050);
         for (int i = 0; i < 200 && !client->Signals().ChannelReady; ++i) {
             net.Advance(10);
@@ -162,9 +182,15 @@ void ClientReceivePath(benchmark::State& state) {
         if (!client->Signals().ChannelReady || !server->session) {
             state.SkipWithError("handshake did not complete");
         } else {
-            const Bytes plain = TrajectoryPlaintext();
+            const Bytes plain = TrajectoryPlaintext(BenchType);
             std::vector<Bytes> datagrams;
             std::size_t next = Batch;
+            // One datagram first: the reused plaintext buffer takes its size.
+            SealBatch(*server->session, plain, datagrams);
+            client->OnPacketReceived(datagrams[0]);
+            next = 1;
+            std::int64_t allocations = 0;
+            std::int64_t datagramsSeen = 0;
             for (auto _ : state) {
                 if (next == Batch) {
                     state.PauseTiming();
@@ -172,9 +198,14 @@ void ClientReceivePath(benchmark::State& state) {
                     next = 0;
                     state.ResumeTiming();
                 }
+                const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
                 client->OnPacketReceived(datagrams[next++]);
+                allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                ++datagramsSeen;
                 benchmark::DoNotOptimize(handler->last.PlayerId);
             }
+            state.counters["allocs_per_datagram"] =
+                datagramsSeen ? static_cast<double>(allocations) / static_cast<double>(datagramsSeen) : 0.0;
             if (handler->last.PlayerId != 1234) state.SkipWithError("movement message not decoded");
         }
         engine::Engine::DestroyAllObjects();

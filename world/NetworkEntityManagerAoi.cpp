@@ -23,9 +23,13 @@ namespace Packets = Network::Packets;
 
 namespace {
 
+// The own id is known to the client from the login on, before the own ship is
+// spawned (the entries queued during loading are spawned before it).
 bool IsLocalId(std::int32_t id, std::int32_t localPlayerId, const NetworkShipController* localPlayer) {
     if (localPlayerId != 0 && id == localPlayerId) return true;
-    return localPlayer && localPlayer->networkPlayerId == id;
+    if (localPlayer && localPlayer->networkPlayerId == id) return true;
+    const Network::NetworkClient* client = Network::NetworkClient::Instance();
+    return client && client->LocalPlayerId() > 0 && client->LocalPlayerId() == id;
 }
 
 void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entry) {

@@ -460,6 +460,8 @@ protected:
 TEST_F(WorldHandlersClientTest, DatagramsReachTheEntityManagerAndResyncGoesOut) {
     const auto now = static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs());
     server->SendSealed(PacketType::EntityEnterAOI, EnterBytes(-8, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, now));
+    // The own id, known from the login, is never taken for a remote ship, even before the own spawn.
+    server->SendSealed(PacketType::EntityEnterAOI, EnterBytes(42, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, now));
     for (std::int32_t id = 100; id < 120; ++id) {
         server->SendSealed(PacketType::TrajectoryUpdate, TrajectoryBytes(id, 0, 0, 1, 1, 1, now));
     }
@@ -469,6 +471,8 @@ TEST_F(WorldHandlersClientTest, DatagramsReachTheEntityManagerAndResyncGoesOut) 
 
     ASSERT_NE(manager->GetEntity(-8), nullptr);
     EXPECT_EQ(manager->GetEntity(-8)->object().name(), "RemotePlayer_-8");
+    EXPECT_EQ(manager->GetEntity(42), nullptr);
+    EXPECT_EQ(manager->Entities().size(), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] Błąd obsługi pakietu EntityLeaveAOI"));
 
     const auto requests = server->ReceivedOf<Packets::AoiResyncRequest>(PacketType::AoiResyncRequest);

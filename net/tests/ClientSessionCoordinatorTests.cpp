@@ -106,6 +106,30 @@ TEST_F(CoordinatorTest, SuccessfulLoginRemembersTheIssuedDeviceToken) {
     EXPECT_FALSE(log.AllText().find("tok-ABC-123") != std::string::npos);
 }
 
+TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
+    for (auto [id, hp] : {std::pair{7, 300}, std::pair{-12, 800}, std::pair{7, 250}}) {
+        Packets::EntityEnterAOI e;
+        e.EntityId = id;
+        e.Position = {10.0f, 20.0f};
+        e.CurrentHp = hp;
+        e.MaxHp = 1000;
+        e.DesignId = 1;
+        aoiOnLogin.push_back(e);
+    }
+    StartLogin();
+    ASSERT_TRUE(RunUntilState(State::LoadingGameplayScene));
+    // Not bound yet: the entries wait in arrival order.
+    ASSERT_TRUE(RunUntil([&] { return client->HandlerContext().PendingEntityEnterAOI().size() == 3; }, 10));
+    ASSERT_TRUE(RunUntil([&] { return client->HandlerContext().IsGameplaySceneBound; }));
+    EXPECT_TRUE(client->HandlerContext().PendingEntityEnterAOI().empty());
+    auto* entities = EntityManager();
+    ASSERT_NE(entities->GetEntity(7), nullptr);
+    ASSERT_NE(entities->GetEntity(-12), nullptr);
+    EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry was applied last
+    ASSERT_TRUE(RunUntilState(State::GameplayReady));
+    EXPECT_NE(entities->GetEntity(7), nullptr);
+}
+
 // --- connecting ---------------------------------------------------------------------------------
 
 TEST_F(CoordinatorTest, ConnectFeedbackCountsWholeSecondsThenTheAttemptIsCancelled) {

@@ -83,6 +83,8 @@ public:  // the members are shared with table rows
     std::optional<Packets::PlayerShipDataResponse> shipData = DefaultShipData();
     std::optional<Packets::PasswordResetCodeResponse> resetCodeReply;
     std::optional<Packets::PasswordResetConfirmResponse> resetConfirmReply;
+    // Area-of-interest entries sent right after a successful login reply.
+    std::vector<Packets::EntityEnterAOI> aoiOnLogin;
     // Answer a login request with a queue status instead of a reply.
     bool queueOnLogin = false;
 
@@ -222,6 +224,9 @@ public:  // the members are shared with table rows
                         server->SendRecord(PacketType::LoginQueueStatus, status);
                     } else if (loginReply) {
                         server->SendRecord(PacketType::LoginResponse, *loginReply);
+                        if (loginReply->Success) {
+                            for (const auto& entry : aoiOnLogin) server->SendRecord(PacketType::EntityEnterAOI, entry);
+                        }
                         if (loginReply->Success && shipData) DeliverShipData(*shipData);
                     }
                     break;

@@ -31,7 +31,8 @@ namespace transport = engine::transport;
 namespace {
 
 constexpr std::string_view LoginSceneName = "LoginScene";
-// A build text from the server is shown only when it is short printable text.
+// A build text from the server is shown only when it is short version-like
+// text: letters, digits, blanks and . - _ + ( ), at most 32 bytes.
 constexpr std::size_t MaxBuildTextBytes = 32;
 
 enum class DisconnectKind { Plain, LoggedInElsewhere, AccountBlocked, KickedByAdmin, BannedFriendlyKills };
@@ -51,7 +52,8 @@ const char* RejectReasonName(std::uint8_t reason) {
 bool IsShortPrintable(const std::string& text) {
     if (text.empty() || text.size() > MaxBuildTextBytes) return false;
     for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7E) return false;
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum && std::string_view(" .-_+()").find(static_cast<char>(c)) == std::string_view::npos) return false;
     }
     return true;
 }

@@ -220,8 +220,12 @@ TEST_F(DisconnectTest, ProtocolRejectionsBeforeTheHandshake) {
         // A build text that is not short printable text is not shown.
         {"unprintable build", Rejection(5, 3, std::string("2.0\n<b>x</b>")), "Klient za stary",
          "serwer wymaga (nie podano))", engine::LogLevel::Error},
+        {"markup in build", Rejection(5, 3, std::string("<color=red>2.0</color>")), "Klient za stary",
+         "serwer wymaga (nie podano))", engine::LogLevel::Error},
         {"overlong build", Rejection(5, 3, std::string(200, '9')), "Klient za stary", "serwer wymaga (nie podano))",
          engine::LogLevel::Error},
+        {"build with its number", Rejection(5, 3, std::string("1.4.0 (build 2207)")),
+         "Wymagany build 1.4.0 (build 2207) (masz 1.2.3)", "serwer wymaga 1.4.0 (build 2207))", engine::LogLevel::Error},
         {"two bytes", Bytes{167, 2}, std::nullopt,
          "[NetworkClient] Nieczytelny powód rozłączenia (traktuję jako nie-kick): ", engine::LogLevel::Warning},
         {"three bytes", Bytes{167, 2, 3}, std::nullopt,

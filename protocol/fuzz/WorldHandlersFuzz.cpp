@@ -87,5 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
         }
     }
+    // Keep the world small across runs.
+    if (world.manager->Entities().size() > 256) {
+        world.manager->ClearAllEntities();
+        world.manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
+        world.eng.Step(0.0);
+    }
     return 0;
 }

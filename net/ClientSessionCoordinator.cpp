@@ -127,14 +127,16 @@ void ClientSessionCoordinator::ShowFailureFeedback(std::optional<std::string_vie
     if (key) OnLoginFeedback.Raise(UI::Loc::L(*key), true);
 }
 
-bool ClientSessionCoordinator::AbortedByDisconnect() {
+bool ClientSessionCoordinator::AbortedByDisconnect(bool ownedByLoginFlow) {
     NetworkClient* client = _client.Get();
     if (client && client->IsConnected()) return false;
     ShowFailureFeedback(std::nullopt);
     Log::Warning("[ClientSessionCoordinator] Connection lost during gameplay startup — aborting login flow");
     SetState(ClientSessionState::LoginIdle);
-    ++_loginGeneration;
-    _loginFlow.Reset();
+    if (ownedByLoginFlow) {
+        ++_loginGeneration;
+        _loginFlow.Reset();
+    }
     return true;
 }
 
@@ -238,14 +240,15 @@ void ClientSessionCoordinator::CancelLogin() {
 // --- shared waits -----------------------------------------------------------------------------------
 
 engine::Routine ClientSessionCoordinator::WaitForLatch(std::function<bool()> isSet, float timeout,
-                                                       std::function<void()> onTimeout, bool* aborted) {
+                                                       std::function<void()> onTimeout, bool* aborted,
+                                                       bool ownedByLoginFlow) {
     float t = 0.0f;
     for (;;) {
         if (isSet() || !(t < timeout)) {
             if (!isSet() && onTimeout) onTimeout();
             co_return;
         }
-        if (AbortedByDisconnect()) {
+        if (AbortedByDisconnect(ownedByLoginFlow)) {
             if (aborted) *aborted = true;
             co_return;
         }

@@ -203,7 +203,8 @@ private:
 
     void SetState(ClientSessionState state);
     void ShowFailureFeedback(std::optional<std::string_view> key);
-    bool AbortedByDisconnect();
+    // ownedByLoginFlow: the caller is the login flow, whose handle it then clears.
+    bool AbortedByDisconnect(bool ownedByLoginFlow = true);
     void ClearPendingTerms();
     void StopLoginFlow();
     void BeginLoginFlow(LoginParams params);
@@ -216,7 +217,7 @@ private:
 
     engine::Routine LoginFlow(LoginParams params, std::uint64_t generation);
     engine::Routine WaitForLatch(std::function<bool()> isSet, float timeout, std::function<void()> onTimeout,
-                                 bool* aborted);
+                                 bool* aborted, bool ownedByLoginFlow = true);
     engine::Routine WaitForServerReply(std::function<bool()> isSet, bool* aborted);
     engine::Routine WaitWithStage(engine::Ref<UI::LoadingScreenController> overlay, UI::LoadingStage stage,
                                   float seconds);

@@ -212,7 +212,8 @@ engine::Routine ClientSessionCoordinator::ForgetDeviceTokenFlow(SecretText token
     }
     SessionSignals& signals = client->Signals();
     bool aborted = false;
-    co_await WaitForLatch([&signals] { return signals.ChannelReady; }, connectionTimeoutSeconds, {}, &aborted);
+    co_await WaitForLatch([&signals] { return signals.ChannelReady; }, connectionTimeoutSeconds, {}, &aborted,
+                          /*ownedByLoginFlow=*/false);
     if (aborted) {
         report(false);
         co_return;

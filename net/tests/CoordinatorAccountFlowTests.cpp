@@ -2,6 +2,7 @@
 // the transport-disconnect and logout handling, and the first-battle replay.
 #include "maps/MapTileLoader.h"
 #include "net/tests/CoordinatorTestSupport.h"
+#include "state/LocalPlayerCache.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -242,6 +243,25 @@ TEST_F(CoordinatorTest, CompletedLogoutEndsTheSessionForTheNextAccount) {
     auto* own = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>()->LocalPlayer();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->networkPlayerId, 77);
+}
+
+TEST_F(CoordinatorTest, SessionEndKeepsTheLastKnownProfileOnTheRememberedAccount) {
+    loginReply->DeviceToken = "tok-profile";
+    StartLogin(/*remember=*/true);
+    ASSERT_TRUE(RunUntilState(State::GameplayReady));
+    Packets::PlayerShipDataResponse later = DefaultShipData();
+    later.Level = 9;
+    later.DesignId = 4;
+    later.PlayerName = "Kapitan II";
+    QELT::State::LocalPlayerCache::Apply(later);
+    server->DisconnectWith({});
+    ASSERT_TRUE(RunUntilState(State::LoginIdle));
+    const auto all = Net::RememberedAccountsStore::All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].Nickname, "Kapitan II");
+    EXPECT_EQ(all[0].Level, 9);
+    EXPECT_EQ(all[0].DesignId, 4);
+    QELT::State::LocalPlayerCache::Reset();
 }
 
 // --- first-battle replay -------------------------------------------------------------------------------

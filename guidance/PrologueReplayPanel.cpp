@@ -1,8 +1,6 @@
 #include "guidance/PrologueReplayPanel.h"
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneGraph.h"
+#include "ui/TemplateInstance.h"
 
 namespace QELT::Guidance {
 
@@ -16,17 +14,7 @@ engine::Ref<PrologueReplayPanel>& Slot() {
 PrologueReplayPanel* PrologueReplayPanel::Instance() { return Slot().Get(); }
 
 void PrologueReplayPanel::EnsureExists() {
-    if (Slot()) return;
-    auto source = engine::Resources::LoadTemplate(ResourcePath);
-    if (!source) {
-        engine::Log::Error("[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel — no replay panel");
-        return;
-    }
-    engine::Object* made = engine::Instantiate(*source);
-    if (!made) return;
-    PrologueReplayPanel* panel = made->GetComponent<PrologueReplayPanel>();
-    if (!panel) panel = made->AddComponent<PrologueReplayPanel>();
-    Slot() = panel;
+    UI::EnsureFromTemplate(Slot(), ResourcePath, "[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel — no replay panel");
 }
 
 }  // namespace QELT::Guidance

@@ -1,8 +1,6 @@
 #include "guild/EmoteWheelController.h"
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneGraph.h"
+#include "ui/TemplateInstance.h"
 
 namespace QELT::Guild {
 
@@ -16,17 +14,7 @@ engine::Ref<EmoteWheelController>& Slot() {
 EmoteWheelController* EmoteWheelController::Instance() { return Slot().Get(); }
 
 void EmoteWheelController::EnsureExists() {
-    if (Slot()) return;
-    auto source = engine::Resources::LoadTemplate(ResourcePath);
-    if (!source) {
-        engine::Log::Error("[EmoteWheelController] Missing resource UI/EmoteWheel — no emote wheel");
-        return;
-    }
-    engine::Object* made = engine::Instantiate(*source);
-    if (!made) return;
-    EmoteWheelController* wheel = made->GetComponent<EmoteWheelController>();
-    if (!wheel) wheel = made->AddComponent<EmoteWheelController>();
-    Slot() = wheel;
+    UI::EnsureFromTemplate(Slot(), ResourcePath, "[EmoteWheelController] Missing resource UI/EmoteWheel — no emote wheel");
 }
 
 }  // namespace QELT::Guild

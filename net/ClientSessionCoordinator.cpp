@@ -152,8 +152,7 @@ bool ClientSessionCoordinator::ConnectionLeadsTo(const std::string& address, std
 
 void ClientSessionCoordinator::ClearPendingTerms() {
     if (!_pendingTerms) return;
-    _pendingTerms->Password.Wipe();
-    _pendingTerms->DeviceToken.Wipe();
+    _pendingTerms->WipeSecrets();
     _pendingTerms.reset();
 }
 
@@ -173,25 +172,28 @@ void ClientSessionCoordinator::BeginLoginFlow(LoginParams params) {
     if (generation == _loginGeneration) _loginFlow = handle;
 }
 
+namespace {
+PendingTermsRetry MakeLogin(const std::string& email, const std::string& password, const std::string& deviceToken,
+                            const std::string& serverAddress, std::int32_t port, bool rememberMe) {
+    PendingTermsRetry login;
+    login.Email = email;
+    login.Password = SecretText(password);
+    login.DeviceToken = SecretText(deviceToken);
+    login.Address = serverAddress;
+    login.Port = port;
+    login.RememberMe = rememberMe;
+    return login;
+}
+}  // namespace
+
 void ClientSessionCoordinator::StartLogin(const std::string& email, const std::string& password,
                                           const std::string& serverAddress, std::int32_t port, bool rememberMe) {
-    LoginParams p;
-    p.Email = email;
-    p.Password = SecretText(password);
-    p.Address = serverAddress;
-    p.Port = port;
-    p.RememberMe = rememberMe;
-    BeginLoginFlow(std::move(p));
+    BeginLoginFlow({MakeLogin(email, password, {}, serverAddress, port, rememberMe), std::nullopt});
 }
 
 void ClientSessionCoordinator::StartDeviceLogin(const std::string& email, const std::string& deviceToken,
                                                 const std::string& serverAddress, std::int32_t port) {
-    LoginParams p;
-    p.Email = email;
-    p.DeviceToken = SecretText(deviceToken);
-    p.Address = serverAddress;
-    p.Port = port;
-    BeginLoginFlow(std::move(p));
+    BeginLoginFlow({MakeLogin(email, {}, deviceToken, serverAddress, port, false), std::nullopt});
 }
 
 void ClientSessionCoordinator::StartRegistration(const std::string& email, const std::string& nickname,
@@ -199,29 +201,15 @@ void ClientSessionCoordinator::StartRegistration(const std::string& email, const
                                                  bool rememberMe, const std::string& serverAddress,
                                                  std::int32_t port) {
     _referrerId = referrerId;
-    LoginParams p;
-    p.Email = email;
-    p.Password = SecretText(password);
-    p.Address = serverAddress;
-    p.Port = port;
-    p.RememberMe = rememberMe;
-    p.Nickname = nickname;
-    BeginLoginFlow(std::move(p));
+    BeginLoginFlow({MakeLogin(email, password, {}, serverAddress, port, rememberMe), nickname});
 }
 
 void ClientSessionCoordinator::AcceptTermsAndRetry() {
     if (!_pendingTerms) return;
-    PendingTermsRetry held = *_pendingTerms;
+    // Always a login: the account exists by now, also after a registration.
+    LoginParams params{*_pendingTerms, std::nullopt};
     ClearPendingTerms();
-    LoginParams p;
-    p.Email = held.Email;
-    p.Password = held.Password;
-    p.DeviceToken = held.DeviceToken;
-    p.Address = held.Address;
-    p.Port = held.Port;
-    p.RememberMe = held.RememberMe;
-    p.AcceptedTermsVersion = held.Version;
-    BeginLoginFlow(std::move(p));
+    BeginLoginFlow(std::move(params));
 }
 
 void ClientSessionCoordinator::DeclineTerms() {

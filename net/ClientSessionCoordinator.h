@@ -42,6 +42,7 @@ namespace QELT::Network {
 
 class NetworkClient;
 class GameplaySceneContext;
+class SessionSignals;
 
 enum class ClientSessionState : std::int32_t {
     LoginIdle = 0,
@@ -74,7 +75,8 @@ private:
     std::string _text;
 };
 
-// The login held after a terms-required reply, for AcceptTermsAndRetry.
+// The login held after a terms-required reply, for AcceptTermsAndRetry. The
+// login flow runs on the same record, with the terms version it accepts.
 struct PendingTermsRetry {
     std::string Email;
     SecretText Password;
@@ -83,6 +85,11 @@ struct PendingTermsRetry {
     std::string Version;
     bool RememberMe = false;
     std::int32_t Port = 0;
+
+    void WipeSecrets() {
+        Password.Wipe();
+        DeviceToken.Wipe();
+    }
 };
 
 using PasswordResetCodeCompletion = std::function<void(const std::optional<Packets::PasswordResetCodeResponse>&)>;
@@ -183,14 +190,10 @@ public:
 
 private:
     struct LoginParams {
-        std::string Email;
-        SecretText Password;
-        SecretText DeviceToken;
-        std::string Address;
-        std::int32_t Port = 0;
-        bool RememberMe = false;
+        // Version: the terms version this login accepts (empty: none).
+        PendingTermsRetry Login;
+        // Present in registration mode.
         std::optional<std::string> Nickname;
-        std::string AcceptedTermsVersion;
     };
     // Four actions bound to one reply latch.
     struct AccountRequest {
@@ -227,6 +230,13 @@ private:
     engine::Routine PrologueReplayFlow(Packets::PlayerShipDataResponse data);
     engine::Routine PrologueReplayReturn();
     void StartAccountRequest(const std::string& address, std::int32_t port, AccountRequest request);
+    // The four actions over one latch of SessionSignals, handing its copy to onDone.
+    template <class Reply, class Send>
+    AccountRequest MakeAccountRequest(std::optional<Reply> SessionSignals::*latch, Send send,
+                                      std::function<void(const std::optional<Reply>&)> onDone);
+    // The end of the login flow after a failure: feedback (the pending text wins
+    // over the key), disconnect, LoginIdle; nothing more when a newer flow took over.
+    void EndLoginWithFailure(std::optional<std::string_view> key, std::uint64_t generation);
 
     engine::Ref<NetworkClient> _client;
     engine::Ref<GameplaySceneContext> _sceneContext;

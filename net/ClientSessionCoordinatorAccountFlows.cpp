@@ -44,6 +44,22 @@ void ClientSessionCoordinator::StartAccountRequest(const std::string& address, s
     _accountRequest = StartRoutine(AccountRequestFlow(address, port, std::move(request)));
 }
 
+template <class Reply, class Send>
+ClientSessionCoordinator::AccountRequest ClientSessionCoordinator::MakeAccountRequest(
+    std::optional<Reply> SessionSignals::*latch, Send send, std::function<void(const std::optional<Reply>&)> onDone) {
+    NetworkClient* client = _client.Get();
+    auto held = std::make_shared<std::optional<Reply>>();
+    AccountRequest request;
+    request.clearLatch = [client, latch] { (client->Signals().*latch).reset(); };
+    request.send = std::move(send);
+    request.isSet = [client, latch] { return (client->Signals().*latch).has_value(); };
+    request.snapshot = [client, latch, held] { *held = client->Signals().*latch; };
+    request.complete = [held, onDone = std::move(onDone)] {
+        if (onDone) onDone(*held);
+    };
+    return request;
+}
+
 void ClientSessionCoordinator::RequestPasswordResetCode(const std::string& email, const std::string& serverAddress,
                                                         std::int32_t port, PasswordResetCodeCompletion onDone) {
     if (!CanStartAccountRequest()) {
@@ -51,16 +67,10 @@ void ClientSessionCoordinator::RequestPasswordResetCode(const std::string& email
         return;
     }
     NetworkClient* client = _client.Get();
-    AccountRequest request;
-    request.clearLatch = [client] { client->Signals().PasswordResetCodeResponse.reset(); };
-    request.send = [client, email] { client->SendPasswordResetCodeRequest(email); };
-    request.isSet = [client] { return client->Signals().PasswordResetCodeResponse.has_value(); };
-    auto held = std::make_shared<std::optional<Packets::PasswordResetCodeResponse>>();
-    request.snapshot = [client, held] { *held = client->Signals().PasswordResetCodeResponse; };
-    request.complete = [held, onDone = std::move(onDone)] {
-        if (onDone) onDone(*held);
-    };
-    StartAccountRequest(serverAddress, port, std::move(request));
+    StartAccountRequest(serverAddress, port,
+                        MakeAccountRequest(&SessionSignals::PasswordResetCodeResponse,
+                                           [client, email] { client->SendPasswordResetCodeRequest(email); },
+                                           std::move(onDone)));
 }
 
 void ClientSessionCoordinator::ConfirmPasswordReset(const std::string& email, const std::string& code,
@@ -71,22 +81,16 @@ void ClientSessionCoordinator::ConfirmPasswordReset(const std::string& email, co
         return;
     }
     NetworkClient* client = _client.Get();
-    AccountRequest request;
-    request.clearLatch = [client] { client->Signals().PasswordResetConfirmResponse.reset(); };
-    // The code and the new password live in the send action until the flow ends.
+    // The code and the new password live in the send action until it has run.
     auto secrets = std::make_shared<std::pair<SecretText, SecretText>>(SecretText(code), SecretText(newPassword));
-    request.send = [client, email, secrets] {
+    auto send = [client, email, secrets] {
         client->SendPasswordResetConfirm(email, secrets->first.Get(), secrets->second.Get());
         secrets->first.Wipe();
         secrets->second.Wipe();
     };
-    request.isSet = [client] { return client->Signals().PasswordResetConfirmResponse.has_value(); };
-    auto held = std::make_shared<std::optional<Packets::PasswordResetConfirmResponse>>();
-    request.snapshot = [client, held] { *held = client->Signals().PasswordResetConfirmResponse; };
-    request.complete = [held, onDone = std::move(onDone)] {
-        if (onDone) onDone(*held);
-    };
-    StartAccountRequest(serverAddress, port, std::move(request));
+    StartAccountRequest(serverAddress, port,
+                        MakeAccountRequest(&SessionSignals::PasswordResetConfirmResponse, std::move(send),
+                                           std::move(onDone)));
 }
 
 engine::Routine ClientSessionCoordinator::AccountRequestFlow(std::string address, std::int32_t port,

@@ -58,6 +58,15 @@ void ClientSessionCoordinator::ReturnToLogin(std::string_view key) {
     _loginFlow.Reset();
 }
 
+void ClientSessionCoordinator::EndLoginWithFailure(std::optional<std::string_view> key, std::uint64_t generation) {
+    ShowFailureFeedback(key);
+    if (generation != _loginGeneration) return;
+    if (NetworkClient* client = _client.Get()) client->Disconnect();
+    SetState(ClientSessionState::LoginIdle);
+    ++_loginGeneration;
+    _loginFlow.Reset();
+}
+
 engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uint64_t generation) {
     // True once a start operation made from one of this flow's own event
     // subscribers has replaced it: the flow then leaves everything to the new one.
@@ -73,28 +82,25 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         co_return;
     }
     const bool registration = params.Nickname.has_value();
-    const bool usesDeviceToken = !params.DeviceToken.Empty();
+    PendingTermsRetry& login = params.Login;
+    const bool usesDeviceToken = !login.DeviceToken.Empty();
     SessionSignals& signals = client->Signals();
     bool aborted = false;
 
     // 1-2. Connect, unless a connection to this server is already open.
-    if (client->IsConnected() && !ConnectionLeadsTo(params.Address, params.Port)) {
+    if (client->IsConnected() && !ConnectionLeadsTo(login.Address, login.Port)) {
         Log::Info("[ClientSessionCoordinator] Open connection leads to another server — reconnecting");
         client->Disconnect();
     }
     if (!client->IsConnected()) {
         SetState(ClientSessionState::Connecting);
-        client->ConnectToServer(params.Address, params.Port);
+        client->ConnectToServer(login.Address, login.Port);
         float elapsed = 0.0f;
         int lastShown = -1;
         while (!client->IsConnected()) {
             if (!(elapsed < connectionTimeoutSeconds)) {
-                ShowFailureFeedback("login_failed_connect");
-                if (superseded()) co_return;
                 // The attempt is abandoned: a late connection must not stay open unused.
-                client->Disconnect();
-                SetState(ClientSessionState::LoginIdle);
-                endFlow();
+                EndLoginWithFailure("login_failed_connect", generation);
                 co_return;
             }
             elapsed += engine::Time::DeltaTime();
@@ -117,11 +123,7 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
     co_await WaitForLatch([&signals] { return signals.ChannelReady; }, connectionTimeoutSeconds, {}, &aborted);
     if (aborted || AbortedByDisconnect()) co_return;
     if (!signals.ChannelReady) {
-        ShowFailureFeedback("login_failed_connect");
-        if (superseded()) co_return;
-        client->Disconnect();
-        SetState(ClientSessionState::LoginIdle);
-        endFlow();
+        EndLoginWithFailure("login_failed_connect", generation);
         co_return;
     }
 
@@ -130,7 +132,7 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
     bool awaitingLogin = true;
     if (registration) {
         signals.RegisterResponse.reset();
-        client->SendRegister(params.Email, *params.Nickname, params.Password.Get(), _referrerId, params.RememberMe);
+        client->SendRegister(login.Email, *params.Nickname, login.Password.Get(), _referrerId, login.RememberMe);
         co_await WaitForServerReply([&signals] { return signals.RegisterResponse.has_value(); }, &aborted);
         if (aborted) co_return;
         // 6. Registration reply.
@@ -153,10 +155,10 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         }
     } else {
         if (!usesDeviceToken) {
-            client->SendLogin(params.Email, params.Password.Get(), params.RememberMe,
-                              VersionOrNone(params.AcceptedTermsVersion));
+            client->SendLogin(login.Email, login.Password.Get(), login.RememberMe,
+                              VersionOrNone(login.Version));
         } else {
-            client->SendDeviceLogin(params.DeviceToken.Get(), VersionOrNone(params.AcceptedTermsVersion));
+            client->SendDeviceLogin(login.DeviceToken.Get(), VersionOrNone(login.Version));
         }
         co_await WaitForServerReply([&signals] { return signals.LoginResponse.has_value(); }, &aborted);
         if (aborted) co_return;
@@ -179,20 +181,13 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         if (response.ErrorCode == LoginErrorCode::TermsNotAccepted) {
             SetState(ClientSessionState::LoginIdle);
             endFlow();
-            PendingTermsRetry retry;
-            retry.Email = params.Email;
-            retry.Password = params.Password;
-            retry.DeviceToken = params.DeviceToken;
-            retry.Address = params.Address;
-            retry.Version = response.RequiredTermsVersion;
-            retry.RememberMe = params.RememberMe;
-            retry.Port = params.Port;
-            _pendingTerms = std::move(retry);
+            _pendingTerms = login;
+            _pendingTerms->Version = response.RequiredTermsVersion;
             OnTermsAcceptanceRequired.Raise(response.RequiredTermsVersion);
             co_return;
         }
         if (response.ErrorCode == LoginErrorCode::DeviceTokenRejected && usesDeviceToken) {
-            RememberedAccountsStore::Remove(params.Email, params.Address);
+            RememberedAccountsStore::Remove(login.Email, login.Address);
         }
         OnLoginFailed.Raise(response);
         if (superseded()) co_return;
@@ -203,15 +198,14 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
 
     // 9. Success.
     if (!response.DeviceToken.empty()) {
-        RememberedAccountsStore::Remember(params.Email, response.DeviceToken, params.Address);
+        RememberedAccountsStore::Remember(login.Email, response.DeviceToken, login.Address);
     } else if (usesDeviceToken) {
-        RememberedAccountsStore::Touch(params.Email, params.Address);
+        RememberedAccountsStore::Touch(login.Email, login.Address);
     }
-    params.Password.Wipe();
-    params.DeviceToken.Wipe();
-    _sessionEmail = params.Email;
-    _sessionServer = params.Address;
-    RememberedAccountsStore::RememberServer(params.Address);
+    login.WipeSecrets();
+    _sessionEmail = login.Email;
+    _sessionServer = login.Address;
+    RememberedAccountsStore::RememberServer(login.Address);
     SetState(ClientSessionState::Authenticated);
     SetState(ClientSessionState::LoadingGameplayScene);
     engine::Ref<UI::LoadingScreenController> overlay = UI::LoadingScreenController::Instance();

@@ -289,13 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeoutCase{"context",
                     [](CoordinatorTest&) { engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {}); },
                     State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"}),
-    [](const ::testing::TestParamInfo<TimeoutCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == ' ') ch = '_';
-        }
-        return name;
-    });
+    RowName<TimeoutCase>);
 
 // --- refusals ----------------------------------------------------------------------------------
 
@@ -576,13 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QELT::Guidance::PrologueSession::FinishesAtOnce = false;
                  },
                  State::RequestingInitialState, false}),
-    [](const ::testing::TestParamInfo<LossCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == ' ') ch = '_';
-        }
-        return name;
-    });
+    RowName<LossCase>);
 
 // --- first battle ------------------------------------------------------------------------------------
 

@@ -56,6 +56,16 @@ inline void LoadTestTexts() {
     loc.SetSelectedLocale("en");
 }
 
+// Test names of table rows: the row's name with blanks as underscores.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (ch == ' ') ch = '_';
+    }
+    return name;
+}
+
 class CoordinatorTest : public ::testing::Test {
 public:  // the members are shared with table rows
     static constexpr double Dt = 1.0 / 60.0;

@@ -2,7 +2,10 @@
 // clock against a scripted server over the in-memory transport.
 #include <cmath>
 
+#include "hud/DeathScreenController.h"
 #include "maps/MapTileLoader.h"
+#include "world/AoeZoneManager.h"
+#include "world/HitEventHandler.h"
 #include "net/tests/CoordinatorTestSupport.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -27,6 +30,8 @@ QELT::World::NetworkEntityManager* EntityManager() {
 // --- the whole way into the world -----------------------------------------------------------
 
 TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
+    std::vector<bool> inWorld;
+    coord->OnStateChanged.Subscribe([&](State) { inWorld.push_back(ClientSessionCoordinator::IsInWorld()); });
     StartLogin(/*remember=*/true);
     ASSERT_TRUE(RunUntilState(State::GameplayReady)) << log.AllText();
 
@@ -39,6 +44,7 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
                                          State::SpawningLocalPlayer,
                                          State::GameplayReady};
     EXPECT_EQ(states, expected);
+    EXPECT_EQ(inWorld, (std::vector<bool>{false, false, false, false, false, false, false, true}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[ClientSessionCoordinator] State -> SpawningLocalPlayer"));
     // Connecting counted from 0, then the channel opened.
     ASSERT_GE(feedback.size(), 2u);
@@ -288,6 +294,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The scene context: 10 s of scaled time in a gameplay scene without one.
         TimeoutCase{"context",
                     [](CoordinatorTest&) { engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {}); },
+                    State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"},
+        // A context whose scene lacks the map tile loader is not usable either.
+        TimeoutCase{"context without map loader",
+                    [](CoordinatorTest&) {
+                        engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {
+                            engine::Object* root = engine::Object::Create("Gameplay");
+                            root->AddComponent<QELT::World::NetworkEntityManager>();
+                            root->AddComponent<QELT::World::HitEventHandler>();
+                            root->AddComponent<QELT::World::AoeZoneManager>();
+                            root->AddComponent<QELT::Hud::DeathScreenController>();
+                            root->AddComponent<Net::GameplaySceneContext>();
+                        });
+                    },
                     State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"}),
     RowName<TimeoutCase>);
 

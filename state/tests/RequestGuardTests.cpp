@@ -70,7 +70,7 @@ TEST_F(RequestGuardTest, CompleteKeepsTheQueuedFlagAndCompleteAndTakeQueuedClear
     EXPECT_TRUE(guard.TryBegin());
 }
 
-// A store in the usual queued form, built from the shared pieces.
+// A store in the usual queued form, built from the shared helpers.
 struct QueuedStore {
     RequestGuard guard;
     engine::Event<> changed;

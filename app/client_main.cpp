@@ -1,58 +1,522 @@
-// The client program: a headless frame loop on the real clock.
+// qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
 //
-// For now it loads a small "LoginScene" whose one persistent object logs a line
-// for its first frames and then asks the application to quit.
+// The client's main job, headless, on the real clock at 60 frames a second:
+// logs in with a development account through the whole login flow to the
+// world, sails a few legs (move commands answered by the server's trajectory
+// segments), logs out through the server's countdown, and prints a summary.
+//
+// Without --server it starts the local development server in this process, on
+// 127.0.0.1 (port 9050 unless --port), with assets/local-server.conf, and takes
+// the account's development password from that file. The client then connects
+// to "localhost", which finds the server by LAN discovery; the discovery query
+// goes to 127.0.0.1 only. With --server the client connects to that server and
+// reads the password from the environment variable named by --password-env
+// (never from the command line). Passwords are never printed.
+//
+// Exit status: 0 when the whole road was travelled, 1 when a step failed or
+// timed out, 2 on a usage error.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
+#include "engine/Time.h"
+#include "net/ClientConfig.h"
+#include "net/ClientSessionCoordinator.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkTime.h"
+#include "net/Scenes.h"
+#include "state/MovementClientState.h"
+#include "testing/EndToEnd.h"
+#include "testing/LocalServer.h"
+#include "testing/LocalServerConfig.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
 
 namespace {
 
-class DemoHeartbeat : public engine::Component {
-public:
-    explicit DemoHeartbeat(int frames) : frames_(frames) {}
+using QELT::Network::ClientSessionCoordinator;
+using QELT::Network::ClientSessionState;
+using QELT::Network::NetworkClient;
+using QELT::Network::NetworkTime;
 
-    void Awake() override { engine::Log::Info(LogTag() + "Awake in scene " + engine::SceneManager::ActiveSceneName()); }
-    void Update() override {
-        ++updates_;
-        engine::Log::Info(LogTag() + "frame " + std::to_string(engine::Time::FrameCount()) + ", dt " +
-                          std::to_string(engine::Time::UnscaledDeltaTime()) + " s");
-        if (updates_ >= frames_) engine::Application::Quit();
+constexpr const char* Tag = "[MainRoad] ";
+constexpr std::uint16_t DefaultPort = 9050;
+
+struct Options {
+    std::optional<std::string> server;  // none: the in-process local server
+    std::uint16_t port = DefaultPort;
+    std::string email = "dev@localhost";
+    std::string passwordEnv;
+    int moves = 3;
+    double timeoutSeconds = 30.0;
+};
+
+void PrintUsage() {
+    std::printf(
+        "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
+        "                   [--moves N] [--timeout S]\n"
+        "  (no --server)       start the local server in this process on 127.0.0.1 and find it\n"
+        "                      by LAN discovery on the loopback address\n"
+        "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
+        "  --port N            the server's UDP port (default 9050)\n"
+        "  --email ADDRESS     the account (default dev@localhost)\n"
+        "  --password-env VAR  read the password from this environment variable; without it the\n"
+        "                      in-process server's configured development password is used\n"
+        "  --moves N           move commands to send in the world (default 3)\n"
+        "  --timeout S         the limit of each stage in seconds (default 30)\n");
+}
+
+bool ParseNumber(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+// 0: parsed; otherwise the exit status.
+int ParseArgs(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage();
+            return -1;
+        }
+        if (arg == "--password") {
+            std::fprintf(stderr, "qelt_client: a password is never given on the command line; use --password-env VAR\n");
+            return 2;
+        }
+        const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
+                                arg == "--moves" || arg == "--timeout";
+        if (!takesValue || i + 1 >= argc) {
+            PrintUsage();
+            return 2;
+        }
+        const char* value = argv[++i];
+        long number = 0;
+        if (arg == "--server") {
+            options.server = value;
+        } else if (arg == "--email") {
+            options.email = value;
+        } else if (arg == "--password-env") {
+            options.passwordEnv = value;
+        } else if (arg == "--port") {
+            if (!ParseNumber(value, 1, 65535, number)) {
+                std::fprintf(stderr, "qelt_client: bad port \"%s\"\n", value);
+                return 2;
+            }
+            options.port = static_cast<std::uint16_t>(number);
+        } else if (arg == "--moves") {
+            if (!ParseNumber(value, 0, 100, number)) {
+                std::fprintf(stderr, "qelt_client: bad move count \"%s\"\n", value);
+                return 2;
+            }
+            options.moves = static_cast<int>(number);
+        } else if (!ParseNumber(value, 1, 3600, number)) {
+            std::fprintf(stderr, "qelt_client: bad timeout \"%s\"\n", value);
+            return 2;
+        } else {
+            options.timeoutSeconds = static_cast<double>(number);
+        }
     }
-    void OnApplicationQuit() override { engine::Log::Info(LogTag() + "quitting after " + std::to_string(updates_) + " updates"); }
+    return 0;
+}
+
+double Now() { return engine::Time::RealtimeAsDouble(); }
+
+std::string Seconds(double s) { return engine::Format("{0:F3} s", s); }
+
+// What the run saw, for the summary.
+struct RoadReport {
+    struct Passed {
+        ClientSessionState state;
+        double at;  // seconds since the login started
+    };
+    std::vector<Passed> states;
+    std::optional<double> gameplayReadyAfter;
+    int movesSent = 0;
+    int movesAcknowledged = 0;
+    double moveRoundTripTotal = 0.0;
+    int segmentsHandled = 0;  // trajectory segments applied to the own ship
+    std::optional<double> logoutCountdown;
+    engine::Vector3 finalPosition;
+    std::string failure;  // empty: the road was travelled
+};
+
+// Drives the session through the main road, one step per frame.
+class MainRoadDemo final : public engine::Component {
+public:
+    MainRoadDemo(Options options, std::string password, RoadReport& report)
+        : options_(std::move(options)), password_(std::move(password)), report_(report) {}
+
+    std::string_view TypeName() const override { return "MainRoadDemo"; }
+
+    void OnDestroy() override {
+        Unsubscribe();
+        password_.Wipe();
+    }
+
+    void Update() override {
+        switch (phase_) {
+            case Phase::Start: BeginLogin(); break;
+            case Phase::LoggingIn: AwaitWorld(); break;
+            case Phase::Sailing: Sail(); break;
+            case Phase::LoggingOut: AwaitLogout(); break;
+            case Phase::Closing:
+                if (++closingFrames_ >= 3) Finish();
+                break;
+            case Phase::Done: break;
+        }
+    }
 
 private:
-    int frames_;
-    int updates_ = 0;
+    enum class Phase { Start, LoggingIn, Sailing, LoggingOut, Closing, Done };
+
+    void BeginLogin() {
+        // The login scene is loaded at the end of the first frame.
+        coordinator_ = ClientSessionCoordinator::Instance();
+        NetworkClient* client = NetworkClient::Instance();
+        if (!coordinator_ || !client) {
+            if (engine::Time::FrameCount() > 10) Fail("the login scene has no network object");
+            return;
+        }
+        client_ = client;
+        stateToken_ = coordinator_->OnStateChanged.Subscribe([this](ClientSessionState state) {
+            report_.states.push_back({state, Now() - loginStarted_});
+            if (state != ClientSessionState::LoginIdle) leftIdle_ = true;
+        });
+        feedbackToken_ = coordinator_->OnLoginFeedback.Subscribe([this](const std::string& text, bool error) {
+            if (error) lastError_ = text;
+        });
+        failedToken_ = coordinator_->OnLoginFailed.Subscribe([this](const QELT::Network::Packets::LoginResponse& r) {
+            lastError_ = engine::Format("login refused (error code {0})", static_cast<int>(r.ErrorCode));
+        });
+        disconnectToken_ = client->OnTransportDisconnected.Subscribe([this] {
+            if (phase_ != Phase::Closing && phase_ != Phase::Done) lostConnection_ = true;
+        });
+        logoutToken_ = client->OnLogoutComplete.Subscribe([this] { logoutComplete_ = true; });
+        cancelToken_ = client->OnLogoutCancelled.Subscribe([this](std::uint8_t reason) { logoutCancelled_ = reason; });
+
+        const std::string address = options_.server.value_or(std::string(NetworkClient::LocalNetworkAddress));
+        engine::Log::Info(std::string(Tag) + "Logging in as " + options_.email + " at " + address + ":" +
+                          std::to_string(options_.port));
+        loginStarted_ = Now();
+        coordinator_->StartLogin(options_.email, password_.Get(), address, options_.port, false);
+        password_.Wipe();
+        phase_ = Phase::LoggingIn;
+        stageStarted_ = Now();
+    }
+
+    void AwaitWorld() {
+        const ClientSessionState state = coordinator_->State();
+        if (state == ClientSessionState::GameplayReady) {
+            report_.gameplayReadyAfter = Now() - loginStarted_;
+            engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*report_.gameplayReadyAfter));
+            phase_ = Phase::Sailing;
+            stageStarted_ = Now();
+            return;
+        }
+        if (leftIdle_ && state == ClientSessionState::LoginIdle) {
+            return Fail("the login flow ended in LoginIdle" + (lastError_.empty() ? "" : ": " + lastError_));
+        }
+        if (Now() - stageStarted_ > options_.timeoutSeconds) {
+            return Fail(engine::Format("no GameplayReady within {0} s (state {1})", options_.timeoutSeconds,
+                                       QELT::Network::EnumName(state)));
+        }
+    }
+
+    QELT::World::NetworkShipController* OwnShip() const {
+        NetworkClient* client = client_.Get();
+        QELT::World::NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
+        return entities ? entities->LocalPlayer() : nullptr;
+    }
+
+    void SendNextMove(QELT::World::NetworkShipController& ship) {
+        // Legs of a small square around where the ship stands.
+        static constexpr float Leg = 12.0f;
+        static constexpr engine::Vector2 Corners[] = {{Leg, 0.0f}, {Leg, Leg}, {0.0f, Leg}, {0.0f, 0.0f}};
+        const std::int64_t serverNow = NetworkTime::ServerNowMs();
+        const engine::Vector3 position = ship.object().Position();
+        const engine::Vector2 start =
+            ship.LastTrajectory() ? ship.SegmentPositionAt(serverNow) : engine::Vector2{position.x, position.z};
+        if (report_.movesSent == 0 && attempt_ == 0) origin_ = start;
+        const engine::Vector2 corner = Corners[report_.movesAcknowledged % 4];
+        const engine::Vector2 end{origin_.x + corner.x, origin_.y + corner.y};
+        const float speed = ship.MoveSpeed() > 0.0f ? ship.MoveSpeed() : 6.0f;
+        moveStamp_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
+        ship.NotePredictedCommand(moveStamp_);
+        QELT::State::MovementClientState::SendMove(start, end, speed, moveStamp_, true);
+        ++report_.movesSent;
+        ++attempt_;
+        moveSentAt_ = Now();
+        engine::Log::Info(engine::Format("{0}Move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}) at {6:F1}", Tag,
+                                         report_.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
+    }
+
+    void Sail() {
+        if (lostConnection_) return Fail("the connection was lost in the world");
+        QELT::World::NetworkShipController* ship = OwnShip();
+        if (!ship) return Fail("the own ship is gone");
+        if (ship->TrajectoryCount() != lastTrajectoryCount_) {
+            report_.segmentsHandled += ship->TrajectoryCount() - lastTrajectoryCount_;
+            lastTrajectoryCount_ = ship->TrajectoryCount();
+        }
+        if (report_.movesAcknowledged >= options_.moves) return BeginLogout(*ship);
+
+        if (moveStamp_ == 0) {
+            // Between legs: a short pause to see the ship sail.
+            if (Now() - legEnded_ >= 0.4) SendNextMove(*ship);
+            return;
+        }
+        const auto& segment = ship->LastTrajectory();
+        if (segment && segment->AckCommandMs == moveStamp_) {
+            const double roundTrip = Now() - moveSentAt_;
+            report_.moveRoundTripTotal += roundTrip;
+            ++report_.movesAcknowledged;
+            engine::Log::Info(engine::Format("{0}Segment for move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}), "
+                                             "speed {6:F1}, after {7:F1} ms",
+                                             Tag, report_.movesAcknowledged, segment->CurrentPos.x,
+                                             segment->CurrentPos.y, segment->EndPos.x, segment->EndPos.y,
+                                             segment->NewSpeed, roundTrip * 1000.0));
+            moveStamp_ = 0;
+            attempt_ = 0;
+            legEnded_ = Now();
+            return;
+        }
+        // Move commands travel unreliably: one that got no answer is sent again.
+        if (Now() - moveSentAt_ > 1.5) {
+            if (attempt_ >= 3) return Fail("no trajectory segment answered a move command");
+            engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
+            SendNextMove(*ship);
+        }
+    }
+
+    void BeginLogout(QELT::World::NetworkShipController& ship) {
+        report_.finalPosition = ship.object().Position();
+        if (!client_.Get() || !client_.Get()->SendLogoutRequest(NetworkTime::StampNowMs())) {
+            return Fail("the logout request could not be sent");
+        }
+        engine::Log::Info(std::string(Tag) + "Logout requested; waiting for the server's countdown");
+        phase_ = Phase::LoggingOut;
+        stageStarted_ = Now();
+        lastCountdownSecond_ = 0;
+    }
+
+    void AwaitLogout() {
+        const double waited = Now() - stageStarted_;
+        if (logoutComplete_) {
+            report_.logoutCountdown = waited;
+            engine::Log::Info(std::string(Tag) + "Logged out after a countdown of " + Seconds(waited));
+            if (NetworkClient* client = client_.Get()) client->Disconnect();
+            phase_ = Phase::Closing;
+            return;
+        }
+        if (logoutCancelled_) return Fail(engine::Format("the server cancelled the logout (reason {0})",
+                                                         static_cast<int>(*logoutCancelled_)));
+        if (lostConnection_) return Fail("the connection was lost during the logout countdown");
+        if (waited > options_.timeoutSeconds) return Fail("the logout did not complete in time");
+        const int second = static_cast<int>(waited);
+        if (second > lastCountdownSecond_) {
+            lastCountdownSecond_ = second;
+            engine::Log::Info(engine::Format("{0}Logout countdown: {1} s", Tag, second));
+        }
+    }
+
+    void Fail(const std::string& why) {
+        report_.failure = why;
+        engine::Log::Error(std::string(Tag) + "Failed: " + why);
+        if (NetworkClient* client = client_.Get(); client && client->IsConnected()) client->Disconnect();
+        Finish();
+    }
+
+    void Finish() {
+        phase_ = Phase::Done;
+        Unsubscribe();
+        engine::Application::Quit();
+    }
+
+    void Unsubscribe() {
+        if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+            coordinator && coordinator == coordinator_) {
+            coordinator->OnStateChanged.Unsubscribe(stateToken_);
+            coordinator->OnLoginFeedback.Unsubscribe(feedbackToken_);
+            coordinator->OnLoginFailed.Unsubscribe(failedToken_);
+        }
+        if (NetworkClient* client = client_.Get()) {
+            client->OnTransportDisconnected.Unsubscribe(disconnectToken_);
+            client->OnLogoutComplete.Unsubscribe(logoutToken_);
+            client->OnLogoutCancelled.Unsubscribe(cancelToken_);
+        }
+        coordinator_ = nullptr;
+        client_.Reset();
+    }
+
+    Options options_;
+    QELT::Network::SecretText password_;
+    RoadReport& report_;
+    Phase phase_ = Phase::Start;
+    ClientSessionCoordinator* coordinator_ = nullptr;  // compared with Instance() before use
+    engine::Ref<NetworkClient> client_;
+    engine::EventToken stateToken_ = 0, feedbackToken_ = 0, failedToken_ = 0;
+    engine::EventToken disconnectToken_ = 0, logoutToken_ = 0, cancelToken_ = 0;
+    double loginStarted_ = 0.0;
+    double stageStarted_ = 0.0;
+    bool leftIdle_ = false;
+    bool lostConnection_ = false;
+    std::string lastError_;
+    engine::Vector2 origin_;
+    std::uint64_t moveStamp_ = 0;
+    int attempt_ = 0;
+    double moveSentAt_ = 0.0;
+    double legEnded_ = -1.0;
+    int lastTrajectoryCount_ = 0;
+    bool logoutComplete_ = false;
+    std::optional<std::uint8_t> logoutCancelled_;
+    int lastCountdownSecond_ = 0;
+    int closingFrames_ = 0;
 };
+
+void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,
+                  std::int64_t frames, double elapsed) {
+    std::printf("\n== Main road summary ==\n");
+    std::printf("result:      %s\n", report.failure.empty() ? "ok" : ("FAILED: " + report.failure).c_str());
+    if (options.server) {
+        std::printf("server:      %s:%u\n", options.server->c_str(), options.port);
+    } else {
+        std::printf("server:      in-process local server on 127.0.0.1:%u (found by LAN discovery on 127.0.0.1)\n",
+                    options.port);
+    }
+    std::printf("states:     ");
+    for (const auto& passed : report.states) {
+        std::printf(" %s (%.3f s)", QELT::Network::EnumName(passed.state), passed.at);
+    }
+    std::printf("\n");
+    if (report.gameplayReadyAfter) {
+        std::printf("time to GameplayReady: %.3f s\n", *report.gameplayReadyAfter);
+    } else {
+        std::printf("time to GameplayReady: not reached\n");
+    }
+    std::printf("moves:       %d sent, %d answered by trajectory segments", report.movesSent, report.movesAcknowledged);
+    if (report.movesAcknowledged > 0) {
+        std::printf(" (mean round trip %.1f ms)", 1000.0 * report.moveRoundTripTotal / report.movesAcknowledged);
+    }
+    std::printf("; own-ship segments handled: %d; ship at (%.1f, %.1f)\n", report.segmentsHandled,
+                report.finalPosition.x, report.finalPosition.z);
+    if (report.logoutCountdown) {
+        std::printf("logout:      complete after a countdown of %.3f s\n", *report.logoutCountdown);
+    } else {
+        std::printf("logout:      not completed\n");
+    }
+    std::printf("packets:     %llu sent (%llu bytes), %llu received (%llu bytes)\n",
+                static_cast<unsigned long long>(traffic.PacketsSent.load()),
+                static_cast<unsigned long long>(traffic.BytesSent.load()),
+                static_cast<unsigned long long>(traffic.PacketsReceived.load()),
+                static_cast<unsigned long long>(traffic.BytesReceived.load()));
+    std::printf("frames:      %lld in %.3f s\n", static_cast<long long>(frames), elapsed);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
-int main() {
-    using engine::Application;
-    engine::Log::Info("[Client] starting");
-    engine::Application::SetUrlOpener(std::make_shared<engine::DesktopUrlOpener>());
-    Application::SetTargetFrameRate(60);
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = ParseArgs(argc, argv, options); status != 0) return status < 0 ? 0 : status;
 
-    engine::SceneManager::RegisterScene("LoginScene", [](engine::Scene&) {
-        engine::Object* bootstrap = engine::Object::Create("Bootstrap");
-        bootstrap->AddComponent<DemoHeartbeat>(5);
-        engine::DontDestroyOnLoad(bootstrap);
+    std::mutex outputMutex;
+    engine::Log::SetSink([&outputMutex](engine::LogLevel level, const std::string& text) {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        std::printf("%s %s\n", engine::LogLevelName(level), text.c_str());
+        std::fflush(stdout);
     });
-    engine::SceneManager::LoadScene("LoginScene");
+    engine::Application::SetUrlOpener(std::make_shared<engine::DesktopUrlOpener>());
+    engine::Application::SetTargetFrameRate(60);
 
-    auto started = std::chrono::steady_clock::now();
-    std::int64_t frames = engine::Engine::RunMainLoop(120);  // a safety limit of about 2 s
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The password: from the named environment variable, else the in-process
+    // server's development account.
+    QELT::Network::SecretText password;
+    if (!options.passwordEnv.empty()) {
+        const char* value = std::getenv(options.passwordEnv.c_str());
+        if (!value) {
+            std::fprintf(stderr, "qelt_client: the environment variable %s is not set\n", options.passwordEnv.c_str());
+            return 2;
+        }
+        password = QELT::Network::SecretText(value);
+    }
+
+    std::unique_ptr<QELT::Testing::LocalServer> server;
+    if (!options.server) {
+        std::string error;
+        auto config = QELT::Testing::LocalServerConfig::Load("assets/local-server.conf", error);
+        if (!config) {
+            engine::Log::Error(std::string(Tag) + "Local server configuration: " + error);
+            return 1;
+        }
+        if (password.Empty()) {
+            for (const auto& account : config->Accounts) {
+                if (account.Email == options.email) password = QELT::Network::SecretText(account.Password);
+            }
+            if (password.Empty()) {
+                engine::Log::Error(std::string(Tag) + "The local server has no account " + options.email +
+                                   "; give its password with --password-env");
+                return 2;
+            }
+        }
+        server = std::make_unique<QELT::Testing::LocalServer>(std::move(*config));
+        if (!server->Start(options.port)) {
+            engine::Log::Error(engine::Format("{0}The local server could not listen on 127.0.0.1:{1} (is another "
+                                              "server running there? then use --server 127.0.0.1)",
+                                              Tag, options.port));
+            return 1;
+        }
+        server->RunOnThread();
+    } else if (password.Empty()) {
+        std::fprintf(stderr, "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
+        return 2;
+    }
+
+    // The client's configuration; against the in-process server the LAN query
+    // stays on the loopback address whatever the file says.
+    auto clientConfig = QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath());
+    if (!options.server && clientConfig.broadcastAddress != "127.0.0.1") {
+        engine::Log::Warning(std::string(Tag) + "LAN discovery kept on 127.0.0.1 for the local server (the "
+                             "configuration names " + clientConfig.broadcastAddress + ")");
+        clientConfig.broadcastAddress = "127.0.0.1";
+    }
+    QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
+
+    auto traffic = std::make_shared<QELT::Testing::TransportCounters>();
+    NetworkClient::SetTransportFactory(QELT::Testing::CountingEnetFactory(traffic));
+
+    RoadReport report;
+    QELT::RegisterScenes();
+    engine::Object* driver = engine::Object::Create("MainRoad");
+    driver->AddComponent<MainRoadDemo>(options, password.Get(), report);
+    password.Wipe();
+    engine::DontDestroyOnLoad(driver);
+    engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
+
+    engine::Log::Info(std::string(Tag) + "Client " + engine::Application::Version() + " starting");
+    const auto started = std::chrono::steady_clock::now();
+    // A frame limit far above the stages' time limits, so that a stuck run ends.
+    const std::int64_t frames = engine::Engine::RunMainLoop(static_cast<std::int64_t>(options.timeoutSeconds * 4 * 60));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (report.failure.empty() && !engine::Application::IsQuitRequested()) report.failure = "the frame limit was reached";
+
     engine::Engine::DestroyAllObjects();
+    NetworkClient::ResetTransportFactory();
+    if (server) server->Stop();
 
-    std::printf("frames %lld, elapsed %.3f s, quit requested %s\n", static_cast<long long>(frames), elapsed,
-                Application::IsQuitRequested() ? "yes" : "no");
-    return 0;
+    PrintSummary(options, report, *traffic, frames, elapsed);
+    engine::Log::SetSink({});
+    return report.failure.empty() ? 0 : 1;
 }

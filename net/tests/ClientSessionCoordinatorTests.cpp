@@ -134,6 +134,14 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
     EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry was applied last
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_NE(entities->GetEntity(7), nullptr);
+    // Once bound, an entry goes straight to the entity manager.
+    Packets::EntityEnterAOI late;
+    late.EntityId = 99;
+    late.MaxHp = late.CurrentHp = 100;
+    late.DesignId = 1;
+    server->SendRecord(PacketType::EntityEnterAOI, late);
+    ASSERT_TRUE(RunUntil([&] { return entities->GetEntity(99) != nullptr; }, 10));
+    EXPECT_TRUE(client->HandlerContext().PendingEntityEnterAOI().empty());
 }
 
 // --- connecting ---------------------------------------------------------------------------------

@@ -186,8 +186,8 @@ ClientEnvironment::~ClientEnvironment() {
     engine::SecretStore::SetInstance(nullptr);
 }
 
-RealTimeStepper::RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer)
-    : engine_(engine), server_(steppedServer) {
+RealTimeStepper::RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps)
+    : engine_(engine), server_(steppedServer), pause_(pauseBetweenSteps) {
     // The client's wall clock starts at the real time, as the server's does.
     engine_.Clock().SetUtcNowMs(LocalServer::SystemNowMs());
     last_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -206,13 +206,17 @@ void RealTimeStepper::Step() {
     engine_.Step(dt);
 }
 
+void RealTimeStepper::Pause() const {
+    if (pause_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 bool RealTimeStepper::Until(const std::function<bool()>& pred, double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (!pred()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         Step();
         if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Pause();
     }
     return true;
 }
@@ -221,7 +225,7 @@ void RealTimeStepper::For(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Pause();
     }
 }
 

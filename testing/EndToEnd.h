@@ -70,7 +70,9 @@ private:
 // client's waits and the server's timers agree with the transport's own clock.
 class RealTimeStepper {
 public:
-    RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer);
+    // pauseBetweenSteps: sleep a millisecond between steps (tests); off, the
+    // steps follow each other at once (benchmarks).
+    RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps = true);
 
     void Step();
     // Steps until pred holds or timeoutSeconds of real time passed; true when it held.
@@ -81,7 +83,10 @@ public:
 private:
     engine::TestEngine& engine_;
     LocalServer* server_;
+    bool pause_;
     double last_;
+
+    void Pause() const;
 };
 
 }  // namespace QELT::Testing

@@ -48,7 +48,10 @@ void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entr
     Hud::EntityNameplate* nameplate = ship.GetComponent<Hud::EntityNameplate>();
     if (!nameplate) nameplate = ship.AddComponent<Hud::EntityNameplate>();
     if (nameplate) {
-        nameplate->Setup(entry.DisplayName, entry.CurrentHp, entry.MaxHp, false, entry.EntityId < 0, entry.FactionId,
+        // A ship that came without a name is shown by its id.
+        const std::string shownName =
+            entry.DisplayName.empty() ? engine::Format("#{0}", entry.EntityId) : entry.DisplayName;
+        nameplate->Setup(shownName, entry.CurrentHp, entry.MaxHp, false, entry.EntityId < 0, entry.FactionId,
                          entry.GuildTag, true, entry.Attackable, entry.IbSide, entry.DesignId, entry.RankTier,
                          entry.Bandera);
     }

@@ -329,6 +329,14 @@ TEST_F(WorldHandlersTest, NameUpdates) {
     EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "Kapitan");
     EXPECT_EQ(Ship(-4)->displayName, "Nowa Łódź");
 
+    // An entry without a name shows the id on the nameplate until a name arrives.
+    Dispatch(PacketType::EntityEnterAOI, EnterBytes(-6, 0, 0, 0, 0, 0, Now(), ""));
+    EXPECT_EQ(Ship(-6)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "#-6");
+    Dispatch(PacketType::EntityEnterAOI, EnterBytes(17, 0, 0, 0, 0, 0, Now(), ""));
+    EXPECT_EQ(Ship(17)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "#17");
+    Dispatch(PacketType::EntityNameUpdate, NameBytes(17, "Bryza"));
+    EXPECT_EQ(Ship(17)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Bryza");
+
     // Before binding the context holds -1, which is a computer ship's id, not the own one.
     context.LocalPlayerId = -1;
     Dispatch(PacketType::EntityNameUpdate, NameBytes(-1, "Widmo"));

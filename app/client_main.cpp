@@ -6,7 +6,8 @@
 // segments), logs out through the server's countdown, and prints a summary.
 //
 // Without --server it starts the local development server in this process, on
-// 127.0.0.1 (port 9050 unless --port), with assets/local-server.conf, and takes
+// 127.0.0.1 (port 9050 unless --port; a free port when 9050 is taken and no
+// --port was given), with assets/local-server.conf, and takes
 // the account's development password from that file. The client then connects
 // to "localhost", which finds the server by LAN discovery; the discovery query
 // goes to 127.0.0.1 only. With --server the client connects to that server and
@@ -57,6 +58,7 @@ constexpr std::uint16_t DefaultPort = 9050;
 struct Options {
     std::optional<std::string> server;  // none: the in-process local server
     std::uint16_t port = DefaultPort;
+    bool portGiven = false;
     std::string email = "dev@localhost";
     std::string passwordEnv;
     int moves = 3;
@@ -116,6 +118,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.port = static_cast<std::uint16_t>(number);
+            options.portGiven = true;
         } else if (arg == "--moves") {
             if (!ParseNumber(value, 0, 100, number)) {
                 std::fprintf(stderr, "qelt_client: bad move count \"%s\"\n", value);
@@ -472,12 +475,20 @@ int main(int argc, char** argv) {
             }
         }
         server = std::make_unique<QELT::Testing::LocalServer>(std::move(*config));
-        if (!server->Start(options.port)) {
+        bool listening = server->Start(options.port);
+        if (!listening && !options.portGiven) {
+            // The usual port is taken (another server runs there): any free loopback port will do.
+            engine::Log::Warning(engine::Format("{0}127.0.0.1:{1} is taken; the local server takes a free port", Tag,
+                                                options.port));
+            listening = server->Start(0);
+        }
+        if (!listening) {
             engine::Log::Error(engine::Format("{0}The local server could not listen on 127.0.0.1:{1} (is another "
                                               "server running there? then use --server 127.0.0.1)",
                                               Tag, options.port));
             return 1;
         }
+        options.port = server->Port();
         server->RunOnThread();
     } else if (password.Empty()) {
         std::fprintf(stderr, "qelt_client: with --server give the password's environment variable: --password-env VAR\n");

@@ -277,6 +277,7 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     EXPECT_NEAR(ship->object().Position().x, 4.0f, 0.01f);
     EXPECT_NEAR(ship->object().Position().z, -3.0f, 0.01f);
     auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    EXPECT_EQ(Client()->EntityManager(), entities);  // the scene is bound to the network layer
     ASSERT_TRUE(Until([&] { return entities->Entities().size() == 3; }));
     EXPECT_NE(entities->GetEntity(-1), nullptr);
     EXPECT_NE(entities->GetEntity(-2), nullptr);

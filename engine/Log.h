@@ -30,6 +30,10 @@ public:
     static LogSink SetSink(LogSink sink);
 };
 
+// Outside text for a log line: control characters (line breaks included) become
+// "\xHH", so that text from the network can never forge further log lines.
+std::string LogSafeText(std::string_view text);
+
 // Captures every log line while it lives (tests). Nested captures stack.
 class LogCapture {
 public:

@@ -180,9 +180,9 @@ void NetworkClient::HandleLoginResponse(transport::ByteReader& reader) {
 
     const auto code = static_cast<std::uint8_t>(response.ErrorCode);
     if (IsExpectedLoginFailure(code)) {
-        Log::Info("[NetworkClient] Login failed: " + response.ErrorMessage);
+        Log::Info("[NetworkClient] Login failed: " + engine::LogSafeText(response.ErrorMessage));
     } else {
-        Log::Error("[NetworkClient] Login failed (unexpected): " + response.ErrorMessage);
+        Log::Error("[NetworkClient] Login failed (unexpected): " + engine::LogSafeText(response.ErrorMessage));
     }
     if (UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance()) overlay->HideImmediate();
     if (response.ErrorCode != Packets::LoginErrorCode::TermsNotAccepted) {

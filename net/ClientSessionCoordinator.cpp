@@ -100,6 +100,17 @@ void ClientSessionCoordinator::OnDestroy() {
 }
 
 void ClientSessionCoordinator::Update() {
+    // The flows hold the client within their frames; without it none goes on
+    // (this runs before the routines of the frame resume).
+    if (!_client && RunningRoutineCount() > 0) {
+        Log::Warning("[ClientSessionCoordinator] NetworkClient is gone — stopping the session flows");
+        StopAllRoutines();
+        ++_loginGeneration;
+        _loginFlow.Reset();
+        _accountRequest.Reset();
+        _prologueReplay.Reset();
+        SetState(ClientSessionState::LoginIdle);
+    }
     // The password held for a terms retry does not outlive the scene it was asked in.
     const int handle = engine::SceneManager::ActiveScene().handle();
     if (handle != _lastSceneHandle) {

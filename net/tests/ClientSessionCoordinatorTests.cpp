@@ -599,6 +599,17 @@ INSTANTIATE_TEST_SUITE_P(
                  State::RequestingInitialState, false}),
     RowName<LossCase>);
 
+TEST_F(CoordinatorTest, FlowsStopWhenTheNetworkClientIsGone) {
+    loginReply.reset();
+    StartLogin();
+    ASSERT_TRUE(RunUntilState(State::Authenticating));
+    engine::Destroy(client);
+    Frames(3);
+    EXPECT_EQ(coord->State(), State::LoginIdle);
+    EXPECT_FALSE(coord->IsLoginFlowRunning());
+    EXPECT_EQ(coord->RunningRoutineCount(), 0);
+}
+
 // --- first battle ------------------------------------------------------------------------------------
 
 TEST_F(CoordinatorTest, FirstBattleRunsOnceWithTheOverlayHiddenThenTheFlowGoesOn) {

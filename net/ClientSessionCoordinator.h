@@ -104,6 +104,10 @@ public:
     // Wait after a device-token forget before the short connection is closed.
     static constexpr float ForgetDisconnectDelaySeconds = 0.5f;
 
+    // Where the replay offer reads whether a tutorial step waits; empty: the
+    // mission cache (tests and tools may answer instead).
+    static inline std::function<bool()> TutorialPendingSource;
+
     // Settings (scene data may change them).
     std::string gameplaySceneName = "MainScene";
     float connectionTimeoutSeconds = 10.0f;

@@ -283,7 +283,9 @@ bool ClientSessionCoordinator::CanStartPrologueReplay() const {
     if (!IsInWorld()) return false;
     if (_loginFlow.IsRunning() || _prologueReplay.IsRunning()) return false;
     if (Guidance::PrologueSession::IsActive()) return false;
-    if (!TutorialPending<State::LocalMissionCache>()) return false;
+    const bool tutorialPending =
+        TutorialPendingSource ? TutorialPendingSource() : TutorialPending<State::LocalMissionCache>();
+    if (!tutorialPending) return false;
     const GameplaySceneContext* context = _sceneContext.Get();
     if (!context) return false;
     const NetworkClient* client = _client.Get();

@@ -268,16 +268,92 @@ TEST_F(CoordinatorTest, SessionEndKeepsTheLastKnownProfileOnTheRememberedAccount
 
 class ReplayTest : public CoordinatorTest {
 public:
+    bool tutorialPending = true;
     void SetUp() override {
         CoordinatorTest::SetUp();
         QELT::Maps::MapPvpHint::SetSafeHavens({6, 7});
+        ClientSessionCoordinator::TutorialPendingSource = [this] { return tutorialPending; };
+        QELT::Guidance::PrologueSession::FinishesAtOnce = false;
         StartLogin();
         ASSERT_TRUE(RunUntilState(State::GameplayReady));
     }
+    QELT::World::NetworkShipController* OwnShip() const {
+        return engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>()->LocalPlayer();
+    }
+    static Packets::PlayerShipDataResponse AfterReplay() {
+        Packets::PlayerShipDataResponse d = DefaultShipData();
+        d.MapId = 7;
+        d.InitialX = -5.0f;
+        d.InitialY = 60.0f;
+        d.CurrentHP = 1000;
+        return d;
+    }
 };
+
+TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
+    ASSERT_TRUE(coord->CanStartPrologueReplay());
+    states.clear();
+    coord->StartPrologueReplay();
+    ASSERT_TRUE(coord->IsPrologueReplayRunning());
+    auto* session = QELT::Guidance::PrologueSession::Current();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->IsReplay());
+    EXPECT_FALSE(coord->CanStartPrologueReplay());  // one at a time
+    Frames(30);
+    EXPECT_EQ(coord->State(), State::GameplayReady);
+    EXPECT_TRUE(ClientSessionCoordinator::IsInWorld());
+
+    session->Finish();
+    ASSERT_TRUE(RunUntil([&] { return server->CountOf(PacketType::AoiResyncRequest) == 1; }));
+    auto resync = server->ReceivedOf<Packets::AoiResyncRequest>(PacketType::AoiResyncRequest);
+    EXPECT_TRUE(resync[0].EntityIds.empty());
+    EXPECT_FALSE(client->Signals().ShipData.has_value());
+    EXPECT_EQ(QELT::UI::LoadingScreenController::Instance()->Stage(), QELT::UI::LoadingStage::ShipData);
+    Frames(10);
+    EXPECT_TRUE(coord->IsPrologueReplayRunning());
+
+    DeliverShipData(AfterReplay());
+    ASSERT_TRUE(RunUntil([&] { return !coord->IsPrologueReplayRunning(); }));
+    EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 7);
+    auto* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->object().Position(), (engine::Vector3{-5.0f, 0.0f, 60.0f}));
+    EXPECT_TRUE(own->IsReadyToPlay());
+    EXPECT_EQ(engine::FindObjectsOfType<QELT::World::NetworkShipController>().size(), 1u);
+    EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 1);  // no second ready
+    EXPECT_TRUE(states.empty());                             // stayed GameplayReady
+}
+
+TEST_F(ReplayTest, LostConnectionEndsTheReplayAtOnce) {
+    coord->StartPrologueReplay();
+    ASSERT_TRUE(QELT::Guidance::PrologueSession::IsActive());
+    server->DisconnectWith({});
+    ASSERT_TRUE(RunUntil([&] { return !coord->IsPrologueReplayRunning(); }));
+    EXPECT_FALSE(QELT::Guidance::PrologueSession::IsActive());
+    EXPECT_EQ(coord->State(), State::LoginIdle);
+}
+
+TEST_F(ReplayTest, NoShipDataAfterTheReplayReturnsToLogin) {
+    coord->StartPrologueReplay();
+    QELT::Guidance::PrologueSession::Current()->Finish();
+    ASSERT_TRUE(RunUntil([&] { return server->CountOf(PacketType::AoiResyncRequest) == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return coord->State() == State::LoginIdle; }, 200, 0.1));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "[ClientSessionCoordinator] Brak PlayerShipDataResponse po powtórce Chrztu bojowego — "
+                             "powrót do logowania."));
+    ASSERT_TRUE(client->PendingErrorMessage().has_value());
+    EXPECT_EQ(*client->PendingErrorMessage(), "No ship data");
+    EXPECT_FALSE(client->IsConnected());
+    Frame();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene");
+}
 
 TEST_F(ReplayTest, NotOfferedOnUnsafeMapsDeadShipsOrWithoutAPendingTutorial) {
     auto* loader = coord->SceneContext()->MapTileLoader();
+    EXPECT_TRUE(coord->CanStartPrologueReplay());
+    tutorialPending = false;
+    EXPECT_FALSE(coord->CanStartPrologueReplay());
+    tutorialPending = true;
     // Not safe: port fighting on the haven, or a map that is not a haven.
     QELT::Maps::MapPvpHint::SetPortFightingActive(6, true);
     EXPECT_FALSE(coord->CanStartPrologueReplay());

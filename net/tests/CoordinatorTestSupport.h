@@ -181,6 +181,7 @@ public:  // the members are shared with table rows
         engine::SecretStore::SetInstance(nullptr);
         QELT::Maps::MapPvpHint::Reset();
         QELT::Guidance::PrologueSession::FinishesAtOnce = true;
+        ClientSessionCoordinator::TutorialPendingSource = nullptr;
         engine::Time::SetTimeScale(1.0f);
     }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Compile-time lists of the record types of each family, for code that must
 // visit every record (decoding checks, tests, fuzzing).
+#include "protocol/EconomyPackets.h"
 #include "protocol/ProgressionEncodings.h"
+#include "protocol/ProgressionPackets.h"
 #include "protocol/SessionPackets.h"
+#include "protocol/TutorialPackets.h"
 #include "protocol/WorldPackets.h"
 
 namespace QELT::Network::Packets {
@@ -66,6 +69,15 @@ using WorldRecords = RecordList<
     WreckLootRequest,
     WreckLootUpdate,
     WreckChannelVisual>;
+
+// The own progression, the wallet and entitlements, and the mission list.
+using PlayerStateRecords = RecordList<
+    ClaimBonusPacket,
+    PlayerProgressionUpdate,
+    WalletUpdate,
+    EntitlementSnapshot,
+    MissionEntry,
+    MissionStatePacket>;
 
 // The nested rows shared by the progression lists.
 using ProgressionRows = RecordList<StatBreakdownEntry, TimedEffectEntry>;

@@ -1,0 +1,53 @@
+#pragma once
+// Tutorial messages: the own mission list. Each record writes and reads its
+// body in wire order; the packet type is passed by the sender.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/WireFields.h"
+
+namespace QELT::Network::Packets {
+
+// One mission of the list, seventeen fields in wire order. Each string list is
+// a u16 count then that many strings; an absent list is count 0.
+struct MissionEntry {
+    std::int32_t MissionId = 0;
+    std::string Title;               // localisation key
+    std::uint8_t Metric = 0;
+    std::uint8_t Period = 0;         // 0 daily, 1 seasonal, 3 one-time, 4 tutorial, 5 progression
+    std::int64_t Current = 0;
+    std::int64_t Target = 0;
+    std::uint8_t Status = 0;         // 0 and 1 open, 2 and above completed
+    std::int32_t RewardLevelPoints = 0;
+    std::int64_t RewardSilver = 0;
+    std::uint8_t Stage = 0;
+    std::uint8_t StageCount = 0;
+    std::uint8_t RewardLevel = 0;
+    std::string RewardLabelKey;
+    std::vector<std::string> RewardLabelArgs;
+    std::string HintKey;
+    std::vector<std::string> HintArgs;
+    std::vector<std::string> TitleArgs;  // arguments of Title, last on the wire
+
+    // The smallest entry on the wire (every string and list empty).
+    static constexpr std::size_t MinWireSize = 50;
+
+    void Serialize(ByteWriter& writer) const;
+    void Deserialize(ByteReader& reader);
+    bool operator==(const MissionEntry&) const = default;
+};
+
+// 66 (MissionState), server to client: SeasonDay u8, SeasonIndex i32,
+// Missions (i32 count, then each entry).
+struct MissionStatePacket {
+    std::uint8_t SeasonDay = 0;
+    std::int32_t SeasonIndex = 0;
+    std::vector<MissionEntry> Missions;
+
+    void Serialize(ByteWriter& writer) const;
+    void Deserialize(ByteReader& reader);
+    bool operator==(const MissionStatePacket&) const = default;
+};
+
+}  // namespace QELT::Network::Packets

@@ -8,6 +8,7 @@
 #include "state/ActionResultHub.h"
 #include "state/AdminCheatClientState.h"
 #include "state/LocalPlayerCache.h"
+#include "state/ProgressionHandlers.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -63,6 +64,7 @@ void RegisterStateHandlers(NetworkHandlerContext& context, const HandlerSink& si
     sink(PacketType::PasswordChangeResponse, std::make_unique<PasswordChangeResponseHandler>());
     sink(PacketType::ActionResult, std::make_unique<ActionResultHandler>());
     sink(PacketType::AdminCheatState, std::make_unique<AdminCheatStateHandler>());
+    RegisterProgressionHandlers(sink);
 }
 
 }  // namespace QELT::Network::Handlers

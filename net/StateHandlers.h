@@ -60,7 +60,8 @@ private:
 // Receives each handler with the packet type it serves.
 using HandlerSink = std::function<void(PacketType type, std::unique_ptr<IPacketHandler> handler)>;
 
-// Builds the handlers above and hands each to sink.
+// Builds the handlers above, and those of the own player's caches
+// (RegisterProgressionHandlers), and hands each to sink.
 void RegisterStateHandlers(NetworkHandlerContext& context, const HandlerSink& sink);
 
 }  // namespace QELT::Network::Handlers

@@ -7,6 +7,7 @@
 #include "state/EmoteClientState.h"
 #include "state/GuildClientState.h"
 #include "state/ResetTrace.h"
+#include "state/StoreNetwork.h"
 
 namespace QELT::State {
 namespace {
@@ -53,23 +54,6 @@ CacheState& S() {
 void Refill(std::set<std::int32_t>& set, const std::vector<std::int32_t>& ids) {
     set.clear();
     set.insert(ids.begin(), ids.end());
-}
-
-// The items the buy-now shop sells (all but the auction prize, id 5); each is
-// free while the player keeps the tutorial's perks.
-bool IsSoldInShop(std::uint8_t item) {
-    switch (item) {
-        case 0:  // TomeDamage
-        case 1:  // TomeRange
-        case 2:  // Speed
-        case 3:  // SlowField
-        case 4:  // MaxHp
-        case 7:  // Invisibility
-        case 8:  // SelfHeal
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -160,6 +144,19 @@ void LocalPlayerCache::ApplyProgression(std::int32_t levelPoints, std::int32_t l
     OnUpdated.Raise();
 }
 
+void LocalPlayerCache::ApplyProgression(const Network::Packets::PlayerProgressionUpdate& update) {
+    ApplyProgression(update.LevelPoints, update.Level, update.PendingTiers, update.OwnedSkillsMask,
+                     update.BattlePoints);
+}
+
+void LocalPlayerCache::ApplyWallet(const Network::Packets::WalletUpdate& wallet) {
+    ApplyWallet(wallet.Silver, wallet.Gold, wallet.Shards);
+}
+
+void LocalPlayerCache::ApplyEntitlementSnapshot(const Network::Packets::EntitlementSnapshot& snapshot) {
+    ApplyEntitlementSnapshot(snapshot.ItemIds, snapshot.ExpiriesMs, snapshot.TutorialPerks);
+}
+
 void LocalPlayerCache::ApplyWallet(std::int64_t silver, std::int64_t gold, std::int64_t shards) {
     CacheState& s = S();
     s.silver = silver;
@@ -186,6 +183,14 @@ void LocalPlayerCache::ApplyTeleportDesign(std::int32_t designId) {
 
 void LocalPlayerCache::NotifyUpdated() { OnUpdated.Raise(); }
 
+void LocalPlayerCache::SendClaimBonus(std::int32_t tier, std::int32_t statIndex) {
+    Network::Packets::ClaimBonusPacket claim;
+    claim.Tier = static_cast<std::uint8_t>(tier);
+    claim.StatIndex = static_cast<std::uint8_t>(statIndex);
+    SendToServer(Network::PacketType::ClaimBonus, claim);
+    Input::Sfx::Play(Input::SfxId::RewardClaim);
+}
+
 std::int32_t LocalPlayerCache::PendingTier(std::int32_t tier) {
     const auto& tiers = S().pendingTiers;
     if (tier <= 0 || static_cast<std::size_t>(tier) > tiers.size()) return 0;
@@ -197,7 +202,9 @@ std::int64_t LocalPlayerCache::GetEntitlementExpiry(std::uint8_t item) {
     return it == S().entitlementExpiry.end() ? 0 : it->second;
 }
 
-bool LocalPlayerCache::IsTutorialFree(std::uint8_t item) { return S().tutorialPerks && IsSoldInShop(item); }
+bool LocalPlayerCache::IsTutorialFree(std::uint8_t item) {
+    return S().tutorialPerks && Network::Packets::BuyItemCatalog::IsTutorialFree(static_cast<Network::Packets::BuyItemId>(item));
+}
 
 bool LocalPlayerCache::IsEntitlementActive(std::uint8_t item) {
     if (IsTutorialFree(item)) return true;

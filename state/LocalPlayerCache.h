@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "protocol/EconomyPackets.h"
 #include "protocol/ProgressionEncodings.h"
+#include "protocol/ProgressionPackets.h"
 #include "protocol/SessionPackets.h"
 
 namespace QELT::State {
@@ -87,17 +89,26 @@ public:
     // record on to the guild and emote stores, then raises OnUpdated.
     static void Apply(const Network::Packets::PlayerShipDataResponse& data);
     // A progression push; plays the level-up sound when a known level (above 0) rises.
+    static void ApplyProgression(const Network::Packets::PlayerProgressionUpdate& update);
     static void ApplyProgression(std::int32_t levelPoints, std::int32_t level,
                                  const std::vector<std::uint8_t>& pendingTiers, std::int32_t ownedSkillsMask,
                                  std::int32_t battlePoints);
+    static void ApplyWallet(const Network::Packets::WalletUpdate& wallet);
     static void ApplyWallet(std::int64_t silver, std::int64_t gold, std::int64_t shards);
     // Replaces every expiry with the snapshot's (item i expires at expiry i; a
     // later duplicate wins; entries past the shorter list are ignored).
+    static void ApplyEntitlementSnapshot(const Network::Packets::EntitlementSnapshot& snapshot);
     static void ApplyEntitlementSnapshot(const std::vector<std::uint8_t>& itemIds,
                                          const std::vector<std::int64_t>& expiriesMs, bool tutorialPerks);
     // Nothing when the id is already the one in use.
     static void ApplyTeleportDesign(std::int32_t designId);
     static void NotifyUpdated();
+
+    // --- requests ------------------------------------------------------------------------------
+    // Sends ClaimBonus with both values narrowed to one byte when a network
+    // client exists, then plays the reward-claim sound (also without a client).
+    // The cache itself changes only with the server's progression update.
+    static void SendClaimBonus(std::int32_t tier, std::int32_t statIndex);
 
     // --- queries ----------------------------------------------------------------------------
     // 0 for a tier outside 1 .. PendingTiers().size().
@@ -106,7 +117,7 @@ public:
     static std::int64_t GetEntitlementExpiry(std::uint8_t item);
     // Free through the tutorial perks, or an expiry still ahead of the server clock.
     static bool IsEntitlementActive(std::uint8_t item);
-    // TutorialPerks and the item is one the shop sells.
+    // TutorialPerks and the item is tutorial-free in BuyItemCatalog.
     static bool IsTutorialFree(std::uint8_t item);
 
     // Everything back to its initial value; raises no event.

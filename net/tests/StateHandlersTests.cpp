@@ -66,7 +66,9 @@ TEST_F(StateHandlersTest, RegistersOneHandlerPerStoreMessage) {
     });
     EXPECT_EQ(types, (std::vector<PacketType>{PacketType::PlayerShipDataResponse, PacketType::AccountInfoResponse,
                                               PacketType::NicknameChangeResponse, PacketType::PasswordChangeResponse,
-                                              PacketType::ActionResult, PacketType::AdminCheatState}));
+                                              PacketType::ActionResult, PacketType::AdminCheatState,
+                                              PacketType::PlayerProgressionUpdate, PacketType::WalletUpdate,
+                                              PacketType::EntitlementSnapshot, PacketType::MissionState}));
 }
 
 TEST_F(StateHandlersTest, ActionResultBytesReachTheResultDialog) {

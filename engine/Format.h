@@ -143,7 +143,7 @@ public:
     Kind GetKind() const { return kind_; }
 
     // Appends the value formatted with spec (the part after ':'); returns false
-    // when the spec cannot apply (an out-of-range precision), appending nothing.
+    // when the format specifier cannot apply (an out-of-range precision), appending nothing.
     bool AppendTo(std::string& out, std::string_view spec, const Culture& culture) const;
     // The value in its default format, invariant culture.
     std::string ToString() const;

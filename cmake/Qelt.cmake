@@ -1,7 +1,60 @@
+# qelt_sources(out folder [exclude-subfolder...])
+# The .cpp files of a folder and its subfolders, without tests/, bench/ and
+# fuzz/ folders and without the named subfolders (libraries of their own).
+function(qelt_sources out folder)
+  set(dir ${CMAKE_SOURCE_DIR}/${folder})
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(_kept "")
+  foreach(f ${_all})
+    file(RELATIVE_PATH rel ${dir} ${f})
+    if(rel MATCHES "(^|/)(tests|bench|fuzz)/")
+      continue()
+    endif()
+    set(skip FALSE)
+    foreach(ex ${ARGN})
+      if(rel MATCHES "^${ex}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(NOT skip)
+      list(APPEND _kept ${f})
+    endif()
+  endforeach()
+  set(${out} ${_kept} PARENT_SCOPE)
+endfunction()
+
+# qelt_folder_files(out folder kind)
+# The .cpp files of every <kind>/ folder (tests, bench or fuzz) at any depth
+# under folder, except under subfolders that have targets of their own
+# (QELT_OWN_TARGETS_<id>).
+function(qelt_folder_files out folder kind)
+  set(dir ${CMAKE_SOURCE_DIR}/${folder})
+  string(REPLACE "/" "_" id ${folder})
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(_kept "")
+  foreach(f ${_all})
+    file(RELATIVE_PATH rel ${dir} ${f})
+    if(NOT rel MATCHES "(^|/)${kind}/[^/]+$")
+      continue()
+    endif()
+    set(skip FALSE)
+    foreach(ex ${QELT_OWN_TARGETS_${id}})
+      if(rel MATCHES "^${ex}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(NOT skip)
+      list(APPEND _kept ${f})
+    endif()
+  endforeach()
+  set(${out} ${_kept} PARENT_SCOPE)
+endfunction()
+
 # qelt_folder_targets(folder libs [label])
-# One GoogleTest executable from <folder>/tests/*.cpp labelled with the folder's
-# name, Google Benchmark executables from <folder>/bench/*.cpp, and libFuzzer
-# targets from <folder>/fuzz/*.cpp, each linked against libs.
+# One GoogleTest executable from the tests/ folders of <folder> (its
+# subfolders' too) labelled with the folder's name, Google Benchmark
+# executables from its bench/ folders, and libFuzzer targets from its fuzz/
+# folders, each linked against libs.
 function(qelt_folder_targets folder libs)
   set(label ${ARGN})
   if(NOT label)
@@ -11,7 +64,7 @@ function(qelt_folder_targets folder libs)
   set(dir ${CMAKE_SOURCE_DIR}/${folder})
 
   if(QELT_FUZZ)
-    file(GLOB fuzzers CONFIGURE_DEPENDS ${dir}/fuzz/*.cpp)
+    qelt_folder_files(fuzzers ${folder} fuzz)
     foreach(f ${fuzzers})
       get_filename_component(name ${f} NAME_WE)
       add_executable(fuzz_${id}_${name} ${f})
@@ -24,7 +77,7 @@ function(qelt_folder_targets folder libs)
   endif()
 
   if(QELT_TESTS)
-    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/transport/tests/*.cpp)
+    qelt_folder_files(tests ${folder} tests)
     if(tests)
       add_executable(${id}_tests ${tests})
       target_link_libraries(${id}_tests PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -35,7 +88,7 @@ function(qelt_folder_targets folder libs)
   endif()
 
   if(QELT_BENCH)
-    file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench/*.cpp)
+    qelt_folder_files(benches ${folder} bench)
     foreach(b ${benches})
       get_filename_component(name ${b} NAME_WE)
       add_executable(bench_${id}_${name} ${b})

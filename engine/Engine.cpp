@@ -8,6 +8,12 @@
 #include "engine/EngineInternal.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/device/Device.h"
+#include "engine/device/Display.h"
+#include "engine/device/InputMethodInsets.h"
+#include "engine/device/OnScreenKeyboard.h"
+#include "engine/input/InputSystem.h"
 
 namespace engine {
 
@@ -110,6 +116,8 @@ void Engine::Step() {
     }
     st.inFrame = true;
     BeginFrameTime(st);
+    InputSystem::BeginFrame();
+    AudioSource::AdvanceAll(static_cast<float>(st.unscaledDeltaTime));
     EngineAccess::MergePending();
 
     auto& list = st.updateList;  // fixed during the frame: additions wait in pendingAdd
@@ -188,6 +196,11 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Resources::ResetForTests();
     Application::ResetForTests();
     Layers::ResetForTests();
+    InputSystem::ResetForTests();
+    Device::ResetForTests();
+    Display::ResetForTests();
+    OnScreenKeyboard::ResetForTests();
+    InputMethodInsets::ResetForTests();
     SetClock(clock ? std::move(clock) : std::make_shared<FakeClock>());
 }
 

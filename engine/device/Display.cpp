@@ -1,0 +1,70 @@
+#include "engine/device/Display.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct DisplayState {
+    Resolution display{1920, 1080, {60, 1}};
+    int width = 1920;
+    int height = 1080;
+    float dpi = 0.0f;
+    FullScreenMode mode = FullScreenMode::Windowed;
+    int vSyncCount = 1;
+};
+
+DisplayState& State() {
+    static DisplayState* state = new DisplayState();  // read until process exit
+    return *state;
+}
+
+}  // namespace
+
+Resolution Display::CurrentResolution() { return State().display; }
+int Display::Width() { return State().width; }
+int Display::Height() { return State().height; }
+float Display::Dpi() { return State().dpi; }
+
+void Display::SetResolution(int width, int height, FullScreenMode mode) {
+    if (width < 1 || height < 1) return;
+    DisplayState& st = State();
+    st.width = width;
+    st.height = height;
+    st.mode = mode;
+    if (mode == FullScreenMode::ExclusiveFullScreen) {
+        st.display.width = width;
+        st.display.height = height;
+    }
+}
+
+FullScreenMode Display::GetFullScreenMode() { return State().mode; }
+bool Display::IsFullScreen() { return State().mode != FullScreenMode::Windowed; }
+
+void Display::SetFullScreen(bool fullScreen) {
+    DisplayState& st = State();
+    if (!fullScreen) st.mode = FullScreenMode::Windowed;
+    else if (st.mode == FullScreenMode::Windowed) st.mode = FullScreenMode::FullScreenWindow;
+}
+
+int Display::VSyncCount() { return State().vSyncCount; }
+void Display::SetVSyncCount(int count) { State().vSyncCount = std::clamp(count, 0, 4); }
+
+void Display::SetDisplayMode(Resolution resolution) {
+    if (resolution.width < 1 || resolution.height < 1) return;
+    State().display = resolution;
+}
+
+void Display::SetWindowSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    State().width = width;
+    State().height = height;
+}
+
+void Display::SetDpi(float dpi) { State().dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f; }
+
+void Display::ResetForTests() { State() = DisplayState(); }
+
+}  // namespace engine

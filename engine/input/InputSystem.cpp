@@ -1,0 +1,364 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/input/InputAccess.h"
+#include "engine/input/InputScript.h"
+
+namespace engine {
+
+namespace {
+
+struct TimedEvent {
+    double at;
+    InputEvent event;
+};
+
+struct InputState {
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Touchscreen> touchscreen;
+    bool tracking = false;
+    std::vector<InputEvent> queued;
+    std::vector<InputEvent> applying;  // reused every frame
+    std::vector<TimedEvent> timed;     // sorted by time, queueing order on ties
+};
+
+InputState& Input() {
+    static InputState* state = new InputState();  // read by components until process exit
+    return *state;
+}
+
+}  // namespace
+
+namespace detail {
+
+const Keyboard* InputAccess::CurrentKeyboard() { return Input().keyboard.get(); }
+const Mouse* InputAccess::CurrentMouse() { return Input().mouse.get(); }
+const Touchscreen* InputAccess::CurrentTouchscreen() { return Input().touchscreen.get(); }
+bool& InputAccess::Tracking() { return Input().tracking; }
+
+void InputAccess::Press(ButtonControl& b, std::int64_t frame) {
+    if (b._pressed) return;  // a held key's repeats are no new press
+    b._pressed = true;
+    b._downFrame = frame;
+}
+
+void InputAccess::Release(ButtonControl& b, std::int64_t frame) {
+    if (!b._pressed) return;
+    b._pressed = false;
+    b._upFrame = frame;
+}
+
+void InputAccess::AddText(Keyboard& kb, const std::string& text, std::int64_t frame) {
+    if (kb._textFrame != frame) kb._text.clear();
+    kb._textFrame = frame;
+    kb._text += text;
+}
+
+void InputAccess::MoveMouse(Mouse& mouse, Vector2 position, std::int64_t frame) {
+    if (mouse._deltaFrame != frame) mouse._delta = {};
+    mouse._deltaFrame = frame;
+    mouse._delta += position - mouse._position;
+    mouse._position = position;
+}
+
+void InputAccess::AddScroll(Mouse& mouse, Vector2 delta, std::int64_t frame) {
+    if (mouse._scrollFrame != frame) mouse._scroll = {};
+    mouse._scrollFrame = frame;
+    mouse._scroll += delta;
+}
+
+void InputAccess::BeginTouchFrame(Touchscreen& screen) {
+    auto& touches = screen._touches;
+    std::erase_if(touches, [](const Touch& t) { return !t.IsActive(); });
+    for (Touch& t : touches) t._phase = TouchPhase::Stationary;
+    if (screen._hasPrimary && screen.FindTouch(screen._primaryId) == nullptr) screen._hasPrimary = false;
+}
+
+void InputAccess::ApplyTouch(Touchscreen& screen, const InputEvent& e, double time, std::int64_t frame) {
+    auto& touches = screen._touches;
+    auto found = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t._id == e.touchId; });
+    if (e.kind == InputEvent::Kind::TouchBegin) {
+        if (found != touches.end()) {
+            Log::Warning("[Input] Touch " + std::to_string(e.touchId) + " began while already listed; dropped");
+            return;
+        }
+        const bool screenFree = std::none_of(touches.begin(), touches.end(), [](const Touch& t) { return t.IsActive(); });
+        Touch t;
+        t._id = e.touchId;
+        t._phase = TouchPhase::Began;
+        t._position = t._startPosition = e.position;
+        t._startTime = t._endTime = time;
+        t._beganFrame = frame;
+        touches.push_back(t);
+        if (screenFree && !screen._hasPrimary) {
+            screen._hasPrimary = true;
+            screen._primaryId = e.touchId;
+            screen._primaryPosition = e.position;
+            Press(screen._press, frame);
+        }
+        return;
+    }
+    if (found == touches.end() || !found->IsActive()) {
+        Log::Warning("[Input] Report for touch " + std::to_string(e.touchId) + " that is not on the screen; dropped");
+        return;
+    }
+    Touch& t = *found;
+    const bool primary = screen._hasPrimary && screen._primaryId == t._id;
+    t._endTime = time;
+    switch (e.kind) {
+        case InputEvent::Kind::TouchMove:
+            if (t._position != e.position && t._phase != TouchPhase::Began) t._phase = TouchPhase::Moved;
+            t._position = e.position;
+            break;
+        case InputEvent::Kind::TouchEnd:
+            t._position = e.position;
+            t._phase = TouchPhase::Ended;
+            break;
+        default:  // TouchCancel
+            t._phase = TouchPhase::Canceled;
+            break;
+    }
+    if (primary) {
+        screen._primaryPosition = t._position;
+        if (!t.IsActive()) Release(screen._press, frame);
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::InputAccess;
+
+template <typename Device>
+Device& Ensure(std::unique_ptr<Device>& slot) {
+    if (!slot) slot = std::make_unique<Device>();
+    return *slot;
+}
+
+void Apply(InputState& st, const InputEvent& e, double frameTime, std::int64_t frame) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::Attach:
+            switch (e.device) {
+                case InputDevice::Keyboard: Ensure(st.keyboard); break;
+                case InputDevice::Mouse: Ensure(st.mouse); break;
+                case InputDevice::Touchscreen: Ensure(st.touchscreen); break;
+            }
+            return;
+        case Kind::Detach:
+            switch (e.device) {
+                case InputDevice::Keyboard: st.keyboard.reset(); break;
+                case InputDevice::Mouse: st.mouse.reset(); break;
+                case InputDevice::Touchscreen: st.touchscreen.reset(); break;
+            }
+            return;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            Keyboard& kb = Ensure(st.keyboard);
+            if (!IsKeyNumber(static_cast<int>(e.key))) {
+                Log::Warning("[Input] Report for key number " + std::to_string(static_cast<int>(e.key)) +
+                             " that the keyboard does not have; dropped");
+                return;
+            }
+            ButtonControl& b = InputAccess::Key(kb, e.key);
+            if (e.kind == Kind::KeyDown) InputAccess::Press(b, frame);
+            else InputAccess::Release(b, frame);
+            return;
+        }
+        case Kind::Text: InputAccess::AddText(Ensure(st.keyboard), e.text, frame); return;
+        case Kind::MouseMove: InputAccess::MoveMouse(Ensure(st.mouse), e.position, frame); return;
+        case Kind::MouseDown:
+        case Kind::MouseUp: {
+            Mouse& mouse = Ensure(st.mouse);
+            const int index = static_cast<int>(e.button);
+            if (index < 0 || index >= MouseButtonCount) {
+                Log::Warning("[Input] Report for mouse button " + std::to_string(index) + " that the mouse does not have; dropped");
+                return;
+            }
+            ButtonControl& b = InputAccess::Button(mouse, index);
+            if (e.kind == Kind::MouseDown) InputAccess::Press(b, frame);
+            else InputAccess::Release(b, frame);
+            return;
+        }
+        case Kind::Scroll: InputAccess::AddScroll(Ensure(st.mouse), e.position, frame); return;
+        case Kind::TouchBegin:
+        case Kind::TouchMove:
+        case Kind::TouchEnd:
+        case Kind::TouchCancel:
+            InputAccess::ApplyTouch(Ensure(st.touchscreen), e, e.time.value_or(frameTime), frame);
+            return;
+    }
+}
+
+}  // namespace
+
+void InputSystem::Queue(InputEvent event) { Input().queued.push_back(std::move(event)); }
+
+void InputSystem::QueueAt(double seconds, InputEvent event) {
+    if (!std::isfinite(seconds)) {
+        Log::Warning("[Input] Scripted report at a time that is not finite; dropped");
+        return;
+    }
+    if (!event.time) event.time = seconds;
+    auto& timed = Input().timed;
+    auto at = std::upper_bound(timed.begin(), timed.end(), seconds,
+                               [](double s, const TimedEvent& t) { return s < t.at; });
+    timed.insert(at, TimedEvent{seconds, std::move(event)});
+}
+
+size_t InputSystem::PendingCount() {
+    const InputState& st = Input();
+    return st.queued.size() + st.timed.size();
+}
+
+void InputSystem::ClearPending() {
+    InputState& st = Input();
+    st.queued.clear();
+    st.timed.clear();
+}
+
+bool InputSystem::IsPresent(InputDevice device) {
+    const InputState& st = Input();
+    switch (device) {
+        case InputDevice::Keyboard: return st.keyboard != nullptr;
+        case InputDevice::Mouse: return st.mouse != nullptr;
+        case InputDevice::Touchscreen: return st.touchscreen != nullptr;
+    }
+    return false;
+}
+
+void InputSystem::BeginFrame() {
+    InputState& st = Input();
+    const std::int64_t frame = Time::FrameCount();
+    const double now = Time::UnscaledTimeAsDouble();
+    if (st.touchscreen) InputAccess::BeginTouchFrame(*st.touchscreen);
+
+    st.applying.clear();
+    size_t due = 0;
+    while (due < st.timed.size() && st.timed[due].at <= now) ++due;
+    for (size_t i = 0; i < due; ++i) st.applying.push_back(std::move(st.timed[i].event));
+    st.timed.erase(st.timed.begin(), st.timed.begin() + static_cast<std::ptrdiff_t>(due));
+    for (auto& e : st.queued) st.applying.push_back(std::move(e));
+    st.queued.clear();
+    // A report applied here may queue more (a handler of a later version): those wait a frame.
+    for (const InputEvent& e : st.applying) Apply(st, e, now, frame);
+    st.applying.clear();
+}
+
+void InputSystem::ResetForTests() {
+    InputState& st = Input();
+    st.keyboard.reset();
+    st.mouse.reset();
+    st.touchscreen.reset();
+    st.tracking = false;
+    st.queued.clear();
+    st.applying.clear();
+    st.timed.clear();
+}
+
+// Reports.
+
+InputEvent InputEvent::Attach(InputDevice device) {
+    InputEvent e;
+    e.kind = Kind::Attach;
+    e.device = device;
+    return e;
+}
+
+InputEvent InputEvent::Detach(InputDevice device) {
+    InputEvent e;
+    e.kind = Kind::Detach;
+    e.device = device;
+    return e;
+}
+
+namespace {
+
+InputEvent KeyEvent(InputEvent::Kind kind, Key key) {
+    InputEvent e;
+    e.kind = kind;
+    e.device = InputDevice::Keyboard;
+    e.key = key;
+    return e;
+}
+
+InputEvent MouseEvent(InputEvent::Kind kind, MouseButton button, Vector2 position) {
+    InputEvent e;
+    e.kind = kind;
+    e.device = InputDevice::Mouse;
+    e.button = button;
+    e.position = position;
+    return e;
+}
+
+InputEvent TouchEvent(InputEvent::Kind kind, int touchId, Vector2 position) {
+    InputEvent e;
+    e.kind = kind;
+    e.device = InputDevice::Touchscreen;
+    e.touchId = touchId;
+    e.position = position;
+    return e;
+}
+
+}  // namespace
+
+InputEvent InputEvent::KeyDown(Key key) { return KeyEvent(Kind::KeyDown, key); }
+InputEvent InputEvent::KeyUp(Key key) { return KeyEvent(Kind::KeyUp, key); }
+
+InputEvent InputEvent::Typed(std::string text) {
+    InputEvent e = KeyEvent(Kind::Text, Key::None);
+    e.text = std::move(text);
+    return e;
+}
+
+InputEvent InputEvent::MouseMove(Vector2 position) { return MouseEvent(Kind::MouseMove, MouseButton::Left, position); }
+InputEvent InputEvent::MouseDown(MouseButton button) { return MouseEvent(Kind::MouseDown, button, {}); }
+InputEvent InputEvent::MouseUp(MouseButton button) { return MouseEvent(Kind::MouseUp, button, {}); }
+InputEvent InputEvent::Scroll(Vector2 delta) { return MouseEvent(Kind::Scroll, MouseButton::Left, delta); }
+InputEvent InputEvent::TouchBegin(int touchId, Vector2 position) { return TouchEvent(Kind::TouchBegin, touchId, position); }
+InputEvent InputEvent::TouchMove(int touchId, Vector2 position) { return TouchEvent(Kind::TouchMove, touchId, position); }
+InputEvent InputEvent::TouchEnd(int touchId, Vector2 position) { return TouchEvent(Kind::TouchEnd, touchId, position); }
+InputEvent InputEvent::TouchCancel(int touchId) { return TouchEvent(Kind::TouchCancel, touchId, {}); }
+
+// Scripts.
+
+InputScriptStep InputScript::Next() { return InputScriptStep(std::nullopt); }
+InputScriptStep InputScript::At(double seconds) { return InputScriptStep(seconds); }
+
+InputScriptStep& InputScriptStep::Send(InputEvent event) {
+    if (_at) InputSystem::QueueAt(*_at, std::move(event));
+    else InputSystem::Queue(std::move(event));
+    return *this;
+}
+
+InputScriptStep& InputScriptStep::Attach(InputDevice device) { return Send(InputEvent::Attach(device)); }
+InputScriptStep& InputScriptStep::Detach(InputDevice device) { return Send(InputEvent::Detach(device)); }
+InputScriptStep& InputScriptStep::KeyDown(Key key) { return Send(InputEvent::KeyDown(key)); }
+InputScriptStep& InputScriptStep::KeyUp(Key key) { return Send(InputEvent::KeyUp(key)); }
+InputScriptStep& InputScriptStep::Type(std::string text) { return Send(InputEvent::Typed(std::move(text))); }
+InputScriptStep& InputScriptStep::MoveMouse(Vector2 position) { return Send(InputEvent::MouseMove(position)); }
+InputScriptStep& InputScriptStep::PressMouse(MouseButton button) { return Send(InputEvent::MouseDown(button)); }
+InputScriptStep& InputScriptStep::ReleaseMouse(MouseButton button) { return Send(InputEvent::MouseUp(button)); }
+InputScriptStep& InputScriptStep::Scroll(Vector2 delta) { return Send(InputEvent::Scroll(delta)); }
+InputScriptStep& InputScriptStep::BeginTouch(int touchId, Vector2 position) {
+    return Send(InputEvent::TouchBegin(touchId, position));
+}
+InputScriptStep& InputScriptStep::MoveTouch(int touchId, Vector2 position) {
+    return Send(InputEvent::TouchMove(touchId, position));
+}
+InputScriptStep& InputScriptStep::EndTouch(int touchId, Vector2 position) {
+    return Send(InputEvent::TouchEnd(touchId, position));
+}
+InputScriptStep& InputScriptStep::CancelTouch(int touchId) { return Send(InputEvent::TouchCancel(touchId)); }
+
+}  // namespace engine

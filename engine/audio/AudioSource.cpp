@@ -25,9 +25,6 @@ float ClampFinite(float value, float min, float max, float fallback) {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, float lengthSeconds)
-    : _name(std::move(name)), _length(std::isfinite(lengthSeconds) && lengthSeconds > 0.0f ? lengthSeconds : 0.0f) {}
-
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     if (_playing) Stop();
     _clip = std::move(clip);
@@ -126,40 +123,5 @@ void AudioSource::AdvanceAll(float dt) {
 }
 
 size_t AudioSource::LiveCount() { return Sources().size(); }
-
-// Recorders.
-
-namespace {
-
-std::vector<AudioRecorder*>& Recorders() {
-    static auto* recorders = new std::vector<AudioRecorder*>();
-    return *recorders;
-}
-
-}  // namespace
-
-const char* AudioEventKindName(AudioEventKind kind) {
-    switch (kind) {
-        case AudioEventKind::Played: return "Played";
-        case AudioEventKind::Stopped: return "Stopped";
-        case AudioEventKind::Finished: return "Finished";
-    }
-    return "";
-}
-
-AudioRecorder::AudioRecorder() { Recorders().push_back(this); }
-AudioRecorder::~AudioRecorder() { std::erase(Recorders(), this); }
-
-std::vector<std::string> AudioRecorder::Clips(AudioEventKind kind) const {
-    std::vector<std::string> out;
-    for (const AudioEvent& e : _events) {
-        if (e.kind == kind) out.push_back(e.clipName);
-    }
-    return out;
-}
-
-void AudioRecorder::Record(const AudioEvent& event) {
-    for (AudioRecorder* r : Recorders()) r->_events.push_back(event);
-}
 
 }  // namespace engine

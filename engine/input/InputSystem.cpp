@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/input/InputAccess.h"
-#include "engine/input/InputScript.h"
 
 namespace engine {
 
@@ -250,7 +249,6 @@ void InputSystem::BeginFrame() {
     st.timed.erase(st.timed.begin(), st.timed.begin() + static_cast<std::ptrdiff_t>(due));
     for (auto& e : st.queued) st.applying.push_back(std::move(e));
     st.queued.clear();
-    // A report applied here may queue more (a handler of a later version): those wait a frame.
     for (const InputEvent& e : st.applying) Apply(st, e, now, frame);
     st.applying.clear();
 }
@@ -265,100 +263,5 @@ void InputSystem::ResetForTests() {
     st.applying.clear();
     st.timed.clear();
 }
-
-// Reports.
-
-InputEvent InputEvent::Attach(InputDevice device) {
-    InputEvent e;
-    e.kind = Kind::Attach;
-    e.device = device;
-    return e;
-}
-
-InputEvent InputEvent::Detach(InputDevice device) {
-    InputEvent e;
-    e.kind = Kind::Detach;
-    e.device = device;
-    return e;
-}
-
-namespace {
-
-InputEvent KeyEvent(InputEvent::Kind kind, Key key) {
-    InputEvent e;
-    e.kind = kind;
-    e.device = InputDevice::Keyboard;
-    e.key = key;
-    return e;
-}
-
-InputEvent MouseEvent(InputEvent::Kind kind, MouseButton button, Vector2 position) {
-    InputEvent e;
-    e.kind = kind;
-    e.device = InputDevice::Mouse;
-    e.button = button;
-    e.position = position;
-    return e;
-}
-
-InputEvent TouchEvent(InputEvent::Kind kind, int touchId, Vector2 position) {
-    InputEvent e;
-    e.kind = kind;
-    e.device = InputDevice::Touchscreen;
-    e.touchId = touchId;
-    e.position = position;
-    return e;
-}
-
-}  // namespace
-
-InputEvent InputEvent::KeyDown(Key key) { return KeyEvent(Kind::KeyDown, key); }
-InputEvent InputEvent::KeyUp(Key key) { return KeyEvent(Kind::KeyUp, key); }
-
-InputEvent InputEvent::Typed(std::string text) {
-    InputEvent e = KeyEvent(Kind::Text, Key::None);
-    e.text = std::move(text);
-    return e;
-}
-
-InputEvent InputEvent::MouseMove(Vector2 position) { return MouseEvent(Kind::MouseMove, MouseButton::Left, position); }
-InputEvent InputEvent::MouseDown(MouseButton button) { return MouseEvent(Kind::MouseDown, button, {}); }
-InputEvent InputEvent::MouseUp(MouseButton button) { return MouseEvent(Kind::MouseUp, button, {}); }
-InputEvent InputEvent::Scroll(Vector2 delta) { return MouseEvent(Kind::Scroll, MouseButton::Left, delta); }
-InputEvent InputEvent::TouchBegin(int touchId, Vector2 position) { return TouchEvent(Kind::TouchBegin, touchId, position); }
-InputEvent InputEvent::TouchMove(int touchId, Vector2 position) { return TouchEvent(Kind::TouchMove, touchId, position); }
-InputEvent InputEvent::TouchEnd(int touchId, Vector2 position) { return TouchEvent(Kind::TouchEnd, touchId, position); }
-InputEvent InputEvent::TouchCancel(int touchId) { return TouchEvent(Kind::TouchCancel, touchId, {}); }
-
-// Scripts.
-
-InputScriptStep InputScript::Next() { return InputScriptStep(std::nullopt); }
-InputScriptStep InputScript::At(double seconds) { return InputScriptStep(seconds); }
-
-InputScriptStep& InputScriptStep::Send(InputEvent event) {
-    if (_at) InputSystem::QueueAt(*_at, std::move(event));
-    else InputSystem::Queue(std::move(event));
-    return *this;
-}
-
-InputScriptStep& InputScriptStep::Attach(InputDevice device) { return Send(InputEvent::Attach(device)); }
-InputScriptStep& InputScriptStep::Detach(InputDevice device) { return Send(InputEvent::Detach(device)); }
-InputScriptStep& InputScriptStep::KeyDown(Key key) { return Send(InputEvent::KeyDown(key)); }
-InputScriptStep& InputScriptStep::KeyUp(Key key) { return Send(InputEvent::KeyUp(key)); }
-InputScriptStep& InputScriptStep::Type(std::string text) { return Send(InputEvent::Typed(std::move(text))); }
-InputScriptStep& InputScriptStep::MoveMouse(Vector2 position) { return Send(InputEvent::MouseMove(position)); }
-InputScriptStep& InputScriptStep::PressMouse(MouseButton button) { return Send(InputEvent::MouseDown(button)); }
-InputScriptStep& InputScriptStep::ReleaseMouse(MouseButton button) { return Send(InputEvent::MouseUp(button)); }
-InputScriptStep& InputScriptStep::Scroll(Vector2 delta) { return Send(InputEvent::Scroll(delta)); }
-InputScriptStep& InputScriptStep::BeginTouch(int touchId, Vector2 position) {
-    return Send(InputEvent::TouchBegin(touchId, position));
-}
-InputScriptStep& InputScriptStep::MoveTouch(int touchId, Vector2 position) {
-    return Send(InputEvent::TouchMove(touchId, position));
-}
-InputScriptStep& InputScriptStep::EndTouch(int touchId, Vector2 position) {
-    return Send(InputEvent::TouchEnd(touchId, position));
-}
-InputScriptStep& InputScriptStep::CancelTouch(int touchId) { return Send(InputEvent::TouchCancel(touchId)); }
 
 }  // namespace engine

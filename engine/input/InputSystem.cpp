@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +19,30 @@ struct TimedEvent {
     InputEvent event;
 };
 
+// A device that is never freed: a pointer to it kept past its detach still reads
+// (stale) memory of the right type, never freed memory.
+template <typename Device>
+struct Slot {
+    Device device;
+    bool present = false;
+
+    Device* Get() { return present ? &device : nullptr; }
+    // Attached fresh (nothing held) when absent.
+    Device& Ensure() {
+        if (!present) {
+            device = Device();
+            present = true;
+        }
+        return device;
+    }
+    void Detach() { present = false; }
+    explicit operator bool() const { return present; }
+};
+
 struct InputState {
-    std::unique_ptr<Keyboard> keyboard;
-    std::unique_ptr<Mouse> mouse;
-    std::unique_ptr<Touchscreen> touchscreen;
+    Slot<Keyboard> keyboard;
+    Slot<Mouse> mouse;
+    Slot<Touchscreen> touchscreen;
     bool tracking = false;
     std::vector<InputEvent> queued;
     std::vector<InputEvent> applying;  // reused every frame
@@ -39,9 +58,9 @@ InputState& Input() {
 
 namespace detail {
 
-const Keyboard* InputAccess::CurrentKeyboard() { return Input().keyboard.get(); }
-const Mouse* InputAccess::CurrentMouse() { return Input().mouse.get(); }
-const Touchscreen* InputAccess::CurrentTouchscreen() { return Input().touchscreen.get(); }
+const Keyboard* InputAccess::CurrentKeyboard() { return Input().keyboard.Get(); }
+const Mouse* InputAccess::CurrentMouse() { return Input().mouse.Get(); }
+const Touchscreen* InputAccess::CurrentTouchscreen() { return Input().touchscreen.Get(); }
 bool& InputAccess::Tracking() { return Input().tracking; }
 
 void InputAccess::Press(ButtonControl& b, std::int64_t frame) {
@@ -138,32 +157,26 @@ namespace {
 
 using detail::InputAccess;
 
-template <typename Device>
-Device& Ensure(std::unique_ptr<Device>& slot) {
-    if (!slot) slot = std::make_unique<Device>();
-    return *slot;
-}
-
 void Apply(InputState& st, const InputEvent& e, double frameTime, std::int64_t frame) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
         case Kind::Attach:
             switch (e.device) {
-                case InputDevice::Keyboard: Ensure(st.keyboard); break;
-                case InputDevice::Mouse: Ensure(st.mouse); break;
-                case InputDevice::Touchscreen: Ensure(st.touchscreen); break;
+                case InputDevice::Keyboard: st.keyboard.Ensure(); break;
+                case InputDevice::Mouse: st.mouse.Ensure(); break;
+                case InputDevice::Touchscreen: st.touchscreen.Ensure(); break;
             }
             return;
         case Kind::Detach:
             switch (e.device) {
-                case InputDevice::Keyboard: st.keyboard.reset(); break;
-                case InputDevice::Mouse: st.mouse.reset(); break;
-                case InputDevice::Touchscreen: st.touchscreen.reset(); break;
+                case InputDevice::Keyboard: st.keyboard.Detach(); break;
+                case InputDevice::Mouse: st.mouse.Detach(); break;
+                case InputDevice::Touchscreen: st.touchscreen.Detach(); break;
             }
             return;
         case Kind::KeyDown:
         case Kind::KeyUp: {
-            Keyboard& kb = Ensure(st.keyboard);
+            Keyboard& kb = st.keyboard.Ensure();
             if (!IsKeyNumber(static_cast<int>(e.key))) {
                 Log::Warning("[Input] Report for key number " + std::to_string(static_cast<int>(e.key)) +
                              " that the keyboard does not have; dropped");
@@ -174,11 +187,11 @@ void Apply(InputState& st, const InputEvent& e, double frameTime, std::int64_t f
             else InputAccess::Release(b, frame);
             return;
         }
-        case Kind::Text: InputAccess::AddText(Ensure(st.keyboard), e.text, frame); return;
-        case Kind::MouseMove: InputAccess::MoveMouse(Ensure(st.mouse), e.position, frame); return;
+        case Kind::Text: InputAccess::AddText(st.keyboard.Ensure(), e.text, frame); return;
+        case Kind::MouseMove: InputAccess::MoveMouse(st.mouse.Ensure(), e.position, frame); return;
         case Kind::MouseDown:
         case Kind::MouseUp: {
-            Mouse& mouse = Ensure(st.mouse);
+            Mouse& mouse = st.mouse.Ensure();
             const int index = static_cast<int>(e.button);
             if (index < 0 || index >= MouseButtonCount) {
                 Log::Warning("[Input] Report for mouse button " + std::to_string(index) + " that the mouse does not have; dropped");
@@ -189,12 +202,12 @@ void Apply(InputState& st, const InputEvent& e, double frameTime, std::int64_t f
             else InputAccess::Release(b, frame);
             return;
         }
-        case Kind::Scroll: InputAccess::AddScroll(Ensure(st.mouse), e.position, frame); return;
+        case Kind::Scroll: InputAccess::AddScroll(st.mouse.Ensure(), e.position, frame); return;
         case Kind::TouchBegin:
         case Kind::TouchMove:
         case Kind::TouchEnd:
         case Kind::TouchCancel:
-            InputAccess::ApplyTouch(Ensure(st.touchscreen), e, e.time.value_or(frameTime), frame);
+            InputAccess::ApplyTouch(st.touchscreen.Ensure(), e, e.time.value_or(frameTime), frame);
             return;
     }
 }
@@ -229,9 +242,9 @@ void InputSystem::ClearPending() {
 bool InputSystem::IsPresent(InputDevice device) {
     const InputState& st = Input();
     switch (device) {
-        case InputDevice::Keyboard: return st.keyboard != nullptr;
-        case InputDevice::Mouse: return st.mouse != nullptr;
-        case InputDevice::Touchscreen: return st.touchscreen != nullptr;
+        case InputDevice::Keyboard: return static_cast<bool>(st.keyboard);
+        case InputDevice::Mouse: return static_cast<bool>(st.mouse);
+        case InputDevice::Touchscreen: return static_cast<bool>(st.touchscreen);
     }
     return false;
 }
@@ -240,7 +253,7 @@ void InputSystem::BeginFrame() {
     InputState& st = Input();
     const std::int64_t frame = Time::FrameCount();
     const double now = Time::UnscaledTimeAsDouble();
-    if (st.touchscreen) InputAccess::BeginTouchFrame(*st.touchscreen);
+    if (st.touchscreen) InputAccess::BeginTouchFrame(st.touchscreen.device);
 
     st.applying.clear();
     size_t due = 0;
@@ -255,9 +268,9 @@ void InputSystem::BeginFrame() {
 
 void InputSystem::ResetForTests() {
     InputState& st = Input();
-    st.keyboard.reset();
-    st.mouse.reset();
-    st.touchscreen.reset();
+    st.keyboard.Detach();
+    st.mouse.Detach();
+    st.touchscreen.Detach();
     st.tracking = false;
     st.queued.clear();
     st.applying.clear();

@@ -2,7 +2,8 @@
 // The keyboard: keys 1 to KeyCount (see Key.h) and the text typed this frame.
 //
 // Keyboard::Current() is none while no keyboard is attached (the headless build
-// attaches none unless an input script or the window backend does).
+// attaches none unless an input script or the window backend does). Ask Current()
+// again each frame: a detached device answers none from the next frame on.
 #include <array>
 #include <cstdint>
 #include <string>

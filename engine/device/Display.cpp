@@ -14,6 +14,7 @@ struct DisplayState {
     float dpi = 0.0f;
     FullScreenMode mode = FullScreenMode::Windowed;
     int vSyncCount = 1;
+    std::uint64_t version = 0;
 };
 
 DisplayState& State() {
@@ -38,6 +39,7 @@ void Display::SetResolution(int width, int height, FullScreenMode mode) {
         st.display.width = width;
         st.display.height = height;
     }
+    ++st.version;
 }
 
 FullScreenMode Display::GetFullScreenMode() { return State().mode; }
@@ -45,8 +47,10 @@ bool Display::IsFullScreen() { return State().mode != FullScreenMode::Windowed; 
 
 void Display::SetFullScreen(bool fullScreen) {
     DisplayState& st = State();
+    const FullScreenMode before = st.mode;
     if (!fullScreen) st.mode = FullScreenMode::Windowed;
     else if (st.mode == FullScreenMode::Windowed) st.mode = FullScreenMode::FullScreenWindow;
+    if (st.mode != before) ++st.version;
 }
 
 int Display::VSyncCount() { return State().vSyncCount; }
@@ -55,16 +59,30 @@ void Display::SetVSyncCount(int count) { State().vSyncCount = std::clamp(count, 
 void Display::SetDisplayMode(Resolution resolution) {
     if (resolution.width < 1 || resolution.height < 1) return;
     State().display = resolution;
+    ++State().version;
 }
 
 void Display::SetWindowSize(int width, int height) {
     if (width < 1 || height < 1) return;
-    State().width = width;
-    State().height = height;
+    DisplayState& st = State();
+    st.width = width;
+    st.height = height;
+    ++st.version;
 }
 
-void Display::SetDpi(float dpi) { State().dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f; }
+void Display::SetDpi(float dpi) {
+    DisplayState& st = State();
+    st.dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f;
+    ++st.version;
+}
 
-void Display::ResetForTests() { State() = DisplayState(); }
+std::uint64_t Display::Version() { return State().version; }
+
+void Display::ResetForTests() {
+    // The version keeps rising: a reader's remembered version never matches by chance.
+    const std::uint64_t version = State().version + 1;
+    State() = DisplayState();
+    State().version = version;
+}
 
 }  // namespace engine

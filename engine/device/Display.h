@@ -48,6 +48,9 @@ public:
     static int VSyncCount();
     static void SetVSyncCount(int count);
 
+    // Rises on every change of the window's size or mode, the display's mode or the density.
+    static std::uint64_t Version();
+
     // What the platform reports.
     static void SetDisplayMode(Resolution resolution);
     static void SetWindowSize(int width, int height);

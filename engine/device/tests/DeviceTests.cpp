@@ -102,7 +102,9 @@ TEST(DisplayState, ResolutionRequestsAndTheDisplaysMode) {
         {0, 600, FullScreenMode::Windowed, 1920, 1920, true},                 // no such size: nothing changes
     };
     for (const Row& row : rows) {
+        const auto version = Display::Version();
         Display::SetResolution(row.width, row.height, row.mode);
+        EXPECT_EQ(Display::Version() != version, row.width > 0) << "readers see every change: " << row.width;
         EXPECT_EQ(Display::Width(), row.windowWidth) << row.width;
         EXPECT_EQ(Display::CurrentResolution().width, row.displayWidth) << row.width;
         EXPECT_NEAR(Display::CurrentResolution().refreshRate.Hz(), 119.88, 0.001) << "rate kept";

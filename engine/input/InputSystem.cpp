@@ -109,6 +109,11 @@ void InputAccess::ApplyTouch(Touchscreen& screen, const InputEvent& e, double ti
             Log::Warning("[Input] Touch " + std::to_string(e.touchId) + " began while already listed; dropped");
             return;
         }
+        if (touches.size() >= Touchscreen::MaxTouches) {
+            Log::Warning("[Input] Touch " + std::to_string(e.touchId) + " began with " +
+                         std::to_string(Touchscreen::MaxTouches) + " touches listed; dropped");
+            return;
+        }
         const bool screenFree = std::none_of(touches.begin(), touches.end(), [](const Touch& t) { return t.IsActive(); });
         Touch t;
         t._id = e.touchId;

@@ -56,6 +56,9 @@ private:
 
 class Touchscreen {
 public:
+    // More fingers than that are reports gone wrong: further touches are dropped.
+    static constexpr size_t MaxTouches = 32;
+
     // The attached touch screen, or nullptr.
     static const Touchscreen* Current();
 

@@ -218,6 +218,12 @@ TEST(InputReports, NonsenseIsDroppedWithAWarning) {
         {"a move of an unknown touch", [] { InputScript::Next().MoveTouch(7, {1, 1}); }},
         {"an end of an unknown touch", [] { InputScript::Next().EndTouch(7, {1, 1}); }},
         {"a touch id already on the screen", [] { InputScript::Next().BeginTouch(1, {2, 2}); }},
+        {"one finger more than the screen lists",
+         [] {
+             for (int id = 2; id <= static_cast<int>(Touchscreen::MaxTouches) + 1; ++id) {
+                 InputScript::Next().BeginTouch(id, {3, 3});
+             }
+         }},
     };
     for (const Row& row : rows) {
         engine::TestEngine eng;
@@ -228,7 +234,8 @@ TEST(InputReports, NonsenseIsDroppedWithAWarning) {
         eng.Step();
         EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << row.what;
         ASSERT_NE(Touchscreen::Current(), nullptr);
-        ASSERT_EQ(Touchscreen::Current()->Touches().size(), 1u) << row.what;
+        ASSERT_GE(Touchscreen::Current()->Touches().size(), 1u) << row.what;
+        EXPECT_LE(Touchscreen::Current()->Touches().size(), Touchscreen::MaxTouches) << row.what;
         EXPECT_EQ(Touchscreen::Current()->Touches()[0].Position(), (Vector2{0, 0})) << row.what;
         if (Keyboard::Current()) {
             EXPECT_FALSE(Keyboard::Current()->AnyKeyPressed()) << row.what;

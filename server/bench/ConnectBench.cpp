@@ -26,9 +26,9 @@
 #include "net/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/Scenes.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 #include "testing/EndToEnd.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
 
 namespace {
 

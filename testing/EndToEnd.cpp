@@ -57,21 +57,44 @@ RealTimeStepper::RealTimeStepper(engine::TestEngine& engine, LocalServer* steppe
     _last = SteadySeconds();
 }
 
-void RealTimeStepper::Step() {
-    if (_server) {
-        _server->Poll();
-        _server->Tick(LocalServer::SystemNowMs());
+void RealTimeStepper::PaceAt(int framesPerSecond) {
+    _framesPerSecond = std::max(0, framesPerSecond);
+    _nextFrame = SteadySeconds();
+}
+
+void RealTimeStepper::ServeServer() {
+    if (!_server) return;
+    _server->Poll();
+    _server->Tick(LocalServer::SystemNowMs());
+}
+
+void RealTimeStepper::AwaitFrameBoundary() {
+    // A server on its own thread steps about every millisecond or two; so is
+    // this one while the client waits for its next frame.
+    for (double now = SteadySeconds(); now < _nextFrame; now = SteadySeconds()) {
+        ServeServer();
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(_nextFrame - now, 0.001)));
     }
+}
+
+void RealTimeStepper::Step() {
+    if (_framesPerSecond > 0) AwaitFrameBoundary();
+    ServeServer();
     const double now = SteadySeconds();
     const double dt = std::clamp(now - _last, 0.0, 0.1);
     _last = now;
     // The wall clock stays on the real one even when a slow frame was cut short.
     _engine.Clock().SetUtcNowMs(LocalServer::SystemNowMs() - static_cast<std::int64_t>(dt * 1000.0));
     _engine.Step(dt);
+    if (_framesPerSecond > 0) {
+        _nextFrame += 1.0 / _framesPerSecond;
+        // Behind: the next frame starts at once, without a burst to catch up.
+        _nextFrame = std::max(_nextFrame, SteadySeconds());
+    }
 }
 
 void RealTimeStepper::Pause() const {
-    if (_pause) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (_pause && _framesPerSecond == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool RealTimeStepper::Until(const std::function<bool()>& pred, double timeoutSeconds) {

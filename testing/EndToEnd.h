@@ -44,6 +44,13 @@ public:
     // steps follow each other at once (benchmarks).
     RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps = true);
 
+    // Paces the frames as the program's main loop does: each step begins on the
+    // next frame boundary at framesPerSecond, and a late frame is not caught up
+    // with a burst. While a step waits, a stepped server keeps being polled and
+    // ticked, as a server on its own thread answers between the client's
+    // frames. 0: unpaced (the default).
+    void PaceAt(int framesPerSecond);
+
     void Step();
     // Steps until pred holds or timeoutSeconds of real time passed; true when it held.
     bool Until(const std::function<bool()>& pred, double timeoutSeconds);
@@ -55,7 +62,11 @@ private:
     LocalServer* _server;
     bool _pause;
     double _last;
+    int _framesPerSecond = 0;
+    double _nextFrame = 0.0;  // real time at which the next paced step begins
 
+    void ServeServer();
+    void AwaitFrameBoundary();
     void Pause() const;
 };
 

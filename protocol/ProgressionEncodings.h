@@ -145,52 +145,12 @@ struct TimedEffectEntry {
     bool operator==(const TimedEffectEntry&) const = default;
 };
 
-// Encoder and decoder of a stat breakdown list (u16 count).
-struct StatBreakdown {
-    static inline const std::vector<StatBreakdownEntry> Empty{};
-    // The list as one field of a record's Fields.
-    template <class Io, class List>
-    static void Field(Io& io, List& entries)
-    {
-        io.Records(CountWidth::U16, entries, StatBreakdownEntry::WireSize);
-    }
-    // More than 65,535 entries throws std::length_error.
-    static void Write(ByteWriter& writer, const std::vector<StatBreakdownEntry>& entries)
-    {
-        FieldWriter io{writer};
-        Field(io, entries);
-    }
-    static std::vector<StatBreakdownEntry> Read(ByteReader& reader)
-    {
-        std::vector<StatBreakdownEntry> entries;
-        FieldReader io{reader};
-        Field(io, entries);
-        return entries;
-    }
-};
+// Encoder and decoder of a stat breakdown list (u16 count; more than 65,535
+// entries throw std::length_error on writing).
+using StatBreakdown = RowList<StatBreakdownEntry, CountWidth::U16>;
 
-// Encoder and decoder of a timed-effects list (u8 count).
-struct TimedEffects {
-    static inline const std::vector<TimedEffectEntry> Empty{};
-    // The list as one field of a record's Fields.
-    template <class Io, class List>
-    static void Field(Io& io, List& entries)
-    {
-        io.Records(CountWidth::U8, entries, TimedEffectEntry::WireSize);
-    }
-    // More than 255 entries throws std::length_error.
-    static void Write(ByteWriter& writer, const std::vector<TimedEffectEntry>& entries)
-    {
-        FieldWriter io{writer};
-        Field(io, entries);
-    }
-    static std::vector<TimedEffectEntry> Read(ByteReader& reader)
-    {
-        std::vector<TimedEffectEntry> entries;
-        FieldReader io{reader};
-        Field(io, entries);
-        return entries;
-    }
-};
+// Encoder and decoder of a timed-effects list (u8 count; more than 255
+// entries throw std::length_error on writing).
+using TimedEffects = RowList<TimedEffectEntry, CountWidth::U8>;
 
 }  // namespace QELT::Network::Packets

@@ -49,6 +49,9 @@
 //   count, element i of each side by side. Lists of different lengths throw
 //   std::length_error before the count is written.
 // - Lists of u8 are written and read as one block.
+// - RowList<Row, width>: a list of nested rows that several records share,
+//   with its count width in one place: RowList::Field(io, rows) inside a
+//   Fields list, RowList::Write and RowList::Read outside one.
 // - EnumNames lives in protocol/EnumNames.h (included here), so that headers
 //   with an enumeration but no record can give it a name table.
 #include <algorithm>
@@ -323,6 +326,36 @@ private:
 
 }  // namespace QELT::Network::Packets
 
+namespace QELT::Network::Packets {
+
+// A shared list of nested rows (each with Fields and a WireSize, the fewest
+// bytes one row takes) behind a count of the given width.
+template <class Row, CountWidth Width>
+struct RowList {
+    static inline const std::vector<Row> Empty{};
+
+    // The list as one field of a record's Fields.
+    template <class Io, class List>
+    static void Field(Io& io, List& rows)
+    {
+        io.Records(Width, rows, Row::WireSize);
+    }
+    static void Write(ByteWriter& writer, const std::vector<Row>& rows)
+    {
+        FieldWriter io{writer};
+        Field(io, rows);
+    }
+    static std::vector<Row> Read(ByteReader& reader)
+    {
+        std::vector<Row> rows;
+        FieldReader io{reader};
+        Field(io, rows);
+        return rows;
+    }
+};
+
+}  // namespace QELT::Network::Packets
+
 namespace QELT::Network::Packets::Detail {
 
 template <class T>
@@ -351,23 +384,14 @@ void ReadWhole(T& record, ByteReader& reader)
 }  // namespace QELT::Network::Packets::Detail
 
 // Serialize and Deserialize of a record over its Fields list.
-#define QELT_RECORD_IO                                                                                  \
-    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const                                  \
-    {                                                                                                   \
-        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);                                   \
-    }                                                                                                   \
-    void Deserialize(::QELT::Network::Packets::ByteReader& reader)                                      \
-    {                                                                                                   \
-        ::QELT::Network::Packets::Detail::ReadFields(*this, reader);                                    \
-    }
+#define QELT_RECORD_IO QELT_RECORD_IO_READ(::QELT::Network::Packets::Detail::ReadFields)
 
 // The same, reading into a fresh record that is assigned only when whole.
-#define QELT_RECORD_IO_WHOLE                                                                            \
-    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const                                  \
-    {                                                                                                   \
-        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);                                   \
-    }                                                                                                   \
-    void Deserialize(::QELT::Network::Packets::ByteReader& reader)                                      \
-    {                                                                                                   \
-        ::QELT::Network::Packets::Detail::ReadWhole(*this, reader);                                     \
-    }
+#define QELT_RECORD_IO_WHOLE QELT_RECORD_IO_READ(::QELT::Network::Packets::Detail::ReadWhole)
+
+#define QELT_RECORD_IO_READ(readFields)                                           \
+    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const            \
+    {                                                                             \
+        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);             \
+    }                                                                             \
+    void Deserialize(::QELT::Network::Packets::ByteReader& reader) { readFields(*this, reader); }

@@ -23,6 +23,16 @@ float SeedFraction(std::uint32_t seed, std::uint32_t salt) {
     return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
 }
 
+// Runs t seconds as equal steps of at most kMaxSimulateStep.
+template <typename Fn>
+void InSteps(float t, Fn&& step) {
+    if (t <= 0.0f) return;
+    int n = static_cast<int>(std::ceil(t / kMaxSimulateStep - 1e-4f));
+    if (n < 1) n = 1;
+    float dt = t / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) step(dt);
+}
+
 Vector3 RotateAbout(Vector3 p, Vector3 axis, float radians) {
     return Quaternion::AngleAxis(radians * Mathf::Rad2Deg, axis) * p;
 }
@@ -41,9 +51,7 @@ std::vector<ParticleSystem*> ParticleSystem::WithChildren() const {
     return object().GetComponentsInChildren<ParticleSystem>(true);
 }
 
-void ParticleSystem::OnEnable() {
-    if (_main.playOnAwake && !_playedOnce) Play(false);
-}
+void ParticleSystem::OnEnable() { _playOnEnablePending = true; }
 
 void ParticleSystem::Restart() {
     _time = 0.0f;
@@ -58,7 +66,7 @@ void ParticleSystem::Play(bool withChildren) {
         for (ParticleSystem* ps : WithChildren()) ps->Play(false);
         return;
     }
-    _playedOnce = true;
+    _playOnEnablePending = false;
     if (_paused) {
         _paused = false;
         _playing = true;
@@ -70,9 +78,7 @@ void ParticleSystem::Play(bool withChildren) {
     _emitting = true;
     if (_main.loop && _main.prewarm) {
         // A looping system shows as if it had run a whole cycle already.
-        for (float left = _main.duration; left > 0.0f; left -= kMaxSimulateStep) {
-            Advance(Mathf::Min(left, kMaxSimulateStep));
-        }
+        InSteps(_main.duration, [this](float dt) { Advance(dt); });
     }
 }
 
@@ -81,6 +87,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
         for (ParticleSystem* ps : WithChildren()) ps->Stop(false, behavior);
         return;
     }
+    _playOnEnablePending = false;
     _emitting = false;
     _paused = false;
     if (behavior == ParticleStopBehavior::StopEmittingAndClear) {
@@ -118,8 +125,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
         _emitting = true;
     }
     _playing = true;
-    _playedOnce = true;
-    for (float left = t; left > 0.0f; left -= kMaxSimulateStep) Advance(Mathf::Min(left, kMaxSimulateStep));
+    _playOnEnablePending = false;
+    InSteps(t, [this](float dt) { Advance(dt); });
     _paused = true;
 }
 
@@ -132,6 +139,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::LateUpdate() {
+    if (_playOnEnablePending) {
+        _playOnEnablePending = false;
+        if (_main.playOnAwake) Play(false);
+    }
     float dt = _main.useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     Step(dt * _main.simulationSpeed);
 }

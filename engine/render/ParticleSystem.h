@@ -18,6 +18,10 @@
 // New particles start with their full lifetime: a particle of lifetime L
 // emitted in one frame is gone in the first frame at whose end it has aged L.
 //
+// Play on awake: a system with Main().playOnAwake plays at its first frame step
+// after it becomes enabled and active, unless code played, stopped or simulated
+// it in between (so a template's system can be switched off once made).
+//
 // States: playing (IsPlaying), emitting (IsEmitting: playing and within the
 // duration), paused (IsPaused: Simulate leaves the system paused; Play
 // resumes), stopped (IsStopped). IsAlive: emitting or holding particles.
@@ -289,7 +293,7 @@ private:
     bool _playing = false;
     bool _emitting = false;
     bool _paused = false;
-    bool _playedOnce = false;
+    bool _playOnEnablePending = false;
 };
 
 enum class ParticleRenderMode { Billboard = 0, Stretch = 1, HorizontalBillboard = 2, VerticalBillboard = 3, Mesh = 4, None = 5 };

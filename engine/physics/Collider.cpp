@@ -41,6 +41,14 @@ Object* RaycastHit::GetObject() const { return collider ? &collider->object() : 
 Collider::Collider() { Physics::Register(this); }
 Collider::~Collider() { Physics::Unregister(this); }
 
+void Collider::ShapeChanged() {
+    _cacheEpoch = 0;
+    Physics::MarkStale();
+}
+
+MeshCollider::MeshCollider() { Physics::RegisterMesh(this); }
+MeshCollider::~MeshCollider() { Physics::UnregisterMesh(this); }
+
 void Collider::Refresh() const {
     std::uint64_t shape = ShapeVersion();
     if (_cacheEpoch == detail::transformEpoch && shape == _shapeVersion) return;
@@ -56,12 +64,32 @@ Bounds Collider::WorldBounds() const {
     return _worldBounds;
 }
 
+Vector3 Collider::InverseDirection(Vector3 d) {
+    auto inv = [](float v) { return std::fabs(v) < 1e-12f ? Mathf::Infinity : 1.0f / v; };
+    return {inv(d.x), inv(d.y), inv(d.z)};
+}
+
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    return Raycast(ray, InverseDirection(ray.direction), hit, maxDistance);
+}
+
+bool Collider::Raycast(const Ray& ray, Vector3 inv, RaycastHit& hit, float maxDistance) const {
     Refresh();
-    float t0, t1;
-    int axis;
-    if (!SlabRange(ray.origin, ray.direction, _worldBounds.Min(), _worldBounds.Max(), t0, t1, axis)) return false;
-    if (t1 < 0.0f || t0 > maxDistance) return false;
+    // Quick test against the world box: the ray's stretch inside it must meet [0, maxDistance].
+    Vector3 lo = _worldBounds.Min(), hi = _worldBounds.Max();
+    float tEnter = 0.0f, tExit = maxDistance;
+    for (int a = 0; a < 3; ++a) {
+        float o = ray.origin[a];
+        if (inv[a] == Mathf::Infinity) {
+            if (o < lo[a] || o > hi[a]) return false;
+            continue;
+        }
+        float t0 = (lo[a] - o) * inv[a], t1 = (hi[a] - o) * inv[a];
+        if (t0 > t1) std::swap(t0, t1);
+        tEnter = std::max(tEnter, t0);
+        tExit = std::min(tExit, t1);
+        if (tEnter > tExit) return false;
+    }
     return WorldRaycast(ray, maxDistance, hit);
 }
 

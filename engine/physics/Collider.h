@@ -44,6 +44,9 @@ public:
     Bounds WorldBounds() const;
     // The nearest hit of the ray within maxDistance (triggers count).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+    // The same with the ray's reciprocal direction worked out once for many colliders.
+    bool Raycast(const Ray& ray, Vector3 inverseDirection, RaycastHit& hit, float maxDistance) const;
+    static Vector3 InverseDirection(Vector3 direction);
     // The point of the shape nearest to a world point (on the world box for meshes).
     Vector3 ClosestPointOnBounds(Vector3 point) const { return WorldBounds().ClosestPoint(point); }
 
@@ -51,7 +54,7 @@ public:
     // transforms or the shape changed since it was built.
     void Refresh() const;
     // Marks the cached world data stale (shape setters call it).
-    void ShapeChanged() { _cacheEpoch = 0; }
+    void ShapeChanged();
 
 protected:
     // Hit in the collider's local space: the ray is given there (not unit length;
@@ -127,6 +130,8 @@ private:
 // side and treated as the mesh itself).
 class MeshCollider : public Collider {
 public:
+    MeshCollider();
+    ~MeshCollider() override;
     ColliderKind Kind() const override { return ColliderKind::Mesh; }
     const std::shared_ptr<Mesh>& SharedMesh() const { return _mesh; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) {

@@ -59,8 +59,16 @@ public:
 
 private:
     friend class Collider;
+    friend class MeshCollider;
     static void Register(Collider* c);
     static void Unregister(Collider* c);
+    static void RegisterMesh(Collider* c);
+    static void UnregisterMesh(Collider* c);
+    static void MarkStale();
+    // Brings the packed world boxes up to date with transforms and shapes.
+    static void Sync();
+    template <typename Fn>
+    static void ForEachCandidate(const Ray& ray, float maxDistance, int layerMask, bool triggers, Fn&& fn);
 };
 
 }  // namespace engine

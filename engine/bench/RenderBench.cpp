@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -53,17 +54,6 @@ struct ShipVisual : Component {
     }
 };
 
-std::shared_ptr<Mesh> Cube() {
-    auto mesh = std::make_shared<Mesh>("cube");
-    std::vector<Vector3> v;
-    for (int i = 0; i < 8; ++i) v.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-    mesh->SetVertices(v);
-    std::vector<int> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                          2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    mesh->SetTriangles(t);
-    return mesh;
-}
-
 void BM_RenderEmptyFrame(benchmark::State& state) {
     TestEngine eng;
     for (auto _ : state) eng.Step(1.0 / 60.0);
@@ -72,7 +62,7 @@ BENCHMARK(BM_RenderEmptyFrame);
 
 void BM_FrameWith1000RenderersAndParticleSystems(benchmark::State& state) {
     TestEngine eng;
-    auto mesh = Cube();
+    auto mesh = MakeBoxMesh();
     auto mat = std::make_shared<Material>(nullptr, "hull");
     for (int i = 0; i < 1000; ++i) {
         Object* ship = Object::Create("ship");

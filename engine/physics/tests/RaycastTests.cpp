@@ -9,18 +9,14 @@
 #include "engine/SceneGraph.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Mesh.h"
+#include "engine/tests/ExpectVector.h"
 
 using namespace engine;
+using enginetest::ExpectVec;
 
 namespace {
 
 constexpr float kTol = 1e-4f;
-
-void ExpectVec(Vector3 expected, Vector3 actual, float tol = kTol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 // One triangle in the XZ plane around the origin, spanning -1..1.
 std::shared_ptr<Mesh> GroundTriangle() {
@@ -202,12 +198,21 @@ TEST(Raycast, OnlyLiveEnabledCollidersAtTheirCurrentPlace) {
     ASSERT_TRUE(Physics::Raycast(down, hit));
     EXPECT_NEAR(7.0f, hit.distance, kTol);
 
-    // Destroyed: gone from queries at once, and from the registry at the frame's end.
+    // Added after a query, or moved to another layer: seen by the next one.
+    auto* late = At<SphereCollider>({0, 0, 3});
+    ASSERT_TRUE(Physics::Raycast(along, hit));
+    EXPECT_EQ(late, hit.collider);
+    late->object().SetLayer(8);
+    ASSERT_TRUE(Physics::Raycast(along, hit, Mathf::Infinity, ~LayerMask::GetMask({"Ground"})));
+    EXPECT_EQ(sphere, hit.collider);
     size_t before = Physics::ColliderCount();
+    Destroy(&late->object());
+
+    // Destroyed: gone from queries at once, and from the registry at the frame's end.
     Destroy(&sphere->object());
     EXPECT_FALSE(Physics::Raycast(along));
     eng.Step();
-    EXPECT_EQ(before - 1, Physics::ColliderCount());
+    EXPECT_EQ(before - 2, Physics::ColliderCount());
 }
 
 TEST(Raycast, ColliderBoundsAndPlanes) {

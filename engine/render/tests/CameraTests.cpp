@@ -5,17 +5,16 @@
 #include "engine/Engine.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
+#include "engine/tests/ExpectVector.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kTol = 1e-3f;
+constexpr float kTol = 1e-3f;  // pixels
 
 void ExpectVec(Vector3 expected, Vector3 actual, float tol = kTol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
+    enginetest::ExpectVec(expected, actual, tol);
 }
 
 Camera* MakeCamera(Vector3 position, Vector3 lookAt, bool ortho) {

@@ -8,48 +8,22 @@
 #include "engine/SceneGraph.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/tests/ExpectVector.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
+using enginetest::ExpectVec;
 
 namespace {
 
 constexpr float kTol = 1e-4f;
 
-void ExpectVec(Vector3 expected, Vector3 actual, float tol = kTol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
-
-std::shared_ptr<Mesh> UnitCube() {
-    auto mesh = std::make_shared<Mesh>("cube");
-    std::vector<Vector3> v;
-    for (int i = 0; i < 8; ++i) v.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-    mesh->SetVertices(v);
-    std::vector<int> tris = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    mesh->SetTriangles(tris);
-    return mesh;
-}
-
-// The quad of the tower view: faces -z.
-std::shared_ptr<Mesh> Quad() {
-    auto mesh = std::make_shared<Mesh>("quad");
-    std::vector<Vector3> v = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
-    mesh->SetVertices(v);
-    std::vector<Vector2> uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    mesh->SetUVs(0, uv);
-    std::vector<int> tris = {0, 2, 1, 2, 3, 1};
-    mesh->SetTriangles(tris);
-    return mesh;
-}
-
 }  // namespace
 
 TEST(MeshRendererBounds, TransformedMeshBoundsFollowTheWholeChain) {
     TestEngine eng;
-    auto cube = UnitCube();
+    auto cube = MakeBoxMesh();
     Object* parent = Object::Create("parent");
     parent->SetLocalPosition({10, 0, 0});
     parent->SetLocalScale({2, 1, 1});
@@ -92,7 +66,7 @@ TEST(MeshRendererBounds, SkinnedMeshUsesItsRootBoneAndHandSetBounds) {
     Object* bone = Object::Create("root bone");
     bone->SetPosition({0, 5, 0});
     auto* r = o->AddComponent<SkinnedMeshRenderer>();
-    r->SetSharedMesh(UnitCube());
+    r->SetSharedMesh(MakeBoxMesh());
     ExpectVec({0, 0, 0}, r->WorldBounds().center);
     r->SetRootBone(bone);
     ExpectVec({0, 5, 0}, r->WorldBounds().center);
@@ -102,7 +76,7 @@ TEST(MeshRendererBounds, SkinnedMeshUsesItsRootBoneAndHandSetBounds) {
 }
 
 TEST(Mesh, StreamsAreKeptAsSet) {
-    auto mesh = Quad();
+    auto mesh = MakeQuadMesh("quad");
     EXPECT_EQ("quad", mesh->Name());
     EXPECT_EQ(4, mesh->VertexCount());
     EXPECT_EQ(2, mesh->UvDimension(0));
@@ -123,8 +97,10 @@ TEST(Mesh, StreamsAreKeptAsSet) {
     EXPECT_EQ(c32, mesh->Colors32());
     EXPECT_NEAR(128.0f / 255.0f, mesh->Colors()[1].g, 1e-6f);
 
-    // Quad of the tower: normals recomputed face -z.
+    // Quad of the tower: normals recomputed from the winding face -z.
+    mesh->SetNormals(std::span<const Vector3>{});
     mesh->RecalculateNormals();
+    ASSERT_EQ(4u, mesh->Normals().size());
     for (const auto& n : mesh->Normals()) ExpectVec({0, 0, -1}, n);
 }
 
@@ -155,7 +131,7 @@ TEST(Mesh, IndicesAreCheckedAgainstVerticesAndFormat) {
 }
 
 TEST(Mesh, SubMeshesBoundsAndClear) {
-    auto mesh = UnitCube();
+    auto mesh = MakeBoxMesh();
     ExpectVec({0, 0, 0}, mesh->GetBounds().center);
     ExpectVec({0.5f, 0.5f, 0.5f}, mesh->GetBounds().extents);
 

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/EngineInternal.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/device/Device.h"
@@ -14,6 +15,11 @@
 #include "engine/device/InputMethodInsets.h"
 #include "engine/device/OnScreenKeyboard.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
@@ -201,6 +207,12 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Display::ResetForTests();
     OnScreenKeyboard::ResetForTests();
     InputMethodInsets::ResetForTests();
+    GlobalRandom::ResetForTests();
+    Shader::ResetForTests();
+    Camera::ResetForTests();
+    RenderSettings::ResetForTests();
+    Graphics::ResetForTests();
+    Physics::ResetForTests();
     SetClock(clock ? std::move(clock) : std::make_shared<FakeClock>());
 }
 

@@ -8,23 +8,14 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/transport/EnetTransport.h"
-#include "hud/ChatController.h"
-#include "hud/DeathScreenController.h"
-#include "input/SettingsData.h"
 #include "net/ClientConfig.h"
-#include "net/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/RememberedAccountsStore.h"
 #include "net/crypto/ByteIo.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/PinnedServerKeys.h"
 #include "net/crypto/SecureChannelInitiator.h"
 #include "protocol/SessionPackets.h"
-#include "state/LocalPlayerCache.h"
-#include "world/AoeZoneManager.h"
-#include "world/HitEventHandler.h"
-#include "world/NetworkEntityManager.h"
 
 namespace QELT::Network {
 
@@ -152,11 +143,11 @@ void NetworkClient::SetTransportFactory(TransportFactory factory) {
 
 void NetworkClient::ResetTransportFactory() { FactorySlot() = DefaultFactory(); }
 
-World::NetworkEntityManager* NetworkClient::EntityManager() const { return _entityManager.Get(); }
-World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _aoeZoneManager.Get(); }
-World::HitEventHandler* NetworkClient::HitEventHandler() const { return _hitEventHandler.Get(); }
+World::NetworkEntityManager* NetworkClient::EntityManager() const { return _handlerContext->EntityManager.Get(); }
+World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _handlerContext->AoeZoneManager.Get(); }
+World::HitEventHandler* NetworkClient::HitEventHandler() const { return _handlerContext->HitEventHandler.Get(); }
 Hud::DeathScreenController* NetworkClient::DeathScreenController() const {
-    return _handlerContext ? _handlerContext->DeathScreenController.Get() : nullptr;
+    return _handlerContext->DeathScreenController.Get();
 }
 
 std::int32_t NetworkClient::CurrentPing() const { return NetworkTime::SmoothedRttMs(); }
@@ -181,14 +172,16 @@ void NetworkClient::Awake() {
         Log::Error(e.what());
     }
     InitializePacketHandlers();
-    _settingsSubscription = Input::SettingsData::HideBattleParticipantsChanged().Subscribe([this] {
-        SendAoiViewPreference();
-    });
+    if (const auto& subscribe = SessionHooks::Current().SubscribeHideBattleParticipants) {
+        _settingsSubscription = subscribe([this] { SendAoiViewPreference(); });
+    }
 }
 
 void NetworkClient::OnDestroy() {
     if (_settingsSubscription != 0) {
-        Input::SettingsData::HideBattleParticipantsChanged().Unsubscribe(_settingsSubscription);
+        if (const auto& unsubscribe = SessionHooks::Current().UnsubscribeHideBattleParticipants) {
+            unsubscribe(_settingsSubscription);
+        }
         _settingsSubscription = 0;
     }
     Disconnect();
@@ -374,7 +367,8 @@ void NetworkClient::NotifyActivity() {
 void NetworkClient::SendAoiViewPreference() {
     if (!_isConnected || !HasServerPeer() || _sessionToken == 0) return;
     Packets::AoiViewPreference preference;
-    preference.HideBattleParticipants = Input::SettingsData::HideBattleParticipants();
+    const auto& hide = SessionHooks::Current().HideBattleParticipants;
+    preference.HideBattleParticipants = hide && hide();
     SendPacket(PacketType::AoiViewPreference, preference, transport::DeliveryMethod::ReliableOrdered);
 }
 
@@ -384,52 +378,41 @@ void NetworkClient::SetSessionProfileRecorder(SessionProfileRecorder recorder) {
 
 void NetworkClient::RememberSessionProfile() {
     // The remembered account shows the last known nickname, level and ship.
-    ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
-    if (!coordinator) return;
-    const std::string& name = State::LocalPlayerCache::PlayerName();
-    if (name.empty()) return;
+    const SessionHooks& hooks = SessionHooks::Current();
+    if (!hooks.CurrentProfile) return;
+    const std::optional<SessionProfile> profile = hooks.CurrentProfile();
+    if (!profile) return;
     if (const SessionProfileRecorder& recorder = RecorderSlot()) {
-        recorder(coordinator->SessionEmail(), coordinator->SessionServer(), name, State::LocalPlayerCache::Level(),
-                 State::LocalPlayerCache::DesignId());
+        recorder(profile->email, profile->server, profile->playerName, profile->level, profile->designId);
         return;
     }
-    RememberedAccountsStore::UpdateProfile(coordinator->SessionEmail(), coordinator->SessionServer(), name,
-                                           State::LocalPlayerCache::Level(), State::LocalPlayerCache::DesignId());
+    if (hooks.RememberProfile) hooks.RememberProfile(*profile);
 }
 
-// --- gameplay-scene objects -----------------------------------------------------------------
+// --- gameplay-scene objects: held once, in the handler context ----------------------------
 
 void NetworkClient::RegisterEntityManager(World::NetworkEntityManager* manager) {
-    _entityManager = engine::Ref<World::NetworkEntityManager>(manager);
-    _handlerContext->EntityManager = _entityManager;
+    _handlerContext->SetEntityManager(manager);
 }
 
 void NetworkClient::RegisterHitEventHandler(World::HitEventHandler* handler) {
-    _hitEventHandler = engine::Ref<World::HitEventHandler>(handler);
-    _hitEventHandlerIdentity = handler;
-    _handlerContext->HitEventHandler = _hitEventHandler;
+    _handlerContext->SetHitEventHandler(handler);
 }
 
 void NetworkClient::UnregisterHitEventHandler(World::HitEventHandler* handler) {
-    // Compared by identity: a handler that is being destroyed no longer resolves through a Ref.
-    if (handler == nullptr || handler != _hitEventHandlerIdentity) return;
-    _hitEventHandlerIdentity = nullptr;
-    _hitEventHandler.Reset();
-    if (_handlerContext) _handlerContext->HitEventHandler.Reset();
+    _handlerContext->ClearHitEventHandler(handler);
 }
 
 void NetworkClient::RegisterDeathScreenController(Hud::DeathScreenController* controller) {
-    _deathScreenController = engine::Ref<Hud::DeathScreenController>(controller);
-    _handlerContext->DeathScreenController = _deathScreenController;
+    _handlerContext->SetDeathScreenController(controller);
 }
 
 void NetworkClient::RegisterAoeZoneManager(World::AoeZoneManager* manager) {
-    _aoeZoneManager = engine::Ref<World::AoeZoneManager>(manager);
-    _handlerContext->AoeZoneManager = _aoeZoneManager;
+    _handlerContext->SetAoeZoneManager(manager);
 }
 
 void NetworkClient::RegisterChatController(Hud::ChatController* controller) {
-    _handlerContext->ChatController = engine::Ref<Hud::ChatController>(controller);
+    _handlerContext->SetChatController(controller);
 }
 
 }  // namespace QELT::Network

@@ -15,7 +15,11 @@
 //   NetworkClientReceive.cpp     OnPacketReceived and the dispatch table
 //   NetworkClientDisconnect.cpp  Disconnect, OnDisconnected, kicks, ResetSessionState
 //   NetworkClientSession.cpp     login, registration, password reset, logout sends and replies
-//   NetworkClientBinding.cpp     gameplay-scene binding (session coordinator)
+//   NetworkClientBinding.cpp     gameplay-scene objects and their binding
+//
+// What it needs of the folders above (the handler families, the session
+// reset, texts, settings) it reaches through SessionHooks, which session/
+// installs. The gameplay scene's objects are held once, in the handler context.
 //
 // Tests: install a transport factory (SetTransportFactory, e.g. over a
 // MemoryNetwork), add the component to an object of a TestEngine, call
@@ -38,19 +42,20 @@
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/ByteWriter.h"
 #include "engine/transport/Transport.h"
+#include "net/DispatchTable.h"
 #include "net/ILocalAuthority.h"
 #include "net/IPacketHandler.h"
-#include "net/NetworkHandlerContext.h"
 #include "net/PacketFraming.h"
+#include "net/SessionHooks.h"
 #include "net/SessionSignals.h"
 #include "protocol/PacketType.h"
+#include "protocol/handlers/NetworkHandlerContext.h"
 
 namespace QELT::Network::Crypto {
 class SecureChannelInitiator;
 }
 namespace QELT::Network {
 
-class GameplaySceneContext;
 using Handlers::NetworkHandlerContext;
 
 // Makes the transport's client manager for one connection attempt.
@@ -211,9 +216,9 @@ public:
     void RegisterAoeZoneManager(World::AoeZoneManager* manager);
     // Sets only the handler context's chat.
     void RegisterChatController(Hud::ChatController* controller);
-    // Copies the scene's objects into the client and the handler context, marks the
-    // scene bound and spawns the queued area-of-interest entries (NetworkClientBinding.cpp).
-    void BindGameplayScene(GameplaySceneContext* context);
+    // Takes the scene's objects into the handler context, marks the scene bound
+    // and spawns the queued area-of-interest entries (NetworkClientBinding.cpp).
+    void BindGameplayScene(Handlers::IGameplayScene* context);
 
     // --- program and test hooks -----------------------------------------------------------
     // The factory of transport managers; the default makes ENet clients.
@@ -221,6 +226,7 @@ public:
     static void ResetTransportFactory();
     // nullptr restores the remembered-accounts update.
     static void SetSessionProfileRecorder(SessionProfileRecorder recorder);
+    const DispatchTable& Dispatch() const { return _dispatch; }
 
     // The transport manager of the current attempt, or nullptr.
     engine::transport::IClientManager* Transport() const { return _client.get(); }
@@ -240,8 +246,7 @@ public:
 
 private:
     class ClientListener;
-    using PacketCallback = std::function<void(engine::transport::ByteReader&)>;
-    static constexpr std::size_t DispatchSize = 256;
+    using PacketCallback = DispatchTable::Callback;
 
     // Transport events (ClientListener forwards them).
     void OnConnected(engine::transport::IPeer& peer);
@@ -259,9 +264,6 @@ private:
 
     // Handlers bound in the dispatch table.
     void InitializePacketHandlers();
-    bool RegisterHandler(PacketType type, PacketCallback callback);
-    // Keeps a handler object for the client's life and binds its Handle to the type.
-    bool AdoptHandler(PacketType type, std::unique_ptr<IPacketHandler> handler);
     void HandleServerHello(engine::transport::ByteReader& reader);
     void HandleLoginResponse(engine::transport::ByteReader& reader);
     void HandleLoginQueueStatus(engine::transport::ByteReader& reader);
@@ -270,7 +272,6 @@ private:
     void HandlePasswordResetConfirmResponse(engine::transport::ByteReader& reader);
     void HandleLogoutCancelled(engine::transport::ByteReader& reader);
     void HandleLogoutComplete(engine::transport::ByteReader& reader);
-    void HandleHitEventViaHandler(engine::transport::ByteReader& reader);
 
     // Send path internals.
     void BeginFrame(PacketType type);
@@ -292,16 +293,10 @@ private:
     std::int32_t _localPlayerId = -1;
     std::uint64_t _sessionToken = 0;
     bool _isIntentionalDisconnect = false;
-    engine::Ref<World::NetworkEntityManager> _entityManager;
-    engine::Ref<World::HitEventHandler> _hitEventHandler;
-    const World::HitEventHandler* _hitEventHandlerIdentity = nullptr;  // compared only, never used
-    engine::Ref<Hud::DeathScreenController> _deathScreenController;
-    engine::Ref<World::AoeZoneManager> _aoeZoneManager;
     bool _wasKickedElsewhere = false;
     bool _wasDisconnectedUnexpectedly = false;
     std::optional<std::string> _pendingErrorMessage;
-    std::array<PacketCallback, DispatchSize> _packetHandlers;
-    std::vector<std::unique_ptr<IPacketHandler>> _handlerObjects;
+    DispatchTable _dispatch;
     std::unique_ptr<NetworkHandlerContext> _handlerContext;
     SessionSignals _signals;
     engine::transport::ByteWriter _sendWriter;

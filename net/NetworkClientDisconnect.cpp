@@ -7,20 +7,13 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "hud/DeathScreenController.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/SessionReset.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelInitiator.h"
 #include "net/crypto/SessionCrypto.h"
-#include "ui/LoadingScreenController.h"
-#include "ui/Loc.h"
-#include "world/AoeZoneManager.h"
-#include "world/HitEventHandler.h"
-#include "world/NetworkEntityManager.h"
 
 namespace QELT::Network {
 
@@ -93,19 +86,8 @@ void NetworkClient::Disconnect() {
 
     ResetSessionState();
 
-    if (World::NetworkEntityManager* manager = _entityManager.Get()) {
-        manager->ClearAllEntities();
-        Log::Info("[NetworkClient] Cleared all entities from NetworkEntityManager");
-    }
-    _entityManager.Reset();
-    _hitEventHandler.Reset();
-    _hitEventHandlerIdentity = nullptr;
-    if (Hud::DeathScreenController* deathScreen = _deathScreenController.Get()) deathScreen->HideDeathScreen();
-    _deathScreenController.Reset();
-    if (World::AoeZoneManager* zones = _aoeZoneManager.Get()) zones->ClearAll();
-    _aoeZoneManager.Reset();
-
-    _handlerContext->Unbind();
+    // Entities cleared, death screen hidden, zones cleared; then unbound.
+    _handlerContext->EndScene(true);
     _handlerContext->ClearPendingEntityEnterAOI();
 
     NetworkTime::Reset();
@@ -154,11 +136,11 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
                                (requiredBuild ? *requiredBuild : std::string("(nie podano)")) + ")");
                     const auto why = static_cast<Crypto::ProtocolRejectReason>(rejectReason);
                     if (why == Crypto::ProtocolRejectReason::ServerTooOld) {
-                        _pendingErrorMessage = UI::Loc::L("protocol_server_outdated");
+                        _pendingErrorMessage = SessionHooks::Text("protocol_server_outdated");
                     } else if (why == Crypto::ProtocolRejectReason::ClientBuildTooOld && requiredBuild) {
-                        _pendingErrorMessage = UI::Loc::L("protocol_client_build_outdated", *requiredBuild, ownVersion);
+                        _pendingErrorMessage = SessionHooks::Text("protocol_client_build_outdated", *requiredBuild, ownVersion);
                     } else {
-                        _pendingErrorMessage = UI::Loc::L("protocol_client_outdated");
+                        _pendingErrorMessage = SessionHooks::Text("protocol_client_outdated");
                     }
                 }
             }
@@ -174,20 +156,17 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
 
     ResetSessionState();
 
-    if (Hud::DeathScreenController* deathScreen = _deathScreenController.Get()) deathScreen->HideDeathScreen();
-    _entityManager.Reset();
-    _hitEventHandler.Reset();
-    _hitEventHandlerIdentity = nullptr;
-    _deathScreenController.Reset();
-    if (World::AoeZoneManager* zones = _aoeZoneManager.Get()) zones->ClearAll();
-    _aoeZoneManager.Reset();
-    _handlerContext->Unbind();
+    // The entities stay (the scene load takes them); death screen and zones go.
+    _handlerContext->EndScene(false);
     DisposeSecureChannel();
 
     Log::Info(Format("[NetworkClient] Disconnected: {0}, intentional={1}", transport::DisconnectReasonName(reason),
                      intentional));
 
-    UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance();
+    const SessionHooks& hooks = SessionHooks::Current();
+    const auto hideOverlay = [&hooks] {
+        if (hooks.HideLoadingOverlay) hooks.HideLoadingOverlay();
+    };
     const std::string& support = ClientConfig::Current().supportContact;
     switch (kind) {
         case DisconnectKind::LoggedInElsewhere:
@@ -197,27 +176,27 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
             break;
         case DisconnectKind::AccountBlocked:
             Log::Info("[NetworkClient] Kicked: account blocked by admin — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("login_account_blocked", support);
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("login_account_blocked", support);
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::BannedFriendlyKills:
             Log::Info("[NetworkClient] Kicked: account banned for sinking own-faction players — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("login_banned_friendly_kills", support);
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("login_banned_friendly_kills", support);
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::KickedByAdmin:
             Log::Info("[NetworkClient] Kicked by admin — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("disconnect_kicked_by_admin");
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("disconnect_kicked_by_admin");
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::Plain:
-            if (overlay && overlay->IsVisible()) {
+            if (hooks.IsLoadingOverlayVisible && hooks.IsLoadingOverlayVisible()) {
                 Log::Info("[NetworkClient] Disconnected during loading — navigating back to LoginScene");
-                overlay->HideImmediate();
-                _pendingErrorMessage = UI::Loc::L("disconnect_during_login");
+                hideOverlay();
+                _pendingErrorMessage = SessionHooks::Text("disconnect_during_login");
                 engine::SceneManager::LoadScene(LoginSceneName);
             } else if (!intentional && engine::SceneManager::ActiveSceneName() != LoginSceneName) {
                 Log::Info("[NetworkClient] Unexpected disconnect during gameplay (scene=" +
@@ -232,7 +211,7 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
 }
 
 void NetworkClient::RejectServerAndDisconnect(const std::string& reason) {
-    _pendingErrorMessage = UI::Loc::L("server_identity_failed");
+    _pendingErrorMessage = SessionHooks::Text("server_identity_failed");
     Log::Error("[NetworkClient] Zrywam połączenie — " + reason);
     Disconnect();
 }
@@ -241,7 +220,7 @@ void NetworkClient::ResetSessionState() {
     _signals.Reset();
     SetLocalAuthority(nullptr);
     RememberSessionProfile();
-    SessionReset::ResetStores();
+    if (const auto& resetStores = SessionHooks::Current().ResetStores) resetStores();
 }
 
 }  // namespace QELT::Network

@@ -3,10 +3,8 @@
 // the replies fill SessionSignals. Passwords and tokens never reach the log.
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "input/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "protocol/SessionPackets.h"
-#include "ui/LoadingScreenController.h"
 
 namespace QELT::Network {
 
@@ -30,7 +28,10 @@ void Wipe(std::string& secret) {
 }
 }  // namespace
 
-std::string NetworkClient::CurrentLanguage() { return Input::SettingsData::Language().value_or(std::string()); }
+std::string NetworkClient::CurrentLanguage() {
+    const auto& language = SessionHooks::Current().Language;
+    return language ? language().value_or(std::string()) : std::string();
+}
 
 bool NetworkClient::IsExpectedLoginFailure(std::uint8_t errorCode) {
     switch (errorCode) {
@@ -130,7 +131,8 @@ void NetworkClient::SendPlayerReadyRequest() {
     if (!_isConnected || !HasServerPeer() || _sessionToken == 0) return;
     Packets::PlayerReadyRequest request;
     request.SessionToken = _sessionToken;
-    request.HideBattleParticipants = Input::SettingsData::HideBattleParticipants();
+    const auto& hide = SessionHooks::Current().HideBattleParticipants;
+    request.HideBattleParticipants = hide && hide();
     if (SendPacket(PacketType::PlayerReady, request, Reliable)) {
         Log::Info(Format("[NetworkClient] Sent PlayerReadyRequest for PlayerId={0}", _localPlayerId));
     }
@@ -184,7 +186,7 @@ void NetworkClient::HandleLoginResponse(transport::ByteReader& reader) {
     } else {
         Log::Error("[NetworkClient] Login failed (unexpected): " + engine::LogSafeText(response.ErrorMessage));
     }
-    if (UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance()) overlay->HideImmediate();
+    if (const auto& hide = SessionHooks::Current().HideLoadingOverlay) hide();
     if (response.ErrorCode != Packets::LoginErrorCode::TermsNotAccepted) {
         // The transport reports the close in a later poll: a retry gets a fresh connection and handshake.
         Log::Info("[NetworkClient] Login failed — disconnecting for fresh challenge on retry");

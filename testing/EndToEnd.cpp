@@ -15,7 +15,7 @@
 #include "net/ClientConfig.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/Scenes.h"
+#include "session/Scenes.h"
 #include "testing/LocalServer.h"
 
 namespace QELT::Testing {

@@ -63,16 +63,6 @@ struct ClientHelloRecord {
     }
 };
 
-// "::ffff:10.0.0.5" -> "10.0.0.5".
-std::string PlainIpv4(const std::string& address) {
-    constexpr std::string_view mapped = "::ffff:";
-    if (address.size() > mapped.size() && address.compare(0, mapped.size(), mapped) == 0 &&
-        address.find('.') != std::string::npos) {
-        return address.substr(mapped.size());
-    }
-    return address;
-}
-
 Crypto::PinnedServerKeys ConfiguredServerKeys() {
     Crypto::PinnedServerKeys keys;
     const auto& overrides = ClientConfig::Current().pinnedServerKeys;
@@ -195,12 +185,11 @@ void NetworkClient::Update() {
     if (_client) {
         _client->Poll();
         // The poll may have stopped or replaced the manager (a handler's Disconnect).
-        if (_client && _discoveringLan) {
-            const double now = Now();
-            if (now >= _lanDiscoveryDeadline) {
-                FailLanDiscovery();
-            } else if (now >= _nextLanQueryTime) {
-                SendLanQuery();
+        if (_client) {
+            switch (_lan.Check(Now())) {
+                case LanDiscovery::Due::Expired: FailLanDiscovery(); break;
+                case LanDiscovery::Due::Resend: SendLanQuery(); break;
+                case LanDiscovery::Due::Nothing: break;
             }
         }
     }
@@ -241,7 +230,7 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
     }
     _isIntentionalDisconnect = false;
     _pendingErrorMessage.reset();
-    _discoveringLan = false;
+    _lan.End();
     DropTransport();
 
     if (!address.empty()) serverAddress = address;
@@ -267,10 +256,8 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
 
     const auto port16 = static_cast<std::uint16_t>(serverPort);
     if (lanMode) {
-        _pendingConnectData = connectData.Bytes();
-        _discoveringLan = true;
         const auto& used = _client ? _client->Settings() : settings;
-        _lanDiscoveryDeadline = Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0;
+        _lan.Begin(connectData.Bytes(), Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0);
         SendLanQuery();
         Log::Info(Format("[NetworkClient] Szukam serwera LOCAL (ten komputer i sieć lokalna, port {0})...", serverPort));
     } else {
@@ -279,37 +266,18 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
     }
 }
 
-void NetworkClient::SendLanQuery() {
-    _nextLanQueryTime = Now() + LanQueryResendSeconds;
-    if (_lanQuery.Size() == 0) _lanQuery.WriteString(connectionKey);
-    if (!_client) return;
-    const auto port = static_cast<std::uint16_t>(serverPort);
-    _client->SendUnconnected(_lanQuery.Data(), transport::Endpoint{"127.0.0.1", port});
-    _client->SendBroadcast(_lanQuery.Data(), port);
-}
+void NetworkClient::SendLanQuery() { _lan.SendQuery(_client.get(), static_cast<std::uint16_t>(serverPort), Now()); }
 
 void NetworkClient::OnLanDiscoveryReply(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {
-    if (!_discoveringLan || !_client) return;
-    std::string key;
-    try {
-        transport::ByteReader reader(payload);
-        key = reader.ReadString();
-    } catch (const std::exception&) {
-        return;
-    }
-    if (key != connectionKey) return;
-
-    _discoveringLan = false;
-    const std::string address = PlainIpv4(from.address);
-    Log::Info(Format("[NetworkClient] Serwer LOCAL odpowiedział z {0} — łączę.", address));
-    const std::vector<std::uint8_t> data = _pendingConnectData ? *_pendingConnectData : std::vector<std::uint8_t>{};
-    _client->Connect(address, static_cast<std::uint16_t>(serverPort), data);
-    _pendingConnectData.reset();
+    if (!_client) return;
+    const std::optional<std::string> address = _lan.AcceptReply(from, payload);
+    if (!address) return;
+    Log::Info(Format("[NetworkClient] Serwer LOCAL odpowiedział z {0} — łączę.", *address));
+    _client->Connect(*address, static_cast<std::uint16_t>(serverPort), _lan.TakeConnectData());
 }
 
 void NetworkClient::FailLanDiscovery() {
-    _pendingConnectData.reset();
-    _discoveringLan = false;
+    _lan.End();
     Log::Warning(Format("[NetworkClient] Serwer LOCAL nie odpowiedział (ten komputer i sieć lokalna, port {0}) — "
                         "traktuję jak nieudane połączenie.",
                         serverPort));

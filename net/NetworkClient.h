@@ -45,7 +45,9 @@
 #include "net/DispatchTable.h"
 #include "net/ILocalAuthority.h"
 #include "net/IPacketHandler.h"
+#include "net/LanDiscovery.h"
 #include "net/PacketFraming.h"
+#include "net/SecretText.h"
 #include "net/SessionHooks.h"
 #include "net/SessionSignals.h"
 #include "protocol/PacketType.h"
@@ -74,7 +76,7 @@ public:
     static constexpr int ExecutionOrder = -32000;
 
     static constexpr std::string_view LocalNetworkAddress = "localhost";
-    static constexpr double LanQueryResendSeconds = 0.5;
+    static constexpr double LanQueryResendSeconds = LanDiscovery::QueryResendSeconds;
     static constexpr std::string_view connectionKey = "QELT/3";
     // The version of our ClientHello.
     static constexpr std::uint16_t ProtocolVersion = 3;
@@ -230,7 +232,7 @@ public:
 
     // The transport manager of the current attempt, or nullptr.
     engine::transport::IClientManager* Transport() const { return _client.get(); }
-    bool IsDiscoveringLan() const { return _discoveringLan; }
+    bool IsDiscoveringLan() const { return _lan.IsActive(); }
     // The handshake state of the current connection, or nullptr.
     const Crypto::SecureChannelInitiator* SecureChannel() const { return _secureChannel.get(); }
     bool IsChannelReady() const;
@@ -273,6 +275,16 @@ private:
     void HandleLogoutCancelled(engine::transport::ByteReader& reader);
     void HandleLogoutComplete(engine::transport::ByteReader& reader);
 
+    // Sends a record that carries secrets reliably, then wipes the named
+    // fields and the send writer's bytes (the one way a secret is sent).
+    template <class T, class... Secrets>
+    bool SendSecretRecord(PacketType type, const T& record, Secrets&... secrets) {
+        const bool sent = SendPacket(type, record, engine::transport::DeliveryMethod::ReliableOrdered);
+        (WipeSecret(secrets), ...);
+        ScrubSendWriter();
+        return sent;
+    }
+
     // Send path internals.
     void BeginFrame(PacketType type);
     bool TransmitFrame(PacketType type, engine::transport::DeliveryMethod delivery);
@@ -285,11 +297,7 @@ private:
     std::unique_ptr<engine::transport::IClientManager> _client;
     std::shared_ptr<ClientListener> _listener;
     bool _isConnected = false;
-    bool _discoveringLan = false;
-    double _nextLanQueryTime = 0.0;
-    double _lanDiscoveryDeadline = 0.0;
-    std::optional<std::vector<std::uint8_t>> _pendingConnectData;
-    engine::transport::ByteWriter _lanQuery;
+    LanDiscovery _lan{connectionKey};
     std::int32_t _localPlayerId = -1;
     std::uint64_t _sessionToken = 0;
     bool _isIntentionalDisconnect = false;

@@ -38,22 +38,6 @@ const char* EnumName(ClientSessionState state) {
     return nullptr;
 }
 
-// --- SecretText ---------------------------------------------------------------------------
-
-SecretText& SecretText::operator=(const SecretText& other) {
-    if (this != &other) {
-        Wipe();
-        _text = other._text;
-    }
-    return *this;
-}
-
-void SecretText::Wipe() {
-    volatile char* p = _text.data();
-    for (std::size_t i = 0; i < _text.size(); ++i) p[i] = 0;
-    _text.clear();
-}
-
 // --- life cycle -----------------------------------------------------------------------------
 
 ClientSessionCoordinator* ClientSessionCoordinator::Instance() { return g_instance; }

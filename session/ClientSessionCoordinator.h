@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "net/SecretText.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -57,23 +58,6 @@ enum class ClientSessionState : std::int32_t {
     GameplayReady = 9,
 };
 const char* EnumName(ClientSessionState state);
-
-// A text whose bytes are overwritten before it lets go of them.
-class SecretText {
-public:
-    SecretText() = default;
-    explicit SecretText(std::string text) : _text(std::move(text)) {}
-    SecretText(const SecretText& other) : _text(other._text) {}
-    SecretText& operator=(const SecretText& other);
-    ~SecretText() { Wipe(); }
-    const std::string& Get() const { return _text; }
-    bool Empty() const { return _text.empty(); }
-    // Overwrites the bytes with zeros, then empties the text.
-    void Wipe();
-
-private:
-    std::string _text;
-};
 
 // The login held after a terms-required reply, for AcceptTermsAndRetry. The
 // login flow runs on the same record, with the terms version it accepts.

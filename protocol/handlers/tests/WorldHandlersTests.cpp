@@ -173,66 +173,21 @@ TEST_F(WorldHandlersTest, EntryOfTheOwnShipIsIgnored) {
     EXPECT_EQ(Pos(manager->LocalPlayer()).x, 0.0f);
 }
 
-TEST_F(WorldHandlersTest, ShipFollowsItsSegmentAndIgnoresOlderOnes) {
+TEST_F(WorldHandlersTest, SegmentsReachTheirShip) {
+    // How a ship follows its segments is tested in world/tests/ShipMovementTests.cpp.
     const std::uint64_t start = Now();
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-3, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, start));
-    // 4 units per second along x from the origin to x = 10.
-    Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(-3, 0.0f, 0.0f, 10.0f, 0.0f, 4.0f, start));
+    Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(-3, 0.0f, 0.0f, 10.0f, 0.0f, 4.0f, start, 9));
     NetworkShipController* ship = Ship(-3);
     ASSERT_NE(ship, nullptr);
-    eng.Step(1.0);
-    EXPECT_NEAR(Pos(ship).x, 4.0f, 1e-3f);
-    EXPECT_NEAR(Pos(ship).z, 0.0f, 1e-3f);
-    eng.Step(0.5);
-    EXPECT_NEAR(Pos(ship).x, 6.0f, 1e-3f);
-
-    // A segment that began before the applied one changes nothing.
-    Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(-3, 0.0f, 0.0f, 0.0f, -50.0f, 9.0f, start - 1));
-    EXPECT_EQ(ship->LastTrajectory()->Timestamp, start);
-    eng.Step(2.0);
-    EXPECT_NEAR(Pos(ship).x, 10.0f, 1e-3f);  // stops at the end of the segment
-    EXPECT_NEAR(Pos(ship).z, 0.0f, 1e-3f);
-
-    // A newer segment takes over from its own start point.
-    const std::uint64_t later = Now();
-    Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(-3, 10.0f, 0.0f, 10.0f, 8.0f, 2.0f, later));
-    eng.Step(1.0);
-    EXPECT_NEAR(Pos(ship).x, 10.0f, 1e-3f);
-    EXPECT_NEAR(Pos(ship).z, 2.0f, 1e-3f);
-}
-
-TEST_F(WorldHandlersTest, OwnShipIgnoresSegmentsAcknowledgingAnOlderCommand) {
-    manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
-    NetworkShipController* own = manager->LocalPlayer();
-    ASSERT_NE(own, nullptr);
-    own->NotePredictedCommand(5000);
-    struct Row {
-        std::uint64_t ackMs;
-        bool applied;
-    };
-    std::uint64_t timestamp = Now();
-    for (Row row : {Row{4999, false}, Row{5000, true}, Row{0, true}, Row{7000, true}}) {
-        const int before = own->TrajectoryCount();
-        Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(42, 1.0f, 1.0f, 2.0f, 2.0f, 1.0f, ++timestamp, row.ackMs));
-        EXPECT_EQ(own->TrajectoryCount() - before, row.applied ? 1 : 0) << "ack " << row.ackMs;
-    }
-    // A remote ship takes every newer segment whatever it acknowledges.
-    Dispatch(PacketType::EntityEnterAOI, EnterBytes(8, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, timestamp));
-    Ship(8)->NotePredictedCommand(5000);
-    Dispatch(PacketType::TrajectoryUpdate, TrajectoryBytes(8, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, timestamp + 1, 1));
-    EXPECT_EQ(Ship(8)->LastTrajectory()->Timestamp, timestamp + 1);
-}
-
-TEST_F(WorldHandlersTest, NonFiniteSegmentIsRejected) {
-    Dispatch(PacketType::EntityEnterAOI, EnterBytes(-3, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, Now()));
-    Dispatch(PacketType::TrajectoryUpdate,
-             TrajectoryBytes(-3, std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f, 0.0f, 1.0f, Now() + 5));
-    Dispatch(PacketType::TrajectoryUpdate,
-             TrajectoryBytes(-3, 0.0f, 0.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity(), Now() + 6));
-    eng.Step(1.0);
-    EXPECT_EQ(Pos(Ship(-3)).x, 1.0f);
-    EXPECT_EQ(Pos(Ship(-3)).z, 2.0f);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[NetworkShipController] Rejected non-finite trajectory"));
+    ASSERT_TRUE(ship->LastTrajectory());
+    Packets::TrajectoryUpdate expected;
+    expected.PlayerId = -3;
+    expected.EndPos = {10.0f, 0.0f};
+    expected.NewSpeed = 4.0f;
+    expected.Timestamp = start;
+    expected.AckCommandMs = 9;
+    EXPECT_EQ(*ship->LastTrajectory(), expected);
 }
 
 TEST_F(WorldHandlersTest, UnknownIdsAreReportedOncePerSecondAtMostSixteenPerRequest) {

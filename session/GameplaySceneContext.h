@@ -9,15 +9,7 @@
 #include "engine/Ref.h"
 #include "protocol/handlers/NetworkHandlerContext.h"
 
-namespace QELT::World {
-class NetworkEntityManager;
-class HitEventHandler;
-class AoeZoneManager;
-}  // namespace QELT::World
-namespace QELT::Hud {
-class DeathScreenController;
-class ChatController;
-}  // namespace QELT::Hud
+// (The world and HUD classes are declared by NetworkHandlerContext.h.)
 namespace QELT::Maps {
 class MapTileLoader;
 }

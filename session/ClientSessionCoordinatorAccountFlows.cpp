@@ -23,6 +23,7 @@
 #include "state/GrandBattleClientState.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "state/LocalMissionCache.h"
+#include "state/SessionResetList.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "world/NetworkEntityManager.h"
@@ -237,19 +238,7 @@ engine::Routine ClientSessionCoordinator::ForgetDeviceTokenFlow(SecretText token
 
 // --- transport disconnect ---------------------------------------------------------------------------------
 
-void ClientSessionCoordinator::ResetDisconnectStores() {
-    IslandBattleMatchClientState::Reset();
-    IslandBattleMatchClientState::ClearPanel();
-    IslandBattleMatchClientState::ClearLastResult();
-    BountyRaidClientState::Reset();
-    GrandBattleClientState::Reset();
-    State::FactionIslandClientState::Reset();
-    AuctionClientState::Reset();
-    State::AccountClientState::Reset();
-    BankClientState::Reset();
-    CosmeticShopClientState::Reset();
-    BuyNowClientState::Reset();
-}
+void ClientSessionCoordinator::ResetDisconnectStores() { State::ResetStores(State::DisconnectResetList()); }
 
 void ClientSessionCoordinator::HandleTransportDisconnected() {
     if (_loginFlow.IsRunning()) {

@@ -1,6 +1,13 @@
 #include "state/SessionResetList.h"
 
 #include "protocol/OwnShipEffectSeed.h"
+#include "state/AccountClientState.h"
+#include "state/AuctionClientState.h"
+#include "state/BankClientState.h"
+#include "state/BuyNowClientState.h"
+#include "state/CosmeticShopClientState.h"
+#include "state/IslandBattleMatchClientState.h"
+#include "state/ResetTrace.h"
 #include "state/AdminCheatClientState.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"
@@ -79,12 +86,33 @@ constexpr SessionStore Stores[] = {
     {"EmoteClientState", &Network::EmoteClientState::Reset},
 };
 
+constexpr SessionStore DisconnectStores[] = {
+    {"IslandBattleMatchClientState", &Network::IslandBattleMatchClientState::Reset},
+    {"IslandBattleMatchClientState::ClearPanel", &Network::IslandBattleMatchClientState::ClearPanel},
+    {"IslandBattleMatchClientState::ClearLastResult", &Network::IslandBattleMatchClientState::ClearLastResult},
+    {"BountyRaidClientState", &Network::BountyRaidClientState::Reset},
+    {"GrandBattleClientState", &Network::GrandBattleClientState::Reset},
+    {"FactionIslandClientState", &FactionIslandClientState::Reset},
+    {"AuctionClientState", &Network::AuctionClientState::Reset},
+    {"AccountClientState", &AccountClientState::Reset},
+    {"BankClientState", &Network::BankClientState::Reset},
+    {"CosmeticShopClientState", &Network::CosmeticShopClientState::Reset},
+    {"BuyNowClientState", &Network::BuyNowClientState::Reset},
+};
+
 }  // namespace
 
 std::span<const SessionStore> SessionResetList() { return Stores; }
 
-void ResetSessionStores() {
-    for (const SessionStore& store : Stores) store.reset();
+std::span<const SessionStore> DisconnectResetList() { return DisconnectStores; }
+
+void ResetStores(std::span<const SessionStore> list) {
+    for (const SessionStore& store : list) {
+        ResetTrace::Record(store.name);
+        store.reset();
+    }
 }
+
+void ResetSessionStores() { ResetStores(Stores); }
 
 }  // namespace QELT::State

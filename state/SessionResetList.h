@@ -1,7 +1,10 @@
 #pragma once
-// The stores that every session reset empties, in their fixed order, beside
-// the stores themselves. The session reset (session/SessionReset.cpp) runs
-// this list, then empties the queue of result messages.
+// The ordered lists of stores that a session's end empties, beside the stores
+// themselves: the session list (every session reset: session/SessionReset.cpp
+// runs it, then empties the queue of result messages) and the disconnect list
+// (the coordinator's, after a lost or ended connection). Running a list
+// records each entry's name in ResetTrace before its operation runs; the
+// stores themselves know nothing of the trace.
 #include <span>
 #include <string_view>
 
@@ -13,9 +16,12 @@ struct SessionStore {
     void (*reset)();
 };
 
-// The list, in reset order.
+// The lists, in reset order.
 std::span<const SessionStore> SessionResetList();
-// Runs every entry's operation in list order.
+std::span<const SessionStore> DisconnectResetList();
+// Runs every entry's operation in list order, each traced first.
+void ResetStores(std::span<const SessionStore> list);
+// ResetStores(SessionResetList()).
 void ResetSessionStores();
 
 }  // namespace QELT::State

@@ -9,13 +9,16 @@
 // keeps the login-flow latches, and ends sessions (its own Disconnect, or a
 // loss the transport reports) with a reset of the session's state.
 //
-// Facets, one source file each:
-//   NetworkClient.cpp            life cycle, transport events, LAN discovery, handshake
+// Collaborators with their own headers and tests: DispatchTable (type to
+// handler), LanDiscovery (the search before a "localhost" connection),
+// DisconnectDecision (what a transport disconnect's data means), SecretText
+// (wiping secrets). Facets of the client itself, one source file each:
+//   NetworkClient.cpp            life cycle, transport events, LAN search steps, handshake
 //   NetworkClientSend.cpp        CanSend, Send, SendUnreliable, SendPacket, sealing
-//   NetworkClientReceive.cpp     OnPacketReceived and the dispatch table
+//   NetworkClientReceive.cpp     OnPacketReceived and the building of the dispatch table
 //   NetworkClientDisconnect.cpp  Disconnect, OnDisconnected, kicks, ResetSessionState
 //   NetworkClientSession.cpp     login, registration, password reset, logout sends and replies
-//   NetworkClientBinding.cpp     gameplay-scene objects and their binding
+//   NetworkClientBinding.cpp     gameplay-scene binding
 //
 // What it needs of the folders above (the handler families, the session
 // reset, texts, settings) it reaches through SessionHooks, which session/

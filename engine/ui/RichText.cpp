@@ -188,7 +188,8 @@ std::string RichText::Escape(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '<' && i + 10 <= text.size() && IEquals(text.substr(i, 10), "</noparse>")) {
-            out += "</noparse></<noparse>noparse>";
+            out += "</noparse></<noparse>";
+            out.append(text.substr(i + 2, 8));
             i += 10;
             continue;
         }

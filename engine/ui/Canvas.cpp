@@ -143,6 +143,11 @@ void Canvas::ForceUpdateCanvases() {
     LayoutRebuilder::RebuildPending();
 }
 
+void Canvas::ResetForTests() {
+    Reg().lastUpdateFrame = -1;
+    Reg().sortedDirty = true;
+}
+
 const std::vector<Canvas*>& Canvas::DrawingRootsByOrder() {
     auto& reg = Reg();
     if (reg.sortedDirty) {

@@ -64,6 +64,8 @@ public:
     static void ForceUpdateCanvases();
     // The enabled drawing roots, highest sorting order first (creation order among equals).
     static const std::vector<Canvas*>& DrawingRootsByOrder();
+    // Forgets which frame was last updated (a test engine restarts the frame count).
+    static void ResetForTests();
 
     void Awake() override;
     void OnEnable() override;

@@ -181,6 +181,13 @@ void LayoutRebuilder::RebuildPending() {
 size_t LayoutRebuilder::PendingCount() { return R().pending.size(); }
 std::uint64_t LayoutRebuilder::RebuildCount() { return R().rebuilds; }
 bool LayoutRebuilder::InRebuild() { return R().depth > 0; }
+void LayoutRebuilder::ResetForTests() {
+    for (auto& ref : R().pending) {
+        if (RectTransform* rt = ref.Get()) rt->layoutQueued = false;
+    }
+    R().pending.clear();
+    R().structureSeen = ~0ULL;
+}
 
 // --- LayoutElement --------------------------------------------------------
 

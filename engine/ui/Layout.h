@@ -81,6 +81,8 @@ public:
     // Rebuilds run since start (tests and benchmarks read it).
     static std::uint64_t RebuildCount();
     static bool InRebuild();
+    // Drops what is marked and forces the next structure check.
+    static void ResetForTests();
 };
 
 class LayoutElement : public UiBehaviour, public ILayoutElement, public ILayoutIgnorer {

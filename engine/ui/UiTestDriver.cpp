@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
@@ -14,6 +15,8 @@ void ResetUiForTests() {
     Screen::ResetForTests();
     SoftKeyboard::ResetForTests();
     FontSettings::ResetForTests();
+    Canvas::ResetForTests();
+    LayoutRebuilder::ResetForTests();
 }
 
 UiTestDriver::UiTestDriver(TestEngine& engine) : _engine(engine) { ResetUiForTests(); }

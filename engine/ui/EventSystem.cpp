@@ -258,7 +258,8 @@ void EventSystem::ExitAndEnter(PointerEventData& d, Object* newEnter) {
     d._hovered.erase(std::remove_if(d._hovered.begin(), d._hovered.end(), [](const Ref<Object>& r) { return !r; }),
                      d._hovered.end());
     if (!newEnter || !old) {
-        for (size_t i = 0; i < d._hovered.size(); ++i) {
+        // Innermost first, as when the pointer leaves them one by one.
+        for (size_t i = d._hovered.size(); i-- > 0;) {
             if (Object* o = d._hovered[i].Get()) {
                 ExecuteEvents::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
             }

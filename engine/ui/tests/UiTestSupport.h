@@ -14,6 +14,9 @@ protected:
     engine::TestEngine eng;
     engine::ui::UiTestDriver driver{eng};
 
+    // Objects go while the fixture's members (logs the handlers write to) still live.
+    void TearDown() override { engine::Engine::DestroyAllObjects(); }
+
     // A screen-space root canvas with a ray caster, scaled like the game's layers.
     engine::ui::Canvas* MakeCanvas(const char* name = "Canvas", int sortingOrder = 0, bool scaled = false) {
         using namespace engine::ui;

@@ -177,17 +177,23 @@ void Canvas::BuildDrawList() {
     ++_drawListBuilds;
     _drawList.clear();
     int depth = 0;
-    if (object().ActiveInHierarchy() && IsActiveAndEnabled()) {
-        Walk(object(), 1.0f, true, true, false, Rect{}, depth);
+    auto* rt = GetComponent<RectTransform>();
+    if (rt && object().ActiveInHierarchy() && IsActiveAndEnabled()) {
+        Walk(*rt, 1.0f, true, true, false, Rect{}, depth);
     }
 }
 
-void Canvas::Walk(Object& o, float alpha, bool interactable, bool blocks, bool clipped, Rect clip, int& depth) {
+void Canvas::Walk(RectTransform& self, float alpha, bool interactable, bool blocks, bool clipped, Rect clip,
+                  int& depth) {
+    Object& o = self.object();
     if (!o.ActiveInHierarchy()) return;
+    RectTransform* rt = &self;
+    const UiParts& parts = rt->Parts();
+    auto enabled = [](auto* c) { return c && c->IsActiveAndEnabled() ? c : nullptr; };
     if (&o != &object()) {
-        if (auto* nested = FirstEnabled<Canvas>(o); nested && nested->_overrideSorting) return;
+        if (Canvas* nested = enabled(parts.canvas); nested && nested->_overrideSorting) return;
     }
-    if (auto* group = FirstEnabled<CanvasGroup>(o)) {
+    if (CanvasGroup* group = enabled(parts.group)) {
         if (group->IgnoreParentGroups()) {
             alpha = group->Alpha();
             interactable = group->Interactable();
@@ -198,8 +204,8 @@ void Canvas::Walk(Object& o, float alpha, bool interactable, bool blocks, bool c
             blocks = blocks && group->BlocksRaycasts();
         }
     }
-    Mask* mask = FirstEnabled<Mask>(o);
-    if (auto* g = FirstEnabled<Graphic>(o)) {
+    Mask* mask = enabled(parts.mask);
+    if (Graphic* g = enabled(parts.graphic)) {
         DrawItem item;
         item.graphic = g;
         item.alpha = alpha;
@@ -212,13 +218,14 @@ void Canvas::Walk(Object& o, float alpha, bool interactable, bool blocks, bool c
         _drawList.push_back(item);
     }
     if (mask) {
-        if (auto* rt = o.GetComponent<RectTransform>()) {
-            Rect r = rt->ScreenRect();
-            clip = clipped ? Rect::Intersect(clip, r) : r;
-            clipped = true;
-        }
+        Rect r = rt->ScreenRect();
+        clip = clipped ? Rect::Intersect(clip, r) : r;
+        clipped = true;
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), alpha, interactable, blocks, clipped, clip, depth);
+    // Objects without a rect transform (and what is below them) are not interface.
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        if (RectTransform* child = rt->ChildRect(i)) Walk(*child, alpha, interactable, blocks, clipped, clip, depth);
+    }
 }
 
 // --- CanvasScaler ----------------------------------------------------------------

@@ -76,7 +76,7 @@ public:
 private:
     void FollowScreen();
     void BuildDrawList();
-    void Walk(Object& o, float alpha, bool interactable, bool blocks, bool clipped, Rect clip, int& depth);
+    void Walk(RectTransform& rt, float alpha, bool interactable, bool blocks, bool clipped, Rect clip, int& depth);
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;

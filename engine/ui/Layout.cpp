@@ -20,63 +20,61 @@ RebuildState& R() {
     return r;
 }
 
-template <typename T>
-T* FirstEnabled(const Object& o) {
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component* c = o.GetComponentAt(i);
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+template <typename V>
+bool AnyEnabled(const V& list) {
+    for (const auto& [c, i] : list) {
+        if (c->IsActiveAndEnabled()) return true;
     }
-    return nullptr;
+    return false;
 }
 
-bool HasLayoutGroup(const Object& o) { return FirstEnabled<ILayoutGroup>(o) != nullptr; }
+bool HasLayoutGroup(const RectTransform& rt) { return AnyEnabled(rt.Parts().groups); }
+bool HasController(const RectTransform& rt) {
+    return AnyEnabled(rt.Parts().selfControllers) || AnyEnabled(rt.Parts().controllers);
+}
 
-void CalcInputs(Object& o, bool horizontal) {
-    if (!o.ActiveInHierarchy()) return;
-    if (!FirstEnabled<ILayoutElement>(o) && !FirstEnabled<ILayoutController>(o)) return;
+void CalcInputs(RectTransform& rt, bool horizontal) {
+    if (!rt.object().ActiveInHierarchy()) return;
+    const UiParts& parts = rt.Parts();
+    bool controller = HasController(rt);
+    if (!AnyEnabled(parts.elements) && !controller) return;
     // Children first: a group's totals come from its children's sizes.
-    if (HasLayoutGroup(o) || FirstEnabled<ILayoutController>(o)) {
-        for (size_t i = 0; i < o.ChildCount(); ++i) CalcInputs(*o.GetChild(i), horizontal);
-    }
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component* c = o.GetComponentAt(i);
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
-            if (horizontal) e->CalculateLayoutInputHorizontal();
-            else e->CalculateLayoutInputVertical();
+    if (controller) {
+        for (size_t i = 0; i < rt.object().ChildCount(); ++i) {
+            if (RectTransform* child = rt.ChildRect(i)) CalcInputs(*child, horizontal);
         }
     }
+    for (const auto& [c, e] : parts.elements) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (horizontal) e->CalculateLayoutInputHorizontal();
+        else e->CalculateLayoutInputVertical();
+    }
 }
 
-void Control(Object& o, bool horizontal) {
-    if (!o.ActiveInHierarchy()) return;
-    if (!FirstEnabled<ILayoutController>(o)) return;
+void Control(RectTransform& rt, bool horizontal) {
+    if (!rt.object().ActiveInHierarchy() || !HasController(rt)) return;
+    const UiParts& parts = rt.Parts();
     // Self controllers first, so the groups place children in the final rect.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component* c = o.GetComponentAt(i);
+    for (const auto* list : {&parts.selfControllers, &parts.controllers}) {
+        for (const auto& [c, ctl] : *list) {
             if (!c->IsActiveAndEnabled()) continue;
-            auto* ctl = dynamic_cast<ILayoutController*>(c);
-            if (!ctl) continue;
-            bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
-            if (self != (pass == 0)) continue;
             if (horizontal) ctl->SetLayoutHorizontal();
             else ctl->SetLayoutVertical();
         }
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) Control(*o.GetChild(i), horizontal);
+    for (size_t i = 0; i < rt.object().ChildCount(); ++i) {
+        if (RectTransform* child = rt.ChildRect(i)) Control(*child, horizontal);
+    }
 }
 
 void Rebuild(RectTransform& root) {
     auto& r = R();
     ++r.depth;
     ++r.rebuilds;
-    Object& o = root.object();
-    CalcInputs(o, true);
-    Control(o, true);
-    CalcInputs(o, false);
-    Control(o, false);
+    CalcInputs(root, true);
+    Control(root, true);
+    CalcInputs(root, false);
+    Control(root, false);
     --r.depth;
 }
 
@@ -87,14 +85,10 @@ float Opinion(const ILayoutElement& e, int axis, int kind) {
 
 // The best-priority opinion (largest value among equals); fallback when none.
 float Query(const RectTransform& rect, int axis, int kind, float fallback) {
-    const Object& o = rect.object();
     float value = fallback;
     int best = -1000000;
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        Component* c = o.GetComponentAt(i);
+    for (const auto& [c, e] : rect.Parts().elements) {
         if (!c->IsActiveAndEnabled()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c);
-        if (!e) continue;
         float v = Opinion(*e, axis, kind);
         if (v < 0.0f) continue;
         int p = e->LayoutPriority();
@@ -120,15 +114,17 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
     return std::max(GetMinSize(rect, axis), Query(rect, axis, 1, 0.0f));
 }
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) { return Query(rect, axis, 2, 0.0f); }
-bool LayoutUtility::IgnoresLayout(const Object& o) {
-    auto* ig = FirstEnabled<ILayoutIgnorer>(o);
-    return ig && ig->IgnoreLayout();
+bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
+    for (const auto& [c, ig] : rect.Parts().ignorers) {
+        if (c->IsActiveAndEnabled() && ig->IgnoreLayout()) return true;
+    }
+    return false;
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     RectTransform* root = &rect;
-    for (RectTransform* p = rect.ParentRect(); p && HasLayoutGroup(p->object()); p = p->ParentRect()) root = p;
-    if (!FirstEnabled<ILayoutController>(root->object()) && root == &rect) {
+    for (RectTransform* p = rect.ParentRect(); p && HasLayoutGroup(*p); p = p->ParentRect()) root = p;
+    if (root == &rect && !HasController(rect)) {
         // Not a layout participant itself; nothing to place.
         return;
     }
@@ -138,12 +134,12 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
 }
 
 void LayoutRebuilder::MarkParentLayoutForRebuild(RectTransform& rect) {
-    if (RectTransform* p = rect.ParentRect(); p && HasLayoutGroup(p->object())) MarkLayoutForRebuild(*p);
+    if (RectTransform* p = rect.ParentRect(); p && HasLayoutGroup(*p)) MarkLayoutForRebuild(*p);
 }
 
 void LayoutRebuilder::NotifyResized(RectTransform& rect) {
     if (R().depth > 0) return;
-    if (FirstEnabled<ILayoutController>(rect.object())) MarkLayoutForRebuild(rect);
+    if (HasController(rect)) MarkLayoutForRebuild(rect);
     else MarkParentLayoutForRebuild(rect);
 }
 
@@ -264,12 +260,10 @@ std::uint64_t LayoutGroup::ChildSignature() const {
 
 void LayoutGroup::CollectChildren() {
     _children.clear();
-    const Object& o = object();
-    for (size_t i = 0; i < o.ChildCount(); ++i) {
-        Object* c = o.GetChild(i);
-        if (!c->ActiveInHierarchy()) continue;
-        auto* rt = c->GetComponent<RectTransform>();
-        if (!rt || LayoutUtility::IgnoresLayout(*c)) continue;
+    if (!_rect) return;
+    for (size_t i = 0; i < object().ChildCount(); ++i) {
+        RectTransform* rt = _rect->ChildRect(i);
+        if (!rt || !rt->object().ActiveInHierarchy() || LayoutUtility::IgnoresLayout(*rt)) continue;
         _children.push_back(rt);
     }
 }

@@ -61,7 +61,7 @@ public:
     static float GetMinHeight(const RectTransform& r) { return GetMinSize(r, 1); }
     static float GetPreferredHeight(const RectTransform& r) { return GetPreferredSize(r, 1); }
     // Whether the object takes part in its parent's layout.
-    static bool IgnoresLayout(const Object& object);
+    static bool IgnoresLayout(const RectTransform& rect);
 };
 
 class LayoutRebuilder {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
@@ -209,6 +211,46 @@ void RectTransform::OnDisable() {
 void RectTransform::OnTransformParentChanged() {
     Changed(true);
     LayoutRebuilder::MarkParentLayoutForRebuild(*this);
+}
+
+const UiParts& RectTransform::Parts() const {
+    std::uint64_t version = StructureVersion();
+    if (_partsVersion == version) return _parts;
+    _partsVersion = version;
+    UiParts& p = _parts;
+    p.elements.clear();
+    p.selfControllers.clear();
+    p.controllers.clear();
+    p.groups.clear();
+    p.ignorers.clear();
+    p.graphic = nullptr;
+    p.group = nullptr;
+    p.mask = nullptr;
+    p.canvas = nullptr;
+    const Object& o = object();
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.GetComponentAt(i);
+        if (c->IsDestroyed()) continue;
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) p.elements.emplace_back(c, e);
+        if (auto* ctl = dynamic_cast<ILayoutController*>(c)) {
+            if (dynamic_cast<ILayoutSelfController*>(c)) p.selfControllers.emplace_back(c, ctl);
+            else p.controllers.emplace_back(c, ctl);
+        }
+        if (auto* g = dynamic_cast<ILayoutGroup*>(c)) p.groups.emplace_back(c, g);
+        if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c)) p.ignorers.emplace_back(c, ig);
+        if (!p.graphic) p.graphic = dynamic_cast<Graphic*>(c);
+        if (!p.group) p.group = dynamic_cast<CanvasGroup*>(c);
+        if (!p.mask) p.mask = dynamic_cast<Mask*>(c);
+        if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(c);
+    }
+    _childRects.clear();
+    for (size_t i = 0; i < o.ChildCount(); ++i) _childRects.push_back(o.GetChild(i)->GetComponent<RectTransform>());
+    return _parts;
+}
+
+RectTransform* RectTransform::ChildRect(size_t i) const {
+    Parts();
+    return i < _childRects.size() ? _childRects[i] : nullptr;
 }
 
 Object* CreateUiObject(std::string name, Object* parent) {

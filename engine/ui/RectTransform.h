@@ -11,12 +11,38 @@
 // for a layout pass where a layout group or fitter depends on it.
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {
+
+class ILayoutElement;
+class ILayoutController;
+class ILayoutGroup;
+class ILayoutIgnorer;
+class Graphic;
+class CanvasGroup;
+class Mask;
+class Canvas;
+
+// The toolkit components of one object, found once per change of the tree's
+// structure (a component added or destroyed anywhere) instead of by a type
+// search on every use. Whether each is enabled is checked where it is used.
+struct UiParts {
+    std::vector<std::pair<Component*, ILayoutElement*>> elements;
+    std::vector<std::pair<Component*, ILayoutController*>> selfControllers;
+    std::vector<std::pair<Component*, ILayoutController*>> controllers;  // the others
+    std::vector<std::pair<Component*, ILayoutGroup*>> groups;
+    std::vector<std::pair<Component*, ILayoutIgnorer*>> ignorers;
+    Graphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
+    Mask* mask = nullptr;
+    Canvas* canvas = nullptr;
+};
 
 // Base of the toolkit's components: hooks the rect transform calls.
 class UiBehaviour : public Component {
@@ -88,6 +114,11 @@ public:
     void OnDisable() override;
     void OnTransformParentChanged() override;
 
+    // The toolkit components of this object.
+    const UiParts& Parts() const;
+    // The rect transform of child i of this object, or none.
+    RectTransform* ChildRect(size_t i) const;
+
     // Layout bookkeeping (LayoutRebuilder).
     bool layoutQueued = false;
 
@@ -101,6 +132,9 @@ private:
     Vector2 _sizeDelta{100.0f, 100.0f};
     Rect _rect{-50.0f, -50.0f, 100.0f, 100.0f};
     bool _root = false;
+    mutable UiParts _parts;
+    mutable std::uint64_t _partsVersion = ~0ULL;
+    mutable std::vector<RectTransform*> _childRects;
 };
 
 // A new active object with a rect transform under parent (none: a scene root).

@@ -18,6 +18,8 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u00A0'; }
 
 void Text::TextChanged() {
     _layoutValid = false;
+    _preferredWidthValid = false;
+    _preferredHeightAt = -1.0f;
     SetVerticesDirty();
     detail::MarkGraphicsChanged();
     if (auto* rt = Rect()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
@@ -346,14 +348,22 @@ Vector2 Text::PreferredValues(float width) {
 }
 
 float Text::PreferredWidth() const {
-    LayoutAt(_autoSize ? _sizeMax : _fontSize, Infinite, {Infinite, Infinite}, false, _scratch);
-    return _scratch.width;
+    if (!_preferredWidthValid) {
+        LayoutAt(_autoSize ? _sizeMax : _fontSize, Infinite, {Infinite, Infinite}, false, _scratch);
+        _preferredWidth = _scratch.width;
+        _preferredWidthValid = true;
+    }
+    return _preferredWidth;
 }
 
 float Text::PreferredHeight() const {
     float width = Rect() ? Rect()->Size().x : Infinite;
-    LayoutAt(_autoSize ? _sizeMax : _fontSize, _wrapping ? width : Infinite, {width, Infinite}, false, _scratch);
-    return _scratch.height;
+    if (_preferredHeightAt != width) {
+        LayoutAt(_autoSize ? _sizeMax : _fontSize, _wrapping ? width : Infinite, {width, Infinite}, false, _scratch);
+        _preferredHeight = _scratch.height;
+        _preferredHeightAt = width;
+    }
+    return _preferredHeight;
 }
 
 int Text::FindIntersectingLink(Vector2 screenPoint) {

@@ -157,6 +157,11 @@ private:
     TextLayout _layout;
     mutable TextLayout _scratch;
     mutable TextLayout _raw;
+    // Preferred sizes, kept until the text or its settings change.
+    mutable bool _preferredWidthValid = false;
+    mutable float _preferredWidth = 0.0f;
+    mutable float _preferredHeightAt = -1.0f;
+    mutable float _preferredHeight = 0.0f;
     std::uint64_t _layoutBuilds = 0;
 };
 

@@ -84,22 +84,31 @@ Object* BuildCanvas() {
 }
 
 void Report(benchmark::State& state, std::uint64_t allocs, std::int64_t frames) {
-    // Seconds per (frames / 10^6): microseconds per frame.
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    // Seconds per (frames / 10^6): microseconds per frame.
     state.counters["frame_us"] = benchmark::Counter(static_cast<double>(frames) * 1e-6,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Runs 60 frames per iteration (beforeFrame(i) ahead of each) and reports them.
+template <typename Fn>
+void Run60(benchmark::State& state, TestEngine& eng, Fn&& beforeFrame) {
+    std::int64_t frames = 0;
+    std::uint64_t before = allocations.load();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            beforeFrame(i);
+            eng.Step(1.0 / 60.0);
+        }
+        frames += 60;
+    }
+    Report(state, allocations.load() - before, frames);
 }
 
 // Baseline: 60 frames of an empty engine.
 void BM_EmptyFrames60(benchmark::State& state) {
     TestEngine eng;
-    std::int64_t frames = 0;
-    std::uint64_t before = allocations.load();
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
-        frames += 60;
-    }
-    Report(state, allocations.load() - before, frames);
+    Run60(state, eng, [](int) {});
 }
 BENCHMARK(BM_EmptyFrames60);
 
@@ -113,13 +122,7 @@ void BM_PlainComponents5000Frames60(benchmark::State& state) {
         for (int k = 0; k < 5; ++k) o->AddComponent<Component>();
     }
     eng.Step();
-    std::int64_t frames = 0;
-    std::uint64_t before = allocations.load();
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
-        frames += 60;
-    }
-    Report(state, allocations.load() - before, frames);
+    Run60(state, eng, [](int) {});
 }
 BENCHMARK(BM_PlainComponents5000Frames60)->Unit(benchmark::kMicrosecond);
 
@@ -160,18 +163,12 @@ void BM_Screen2000Elements60Frames(benchmark::State& state) {
     bool change = state.range(0) == 1;
     std::string a = "pierwszy", b = "drugi";
     auto builds = canvas->GetComponent<Canvas>()->DrawListBuilds();
-    std::int64_t frames = 0;
-    std::uint64_t before = allocations.load();
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
-            if (change) changing->SetText((i & 1) ? a : b);
-            eng.Step(1.0 / 60.0);
-            // What a renderer reads every frame.
-            benchmark::DoNotOptimize(canvas->GetComponent<Canvas>()->DrawList().size());
-        }
-        frames += 60;
-    }
-    Report(state, allocations.load() - before, frames);
+    Canvas* c = canvas->GetComponent<Canvas>();
+    // A renderer reads the draw list every frame; the previous frame's read comes first.
+    Run60(state, eng, [&](int i) {
+        benchmark::DoNotOptimize(c->DrawList().size());
+        if (change) changing->SetText((i & 1) ? a : b);
+    });
     state.counters["draw_list_builds"] =
         static_cast<double>(canvas->GetComponent<Canvas>()->DrawListBuilds() - builds);
     state.counters["graphics"] = static_cast<double>(canvas->GetComponent<Canvas>()->DrawList().size());

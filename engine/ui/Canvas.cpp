@@ -281,34 +281,30 @@ void CanvasGroup::SetIgnoreParentGroups(bool v) {
     detail::MarkGraphicsChanged();
 }
 
-bool CanvasGroup::AllowsInteraction(const Object& object) {
+namespace {
+// What the groups from object up allow, stopping above a group that ignores its parents.
+struct GroupState {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocks = true;
+};
+GroupState Resolve(const Object& object) {
+    GroupState st;
     for (const Object* o = &object; o; o = o->Parent()) {
         if (auto* g = FirstEnabled<CanvasGroup>(*o)) {
-            if (!g->_interactable) return false;
-            if (g->_ignoreParentGroups) return true;
+            st.alpha *= g->Alpha();
+            st.interactable = st.interactable && g->Interactable();
+            st.blocks = st.blocks && g->BlocksRaycasts();
+            if (g->IgnoreParentGroups()) break;
         }
     }
-    return true;
+    return st;
 }
-bool CanvasGroup::AllowsRaycasts(const Object& object) {
-    for (const Object* o = &object; o; o = o->Parent()) {
-        if (auto* g = FirstEnabled<CanvasGroup>(*o)) {
-            if (!g->_blocksRaycasts) return false;
-            if (g->_ignoreParentGroups) return true;
-        }
-    }
-    return true;
-}
-float CanvasGroup::EffectiveAlpha(const Object& object) {
-    float a = 1.0f;
-    for (const Object* o = &object; o; o = o->Parent()) {
-        if (auto* g = FirstEnabled<CanvasGroup>(*o)) {
-            a *= g->_alpha;
-            if (g->_ignoreParentGroups) break;
-        }
-    }
-    return a;
-}
+}  // namespace
+
+bool CanvasGroup::AllowsInteraction(const Object& object) { return Resolve(object).interactable; }
+bool CanvasGroup::AllowsRaycasts(const Object& object) { return Resolve(object).blocks; }
+float CanvasGroup::EffectiveAlpha(const Object& object) { return Resolve(object).alpha; }
 
 // --- GraphicRaycaster ----------------------------------------------------------------
 

@@ -11,7 +11,7 @@ struct DisplayState {
     Resolution display{1920, 1080, {60, 1}};
     int width = 1920;
     int height = 1080;
-    float dpi = 0.0f;
+    float dpi = 96.0f;
     FullScreenMode mode = FullScreenMode::Windowed;
     int vSyncCount = 1;
     std::uint64_t version = 0;
@@ -32,6 +32,7 @@ float Display::Dpi() { return State().dpi; }
 void Display::SetResolution(int width, int height, FullScreenMode mode) {
     if (width < 1 || height < 1) return;
     DisplayState& st = State();
+    const DisplayState before = st;
     st.width = width;
     st.height = height;
     st.mode = mode;
@@ -39,7 +40,10 @@ void Display::SetResolution(int width, int height, FullScreenMode mode) {
         st.display.width = width;
         st.display.height = height;
     }
-    ++st.version;
+    if (st.width != before.width || st.height != before.height || st.mode != before.mode ||
+        st.display.width != before.display.width || st.display.height != before.display.height) {
+        ++st.version;
+    }
 }
 
 FullScreenMode Display::GetFullScreenMode() { return State().mode; }
@@ -65,6 +69,7 @@ void Display::SetDisplayMode(Resolution resolution) {
 void Display::SetWindowSize(int width, int height) {
     if (width < 1 || height < 1) return;
     DisplayState& st = State();
+    if (st.width == width && st.height == height) return;
     st.width = width;
     st.height = height;
     ++st.version;
@@ -72,7 +77,9 @@ void Display::SetWindowSize(int width, int height) {
 
 void Display::SetDpi(float dpi) {
     DisplayState& st = State();
-    st.dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f;
+    dpi = std::isfinite(dpi) && dpi > 0.0f ? dpi : 0.0f;
+    if (st.dpi == dpi) return;
+    st.dpi = dpi;
     ++st.version;
 }
 

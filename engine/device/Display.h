@@ -2,8 +2,8 @@
 // The display and the window: the display's current mode (size and refresh rate), the
 // window's size and full-screen mode, the screen density and the vertical sync count.
 //
-// Headless, the display is 1920 x 1080 at 60 Hz, the window covers it, windowed, and the
-// density is unknown (0). SetResolution is what the game asks; the window backend (or a
+// Headless, the display is 1920 x 1080 at 60 Hz, the window covers it, windowed, at
+// 96 dots per inch. SetResolution is what the game asks; the window backend (or a
 // test) reports the display through SetDisplayMode, SetWindowSize and SetDpi.
 #include <cstdint>
 
@@ -31,7 +31,7 @@ public:
     // Window (screen) size in pixels: what the mouse and touch positions refer to.
     static int Width();
     static int Height();
-    // Dots per inch; 0 when the platform does not report it.
+    // Dots per inch; 0 when the platform does not report it (SetDpi(0)).
     static float Dpi();
 
     // The window becomes width x height in that mode; in exclusive full screen the
@@ -48,7 +48,8 @@ public:
     static int VSyncCount();
     static void SetVSyncCount(int count);
 
-    // Rises on every change of the window's size or mode, the display's mode or the density.
+    // Rises on every change of the window's size or mode, the display's mode or the
+    // density (setting what is already there changes nothing).
     static std::uint64_t Version();
 
     // What the platform reports.

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/Display.h"
+#include "engine/device/OnScreenKeyboard.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/tests/UiTestSupport.h"
 
@@ -92,6 +95,30 @@ TEST_F(DeviceInputTest, KeysGoToTheSelectedObjectWithTheirModifiers) {
     driver.Frame();
     driver.Frame();  // keys held: no repeats
     EXPECT_EQ(log, (std::vector<std::string>{"Key:A+shift", "Text:65", "Key:C+ctrl"}));
+}
+
+// The interface's screen and soft keyboard are the display's and the on-screen
+// keyboard's state, whichever side writes it.
+TEST_F(DeviceInputTest, ScreenAndSoftKeyboardAreTheDevicesState) {
+    const auto version = Screen::Version();
+    Display::SetWindowSize(1280, 720);
+    EXPECT_EQ(Screen::Width(), 1280);
+    EXPECT_NE(Screen::Version(), version) << "canvases see a size the platform reported";
+    Screen::SetDpi(320.0f);
+    EXPECT_EQ(Display::Dpi(), 320.0f);
+
+    SoftKeyboard::SetSupported(true);
+    SoftKeyboard::Open(KeyboardType::EmailAddress);
+    auto request = OnScreenKeyboard::LatestRequest();
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(request->IsOpen());
+    OnScreenKeyboard::SetShown(true, {0, 0, 1280, 300});
+    EXPECT_EQ(SoftKeyboard::VisibleHeight(), 300.0f);
+    request->SetStatus(OnScreenKeyboardStatus::Canceled);  // the user dismissed it
+    EXPECT_FALSE(SoftKeyboard::Requested());
+    SoftKeyboard::Open(KeyboardType::Default);
+    SoftKeyboard::Close();
+    EXPECT_EQ(OnScreenKeyboard::LatestRequest()->Status(), OnScreenKeyboardStatus::Done);
 }
 
 }  // namespace

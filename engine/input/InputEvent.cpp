@@ -11,54 +11,18 @@ InputEvent Make(InputEvent::Kind kind, InputDevice device) {
     return e;
 }
 
-}  // namespace
-
-InputEvent InputEvent::Attach(InputDevice device) { return Make(Kind::Attach, device); }
-InputEvent InputEvent::Detach(InputDevice device) { return Make(Kind::Detach, device); }
-
-InputEvent InputEvent::KeyDown(Key key) {
-    InputEvent e = Make(Kind::KeyDown, InputDevice::Keyboard);
+InputEvent KeyEvent(InputEvent::Kind kind, Key key) {
+    InputEvent e = Make(kind, InputDevice::Keyboard);
     e.key = key;
     return e;
 }
 
-InputEvent InputEvent::KeyUp(Key key) {
-    InputEvent e = Make(Kind::KeyUp, InputDevice::Keyboard);
-    e.key = key;
-    return e;
-}
-
-InputEvent InputEvent::Typed(std::string text) {
-    InputEvent e = Make(Kind::Text, InputDevice::Keyboard);
-    e.text = std::move(text);
-    return e;
-}
-
-InputEvent InputEvent::MouseMove(Vector2 position) {
-    InputEvent e = Make(Kind::MouseMove, InputDevice::Mouse);
+InputEvent MouseEvent(InputEvent::Kind kind, MouseButton button, Vector2 position) {
+    InputEvent e = Make(kind, InputDevice::Mouse);
+    e.button = button;
     e.position = position;
     return e;
 }
-
-InputEvent InputEvent::MouseDown(MouseButton button) {
-    InputEvent e = Make(Kind::MouseDown, InputDevice::Mouse);
-    e.button = button;
-    return e;
-}
-
-InputEvent InputEvent::MouseUp(MouseButton button) {
-    InputEvent e = Make(Kind::MouseUp, InputDevice::Mouse);
-    e.button = button;
-    return e;
-}
-
-InputEvent InputEvent::Scroll(Vector2 delta) {
-    InputEvent e = Make(Kind::Scroll, InputDevice::Mouse);
-    e.position = delta;
-    return e;
-}
-
-namespace {
 
 InputEvent TouchEvent(InputEvent::Kind kind, int touchId, Vector2 position) {
     InputEvent e = Make(kind, InputDevice::Touchscreen);
@@ -68,6 +32,22 @@ InputEvent TouchEvent(InputEvent::Kind kind, int touchId, Vector2 position) {
 }
 
 }  // namespace
+
+InputEvent InputEvent::Attach(InputDevice device) { return Make(Kind::Attach, device); }
+InputEvent InputEvent::Detach(InputDevice device) { return Make(Kind::Detach, device); }
+InputEvent InputEvent::KeyDown(Key key) { return KeyEvent(Kind::KeyDown, key); }
+InputEvent InputEvent::KeyUp(Key key) { return KeyEvent(Kind::KeyUp, key); }
+
+InputEvent InputEvent::Typed(std::string text) {
+    InputEvent e = KeyEvent(Kind::Text, Key::None);
+    e.text = std::move(text);
+    return e;
+}
+
+InputEvent InputEvent::MouseMove(Vector2 position) { return MouseEvent(Kind::MouseMove, MouseButton::Left, position); }
+InputEvent InputEvent::MouseDown(MouseButton button) { return MouseEvent(Kind::MouseDown, button, {}); }
+InputEvent InputEvent::MouseUp(MouseButton button) { return MouseEvent(Kind::MouseUp, button, {}); }
+InputEvent InputEvent::Scroll(Vector2 delta) { return MouseEvent(Kind::Scroll, MouseButton::Left, delta); }
 
 InputEvent InputEvent::TouchBegin(int touchId, Vector2 position) { return TouchEvent(Kind::TouchBegin, touchId, position); }
 InputEvent InputEvent::TouchMove(int touchId, Vector2 position) { return TouchEvent(Kind::TouchMove, touchId, position); }

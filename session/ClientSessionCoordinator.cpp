@@ -318,7 +318,7 @@ void ClientSessionCoordinator::ForgetDeviceToken(const std::string& deviceToken,
 
 engine::Routine ClientSessionCoordinator::SpawnOwnShip(Packets::PlayerShipDataResponse data) {
     GameplaySceneContext* context = _sceneContext.Get();
-    return OwnShipSpawn::Spawn(_client, context ? context->EntityManager() : nullptr, std::move(data));
+    return _ownShipSpawn.Spawn(_client, context ? context->EntityManager() : nullptr, std::move(data));
 }
 
 void ClientSessionCoordinator::ApplyOwnLiveSeed(World::NetworkShipController& ship,

@@ -188,6 +188,7 @@ private:
     AccountRequestFlows _accountRequests{*this};
     PrologueReplayFlow _prologueReplay{*this};
     TermsRetryHolder _terms;
+    OwnShipSpawn _ownShipSpawn;
     ClientSessionState _state = ClientSessionState::LoginIdle;
     std::string _sessionEmail;
     std::string _sessionServer;

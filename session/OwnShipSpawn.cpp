@@ -28,7 +28,7 @@ std::int32_t RemainingLessAge(std::int32_t remainingMs, std::int64_t ageMs) {
 
 engine::Routine OwnShipSpawn::Spawn(engine::Ref<NetworkClient> client,
                                     engine::Ref<World::NetworkEntityManager> entities,
-                                    Packets::PlayerShipDataResponse data) {
+                                    Packets::PlayerShipDataResponse data) const {
     const engine::Vector3 spawnPoint{data.InitialX, 0.0f, data.InitialY};
     const bool serverMoving = data.IsMoving;
     const engine::Vector3 destination =

@@ -24,14 +24,14 @@ public:
     // A death with less than this left of its respawn time is not shown.
     static constexpr std::int32_t DeathSeedMarginMs = 500;
 
-    OwnShipSpawn() = delete;
-
     // Two frames: spawns the own ship in the entity manager (nothing without
     // one), then applies the ship data and the live seed. The client gives the
     // own player id and the death screen; both are read when they are used.
-    static engine::Routine Spawn(engine::Ref<NetworkClient> client,
-                                 engine::Ref<World::NetworkEntityManager> entities,
-                                 Packets::PlayerShipDataResponse data);
+    // A member routine (the object holds nothing and must outlive the routine:
+    // the coordinator keeps one), because clang 14 with coverage instrumentation
+    // cannot build a routine that is a free or static function.
+    engine::Routine Spawn(engine::Ref<NetworkClient> client, engine::Ref<World::NetworkEntityManager> entities,
+                          Packets::PlayerShipDataResponse data) const;
     // The live condition from the ship data (client may be nullptr: no death screen, own id -1).
     static void ApplyLiveSeed(const NetworkClient* client, World::NetworkShipController& ship,
                               const Packets::PlayerShipDataResponse& data, bool serverMoving,

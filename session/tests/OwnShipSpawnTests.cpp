@@ -28,7 +28,8 @@ TEST_F(CoordinatorTest, OwnShipSpawnPlacesTheShipThenAppliesTheDataNextFrame) {
     data.IsMoving = true;
     data.DestinationX = 50.0f;
     data.DestinationY = 60.0f;
-    coord->StartRoutine(OwnShipSpawn::Spawn(client, entities, data));
+    const OwnShipSpawn spawn;
+    coord->StartRoutine(spawn.Spawn(client, entities, data));
 
     NetworkShipController* ship = entities->LocalPlayer();
     ASSERT_NE(ship, nullptr);
@@ -50,8 +51,8 @@ TEST_F(CoordinatorTest, OwnShipSpawnPlacesTheShipThenAppliesTheDataNextFrame) {
 }
 
 TEST_F(CoordinatorTest, OwnShipSpawnWithoutAnEntityManagerDoesNothing) {
-    engine::RoutineHandle handle =
-        coord->StartRoutine(OwnShipSpawn::Spawn(client, nullptr, DefaultShipData()));
+    const OwnShipSpawn spawn;
+    engine::RoutineHandle handle = coord->StartRoutine(spawn.Spawn(client, nullptr, DefaultShipData()));
     Frames(2);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(engine::FindObjectsOfType<NetworkShipController>().empty());

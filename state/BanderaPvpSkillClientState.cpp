@@ -1,9 +1,49 @@
 #include "state/BanderaPvpSkillClientState.h"
 
 #include "state/ResetTrace.h"
+#include "state/StoreNetwork.h"
 
 namespace QELT::State {
+namespace {
 
-void BanderaPvpSkillClientState::Reset() { State::ResetTrace::Record("BanderaPvpSkillClientState"); }
+struct SkillState {
+    RequestGuard guard;
+    Network::Packets::BanderaPvpSkillState latest;
+};
+
+SkillState& S() {
+    static SkillState state;
+    return state;
+}
+
+}  // namespace
+
+const Network::Packets::BanderaPvpSkillState& BanderaPvpSkillClientState::Latest() { return S().latest; }
+BanderaPvpSkillClientState::Status_t BanderaPvpSkillClientState::Status() { return S().latest.Status; }
+bool BanderaPvpSkillClientState::IsActivating() { return S().guard.InFlight(); }
+
+void BanderaPvpSkillClientState::Activate() {
+    if (!GuardedSend(S().guard, Network::PacketType::BanderaPvpActivateRequest,
+                     Network::Packets::BanderaPvpActivateRequest{})) {
+        return;
+    }
+    Changed.Raise();
+}
+
+void BanderaPvpSkillClientState::HandleState(const Network::Packets::BanderaPvpSkillState& state) {
+    S().latest = state;
+    Changed.Raise();
+}
+
+void BanderaPvpSkillClientState::HandleActivateResponse(Reason reason) {
+    S().guard.Complete();
+    ActivateResult.Raise(reason);
+    Changed.Raise();
+}
+
+void BanderaPvpSkillClientState::Reset() {
+    ResetTrace::Record("BanderaPvpSkillClientState");
+    S() = SkillState{};
+}
 
 }  // namespace QELT::State

@@ -140,8 +140,14 @@ TEST_F(NetClientTest, ServerHelloWithoutAHandshakeIsRejected) {
 }
 
 TEST_F(NetClientTest, ASecondConnectionReplacesTheChannelAndClearsTheLatch) {
+    // The client hellos the server saw, in order.
+    const auto hellos = [&] {
+        std::vector<Bytes> out;
+        for (const auto& d : server->rawReceived)
+            if (!d.empty() && d[0] == Crypto::ClientHelloPacketType) out.push_back(d);
+        return out;
+    };
     ConnectReady();
-    const auto* first = client->SecureChannel();
     server->peer->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !client->IsConnected(); }));
     EXPECT_EQ(client->SecureChannel(), nullptr);
@@ -149,7 +155,10 @@ TEST_F(NetClientTest, ASecondConnectionReplacesTheChannelAndClearsTheLatch) {
     ConnectDirect();
     ASSERT_TRUE(RunUntil([&] { return client->IsConnected(); }));
     EXPECT_NE(client->SecureChannel(), nullptr);
-    EXPECT_NE(client->SecureChannel(), first);
+    // A fresh channel: its hello carries another key than the first one's (an
+    // address compared with a freed one's would depend on the allocator).
+    ASSERT_TRUE(RunUntil([&] { return hellos().size() == 2; }));
+    EXPECT_NE(hellos()[0], hellos()[1]);
     EXPECT_FALSE(client->IsChannelReady());
     EXPECT_FALSE(client->Signals().ChannelReady);
 }
@@ -165,10 +174,15 @@ TEST_F(NetClientTest, ConnectWhileConnectedIsRefused) {
 
 TEST_F(NetClientTest, ConnectWhileConnectingStartsOver) {
     server->rejectWith.reset();
+    int made = 0;
+    NetworkClient::SetTransportFactory([&](std::shared_ptr<transport::IEventListener> listener,
+                                           transport::TransportSettings settings) {
+        ++made;
+        return net.CreateClient(std::move(listener), std::move(settings));
+    });
     ConnectDirect();
-    auto* first = client->Transport();
     ConnectDirect();
-    EXPECT_NE(client->Transport(), first);
+    EXPECT_EQ(made, 2);  // a new transport, not the first one again
     ASSERT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
 }
 

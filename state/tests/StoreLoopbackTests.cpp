@@ -5,9 +5,7 @@
 // tree and workshop.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -32,6 +30,7 @@
 #include "state/RemoteProfileClientState.h"
 #include "state/SkillTreeClientState.h"
 #include "state/WorkshopClientState.h"
+#include "testing/EndToEnd.h"
 #include "testing/LocalServer.h"
 #include "testing/LocalServerConfig.h"
 
@@ -91,6 +90,7 @@ protected:
         config.Accounts.push_back(Seed(2, "second@localhost", "Devotee", 20));
         server = std::make_unique<QELT::Testing::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
+        stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
 
         NetworkClient::ResetTransportFactory();  // ENet
         client = engine::Object::Create("NetworkRoot")->AddComponent<NetworkClient>();
@@ -121,16 +121,9 @@ protected:
     // Steps server and client on real time until pred holds; at most 8 s.
     template <class Pred>
     bool Until(Pred pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (std::chrono::steady_clock::now() < deadline) {
-            server->Poll();
-            server->Tick(QELT::Testing::LocalServer::SystemNowMs());
-            eng.Step(0.01);
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+        return stepper->Until(pred, 8.0);
     }
+    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
 };
 
 TEST_F(StoreLoopbackTest, ProfileSearchAndStandingsAreAnswered) {

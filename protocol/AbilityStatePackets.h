@@ -14,7 +14,14 @@ enum class BanderaPvpSkillStatus : std::uint8_t {
     Used = 3,
     Expired = 4,
 };
-const char* EnumName(BanderaPvpSkillStatus value);
+inline constexpr EnumNames<BanderaPvpSkillStatus, 5> BanderaPvpSkillStatusNames{{{
+    {BanderaPvpSkillStatus::None, "None"},
+    {BanderaPvpSkillStatus::Available, "Available"},
+    {BanderaPvpSkillStatus::Active, "Active"},
+    {BanderaPvpSkillStatus::Used, "Used"},
+    {BanderaPvpSkillStatus::Expired, "Expired"},
+}}};
+inline const char* EnumName(BanderaPvpSkillStatus value) { return BanderaPvpSkillStatusNames.Find(value); }
 
 enum class BanderaPvpActivateReason : std::uint8_t {
     Ok = 0,
@@ -24,7 +31,15 @@ enum class BanderaPvpActivateReason : std::uint8_t {
     Failed = 4,
     WindowOpen = 5,
 };
-const char* EnumName(BanderaPvpActivateReason value);
+inline constexpr EnumNames<BanderaPvpActivateReason, 6> BanderaPvpActivateReasonNames{{{
+    {BanderaPvpActivateReason::Ok, "Ok"},
+    {BanderaPvpActivateReason::NotHolder, "NotHolder"},
+    {BanderaPvpActivateReason::AlreadyUsed, "AlreadyUsed"},
+    {BanderaPvpActivateReason::NoPortOpen, "NoPortOpen"},
+    {BanderaPvpActivateReason::Failed, "Failed"},
+    {BanderaPvpActivateReason::WindowOpen, "WindowOpen"},
+}}};
+inline const char* EnumName(BanderaPvpActivateReason value) { return BanderaPvpActivateReasonNames.Find(value); }
 
 // 241, to client: the own bandera PvP skill.
 struct BanderaPvpSkillState {

@@ -31,14 +31,31 @@ enum class LeaderboardCategory : std::uint8_t {
     PlayerIbWon = 9,
     PlayerRaidTop3 = 10,
 };
-const char* EnumName(LeaderboardCategory value);
+inline constexpr EnumNames<LeaderboardCategory, 10> LeaderboardCategoryNames{{{
+    {LeaderboardCategory::PlayerTotalLp, "PlayerTotalLp"},
+    {LeaderboardCategory::GuildTotalLp, "GuildTotalLp"},
+    {LeaderboardCategory::PlayerTotalBp, "PlayerTotalBp"},
+    {LeaderboardCategory::GuildTotalBp, "GuildTotalBp"},
+    {LeaderboardCategory::PlayerSeasonLp, "PlayerSeasonLp"},
+    {LeaderboardCategory::PlayerSeasonLpPrev, "PlayerSeasonLpPrev"},
+    {LeaderboardCategory::PlayerRankPoints, "PlayerRankPoints"},
+    {LeaderboardCategory::PlayerIbPlayed, "PlayerIbPlayed"},
+    {LeaderboardCategory::PlayerIbWon, "PlayerIbWon"},
+    {LeaderboardCategory::PlayerRaidTop3, "PlayerRaidTop3"},
+}}};
+inline const char* EnumName(LeaderboardCategory value) { return LeaderboardCategoryNames.Find(value); }
 
 enum class JournalCategory : std::uint8_t {
     Combat = 0,
     Activity = 1,
     Economy = 2,
 };
-const char* EnumName(JournalCategory value);
+inline constexpr EnumNames<JournalCategory, 3> JournalCategoryNames{{{
+    {JournalCategory::Combat, "Combat"},
+    {JournalCategory::Activity, "Activity"},
+    {JournalCategory::Economy, "Economy"},
+}}};
+inline const char* EnumName(JournalCategory value) { return JournalCategoryNames.Find(value); }
 
 // What a journal entry records (i16 on the wire).
 enum class JournalKind : std::int16_t {
@@ -75,7 +92,41 @@ enum class JournalKind : std::int16_t {
     GuildDisbanded = 256,
     GuildFactionChanged = 257,
 };
-const char* EnumName(JournalKind value);
+inline constexpr EnumNames<JournalKind, 32> JournalKindNames{{{
+    {JournalKind::PvpKill, "PvpKill"},
+    {JournalKind::FriendlyKill, "FriendlyKill"},
+    {JournalKind::SunkByPlayer, "SunkByPlayer"},
+    {JournalKind::SunkByNpc, "SunkByNpc"},
+    {JournalKind::SunkByZone, "SunkByZone"},
+    {JournalKind::MissionStage, "MissionStage"},
+    {JournalKind::LevelUp, "LevelUp"},
+    {JournalKind::IslandBattle, "IslandBattle"},
+    {JournalKind::BountyRaid, "BountyRaid"},
+    {JournalKind::TreasureChest, "TreasureChest"},
+    {JournalKind::GrandBattle, "GrandBattle"},
+    {JournalKind::ShopPurchase, "ShopPurchase"},
+    {JournalKind::SilverExchanged, "SilverExchanged"},
+    {JournalKind::AuctionBid, "AuctionBid"},
+    {JournalKind::AuctionRefund, "AuctionRefund"},
+    {JournalKind::AuctionWon, "AuctionWon"},
+    {JournalKind::TreasuryDeposit, "TreasuryDeposit"},
+    {JournalKind::TravelFee, "TravelFee"},
+    {JournalKind::NicknameChanged, "NicknameChanged"},
+    {JournalKind::SkillTreeRespec, "SkillTreeRespec"},
+    {JournalKind::AdminAdjustment, "AdminAdjustment"},
+    {JournalKind::WreckLooted, "WreckLooted"},
+    {JournalKind::WorkshopUpgrade, "WorkshopUpgrade"},
+    {JournalKind::CosmeticPurchase, "CosmeticPurchase"},
+    {JournalKind::GuildCreated, "GuildCreated"},
+    {JournalKind::GuildJoined, "GuildJoined"},
+    {JournalKind::GuildLeft, "GuildLeft"},
+    {JournalKind::GuildKicked, "GuildKicked"},
+    {JournalKind::GuildRoleChanged, "GuildRoleChanged"},
+    {JournalKind::GuildCaptainChanged, "GuildCaptainChanged"},
+    {JournalKind::GuildDisbanded, "GuildDisbanded"},
+    {JournalKind::GuildFactionChanged, "GuildFactionChanged"},
+}}};
+inline const char* EnumName(JournalKind value) { return JournalKindNames.Find(value); }
 
 // The outcome of a battle entry (the Result field, i16).
 enum class JournalBattleResult : std::int16_t {
@@ -83,7 +134,12 @@ enum class JournalBattleResult : std::int16_t {
     Won = 1,
     Void = 2,
 };
-const char* EnumName(JournalBattleResult value);
+inline constexpr EnumNames<JournalBattleResult, 3> JournalBattleResultNames{{{
+    {JournalBattleResult::Lost, "Lost"},
+    {JournalBattleResult::Won, "Won"},
+    {JournalBattleResult::Void, "Void"},
+}}};
+inline const char* EnumName(JournalBattleResult value) { return JournalBattleResultNames.Find(value); }
 
 // The Ref text of a travel-fee entry.
 struct JournalFee {
@@ -99,14 +155,26 @@ enum class PlayerSearchResult : std::uint8_t {
     Busy = 3,
     Error = 4,
 };
-const char* EnumName(PlayerSearchResult value);
+inline constexpr EnumNames<PlayerSearchResult, 5> PlayerSearchResultNames{{{
+    {PlayerSearchResult::Ok, "Ok"},
+    {PlayerSearchResult::InvalidQuery, "InvalidQuery"},
+    {PlayerSearchResult::RateLimited, "RateLimited"},
+    {PlayerSearchResult::Busy, "Busy"},
+    {PlayerSearchResult::Error, "Error"},
+}}};
+inline const char* EnumName(PlayerSearchResult value) { return PlayerSearchResultNames.Find(value); }
 
 enum class RankDetailsStatus : std::uint8_t {
     Ok = 0,
     NotComputed = 1,
     Unranked = 2,
 };
-const char* EnumName(RankDetailsStatus value);
+inline constexpr EnumNames<RankDetailsStatus, 3> RankDetailsStatusNames{{{
+    {RankDetailsStatus::Ok, "Ok"},
+    {RankDetailsStatus::NotComputed, "NotComputed"},
+    {RankDetailsStatus::Unranked, "Unranked"},
+}}};
+inline const char* EnumName(RankDetailsStatus value) { return RankDetailsStatusNames.Find(value); }
 
 enum class BanderaDetailsStatus : std::uint8_t {
     Ok = 0,
@@ -114,7 +182,13 @@ enum class BanderaDetailsStatus : std::uint8_t {
     FewDeaths = 2,
     Inactive = 3,
 };
-const char* EnumName(BanderaDetailsStatus value);
+inline constexpr EnumNames<BanderaDetailsStatus, 4> BanderaDetailsStatusNames{{{
+    {BanderaDetailsStatus::Ok, "Ok"},
+    {BanderaDetailsStatus::NotComputed, "NotComputed"},
+    {BanderaDetailsStatus::FewDeaths, "FewDeaths"},
+    {BanderaDetailsStatus::Inactive, "Inactive"},
+}}};
+inline const char* EnumName(BanderaDetailsStatus value) { return BanderaDetailsStatusNames.Find(value); }
 
 // ---- leaderboards ------------------------------------------------------------------------
 
@@ -247,9 +321,9 @@ struct PlayerProfileResponse {
         io.I32(CurrentTeleportDesignId);
         io.List(CountWidth::U16, OwnedTeleportDesigns);
         io.F32(CritMultiplier);
-        io.Records(CountWidth::U16, Breakdown, StatBreakdownEntry::WireSize);
+        StatBreakdown::Field(io, Breakdown);
         io.I32(GuildId);
-        io.Records(CountWidth::U8, TimedEffects, TimedEffectEntry::WireSize);
+        Packets::TimedEffects::Field(io, TimedEffects);  // the encoding, not the member
         io.U8(Bandera);
         io.U8(RankTier);
     }

@@ -17,7 +17,13 @@ enum class SkillTreeId : std::uint8_t {
     Invisibility = 2,
     SelfHeal = 3,
 };
-const char* EnumName(SkillTreeId value);
+inline constexpr EnumNames<SkillTreeId, 4> SkillTreeIdNames{{{
+    {SkillTreeId::None, "None"},
+    {SkillTreeId::SlowField, "SlowField"},
+    {SkillTreeId::Invisibility, "Invisibility"},
+    {SkillTreeId::SelfHeal, "SelfHeal"},
+}}};
+inline const char* EnumName(SkillTreeId value) { return SkillTreeIdNames.Find(value); }
 
 // The outcome of a skill-tree commit (None for a plain push).
 enum class SkillTreeResult : std::uint8_t {
@@ -32,13 +38,29 @@ enum class SkillTreeResult : std::uint8_t {
     NotEnoughGold = 8,
     PriceChanged = 9,
 };
-const char* EnumName(SkillTreeResult value);
+inline constexpr EnumNames<SkillTreeResult, 10> SkillTreeResultNames{{{
+    {SkillTreeResult::None, "None"},
+    {SkillTreeResult::Ok, "Ok"},
+    {SkillTreeResult::NotInSafeHaven, "NotInSafeHaven"},
+    {SkillTreeResult::TooManyPoints, "TooManyPoints"},
+    {SkillTreeResult::OutOfRotation, "OutOfRotation"},
+    {SkillTreeResult::NotConnected, "NotConnected"},
+    {SkillTreeResult::Failed, "Failed"},
+    {SkillTreeResult::Excluded, "Excluded"},
+    {SkillTreeResult::NotEnoughGold, "NotEnoughGold"},
+    {SkillTreeResult::PriceChanged, "PriceChanged"},
+}}};
+inline const char* EnumName(SkillTreeResult value) { return SkillTreeResultNames.Find(value); }
 
 enum class WorkshopLine : std::uint8_t {
     TomeDamage = 0,
     TomeRange = 1,
 };
-const char* EnumName(WorkshopLine value);
+inline constexpr EnumNames<WorkshopLine, 2> WorkshopLineNames{{{
+    {WorkshopLine::TomeDamage, "TomeDamage"},
+    {WorkshopLine::TomeRange, "TomeRange"},
+}}};
+inline const char* EnumName(WorkshopLine value) { return WorkshopLineNames.Find(value); }
 
 // The outcome of a workshop upgrade (None for a plain push).
 enum class WorkshopResult : std::uint8_t {
@@ -53,7 +75,19 @@ enum class WorkshopResult : std::uint8_t {
     NotEnoughSilver = 8,
     Failed = 9,
 };
-const char* EnumName(WorkshopResult value);
+inline constexpr EnumNames<WorkshopResult, 10> WorkshopResultNames{{{
+    {WorkshopResult::None, "None"},
+    {WorkshopResult::Ok, "Ok"},
+    {WorkshopResult::NotInSafeHaven, "NotInSafeHaven"},
+    {WorkshopResult::InvalidLine, "InvalidLine"},
+    {WorkshopResult::Maxed, "Maxed"},
+    {WorkshopResult::StepChanged, "StepChanged"},
+    {WorkshopResult::PriceChanged, "PriceChanged"},
+    {WorkshopResult::NotEnoughGold, "NotEnoughGold"},
+    {WorkshopResult::NotEnoughSilver, "NotEnoughSilver"},
+    {WorkshopResult::Failed, "Failed"},
+}}};
+inline const char* EnumName(WorkshopResult value) { return WorkshopResultNames.Find(value); }
 
 // 222, to client: the own tree and the outcome of the last commit.
 struct SkillTreeSnapshot {

@@ -31,8 +31,8 @@
 #include "state/SkillTreeClientState.h"
 #include "state/WorkshopClientState.h"
 #include "testing/EndToEnd.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 
 namespace {
 

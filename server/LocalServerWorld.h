@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/transport/ByteReader.h"
-#include "testing/LocalServerConnection.h"
+#include "server/LocalServerConnection.h"
 
 namespace QELT::Testing {
 

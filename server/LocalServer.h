@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/transport/Transport.h"
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Network::Crypto {
 class SecureChannelResponder;

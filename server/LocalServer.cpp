@@ -1,4 +1,4 @@
-#include "testing/LocalServer.h"
+#include "server/LocalServer.h"
 
 #include <chrono>
 
@@ -8,12 +8,12 @@
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelResponder.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConnection.h"
-#include "testing/LocalServerHandshake.h"
-#include "testing/LocalServerSessions.h"
-#include "testing/LocalServerStandings.h"
-#include "testing/LocalServerWorld.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerHandshake.h"
+#include "server/LocalServerSessions.h"
+#include "server/LocalServerStandings.h"
+#include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
 

@@ -8,9 +8,9 @@
 #include "engine/transport/MemoryTransport.h"
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/CryptoPrimitives.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerSessions.h"
-#include "testing/tests/LocalServerTestSupport.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerSessions.h"
+#include "server/tests/LocalServerTestSupport.h"
 
 namespace {
 

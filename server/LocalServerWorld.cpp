@@ -1,4 +1,4 @@
-#include "testing/LocalServerWorld.h"
+#include "server/LocalServerWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "protocol/PacketType.h"
 #include "protocol/WorldPackets.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Testing {
 

@@ -1,4 +1,4 @@
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServerConfig.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "testing/LocalServerSessions.h"
+#include "server/LocalServerSessions.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConfig.h"
-#include "testing/LocalServerConnection.h"
-#include "testing/LocalServerWorld.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
 

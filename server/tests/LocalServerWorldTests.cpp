@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "testing/LocalServerWorld.h"
-#include "testing/tests/LocalServerTestSupport.h"
+#include "server/LocalServerWorld.h"
+#include "server/tests/LocalServerTestSupport.h"
 
 namespace {
 

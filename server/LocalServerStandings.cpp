@@ -1,4 +1,4 @@
-#include "testing/LocalServerStandings.h"
+#include "server/LocalServerStandings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,9 +13,9 @@
 #include "protocol/SkillPackets.h"
 #include "state/SkillTreeCatalog.h"
 #include "state/WorkshopCatalog.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConnection.h"
-#include "testing/LocalServerWorld.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
 

@@ -9,12 +9,12 @@
 
 #include "engine/Log.h"
 #include "engine/transport/ByteReader.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConfig.h"
-#include "testing/LocalServerConnection.h"
-#include "testing/LocalServerHandshake.h"
-#include "testing/LocalServerSessions.h"
-#include "testing/LocalServerWorld.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerHandshake.h"
+#include "server/LocalServerSessions.h"
+#include "server/LocalServerWorld.h"
 
 namespace {
 

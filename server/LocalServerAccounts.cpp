@@ -1,4 +1,4 @@
-#include "testing/LocalServerAccounts.h"
+#include "server/LocalServerAccounts.h"
 
 #include <algorithm>
 #include <cctype>

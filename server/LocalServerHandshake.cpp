@@ -1,4 +1,4 @@
-#include "testing/LocalServerHandshake.h"
+#include "server/LocalServerHandshake.h"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@
 #include "engine/transport/ByteWriter.h"
 #include "net/crypto/SecureChannelResponder.h"
 #include "net/crypto/CryptoProtocol.h"
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Testing {
 

@@ -12,7 +12,7 @@
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
-#include "testing/LocalServer.h"
+#include "server/LocalServer.h"
 #include "testing/ScriptedClient.h"
 
 namespace QELT::Testing::TestSupport {

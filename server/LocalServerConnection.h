@@ -12,7 +12,7 @@
 #include "engine/transport/ByteWriter.h"
 #include "engine/transport/Transport.h"
 #include "net/crypto/SessionCrypto.h"
-#include "testing/LocalServer.h"
+#include "server/LocalServer.h"
 
 namespace QELT::Testing {
 

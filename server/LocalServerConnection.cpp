@@ -1,7 +1,7 @@
-#include "testing/LocalServerConnection.h"
+#include "server/LocalServerConnection.h"
 
 #include "engine/Log.h"
-#include "testing/LocalServerAccounts.h"
+#include "server/LocalServerAccounts.h"
 
 namespace QELT::Testing {
 

@@ -6,9 +6,9 @@
 #include "engine/transport/ByteWriter.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "net/crypto/PinnedServerKeys.h"
-#include "testing/LocalServerAccounts.h"
-#include "testing/LocalServerConfig.h"
-#include "testing/LocalServerHandshake.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerHandshake.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Testing {
 

@@ -1,15 +1,28 @@
 // From connect to GameplayReady on loopback: the whole client (scenes, network
 // client, session coordinator, frame loop) against the local server over ENet,
-// both stepped on this thread as fast as they go (no frame-rate cap).
+// both on this thread.
+//
+// Two paces (the "fps" argument):
+//   60  the program's: one frame each 1/60 s as its main loop runs them, the
+//       server answering between the frames as the in-process server on its own
+//       thread does. The figures that count are frames: how many the road takes
+//       ("frames"), how many of them are fixed waits that take the same frames
+//       however quickly the server answers ("fixed_frames": the scene load, the
+//       binding, the spawn and the coordinator's world pause), and how many are
+//       spent waiting for the server ("reply_frames": connect, secure channel and
+//       login, the own ship data).
+//    0  no cap, the steps one after the other as fast as they go: the
+//       milliseconds are the protocol and scene work; its frame count says
+//       nothing of the program (a 0.5 s pause takes over 100 000).
 //
 // Baseline, in the same run: the bare transport connect to the same server (its
 // connect-data check included) up to the connected event, and back to no
 // connection. The login figures are worth reading as multiples of it.
 //
 // Counters per login: the time at which each stage was reached (ms after
-// StartLogin) and the packets each way. The "world pause" argument is the
-// coordinator's pause on the World stage after the spawn (0.5 s by default);
-// with 0 the figure is the protocol and scene work alone.
+// StartLogin), the frames above, and the packets each way. The "world pause"
+// argument is the coordinator's pause on the World stage after the spawn (0.5 s
+// by default); with 0 the figures are the protocol and scene work alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,9 +39,9 @@
 #include "net/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/Scenes.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 #include "testing/EndToEnd.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
 
 namespace {
 
@@ -95,9 +108,16 @@ void BM_TransportConnectBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TransportConnectBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
+// The stages in which the road waits for the server (or its transport).
+bool WaitsForTheServer(ClientSessionState stage) {
+    return stage == ClientSessionState::Connecting || stage == ClientSessionState::Authenticating ||
+           stage == ClientSessionState::Queued || stage == ClientSessionState::RequestingInitialState;
+}
+
 void BM_ConnectToGameplayReady(benchmark::State& state) {
     QuietLog quiet;
     const float worldPause = static_cast<float>(state.range(0)) / 1000.0f;
+    const int framesPerSecond = static_cast<int>(state.range(1));
     LocalServer server(BenchConfig());
     if (!server.Start(0)) return state.SkipWithError("server did not start");
 
@@ -105,6 +125,8 @@ void BM_ConnectToGameplayReady(benchmark::State& state) {
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
     std::int64_t frames = 0;
+    std::int64_t replyFrames = 0;
+    std::int64_t fixedFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<engine::TestEngine>();
@@ -115,10 +137,20 @@ void BM_ConnectToGameplayReady(benchmark::State& state) {
         ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
         if (!coordinator) return state.SkipWithError("no coordinator");
         coordinator->aoiCompletionSeconds = worldPause;
-        Clock::time_point started;
-        coordinator->OnStateChanged.Subscribe(
-            [&](ClientSessionState s) { stageMs[s] += Ms(Clock::now() - started); });
+        stepper.PaceAt(framesPerSecond);
         const std::int64_t firstFrame = engine::Time::FrameCount();
+        Clock::time_point started;
+        // The stage the road is in and the frame at which it entered it.
+        ClientSessionState stage = ClientSessionState::LoginIdle;
+        std::int64_t stageFrame = firstFrame;
+        coordinator->OnStateChanged.Subscribe([&](ClientSessionState next) {
+            if (stage == ClientSessionState::GameplayReady) return;  // the disconnect after the measure
+            stageMs[next] += Ms(Clock::now() - started);
+            const std::int64_t now = engine::Time::FrameCount();
+            (WaitsForTheServer(stage) ? replyFrames : fixedFrames) += now - stageFrame;
+            stage = next;
+            stageFrame = now;
+        });
         state.ResumeTiming();
 
         started = Clock::now();
@@ -132,6 +164,7 @@ void BM_ConnectToGameplayReady(benchmark::State& state) {
         sent += env->Counters().PacketsSent.load();
         received += env->Counters().PacketsReceived.load();
         NetworkClient::Instance()->Disconnect();
+        stepper.PaceAt(0);
         stepper.Until([&] { return server.ConnectionCount() == 0; }, 5.0);
         env.reset();
         engine.reset();
@@ -145,13 +178,23 @@ void BM_ConnectToGameplayReady(benchmark::State& state) {
     state.counters["spawning_ms"] = stageMs[ClientSessionState::SpawningLocalPlayer] / n;
     state.counters["ready_ms"] = stageMs[ClientSessionState::GameplayReady] / n;
     state.counters["frames"] = static_cast<double>(frames) / n;
+    state.counters["reply_frames"] = static_cast<double>(replyFrames) / n;
+    state.counters["fixed_frames"] = static_cast<double>(fixedFrames) / n;
     state.counters["packets_sent"] = static_cast<double>(sent) / n;
     state.counters["packets_received"] = static_cast<double>(received) / n;
 }
+// The program's pace: each login takes its frames' real time, so fewer of them.
 BENCHMARK(BM_ConnectToGameplayReady)
-    ->ArgName("world_pause_ms")
-    ->Arg(0)
-    ->Arg(500)
+    ->ArgNames({"world_pause_ms", "fps"})
+    ->Args({0, 60})
+    ->Args({500, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_ConnectToGameplayReady)
+    ->ArgNames({"world_pause_ms", "fps"})
+    ->Args({0, 0})
+    ->Args({500, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);

@@ -20,6 +20,7 @@
 #include "protocol/ProfileHandlers.h"
 #include "protocol/WorldHandlers.h"
 #include "protocol/tests/WireTestUtil.h"
+#include "state/AccountClientState.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"
 #include "state/JournalClientState.h"
@@ -266,6 +267,19 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     Dispatch(PacketType::PlayerRankChanged, Le{}.i32(-1).u8(9).u8(9).bytes);
     EXPECT_EQ(State::RankClientState::OwnTier(), 4);
     State::RankClientState::Changed.Unsubscribe(token);
+}
+
+// The own entity's new name also reaches the account settings.
+TEST_F(RankChangeTest, TheOwnNewNameReachesTheAccountStore) {
+    State::AccountClientState::Reset();
+    context.LocalPlayerId = 17;
+    const auto before = State::AccountClientState::DataVersion();
+    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(23).str("Obcy").bytes);
+    EXPECT_EQ(State::AccountClientState::Nickname(), "");
+    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(17).str("Bosman").bytes);
+    EXPECT_EQ(State::AccountClientState::Nickname(), "Bosman");
+    EXPECT_EQ(State::AccountClientState::DataVersion(), before + 1);
+    State::AccountClientState::Reset();
 }
 
 }  // namespace

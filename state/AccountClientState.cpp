@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "net/ClientSessionCoordinator.h"
+#include "session/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
-#include "state/ResetTrace.h"
 #include "state/StoreConventions.h"
 #include "state/StoreNetwork.h"
 
@@ -126,7 +125,6 @@ void AccountClientState::OnOwnNameChanged(const std::string& nickname) {
 }
 
 void AccountClientState::Reset() {
-    ResetTrace::Record("AccountClientState");
     AccountState& s = S();
     s.hasInfo = false;
     s.nickname.clear();

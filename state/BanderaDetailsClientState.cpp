@@ -1,7 +1,6 @@
 #include "state/BanderaDetailsClientState.h"
 
 #include "state/QueuedDetails.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -26,7 +25,6 @@ void BanderaDetailsClientState::HandleResponse(const Packets::BanderaDetailsResp
 }
 
 void BanderaDetailsClientState::Reset() {
-    ResetTrace::Record("BanderaDetailsClientState");
     S().Reset();
 }
 

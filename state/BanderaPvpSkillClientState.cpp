@@ -1,6 +1,5 @@
 #include "state/BanderaPvpSkillClientState.h"
 
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -42,7 +41,6 @@ void BanderaPvpSkillClientState::HandleActivateResponse(Reason reason) {
 }
 
 void BanderaPvpSkillClientState::Reset() {
-    ResetTrace::Record("BanderaPvpSkillClientState");
     S() = SkillState{};
 }
 

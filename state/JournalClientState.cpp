@@ -3,7 +3,6 @@
 #include <array>
 
 #include "engine/Time.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -61,7 +60,6 @@ void JournalClientState::HandleResponse(Category category, const std::vector<Pac
 }
 
 void JournalClientState::Reset() {
-    ResetTrace::Record("JournalClientState");
     S() = JournalState{};
 }
 

@@ -1,6 +1,5 @@
 #include "state/LeaderboardClientState.h"
 
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -45,7 +44,6 @@ void LeaderboardClientState::HandleLeaderboard(Category category,
 }
 
 void LeaderboardClientState::Reset() {
-    ResetTrace::Record("LeaderboardClientState");
     S().cache.clear();
     S().guards.ResetAll();
 }

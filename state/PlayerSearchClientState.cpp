@@ -1,6 +1,5 @@
 #include "state/PlayerSearchClientState.h"
 
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -86,7 +85,6 @@ bool PlayerSearchClientState::TryGet(const std::string& query, Network::Packets:
 }
 
 void PlayerSearchClientState::Reset() {
-    ResetTrace::Record("PlayerSearchClientState");
     S() = SearchState{};
 }
 

@@ -1,7 +1,6 @@
 #include "state/RankDetailsClientState.h"
 
 #include "state/QueuedDetails.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -26,7 +25,6 @@ void RankDetailsClientState::HandleResponse(const Packets::RankDetailsResponse& 
 }
 
 void RankDetailsClientState::Reset() {
-    ResetTrace::Record("RankDetailsClientState");
     S().Reset();
 }
 

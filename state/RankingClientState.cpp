@@ -1,6 +1,5 @@
 #include "state/RankingClientState.h"
 
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -37,7 +36,6 @@ void RankingClientState::HandleRanking(const Network::Packets::IslandBattleRanki
 }
 
 void RankingClientState::Reset() {
-    ResetTrace::Record("RankingClientState");
     S() = RankingState{};
 }
 

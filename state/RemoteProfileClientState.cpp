@@ -1,7 +1,6 @@
 #include "state/RemoteProfileClientState.h"
 
 #include "engine/Time.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -47,7 +46,6 @@ bool RemoteProfileClientState::TryGet(std::int32_t playerId, Network::Packets::P
 }
 
 void RemoteProfileClientState::Reset() {
-    ResetTrace::Record("RemoteProfileClientState");
     S() = ProfileState{};
 }
 

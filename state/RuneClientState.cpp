@@ -3,7 +3,6 @@
 #include <array>
 
 #include "input/Sfx.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -43,7 +42,6 @@ std::int32_t RuneClientState::PointsOf(RuneBonus bonus) {
 std::int32_t RuneClientState::LevelOf(RuneBonus bonus) { return RuneCatalog::LevelOf(PointsOf(bonus)); }
 
 void RuneClientState::Reset() {
-    ResetTrace::Record("RuneClientState");
     S() = RuneState{};
     Changed.Raise();
 }

@@ -4,7 +4,6 @@
 
 #include "engine/Preferences.h"
 #include "input/Sfx.h"
-#include "state/ResetTrace.h"
 #include "state/SkillTreeCatalog.h"
 #include "state/StoreNetwork.h"
 
@@ -119,7 +118,6 @@ void SkillTreeClientState::ForceRotation(SkillTreeId slotF, SkillTreeId slotV) {
 }
 
 void SkillTreeClientState::Reset() {
-    ResetTrace::Record("SkillTreeClientState");
     TreeState& s = S();
     const std::int32_t seq = s.snapshotSeq;
     s = TreeState{};

@@ -5,7 +5,6 @@
 
 #include "input/Sfx.h"
 #include "state/LocalPlayerCache.h"
-#include "state/ResetTrace.h"
 #include "state/RuneClientState.h"
 #include "state/StoreNetwork.h"
 
@@ -84,7 +83,6 @@ bool WorkshopClientState::AffordableWithExchange(std::int64_t goldPrice, std::in
 }
 
 void WorkshopClientState::Reset() {
-    ResetTrace::Record("WorkshopClientState");
     WorkshopState& s = S();
     s.guard.Reset();
     s.steps = {};

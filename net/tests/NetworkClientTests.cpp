@@ -140,25 +140,22 @@ TEST_F(NetClientTest, ServerHelloWithoutAHandshakeIsRejected) {
 }
 
 TEST_F(NetClientTest, ASecondConnectionReplacesTheChannelAndClearsTheLatch) {
-    // The client hellos the server saw, in order.
-    const auto hellos = [&] {
-        std::vector<Bytes> out;
-        for (const auto& d : server->rawReceived)
-            if (!d.empty() && d[0] == Crypto::ClientHelloPacketType) out.push_back(d);
-        return out;
-    };
     ConnectReady();
+    const auto firstKey = client->SecureChannel()->EphemeralPublic();
     server->peer->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !client->IsConnected(); }));
     EXPECT_EQ(client->SecureChannel(), nullptr);
     server->answerHello = false;
     ConnectDirect();
     ASSERT_TRUE(RunUntil([&] { return client->IsConnected(); }));
-    EXPECT_NE(client->SecureChannel(), nullptr);
-    // A fresh channel: its hello carries another key than the first one's (an
-    // address compared with a freed one's would depend on the allocator).
-    ASSERT_TRUE(RunUntil([&] { return hellos().size() == 2; }));
-    EXPECT_NE(hellos()[0], hellos()[1]);
+    ASSERT_NE(client->SecureChannel(), nullptr);
+    // A fresh handshake: a second hello went out, carrying a new ephemeral key.
+    ASSERT_TRUE(RunUntil([&] { return server->CountOf(static_cast<PacketType>(165)) == 2; }));
+    const auto& secondKey = client->SecureChannel()->EphemeralPublic();
+    EXPECT_NE(secondKey, firstKey);
+    const Bytes& hello = server->received.back().body;
+    ASSERT_EQ(hello.size(), 2u + 32u);
+    EXPECT_TRUE(std::equal(secondKey.begin(), secondKey.end(), hello.begin() + 2));
     EXPECT_FALSE(client->IsChannelReady());
     EXPECT_FALSE(client->Signals().ChannelReady);
 }
@@ -174,16 +171,15 @@ TEST_F(NetClientTest, ConnectWhileConnectedIsRefused) {
 
 TEST_F(NetClientTest, ConnectWhileConnectingStartsOver) {
     server->rejectWith.reset();
-    int made = 0;
-    NetworkClient::SetTransportFactory([&](std::shared_ptr<transport::IEventListener> listener,
-                                           transport::TransportSettings settings) {
-        ++made;
-        return net.CreateClient(std::move(listener), std::move(settings));
-    });
     ConnectDirect();
+    ASSERT_EQ(transportsMade, 1);
     ConnectDirect();
-    EXPECT_EQ(made, 2);  // a new transport, not the first one again
+    // The first attempt's manager was dropped and a new one made for the second.
+    EXPECT_EQ(transportsMade, 2);
+    ASSERT_NE(client->Transport(), nullptr);
+    EXPECT_TRUE(client->Transport()->IsRunning());
     ASSERT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
+    EXPECT_EQ(transportsMade, 2);
 }
 
 // A manager that lets the test raise listener events inside its poll.

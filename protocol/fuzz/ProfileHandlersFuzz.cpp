@@ -1,6 +1,6 @@
-// Feeds the input to one receive handler of the progression and profile
-// family (the first byte picks it), on a context without a scene, so that
-// the decoded record goes on into its store. Running out of bytes or a bad
+// Feeds the input to one receive handler of the progression and profile,
+// ability-state and island-battle families (the first byte picks it), on a
+// context without a scene, so that the decoded record goes on into its store. Running out of bytes or a bad
 // count is a WireError, which is fine; anything else (a crash, a sanitizer
 // report, another exception) is a fault.
 #include <cstddef>
@@ -13,8 +13,10 @@
 #include "engine/Preferences.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
-#include "net/NetworkHandlerContext.h"
-#include "protocol/ProfileHandlers.h"
+#include "protocol/handlers/AbilityStateHandlers.h"
+#include "protocol/handlers/IslandBattleHandlers.h"
+#include "protocol/handlers/NetworkHandlerContext.h"
+#include "protocol/handlers/ProfileHandlers.h"
 
 namespace {
 
@@ -26,10 +28,12 @@ struct Family {
     Family() {
         engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
         context.LocalPlayerId = 7;
-        QELT::Network::Handlers::RegisterProfileHandlers(
-            context, [this](QELT::Network::PacketType, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
-                handlers.push_back(std::move(handler));
-            });
+        const auto sink = [this](QELT::Network::PacketType, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
+            handlers.push_back(std::move(handler));
+        };
+        QELT::Network::Handlers::RegisterProfileHandlers(context, sink);
+        QELT::Network::Handlers::RegisterAbilityStateHandlers(context, sink);
+        QELT::Network::Handlers::RegisterIslandBattleHandlers(context, sink);
     }
 };
 

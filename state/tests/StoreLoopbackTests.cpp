@@ -18,7 +18,6 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "protocol/ProfileHandlers.h"
 #include "state/AccountClientState.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"
@@ -94,12 +93,6 @@ protected:
 
         NetworkClient::ResetTransportFactory();  // ENet
         client = engine::Object::Create("NetworkRoot")->AddComponent<NetworkClient>();
-        if (!client->HasHandler(PacketType::LeaderboardResponse)) {
-            QELT::Network::Handlers::RegisterProfileHandlers(
-                client->HandlerContext(), [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> h) {
-                    client->RegisterPacketHandler(type, std::move(h));
-                });
-        }
         client->ConnectToServer("127.0.0.1", server->Port());
         ASSERT_TRUE(Until([&] { return client->Signals().ChannelReady; })) << log.AllText();
         client->SendLogin("dev@localhost", "dev-password-1", false, std::nullopt);

@@ -1,8 +1,8 @@
 #include "state/AccountClientState.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "session/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
 #include "state/StoreConventions.h"
 #include "state/StoreNetwork.h"
@@ -32,9 +32,18 @@ AccountState& S() {
     return state;
 }
 
+AccountClientState::SessionLink& Link() {
+    static AccountClientState::SessionLink link;
+    return link;
+}
+
 void Scrub(std::string& secret) { std::fill(secret.begin(), secret.end(), '\0'); }
 
 }  // namespace
+
+AccountClientState::SessionLink AccountClientState::SetSessionLink(SessionLink link) {
+    return std::exchange(Link(), std::move(link));
+}
 
 bool AccountClientState::HasInfo() { return S().hasInfo; }
 const std::string& AccountClientState::Nickname() { return S().nickname; }
@@ -73,8 +82,7 @@ bool AccountClientState::SendPasswordChange(const std::string& currentPassword, 
     Packets::PasswordChangeRequest request;
     request.CurrentPassword = currentPassword;
     request.NewPassword = newPassword;
-    const Network::ClientSessionCoordinator* coordinator = Network::ClientSessionCoordinator::Instance();
-    request.ReissueDeviceToken = coordinator && coordinator->IsSessionRemembered();
+    request.ReissueDeviceToken = Link().IsSessionRemembered && Link().IsSessionRemembered();
     SendToServer(Network::PacketType::PasswordChangeRequest, request);
     Scrub(request.CurrentPassword);
     Scrub(request.NewPassword);
@@ -105,11 +113,7 @@ void AccountClientState::OnPasswordResult(const Packets::PasswordChangeResponse&
     AccountState& s = S();
     s.passwordGuard.Complete();
     s.lastPasswordResult = result;
-    if (result.Success) {
-        if (Network::ClientSessionCoordinator* coordinator = Network::ClientSessionCoordinator::Instance()) {
-            coordinator->ReplaceSessionDeviceToken(result.DeviceToken);
-        }
-    }
+    if (result.Success && Link().ReplaceSessionDeviceToken) Link().ReplaceSessionDeviceToken(result.DeviceToken);
     // The panel needs the outcome, not the token: the kept copy holds none.
     Scrub(s.lastPasswordResult.DeviceToken);
     s.lastPasswordResult.DeviceToken.clear();

@@ -10,6 +10,7 @@
 // Main thread only. Reset by the session coordinator when the transport
 // disconnects.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "protocol/SessionPackets.h"
@@ -18,6 +19,17 @@ namespace QELT::State {
 
 class AccountClientState {
 public:
+    // The session's side of a password change, installed by the session folder
+    // (session/SessionHooks.cpp) so that this store does not reach up to it:
+    // whether the session's account is remembered on this device, and where a
+    // reissued device token goes. Empty slots: not remembered, token dropped.
+    struct SessionLink {
+        std::function<bool()> IsSessionRemembered;
+        std::function<void(const std::string& deviceToken)> ReplaceSessionDeviceToken;
+    };
+    // Installs the link; returns the one it replaces (tests put it back).
+    static SessionLink SetSessionLink(SessionLink link);
+
     AccountClientState() = delete;
 
     static bool HasInfo();
@@ -48,7 +60,7 @@ public:
     // Replies of the account settings panel (their handlers call these).
     static void OnInfo(const Network::Packets::AccountInfoResponse& info);
     static void OnNicknameResult(const Network::Packets::NicknameChangeResponse& result);
-    // On success hands the new device token to the session coordinator.
+    // On success hands the new device token to the session (SessionLink).
     static void OnPasswordResult(const Network::Packets::PasswordChangeResponse& result);
     // The own entity got a new name; nothing for an empty or unchanged one.
     static void OnOwnNameChanged(const std::string& nickname);

@@ -98,6 +98,28 @@ TEST_F(ProfileStoreTest, AccountChangesThatCannotLeaveReportFalseAndBlockNothing
     EXPECT_EQ(log.AllText().find("pw-"), std::string::npos);
 }
 
+// The session's link: a remembered account asks for a new device token, and
+// the token of a successful change goes to the session, not into the store.
+TEST_F(ProfileStoreTest, PasswordChangeGoesThroughTheSessionLink) {
+    MakeClient();
+    recorder.Capture<Packets::PasswordChangeRequest>();
+    std::vector<std::string> tokens;
+    const auto previous = AccountClientState::SetSessionLink(
+        {[] { return true; }, [&](const std::string& token) { tokens.push_back(token); }});
+    ASSERT_TRUE(AccountClientState::SendPasswordChange("pw-a", "pw-b"));
+    EXPECT_TRUE(recorder.Last<Packets::PasswordChangeRequest>().ReissueDeviceToken);
+    Packets::PasswordChangeResponse failed;
+    failed.DeviceToken = "ignored";
+    AccountClientState::OnPasswordResult(failed);
+    Packets::PasswordChangeResponse ok;
+    ok.Success = true;
+    ok.DeviceToken = "fresh-token";
+    AccountClientState::OnPasswordResult(ok);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"fresh-token"}));
+    EXPECT_TRUE(AccountClientState::LastPasswordResult().DeviceToken.empty());
+    AccountClientState::SetSessionLink(previous);
+}
+
 TEST_F(ProfileStoreTest, AccountGuardsRefuseForFiveSecondsWithoutAnAnswer) {
     MakeClient();
     ASSERT_TRUE(AccountClientState::SendPasswordChange("a", "b"));

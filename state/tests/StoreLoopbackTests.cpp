@@ -5,19 +5,12 @@
 // tree and workshop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
-#include "engine/SceneGraph.h"
-#include "input/SettingsData.h"
-#include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
-#include "net/NetworkTime.h"
-#include "net/PacketLossMeter.h"
 #include "state/AccountClientState.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"
@@ -68,20 +61,14 @@ class StoreLoopbackTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
+    // Memory preferences, the shipped client configuration on loopback, ENet.
+    QELT::Testing::ClientEnvironment environment;
     std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
     NetworkClient* client = nullptr;
 
     void SetUp() override {
-        engine::Application::SetVersion("1.2.3");
-        engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
-        engine::SceneManager::RegisterScene("LoginScene", [](engine::Scene&) {});
-        engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {});
-        engine::SceneManager::LoadScene("LoginScene");
-        eng.Step(0.0);
-        QELT::Network::ClientConfig::SetCurrent(
-            QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath()));
         ResetStores();
-
         QELT::Testing::LocalServerConfig config;
         config.ListenAddress = "127.0.0.1";
         config.NpcCount = 0;
@@ -91,7 +78,6 @@ protected:
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
 
-        NetworkClient::ResetTransportFactory();  // ENet
         client = engine::Object::Create("NetworkRoot")->AddComponent<NetworkClient>();
         client->ConnectToServer("127.0.0.1", server->Port());
         ASSERT_TRUE(Until([&] { return client->Signals().ChannelReady; })) << log.AllText();
@@ -103,20 +89,10 @@ protected:
         engine::Engine::DestroyAllObjects();
         server->Stop();
         ResetStores();
-        NetworkClient::SetLocalAuthority(nullptr);
-        QELT::Network::NetworkTime::Reset();
-        QELT::Network::PacketLossMeter::Reset();
-        QELT::Input::SettingsData::ResetForTests();
-        QELT::Network::ClientConfig::SetCurrent({});
-        engine::Preferences::SetInstance(nullptr);
     }
 
     // Steps server and client on real time until pred holds; at most 8 s.
-    template <class Pred>
-    bool Until(Pred pred) {
-        return stepper->Until(pred, 8.0);
-    }
-    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
+    bool Until(const std::function<bool()>& pred) { return stepper->Until(pred, 8.0); }
 };
 
 TEST_F(StoreLoopbackTest, ProfileSearchAndStandingsAreAnswered) {

@@ -18,7 +18,7 @@ SkillState& S() {
 }  // namespace
 
 const Network::Packets::BanderaPvpSkillState& BanderaPvpSkillClientState::Latest() { return S().latest; }
-BanderaPvpSkillClientState::Status_t BanderaPvpSkillClientState::Status() { return S().latest.Status; }
+Network::Packets::BanderaPvpSkillStatus BanderaPvpSkillClientState::Status() { return S().latest.Status; }
 bool BanderaPvpSkillClientState::IsActivating() { return S().guard.InFlight(); }
 
 void BanderaPvpSkillClientState::Activate() {

@@ -11,7 +11,6 @@ namespace QELT::State {
 
 class BanderaPvpSkillClientState {
 public:
-    using Status_t = Network::Packets::BanderaPvpSkillStatus;
     using Reason = Network::Packets::BanderaPvpActivateReason;
 
     BanderaPvpSkillClientState() = delete;
@@ -21,7 +20,7 @@ public:
     static inline engine::Event<Reason> ActivateResult;
 
     static const Network::Packets::BanderaPvpSkillState& Latest();
-    static Status_t Status();
+    static Network::Packets::BanderaPvpSkillStatus Status();
     static bool IsActivating();
 
     // Guarded BanderaPvpActivateRequest, then Changed; nothing while one is in flight.

@@ -61,6 +61,8 @@ public:
     void DespawnEntities(const std::vector<std::int32_t>& ids);
     void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
     void UpdateDisplayName(std::int32_t id, const std::string& name);
+    // A player's new rank tier and bandera tier on its nameplate, when the ship is known.
+    void UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera);
     // Starts a remote ship's departure to port once.
     void StartRemotePortDepart(NetworkShipController& ship);
     // Returns every ship but the own one to the pool (raising the despawn event for each).

@@ -22,12 +22,12 @@ namespace {
 
 struct Family {
     engine::TestEngine engine;
-    QELT::Network::Handlers::NetworkHandlerContext context;
+    QELT::Network::Handlers::NetworkHandlerContext context{[] { return 7; }};
     std::vector<std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
 
     Family() {
         engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
-        context.LocalPlayerId = 7;
+        context.IsGameplaySceneBound = true;
         const auto sink = [this](QELT::Network::PacketType, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
             handlers.push_back(std::move(handler));
         };

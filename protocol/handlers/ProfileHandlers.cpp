@@ -24,8 +24,8 @@ void JournalResponseHandler::Handle(engine::transport::ByteReader& reader) {
 
 void PlayerRankChangedHandler::Handle(engine::transport::ByteReader& reader) {
     const auto change = ReadRecord<Packets::PlayerRankChanged>(reader);
-    // Player ids are above 0: the context's -1 before the scene is bound is no one.
-    if (_context.LocalPlayerId > 0 && change.PlayerId == _context.LocalPlayerId) {
+    // Only while the scene is bound: before that the own id is no one's.
+    if (_context.IsOwnPlayerId(change.PlayerId)) {
         State::RankClientState::SetOwn(change.Tier, change.Bandera);
     }
     if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {

@@ -83,7 +83,7 @@ struct Push {
 
 TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
     LoginReady(4711);
-    client->HandlerContext().LocalPlayerId = 4711;  // as binding the gameplay scene does
+    client->HandlerContext().IsGameplaySceneBound = true;  // as binding the gameplay scene does
     State::PlayerSearchClientState::SendSearch("kap");
     const std::vector<Push> pushes = {
         {"LeaderboardResponse", PacketType::LeaderboardResponse,
@@ -177,7 +177,9 @@ class RankChangeTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
-    QELT::Network::Handlers::NetworkHandlerContext context;
+    // The login's player id, as the network client would answer it.
+    std::int32_t loginId = -1;
+    QELT::Network::Handlers::NetworkHandlerContext context{[this] { return loginId; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
 
@@ -227,7 +229,7 @@ protected:
 };
 
 TEST_F(RankChangeTest, AnotherPlayersChangeOnlyMovesItsNameplate) {
-    context.LocalPlayerId = 17;
+    loginId = 17;
     Spawn(23);
     int changes = 0;
     const auto token = State::RankClientState::Changed.Subscribe([&] { ++changes; });
@@ -244,7 +246,7 @@ TEST_F(RankChangeTest, AnotherPlayersChangeOnlyMovesItsNameplate) {
 }
 
 TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
-    context.LocalPlayerId = 17;
+    loginId = 17;
     Spawn(17);
     int plateTierSeen = -1;
     const auto token =
@@ -256,7 +258,7 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     EXPECT_EQ(State::RankClientState::OwnBandera(), 2);
 
     // Before the player id is known (-1), a ship with id -1 is not the own one.
-    context.LocalPlayerId = -1;
+    loginId = -1;
     context.EntityManager = nullptr;
     Dispatch(PacketType::PlayerRankChanged, Le{}.i32(-1).u8(9).u8(9).bytes);
     EXPECT_EQ(State::RankClientState::OwnTier(), 4);
@@ -266,7 +268,7 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
 // The own entity's new name also reaches the account settings.
 TEST_F(RankChangeTest, TheOwnNewNameReachesTheAccountStore) {
     State::AccountClientState::Reset();
-    context.LocalPlayerId = 17;
+    loginId = 17;
     const auto before = State::AccountClientState::DataVersion();
     Dispatch(PacketType::EntityNameUpdate, Le{}.i32(23).str("Obcy").bytes);
     EXPECT_EQ(State::AccountClientState::Nickname(), "");

@@ -480,6 +480,7 @@ void Text::BuildTextInfo() {
 
 const TextInfo& Text::GetTextInfo() {
     BuildTextInfo();
+    // The one material's mesh is the graphic's own.
     _textInfo.meshInfo[0].mesh = &_mesh;
     _textInfo.meshInfo[0].vertexCount = static_cast<int>(_mesh.vertices.size());
     return _textInfo;
@@ -487,10 +488,8 @@ const TextInfo& Text::GetTextInfo() {
 
 void Text::ForceMeshUpdate() { RebuildMeshNow(); }
 
-void Text::AfterMeshBuilt(UiMesh& mesh) {
-    BuildTextInfo();
-    _textInfo.meshInfo[0].mesh = &mesh;
-    _textInfo.meshInfo[0].vertexCount = static_cast<int>(mesh.vertices.size());
+void Text::AfterMeshBuilt(UiMesh&) {
+    GetTextInfo();
     PreRender.Raise(_textInfo);
 }
 

@@ -19,6 +19,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/Cursor.h"
 #include "engine/render/Shader.h"
 
 namespace engine {
@@ -212,6 +214,8 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Camera::ResetForTests();
     RenderSettings::ResetForTests();
     Graphics::ResetForTests();
+    RenderPipeline::ResetForTests();
+    Cursor::ResetForTests();
     Physics::ResetForTests();
     SetClock(clock ? std::move(clock) : std::make_shared<FakeClock>());
 }

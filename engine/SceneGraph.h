@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/HideFlags.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -138,6 +139,9 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
+    // Hidden from the editor's lists and left out of saved scenes (objects made at run time).
+    engine::HideFlags HideFlags() const { return _hideFlags; }
+    void SetHideFlags(engine::HideFlags flags) { _hideFlags = flags; }
 
     bool ActiveSelf() const { return activeSelf_; }
     // Active itself and every ancestor active; false once destroyed.
@@ -284,6 +288,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    engine::HideFlags _hideFlags = engine::HideFlags::None;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     Scene* scene_ = nullptr;  // set on roots

@@ -27,6 +27,9 @@
 namespace engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+// What a camera renders for: the game's picture (and the editor's scene view,
+// which draws the same), a preview of an asset, or a reflection probe.
+enum class CameraKind { Game = 1, SceneView = 2, Preview = 4, Reflection = 16 };
 
 class Camera : public Component {
 public:
@@ -73,6 +76,10 @@ public:
     int PixelHeight() const;
 
     // --- drawing state ---
+    CameraKind Kind() const { return _kind; }
+    void SetKind(CameraKind kind) { _kind = kind; }
+    // Game and scene-view cameras (not previews or reflections).
+    bool IsGameCamera() const { return _kind == CameraKind::Game || _kind == CameraKind::SceneView; }
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
     std::uint32_t CullingMask() const { return _cullingMask; }
@@ -123,6 +130,7 @@ private:
     int _targetWidth = 0;
     int _targetHeight = 0;
     float _depth = 0.0f;
+    CameraKind _kind = CameraKind::Game;
     std::uint32_t _cullingMask = 0xFFFFFFFFu;
     CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
     Color _background{0.19f, 0.3f, 0.47f, 0.0f};

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/HideFlags.h"
 #include "engine/Math.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Shader.h"
@@ -29,6 +30,10 @@ public:
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    // Copies made at run time are marked never saved by the code that makes them
+    // (a copy keeps the source's flags).
+    engine::HideFlags HideFlags() const { return _hideFlags; }
+    void SetHideFlags(engine::HideFlags flags) { _hideFlags = flags; }
     // May be nullptr (a material without a shader draws nothing).
     const std::shared_ptr<Shader>& GetShader() const { return _shader; }
     void SetShader(std::shared_ptr<Shader> shader) { _shader = std::move(shader); }
@@ -84,6 +89,7 @@ public:
 
 private:
     std::string _name;
+    engine::HideFlags _hideFlags = engine::HideFlags::None;
     std::shared_ptr<Shader> _shader;
     int _renderQueue = -1;
     PropertySheet _values;

@@ -22,6 +22,9 @@ enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 class Texture {
 public:
     Texture() = default;
+    virtual ~Texture() = default;
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
     Texture(std::string name, int width, int height) : _name(std::move(name)), _width(width), _height(height) {}
 
     const std::string& Name() const { return _name; }

@@ -81,8 +81,17 @@ const UiMesh& Graphic::Mesh() {
             if (!c->IsActiveAndEnabled()) continue;
             if (auto* m = dynamic_cast<IMeshModifier*>(c)) m->ModifyMesh(_mesh);
         }
+        AfterMeshBuilt(_mesh);
     }
     return _mesh;
+}
+
+void Graphic::RebuildMeshNow() {
+    if (!_meshDirty) {
+        _meshDirty = true;
+        detail::MarkGraphicsChanged();
+    }
+    Mesh();
 }
 
 void Graphic::SetVerticesDirty() {
@@ -165,6 +174,56 @@ void Image::SetPreserveAspect(bool v) {
     Changed();
 }
 
+void Image::SetPixelsPerUnitMultiplier(float m) {
+    m = std::max(m, 0.01f);
+    if (_pixelsPerUnitMultiplier == m) return;
+    _pixelsPerUnitMultiplier = m;
+    Changed();
+}
+
+float Image::PixelsPerUnit() const {
+    float spritePpu = _sprite && _sprite->pixelsPerUnit > 0.0f ? _sprite->pixelsPerUnit : 100.0f;
+    float reference = 100.0f;
+    if (Canvas* c = GetCanvas()) {
+        if (Canvas* root = c->RootCanvas()) {
+            if (auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->ReferencePixelsPerUnit() > 0.0f)
+                reference = scaler->ReferencePixelsPerUnit();
+        }
+    }
+    return spritePpu / reference * _pixelsPerUnitMultiplier;
+}
+
+Vector2 Image::TileSize() const {
+    if (!_sprite) return {};
+    float ppu = PixelsPerUnit();
+    return {_sprite->size.x / ppu, _sprite->size.y / ppu};
+}
+
+void Image::AddTiles(UiMesh& mesh, engine::ui::Rect r) const {
+    Vector2 tile = TileSize();
+    if (tile.x <= 0.0f || tile.y <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) {
+        mesh.AddQuad(r.Min(), r.Max(), _color);
+        return;
+    }
+    double columns = std::ceil(r.width / tile.x), rows = std::ceil(r.height / tile.y);
+    // Past this many tiles one quad with repeating coordinates draws the same.
+    constexpr double MaxTiles = 16384.0;
+    if (columns * rows > MaxTiles) {
+        mesh.AddQuad(r.Min(), r.Max(), _color, {0.0f, 0.0f}, {r.width / tile.x, r.height / tile.y});
+        return;
+    }
+    for (int j = 0; j < static_cast<int>(rows); ++j) {
+        float y0 = r.y + tile.y * static_cast<float>(j);
+        float y1 = std::min(y0 + tile.y, r.YMax());
+        for (int i = 0; i < static_cast<int>(columns); ++i) {
+            float x0 = r.x + tile.x * static_cast<float>(i);
+            float x1 = std::min(x0 + tile.x, r.XMax());
+            // A cut tile shows the matching part of the sprite.
+            mesh.AddQuad({x0, y0}, {x1, y1}, _color, {0.0f, 0.0f}, {(x1 - x0) / tile.x, (y1 - y0) / tile.y});
+        }
+    }
+}
+
 void Image::SetNativeSize() {
     RectTransform* rt = Rect();
     if (!rt || !_sprite) return;
@@ -192,6 +251,10 @@ Rect Image::DrawRect() const {
 
 void Image::PopulateMesh(UiMesh& mesh) {
     engine::ui::Rect r = DrawRect();
+    if (_type == Type::Tiled && _sprite) {
+        AddTiles(mesh, r);
+        return;
+    }
     if (_type != Type::Filled || _fillAmount >= 1.0f) {
         mesh.AddQuad(r.Min(), r.Max(), _color);
         return;
@@ -244,6 +307,35 @@ void Image::AddRadial(UiMesh& mesh, engine::ui::Rect r) const {
         float a1 = startAngle + sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
         mesh.AddTriangle(c, at(a0), at(a1));
     }
+}
+
+// --- RawImage -------------------------------------------------------------------
+
+void RawImage::SetTexture(std::shared_ptr<engine::Texture> texture) {
+    if (texture == _texture) return;
+    _texture = std::move(texture);
+    Changed();
+}
+
+void RawImage::SetUvRect(engine::ui::Rect r) {
+    if (r == _uvRect) return;
+    _uvRect = r;
+    Changed();
+}
+
+void RawImage::SetNativeSize() {
+    RectTransform* rt = Rect();
+    if (!rt || !_texture) return;
+    rt->SetSizeWithCurrentAnchors(Axis::Horizontal, static_cast<float>(_texture->Width()) * std::abs(_uvRect.width));
+    rt->SetSizeWithCurrentAnchors(Axis::Vertical, static_cast<float>(_texture->Height()) * std::abs(_uvRect.height));
+}
+
+void RawImage::PopulateMesh(UiMesh& mesh) {
+    RectTransform* rt = Rect();
+    if (!rt) return;
+    engine::ui::Rect r = rt->GetRect();
+    mesh.AddQuad(r.Min(), r.Max(), _color, {_uvRect.x, _uvRect.y},
+                 {_uvRect.x + _uvRect.width, _uvRect.y + _uvRect.height});
 }
 
 void Mask::SetShowMaskGraphic(bool v) {

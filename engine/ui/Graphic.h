@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
@@ -97,6 +98,10 @@ public:
 
 protected:
     virtual void PopulateMesh(UiMesh& mesh);
+    // After every rebuild of the mesh, once the mesh modifiers ran.
+    virtual void AfterMeshBuilt(UiMesh&) {}
+    // Rebuilds the mesh now, changed or not.
+    void RebuildMeshNow();
     void Changed();
 
     Color _color = Color::white();
@@ -133,6 +138,15 @@ public:
     void SetFillOrigin(int v);
     bool PreserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool v);
+    // Scales the sprite's pixel density for tiling: a multiplier of 4 draws tiles a
+    // quarter of the size (at least 0.01).
+    float PixelsPerUnitMultiplier() const { return _pixelsPerUnitMultiplier; }
+    void SetPixelsPerUnitMultiplier(float m);
+    // Sprite pixels per canvas unit: the sprite's pixels per unit over the canvas
+    // scaler's reference pixels per unit (100 without a scaler), times the multiplier.
+    float PixelsPerUnit() const;
+    // Size of one tile of a tiled image in the rect's units (zero without a sprite).
+    Vector2 TileSize() const;
     // Sizes the rect to the sprite's pixel size.
     void SetNativeSize();
     // The drawn part of the rect (local space) after keeping the aspect ratio.
@@ -148,6 +162,7 @@ protected:
 
 private:
     void AddRadial(UiMesh& mesh, engine::ui::Rect r) const;
+    void AddTiles(UiMesh& mesh, engine::ui::Rect r) const;
     SpriteRef _sprite;
     Type _type = Type::Simple;
     FillMethod _fillMethod = FillMethod::Radial360;
@@ -155,6 +170,27 @@ private:
     bool _fillClockwise = true;
     int _fillOrigin = 0;
     bool _preserveAspect = false;
+    float _pixelsPerUnitMultiplier = 1.0f;
+};
+
+// Draws a texture (not a sprite) over the rect; uvRect picks the part of the
+// texture shown, in texture coordinates ((0, 0, 1, 1): all of it; values past 1
+// repeat a repeating texture).
+class RawImage : public Graphic {
+public:
+    const std::shared_ptr<engine::Texture>& GetTexture() const { return _texture; }
+    void SetTexture(std::shared_ptr<engine::Texture> texture);
+    engine::ui::Rect UvRect() const { return _uvRect; }
+    void SetUvRect(engine::ui::Rect r);
+    // Sizes the rect to the shown part of the texture in pixels.
+    void SetNativeSize();
+
+protected:
+    void PopulateMesh(UiMesh& mesh) override;
+
+private:
+    std::shared_ptr<engine::Texture> _texture;
+    engine::ui::Rect _uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // Clips the drawing and the pointer hits of every descendant to this object's

@@ -208,7 +208,7 @@ void InputField::ActivateInputField() {
     _original = _text;
     _anchor = 0;
     _caret = Length();
-    if (SoftKeyboard::Supported() && !_readOnly) SoftKeyboard::Open(_keyboard);
+    if (SoftKeyboard::Supported() && !_readOnly) _keyboardRequest = SoftKeyboard::Open(_keyboard, _text);
     detail::MarkGraphicsChanged();
 }
 

@@ -69,6 +69,13 @@ public:
     void SetTextComponent(Text* t);
     Graphic* Placeholder() const { return _placeholder.Get(); }
     void SetPlaceholder(Graphic* g);
+    // The placeholder when it is a text, else nullptr.
+    Text* PlaceholderText() const { return dynamic_cast<Text*>(_placeholder.Get()); }
+
+    // The soft-keyboard request of the field's latest editing (its status tells
+    // whether it is still shown, done, cancelled or lost the focus); nullptr while
+    // the field never opened one.
+    const std::shared_ptr<OnScreenKeyboardRequest>& Keyboard() const { return _keyboardRequest; }
 
     bool IsFocused() const { return _editing; }
     int CaretPosition() const { return _caret; }
@@ -128,6 +135,7 @@ private:
     Validator _validator;
     Ref<Text> _textComponent;
     Ref<Graphic> _placeholder;
+    std::shared_ptr<OnScreenKeyboardRequest> _keyboardRequest;
     bool _editing = false;
     int _caret = 0;
     int _anchor = 0;

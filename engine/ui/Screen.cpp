@@ -61,10 +61,11 @@ void Screen::ResetForTests() {
 // The requests and what is shown are the on-screen keyboard's (engine/device/OnScreenKeyboard.h).
 bool SoftKeyboard::Supported() { return K().supported; }
 void SoftKeyboard::SetSupported(bool supported) { K().supported = supported; }
-void SoftKeyboard::Open(KeyboardType kind) {
-    if (!K().supported) return;
+std::shared_ptr<OnScreenKeyboardRequest> SoftKeyboard::Open(KeyboardType kind, std::string text) {
+    if (!K().supported) return nullptr;
     K().kind = kind;
-    if (!Requested()) OnScreenKeyboard::Open("");
+    if (!Requested()) OnScreenKeyboard::Open(std::move(text));
+    return OnScreenKeyboard::LatestRequest();
 }
 void SoftKeyboard::Close() {
     auto request = OnScreenKeyboard::LatestRequest();

@@ -4,7 +4,10 @@
 // (engine/device/Display.h): setting them here sets the display's. The window
 // backend (or a test) writes them; canvases follow.
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "engine/device/OnScreenKeyboard.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {
@@ -54,8 +57,10 @@ public:
     static bool Supported();
     static void SetSupported(bool supported);
 
-    // Asked by an input field: shown as soon as the platform reports it.
-    static void Open(KeyboardType kind);
+    // Asked by an input field with its text: shown as soon as the platform reports
+    // it. Returns the keyboard request (the one still open, when there is one), or
+    // nullptr where the platform has no soft keyboard.
+    static std::shared_ptr<OnScreenKeyboardRequest> Open(KeyboardType kind, std::string text = {});
     static void Close();
     // An open was asked and no close since.
     static bool Requested();

@@ -73,6 +73,11 @@ void Text::SetLineSpacing(float v) {
     _lineSpacing = v;
     TextChanged();
 }
+void Text::SetCharacterSpacing(float v) {
+    if (_characterSpacing == v) return;
+    _characterSpacing = v;
+    TextChanged();
+}
 void Text::SetBaseStyle(FontStyle s) {
     if (_baseStyle == s) return;
     _baseStyle = s;
@@ -145,10 +150,12 @@ void Text::LayoutAt(float size, float wrapWidth, Vector2 box, bool cut, TextLayo
         auto style = static_cast<FontStyle>(base | static_cast<int>(c.Style()));
         const FontFace& face = font.Face(style);
         int count = static_cast<int>(raw.glyphs.size());
+        // Kerning and letter spacing after the previous glyph of the line.
         auto kerning = [&] {
             if (static_cast<int>(raw.glyphs.size()) <= lineStart) return 0.0f;
             const GlyphInfo& prev = raw.glyphs.back();
-            return prev.style == style && prev.size == s ? face.Kerning(prev.cp, cp, s) : 0.0f;
+            float spacing = _characterSpacing * s / 100.0f;
+            return spacing + (prev.style == style && prev.size == s ? face.Kerning(prev.cp, cp, s) : 0.0f);
         };
         float kern = kerning();
         float adv = cp == U'\t' ? face.Advance(U' ', s) * 4.0f : face.Advance(cp, s);
@@ -429,13 +436,68 @@ int Text::IndexAt(Vector2 p) {
     return 0;
 }
 
+bool Text::GlyphQuad(const GlyphInfo& g, Vector2& min, Vector2& max) const {
+    if (IsSpace(g.cp)) return false;
+    GlyphBox b = _font->Face(g.style).Box(g.cp, g.size);
+    min = {g.position.x + b.bearingX, g.position.y + b.bearingY - b.height};
+    max = {min.x + b.width, min.y + b.height};
+    return true;
+}
+
+void Text::BuildTextInfo() {
+    const TextLayout& l = Layout();
+    if (_textInfoBuild == _layoutBuilds && !_textInfo.meshInfo.empty()) return;
+    _textInfoBuild = _layoutBuilds;
+    _textInfo.characterInfo.clear();
+    int vertex = 0;
+    for (const auto& g : l.glyphs) {
+        CharacterInfo c;
+        c.character = g.cp;
+        c.index = g.sourceIndex;
+        c.origin = g.position;
+        c.xAdvance = g.advance;
+        c.pointSize = g.size;
+        c.lineNumber = g.line;
+        c.color = g.color;
+        Vector2 min, max;
+        if (GlyphQuad(g, min, max)) {
+            c.isVisible = true;
+            c.bottomLeft = {min.x, min.y, 0.0f};
+            c.topLeft = {min.x, max.y, 0.0f};
+            c.topRight = {max.x, max.y, 0.0f};
+            c.bottomRight = {max.x, min.y, 0.0f};
+            c.vertexIndex = vertex;
+            vertex += 4;
+        } else {
+            c.bottomLeft = c.topLeft = c.topRight = c.bottomRight = {g.position.x, g.position.y, 0.0f};
+        }
+        _textInfo.characterInfo.push_back(c);
+    }
+    _textInfo.characterCount = static_cast<int>(_textInfo.characterInfo.size());
+    _textInfo.lineCount = static_cast<int>(l.lines.size());
+    _textInfo.meshInfo.assign(1, TextMeshInfo{});
+}
+
+const TextInfo& Text::GetTextInfo() {
+    BuildTextInfo();
+    // The one material's mesh is the graphic's own.
+    _textInfo.meshInfo[0].mesh = &_mesh;
+    _textInfo.meshInfo[0].vertexCount = static_cast<int>(_mesh.vertices.size());
+    return _textInfo;
+}
+
+void Text::ForceMeshUpdate() { RebuildMeshNow(); }
+
+void Text::AfterMeshBuilt(UiMesh&) {
+    GetTextInfo();
+    PreRender.Raise(_textInfo);
+}
+
 void Text::PopulateMesh(UiMesh& mesh) {
     const TextLayout& l = Layout();
     for (const auto& g : l.glyphs) {
-        if (IsSpace(g.cp)) continue;
-        GlyphBox b = _font->Face(g.style).Box(g.cp, g.size);
-        Vector2 min{g.position.x + b.bearingX, g.position.y + b.bearingY - b.height};
-        mesh.AddQuad(min, {min.x + b.width, min.y + b.height}, g.color);
+        Vector2 min, max;
+        if (GlyphQuad(g, min, max)) mesh.AddQuad(min, max, g.color);
     }
     // Underlines below the glyphs, one quad per underlined glyph.
     for (const auto& g : l.glyphs) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
@@ -54,6 +55,40 @@ struct TextLayout {
     bool truncated = false;
 };
 
+// One laid-out character as drawn: corners of its glyph quad in the text's rect
+// space, and where its four vertices (bottom-left, top-left, top-right,
+// bottom-right) start in the mesh of its material. Spaces are not visible and
+// have no vertices (vertexIndex -1).
+struct CharacterInfo {
+    char32_t character = 0;
+    int index = -1;  // among the parsed code points; -1 for the ellipsis
+    bool isVisible = false;
+    Vector3 bottomLeft{};
+    Vector3 topLeft{};
+    Vector3 topRight{};
+    Vector3 bottomRight{};
+    Vector2 origin{};  // pen position on the baseline
+    float xAdvance = 0.0f;
+    float pointSize = 0.0f;
+    int lineNumber = 0;
+    int vertexIndex = -1;
+    int materialReferenceIndex = 0;
+    Color color{};
+};
+
+// The mesh of one material of a text (a text has one: its font's).
+struct TextMeshInfo {
+    UiMesh* mesh = nullptr;
+    int vertexCount = 0;
+};
+
+struct TextInfo {
+    int characterCount = 0;
+    int lineCount = 0;
+    std::vector<CharacterInfo> characterInfo;
+    std::vector<TextMeshInfo> meshInfo;
+};
+
 class Text : public Graphic, public ILayoutElement {
 public:
     const std::string& GetText() const { return _text; }
@@ -76,6 +111,10 @@ public:
     // Extra space between lines, units.
     float LineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float v);
+    // Extra space between neighbouring letters of a line, in hundredths of the
+    // letters' size (8 at size 50 adds 4 units).
+    float CharacterSpacing() const { return _characterSpacing; }
+    void SetCharacterSpacing(float v);
     FontStyle BaseStyle() const { return _baseStyle; }
     void SetBaseStyle(FontStyle s);
     // Shows every code point as this character (password fields), 0: off.
@@ -113,6 +152,16 @@ public:
 
     // Lays out again at the next use (a canvas whose scale settled asks every text).
     void MarkChanged();
+
+    // The characters of the current layout with their glyph corners and vertices.
+    const TextInfo& GetTextInfo();
+    // Lays out and rebuilds the mesh now, so that the glyph geometry is known
+    // (raises PreRender).
+    void ForceMeshUpdate();
+    // Raised after every rebuild of the mesh, before it goes to drawing, with the
+    // character info and the mesh: handlers may rewrite per-vertex data (the
+    // second texture-coordinate set, UiVertex::uv1, is free for them).
+    Event<TextInfo&> PreRender;
     std::uint64_t LayoutBuilds() const { return _layoutBuilds; }
 
     // Sizes without a box: the unwrapped width, and the height at the rect's width.
@@ -127,9 +176,13 @@ public:
 
 protected:
     void PopulateMesh(UiMesh& mesh) override;
+    void AfterMeshBuilt(UiMesh& mesh) override;
 
 private:
     void TextChanged();
+    void BuildTextInfo();
+    // The quad of a glyph in rect space; false for a glyph drawn without one (spaces).
+    bool GlyphQuad(const GlyphInfo& g, Vector2& min, Vector2& max) const;
     void EnsureParsed() const;
     // wrapWidth: where lines wrap (infinite: never); box: the rect size for cuts and alignment.
     void LayoutAt(float size, float wrapWidth, Vector2 box, bool cut, TextLayout& out) const;
@@ -145,6 +198,7 @@ private:
     TextAnchor _alignment = TextAnchor::UpperLeft;
     bool _rich = true;
     float _lineSpacing = 0.0f;
+    float _characterSpacing = 0.0f;
     FontStyle _baseStyle = FontStyle::Regular;
     char32_t _mask = 0;
     std::shared_ptr<Font> _font = Font::Default();
@@ -163,6 +217,8 @@ private:
     mutable float _preferredHeightAt = -1.0f;
     mutable float _preferredHeight = 0.0f;
     std::uint64_t _layoutBuilds = 0;
+    TextInfo _textInfo;
+    std::uint64_t _textInfoBuild = 0;  // layout build the info was made from
 };
 
 }  // namespace engine::ui

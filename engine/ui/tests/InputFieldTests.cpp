@@ -163,6 +163,43 @@ TEST_F(InputFieldTest, SoftKeyboardOpensWithTheFieldsKindWhereThePlatformHasOne)
     EXPECT_FALSE(SoftKeyboard::Requested());
 }
 
+TEST_F(InputFieldTest, TheFieldKeepsItsSoftKeyboardWithThePlatformsStatus) {
+    driver.Click(field->object());
+    EXPECT_EQ(field->Keyboard(), nullptr);  // desktop: none
+    driver.Click(*elsewhere);
+
+    SoftKeyboard::SetSupported(true);
+    field->SetText("ahoy");
+    driver.Tap(field->object());
+    auto first = field->Keyboard();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Status(), OnScreenKeyboardStatus::Visible);
+    EXPECT_EQ(first->Text(), "ahoy");
+    first->SetStatus(OnScreenKeyboardStatus::Canceled);  // the player closed it
+    driver.Tap(*elsewhere);
+    EXPECT_EQ(first->Status(), OnScreenKeyboardStatus::Canceled);  // kept as the platform reported it
+
+    driver.Tap(field->object());
+    auto second = field->Keyboard();
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(second->IsOpen());
+    driver.Tap(*elsewhere);
+    EXPECT_EQ(second->Status(), OnScreenKeyboardStatus::Done);
+    EXPECT_EQ(field->Keyboard(), second);  // still there after editing ended
+}
+
+TEST_F(InputFieldTest, PlaceholderIsATextOrNot) {
+    EXPECT_EQ(field->PlaceholderText(), nullptr);
+    Object* hint = CreateUiObject("Placeholder", &field->object());
+    auto* hintText = hint->AddComponent<Text>();
+    field->SetPlaceholder(hintText);
+    EXPECT_EQ(field->PlaceholderText(), hintText);
+    Object* picture = CreateUiObject("Icon", &field->object());
+    field->SetPlaceholder(picture->AddComponent<Image>());
+    EXPECT_NE(field->Placeholder(), nullptr);
+    EXPECT_EQ(field->PlaceholderText(), nullptr);
+}
+
 TEST_F(InputFieldTest, ANotInteractableFieldTakesNoFocusAndNoText) {
     field->SetInteractable(false);
     driver.Click(field->object());

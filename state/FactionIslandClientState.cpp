@@ -1,9 +1,67 @@
 #include "state/FactionIslandClientState.h"
 
+#include "engine/Time.h"
+#include "state/IslandTreasuryClientState.h"
 #include "state/ResetTrace.h"
+#include "state/StoreConventions.h"
+#include "state/StoreNetwork.h"
 
 namespace QELT::State {
+namespace {
 
-void FactionIslandClientState::Reset() { State::ResetTrace::Record("FactionIslandClientState"); }
+using Network::Packets::FactionIslandState;
+using Network::Packets::IslandTreasuryAction;
+using Network::Packets::IslandTreasuryResult;
+
+struct IslandState {
+    IslandState() {
+        // Subscribed once for the life of the process; survives every reset.
+        IslandTreasuryClientState::OnResult.Subscribe([this](const IslandTreasuryResult& result) {
+            if (result.Action == IslandTreasuryAction::FactionUpgrade) upgradeResult.Raise(result);
+        });
+    }
+    engine::Event<IslandTreasuryResult> upgradeResult;
+    FactionIslandState state;
+    bool hasState = false;
+    DataVersion version;
+    float lastRequestAt = -999.0f;
+};
+
+IslandState& S() {
+    static IslandState state;
+    return state;
+}
+
+}  // namespace
+
+engine::Event<IslandTreasuryResult>& FactionIslandClientState::OnUpgradeResult() { return S().upgradeResult; }
+const FactionIslandState& FactionIslandClientState::State() { return S().state; }
+bool FactionIslandClientState::HasState() { return S().hasState; }
+std::uint32_t FactionIslandClientState::DataVersion() { return S().version.Value(); }
+
+void FactionIslandClientState::Request(bool forced) {
+    const float now = engine::Time::RealtimeSinceStartup();
+    if (!forced && now - S().lastRequestAt < MinRequestIntervalSec) return;
+    S().lastRequestAt = now;
+    SendToServer(Network::PacketType::FactionIslandStateRequest, Network::Packets::FactionIslandStateRequest{});
+}
+
+void FactionIslandClientState::SendUpgrade(std::int32_t towerIndex) {
+    SendToServer(Network::PacketType::FactionIslandUpgradeRequest,
+                 Network::Packets::FactionIslandUpgradeRequest{static_cast<std::uint8_t>(towerIndex)});
+}
+
+void FactionIslandClientState::OnState(FactionIslandState state) {
+    S().state = std::move(state);
+    S().hasState = true;
+    S().version.Bump();
+}
+
+void FactionIslandClientState::Reset() {
+    ResetTrace::Record("FactionIslandClientState");
+    S().state = FactionIslandState{};
+    S().hasState = false;
+    S().version.Bump();
+}
 
 }  // namespace QELT::State

@@ -8,5 +8,7 @@ void IslandBattleMatchClientState::Reset() { State::ResetTrace::Record("IslandBa
 void IslandBattleMatchClientState::ClearPanel() { State::ResetTrace::Record("IslandBattleMatchClientState::ClearPanel"); }
 void IslandBattleMatchClientState::ClearLastResult() { State::ResetTrace::Record("IslandBattleMatchClientState::ClearLastResult"); }
 void IslandBattleMatchClientState::EnsureHudIfActive() {}
+bool IslandBattleMatchClientState::InMatch() { return false; }
+std::uint8_t IslandBattleMatchClientState::MySide() { return 0; }
 
 }  // namespace QELT::Network

@@ -2,7 +2,6 @@
 
 #include "engine/Time.h"
 #include "state/IslandTreasuryClientState.h"
-#include "state/ResetTrace.h"
 #include "state/StoreConventions.h"
 #include "state/StoreNetwork.h"
 
@@ -51,14 +50,13 @@ void FactionIslandClientState::SendUpgrade(std::int32_t towerIndex) {
                  Network::Packets::FactionIslandUpgradeRequest{static_cast<std::uint8_t>(towerIndex)});
 }
 
-void FactionIslandClientState::OnState(FactionIslandState state) {
-    S().state = std::move(state);
+void FactionIslandClientState::OnState(const FactionIslandState& state) {
+    S().state = state;
     S().hasState = true;
     S().version.Bump();
 }
 
 void FactionIslandClientState::Reset() {
-    ResetTrace::Record("FactionIslandClientState");
     S().state = FactionIslandState{};
     S().hasState = false;
     S().version.Bump();

@@ -34,7 +34,7 @@ public:
     static void SendUpgrade(std::int32_t towerIndex);
 
     // The reply to 17; raises nothing (readers follow DataVersion).
-    static void OnState(Network::Packets::FactionIslandState state);
+    static void OnState(const Network::Packets::FactionIslandState& state);
 
     // Clears the state (the session reset calls it); raises no event.
     static void Reset();

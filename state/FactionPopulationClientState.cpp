@@ -1,7 +1,6 @@
 #include "state/FactionPopulationClientState.h"
 
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -65,7 +64,7 @@ void FactionPopulationClientState::SendRequest() {
     GuardedSend(S().guard, Network::PacketType::FactionPopulationRequest, Network::Packets::FactionPopulationRequest{});
 }
 
-void FactionPopulationClientState::HandleState(FactionPopulationState state) {
+void FactionPopulationClientState::HandleState(const FactionPopulationState& state) {
     S().guard.Complete();
     S().last = state;
     S().has = true;
@@ -73,7 +72,6 @@ void FactionPopulationClientState::HandleState(FactionPopulationState state) {
 }
 
 void FactionPopulationClientState::Reset() {
-    State::ResetTrace::Record("FactionPopulationClientState");
     S().last = FactionPopulationState{};
     S().has = false;
     S().guard.Reset();

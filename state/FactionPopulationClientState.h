@@ -31,7 +31,7 @@ public:
     static bool Reachable(std::uint8_t factionId);
 
     static void SendRequest();
-    static void HandleState(Network::Packets::FactionPopulationState state);
+    static void HandleState(const Network::Packets::FactionPopulationState& state);
 
     // Clears what the store holds (the session reset calls it); raises no event.
     static void Reset();

@@ -5,7 +5,6 @@
 #include "input/Sfx.h"
 #include "protocol/PacketType.h"
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -240,7 +239,7 @@ void GuildClientState::ApplyShipData(const PlayerShipDataResponse& data) {
     S().shipDataSeeded = true;
 }
 
-void GuildClientState::HandleFactionResult(FactionChangeResult result) {
+void GuildClientState::HandleFactionResult(const FactionChangeResult& result) {
     S().factionJoinGuard.Complete();
     const bool awaited = S().factionJoinAwaiting;
     S().factionJoinAwaiting = false;
@@ -250,7 +249,7 @@ void GuildClientState::HandleFactionResult(FactionChangeResult result) {
     OnChanged.Raise();
 }
 
-void GuildClientState::HandleCreateResult(GuildCreateResult result) {
+void GuildClientState::HandleCreateResult(const GuildCreateResult& result) {
     if (result.Success) {
         S().ownGuildId = result.GuildId;
         S().ownGuildTag = result.Tag;
@@ -261,7 +260,7 @@ void GuildClientState::HandleCreateResult(GuildCreateResult result) {
     OnChanged.Raise();
 }
 
-void GuildClientState::HandleActionResult(GuildActionResult result) {
+void GuildClientState::HandleActionResult(const GuildActionResult& result) {
     if (result.Action == static_cast<std::uint16_t>(PacketType::GuildLeaveRequest) && result.Success) {
         ClearOwnGuild();
         OnChanged.Raise();
@@ -287,16 +286,16 @@ void GuildClientState::HandleActionResult(GuildActionResult result) {
     OnActionResult.Raise(result);
 }
 
-void GuildClientState::HandleMemberList(GuildMemberListResponse list) {
+void GuildClientState::HandleMemberList(const GuildMemberListResponse& list) {
     S().memberListGuard.CompleteFor(list.GuildId);
     ReconcileOwnMembership(list);
     if (list.GuildId != S().ownGuildId) return;
     S().membersGuildId = list.GuildId;
-    S().members = std::move(list.Members);
+    S().members = list.Members;
     OnMembersChanged.Raise();
 }
 
-void GuildClientState::HandleMemberPresence(GuildMemberPresence presence) {
+void GuildClientState::HandleMemberPresence(const GuildMemberPresence& presence) {
     if (!OwnMembers() || S().membersGuildId != presence.GuildId) return;
     auto& members = S().members;
     const auto it = std::find_if(members.begin(), members.end(),
@@ -306,19 +305,19 @@ void GuildClientState::HandleMemberPresence(GuildMemberPresence presence) {
     OnMembersChanged.Raise();
 }
 
-void GuildClientState::HandleCreateInfo(GuildCreateInfoResponse info) {
+void GuildClientState::HandleCreateInfo(const GuildCreateInfoResponse& info) {
     S().createInfoGuard.Complete();
     S().createInfo = info;
     OnChanged.Raise();
 }
 
-void GuildClientState::HandlePublicInfo(GuildPublicInfoResponse info) {
+void GuildClientState::HandlePublicInfo(const GuildPublicInfoResponse& info) {
     S().publicInfoGuard.CompleteFor(info.GuildId);
     S().publicInfo = info;
     OnPublicInfo.Raise(info);
 }
 
-void GuildClientState::HandleInviteList(GuildInviteListResponse list) {
+void GuildClientState::HandleInviteList(const GuildInviteListResponse& list) {
     if (S().inviteListGuard.CompleteAndTakeQueued()) SendGuildInviteListRequest();
     const long long previous = S().lastInviteList ? static_cast<long long>(S().lastInviteList->Invites.size()) : -1;
     const auto count = static_cast<long long>(list.Invites.size());
@@ -327,14 +326,14 @@ void GuildClientState::HandleInviteList(GuildInviteListResponse list) {
     OnInviteList.Raise(list);
 }
 
-void GuildClientState::HandleSentInviteList(GuildSentInviteListResponse list) {
+void GuildClientState::HandleSentInviteList(const GuildSentInviteListResponse& list) {
     if (S().sentInviteListGuard.CompleteAndTakeQueued()) SendGuildSentInviteListRequest();
-    S().sentInvites = std::move(list.Invites);
+    S().sentInvites = list.Invites;
     S().sentInvitesGuildId = S().ownGuildId;
     OnSentInviteList.Raise();
 }
 
-void GuildClientState::HandleApplicationList(GuildApplicationListResponse list) {
+void GuildClientState::HandleApplicationList(const GuildApplicationListResponse& list) {
     if (S().applicationListGuard.CompleteAndTakeQueued()) SendGuildApplicationListRequest();
     EraseApplications(list.GuildId, std::nullopt);
     for (const auto& entry : list.Applications)
@@ -342,13 +341,13 @@ void GuildClientState::HandleApplicationList(GuildApplicationListResponse list) 
     OnApplicationList.Raise();
 }
 
-void GuildClientState::HandleMyApplicationList(GuildMyApplicationListResponse list) {
+void GuildClientState::HandleMyApplicationList(const GuildMyApplicationListResponse& list) {
     if (S().myApplicationListGuard.CompleteAndTakeQueued()) SendGuildMyApplicationListRequest();
-    S().lastMyApplications = std::move(list);
+    S().lastMyApplications = list;
     OnMyApplicationList.Raise();
 }
 
-void GuildClientState::HandleApplicationNotify(GuildApplicationNotify notify) {
+void GuildClientState::HandleApplicationNotify(const GuildApplicationNotify& notify) {
     EraseApplications(notify.GuildId, notify.ApplicantPlayerId);
     S().pendingApplications.push_back(notify);
     OnApplicationReceived.Raise(notify);
@@ -362,7 +361,6 @@ void GuildClientState::HandleSelfFactionGuildUpdate(std::uint8_t factionId, cons
 }
 
 void GuildClientState::Reset() {
-    State::ResetTrace::Record("GuildClientState");
     GuildState& s = S();
     s.ownFactionId = 0;
     ClearOwnGuild();

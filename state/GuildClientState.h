@@ -112,19 +112,19 @@ public:
     // --- replies and pushes ------------------------------------------------------------------------
     // The own ship data (LocalPlayerCache::Apply passes it on).
     static void ApplyShipData(const Network::Packets::PlayerShipDataResponse& data);
-    static void HandleFactionResult(Network::Packets::FactionChangeResult result);
-    static void HandleCreateResult(Network::Packets::GuildCreateResult result);
-    static void HandleActionResult(Network::Packets::GuildActionResult result);
+    static void HandleFactionResult(const Network::Packets::FactionChangeResult& result);
+    static void HandleCreateResult(const Network::Packets::GuildCreateResult& result);
+    static void HandleActionResult(const Network::Packets::GuildActionResult& result);
     // Member lists (84) and roster pushes (89).
-    static void HandleMemberList(Network::Packets::GuildMemberListResponse list);
-    static void HandleMemberPresence(Network::Packets::GuildMemberPresence presence);
-    static void HandleCreateInfo(Network::Packets::GuildCreateInfoResponse info);
-    static void HandlePublicInfo(Network::Packets::GuildPublicInfoResponse info);
-    static void HandleInviteList(Network::Packets::GuildInviteListResponse list);
-    static void HandleSentInviteList(Network::Packets::GuildSentInviteListResponse list);
-    static void HandleApplicationList(Network::Packets::GuildApplicationListResponse list);
-    static void HandleMyApplicationList(Network::Packets::GuildMyApplicationListResponse list);
-    static void HandleApplicationNotify(Network::Packets::GuildApplicationNotify notify);
+    static void HandleMemberList(const Network::Packets::GuildMemberListResponse& list);
+    static void HandleMemberPresence(const Network::Packets::GuildMemberPresence& presence);
+    static void HandleCreateInfo(const Network::Packets::GuildCreateInfoResponse& info);
+    static void HandlePublicInfo(const Network::Packets::GuildPublicInfoResponse& info);
+    static void HandleInviteList(const Network::Packets::GuildInviteListResponse& list);
+    static void HandleSentInviteList(const Network::Packets::GuildSentInviteListResponse& list);
+    static void HandleApplicationList(const Network::Packets::GuildApplicationListResponse& list);
+    static void HandleMyApplicationList(const Network::Packets::GuildMyApplicationListResponse& list);
+    static void HandleApplicationNotify(const Network::Packets::GuildApplicationNotify& notify);
     // The own ship's faction and tag pushed by FactionGuildUpdate.
     static void HandleSelfFactionGuildUpdate(std::uint8_t factionId, const std::string& guildTag);
 

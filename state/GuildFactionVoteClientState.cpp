@@ -2,7 +2,6 @@
 
 #include "state/GuildClientState.h"
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -54,17 +53,16 @@ void GuildFactionVoteClientState::SendApprove() { SendOp(GuildFactionVoteRequest
 void GuildFactionVoteClientState::SendCancel() { SendOp(GuildFactionVoteRequest::OpCancel, 0); }
 void GuildFactionVoteClientState::SendApply() { SendOp(GuildFactionVoteRequest::OpApply, 0); }
 
-void GuildFactionVoteClientState::HandleState(GuildFactionVoteState state) {
+void GuildFactionVoteClientState::HandleState(const GuildFactionVoteState& state) {
     S().stateGuard.Complete();
     S().actionGuard.Complete();
     S().guildId = state.GuildId;
     S().has = state.GuildId != 0;
-    S().last = std::move(state);
+    S().last = state;
     OnChanged.Raise();
 }
 
 void GuildFactionVoteClientState::Reset() {
-    State::ResetTrace::Record("GuildFactionVoteClientState");
     S().last = GuildFactionVoteState{};
     S().has = false;
     S().guildId = 0;

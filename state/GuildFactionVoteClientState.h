@@ -32,7 +32,7 @@ public:
     static void SendApply();
 
     // The reply to 82 and to every vote operation.
-    static void HandleState(Network::Packets::GuildFactionVoteState state);
+    static void HandleState(const Network::Packets::GuildFactionVoteState& state);
 
     // Clears what the store holds (the session reset calls it); raises no event.
     static void Reset();

@@ -2,7 +2,6 @@
 
 #include "state/GuildClientState.h"
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -55,7 +54,7 @@ void IslandTreasuryClientState::SendDeposit(std::int32_t targetEntityId, std::in
     SendToServer(PacketType::TreasuryDepositRequest, TreasuryDepositRequest{targetEntityId, amount});
 }
 
-void IslandTreasuryClientState::HandleState(IslandTreasuryState state) {
+void IslandTreasuryClientState::HandleState(const IslandTreasuryState& state) {
     if (S().stateGuard.CompleteAndTakeQueued()) SendStateRequest();
     S().last = state;
     S().has = true;
@@ -63,10 +62,9 @@ void IslandTreasuryClientState::HandleState(IslandTreasuryState state) {
     OnState.Raise(state);
 }
 
-void IslandTreasuryClientState::HandleResult(IslandTreasuryResult result) { OnResult.Raise(result); }
+void IslandTreasuryClientState::HandleResult(const IslandTreasuryResult& result) { OnResult.Raise(result); }
 
 void IslandTreasuryClientState::Reset() {
-    State::ResetTrace::Record("IslandTreasuryClientState");
     S().last = IslandTreasuryState{};
     S().has = false;
     S().guildId = 0;

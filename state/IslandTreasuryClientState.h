@@ -29,9 +29,9 @@ public:
     static void SendIslandBonusSelect(std::uint8_t kind);
     static void SendDeposit(std::int32_t targetEntityId, std::int64_t amount);
 
-    static void HandleState(Network::Packets::IslandTreasuryState state);
+    static void HandleState(const Network::Packets::IslandTreasuryState& state);
     // Raises OnResult; nothing is stored.
-    static void HandleResult(Network::Packets::IslandTreasuryResult result);
+    static void HandleResult(const Network::Packets::IslandTreasuryResult& result);
 
     // Clears what the store holds (the session reset calls it); raises no event.
     static void Reset();

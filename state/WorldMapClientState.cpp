@@ -3,7 +3,6 @@
 #include <map>
 
 #include "state/IslandBattleMatchClientState.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -61,17 +60,17 @@ bool WorldMapClientState::AnyLive() {
     return false;
 }
 
-void WorldMapClientState::OnSnapshot(std::vector<WorldMapIsland> islands) {
+void WorldMapClientState::OnSnapshot(const std::vector<WorldMapIsland>& islands) {
     S().islands.clear();
-    for (auto& island : islands) S().islands.insert_or_assign(island.MapId, std::move(island));
+    for (const auto& island : islands) S().islands.insert_or_assign(island.MapId, island);
     S().hasData = true;
     Changed.Raise();
 }
 
-void WorldMapClientState::OnLiveEvents(std::vector<WorldMapLiveEvent> events) {
+void WorldMapClientState::OnLiveEvents(const std::vector<WorldMapLiveEvent>& events) {
     S().liveBattle.clear();
     S().liveOther.clear();
-    for (auto& event : events) {
+    for (const auto& event : events) {
         if (event.Type == TypeIslandBattle) S().liveBattle.insert_or_assign(event.MapId, event);
         else S().liveOther[event.MapId].push_back(event);
     }
@@ -79,7 +78,6 @@ void WorldMapClientState::OnLiveEvents(std::vector<WorldMapLiveEvent> events) {
 }
 
 void WorldMapClientState::Reset() {
-    ResetTrace::Record("WorldMapClientState");
     S().islands.clear();
     S().liveBattle.clear();
     S().liveOther.clear();

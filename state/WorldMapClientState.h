@@ -34,8 +34,8 @@ public:
     // Some map holds a live event, whether or not it has ended.
     static bool AnyLive();
 
-    static void OnSnapshot(std::vector<Network::Packets::WorldMapIsland> islands);
-    static void OnLiveEvents(std::vector<Network::Packets::WorldMapLiveEvent> events);
+    static void OnSnapshot(const std::vector<Network::Packets::WorldMapIsland>& islands);
+    static void OnLiveEvents(const std::vector<Network::Packets::WorldMapLiveEvent>& events);
 
     // Clears the maps and HasData (the session reset calls it); raises Changed.
     static void Reset();

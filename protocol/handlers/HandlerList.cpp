@@ -2,6 +2,8 @@
 
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/FactionHandlers.h"
+#include "protocol/handlers/GuildHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
@@ -14,6 +16,8 @@ constexpr FamilyRegistration Families[] = {
     RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
     RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
     RegisterCombatHandlers,       // hit events
+    RegisterGuildHandlers,        // guilds, invitations, applications, rosters, faction vote
+    RegisterFactionHandlers,      // faction join, population, faction island, treasury, world map
 };
 
 }  // namespace

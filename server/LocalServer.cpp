@@ -10,6 +10,7 @@
 #include "net/crypto/SecureChannelResponder.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
+#include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerWorld.h"
@@ -69,6 +70,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
+    guilds_ = std::make_unique<LocalServerGuilds>(*accounts_, *output_);
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -301,7 +303,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
-        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body)) {
+        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
+            !guilds_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -33,6 +33,7 @@ class SecureChannelResponder;
 namespace QELT::Testing {
 
 class LocalServerAccounts;
+class LocalServerGuilds;
 class LocalServerSessions;
 class LocalServerWorld;
 struct ServerConnection;
@@ -102,6 +103,7 @@ public:
     bool IsOnline(std::int32_t playerId) const;
     const LocalServerConfig& Config() const { return config_; }
     LocalServerAccounts& Accounts() { return *accounts_; }
+    const LocalServerGuilds& Guilds() const { return *guilds_; }
 
     static std::int64_t SystemNowMs();
 
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<ServerOutput> output_;
     std::unique_ptr<LocalServerWorld> world_;
     std::unique_ptr<LocalServerSessions> sessions_;
+    std::unique_ptr<LocalServerGuilds> guilds_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;
     std::int64_t now_ = 0;

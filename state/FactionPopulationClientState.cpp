@@ -1,5 +1,7 @@
 #include "state/FactionPopulationClientState.h"
 
+#include <limits>
+
 #include "state/RequestGuard.h"
 #include "state/StoreNetwork.h"
 
@@ -19,6 +21,13 @@ PopulationState& S() {
     return state;
 }
 
+// a + b, held at the i64 bounds: the level points come from the server.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 // The quotient in 64-bit floating point, returned narrowed; 0 without data or total.
 float Ratio(std::int64_t part) {
     const std::int64_t total = FactionPopulationClientState::Total();
@@ -31,7 +40,7 @@ float Ratio(std::int64_t part) {
 bool FactionPopulationClientState::Has() { return S().has; }
 
 std::int64_t FactionPopulationClientState::Total() {
-    return S().last.Faction1Lp + S().last.Faction2Lp + S().last.Faction3Lp;
+    return SaturatingAdd(SaturatingAdd(S().last.Faction1Lp, S().last.Faction2Lp), S().last.Faction3Lp);
 }
 
 std::int64_t FactionPopulationClientState::Lp(std::uint8_t factionId) {
@@ -47,7 +56,7 @@ float FactionPopulationClientState::Share(std::uint8_t factionId) { return Ratio
 std::int64_t FactionPopulationClientState::OwnGuildLp() { return S().has ? S().last.OwnGuildLp : 0; }
 float FactionPopulationClientState::OwnGuildShare() { return Ratio(OwnGuildLp()); }
 float FactionPopulationClientState::ShareAfterGuildMove(std::uint8_t factionId) {
-    return Ratio(Lp(factionId) + OwnGuildLp());
+    return Ratio(SaturatingAdd(Lp(factionId), OwnGuildLp()));
 }
 
 bool FactionPopulationClientState::Reachable(std::uint8_t factionId) {

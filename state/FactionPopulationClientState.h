@@ -17,7 +17,8 @@ public:
 
     // A population arrived since the last reset.
     static bool Has();
-    // The three factions' level points together (0 after a reset).
+    // The three factions' level points together (0 after a reset), held at the
+    // i64 bounds rather than wrapping.
     static std::int64_t Total();
     // Faction 1, 2 or 3: its level points; any other id: 0.
     static std::int64_t Lp(std::uint8_t factionId);

@@ -2,6 +2,8 @@
 // world-map stores.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "protocol/FactionPackets.h"
 #include "protocol/GuildPackets.h"
 #include "state/tests/GuildStoreTestSupport.h"
@@ -131,6 +133,13 @@ TEST_F(FactionStoreTest, PopulationSharesAndReachability) {
     EXPECT_EQ(FactionPopulationClientState::Share(1), 0.0f);
     EXPECT_EQ(FactionPopulationClientState::OwnGuildShare(), 0.0f);
     EXPECT_EQ(FactionPopulationClientState::ShareAfterGuildMove(2), 0.0f);
+
+    // Totals beyond the i64 range are held at its bound instead of wrapping negative.
+    constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    FactionPopulationClientState::HandleState({Max, Max, 1, true, true, true, Max});
+    EXPECT_EQ(FactionPopulationClientState::Total(), Max);
+    EXPECT_FLOAT_EQ(FactionPopulationClientState::Share(1), 1.0f);
+    EXPECT_FLOAT_EQ(FactionPopulationClientState::ShareAfterGuildMove(3), 1.0f);
 
     FactionPopulationClientState::Reset();
     EXPECT_FALSE(FactionPopulationClientState::Has());

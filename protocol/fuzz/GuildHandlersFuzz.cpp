@@ -17,6 +17,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
+#include "protocol/fuzz/FuzzMessages.h"
 #include "protocol/handlers/FactionHandlers.h"
 #include "protocol/handlers/GuildHandlers.h"
 #include "state/FactionCatalog.h"
@@ -78,18 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Harness& h = TheHarness();
     h.reasons.clear();
     std::span<const std::uint8_t> input(data, size);
-    while (input.size() >= 2) {
-        const PacketType type = h.types[input[0] % h.types.size()];
-        const std::size_t length = std::min<std::size_t>(input[1], input.size() - 2);
-        auto body = input.subspan(2, length);
-        input = input.subspan(2 + length);
-        try {
-            engine::transport::ByteReader reader(body);
-            h.handlers.at(type)->Handle(reader);
-        } catch (const engine::transport::WireError&) {
-        }
-        h.eng.Step(0.25);
-    }
+    QELT::Network::Fuzz::DeliverMessages(input, h.types, h.handlers, h.eng);
     for (std::uint8_t reason : h.reasons) (void)FactionCatalog::ReasonMessage(reason, 50);
     (void)FactionCatalog::ReasonMessage(3, 0);
     (void)FactionCatalog::FormatRemaining(GuildClientState::FactionChangeAvailableAtMs());

@@ -17,6 +17,7 @@
 #include "protocol/GuildPackets.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
+#include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/Scenes.h"
 #include "state/GuildClientState.h"
@@ -37,22 +38,10 @@ using QELT::Testing::ScriptedClient;
 
 constexpr double Limit = 5.0;  // seconds of real time for any one wait
 
+// The development and second accounts, with no computer-controlled ships.
 LocalServerConfig TwoAccounts() {
-    LocalServerConfig config;
+    LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     config.NpcCount = 0;
-    config.PasswordResetCode.clear();
-    QELT::Testing::LocalAccountSeed dev;
-    dev.Email = "dev@localhost";
-    dev.Password = "dev-password";
-    dev.Nickname = "Developer";
-    dev.PlayerId = 1;
-    config.Accounts.push_back(dev);
-    QELT::Testing::LocalAccountSeed second;
-    second.Email = "second@localhost";
-    second.Password = "second-password";
-    second.Nickname = "Second";
-    second.PlayerId = 2;
-    config.Accounts.push_back(second);
     return config;
 }
 
@@ -123,15 +112,11 @@ protected:
     }
 
     static std::vector<std::int32_t> OwnMemberIds() {
-        std::vector<std::int32_t> ids;
-        if (const auto* members = GuildClientState::OwnMembers())
-            for (const auto& m : *members) ids.push_back(m.PlayerId);
-        return ids;
+        const auto* members = GuildClientState::OwnMembers();
+        return members ? QELT::Testing::TestSupport::MemberIds(*members) : std::vector<std::int32_t>{};
     }
     static std::vector<std::int32_t> Ids(const Packets::GuildMemberListResponse& roster) {
-        std::vector<std::int32_t> ids;
-        for (const auto& m : roster.Members) ids.push_back(m.PlayerId);
-        return ids;
+        return QELT::Testing::TestSupport::MemberIds(roster.Members);
     }
 };
 

@@ -62,9 +62,7 @@ protected:
         return last;
     }
     static std::vector<std::int32_t> Ids(const Packets::GuildMemberListResponse& roster) {
-        std::vector<std::int32_t> ids;
-        for (const auto& m : roster.Members) ids.push_back(m.PlayerId);
-        return ids;
+        return MemberIds(roster.Members);
     }
 };
 

@@ -158,6 +158,7 @@ void LocalServer::RunPostedTasks() {
 void LocalServer::Poll() {
     RunPostedTasks();
     if (transport_) transport_->Poll();
+    guilds_->SyncPresence();
 }
 
 void LocalServer::Tick(std::int64_t nowMs) {
@@ -172,6 +173,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     }
     sessions_->Tick();
     world_->Tick();
+    guilds_->SyncPresence();
 }
 
 void LocalServer::Run() {

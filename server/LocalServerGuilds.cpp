@@ -86,6 +86,7 @@ void LocalServerGuilds::HandleFactionJoin(ServerConnection& connection, engine::
     result.Success = result.ReasonCode == Reason::Ok;
     if (result.Success) account.FactionId = request.FactionId;
     output_.Send(connection, PacketType::FactionChangeResult, result);
+    if (result.Success) BroadcastFactionGuild(account);
 }
 
 void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::transport::ByteReader& body) {
@@ -118,6 +119,7 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     result.Tag = guild.Tag;
     output_.Send(connection, PacketType::GuildCreateResult, result);
     PushRoster(guild);
+    BroadcastFactionGuild(account);
 }
 
 LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inviter, const LocalAccount* target) const {
@@ -181,7 +183,10 @@ void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engin
     }
     SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
     SendInviteList(connection);
-    if (reason == Reason::Ok && response.Accept) PushRoster(*GuildOf(player.PlayerId));
+    if (reason == Reason::Ok && response.Accept) {
+        PushRoster(*GuildOf(player.PlayerId));
+        BroadcastFactionGuild(player);
+    }
 }
 
 void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
@@ -201,6 +206,7 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     player.GuildTag.clear();
     player.GuildRole = 0;
     SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+    BroadcastFactionGuild(player);
     if (guild.Members.empty()) {
         std::erase_if(invites_, [&](const Invite& i) { return i.GuildId == guild.Id; });
         guilds_.erase(it);
@@ -266,6 +272,32 @@ ServerConnection* LocalServerGuilds::Online(std::int32_t playerId) const {
     for (const auto& connection : output_.Connections())
         if (connection->IsLoggedIn() && connection->PlayerId() == playerId) return connection.get();
     return nullptr;
+}
+
+void LocalServerGuilds::SyncPresence() {
+    std::set<std::int32_t> now;
+    for (const auto& connection : output_.Connections())
+        if (connection->IsLoggedIn()) now.insert(connection->PlayerId());
+    if (now == online_) return;
+    const auto tell = [this](std::int32_t playerId, bool online) {
+        const Guild* guild = GuildOf(playerId);
+        if (!guild) return;
+        const GuildMemberPresence presence{guild->Id, playerId, online};
+        for (std::int32_t member : guild->Members)
+            if (member != playerId)
+                if (ServerConnection* to = Online(member)) output_.Send(*to, PacketType::GuildMemberPresence, presence);
+    };
+    for (std::int32_t id : now)
+        if (!online_.contains(id)) tell(id, true);
+    for (std::int32_t id : online_)
+        if (!now.contains(id)) tell(id, false);
+    online_ = std::move(now);
+}
+
+void LocalServerGuilds::BroadcastFactionGuild(const LocalAccount& account) {
+    const FactionGuildUpdate update{account.PlayerId, account.FactionId, account.GuildTag};
+    for (const auto& connection : output_.Connections())
+        if (connection->IsLoggedIn()) output_.Send(*connection, PacketType::FactionGuildUpdate, update);
 }
 
 void LocalServerGuilds::DropExpiredInvites() {

@@ -5,6 +5,7 @@
 // accounts; no applications, roles beyond captain and sailor, votes or islands.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // Handles one message of the guild and faction families; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
 
+    // Tells the online members of a guild which of their guildmates came online
+    // or went offline since the last call (after every poll and tick).
+    void SyncPresence();
+
     // The player's guild, or nullptr.
     const Guild* GuildOf(std::int32_t playerId) const;
     Network::Packets::GuildRole RoleOf(std::int32_t playerId) const;
@@ -71,12 +76,15 @@ private:
     void SendInviteList(ServerConnection& connection);
     ServerConnection* Online(std::int32_t playerId) const;
     void DropExpiredInvites();
+    // A player's faction or tag changed: every online player hears of it.
+    void BroadcastFactionGuild(const LocalAccount& account);
 
     LocalServerAccounts& accounts_;
     ServerOutput& output_;
     std::map<std::int32_t, Guild> guilds_;
     std::vector<Invite> invites_;
     std::int32_t nextGuildId_ = 1;
+    std::set<std::int32_t> online_;  // as last told to the guilds
 };
 
 }  // namespace QELT::Testing

@@ -120,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(GuildEndToEndTest, TwoPlayersFoundInviteJoinAndSeeEachOthersRosterChange) {
+TEST_F(GuildEndToEndTest, TwoPlayersFoundInviteJoinAndSeeEachOthersRosterAndPresence) {
     LogInBoth();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -164,10 +164,13 @@ TEST_F(GuildEndToEndTest, TwoPlayersFoundInviteJoinAndSeeEachOthersRosterChange)
     EXPECT_TRUE(members[1].Online);
     EXPECT_EQ(GuildClientState::OwnGuildRole(), GuildRole::Captain);
 
-    // The second player leaves: the client's roster shrinks back.
-    second.Send(PacketType::GuildLeaveRequest, Packets::GuildLeaveRequest{});
-    ASSERT_TRUE(Until([&] { return OwnMemberIds() == std::vector<std::int32_t>{1}; })) << log.AllText();
-    EXPECT_TRUE(GuildClientState::InGuild());
+    // The second player drops off: the client sees the member go offline, still listed.
+    second.Disconnect();
+    ASSERT_TRUE(Until([] {
+        const auto* now = GuildClientState::OwnMembers();
+        return now && now->size() == 2 && !(*now)[1].Online;
+    })) << log.AllText();
+    EXPECT_EQ(OwnMemberIds(), (std::vector<std::int32_t>{1, 2}));
 }
 
 TEST_F(GuildEndToEndTest, TheClientJoinsAGuildFoundedByTheOtherPlayer) {

@@ -91,6 +91,13 @@ TEST_F(LocalServerGuildTest, FoundInviteJoinAndLeaveWithRosterPushesToEveryMembe
     EXPECT_TRUE(seenBySecond.Members[1].Online);
     EXPECT_EQ(Ids(LastRoster(dev)), (std::vector<std::int32_t>{1, 2}));
 
+    // Every online player hears of the new member's tag.
+    ASSERT_TRUE(Step(dev, [&] {
+        while (auto update = dev.Take<Packets::FactionGuildUpdate>(PacketType::FactionGuildUpdate))
+            if (update->EntityId == 2 && update->GuildTag == "Abc") return true;
+        return false;
+    }));
+
     // The captain cannot leave while others remain; the sailor can.
     EXPECT_EQ(Leave(dev).ReasonCode, GuildReasonCode::CannotLeaveAsCaptain);
     EXPECT_TRUE(Leave(second).Success);
@@ -104,10 +111,24 @@ TEST_F(LocalServerGuildTest, FoundInviteJoinAndLeaveWithRosterPushesToEveryMembe
     EXPECT_EQ(list.Tag, "Abc");
     EXPECT_EQ(list.FactionId, 1);
 
+    // Guildmates hear when a member goes offline and comes back.
+    EXPECT_TRUE(Invite(dev, 2).Success);
+    EXPECT_TRUE(Answer(second, created.GuildId, true).Success);
+    second.Disconnect();
+    ASSERT_TRUE(WaitFor(dev, PacketType::GuildMemberPresence));
+    const auto offline = dev.Take<Packets::GuildMemberPresence>(PacketType::GuildMemberPresence);
+    EXPECT_EQ(*offline, (Packets::GuildMemberPresence{created.GuildId, 2, false}));
+    ScriptedClient again;
+    Secure(again);
+    ASSERT_TRUE(Login(again, "second@localhost", "second-password").Success);
+    ASSERT_TRUE(WaitFor(dev, PacketType::GuildMemberPresence));
+    EXPECT_TRUE(dev.Take<Packets::GuildMemberPresence>(PacketType::GuildMemberPresence)->Online);
+    EXPECT_TRUE(Leave(again).Success);
+
     // The last member leaving dissolves the guild and frees its tag.
     EXPECT_TRUE(Leave(dev).Success);
     EXPECT_EQ(server->Guilds().GuildOf(1), nullptr);
-    EXPECT_TRUE(Create(second, "ABC").Success);
+    EXPECT_TRUE(Create(again, "ABC").Success);
 }
 
 TEST_F(LocalServerGuildTest, RefusalsCarryTheirReasonCodes) {

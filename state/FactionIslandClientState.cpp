@@ -1,5 +1,8 @@
 #include "state/FactionIslandClientState.h"
 
+#include <string>
+
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "state/IslandTreasuryClientState.h"
 #include "state/StoreConventions.h"
@@ -46,6 +49,12 @@ void FactionIslandClientState::Request(bool forced) {
 }
 
 void FactionIslandClientState::SendUpgrade(std::int32_t towerIndex) {
+    // The index travels as one byte: one outside it would name another tower.
+    if (towerIndex < 0 || towerIndex > 255) {
+        engine::Log::Warning("[FactionIslandClientState] Tower index " + std::to_string(towerIndex) +
+                             " out of range; upgrade not sent");
+        return;
+    }
     SendToServer(Network::PacketType::FactionIslandUpgradeRequest,
                  Network::Packets::FactionIslandUpgradeRequest{static_cast<std::uint8_t>(towerIndex)});
 }

@@ -31,6 +31,7 @@ public:
 
     // Unless forced, nothing within 1 s of real time of the last admitted request.
     static void Request(bool forced);
+    // An index outside 0..255 is not sent (logged as a warning).
     static void SendUpgrade(std::int32_t towerIndex);
 
     // The reply to 17; raises nothing (readers follow DataVersion).

@@ -172,6 +172,16 @@ TEST_F(FactionStoreTest, UnforcedIslandRequestsKeepOneSecondApart) {
     }
 }
 
+TEST_F(FactionStoreTest, TowerUpgradesOutsideTheByteAreNotSent) {
+    recorder.Capture<FactionIslandUpgradeRequest>();
+    FactionIslandClientState::SendUpgrade(255);
+    EXPECT_EQ(recorder.Last<FactionIslandUpgradeRequest>().BastionIndex, 255);
+    FactionIslandClientState::SendUpgrade(-1);
+    FactionIslandClientState::SendUpgrade(256);
+    EXPECT_EQ(recorder.Count(PacketType::FactionIslandUpgradeRequest), 1u);
+    EXPECT_TRUE(log.Contains("[FactionIslandClientState] Tower index -1 out of range; upgrade not sent"));
+}
+
 TEST_F(FactionStoreTest, IslandDataVersionMovesOnEveryStateAndReset) {
     const std::uint32_t before = FactionIslandClientState::DataVersion();
     FactionIslandState state;

@@ -355,8 +355,11 @@ TEST(GuildFactionListCounts, CountsTheBodyCannotHoldFail)
     EXPECT_THROW(Decode<WorldMapOwners>(FromHex("FF")), WireError);
 }
 
-TEST(GuildFactionListCounts, EmptyListsTravelAsCountZero)
+TEST(GuildFactionListCounts, EmptyListsAndTextsTravelAsZero)
 {
+    EXPECT_EQ(ToHex(Encode(GuildCreateRequest{})), "00 00 ");
+    EXPECT_EQ(ToHex(Encode(GuildInviteByKeyRequest{})), "00 00 ");
+    EXPECT_EQ(ToHex(Encode(GuildApplyByTagRequest{})), "00 00 ");
     EXPECT_EQ(ToHex(Encode(GuildInviteListResponse{})), "00 00 00 00 ");
     EXPECT_EQ(ToHex(Encode(WorldMapOwners{})), "00 ");
     EXPECT_EQ(ToHex(Encode(IslandTreasuryResult{})), "00 00 00 00 ");

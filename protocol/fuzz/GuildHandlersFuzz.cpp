@@ -33,7 +33,7 @@ using namespace QELT::State;
 
 struct Harness {
     engine::TestEngine eng;
-    NetworkHandlerContext context;
+    NetworkHandlerContext context{[] { return 42; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<IPacketHandler>> handlers;
     std::vector<PacketType> types;
@@ -53,7 +53,6 @@ struct Harness {
         other.EntityId = 7;
         manager->SpawnRemotePlayer(other);
         context.EntityManager = manager;
-        context.LocalPlayerId = 42;
         context.IsGameplaySceneBound = true;
         const auto sink = [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
             types.push_back(type);

@@ -6,7 +6,7 @@ namespace QELT::Network::Handlers {
 
 void FactionGuildUpdateHandler::Handle(engine::transport::ByteReader& reader) {
     const auto update = ReadRecord<Packets::FactionGuildUpdate>(reader);
-    if (update.EntityId == _context.LocalPlayerId) {
+    if (_context.IsOwnPlayerId(update.EntityId)) {
         State::GuildClientState::HandleSelfFactionGuildUpdate(update.FactionId, update.GuildTag);
         return;
     }

@@ -68,7 +68,7 @@ std::map<PacketType, std::unique_ptr<IPacketHandler>> BuildFamilies(NetworkHandl
 }
 
 TEST(GuildHandlerRegistration, RosterPushHasASecondMemberListHandlerOfItsOwn) {
-    NetworkHandlerContext context;
+    NetworkHandlerContext context{[] { return 42; }};
     const auto handlers = BuildFamilies(context);
     const IPacketHandler* list = handlers.at(PacketType::GuildMemberListResponse).get();
     const IPacketHandler* roster = handlers.at(PacketType::GuildRosterUpdate).get();
@@ -240,7 +240,7 @@ TEST_F(GuildReceiveTest, FactionFamilyRepliesReachTheirStores) {
 class FactionGuildUpdateTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
-    NetworkHandlerContext context;
+    NetworkHandlerContext context{[] { return 42; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<IPacketHandler>> handlers;
 
@@ -254,7 +254,6 @@ protected:
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/GuildShip");
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        context.LocalPlayerId = 42;
         handlers = BuildFamilies(context);
     }
     void TearDown() override {
@@ -294,6 +293,12 @@ TEST_F(FactionGuildUpdateTest, OwnPushGoesToTheStoreOthersToTheirShip) {
     EXPECT_EQ(plate->FactionId(), 2);
     EXPECT_EQ(plate->GuildTag(), "NEW");
     EXPECT_EQ(plate->DisplayName(), "Inny");
+
+    // Before the scene is bound the own id is not known: the push is not the own one.
+    context.IsGameplaySceneBound = false;
+    Push(42, 1, "EARLY");
+    EXPECT_EQ(GuildClientState::OwnGuildTag(), "MINE");
+    context.IsGameplaySceneBound = true;
 
     // A ship not held, and a push without an entity manager, change nothing.
     Push(77, 1, "X");

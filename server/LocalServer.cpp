@@ -13,6 +13,7 @@
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerStandings.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -71,6 +72,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
     guilds_ = std::make_unique<LocalServerGuilds>(*accounts_, *output_);
+    standings_ = std::make_unique<LocalServerStandings>(*accounts_, *output_);
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -306,7 +308,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
         if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
-            !guilds_->Handle(connection, type, body)) {
+            !guilds_->Handle(connection, type, body) && !standings_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -64,11 +64,12 @@ void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entr
     ship.OnTrajectoryUpdate(segment, false);
 }
 
-// The nameplate as it is, with another name.
-void RenameNameplate(Hud::EntityNameplate& plate, const std::string& name) {
+// The nameplate as it is, with another name or other rank marks.
+void ResetupNameplate(Hud::EntityNameplate& plate, const std::string& name, std::uint8_t rankTier,
+                      std::uint8_t bandera) {
     plate.Setup(name, plate.CurrentHP(), plate.MaxHP(), plate.IsLocalPlayer(), plate.IsNpc(), plate.FactionId(),
                 plate.GuildTag(), plate.ShowsHealthBar(), plate.Attackable(), plate.IbSide(), plate.DesignId(),
-                plate.RankTier(), plate.Bandera());
+                rankTier, bandera);
 }
 
 }  // namespace
@@ -145,7 +146,17 @@ void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string&
     NetworkShipController* ship = GetEntity(id);
     if (!ship) return;
     ship->displayName = name;
-    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) RenameNameplate(*plate, name);
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+        ResetupNameplate(*plate, name, plate->RankTier(), plate->Bandera());
+    }
+}
+
+void NetworkEntityManager::UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera) {
+    NetworkShipController* ship = GetEntity(id);
+    if (!ship) return;
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+        ResetupNameplate(*plate, plate->DisplayName(), tier, bandera);
+    }
 }
 
 void NetworkEntityManager::UpdateFactionGuild(std::int32_t id, std::uint8_t factionId, const std::string& guildTag) {

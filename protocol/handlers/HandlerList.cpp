@@ -1,9 +1,12 @@
 #include "protocol/handlers/HandlerList.h"
 
+#include "protocol/handlers/AbilityStateHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
 #include "protocol/handlers/GuildHandlers.h"
+#include "protocol/handlers/IslandBattleHandlers.h"
+#include "protocol/handlers/ProfileHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
@@ -12,12 +15,15 @@ namespace {
 
 // One line per message family.
 constexpr FamilyRegistration Families[] = {
-    RegisterAccountHandlers,      // account replies, action results, cheat state, own ship data
-    RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
-    RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
-    RegisterCombatHandlers,       // hit events
-    RegisterGuildHandlers,        // guilds, invitations, applications, rosters, faction vote
-    RegisterFactionHandlers,      // faction join, population, faction island, treasury, world map
+    RegisterAccountHandlers,       // account replies, action results, cheat state, own ship data
+    RegisterProgressionHandlers,   // progression, wallet, entitlements, missions
+    RegisterWorldHandlers,         // area of interest, segments, names, port channels, salvage, day-night
+    RegisterCombatHandlers,        // hit events
+    RegisterProfileHandlers,       // skill tree, runes, workshop, profiles, search, ranks, leaderboards, journal
+    RegisterAbilityStateHandlers,  // the bandera PvP skill
+    RegisterIslandBattleHandlers,  // island-battle guild rankings
+    RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
+    RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "effects/WreckChannelVfx.h"
 #include "engine/Log.h"
 #include "protocol/WorldPackets.h"
+#include "state/AccountClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
@@ -62,6 +63,7 @@ void EntityNameUpdateHandler::Handle(ByteReader& reader) {
     if (update.DisplayName.empty()) return;
     if (_context.IsOwnPlayerId(update.EntityId)) {
         State::LocalPlayerCache::SetPlayerName(update.DisplayName);
+        State::AccountClientState::OnOwnNameChanged(update.DisplayName);
     }
     if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {
         manager->UpdateDisplayName(update.EntityId, update.DisplayName);

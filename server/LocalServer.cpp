@@ -10,6 +10,7 @@
 #include "net/crypto/SecureChannelResponder.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
+#include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
@@ -70,6 +71,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
+    guilds_ = std::make_unique<LocalServerGuilds>(*accounts_, *output_);
     standings_ = std::make_unique<LocalServerStandings>(*accounts_, *output_);
 }
 
@@ -158,6 +160,7 @@ void LocalServer::RunPostedTasks() {
 void LocalServer::Poll() {
     RunPostedTasks();
     if (transport_) transport_->Poll();
+    guilds_->SyncPresence();
 }
 
 void LocalServer::Tick(std::int64_t nowMs) {
@@ -172,6 +175,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     }
     sessions_->Tick();
     world_->Tick();
+    guilds_->SyncPresence();
 }
 
 void LocalServer::Run() {
@@ -304,7 +308,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
         if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
-            !standings_->Handle(connection, type, body)) {
+            !guilds_->Handle(connection, type, body) && !standings_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -35,6 +35,7 @@ class SecureChannelResponder;
 namespace QELT::Testing {
 
 class LocalServerAccounts;
+class LocalServerGuilds;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
@@ -105,6 +106,7 @@ public:
     bool IsOnline(std::int32_t playerId) const;
     const LocalServerConfig& Config() const { return config_; }
     LocalServerAccounts& Accounts() { return *accounts_; }
+    const LocalServerGuilds& Guilds() const { return *guilds_; }
 
     static std::int64_t SystemNowMs();
 
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<ServerOutput> output_;
     std::unique_ptr<LocalServerWorld> world_;
     std::unique_ptr<LocalServerSessions> sessions_;
+    std::unique_ptr<LocalServerGuilds> guilds_;
     std::unique_ptr<LocalServerStandings> standings_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;

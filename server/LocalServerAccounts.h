@@ -33,6 +33,11 @@ struct LocalAccount : LocalAccountProfile {
         int WrongAttempts = 0;
     };
     std::optional<ResetCode> PendingReset;
+
+    // Kept in step by LocalServerGuilds (0, "" and 0 without a guild).
+    std::int32_t GuildId = 0;
+    std::string GuildTag;
+    std::uint8_t GuildRole = 0;
 };
 
 // What a password or nickname check found.

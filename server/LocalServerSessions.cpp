@@ -238,6 +238,9 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.CritChance = 0.05f;
     data.PlayerName = account.Nickname;
     data.FactionId = account.FactionId;
+    data.GuildId = account.GuildId;
+    data.GuildTag = account.GuildTag;
+    data.GuildRole = account.GuildRole;
     data.OwnedDesigns = {account.DesignId};
     data.RegisteredAtUnixMs = account.RegisteredAtUnixMs;
     data.CritMultiplier = 1.5f;

@@ -180,6 +180,7 @@ void LocalServerWorld::SendPlayerEntry(ServerConnection& to, const ServerConnect
     entry.MaxHp = ShipMaxHp;
     entry.DisplayName = account.Nickname;
     entry.FactionId = account.FactionId;
+    entry.GuildTag = account.GuildTag;
     entry.IbSide = 255;
     output_.Send(to, PacketType::EntityEnterAOI, entry);
 }

@@ -6,5 +6,7 @@ void IslandBattleMatchClientState::Reset() {}
 void IslandBattleMatchClientState::ClearPanel() {}
 void IslandBattleMatchClientState::ClearLastResult() {}
 void IslandBattleMatchClientState::EnsureHudIfActive() {}
+bool IslandBattleMatchClientState::InMatch() { return false; }
+std::uint8_t IslandBattleMatchClientState::MySide() { return 0; }
 
 }  // namespace QELT::Network

@@ -61,6 +61,9 @@ public:
     void DespawnEntities(const std::vector<std::int32_t>& ids);
     void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
     void UpdateDisplayName(std::int32_t id, const std::string& name);
+    // A live ship's new faction and guild tag, on the ship and its nameplate;
+    // an id it does not hold is ignored.
+    void UpdateFactionGuild(std::int32_t id, std::uint8_t factionId, const std::string& guildTag);
     // A player's new rank tier and bandera tier on its nameplate, when the ship is known.
     void UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera);
     // Starts a remote ship's departure to port once.

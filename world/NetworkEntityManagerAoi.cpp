@@ -159,6 +159,18 @@ void NetworkEntityManager::UpdateRank(std::int32_t id, std::uint8_t tier, std::u
     }
 }
 
+void NetworkEntityManager::UpdateFactionGuild(std::int32_t id, std::uint8_t factionId, const std::string& guildTag) {
+    NetworkShipController* ship = GetEntity(id);
+    if (!ship) return;
+    ship->factionId = factionId;
+    ship->guildTag = guildTag;
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+        plate->Setup(plate->DisplayName(), plate->CurrentHP(), plate->MaxHP(), plate->IsLocalPlayer(), plate->IsNpc(),
+                     factionId, guildTag, plate->ShowsHealthBar(), plate->Attackable(), plate->IbSide(),
+                     plate->DesignId(), plate->RankTier(), plate->Bandera());
+    }
+}
+
 void NetworkEntityManager::ReportUnknownEntity(std::int32_t id) {
     if (id == 0 || IsLocalId(id, _localPlayer.Get()) || GetEntity(id)) return;
     const double now = engine::Time::UnscaledTimeAsDouble();

@@ -43,6 +43,10 @@ public:
     // --- server movement segments and port channel (NetworkShipControllerMovement.cpp) ---
     // The name its nameplate shows (empty: the id is shown).
     std::string displayName;
+    // The faction and guild tag last pushed for the ship (the tag is the
+    // server's text, kept as it came; empty: no guild).
+    std::uint8_t factionId = 0;
+    std::string guildTag;
     // The own ship sent a move command with this server start time; segments
     // acknowledging an older command are ignored from now on.
     void NotePredictedCommand(std::uint64_t commandMs);

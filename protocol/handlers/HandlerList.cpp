@@ -3,6 +3,8 @@
 #include "protocol/handlers/AbilityStateHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/FactionHandlers.h"
+#include "protocol/handlers/GuildHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/ProfileHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
@@ -20,6 +22,8 @@ constexpr FamilyRegistration Families[] = {
     RegisterProfileHandlers,       // skill tree, runes, workshop, profiles, search, ranks, leaderboards, journal
     RegisterAbilityStateHandlers,  // the bandera PvP skill
     RegisterIslandBattleHandlers,  // island-battle guild rankings
+    RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
+    RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
 };
 
 }  // namespace

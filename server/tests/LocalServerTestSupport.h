@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/GuildPackets.h"
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
@@ -39,6 +40,13 @@ inline LocalServerConfig BaseConfig() {
     second.PlayerId = 2;
     config.Accounts.push_back(second);
     return config;
+}
+
+// The player ids of a roster, in its order.
+inline std::vector<std::int32_t> MemberIds(const std::vector<Packets::GuildMemberEntry>& members) {
+    std::vector<std::int32_t> ids;
+    for (const auto& member : members) ids.push_back(member.PlayerId);
+    return ids;
 }
 
 class LocalServerFixture : public ::testing::Test {

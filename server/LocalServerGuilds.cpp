@@ -1,0 +1,308 @@
+#include "server/LocalServerGuilds.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Log.h"
+#include "protocol/FactionPackets.h"
+#include "protocol/PacketType.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConnection.h"
+
+namespace QELT::Testing {
+namespace {
+
+using namespace Network::Packets;
+using Network::PacketType;
+
+bool SameTag(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::uint16_t Number(PacketType type) { return static_cast<std::uint16_t>(type); }
+
+}  // namespace
+
+LocalServerGuilds::LocalServerGuilds(LocalServerAccounts& accounts, ServerOutput& output)
+    : accounts_(accounts), output_(output) {}
+
+bool LocalServerGuilds::IsValidTag(std::string_view tag) {
+    if (tag.size() < MinTagLength || tag.size() > MaxTagLength) return false;
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body) {
+    switch (static_cast<PacketType>(type)) {
+    case PacketType::FactionJoinRequest: break;
+    case PacketType::GuildCreateRequest: break;
+    case PacketType::GuildInviteRequest: break;
+    case PacketType::GuildInviteResponse: break;
+    case PacketType::GuildLeaveRequest: break;
+    case PacketType::GuildMemberListRequest: break;
+    case PacketType::GuildInviteListRequest: break;
+    default: return false;
+    }
+    if (!connection.IsLoggedIn()) {
+        engine::Log::Warning("[LocalServer] Guild message " + std::to_string(type) + " before login dropped");
+        return true;
+    }
+    DropExpiredInvites();
+    switch (static_cast<PacketType>(type)) {
+    case PacketType::FactionJoinRequest: HandleFactionJoin(connection, body); break;
+    case PacketType::GuildCreateRequest: HandleCreate(connection, body); break;
+    case PacketType::GuildInviteRequest: HandleInvite(connection, body); break;
+    case PacketType::GuildInviteResponse: HandleInviteResponse(connection, body); break;
+    case PacketType::GuildLeaveRequest: HandleLeave(connection); break;
+    case PacketType::GuildMemberListRequest: HandleMemberList(connection, body); break;
+    case PacketType::GuildInviteListRequest: HandleInviteList(connection); break;
+    default: break;
+    }
+    return true;
+}
+
+const LocalServerGuilds::Guild* LocalServerGuilds::GuildOf(std::int32_t playerId) const {
+    const LocalAccount* account = accounts_.FindById(playerId);
+    if (!account || account->GuildId == 0) return nullptr;
+    const auto it = guilds_.find(account->GuildId);
+    return it == guilds_.end() ? nullptr : &it->second;
+}
+
+GuildRole LocalServerGuilds::RoleOf(std::int32_t playerId) const {
+    const LocalAccount* account = accounts_.FindById(playerId);
+    return account ? static_cast<GuildRole>(account->GuildRole) : GuildRole::None;
+}
+
+void LocalServerGuilds::HandleFactionJoin(ServerConnection& connection, engine::transport::ByteReader& body) {
+    FactionJoinRequest request;
+    request.Deserialize(body);
+    LocalAccount& account = *connection.Account;
+    FactionChangeResult result;
+    result.FactionId = request.FactionId;
+    if (request.FactionId < 1 || request.FactionId > 3) result.ReasonCode = Reason::InvalidFaction;
+    else if (account.GuildId != 0) result.ReasonCode = Reason::InGuildCannotChangeFaction;
+    else if (account.FactionId == request.FactionId) result.ReasonCode = Reason::SameFactionAlready;
+    result.Success = result.ReasonCode == Reason::Ok;
+    if (result.Success) account.FactionId = request.FactionId;
+    output_.Send(connection, PacketType::FactionChangeResult, result);
+    if (result.Success) BroadcastFactionGuild(account);
+}
+
+void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::transport::ByteReader& body) {
+    GuildCreateRequest request;
+    request.Deserialize(body);
+    LocalAccount& account = *connection.Account;
+    GuildCreateResult result;
+    if (account.FactionId == 0) result.ReasonCode = Reason::NoFaction;
+    else if (account.GuildId != 0) result.ReasonCode = Reason::AlreadyInGuild;
+    else if (!IsValidTag(request.Tag)) result.ReasonCode = Reason::TagInvalid;
+    else if (std::any_of(guilds_.begin(), guilds_.end(), [&](const auto& g) { return SameTag(g.second.Tag, request.Tag); }))
+        result.ReasonCode = Reason::TagTaken;
+    if (result.ReasonCode != Reason::Ok) {
+        output_.Send(connection, PacketType::GuildCreateResult, result);
+        return;
+    }
+    Guild& guild = guilds_[nextGuildId_];
+    guild.Id = nextGuildId_++;
+    guild.Tag = request.Tag;
+    guild.FactionId = account.FactionId;
+    guild.CaptainId = account.PlayerId;
+    guild.Members = {account.PlayerId};
+    account.GuildId = guild.Id;
+    account.GuildTag = guild.Tag;
+    account.GuildRole = static_cast<std::uint8_t>(GuildRole::Captain);
+    std::erase_if(invites_, [&](const Invite& i) { return i.PlayerId == account.PlayerId; });
+
+    result.Success = true;
+    result.GuildId = guild.Id;
+    result.Tag = guild.Tag;
+    output_.Send(connection, PacketType::GuildCreateResult, result);
+    PushRoster(guild);
+    BroadcastFactionGuild(account);
+}
+
+LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inviter, const LocalAccount* target) const {
+    const auto guild = guilds_.find(inviter.GuildId);
+    if (guild == guilds_.end()) return Reason::NoPermission;
+    if (inviter.GuildRole < static_cast<std::uint8_t>(GuildRole::Lieutenant)) return Reason::NoPermission;
+    if (!target) return Reason::NotFound;
+    if (target->PlayerId == inviter.PlayerId) return Reason::CannotTargetSelf;
+    if (target->GuildId != 0) return Reason::TargetAlreadyInGuild;
+    if (target->FactionId != guild->second.FactionId) return Reason::NotSameFaction;
+    if (guild->second.Members.size() >= MaxMembers) return Reason::GuildFull;
+    const bool invited = std::any_of(invites_.begin(), invites_.end(), [&](const Invite& i) {
+        return i.GuildId == inviter.GuildId && i.PlayerId == target->PlayerId;
+    });
+    return invited ? Reason::AlreadyInvited : Reason::Ok;
+}
+
+void LocalServerGuilds::HandleInvite(ServerConnection& connection, engine::transport::ByteReader& body) {
+    GuildInviteRequest request;
+    request.Deserialize(body);
+    const LocalAccount& inviter = *connection.Account;
+    LocalAccount* target = accounts_.FindById(request.TargetPlayerId);
+    const Reason reason = CheckInvite(inviter, target);
+    if (reason == Reason::Ok) {
+        invites_.push_back({inviter.GuildId, target->PlayerId, inviter.Nickname, output_.NowMs() + InviteLifetimeMs});
+        if (ServerConnection* invited = Online(target->PlayerId)) SendInviteList(*invited);
+    }
+    SendActionResult(connection, Number(PacketType::GuildInviteRequest), reason);
+}
+
+LocalServerGuilds::Reason LocalServerGuilds::CheckJoin(const LocalAccount& player, const Guild* guild) const {
+    if (!guild) return Reason::NotFound;
+    if (player.GuildId != 0) return Reason::AlreadyInGuild;
+    if (player.FactionId != guild->FactionId) return Reason::NotSameFaction;
+    if (guild->Members.size() >= MaxMembers) return Reason::GuildFull;
+    return Reason::Ok;
+}
+
+void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engine::transport::ByteReader& body) {
+    GuildInviteResponse response;
+    response.Deserialize(body);
+    LocalAccount& player = *connection.Account;
+    const auto invite = std::find_if(invites_.begin(), invites_.end(), [&](const Invite& i) {
+        return i.GuildId == response.GuildId && i.PlayerId == player.PlayerId;
+    });
+    Reason reason = Reason::Ok;
+    if (invite == invites_.end()) {
+        reason = Reason::InviteExpired;
+    } else {
+        invites_.erase(invite);
+        const auto guild = guilds_.find(response.GuildId);
+        Guild* target = guild == guilds_.end() ? nullptr : &guild->second;
+        if (response.Accept) reason = CheckJoin(player, target);
+        if (response.Accept && reason == Reason::Ok) {
+            target->Members.push_back(player.PlayerId);
+            player.GuildId = target->Id;
+            player.GuildTag = target->Tag;
+            player.GuildRole = static_cast<std::uint8_t>(GuildRole::Sailor);
+            std::erase_if(invites_, [&](const Invite& i) { return i.PlayerId == player.PlayerId; });
+        }
+    }
+    SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
+    SendInviteList(connection);
+    if (reason == Reason::Ok && response.Accept) {
+        PushRoster(*GuildOf(player.PlayerId));
+        BroadcastFactionGuild(player);
+    }
+}
+
+void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
+    LocalAccount& player = *connection.Account;
+    const auto it = guilds_.find(player.GuildId);
+    Reason reason = Reason::Ok;
+    if (it == guilds_.end()) reason = Reason::NotFound;
+    else if (it->second.CaptainId == player.PlayerId && it->second.Members.size() > 1)
+        reason = Reason::CannotLeaveAsCaptain;
+    if (reason != Reason::Ok) {
+        SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+        return;
+    }
+    Guild& guild = it->second;
+    std::erase(guild.Members, player.PlayerId);
+    player.GuildId = 0;
+    player.GuildTag.clear();
+    player.GuildRole = 0;
+    SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+    BroadcastFactionGuild(player);
+    if (guild.Members.empty()) {
+        std::erase_if(invites_, [&](const Invite& i) { return i.GuildId == guild.Id; });
+        guilds_.erase(it);
+        return;
+    }
+    PushRoster(guild);
+}
+
+void LocalServerGuilds::HandleMemberList(ServerConnection& connection, engine::transport::ByteReader& body) {
+    GuildMemberListRequest request;
+    request.Deserialize(body);
+    const auto it = guilds_.find(request.GuildId);
+    GuildMemberListResponse reply;
+    reply.GuildId = request.GuildId;
+    if (it != guilds_.end()) reply = Roster(it->second);
+    output_.Send(connection, PacketType::GuildMemberListResponse, reply);
+}
+
+void LocalServerGuilds::HandleInviteList(ServerConnection& connection) { SendInviteList(connection); }
+
+void LocalServerGuilds::SendActionResult(ServerConnection& connection, std::uint16_t action, Reason reason) {
+    GuildActionResult result;
+    result.Action = action;
+    result.Success = reason == Reason::Ok;
+    result.ReasonCode = reason;
+    output_.Send(connection, PacketType::GuildActionResult, result);
+}
+
+GuildMemberListResponse LocalServerGuilds::Roster(const Guild& guild) const {
+    GuildMemberListResponse roster;
+    roster.GuildId = guild.Id;
+    roster.Tag = guild.Tag;
+    roster.FactionId = guild.FactionId;
+    for (std::int32_t id : guild.Members) {
+        const LocalAccount* account = accounts_.FindById(id);
+        if (!account) continue;
+        roster.Members.push_back({id, account->Nickname, static_cast<GuildRole>(account->GuildRole),
+                                  Online(id) != nullptr, 0});
+    }
+    return roster;
+}
+
+void LocalServerGuilds::PushRoster(const Guild& guild, const std::vector<std::int32_t>& alsoTo) {
+    const GuildMemberListResponse roster = Roster(guild);
+    std::vector<std::int32_t> to = guild.Members;
+    to.insert(to.end(), alsoTo.begin(), alsoTo.end());
+    for (std::int32_t id : to)
+        if (ServerConnection* member = Online(id)) output_.Send(*member, PacketType::GuildRosterUpdate, roster);
+}
+
+void LocalServerGuilds::SendInviteList(ServerConnection& connection) {
+    GuildInviteListResponse list;
+    for (const Invite& invite : invites_) {
+        if (invite.PlayerId != connection.PlayerId()) continue;
+        const auto guild = guilds_.find(invite.GuildId);
+        if (guild == guilds_.end()) continue;
+        list.Invites.push_back({invite.GuildId, guild->second.Tag, invite.InviterName, invite.ExpiresAtMs});
+    }
+    output_.Send(connection, PacketType::GuildInviteListResponse, list);
+}
+
+ServerConnection* LocalServerGuilds::Online(std::int32_t playerId) const {
+    for (const auto& connection : output_.Connections())
+        if (connection->IsLoggedIn() && connection->PlayerId() == playerId) return connection.get();
+    return nullptr;
+}
+
+void LocalServerGuilds::SyncPresence() {
+    std::set<std::int32_t> now;
+    for (const auto& connection : output_.Connections())
+        if (connection->IsLoggedIn()) now.insert(connection->PlayerId());
+    if (now == online_) return;
+    const auto tell = [this](std::int32_t playerId, bool online) {
+        const Guild* guild = GuildOf(playerId);
+        if (!guild) return;
+        const GuildMemberPresence presence{guild->Id, playerId, online};
+        for (std::int32_t member : guild->Members)
+            if (member != playerId)
+                if (ServerConnection* to = Online(member)) output_.Send(*to, PacketType::GuildMemberPresence, presence);
+    };
+    for (std::int32_t id : now)
+        if (!online_.contains(id)) tell(id, true);
+    for (std::int32_t id : online_)
+        if (!now.contains(id)) tell(id, false);
+    online_ = std::move(now);
+}
+
+void LocalServerGuilds::BroadcastFactionGuild(const LocalAccount& account) {
+    const FactionGuildUpdate update{account.PlayerId, account.FactionId, account.GuildTag};
+    for (const auto& connection : output_.Connections())
+        if (connection->IsLoggedIn()) output_.Send(*connection, PacketType::FactionGuildUpdate, update);
+}
+
+void LocalServerGuilds::DropExpiredInvites() {
+    const std::int64_t now = output_.NowMs();
+    std::erase_if(invites_, [now](const Invite& i) { return i.ExpiresAtMs <= now; });
+}
+
+}  // namespace QELT::Testing

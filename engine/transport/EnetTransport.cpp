@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -44,6 +45,52 @@ bool EnsureEnet() {
     static bool ok = false;
     std::call_once(once, [] { ok = enet_initialize() == 0; });
     return ok;
+}
+
+// The first fragment of a message larger than maxPacket in a datagram of a
+// connection, found by walking ENet's commands as its receive path does (no
+// checksums, no compression on these hosts); anything unreadable is left to
+// ENet. reliable tells a reliable message from an unreliable one.
+struct Oversize {
+    bool found = false;
+    bool reliable = false;
+};
+
+Oversize FindOversizeMessage(const std::uint8_t* data, std::size_t length, std::size_t maxPacket) {
+    if (length < 2) return {};
+    const auto peerField = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+    std::size_t at = (peerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+        ENetProtocol command{};
+        const std::uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = enet_protocol_command_size(number);
+        if (size == 0 || at + size > length) return {};
+        std::memcpy(&command, data + at, size);
+        at += size;
+        std::size_t carried = 0;
+        switch (number) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                carried = ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                carried = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                carried = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 &&
+                    ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > maxPacket)
+                    return {true, number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT};
+                carried = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+                break;
+            default:
+                break;
+        }
+        at += carried;
+    }
+    return {};
 }
 
 SocketError FromErrno(int error) {
@@ -95,6 +142,11 @@ public:
             return false;
         }
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_BROADCAST, 1);
+        // ENet gathers fragments of up to 32 MB by default: bound it to our
+        // largest frame (a payload and its tag byte), so a larger message is
+        // dropped at its first fragment and its memory never taken.
+        host_->maximumPacketSize = std::max(Settings().maxMessageBytes, Settings().maxConnectDataBytes) + 1;
+        host_->maximumWaitingData = 4 * host_->maximumPacketSize;
         host_->intercept = &EnetHost::Intercept;
         ENetAddress bound{};
         localPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : bind.port;
@@ -186,11 +238,10 @@ public:
         ENetBuffer buffer{};
         buffer.data = rawScratch_.data();
         buffer.dataLength = rawScratch_.size();
-        if (enet_socket_send(host_->socket, &address, &buffer, 1) < 0) {
-            QueueError(to, errno);
-            return false;
-        }
-        return true;
+        const bool sent = enet_socket_send(host_->socket, &address, &buffer, 1) >= 0;
+        if (!sent) QueueError(to, errno);
+        if (rawScratch_.capacity() > 64 * 1024) std::vector<std::uint8_t>().swap(rawScratch_);
+        return sent;
     }
 
 protected:
@@ -198,7 +249,10 @@ protected:
         auto* link = static_cast<ENetPeer*>(peer.link);
         if (link == nullptr || host_ == nullptr || link->state != ENET_PEER_STATE_CONNECTED) return;
         const bool ping = tag == FrameTag::Ping || tag == FrameTag::Pong;
-        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : 0);
+        // An unreliable message larger than one datagram travels in unreliable
+        // fragments (ENet would otherwise send its fragments reliably).
+        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE
+                                           : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         ENetPacket* packet = enet_packet_create(nullptr, body.size() + 1, flags);
         if (packet == nullptr) return;
         packet->data[0] = static_cast<enet_uint8>(tag);
@@ -274,6 +328,8 @@ private:
             if (result <= 0) break;
             HandleEnetEventLocked(event);
         }
+        for (auto& [peer, reliable] : oversize_) OversizeLocked(*peer, reliable);
+        oversize_.clear();
         if (result < 0) {
             // A socket that keeps failing is reported once a second, not every pass.
             const std::int64_t now = SteadyNowUs();
@@ -335,6 +391,22 @@ private:
         const std::uint8_t* data = host->receivedData;
         const std::size_t length = host->receivedDataLength;
         if (length < kUnconnectedHeader || std::memcmp(data, kUnconnectedMagic, sizeof kUnconnectedMagic) != 0) {
+            // ENet drops a message larger than its maximum without a word: say
+            // so, and end the connection when the message was reliable (ENet
+            // would wait for it for ever, holding back everything after it).
+            const Oversize oversize = FindOversizeMessage(data, length, host->maximumPacketSize);
+            if (oversize.found) {
+                const auto peerField = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+                const std::size_t index =
+                    peerField & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+                ENetPeer* link = index < host->peerCount ? &host->peers[index] : nullptr;
+                if (link != nullptr && link->data != nullptr && link->address.host == host->receivedAddress.host &&
+                    link->address.port == host->receivedAddress.port) {
+                    self->oversize_.push_back({static_cast<Peer*>(link->data)->shared_from_this(), oversize.reliable});
+                } else {
+                    self->DropLocked("message larger than the largest message");
+                }
+            }
             return 0;
         }
         if (!self->Settings().unconnectedMessagesEnabled) return 1;
@@ -356,6 +428,7 @@ private:
     bool inService_ = false;
     std::int64_t lastErrorUs_ = -1'000'000'000;
     std::vector<std::uint8_t> rawScratch_;
+    std::vector<std::pair<std::shared_ptr<Peer>, bool>> oversize_;  // found by Intercept
 };
 
 }  // namespace

@@ -172,12 +172,24 @@ using WallClock = std::function<std::int64_t()>;
 // The system clock as Unix time in 100 ns ticks.
 std::int64_t SystemUnixTicks();
 
+// The largest payload the game's protocol needs (the own-ship record with
+// every list at its count ceiling, sealed, is under 2 MB), and the largest
+// connect data (a connection key and a build text).
+inline constexpr std::size_t kDefaultMaxMessageBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kDefaultMaxConnectDataBytes = 4096;
+
 struct TransportSettings {
     int updateIntervalMs = 15;            // how often the transport services its socket
     int pingIntervalMs = 500;             // one ping per peer per interval
     int maxConnectAttempts = 10;          // connect deadline = attempts x delay
     int reconnectDelayMs = 500;
     int disconnectTimeoutMs = 5000;       // silence deadline of a connected peer
+    // A payload larger than this is neither sent (Send returns false) nor
+    // accepted: it is dropped with a warning, and its bytes are never
+    // gathered beyond this size. The same bound, for the connect data, before
+    // a connection is accepted.
+    std::size_t maxMessageBytes = kDefaultMaxMessageBytes;
+    std::size_t maxConnectDataBytes = kDefaultMaxConnectDataBytes;
     bool unconnectedMessagesEnabled = false;
     bool ipv6Enabled = false;             // accepted for completeness; only IPv4 is served
     // Where SendBroadcast goes. Keep it on the loopback network in tests, CI and

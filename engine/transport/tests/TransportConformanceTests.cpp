@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/MemoryTransport.h"
 #include "engine/transport/tests/TransportTestSupport.h"
@@ -286,6 +287,47 @@ TEST_P(TransportConformance, ReconnectDropsThePreviousPeerWithoutAnEvent) {
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
     EXPECT_EQ(client->ServerPeer(), second);
     EXPECT_EQ(server->ConnectedPeers().size(), 1u);
+}
+
+TEST_P(TransportConformance, MessageLargerThanTheLargestIsDroppedWithAWarning) {
+    TransportSettings generous;  // a sender that allows itself more than the receiver takes
+    generous.maxMessageBytes = 8u << 20;
+    StartBoth(generous, {});
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    engine::LogCapture log;
+    const std::vector<std::uint8_t> largest = Numbered(1, kDefaultMaxMessageBytes - 4);
+    const std::vector<std::uint8_t> huge = Numbered(2, 3u << 20);
+    EXPECT_TRUE(peer->Send(largest, DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(peer->Send(huge, DeliveryMethod::Unreliable));
+    EXPECT_TRUE(peer->Send(Numbered(3, 10), DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() >= 2; }));
+    const auto got = serverEvents->Packets();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data, largest);
+    EXPECT_EQ(SeqOf(got[1].data), 3u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "larger than the largest message"));
+
+    // The receiver's own sends keep to its bound.
+    IPeer* atServer = server->ConnectedPeers()[0];
+    EXPECT_FALSE(atServer->Send(huge, DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Not sent"));
+    // So does a connect request: too much connect data is never handed over.
+    auto otherEvents = std::make_shared<RecordingListener>();
+    auto other = harness->Client(otherEvents, generous);
+    ASSERT_TRUE(other->Start());
+    other->Connect("127.0.0.1", server->LocalPort(), std::vector<std::uint8_t>(kDefaultMaxConnectDataBytes + 1, 7));
+    ASSERT_TRUE(harness->Until([&] { return log.Contains(engine::LogLevel::Warning, "connect data larger"); },
+                               {client.get(), server.get(), other.get()}));
+    EXPECT_EQ(serverEvents->Count(Kind::Request), 1);
+
+    // A reliable stream cannot go on past a dropped message: the connection ends.
+    EXPECT_TRUE(peer->Send(huge, DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] {
+        return serverEvents->Count(Kind::Disconnected) == 1 && clientEvents->Count(Kind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::InvalidProtocol);
+    EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TransportConformance, ::testing::Values("Enet", "Memory"),

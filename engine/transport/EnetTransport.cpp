@@ -38,7 +38,11 @@ constexpr enet_uint32 kStopMarker = 0x51454C54;
 // last); channel 1 carries pings and pongs unsequenced.
 constexpr std::size_t kChannelCount = 2;
 constexpr std::size_t kServerPeerLimit = 64;
-constexpr std::size_t kClientPeerLimit = 4;  // room for closing links while reconnecting
+// Room for every connect attempt of one connection and for closing links
+// while reconnecting.
+constexpr std::size_t kClientPeerLimit = 16;
+// The first guess of a link's round trip, before ENet has measured one.
+constexpr enet_uint32 kHandshakeRoundTripMs = 100;
 
 bool EnsureEnet() {
     static std::once_flag once;
@@ -150,6 +154,7 @@ public:
         host_->intercept = &EnetHost::Intercept;
         ENetAddress bound{};
         localPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : bind.port;
+        PrimeIdleLinksLocked();
         running_ = true;
         thread_ = std::thread([this] { ServiceLoop(); });
         return true;
@@ -214,13 +219,13 @@ public:
             CloseLocked(*peer, DisconnectReason::UnknownHost, {}, true, Release::Silent);
             return peer.get();
         }
-        ENetPeer* link = enet_host_connect(host_, &address, kChannelCount, 0);
-        if (link == nullptr) {
+        connectAddress_ = address;
+        attempts_.clear();
+        attemptsMade_ = 0;
+        if (!NewAttemptLocked(*peer, NowUs())) {
             CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
             return peer.get();
         }
-        link->data = peer.get();
-        peer->link = link;
         FlushIfIdleLocked();
         return peer.get();
     }
@@ -267,6 +272,7 @@ protected:
     void ReleaseLocked(Peer& peer, Release how) override {
         auto* link = static_cast<ENetPeer*>(peer.link);
         peer.link = nullptr;
+        DropOtherAttemptsLocked(peer, link);
         if (link == nullptr || host_ == nullptr) return;
         link->data = nullptr;  // later ENet events of this link are ignored
         switch (how) {
@@ -280,7 +286,73 @@ protected:
     std::int64_t NowUs() const override { return SteadyNowUs(); }
     std::int64_t DefaultWallTicks() const override { return SystemUnixTicks(); }
 
+    // The connect request is repeated on the schedule of the settings, as the
+    // in-memory transport does: until the server's answer arrives, a new
+    // attempt starts every reconnectDelayMs, up to maxConnectAttempts. Each
+    // attempt is a link of its own (a stale answer to an earlier one cannot
+    // disturb a later one) that ENet keeps retrying, and each carries the
+    // request once it is up; the first answered is kept, the others closed.
+    void ConnectingTickLocked(Peer& peer, std::int64_t nowUs) override {
+        if (attemptsMade_ >= Settings().maxConnectAttempts) return;
+        if (nowUs - peer.lastRequestUs < std::int64_t{Settings().reconnectDelayMs} * 1000) return;
+        NewAttemptLocked(peer, nowUs);
+    }
+
 private:
+    bool NewAttemptLocked(Peer& peer, std::int64_t nowUs) {
+        ENetPeer* link = enet_host_connect(host_, &connectAddress_, kChannelCount, 0);
+        if (link == nullptr) return false;
+        link->data = &peer;
+        attempts_.push_back({link, nowUs});
+        if (peer.link == nullptr) peer.link = link;
+        peer.lastRequestUs = nowUs;
+        ++attemptsMade_;
+        return true;
+    }
+
+    // Lets go of every connect attempt of peer except keep.
+    void DropOtherAttemptsLocked(Peer& peer, ENetPeer* keep) {
+        for (const Attempt& attempt : attempts_) {
+            if (attempt.link == keep || attempt.link->data != &peer) continue;
+            attempt.link->data = nullptr;
+            if (host_ != nullptr) enet_peer_disconnect_now(attempt.link, kStopMarker);
+        }
+        attempts_.clear();
+    }
+
+    // A link answers a connect with a message that ENet repeats as if the
+    // trip took 500 ms until it has a sample, doubling each time, so one lost
+    // datagram of the handshake costs half a second, two of them 1.5 s. Free
+    // links start from a shorter guess instead; the first sample replaces it.
+    void PrimeIdleLinksLocked() {
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& link = host_->peers[i];
+            if (link.state != ENET_PEER_STATE_DISCONNECTED) continue;
+            link.roundTripTime = kHandshakeRoundTripMs;
+            link.roundTripTimeVariance = 0;
+        }
+    }
+
+    void ForgetAttempt(ENetPeer* link) {
+        attempts_.erase(std::remove_if(attempts_.begin(), attempts_.end(),
+                                       [link](const Attempt& a) { return a.link == link; }),
+                        attempts_.end());
+    }
+
+    // ENet takes its first round-trip sample only from the first acknowledged
+    // message and until then retransmits as if the trip took 500 ms. The
+    // attempt's own answer is a sample already: take it, so that a lost
+    // connect request is repeated as soon as the link's real delay allows.
+    void TakeConnectRoundTrip(ENetPeer* link) {
+        for (const Attempt& attempt : attempts_) {
+            if (attempt.link != link) continue;
+            const auto ms = static_cast<enet_uint32>(std::max<std::int64_t>(1, (NowUs() - attempt.startedUs) / 1000));
+            link->roundTripTime = ms;
+            link->roundTripTimeVariance = (ms + 1) / 2;
+            return;
+        }
+    }
+
     void FlushIfIdleLocked() {
         if (!inService_ && host_ != nullptr) enet_host_flush(host_);
     }
@@ -339,6 +411,7 @@ private:
             }
         }
         TimersLocked();
+        PrimeIdleLinksLocked();
         enet_host_flush(host_);
         inService_ = false;
         t_servicing = previous;
@@ -353,15 +426,30 @@ private:
                     added->link = event.peer;
                     event.peer->data = added.get();
                     ConfigureLink(event.peer);
-                } else if (peer != nullptr) {
+                } else if (peer != nullptr && peer->State() == PeerState::Connecting) {
+                    // An attempt is up: the request goes out on it.
+                    TakeConnectRoundTrip(event.peer);
                     ConfigureLink(event.peer);
+                    void* current = peer->link;
+                    peer->link = event.peer;
                     SendFrameLocked(*peer, FrameTag::ConnectRequest, peer->connectData, true);
+                    auto* previous = static_cast<ENetPeer*>(current);
+                    if (previous != nullptr && previous->state == ENET_PEER_STATE_CONNECTED) peer->link = previous;
+                } else if (peer != nullptr) {
+                    event.peer->data = nullptr;
+                    enet_peer_disconnect_now(event.peer, kStopMarker);
                 } else {
                     enet_peer_reset(event.peer);  // a link we already gave up
                 }
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (peer != nullptr) {
+                if (peer != nullptr && !ServerSide() && peer->State() == PeerState::Connecting) {
+                    // The answer to one attempt: that link is the connection.
+                    peer->link = event.peer;
+                    HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
+                                      (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+                    if (peer->State() == PeerState::Connected) DropOtherAttemptsLocked(*peer, event.peer);
+                } else if (peer != nullptr) {
                     HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
                                       (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
                 }
@@ -370,6 +458,12 @@ private:
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (peer == nullptr) break;
                 event.peer->data = nullptr;
+                if (!ServerSide() && peer->State() == PeerState::Connecting) {
+                    // One attempt given up: the others, or the next, may still connect.
+                    ForgetAttempt(event.peer);
+                    if (peer->link == event.peer) peer->link = attempts_.empty() ? nullptr : attempts_.front().link;
+                    if (peer->link != nullptr || attemptsMade_ < Settings().maxConnectAttempts) break;
+                }
                 peer->link = nullptr;
                 if (peer->State() == PeerState::Connecting) {
                     CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, !ServerSide(), Release::Silent);
@@ -429,6 +523,14 @@ private:
     std::int64_t lastErrorUs_ = -1'000'000'000;
     std::vector<std::uint8_t> rawScratch_;
     std::vector<std::pair<std::shared_ptr<Peer>, bool>> oversize_;  // found by Intercept
+    // Client: the connect attempts of the server peer still connecting.
+    struct Attempt {
+        ENetPeer* link;
+        std::int64_t startedUs;
+    };
+    ENetAddress connectAddress_{};
+    std::vector<Attempt> attempts_;
+    int attemptsMade_ = 0;
 };
 
 }  // namespace

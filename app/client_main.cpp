@@ -38,10 +38,10 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/Scenes.h"
+#include "server/CountingTransport.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 #include "state/MovementClientState.h"
-#include "testing/EndToEnd.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "testing/LocalServer.h"
+#include "server/LocalServer.h"
 
 namespace {
 

@@ -216,6 +216,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
         SceneAccess::Roots(*scene_).push_back(std::move(owned));
     }
     ++State().structureVersion;
+    ++detail::transformEpoch;
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -283,6 +284,7 @@ Vector3 Object::Position() const {
 
 void Object::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++detail::transformEpoch;
 }
 
 Quaternion Object::Rotation() const {
@@ -293,6 +295,7 @@ Quaternion Object::Rotation() const {
 
 void Object::SetRotation(Quaternion world) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+    ++detail::transformEpoch;
 }
 
 Vector3 Object::LossyScale() const {
@@ -405,6 +408,7 @@ void Layers::ResetForTests() {
     names[2] = "Ignore Raycast";
     names[4] = "Water";
     names[5] = "UI";
+    names[8] = "Ground";  // the sea's movement plane, left out of picking
 }
 
 // --- life-cycle machinery ---------------------------------------------------------------

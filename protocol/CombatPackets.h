@@ -2,7 +2,7 @@
 // Combat message records (so far: the hit event).
 #include <cstdint>
 
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -18,8 +18,21 @@ struct HitEvent {
     std::int32_t ActiveAttackers = 0;
     std::int32_t RequiredAttackers = 0;  // the gate display is used only above 1
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(AttackerId);
+        io.I32(TargetId);
+        io.I32(Damage);
+        io.I32(TargetCurrentHP);
+        io.I32(TargetMaxHP);
+        io.U32(Timestamp);
+        io.Bool(IsCrit);
+        io.I32(ActiveAttackers);
+        io.I32(RequiredAttackers);
+    }
+    // A hit that does not decode whole leaves the record as it was.
+    QELT_RECORD_IO_WHOLE
 };
 
 }  // namespace QELT::Network::Packets

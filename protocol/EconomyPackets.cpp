@@ -1,7 +1,6 @@
 #include "protocol/EconomyPackets.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace QELT::Network::Packets {
 namespace {
@@ -35,62 +34,6 @@ const BuyItemDef* Find(BuyItemId id)
 }
 
 }  // namespace
-
-const char* EnumName(BuyItemId value)
-{
-    switch (value) {
-    case BuyItemId::TomeDamage: return "TomeDamage";
-    case BuyItemId::TomeRange: return "TomeRange";
-    case BuyItemId::Speed: return "Speed";
-    case BuyItemId::SlowField: return "SlowField";
-    case BuyItemId::MaxHp: return "MaxHp";
-    case BuyItemId::AuctionHp: return "AuctionHp";
-    case BuyItemId::Invisibility: return "Invisibility";
-    case BuyItemId::SelfHeal: return "SelfHeal";
-    }
-    return nullptr;
-}
-
-void WalletUpdate::Serialize(ByteWriter& writer) const
-{
-    writer.WriteI64(Silver);
-    writer.WriteI64(Gold);
-    writer.WriteI64(Shards);
-}
-
-void WalletUpdate::Deserialize(ByteReader& reader)
-{
-    Silver = reader.ReadI64();
-    Gold = reader.ReadI64();
-    Shards = reader.ReadI64();
-}
-
-void EntitlementSnapshot::Serialize(ByteWriter& writer) const
-{
-    if (ItemIds.size() != ExpiriesMs.size())
-        throw std::length_error("EntitlementSnapshot: item ids and expiries differ in length");
-    if (ItemIds.size() > 255) throw std::length_error("EntitlementSnapshot: more than 255 items");
-    writer.WriteCount(CountWidth::U8, ItemIds.size());
-    for (std::size_t i = 0; i < ItemIds.size(); ++i) {
-        writer.WriteU8(ItemIds[i]);
-        writer.WriteI64(ExpiriesMs[i]);
-    }
-    writer.WriteBool(TutorialPerks);
-}
-
-void EntitlementSnapshot::Deserialize(ByteReader& reader)
-{
-    const std::size_t count = reader.ReadCount(CountWidth::U8, 9);
-    ItemIds.clear();
-    ExpiriesMs.clear();
-    ItemIds.reserve(count);
-    ExpiriesMs.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        ItemIds.push_back(reader.ReadU8());
-        ExpiriesMs.push_back(reader.ReadI64());
-    }
-    TutorialPerks = reader.ReadBool();
-}
 
 std::span<const BuyItemDef> BuyItemCatalog::Ordered() { return std::span<const BuyItemDef>(Rows).first(OrderedCount); }
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -22,8 +22,18 @@ enum class BuyItemId : std::uint8_t {
     Invisibility = 7,
     SelfHeal = 8,
 };
+inline constexpr EnumNames<BuyItemId, 8> BuyItemIdNames{{{
+    {BuyItemId::TomeDamage, "TomeDamage"},
+    {BuyItemId::TomeRange, "TomeRange"},
+    {BuyItemId::Speed, "Speed"},
+    {BuyItemId::SlowField, "SlowField"},
+    {BuyItemId::MaxHp, "MaxHp"},
+    {BuyItemId::AuctionHp, "AuctionHp"},
+    {BuyItemId::Invisibility, "Invisibility"},
+    {BuyItemId::SelfHeal, "SelfHeal"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(BuyItemId value);
+inline const char* EnumName(BuyItemId value) { return BuyItemIdNames.Find(value); }
 
 // 121, server to client: the whole wallet. Silver i64, Gold i64, Shards i64.
 struct WalletUpdate {
@@ -31,8 +41,14 @@ struct WalletUpdate {
     std::int64_t Gold = 0;
     std::int64_t Shards = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I64(Silver);
+        io.I64(Gold);
+        io.I64(Shards);
+    }
+    QELT_RECORD_IO
     bool operator==(const WalletUpdate&) const = default;
 };
 
@@ -43,10 +59,15 @@ struct EntitlementSnapshot {
     std::vector<std::int64_t> ExpiriesMs;  // same length as ItemIds
     bool TutorialPerks = false;
 
-    // Arrays of different lengths, or more than 255 pairs, throw std::length_error
-    // (nothing is written then).
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    // Serialize: arrays of different lengths, or more than 255 pairs, throw
+    // std::length_error (nothing is written then).
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Pairs(CountWidth::U8, ItemIds, ExpiriesMs);
+        io.Bool(TutorialPerks);
+    }
+    QELT_RECORD_IO
     bool operator==(const EntitlementSnapshot&) const = default;
 };
 

@@ -314,15 +314,4 @@ PacketDirection PacketTypeDirection(PacketType type)
     return info ? info->Direction : PacketDirection::None;
 }
 
-const char* PacketDirectionName(PacketDirection direction)
-{
-    switch (direction) {
-    case PacketDirection::None: return "None";
-    case PacketDirection::ToServer: return "ToServer";
-    case PacketDirection::ToClient: return "ToClient";
-    case PacketDirection::Both: return "Both";
-    }
-    return nullptr;
-}
-
 }  // namespace QELT::Network

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/EnumNames.h"
+
 namespace QELT::Network {
 
 enum class PacketType : std::uint16_t {
@@ -294,7 +296,13 @@ std::optional<PacketType> PacketTypeFromName(std::string_view name);
 
 // The member's direction; None for a number without one.
 PacketDirection PacketTypeDirection(PacketType type);
-const char* PacketDirectionName(PacketDirection direction);
+inline constexpr Packets::EnumNames<PacketDirection, 4> PacketDirectionNames{{{
+    {PacketDirection::None, "None"},
+    {PacketDirection::ToServer, "ToServer"},
+    {PacketDirection::ToClient, "ToClient"},
+    {PacketDirection::Both, "Both"},
+}}};
+inline const char* PacketDirectionName(PacketDirection direction) { return PacketDirectionNames.Find(direction); }
 
 // For engine::Format: "{0}" of a PacketType shows its name.
 inline const char* EnumName(PacketType type) { return PacketTypeName(type); }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -24,8 +24,18 @@ enum class StatKind : std::uint8_t {
     CritMultiplier = 6,
     DamagePve = 7,
 };
+inline constexpr EnumNames<StatKind, 8> StatKindNames{{{
+    {StatKind::Hp, "Hp"},
+    {StatKind::Speed, "Speed"},
+    {StatKind::Damage, "Damage"},
+    {StatKind::Range, "Range"},
+    {StatKind::Reload, "Reload"},
+    {StatKind::CritChance, "CritChance"},
+    {StatKind::CritMultiplier, "CritMultiplier"},
+    {StatKind::DamagePve, "DamagePve"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(StatKind value);
+inline const char* EnumName(StatKind value) { return StatKindNames.Find(value); }
 
 // Where a contribution comes from.
 enum class StatSource : std::uint8_t {
@@ -42,8 +52,22 @@ enum class StatSource : std::uint8_t {
     IslandOwner = 10,
     RuneHunter = 11,
 };
+inline constexpr EnumNames<StatSource, 12> StatSourceNames{{{
+    {StatSource::Base, "Base"},
+    {StatSource::Skill, "Skill"},
+    {StatSource::ShopHp, "ShopHp"},
+    {StatSource::AuctionHp, "AuctionHp"},
+    {StatSource::BookDamage, "BookDamage"},
+    {StatSource::BookRange, "BookRange"},
+    {StatSource::Workshop, "Workshop"},
+    {StatSource::RuneCrit, "RuneCrit"},
+    {StatSource::AdminSpeed, "AdminSpeed"},
+    {StatSource::AdminDamage, "AdminDamage"},
+    {StatSource::IslandOwner, "IslandOwner"},
+    {StatSource::RuneHunter, "RuneHunter"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(StatSource value);
+inline const char* EnumName(StatSource value) { return StatSourceNames.Find(value); }
 
 // How a contribution applies.
 enum class StatOp : std::uint8_t {
@@ -51,8 +75,13 @@ enum class StatOp : std::uint8_t {
     Mul = 1,
     Info = 2,
 };
+inline constexpr EnumNames<StatOp, 3> StatOpNames{{{
+    {StatOp::Add, "Add"},
+    {StatOp::Mul, "Mul"},
+    {StatOp::Info, "Info"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(StatOp value);
+inline const char* EnumName(StatOp value) { return StatOpNames.Find(value); }
 
 // A running timed effect on a ship.
 enum class TimedEffectKind : std::uint8_t {
@@ -64,8 +93,17 @@ enum class TimedEffectKind : std::uint8_t {
     Counterattack = 6,
     HullDamaged = 7,
 };
+inline constexpr EnumNames<TimedEffectKind, 7> TimedEffectKindNames{{{
+    {TimedEffectKind::SpeedBoost, "SpeedBoost"},
+    {TimedEffectKind::Slowed, "Slowed"},
+    {TimedEffectKind::SlowResist, "SlowResist"},
+    {TimedEffectKind::IbSpawnBuff, "IbSpawnBuff"},
+    {TimedEffectKind::InvisibilityDebuff, "InvisibilityDebuff"},
+    {TimedEffectKind::Counterattack, "Counterattack"},
+    {TimedEffectKind::HullDamaged, "HullDamaged"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(TimedEffectKind value);
+inline const char* EnumName(TimedEffectKind value) { return TimedEffectKindNames.Find(value); }
 
 struct StatBreakdownEntry {
     StatKind Stat = StatKind::Hp;
@@ -76,8 +114,16 @@ struct StatBreakdownEntry {
 
     static constexpr std::size_t WireSize = 8;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(Stat);
+        io.Enum(Source);
+        io.U8(Tier);
+        io.Enum(Op);
+        io.F32(Value);
+    }
+    QELT_RECORD_IO
     bool operator==(const StatBreakdownEntry&) const = default;
 };
 
@@ -88,25 +134,23 @@ struct TimedEffectEntry {
 
     static constexpr std::size_t WireSize = 9;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(Kind);
+        io.I32(RemainingMs);
+        io.F32(Magnitude);
+    }
+    QELT_RECORD_IO
     bool operator==(const TimedEffectEntry&) const = default;
 };
 
-// Encoder and decoder of a stat breakdown list (u16 count).
-struct StatBreakdown {
-    static const std::vector<StatBreakdownEntry> Empty;
-    // More than 65,535 entries throws std::length_error.
-    static void Write(ByteWriter& writer, const std::vector<StatBreakdownEntry>& entries);
-    static std::vector<StatBreakdownEntry> Read(ByteReader& reader);
-};
+// Encoder and decoder of a stat breakdown list (u16 count; more than 65,535
+// entries throw std::length_error on writing).
+using StatBreakdown = RowList<StatBreakdownEntry, CountWidth::U16>;
 
-// Encoder and decoder of a timed-effects list (u8 count).
-struct TimedEffects {
-    static const std::vector<TimedEffectEntry> Empty;
-    // More than 255 entries throws std::length_error.
-    static void Write(ByteWriter& writer, const std::vector<TimedEffectEntry>& entries);
-    static std::vector<TimedEffectEntry> Read(ByteReader& reader);
-};
+// Encoder and decoder of a timed-effects list (u8 count; more than 255
+// entries throw std::length_error on writing).
+using TimedEffects = RowList<TimedEffectEntry, CountWidth::U8>;
 
 }  // namespace QELT::Network::Packets

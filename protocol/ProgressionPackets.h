@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -15,8 +15,13 @@ struct ClaimBonusPacket {
     std::uint8_t Tier = 0;
     std::uint8_t StatIndex = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U8(Tier);
+        io.U8(StatIndex);
+    }
+    QELT_RECORD_IO
     bool operator==(const ClaimBonusPacket&) const = default;
 };
 
@@ -31,9 +36,17 @@ struct PlayerProgressionUpdate {
     std::vector<std::uint8_t> PendingTiers;
     std::int32_t OwnedSkillsMask = 0;
 
-    // More than 255 pending tiers throws std::length_error.
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    // Serialize: more than 255 pending tiers throws std::length_error.
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(LevelPoints);
+        io.I32(Level);
+        io.List(CountWidth::U8, PendingTiers);
+        io.I32(OwnedSkillsMask);
+        io.I32(BattlePoints);  // declared second
+    }
+    QELT_RECORD_IO
     bool operator==(const PlayerProgressionUpdate&) const = default;
 };
 

@@ -19,7 +19,9 @@
 // Deserialize(ByteReader&) over Fields. Io is a FieldWriter or a FieldReader;
 // each names the wire type of a field (I32, Str, Enum, ...) so that the list
 // reads like the record's table. The writer never changes the record (the
-// const_cast in Serialize only lets one template serve both directions).
+// const_cast in WriteFields only lets one template serve both directions).
+// Where the wire order differs from the declaration order, the list follows
+// the wire and says so in a comment.
 //
 // An optional tail (fields that older peers leave off) is written always and
 // read only when enough bytes remain:
@@ -29,15 +31,43 @@
 // Reading fails with WireError (from ByteReader) before anything past the
 // failing field is assigned; callers decode into a fresh record and apply it
 // only on success.
+//
+// Added operations:
+// - QELT_RECORD_IO_WHOLE, in place of QELT_RECORD_IO: Deserialize decodes into
+//   a fresh record and assigns it only when the whole body decoded. Fields the
+//   body does not carry (an absent optional tail, the branch not taken) take
+//   their declared defaults even in a reused record, and a failed read leaves
+//   the record as it was. For records with a tail or a branch.
+// - A record may declare `void AfterRead()`: both macros call it once the
+//   fields are read, for checks and clamping that belong to decoding (it
+//   may throw WireError to refuse the body).
+// - io.ListAtMost(width, list, max): a list of which at most max elements
+//   travel: the writer writes the first max, the reader keeps the first max of
+//   a longer list and leaves the rest unread. The announced count is not
+//   checked against the bytes left, since only max elements are ever read.
+// - io.Pairs(width, first, second): two lists of the same length behind one
+//   count, element i of each side by side. Lists of different lengths throw
+//   std::length_error before the count is written.
+// - Lists of u8 are written and read as one block.
+// - RowList<Row, width>: a list of nested rows that several records share,
+//   with its count width in one place: RowList::Field(io, rows) inside a
+//   Fields list, RowList::Write and RowList::Read outside one.
+// - EnumNames lives in protocol/EnumNames.h (included here), so that headers
+//   with an enumeration but no record can give it a name table.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/ByteWriter.h"
+#include "engine/transport/WireError.h"
+#include "protocol/EnumNames.h"
 
 namespace QELT::Network::Packets {
 
@@ -84,7 +114,30 @@ public:
     void List(CountWidth width, const std::vector<T>& v)
     {
         _writer.WriteCount(width, v.size());
-        for (const T& item : v) Element(item);
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            _writer.WriteBytes(v);
+        } else {
+            for (const T& item : v) Element(item);
+        }
+    }
+    // The first max elements of a list behind their count.
+    template <class T>
+    void ListAtMost(CountWidth width, const std::vector<T>& v, std::size_t max)
+    {
+        const std::size_t count = std::min(v.size(), max);
+        _writer.WriteCount(width, count);
+        for (std::size_t i = 0; i < count; ++i) Element(v[i]);
+    }
+    // Two lists of one length behind one count, as pairs.
+    template <class A, class B>
+    void Pairs(CountWidth width, const std::vector<A>& first, const std::vector<B>& second)
+    {
+        if (first.size() != second.size()) throw std::length_error("paired lists differ in length");
+        _writer.WriteCount(width, first.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            Element(first[i]);
+            Element(second[i]);
+        }
     }
     // A list of nested records behind a count; minSize is the fewest bytes one
     // element takes on the wire (checked by the reader before reserving).
@@ -174,8 +227,33 @@ public:
     template <class T>
     void List(CountWidth width, std::vector<T>& v)
     {
-        constexpr std::size_t minSize = std::is_same_v<T, std::string> ? 2 : sizeof(T);
-        _reader.ReadList(width, minSize, v, [this](ByteReader&) { return Element<T>(); });
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            const auto bytes = _reader.ReadBytes(_reader.ReadCount(width, 1));
+            v.assign(bytes.begin(), bytes.end());
+        } else {
+            _reader.ReadList(width, MinSize<T>(), v, [this](ByteReader&) { return Element<T>(); });
+        }
+    }
+    template <class T>
+    void ListAtMost(CountWidth width, std::vector<T>& v, std::size_t max)
+    {
+        const std::size_t count = std::min(UncheckedCount(width), max);
+        v.clear();
+        v.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) v.push_back(Element<T>());
+    }
+    template <class A, class B>
+    void Pairs(CountWidth width, std::vector<A>& first, std::vector<B>& second)
+    {
+        const std::size_t count = _reader.ReadCount(width, MinSize<A>() + MinSize<B>());
+        first.clear();
+        second.clear();
+        first.reserve(count);
+        second.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            first.push_back(Element<A>());
+            second.push_back(Element<B>());
+        }
     }
     template <class T>
     void Records(CountWidth width, std::vector<T>& v, std::size_t minSize)
@@ -198,6 +276,23 @@ public:
     ByteReader& Raw() { return _reader; }
 
 private:
+    // The fewest bytes one element takes: an empty string is its prefix.
+    template <class T>
+    static constexpr std::size_t MinSize()
+    {
+        return std::is_same_v<T, std::string> ? 2 : sizeof(T);
+    }
+    std::size_t UncheckedCount(CountWidth width)
+    {
+        switch (width) {
+        case CountWidth::U8: return _reader.ReadU8();
+        case CountWidth::U16: return _reader.ReadU16();
+        case CountWidth::I32: break;
+        }
+        const std::int32_t count = _reader.ReadI32();
+        if (count < 0) throw engine::transport::WireError("malformed list: negative count");
+        return static_cast<std::size_t>(count);
+    }
     template <class T>
     T Element()
     {
@@ -229,38 +324,74 @@ private:
     ByteReader& _reader;
 };
 
-// One name per member of an enumeration, for logs and tests:
-//     inline constexpr EnumNames<GuildRole, 3> GuildRoleNames{{
-//         {GuildRole::Member, "Member"}, {GuildRole::Officer, "Officer"}, ...}};
-//     const char* EnumName(GuildRole v) { return GuildRoleNames.Find(v); }
-template <class E, std::size_t N>
-struct EnumNames {
-    struct Entry {
-        E Value;
-        const char* Name;
-    };
-    std::array<Entry, N> Entries;
+}  // namespace QELT::Network::Packets
 
-    // The member's name, or nullptr for a value without one.
-    constexpr const char* Find(E value) const
+namespace QELT::Network::Packets {
+
+// A shared list of nested rows (each with Fields and a WireSize, the fewest
+// bytes one row takes) behind a count of the given width.
+template <class Row, CountWidth Width>
+struct RowList {
+    static inline const std::vector<Row> Empty{};
+
+    // The list as one field of a record's Fields.
+    template <class Io, class List>
+    static void Field(Io& io, List& rows)
     {
-        for (const auto& e : Entries)
-            if (e.Value == value) return e.Name;
-        return nullptr;
+        io.Records(Width, rows, Row::WireSize);
+    }
+    static void Write(ByteWriter& writer, const std::vector<Row>& rows)
+    {
+        FieldWriter io{writer};
+        Field(io, rows);
+    }
+    static std::vector<Row> Read(ByteReader& reader)
+    {
+        std::vector<Row> rows;
+        FieldReader io{reader};
+        Field(io, rows);
+        return rows;
     }
 };
 
 }  // namespace QELT::Network::Packets
 
+namespace QELT::Network::Packets::Detail {
+
+template <class T>
+void WriteFields(const T& record, ByteWriter& writer)
+{
+    FieldWriter io{writer};
+    const_cast<T&>(record).Fields(io);
+}
+
+template <class T>
+void ReadFields(T& record, ByteReader& reader)
+{
+    FieldReader io{reader};
+    record.Fields(io);
+    if constexpr (requires { record.AfterRead(); }) record.AfterRead();
+}
+
+template <class T>
+void ReadWhole(T& record, ByteReader& reader)
+{
+    T read{};
+    ReadFields(read, reader);
+    record = std::move(read);
+}
+
+}  // namespace QELT::Network::Packets::Detail
+
 // Serialize and Deserialize of a record over its Fields list.
-#define QELT_RECORD_IO                                                                   \
-    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const                   \
-    {                                                                                    \
-        ::QELT::Network::Packets::FieldWriter io{writer};                                \
-        const_cast<std::remove_cvref_t<decltype(*this)>*>(this)->Fields(io);             \
-    }                                                                                    \
-    void Deserialize(::QELT::Network::Packets::ByteReader& reader)                       \
-    {                                                                                    \
-        ::QELT::Network::Packets::FieldReader io{reader};                                \
-        Fields(io);                                                                      \
-    }
+#define QELT_RECORD_IO QELT_RECORD_IO_READ(::QELT::Network::Packets::Detail::ReadFields)
+
+// The same, reading into a fresh record that is assigned only when whole.
+#define QELT_RECORD_IO_WHOLE QELT_RECORD_IO_READ(::QELT::Network::Packets::Detail::ReadWhole)
+
+#define QELT_RECORD_IO_READ(readFields)                                           \
+    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const            \
+    {                                                                             \
+        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);             \
+    }                                                                             \
+    void Deserialize(::QELT::Network::Packets::ByteReader& reader) { readFields(*this, reader); }

@@ -11,7 +11,7 @@
 
 #include "protocol/PacketType.h"
 #include "protocol/ProgressionEncodings.h"
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network {
 
@@ -23,8 +23,15 @@ enum class AdminCheat : std::uint8_t {
     Invisible = 3,
     MapWide = 4,
 };
+inline constexpr Packets::EnumNames<AdminCheat, 5> AdminCheatNames{{{
+    {AdminCheat::Speed, "Speed"},
+    {AdminCheat::Damage, "Damage"},
+    {AdminCheat::Heal, "Heal"},
+    {AdminCheat::Invisible, "Invisible"},
+    {AdminCheat::MapWide, "MapWide"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(AdminCheat value);
+inline const char* EnumName(AdminCheat value) { return AdminCheatNames.Find(value); }
 
 }  // namespace QELT::Network
 
@@ -43,16 +50,32 @@ enum class LoginErrorCode : std::uint8_t {
     ServerBusy = 8,
     Unknown = 255,
 };
+inline constexpr EnumNames<LoginErrorCode, 10> LoginErrorCodeNames{{{
+    {LoginErrorCode::None, "None"},
+    {LoginErrorCode::InvalidCredentials, "InvalidCredentials"},
+    {LoginErrorCode::TermsNotAccepted, "TermsNotAccepted"},
+    {LoginErrorCode::RateLimited, "RateLimited"},
+    {LoginErrorCode::ServerError, "ServerError"},
+    {LoginErrorCode::DeviceTokenRejected, "DeviceTokenRejected"},
+    {LoginErrorCode::AccountBlocked, "AccountBlocked"},
+    {LoginErrorCode::BannedFriendlyKills, "BannedFriendlyKills"},
+    {LoginErrorCode::ServerBusy, "ServerBusy"},
+    {LoginErrorCode::Unknown, "Unknown"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(LoginErrorCode value);
+inline const char* EnumName(LoginErrorCode value) { return LoginErrorCodeNames.Find(value); }
 
 // Why a login waits in the queue.
 enum class LoginQueueReason : std::uint8_t {
     Busy = 0,
     ServerLoad = 1,
 };
+inline constexpr EnumNames<LoginQueueReason, 2> LoginQueueReasonNames{{{
+    {LoginQueueReason::Busy, "Busy"},
+    {LoginQueueReason::ServerLoad, "ServerLoad"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(LoginQueueReason value);
+inline const char* EnumName(LoginQueueReason value) { return LoginQueueReasonNames.Find(value); }
 
 // Why a registration failed.
 enum class RegisterErrorCode : std::uint8_t {
@@ -71,8 +94,24 @@ enum class RegisterErrorCode : std::uint8_t {
     ReferrerNotFound = 12,
     Unknown = 255,
 };
+inline constexpr EnumNames<RegisterErrorCode, 14> RegisterErrorCodeNames{{{
+    {RegisterErrorCode::None, "None"},
+    {RegisterErrorCode::EmailInvalid, "EmailInvalid"},
+    {RegisterErrorCode::NicknameInvalid, "NicknameInvalid"},
+    {RegisterErrorCode::PasswordTooShort, "PasswordTooShort"},
+    {RegisterErrorCode::PasswordTooLong, "PasswordTooLong"},
+    {RegisterErrorCode::PasswordTooCommon, "PasswordTooCommon"},
+    {RegisterErrorCode::EmailTaken, "EmailTaken"},
+    {RegisterErrorCode::NicknameTaken, "NicknameTaken"},
+    {RegisterErrorCode::RateLimited, "RateLimited"},
+    {RegisterErrorCode::ServerError, "ServerError"},
+    {RegisterErrorCode::ServerBusy, "ServerBusy"},
+    {RegisterErrorCode::NicknameReserved, "NicknameReserved"},
+    {RegisterErrorCode::ReferrerNotFound, "ReferrerNotFound"},
+    {RegisterErrorCode::Unknown, "Unknown"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(RegisterErrorCode value);
+inline const char* EnumName(RegisterErrorCode value) { return RegisterErrorCodeNames.Find(value); }
 
 // Why a password-reset step failed.
 enum class PasswordResetErrorCode : std::uint8_t {
@@ -86,8 +125,19 @@ enum class PasswordResetErrorCode : std::uint8_t {
     TooCommon = 7,
     Unknown = 255,
 };
+inline constexpr EnumNames<PasswordResetErrorCode, 9> PasswordResetErrorCodeNames{{{
+    {PasswordResetErrorCode::None, "None"},
+    {PasswordResetErrorCode::InvalidCode, "InvalidCode"},
+    {PasswordResetErrorCode::RateLimited, "RateLimited"},
+    {PasswordResetErrorCode::EmailUnavailable, "EmailUnavailable"},
+    {PasswordResetErrorCode::ServerError, "ServerError"},
+    {PasswordResetErrorCode::TooShort, "TooShort"},
+    {PasswordResetErrorCode::TooLong, "TooLong"},
+    {PasswordResetErrorCode::TooCommon, "TooCommon"},
+    {PasswordResetErrorCode::Unknown, "Unknown"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(PasswordResetErrorCode value);
+inline const char* EnumName(PasswordResetErrorCode value) { return PasswordResetErrorCodeNames.Find(value); }
 
 // Why a nickname change failed.
 enum class NicknameChangeErrorCode : std::uint8_t {
@@ -102,8 +152,20 @@ enum class NicknameChangeErrorCode : std::uint8_t {
     Reserved = 8,
     Unknown = 255,
 };
+inline constexpr EnumNames<NicknameChangeErrorCode, 10> NicknameChangeErrorCodeNames{{{
+    {NicknameChangeErrorCode::None, "None"},
+    {NicknameChangeErrorCode::Invalid, "Invalid"},
+    {NicknameChangeErrorCode::Unchanged, "Unchanged"},
+    {NicknameChangeErrorCode::Taken, "Taken"},
+    {NicknameChangeErrorCode::NotEnoughGold, "NotEnoughGold"},
+    {NicknameChangeErrorCode::PriceChanged, "PriceChanged"},
+    {NicknameChangeErrorCode::Busy, "Busy"},
+    {NicknameChangeErrorCode::ServerError, "ServerError"},
+    {NicknameChangeErrorCode::Reserved, "Reserved"},
+    {NicknameChangeErrorCode::Unknown, "Unknown"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(NicknameChangeErrorCode value);
+inline const char* EnumName(NicknameChangeErrorCode value) { return NicknameChangeErrorCodeNames.Find(value); }
 
 // Why a password change failed.
 enum class PasswordChangeErrorCode : std::uint8_t {
@@ -117,8 +179,19 @@ enum class PasswordChangeErrorCode : std::uint8_t {
     ServerError = 7,
     Unknown = 255,
 };
+inline constexpr EnumNames<PasswordChangeErrorCode, 9> PasswordChangeErrorCodeNames{{{
+    {PasswordChangeErrorCode::None, "None"},
+    {PasswordChangeErrorCode::WrongPassword, "WrongPassword"},
+    {PasswordChangeErrorCode::TooShort, "TooShort"},
+    {PasswordChangeErrorCode::TooLong, "TooLong"},
+    {PasswordChangeErrorCode::TooCommon, "TooCommon"},
+    {PasswordChangeErrorCode::SameAsCurrent, "SameAsCurrent"},
+    {PasswordChangeErrorCode::RateLimited, "RateLimited"},
+    {PasswordChangeErrorCode::ServerError, "ServerError"},
+    {PasswordChangeErrorCode::Unknown, "Unknown"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(PasswordChangeErrorCode value);
+inline const char* EnumName(PasswordChangeErrorCode value) { return PasswordChangeErrorCodeNames.Find(value); }
 
 // 3, to server: log in with e-mail and password.
 struct PlayerLoginRequest {
@@ -127,8 +200,15 @@ struct PlayerLoginRequest {
     bool RememberMe = false;
     std::string AcceptTermsVersion;  // the terms version just accepted, empty otherwise
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Email);
+        io.Str(Password);
+        io.Bool(RememberMe);
+        io.Str(AcceptTermsVersion);
+    }
+    QELT_RECORD_IO
     bool operator==(const PlayerLoginRequest&) const = default;
 };
 
@@ -137,8 +217,13 @@ struct DeviceLoginRequest {
     std::string Token;  // device token from an earlier login
     std::string AcceptTermsVersion;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Token);
+        io.Str(AcceptTermsVersion);
+    }
+    QELT_RECORD_IO
     bool operator==(const DeviceLoginRequest&) const = default;
 };
 
@@ -146,8 +231,12 @@ struct DeviceLoginRequest {
 struct DeviceTokenForgetRequest {
     std::string Token;  // the device token to revoke
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Token);
+    }
+    QELT_RECORD_IO
     bool operator==(const DeviceTokenForgetRequest&) const = default;
 };
 
@@ -165,8 +254,22 @@ struct LoginResponse {
     std::int32_t RetryMinutes = 0;
     std::string RequiredTermsVersion;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        if (Success) {
+            io.U64(SessionToken);
+            io.I32(PlayerId);
+            io.Str(DeviceToken);
+        } else {
+            io.Str(ErrorMessage);
+            io.Enum(ErrorCode);
+            io.I32(RetryMinutes);
+            io.Str(RequiredTermsVersion);
+        }
+    }
+    QELT_RECORD_IO_WHOLE
     bool operator==(const LoginResponse&) const = default;
 };
 
@@ -177,8 +280,15 @@ struct LoginQueueStatus {
     std::uint16_t EtaSeconds = 0;
     LoginQueueReason Reason{};
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U16(Position);
+        io.U16(QueueLength);
+        io.U16(EtaSeconds);
+        io.Enum(Reason);
+    }
+    QELT_RECORD_IO
     bool operator==(const LoginQueueStatus&) const = default;
 };
 
@@ -190,8 +300,16 @@ struct RegisterAccountRequest {
     bool RememberMe = false;
     std::int32_t ReferrerId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Email);
+        io.Str(Nickname);
+        io.Str(Password);
+        io.Bool(RememberMe);
+        io.I32(ReferrerId);
+    }
+    QELT_RECORD_IO
     bool operator==(const RegisterAccountRequest&) const = default;
 };
 
@@ -201,8 +319,14 @@ struct RegisterAccountResponse {
     RegisterErrorCode ErrorCode{};
     std::int32_t RetryMinutes = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.Enum(ErrorCode);
+        io.I32(RetryMinutes);
+    }
+    QELT_RECORD_IO
     bool operator==(const RegisterAccountResponse&) const = default;
 };
 
@@ -211,8 +335,13 @@ struct PasswordResetCodeRequest {
     std::string Email;
     std::string Language;  // interface language code, empty when none is set
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Email);
+        io.Str(Language);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordResetCodeRequest&) const = default;
 };
 
@@ -221,8 +350,13 @@ struct PasswordResetCodeResponse {
     PasswordResetErrorCode ErrorCode{};
     std::int32_t RetryMinutes = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(ErrorCode);
+        io.I32(RetryMinutes);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordResetCodeResponse&) const = default;
 };
 
@@ -232,8 +366,14 @@ struct PasswordResetConfirmRequest {
     std::string Code;  // the code the player received
     std::string NewPassword;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Email);
+        io.Str(Code);
+        io.Str(NewPassword);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordResetConfirmRequest&) const = default;
 };
 
@@ -243,8 +383,14 @@ struct PasswordResetConfirmResponse {
     PasswordResetErrorCode ErrorCode{};
     std::int32_t RetryMinutes = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.Enum(ErrorCode);
+        io.I32(RetryMinutes);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordResetConfirmResponse&) const = default;
 };
 
@@ -253,8 +399,13 @@ struct PlayerReadyRequest {
     std::uint64_t SessionToken = 0;
     bool HideBattleParticipants = false;  // the player's setting
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U64(SessionToken);
+        io.Bool(HideBattleParticipants);
+    }
+    QELT_RECORD_IO
     bool operator==(const PlayerReadyRequest&) const = default;
 };
 
@@ -264,13 +415,18 @@ struct LogoutRequest {
     std::uint64_t SessionToken = 0;
     std::uint64_t Timestamp = 0;  // server ms when the player asked to log out
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U64(SessionToken);
+        if (io.Tail(8)) io.U64(Timestamp);
+    }
+    QELT_RECORD_IO_WHOLE
     bool operator==(const LogoutRequest&) const = default;
 };
 
 // 5, to client: the own ship and player data. Fields are declared in their
-// natural groups; Serialize/Deserialize follow the wire order (BattlePoints travels
+// natural groups; Fields follows the wire order (BattlePoints travels
 // after OwnedProjectileDesigns). PendingTiers and EmoteWheel have u8 counts, the
 // other lists u16 counts.
 struct PlayerShipDataResponse {
@@ -330,8 +486,66 @@ struct PlayerShipDataResponse {
     bool PrologueDone = false;  // first battle played
     std::int64_t FactionChangeCooldownMs = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(MaxHP);
+        io.I32(CurrentHP);
+        io.I32(Level);
+        io.F32(DefaultSpeed);
+        io.I32(DefaultDamage);
+        io.F32(RepairAmount);
+        io.I32(DesignId);
+        io.F32(AttackRange);
+        io.F32(ReloadTime);
+        io.I32(MapId);
+        io.F32(SpeedBoostMultiplier);
+        io.F32(SpeedBoostDuration);
+        io.F32(SpeedBoostCooldown);
+        io.F32(BoostCooldownRemainingS);
+        io.I32(RegenAmount);
+        io.F32(RegenInterval);
+        io.F32(RegenDelay);
+        io.F32(InitialX);
+        io.F32(InitialY);
+        io.Bool(IsMoving);
+        io.F32(DestinationX);
+        io.F32(DestinationY);
+        io.F32(CritChance);
+        io.I32(LevelPoints);
+        io.I32(OwnedSkillsMask);
+        io.List(CountWidth::U8, PendingTiers);
+        io.Str(PlayerName);
+        io.F32(SlowFieldCooldownRemainingS);
+        io.U8(FactionId);
+        io.I32(GuildId);
+        io.Str(GuildTag);
+        io.U8(GuildRole);
+        io.I64(FactionChangeAvailableAtUnixMs);
+        io.List(CountWidth::U16, OwnedDesigns);
+        io.U8(ActiveBook);
+        io.I64(RegisteredAtUnixMs);
+        io.I32(SpeedDesignId);
+        io.List(CountWidth::U16, OwnedSpeedDesigns);
+        io.I32(ProjectileDesignId);
+        io.List(CountWidth::U16, OwnedProjectileDesigns);
+        io.I32(BattlePoints);  // declared after LevelPoints
+        io.I32(TeleportDesignId);
+        io.List(CountWidth::U16, OwnedTeleportDesigns);
+        io.F32(CritMultiplier);
+        StatBreakdown::Field(io, Breakdown);
+        io.Bool(RegenEnabled);
+        io.I32(RespawnRemainingMs);
+        io.I32(CombatTagRemainingMs);
+        io.F32(TrajectorySpeed);
+        io.I64(BuiltAtMs);
+        io.F32(InvisibilityCooldownRemainingS);
+        io.List(CountWidth::U16, OwnedEmotes);
+        io.List(CountWidth::U8, EmoteWheel);
+        io.Bool(PrologueDone);
+        io.I64(FactionChangeCooldownMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const PlayerShipDataResponse&) const = default;
 };
 
@@ -339,8 +553,12 @@ struct PlayerShipDataResponse {
 struct LogoutCancelRequest {
     std::uint64_t SessionToken = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U64(SessionToken);
+    }
+    QELT_RECORD_IO
     bool operator==(const LogoutCancelRequest&) const = default;
 };
 
@@ -349,24 +567,28 @@ struct LogoutCancelled {
     static constexpr std::uint8_t ReasonRejectedDead = 9;
     std::uint8_t Reason = 0;  // ReasonRejectedDead or a value passed on unnamed
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U8(Reason);
+    }
+    QELT_RECORD_IO
     bool operator==(const LogoutCancelled&) const = default;
 };
 
 // 120, to client: the logout is done. Empty body.
 struct LogoutComplete {
-
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io&) {}
+    QELT_RECORD_IO
     bool operator==(const LogoutComplete&) const = default;
 };
 
 // 183, to server: ask for the account settings. Empty body.
 struct AccountInfoRequest {
-
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io&) {}
+    QELT_RECORD_IO
     bool operator==(const AccountInfoRequest&) const = default;
 };
 
@@ -376,8 +598,14 @@ struct AccountInfoResponse {
     std::int64_t FreeNicknameChangeAtUnixMs = 0;  // from then on a nickname change is free
     std::int32_t NicknameChangeGoldCost = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(Nickname);
+        io.I64(FreeNicknameChangeAtUnixMs);
+        io.I32(NicknameChangeGoldCost);
+    }
+    QELT_RECORD_IO
     bool operator==(const AccountInfoResponse&) const = default;
 };
 
@@ -386,8 +614,13 @@ struct NicknameChangeRequest {
     std::string NewNickname;
     bool AcceptPaid = false;  // the player accepts paying the gold price
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(NewNickname);
+        io.Bool(AcceptPaid);
+    }
+    QELT_RECORD_IO
     bool operator==(const NicknameChangeRequest&) const = default;
 };
 
@@ -399,8 +632,16 @@ struct NicknameChangeResponse {
     std::int64_t FreeNicknameChangeAtUnixMs = 0;
     bool Paid = false;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.Enum(ErrorCode);
+        io.Str(Nickname);
+        io.I64(FreeNicknameChangeAtUnixMs);
+        io.Bool(Paid);
+    }
+    QELT_RECORD_IO
     bool operator==(const NicknameChangeResponse&) const = default;
 };
 
@@ -410,8 +651,14 @@ struct PasswordChangeRequest {
     std::string NewPassword;
     bool ReissueDeviceToken = false;  // the account is remembered here: ask for a new device token
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Str(CurrentPassword);
+        io.Str(NewPassword);
+        io.Bool(ReissueDeviceToken);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordChangeRequest&) const = default;
 };
 
@@ -422,8 +669,15 @@ struct PasswordChangeResponse {
     std::int32_t RetryMinutes = 0;
     std::string DeviceToken;  // the new device token, empty when none
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.Enum(ErrorCode);
+        io.I32(RetryMinutes);
+        io.Str(DeviceToken);
+    }
+    QELT_RECORD_IO
     bool operator==(const PasswordChangeResponse&) const = default;
 };
 
@@ -434,8 +688,14 @@ struct ActionResult {
     bool Ok = false;
     std::string LocKey;  // localisation key, may be empty
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(Request);  // u16
+        io.Bool(Ok);
+        io.Str(LocKey);
+    }
+    QELT_RECORD_IO
     bool operator==(const ActionResult&) const = default;
 };
 
@@ -444,8 +704,13 @@ struct AdminCheatToggle {
     AdminCheat Cheat{};
     std::uint8_t Enable = 0;  // 1 on, 0 off
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(Cheat);
+        io.U8(Enable);
+    }
+    QELT_RECORD_IO
     bool operator==(const AdminCheatToggle&) const = default;
 };
 
@@ -453,8 +718,12 @@ struct AdminCheatToggle {
 struct AdminCheatState {
     std::uint8_t Mask = 0;  // the cheats now on, bit n for AdminCheat n
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U8(Mask);
+    }
+    QELT_RECORD_IO
     bool operator==(const AdminCheatState&) const = default;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -33,8 +33,28 @@ struct MissionEntry {
     // The smallest entry on the wire (every string and list empty).
     static constexpr std::size_t MinWireSize = 50;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(MissionId);
+        io.Str(Title);
+        io.U8(Metric);
+        io.U8(Period);
+        io.I64(Current);
+        io.I64(Target);
+        io.U8(Status);
+        io.I32(RewardLevelPoints);
+        io.I64(RewardSilver);
+        io.U8(Stage);
+        io.U8(StageCount);
+        io.U8(RewardLevel);
+        io.Str(RewardLabelKey);
+        io.List(CountWidth::U16, RewardLabelArgs);
+        io.Str(HintKey);
+        io.List(CountWidth::U16, HintArgs);
+        io.List(CountWidth::U16, TitleArgs);
+    }
+    QELT_RECORD_IO
     bool operator==(const MissionEntry&) const = default;
 };
 
@@ -45,8 +65,14 @@ struct MissionStatePacket {
     std::int32_t SeasonIndex = 0;
     std::vector<MissionEntry> Missions;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.U8(SeasonDay);
+        io.I32(SeasonIndex);
+        io.Records(CountWidth::I32, Missions, MissionEntry::MinWireSize);
+    }
+    QELT_RECORD_IO
     bool operator==(const MissionStatePacket&) const = default;
 };
 

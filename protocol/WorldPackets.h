@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-#include "protocol/WireFields.h"
+#include "protocol/RecordIo.h"
 
 namespace QELT::Network::Packets {
 
@@ -19,8 +19,13 @@ enum class NpcDamageGateMode : std::uint8_t {
     Shield = 1,
     Scaled = 2,
 };
+inline constexpr EnumNames<NpcDamageGateMode, 3> NpcDamageGateModeNames{{{
+    {NpcDamageGateMode::None, "None"},
+    {NpcDamageGateMode::Shield, "Shield"},
+    {NpcDamageGateMode::Scaled, "Scaled"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(NpcDamageGateMode value);
+inline const char* EnumName(NpcDamageGateMode value) { return NpcDamageGateModeNames.Find(value); }
 
 // Why a map-edge transition was refused.
 enum class EdgeTransitionDenyReason : std::uint8_t {
@@ -28,8 +33,13 @@ enum class EdgeTransitionDenyReason : std::uint8_t {
     InCombat = 1,
     RateLimited = 2,
 };
+inline constexpr EnumNames<EdgeTransitionDenyReason, 3> EdgeTransitionDenyReasonNames{{{
+    {EdgeTransitionDenyReason::None, "None"},
+    {EdgeTransitionDenyReason::InCombat, "InCombat"},
+    {EdgeTransitionDenyReason::RateLimited, "RateLimited"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(EdgeTransitionDenyReason value);
+inline const char* EnumName(EdgeTransitionDenyReason value) { return EdgeTransitionDenyReasonNames.Find(value); }
 
 // Why a gate pre-authorisation was refused.
 enum class GatePreAuthReasonCode : std::uint8_t {
@@ -41,8 +51,17 @@ enum class GatePreAuthReasonCode : std::uint8_t {
     ZoneClosed = 5,
     InCombat = 6,
 };
+inline constexpr EnumNames<GatePreAuthReasonCode, 7> GatePreAuthReasonCodeNames{{{
+    {GatePreAuthReasonCode::None, "None"},
+    {GatePreAuthReasonCode::LevelTooLow, "LevelTooLow"},
+    {GatePreAuthReasonCode::TooFar, "TooFar"},
+    {GatePreAuthReasonCode::RateLimited, "RateLimited"},
+    {GatePreAuthReasonCode::Unavailable, "Unavailable"},
+    {GatePreAuthReasonCode::ZoneClosed, "ZoneClosed"},
+    {GatePreAuthReasonCode::InCombat, "InCombat"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(GatePreAuthReasonCode value);
+inline const char* EnumName(GatePreAuthReasonCode value) { return GatePreAuthReasonCodeNames.Find(value); }
 
 // Progress of the own nearest-port teleport.
 enum class NearestPortState : std::uint8_t {
@@ -52,8 +71,15 @@ enum class NearestPortState : std::uint8_t {
     Rejected = 3,
     Departing = 4,
 };
+inline constexpr EnumNames<NearestPortState, 5> NearestPortStateNames{{{
+    {NearestPortState::Started, "Started"},
+    {NearestPortState::Cancelled, "Cancelled"},
+    {NearestPortState::Completed, "Completed"},
+    {NearestPortState::Rejected, "Rejected"},
+    {NearestPortState::Departing, "Departing"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(NearestPortState value);
+inline const char* EnumName(NearestPortState value) { return NearestPortStateNames.Find(value); }
 
 // Why a nearest-port teleport was refused or ended.
 enum class NearestPortReason : std::uint8_t {
@@ -64,8 +90,16 @@ enum class NearestPortReason : std::uint8_t {
     NoPortAvailable = 6,
     Interrupted = 7,
 };
+inline constexpr EnumNames<NearestPortReason, 6> NearestPortReasonNames{{{
+    {NearestPortReason::None, "None"},
+    {NearestPortReason::Dead, "Dead"},
+    {NearestPortReason::InIslandBattle, "InIslandBattle"},
+    {NearestPortReason::AlreadyInPort, "AlreadyInPort"},
+    {NearestPortReason::NoPortAvailable, "NoPortAvailable"},
+    {NearestPortReason::Interrupted, "Interrupted"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(NearestPortReason value);
+inline const char* EnumName(NearestPortReason value) { return NearestPortReasonNames.Find(value); }
 
 // A ship's nearest-port channel as seen by everyone around.
 enum class NearestPortChannelPhase : std::uint8_t {
@@ -73,8 +107,13 @@ enum class NearestPortChannelPhase : std::uint8_t {
     Channeling = 1,
     Departing = 2,
 };
+inline constexpr EnumNames<NearestPortChannelPhase, 3> NearestPortChannelPhaseNames{{{
+    {NearestPortChannelPhase::None, "None"},
+    {NearestPortChannelPhase::Channeling, "Channeling"},
+    {NearestPortChannelPhase::Departing, "Departing"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(NearestPortChannelPhase value);
+inline const char* EnumName(NearestPortChannelPhase value) { return NearestPortChannelPhaseNames.Find(value); }
 
 // Progress of opening a treasure chest.
 enum class TreasureOpenState : std::uint8_t {
@@ -83,8 +122,14 @@ enum class TreasureOpenState : std::uint8_t {
     Opened = 2,
     Rejected = 3,
 };
+inline constexpr EnumNames<TreasureOpenState, 4> TreasureOpenStateNames{{{
+    {TreasureOpenState::Started, "Started"},
+    {TreasureOpenState::Cancelled, "Cancelled"},
+    {TreasureOpenState::Opened, "Opened"},
+    {TreasureOpenState::Rejected, "Rejected"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(TreasureOpenState value);
+inline const char* EnumName(TreasureOpenState value) { return TreasureOpenStateNames.Find(value); }
 
 // Why opening a chest was refused or stopped.
 enum class TreasureOpenRejectReason : std::uint8_t {
@@ -97,8 +142,18 @@ enum class TreasureOpenRejectReason : std::uint8_t {
     Interrupted = 6,
     Busy = 7,
 };
+inline constexpr EnumNames<TreasureOpenRejectReason, 8> TreasureOpenRejectReasonNames{{{
+    {TreasureOpenRejectReason::None, "None"},
+    {TreasureOpenRejectReason::Gone, "Gone"},
+    {TreasureOpenRejectReason::TooFar, "TooFar"},
+    {TreasureOpenRejectReason::Moving, "Moving"},
+    {TreasureOpenRejectReason::Ineligible, "Ineligible"},
+    {TreasureOpenRejectReason::Throttled, "Throttled"},
+    {TreasureOpenRejectReason::Interrupted, "Interrupted"},
+    {TreasureOpenRejectReason::Busy, "Busy"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(TreasureOpenRejectReason value);
+inline const char* EnumName(TreasureOpenRejectReason value) { return TreasureOpenRejectReasonNames.Find(value); }
 
 // Progress of the own salvage of a wreck.
 enum class WreckLootState : std::uint8_t {
@@ -107,8 +162,14 @@ enum class WreckLootState : std::uint8_t {
     Completed = 2,
     Rejected = 3,
 };
+inline constexpr EnumNames<WreckLootState, 4> WreckLootStateNames{{{
+    {WreckLootState::Started, "Started"},
+    {WreckLootState::Cancelled, "Cancelled"},
+    {WreckLootState::Completed, "Completed"},
+    {WreckLootState::Rejected, "Rejected"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(WreckLootState value);
+inline const char* EnumName(WreckLootState value) { return WreckLootStateNames.Find(value); }
 
 // Why a salvage was refused or stopped.
 enum class WreckLootRejectReason : std::uint8_t {
@@ -120,8 +181,17 @@ enum class WreckLootRejectReason : std::uint8_t {
     Throttled = 5,
     Interrupted = 6,
 };
+inline constexpr EnumNames<WreckLootRejectReason, 7> WreckLootRejectReasonNames{{{
+    {WreckLootRejectReason::None, "None"},
+    {WreckLootRejectReason::Gone, "Gone"},
+    {WreckLootRejectReason::TooFar, "TooFar"},
+    {WreckLootRejectReason::Moving, "Moving"},
+    {WreckLootRejectReason::Ineligible, "Ineligible"},
+    {WreckLootRejectReason::Throttled, "Throttled"},
+    {WreckLootRejectReason::Interrupted, "Interrupted"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(WreckLootRejectReason value);
+inline const char* EnumName(WreckLootRejectReason value) { return WreckLootRejectReasonNames.Find(value); }
 
 // Another player's salvage of a wreck.
 enum class WreckChannelVisualState : std::uint8_t {
@@ -129,8 +199,13 @@ enum class WreckChannelVisualState : std::uint8_t {
     Ended = 1,
     Looted = 2,
 };
+inline constexpr EnumNames<WreckChannelVisualState, 3> WreckChannelVisualStateNames{{{
+    {WreckChannelVisualState::Started, "Started"},
+    {WreckChannelVisualState::Ended, "Ended"},
+    {WreckChannelVisualState::Looted, "Looted"},
+}}};
 // The member's name, or nullptr for a value without one.
-const char* EnumName(WreckChannelVisualState value);
+inline const char* EnumName(WreckChannelVisualState value) { return WreckChannelVisualStateNames.Find(value); }
 
 // 20, to client: a ship or structure enters the area of interest, or its state
 // is resent.
@@ -169,8 +244,44 @@ struct EntityEnterAOI {
     std::uint8_t RankTier = 0;
     std::uint8_t Bandera = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(EntityId);
+        io.Vec2(Position);
+        io.Vec2(Destination);
+        io.F32(Speed);
+        io.I32(DesignId);
+        io.U64(Timestamp);
+        io.F32(BaseSpeed);
+        io.I32(BoostRemainingMs);
+        io.I32(CurrentHp);
+        io.I32(MaxHp);
+        io.Str(DisplayName);
+        io.U8(FactionId);
+        io.Str(GuildTag);
+        io.Bool(Attackable);
+        io.U8(IbSide);
+        io.U8(RequiredAttackers);
+        io.Enum(GateMode);
+        io.U8(ActiveAttackers);
+        io.I32(ProjectileDesignId);
+        io.I32(SpeedDesignId);
+        io.I32(IbSpawnBuffRemainingMs);
+        io.Bool(RuneCarrier);
+        io.Bool(ViaGate);
+        io.I32(PortChannelRemainingMs);
+        io.I32(TeleportDesignId);
+        io.Bool(ViaCloak);
+        io.I32(FrostRemainingMs);
+        io.I32(SlowResistRemainingMs);
+        io.I32(CounterRemainingMs);
+        io.I32(CounterPercent);
+        io.I32(CloakEpoch);
+        io.U8(RankTier);
+        io.U8(Bandera);
+    }
+    QELT_RECORD_IO
     bool operator==(const EntityEnterAOI&) const = default;
 };
 
@@ -180,8 +291,14 @@ struct EntityLeaveAOI {
     bool ViaGate = false;
     bool ViaCloak = false;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(EntityId);
+        io.Bool(ViaGate);
+        io.Bool(ViaCloak);
+    }
+    QELT_RECORD_IO
     bool operator==(const EntityLeaveAOI&) const = default;
 };
 
@@ -194,8 +311,17 @@ struct TrajectoryUpdate {
     std::uint64_t Timestamp = 0;  // server ms at which the segment starts
     std::uint64_t AckCommandMs = 0;  // Timestamp of the MoveCommand answered, 0 for none
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(PlayerId);
+        io.Vec2(CurrentPos);
+        io.Vec2(EndPos);
+        io.F32(NewSpeed);
+        io.U64(Timestamp);
+        io.U64(AckCommandMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const TrajectoryUpdate&) const = default;
 };
 
@@ -206,8 +332,15 @@ struct MoveCommand {
     float Speed = 0.0f;
     std::uint64_t Timestamp = 0;  // server ms at which the move starts
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Vec2(StartPos);
+        io.Vec2(EndPos);
+        io.F32(Speed);
+        io.U64(Timestamp);
+    }
+    QELT_RECORD_IO
     bool operator==(const MoveCommand&) const = default;
 };
 
@@ -216,8 +349,13 @@ struct EntityNameUpdate {
     std::int32_t EntityId = 0;
     std::string DisplayName;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(EntityId);
+        io.Str(DisplayName);
+    }
+    QELT_RECORD_IO
     bool operator==(const EntityNameUpdate&) const = default;
 };
 
@@ -225,8 +363,12 @@ struct EntityNameUpdate {
 struct BulkNpcClear {
     std::vector<std::int32_t> EntityIds;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.List(CountWidth::I32, EntityIds);
+    }
+    QELT_RECORD_IO
     bool operator==(const BulkNpcClear&) const = default;
 };
 
@@ -237,8 +379,12 @@ struct AoiResyncRequest {
     static constexpr std::size_t MaxIds = 16;
     std::vector<std::int32_t> EntityIds;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.ListAtMost(CountWidth::U8, EntityIds, MaxIds);
+    }
+    QELT_RECORD_IO
     bool operator==(const AoiResyncRequest&) const = default;
 };
 
@@ -246,8 +392,12 @@ struct AoiResyncRequest {
 struct AoiViewPreference {
     bool HideBattleParticipants = false;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(HideBattleParticipants);
+    }
+    QELT_RECORD_IO
     bool operator==(const AoiViewPreference&) const = default;
 };
 
@@ -256,8 +406,13 @@ struct DayNightCycleInfo {
     std::int64_t CycleMs = 0;  // a whole day-night cycle
     std::int64_t DayMs = 0;  // its day part
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I64(CycleMs);
+        io.I64(DayMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const DayNightCycleInfo&) const = default;
 };
 
@@ -265,8 +420,12 @@ struct DayNightCycleInfo {
 struct EdgePreAuthRequest {
     std::int32_t ToMapId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(ToMapId);
+    }
+    QELT_RECORD_IO
     bool operator==(const EdgePreAuthRequest&) const = default;
 };
 
@@ -275,8 +434,13 @@ struct EdgePreAuthResponse {
     bool Granted = false;
     std::int32_t ToMapId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Granted);
+        io.I32(ToMapId);
+    }
+    QELT_RECORD_IO
     bool operator==(const EdgePreAuthResponse&) const = default;
 };
 
@@ -286,8 +450,14 @@ struct EdgeTransitionRequest {
     float EntryX = 0.0f;
     float EntryY = 0.0f;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(NewMapId);
+        io.F32(EntryX);
+        io.F32(EntryY);
+    }
+    QELT_RECORD_IO
     bool operator==(const EdgeTransitionRequest&) const = default;
 };
 
@@ -300,8 +470,17 @@ struct EdgeTransitionResponse {
     EdgeTransitionDenyReason DenyReason{};
     std::int32_t RetryAfterMs = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.I32(NewMapId);
+        io.F32(EntryX);
+        io.F32(EntryY);
+        io.Enum(DenyReason);
+        io.I32(RetryAfterMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const EdgeTransitionResponse&) const = default;
 };
 
@@ -309,8 +488,12 @@ struct EdgeTransitionResponse {
 struct GatePreAuthRequest {
     std::int32_t ToMapId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(ToMapId);
+    }
+    QELT_RECORD_IO
     bool operator==(const GatePreAuthRequest&) const = default;
 };
 
@@ -322,8 +505,16 @@ struct GatePreAuthResponse {
     std::int32_t RequiredLevel = 0;  // for LevelTooLow
     std::int32_t CombatLeftMs = 0;  // for InCombat
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Granted);
+        io.I32(ToMapId);
+        io.Enum(ReasonCode);
+        io.I32(RequiredLevel);
+        io.I32(CombatLeftMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const GatePreAuthResponse&) const = default;
 };
 
@@ -333,8 +524,14 @@ struct MapChangeRequest {
     float EntryX = 0.0f;
     float EntryY = 0.0f;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(NewMapId);
+        io.F32(EntryX);
+        io.F32(EntryY);
+    }
+    QELT_RECORD_IO
     bool operator==(const MapChangeRequest&) const = default;
 };
 
@@ -345,8 +542,15 @@ struct MapChangeResponse {
     float EntryX = 0.0f;
     float EntryY = 0.0f;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Success);
+        io.I32(NewMapId);
+        io.F32(EntryX);
+        io.F32(EntryY);
+    }
+    QELT_RECORD_IO
     bool operator==(const MapChangeResponse&) const = default;
 };
 
@@ -354,8 +558,12 @@ struct MapChangeResponse {
 struct NearestPortTeleportRequest {
     bool Cancel = false;  // false starts, true cancels
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Bool(Cancel);
+    }
+    QELT_RECORD_IO
     bool operator==(const NearestPortTeleportRequest&) const = default;
 };
 
@@ -368,8 +576,17 @@ struct NearestPortTeleportUpdate {
     float EntryX = 0.0f;
     float EntryY = 0.0f;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.Enum(State);
+        io.Enum(Reason);
+        io.I64(EndsAtMs);
+        io.I32(TargetMapId);
+        io.F32(EntryX);
+        io.F32(EntryY);
+    }
+    QELT_RECORD_IO
     bool operator==(const NearestPortTeleportUpdate&) const = default;
 };
 
@@ -379,8 +596,14 @@ struct NearestPortChannelState {
     NearestPortChannelPhase Phase{};
     std::int32_t RemainingMs = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(PlayerId);
+        io.Enum(Phase);
+        io.I32(RemainingMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const NearestPortChannelState&) const = default;
 };
 
@@ -388,8 +611,12 @@ struct NearestPortChannelState {
 struct TreasureOpenRequest {
     std::int32_t ChestId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(ChestId);
+    }
+    QELT_RECORD_IO
     bool operator==(const TreasureOpenRequest&) const = default;
 };
 
@@ -404,8 +631,18 @@ struct TreasureOpenUpdate {
     std::int32_t RemainingMs = 0;
     std::uint8_t Tier = 0;  // NoTier for none
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(ChestId);
+        io.I32(OpenerId);
+        io.U8(FactionId);
+        io.Enum(State);
+        io.Enum(Reason);
+        io.I32(RemainingMs);
+        io.U8(Tier);
+    }
+    QELT_RECORD_IO
     bool operator==(const TreasureOpenUpdate&) const = default;
 };
 
@@ -413,8 +650,12 @@ struct TreasureOpenUpdate {
 struct WreckLootRequest {
     std::int32_t WreckId = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(WreckId);
+    }
+    QELT_RECORD_IO
     bool operator==(const WreckLootRequest&) const = default;
 };
 
@@ -425,8 +666,15 @@ struct WreckLootUpdate {
     WreckLootRejectReason Reason{};
     std::int32_t RemainingMs = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(WreckId);
+        io.Enum(State);
+        io.Enum(Reason);
+        io.I32(RemainingMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const WreckLootUpdate&) const = default;
 };
 
@@ -437,8 +685,15 @@ struct WreckChannelVisual {
     WreckChannelVisualState State{};
     std::int32_t RemainingMs = 0;
 
-    void Serialize(ByteWriter& writer) const;
-    void Deserialize(ByteReader& reader);
+    template <class Io>
+    void Fields(Io& io)
+    {
+        io.I32(WreckId);
+        io.I32(LooterId);
+        io.Enum(State);
+        io.I32(RemainingMs);
+    }
+    QELT_RECORD_IO
     bool operator==(const WreckChannelVisual&) const = default;
 };
 

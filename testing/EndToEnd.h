@@ -1,14 +1,12 @@
 #pragma once
-// Pieces shared by the client program's main job, the end-to-end tests and the
-// connect benchmark: a transport that counts what crosses it, and the client's
-// process-wide environment for a run against a local server on loopback.
-#include <atomic>
-#include <cstdint>
+// Fixtures of the end-to-end tests and the connect benchmark: the client's
+// process-wide environment for a run against a local server on loopback, and a
+// stepper that drives the client's frames (and a server on the same thread) on
+// real time.
 #include <functional>
 #include <memory>
 
-#include "engine/transport/Transport.h"
-#include "net/NetworkClient.h"
+#include "server/CountingTransport.h"
 
 namespace engine {
 class TestEngine;
@@ -17,34 +15,6 @@ class TestEngine;
 namespace QELT::Testing {
 
 class LocalServer;
-
-// What the client's transport carried in each direction. Connected payloads
-// and unconnected datagrams (LAN discovery) both count; the transport's own
-// frames (connect, pings, acknowledgements) do not. Thread-safe.
-struct TransportCounters {
-    std::atomic<std::uint64_t> PacketsSent{0};
-    std::atomic<std::uint64_t> PacketsReceived{0};
-    std::atomic<std::uint64_t> BytesSent{0};
-    std::atomic<std::uint64_t> BytesReceived{0};
-
-    void Clear();
-};
-
-// Changes the settings the network client asks for before the transport is
-// made (tests shorten the silence deadline with it).
-using TransportSettingsTweak = std::function<void(engine::transport::TransportSettings&)>;
-
-// A network-client transport factory: ENet clients whose traffic is counted
-// into counters (which may be null: nothing counted).
-Network::TransportFactory CountingEnetFactory(std::shared_ptr<TransportCounters> counters,
-                                              TransportSettingsTweak tweak = {});
-
-// Wraps a client manager so that its payloads are counted.
-std::unique_ptr<engine::transport::IClientManager> CountTraffic(
-    std::shared_ptr<TransportCounters> counters,
-    const std::function<std::unique_ptr<engine::transport::IClientManager>(
-        std::shared_ptr<engine::transport::IEventListener>)>& make,
-    std::shared_ptr<engine::transport::IEventListener> listener);
 
 // The client's process-wide state for one run in a test or benchmark: memory
 // preference and secret stores, the client configuration from the assets with
@@ -58,10 +28,10 @@ public:
     ClientEnvironment(const ClientEnvironment&) = delete;
     ClientEnvironment& operator=(const ClientEnvironment&) = delete;
 
-    TransportCounters& Counters() { return *counters_; }
+    TransportCounters& Counters() { return *_counters; }
 
 private:
-    std::shared_ptr<TransportCounters> counters_;
+    std::shared_ptr<TransportCounters> _counters;
 };
 
 // Steps the server (when it is stepped on this thread: pass it, else nullptr)
@@ -74,6 +44,13 @@ public:
     // steps follow each other at once (benchmarks).
     RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps = true);
 
+    // Paces the frames as the program's main loop does: each step begins on the
+    // next frame boundary at framesPerSecond, and a late frame is not caught up
+    // with a burst. While a step waits, a stepped server keeps being polled and
+    // ticked, as a server on its own thread answers between the client's
+    // frames. 0: unpaced (the default).
+    void PaceAt(int framesPerSecond);
+
     void Step();
     // Steps until pred holds or timeoutSeconds of real time passed; true when it held.
     bool Until(const std::function<bool()>& pred, double timeoutSeconds);
@@ -81,11 +58,15 @@ public:
     void For(double seconds);
 
 private:
-    engine::TestEngine& engine_;
-    LocalServer* server_;
-    bool pause_;
-    double last_;
+    engine::TestEngine& _engine;
+    LocalServer* _server;
+    bool _pause;
+    double _last;
+    int _framesPerSecond = 0;
+    double _nextFrame = 0.0;  // real time at which the next paced step begins
 
+    void ServeServer();
+    void AwaitFrameBoundary();
     void Pause() const;
 };
 

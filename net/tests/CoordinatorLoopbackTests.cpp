@@ -9,9 +9,9 @@
 #include "engine/SceneGraph.h"
 #include "net/ClientSessionCoordinator.h"
 #include "net/Scenes.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 #include "testing/EndToEnd.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 

@@ -16,8 +16,8 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "testing/LocalServer.h"
-#include "testing/LocalServerConfig.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
 
 namespace {
 

@@ -1,0 +1,148 @@
+#pragma once
+// A local game server for development and tests. It speaks the client's
+// protocol over the same transport and secure-channel library as the client:
+// connect-data checks, the signed handshake, sealed envelopes, login with
+// e-mail and password or device token, registration, password reset, the login
+// queue, terms acceptance, ship data, ready, logout with countdown and cancel,
+// a few computer-controlled ships, trajectory segments answering move commands,
+// and sealed kicks. Accounts live in memory, seeded from the configuration.
+//
+// It is a tool, not a game server: no combat, no persistence, one process.
+//
+// Threading: all state belongs to the thread that steps the server. Either
+// step it by hand (Poll() and Tick(now) from one thread, typically a test), or
+// call RunOnThread() and talk to it only through Post() and the thread-safe
+// queries marked below until Stop().
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/transport/Transport.h"
+#include "server/LocalServerConfig.h"
+
+namespace QELT::Network::Crypto {
+class SecureChannelResponder;
+}
+
+namespace QELT::Testing {
+
+class LocalServerAccounts;
+class LocalServerSessions;
+class LocalServerWorld;
+struct ServerConnection;
+class ServerOutput;
+
+// First byte of a sealed kick record: why the player was removed.
+enum class KickReason : std::uint8_t {
+    LoggedInElsewhere = 8,
+    AccountBlocked = 13,
+    KickedByAdmin = 14,
+    BannedFriendlyKills = 15,
+};
+
+using ServerTransportFactory = std::function<std::unique_ptr<engine::transport::IServerManager>(
+    std::shared_ptr<engine::transport::IEventListener>, engine::transport::TransportSettings)>;
+
+struct LocalServerOptions {
+    // Creates the transport; empty = ENet on real UDP sockets.
+    ServerTransportFactory Transport;
+    // The development signing seed (32 bytes); empty = read it from the
+    // configuration's DevKeyFile at Start.
+    std::vector<std::uint8_t> SigningSeed;
+    // Receives every password-reset code issued (the server's stand-in for
+    // sending an e-mail). Codes never go to the log.
+    std::function<void(const std::string& email, const std::string& code)> ResetCodeSink;
+};
+
+class LocalServer {
+public:
+    explicit LocalServer(LocalServerConfig config, LocalServerOptions options = {});
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // Loads the signing key and binds the configured loopback address on the
+    // port (0 = any free port; read it back with Port()). False on failure, with
+    // the reason in the log.
+    bool Start(std::uint16_t port);
+    // Closes every connection; stops the thread if RunOnThread started one.
+    void Stop();
+    bool IsRunning() const;  // thread-safe
+    std::uint16_t Port() const { return port_.load(); }  // thread-safe
+
+    // Runs posted tasks and delivers the transport's pending events.
+    void Poll();
+    // Advances the server clock (Unix milliseconds) and runs its timers: the
+    // login queue, logout countdowns and the computer-controlled ships.
+    void Tick(std::int64_t nowMs);
+    std::int64_t NowMs() const { return now_; }
+
+    // Blocks, polling and ticking on the system clock, until Stop() (from a
+    // posted task or another thread) or RequestStop().
+    void Run();
+    void RunOnThread();
+    void RequestStop();  // thread-safe: Run() returns after its current step
+    // Queues work for the server's thread; runs in the next Poll(). Thread-safe.
+    void Post(std::function<void(LocalServer&)> task);
+
+    // Removes a logged-in player with a sealed kick record. False when the
+    // player is not online.
+    bool Kick(std::int32_t playerId, KickReason reason);
+    // Blocks an account (and kicks it with AccountBlocked when online).
+    bool BlockAccount(const std::string& email);
+
+    // Queries for tests, on the server's thread.
+    std::size_t ConnectionCount() const;
+    bool IsOnline(std::int32_t playerId) const;
+    const LocalServerConfig& Config() const { return config_; }
+    LocalServerAccounts& Accounts() { return *accounts_; }
+
+    static std::int64_t SystemNowMs();
+
+private:
+    class Listener;
+    friend class Listener;
+
+    void OnConnectionRequest(engine::transport::IConnectionRequest& request);
+    void OnPeerConnected(engine::transport::IPeer& peer);
+    void OnPeerDisconnected(engine::transport::IPeer& peer, engine::transport::DisconnectReason reason);
+    void OnPacket(engine::transport::IPeer& peer, std::span<const std::uint8_t> payload);
+    void OnUnconnected(const engine::transport::Endpoint& from, std::span<const std::uint8_t> payload);
+
+    void HandleHello(ServerConnection& connection, std::span<const std::uint8_t> datagram);
+    void HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram);
+    void RejectProtocol(ServerConnection& connection, std::uint8_t reason);
+    ServerConnection* Find(engine::transport::IPeer& peer);
+    ServerConnection* FindPlayer(std::int32_t playerId) const;
+    void RunPostedTasks();
+
+    LocalServerConfig config_;
+    LocalServerOptions options_;
+    std::unique_ptr<Network::Crypto::SecureChannelResponder> responder_;
+
+    std::shared_ptr<Listener> listener_;
+    std::unique_ptr<engine::transport::IServerManager> transport_;
+    std::vector<std::unique_ptr<ServerConnection>> connections_;
+    std::unique_ptr<LocalServerAccounts> accounts_;
+    std::unique_ptr<ServerOutput> output_;
+    std::unique_ptr<LocalServerWorld> world_;
+    std::unique_ptr<LocalServerSessions> sessions_;
+    std::vector<std::uint8_t> plaintext_;
+    int nextConnectionId_ = 1;
+    std::int64_t now_ = 0;
+
+    std::atomic<std::uint16_t> port_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::thread thread_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void(LocalServer&)>> posted_;
+};
+
+}  // namespace QELT::Testing

@@ -1,0 +1,195 @@
+#include "server/LocalServerAccounts.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Log.h"
+#include "net/crypto/CryptoPrimitives.h"
+
+namespace QELT::Testing {
+
+namespace {
+
+using Network::Crypto::CryptoPrimitives;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool SameHash(const SecretHash& a, const SecretHash& b) { return CryptoPrimitives::FixedTimeEquals(a, b); }
+
+// A handful of the passwords every breach list starts with.
+constexpr std::string_view CommonPasswords[] = {"password", "12345678", "123456789", "1234567890", "qwertyui",
+                                                "qwerty123", "password1", "iloveyou", "11111111", "00000000"};
+
+constexpr std::string_view ReservedNicknames[] = {"admin", "administrator", "moderator", "server", "system"};
+
+}  // namespace
+
+LocalServerAccounts::LocalServerAccounts() { CryptoPrimitives::RandomBytes(pepper_); }
+
+void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::int64_t nowMs) {
+    for (const auto& seed : seeds) {
+        if (FindByEmail(seed.Email) != nullptr || (seed.PlayerId != 0 && FindById(seed.PlayerId) != nullptr)) {
+            engine::Log::Warning("[LocalServerAccounts] Duplicate seeded account " + seed.Email + " skipped");
+            continue;
+        }
+        auto& account = Create(seed.Email, seed.Nickname, seed.Password, nowMs);
+        const std::int32_t assignedId = account.PlayerId;
+        static_cast<LocalAccountProfile&>(account) = seed;
+        if (seed.PlayerId == 0) {
+            account.PlayerId = assignedId;
+        } else {
+            nextPlayerId_ = std::max(nextPlayerId_, seed.PlayerId + 1);
+        }
+    }
+}
+
+LocalAccount* LocalServerAccounts::FindByEmail(std::string_view email) {
+    for (auto& account : accounts_) {
+        if (EqualsIgnoreCase(account->Email, email)) return account.get();
+    }
+    return nullptr;
+}
+
+LocalAccount* LocalServerAccounts::FindById(std::int32_t playerId) {
+    for (auto& account : accounts_) {
+        if (account->PlayerId == playerId) return account.get();
+    }
+    return nullptr;
+}
+
+LocalAccount* LocalServerAccounts::FindByNickname(std::string_view nickname) {
+    for (auto& account : accounts_) {
+        if (EqualsIgnoreCase(account->Nickname, nickname)) return account.get();
+    }
+    return nullptr;
+}
+
+LocalAccount* LocalServerAccounts::FindByDeviceToken(std::string_view token) {
+    if (token.empty()) return nullptr;
+    const SecretHash hash = Hash("device", token);
+    for (auto& account : accounts_) {
+        for (const auto& stored : account->DeviceTokens) {
+            if (SameHash(stored, hash)) return account.get();
+        }
+    }
+    return nullptr;
+}
+
+LocalAccount& LocalServerAccounts::Create(std::string_view email, std::string_view nickname,
+                                          std::string_view password, std::int64_t nowMs) {
+    auto account = std::make_unique<LocalAccount>();
+    while (FindById(nextPlayerId_) != nullptr) ++nextPlayerId_;
+    account->PlayerId = nextPlayerId_++;
+    account->Email = std::string(email);
+    account->Nickname = std::string(nickname);
+    account->RegisteredAtUnixMs = nowMs;
+    SetPassword(*account, password);
+    accounts_.push_back(std::move(account));
+    return *accounts_.back();
+}
+
+bool LocalServerAccounts::VerifyPassword(const LocalAccount& account, std::string_view password) const {
+    return SameHash(account.PasswordHash, Hash("password:" + Lower(account.Email), password));
+}
+
+void LocalServerAccounts::SetPassword(LocalAccount& account, std::string_view password) {
+    account.PasswordHash = Hash("password:" + Lower(account.Email), password);
+}
+
+std::string LocalServerAccounts::IssueDeviceToken(LocalAccount& account) {
+    const std::string token = CryptoPrimitives::ToHex(CryptoPrimitives::RandomBytes(32));
+    account.DeviceTokens.push_back(Hash("device", token));
+    return token;
+}
+
+bool LocalServerAccounts::RevokeDeviceToken(std::string_view token) {
+    if (token.empty()) return false;
+    const SecretHash hash = Hash("device", token);
+    for (auto& account : accounts_) {
+        auto& tokens = account->DeviceTokens;
+        const auto it = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return SameHash(t, hash); });
+        if (it != tokens.end()) {
+            tokens.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string LocalServerAccounts::IssueResetCode(LocalAccount& account, std::int64_t nowMs,
+                                                std::string_view fixedCode) {
+    std::string code(fixedCode);
+    if (code.empty()) {
+        std::array<std::uint8_t, 6> digits{};
+        CryptoPrimitives::RandomBytes(digits);
+        for (auto d : digits) code.push_back(static_cast<char>('0' + d % 10));
+    }
+    account.PendingReset = LocalAccount::ResetCode{Hash("reset:" + Lower(account.Email), code),
+                                                   nowMs + ResetCodeLifetimeMs, 0};
+    return code;
+}
+
+bool LocalServerAccounts::CheckResetCode(LocalAccount& account, std::string_view code, std::int64_t nowMs) {
+    auto& pending = account.PendingReset;
+    if (!pending || nowMs >= pending->ExpiresAtMs) {
+        pending.reset();
+        return false;
+    }
+    if (!SameHash(pending->Hash, Hash("reset:" + Lower(account.Email), code))) {
+        if (++pending->WrongAttempts >= MaxResetCodeAttempts) pending.reset();
+        return false;
+    }
+    pending.reset();
+    return true;
+}
+
+PasswordRule LocalServerAccounts::CheckPassword(std::string_view password) {
+    if (password.size() < MinPasswordLength) return PasswordRule::TooShort;
+    if (password.size() > MaxPasswordLength) return PasswordRule::TooLong;
+    for (auto common : CommonPasswords) {
+        if (EqualsIgnoreCase(common, password)) return PasswordRule::TooCommon;
+    }
+    return PasswordRule::Ok;
+}
+
+NicknameRule LocalServerAccounts::CheckNickname(std::string_view nickname) {
+    if (nickname.size() < MinNicknameLength || nickname.size() > MaxNicknameLength) return NicknameRule::Invalid;
+    for (char c : nickname) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return NicknameRule::Invalid;
+    }
+    for (auto reserved : ReservedNicknames) {
+        if (EqualsIgnoreCase(reserved, nickname)) return NicknameRule::Reserved;
+    }
+    return NicknameRule::Ok;
+}
+
+bool LocalServerAccounts::IsPlausibleEmail(std::string_view email) {
+    const auto at = email.find('@');
+    if (email.size() > 254 || at == std::string_view::npos || at == 0 || at + 1 >= email.size()) return false;
+    if (email.find('@', at + 1) != std::string_view::npos) return false;
+    for (char c : email) {
+        if (static_cast<unsigned char>(c) <= ' ') return false;
+    }
+    return true;
+}
+
+SecretHash LocalServerAccounts::Hash(std::string_view purpose, std::string_view secret) const {
+    std::vector<std::uint8_t> data(purpose.begin(), purpose.end());
+    data.push_back(0);
+    data.insert(data.end(), secret.begin(), secret.end());
+    const auto digest = CryptoPrimitives::HmacSha256(pepper_, data);
+    std::fill(data.begin(), data.end(), std::uint8_t{0});
+    return digest;
+}
+
+}  // namespace QELT::Testing

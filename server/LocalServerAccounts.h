@@ -1,0 +1,94 @@
+#pragma once
+// The local server's accounts, held in memory only. Passwords, device tokens
+// and reset codes are kept as keyed hashes, never as the text the player typed,
+// and none of them is ever written to the log.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/LocalServerConfig.h"
+
+namespace QELT::Testing {
+
+using SecretHash = std::array<std::uint8_t, 32>;
+
+struct LocalAccount : LocalAccountProfile {
+    std::string Email;  // as registered; looked up case-insensitively
+    std::int64_t RegisteredAtUnixMs = 0;
+
+    // Rate limit of password logins.
+    int FailedLogins = 0;
+    std::int64_t LockedUntilMs = 0;
+
+    SecretHash PasswordHash{};
+    std::vector<SecretHash> DeviceTokens;
+
+    struct ResetCode {
+        SecretHash Hash{};
+        std::int64_t ExpiresAtMs = 0;
+        int WrongAttempts = 0;
+    };
+    std::optional<ResetCode> PendingReset;
+};
+
+// What a password or nickname check found.
+enum class PasswordRule : std::uint8_t { Ok, TooShort, TooLong, TooCommon };
+enum class NicknameRule : std::uint8_t { Ok, Invalid, Reserved };
+
+class LocalServerAccounts {
+public:
+    static constexpr std::size_t MinPasswordLength = 8;
+    static constexpr std::size_t MaxPasswordLength = 64;
+    static constexpr std::size_t MinNicknameLength = 3;
+    static constexpr std::size_t MaxNicknameLength = 16;
+    static constexpr std::int64_t ResetCodeLifetimeMs = 15 * 60 * 1000;
+    static constexpr int MaxResetCodeAttempts = 5;
+
+    LocalServerAccounts();
+
+    // Adds the configured accounts. Duplicate e-mails or ids are skipped with a warning.
+    void Seed(const std::vector<LocalAccountSeed>& seeds, std::int64_t nowMs);
+
+    LocalAccount* FindByEmail(std::string_view email);
+    LocalAccount* FindById(std::int32_t playerId);
+    LocalAccount* FindByNickname(std::string_view nickname);
+    LocalAccount* FindByDeviceToken(std::string_view token);
+    std::size_t Count() const { return accounts_.size(); }
+
+    // Creates an account; the caller has validated every field.
+    LocalAccount& Create(std::string_view email, std::string_view nickname, std::string_view password,
+                         std::int64_t nowMs);
+
+    bool VerifyPassword(const LocalAccount& account, std::string_view password) const;
+    void SetPassword(LocalAccount& account, std::string_view password);
+
+    // A fresh random device token for the account (returned once, stored hashed).
+    std::string IssueDeviceToken(LocalAccount& account);
+    // Removes the token from whichever account holds it; false when none did.
+    bool RevokeDeviceToken(std::string_view token);
+
+    // A reset code for the account: the fixed code when one is given, else six
+    // random digits. Replaces an earlier code.
+    std::string IssueResetCode(LocalAccount& account, std::int64_t nowMs, std::string_view fixedCode = {});
+    // Consumes the code when it matches and has not expired; too many wrong
+    // attempts void it.
+    bool CheckResetCode(LocalAccount& account, std::string_view code, std::int64_t nowMs);
+
+    static PasswordRule CheckPassword(std::string_view password);
+    static NicknameRule CheckNickname(std::string_view nickname);
+    static bool IsPlausibleEmail(std::string_view email);
+
+private:
+    SecretHash Hash(std::string_view purpose, std::string_view secret) const;
+
+    // Keys the hashes of this server instance (random per run).
+    std::array<std::uint8_t, 32> pepper_{};
+    std::vector<std::unique_ptr<LocalAccount>> accounts_;
+    std::int32_t nextPlayerId_ = 1;
+};
+
+}  // namespace QELT::Testing

@@ -1,0 +1,281 @@
+#include "server/LocalServerConfig.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "net/crypto/CryptoPrimitives.h"
+
+#ifndef QELT_ASSETS_DIR
+#define QELT_ASSETS_DIR "assets"
+#endif
+
+namespace QELT::Testing {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+template <typename T>
+bool ParseInteger(std::string_view text, T& out) {
+    long long value = 0;
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        value > static_cast<long long>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    out = static_cast<T>(value);
+    return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    // std::from_chars for float is not in every standard library we build with.
+    std::string copy(text);
+    if (copy.empty()) return false;
+    char* end = nullptr;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+    if (text == "true" || text == "yes" || text == "on" || text == "1") {
+        out = true;
+        return true;
+    }
+    if (text == "false" || text == "no" || text == "off" || text == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+// Setters for one key's value: each stores the parsed value, sets bad when it
+// does not parse or breaks its rule, and returns true (the key was known).
+template <typename T>
+bool SetInteger(std::string_view value, T& field, bool& bad, long long minimum = std::numeric_limits<T>::min()) {
+    bad = !ParseInteger(value, field) || static_cast<long long>(field) < minimum;
+    return true;
+}
+bool SetFloat(std::string_view value, float& field, bool& bad) {
+    bad = !ParseFloat(value, field);
+    return true;
+}
+bool SetBool(std::string_view value, bool& field, bool& bad) {
+    bad = !ParseBool(value, field);
+    return true;
+}
+bool SetText(std::string_view value, std::string& field, bool& bad, bool required = false) {
+    field = std::string(value);
+    bad = required && value.empty();
+    return true;
+}
+
+// Applies one key to the server settings; false when the key is unknown.
+bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "listen_address") {
+        SetText(value, config.ListenAddress, bad);
+        bad = !IsLoopbackAddress(value);
+        return true;
+    }
+    if (key == "port") return SetInteger(value, config.Port, bad);
+    if (key == "dev_key_file") return SetText(value, config.DevKeyFile, bad, true);
+    if (key == "terms_version") return SetText(value, config.TermsVersion, bad);
+    if (key == "registration_allowed") return SetBool(value, config.RegistrationAllowed, bad);
+    if (key == "queue_length") return SetInteger(value, config.QueueLength, bad, 0);
+    if (key == "queue_step_ms") return SetInteger(value, config.QueueStepMs, bad, 0);
+    if (key == "logout_countdown_ms") return SetInteger(value, config.LogoutCountdownMs, bad, 0);
+    if (key == "npc_count") return SetInteger(value, config.NpcCount, bad, 0);
+    if (key == "max_failed_logins") return SetInteger(value, config.MaxFailedLogins, bad, 0);
+    if (key == "rate_limit_minutes") return SetInteger(value, config.RateLimitMinutes, bad, 0);
+    if (key == "min_client_build") return SetText(value, config.MinClientBuild, bad);
+    if (key == "password_reset_code") return SetText(value, config.PasswordResetCode, bad);
+    if (key == "new_account_prologue_done") return SetBool(value, config.NewAccountPrologueDone, bad);
+    return false;
+}
+
+bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "email") return SetText(value, account.Email, bad, true);
+    if (key == "password") return SetText(value, account.Password, bad);
+    if (key == "nickname") return SetText(value, account.Nickname, bad);
+    if (key == "player_id") return SetInteger(value, account.PlayerId, bad, 1);
+    if (key == "level") return SetInteger(value, account.Level, bad);
+    if (key == "design_id") return SetInteger(value, account.DesignId, bad);
+    if (key == "map_id") return SetInteger(value, account.MapId, bad, 1);
+    if (key == "x") return SetFloat(value, account.X, bad);
+    if (key == "y") return SetFloat(value, account.Y, bad);
+    if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
+    if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
+    if (key == "blocked") return SetBool(value, account.Blocked, bad);
+    if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
+    return false;
+}
+
+// Finds and reads a file; on failure says why, naming it as `what`.
+std::optional<std::string> ReadServerFile(const std::string& path, const char* what, std::string& resolvedPath,
+                                          std::string& error) {
+    const auto resolved = ResolveServerFile(path);
+    if (!resolved) {
+        error = std::string(what) + " not found: " + path;
+        return std::nullopt;
+    }
+    resolvedPath = *resolved;
+    std::ifstream in(resolvedPath, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot read ") + what + ": " + resolvedPath;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Calls visit(lineNumber, line) for every line that is neither blank nor a
+// comment, trimmed; stops early when visit returns false.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, newline));
+        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        if (!visit(lineNumber, line)) return;
+    }
+}
+
+}  // namespace
+
+std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
+    LocalServerConfig config;
+    LocalAccountSeed* account = nullptr;
+    bool failed = false;
+    ForEachLine(text, [&](int lineNumber, std::string_view line) {
+        if (line == "[account]") {
+            account = &config.Accounts.emplace_back();
+            return true;
+        }
+        const auto equals = line.find('=');
+        if (line.front() == '[' || equals == std::string_view::npos) {
+            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\" or [account]";
+            failed = true;
+            return false;
+        }
+        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        bool bad = false;
+        const bool known = account != nullptr ? ApplyAccountKey(*account, key, value, bad)
+                                              : ApplyServerKey(config, key, value, bad);
+        if (!known) {
+            engine::Log::Warning("[LocalServerConfig] Unknown key \"" + std::string(key) + "\" on line " +
+                                 std::to_string(lineNumber) + " ignored");
+        } else if (bad) {
+            // The value is left out of the message: it may be a password.
+            error = "line " + std::to_string(lineNumber) + ": bad value for \"" + std::string(key) + "\"";
+            failed = true;
+        }
+        return !failed;
+    });
+    if (failed) return std::nullopt;
+    for (const auto& seed : config.Accounts) {
+        if (seed.Email.empty()) {
+            error = "an [account] has no email";
+            return std::nullopt;
+        }
+    }
+    return config;
+}
+
+std::optional<LocalServerConfig> LocalServerConfig::Load(const std::string& path, std::string& error) {
+    std::string resolved;
+    const auto text = ReadServerFile(path, "config file", resolved, error);
+    if (!text) return std::nullopt;
+    auto config = Parse(*text, error);
+    if (!config) error = resolved + ": " + error;
+    return config;
+}
+
+std::optional<std::string> ResolveServerFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return path;
+    const fs::path given(path);
+    if (given.is_relative()) {
+        const fs::path root = fs::path(QELT_ASSETS_DIR).parent_path();
+        const fs::path candidate = root / given;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> LoadDevSigningSeed(const std::string& path, std::string& error) {
+    std::string resolved;
+    const auto text = ReadServerFile(path, "development key file", resolved, error);
+    if (!text) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> seed;
+    bool found = false;
+    ForEachLine(*text, [&](int, std::string_view line) {
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos) return true;
+        if (Trim(line.substr(0, equals)).find("seed") == std::string_view::npos) return true;
+        found = true;
+        const std::string_view hex = Trim(line.substr(equals + 1));
+        seed = Network::Crypto::CryptoPrimitives::TryFromHex(hex);
+        if (hex.size() != 64 || !seed || seed->size() != 32) seed.reset();
+        return false;
+    });
+    if (!found) error = "development key file " + resolved + " holds no seed";
+    if (found && !seed) error = "development key file " + resolved + ": the seed is not 64 hexadecimal digits";
+    return seed;
+}
+
+bool IsLoopbackAddress(std::string_view address) {
+    int parts = 0;
+    int first = -1;
+    while (true) {
+        const auto dot = address.find('.');
+        const std::string_view part = address.substr(0, dot);
+        int value = 0;
+        if (part.empty() || part.size() > 3 || !ParseInteger(part, value) || value > 255) return false;
+        if (parts == 0) first = value;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        address.remove_prefix(dot + 1);
+    }
+    return parts == 4 && first == 127;
+}
+
+int CompareBuildVersions(std::string_view left, std::string_view right) {
+    while (!left.empty() || !right.empty()) {
+        const auto leftDot = left.find('.');
+        const auto rightDot = right.find('.');
+        const std::string_view a = left.substr(0, leftDot);
+        const std::string_view b = right.substr(0, rightDot);
+        long long x = 0;
+        long long y = 0;
+        const bool numbers = ParseInteger(a.empty() ? std::string_view("0") : a, x) &&
+                             ParseInteger(b.empty() ? std::string_view("0") : b, y);
+        const int order = numbers ? (x < y ? -1 : (x > y ? 1 : 0)) : a.compare(b);
+        if (order != 0) return order < 0 ? -1 : 1;
+        left = leftDot == std::string_view::npos ? std::string_view{} : left.substr(leftDot + 1);
+        right = rightDot == std::string_view::npos ? std::string_view{} : right.substr(rightDot + 1);
+    }
+    return 0;
+}
+
+}  // namespace QELT::Testing

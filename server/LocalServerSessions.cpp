@@ -1,0 +1,422 @@
+#include "server/LocalServerSessions.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "net/crypto/CryptoPrimitives.h"
+#include "protocol/PacketType.h"
+#include "protocol/SessionPackets.h"
+#include "protocol/WorldPackets.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerWorld.h"
+
+namespace QELT::Testing {
+
+namespace Packets = Network::Packets;
+using Network::PacketType;
+using engine::transport::ByteReader;
+
+namespace {
+
+constexpr std::int64_t MinuteMs = 60 * 1000;
+
+std::uint64_t NewSessionToken() {
+    std::uint64_t token = 0;
+    while (token == 0) {
+        std::array<std::uint8_t, 8> bytes{};
+        Network::Crypto::CryptoPrimitives::RandomBytes(bytes);
+        for (auto b : bytes) token = (token << 8) | b;
+    }
+    return token;
+}
+
+Packets::RegisterErrorCode PasswordCode(PasswordRule rule) {
+    switch (rule) {
+        case PasswordRule::TooShort: return Packets::RegisterErrorCode::PasswordTooShort;
+        case PasswordRule::TooLong: return Packets::RegisterErrorCode::PasswordTooLong;
+        case PasswordRule::TooCommon: return Packets::RegisterErrorCode::PasswordTooCommon;
+        case PasswordRule::Ok: break;
+    }
+    return Packets::RegisterErrorCode::None;
+}
+
+Packets::PasswordResetErrorCode ResetPasswordCode(PasswordRule rule) {
+    switch (rule) {
+        case PasswordRule::TooShort: return Packets::PasswordResetErrorCode::TooShort;
+        case PasswordRule::TooLong: return Packets::PasswordResetErrorCode::TooLong;
+        case PasswordRule::TooCommon: return Packets::PasswordResetErrorCode::TooCommon;
+        case PasswordRule::Ok: break;
+    }
+    return Packets::PasswordResetErrorCode::None;
+}
+
+std::int32_t RetryMinutes(std::int64_t untilMs, std::int64_t nowMs) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, (untilMs - nowMs + MinuteMs - 1) / MinuteMs));
+}
+
+}  // namespace
+
+LocalServerSessions::LocalServerSessions(const LocalServerConfig& config, LocalServerAccounts& accounts,
+                                         LocalServerWorld& world, ServerOutput& output,
+                                         ResetCodeSink resetCodeSink)
+    : config_(config), accounts_(accounts), world_(world), output_(output), resetCodeSink_(std::move(resetCodeSink)) {
+    world_.OnMoveOrdered = [this](ServerConnection& connection) {
+        CancelLogout(connection, LogoutCancelReason::Moved);
+    };
+}
+
+bool LocalServerSessions::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
+    switch (static_cast<PacketType>(type)) {
+        case PacketType::PlayerLoginRequest: HandleLogin(connection, body); return true;
+        case PacketType::DeviceLoginRequest: HandleDeviceLogin(connection, body); return true;
+        case PacketType::DeviceTokenForgetRequest: HandleForgetDeviceToken(body); return true;
+        case PacketType::RegisterAccountRequest: HandleRegister(connection, body); return true;
+        case PacketType::PasswordResetCodeRequest: HandleResetCode(connection, body); return true;
+        case PacketType::PasswordResetConfirmRequest: HandleResetConfirm(connection, body); return true;
+        case PacketType::PlayerReady: HandleReady(connection, body); return true;
+        case PacketType::LogoutRequest: HandleLogout(connection, body); return true;
+        case PacketType::LogoutCancelRequest: HandleLogoutCancel(connection, body); return true;
+        case PacketType::AoiResyncRequest: HandleAoiResync(connection, body); return true;
+        case PacketType::PrologueComplete:
+            // The offline first battle is over; the next ship data says so.
+            if (connection.IsLoggedIn()) connection.Account->PrologueDone = true;
+            return true;
+        default: return false;
+    }
+}
+
+// --- login -------------------------------------------------------------------------
+
+bool LocalServerSessions::MayLogIn(const ServerConnection& connection) const {
+    if (!connection.IsLoggedIn() && !connection.Queue) return true;
+    engine::Log::Warning("[LocalServer] Login on a connection that is already logged in or queued; ignored");
+    return false;
+}
+
+void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& body) {
+    Packets::PlayerLoginRequest request;
+    request.Deserialize(body);
+    if (!MayLogIn(connection)) return;
+    const std::int64_t now = output_.NowMs();
+    LocalAccount* account = accounts_.FindByEmail(request.Email);
+    if (account != nullptr && account->LockedUntilMs > now) {
+        SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::RateLimited),
+                         "Too many failed logins", RetryMinutes(account->LockedUntilMs, now));
+        return;
+    }
+    if (account == nullptr || !accounts_.VerifyPassword(*account, request.Password)) {
+        if (account != nullptr && config_.MaxFailedLogins > 0 && ++account->FailedLogins >= config_.MaxFailedLogins) {
+            account->FailedLogins = 0;
+            account->LockedUntilMs = now + config_.RateLimitMinutes * MinuteMs;
+        }
+        engine::Log::Info("[LocalServer] Login refused for " + request.Email + ": invalid credentials");
+        SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::InvalidCredentials),
+                         "Invalid e-mail or password");
+        return;
+    }
+    account->FailedLogins = 0;
+    Admit(connection, *account, request.RememberMe, request.AcceptTermsVersion);
+}
+
+void LocalServerSessions::HandleDeviceLogin(ServerConnection& connection, ByteReader& body) {
+    Packets::DeviceLoginRequest request;
+    request.Deserialize(body);
+    if (!MayLogIn(connection)) return;
+    LocalAccount* account = accounts_.FindByDeviceToken(request.Token);
+    if (account == nullptr) {
+        engine::Log::Info("[LocalServer] Device login refused: unknown token");
+        SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::DeviceTokenRejected),
+                         "Device token rejected");
+        return;
+    }
+    Admit(connection, *account, false, request.AcceptTermsVersion);
+}
+
+void LocalServerSessions::HandleForgetDeviceToken(ByteReader& body) {
+    Packets::DeviceTokenForgetRequest request;
+    request.Deserialize(body);
+    const bool removed = accounts_.RevokeDeviceToken(request.Token);
+    engine::Log::Info(std::string("[LocalServer] Device token forgotten: ") + (removed ? "yes" : "not known"));
+}
+
+void LocalServerSessions::Admit(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken,
+                                const std::string& acceptedTermsVersion) {
+    if (account.Blocked) {
+        SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::AccountBlocked),
+                         "Account blocked");
+        return;
+    }
+    if (!config_.TermsVersion.empty() && account.AcceptedTermsVersion != config_.TermsVersion) {
+        if (acceptedTermsVersion != config_.TermsVersion) {
+            engine::Log::Info("[LocalServer] " + account.Email + " must accept terms " + config_.TermsVersion);
+            SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::TermsNotAccepted),
+                             "Terms not accepted", 0, config_.TermsVersion);
+            return;
+        }
+        account.AcceptedTermsVersion = config_.TermsVersion;
+    }
+    if (config_.QueueLength > 0) {
+        connection.Queue = ServerConnection::QueuedLogin{&account, issueDeviceToken, config_.QueueLength,
+                                                         output_.NowMs() + config_.QueueStepMs};
+        SendQueueStatus(connection);
+        return;
+    }
+    CompleteLogin(connection, account, issueDeviceToken);
+}
+
+void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken) {
+    // One session per account: an older one is removed with a sealed kick.
+    for (const auto& other : output_.Connections()) {
+        if (other.get() != &connection && other->Account == &account &&
+            other->State == ServerConnection::Phase::Secure) {
+            EndSession(*other);
+            output_.Kick(*other, KickReason::LoggedInElsewhere);
+        }
+    }
+    connection.Account = &account;
+    connection.SessionToken = NewSessionToken();
+    connection.Ship = ShipMotion::At(account.X, account.Y, output_.NowMs());
+
+    Packets::LoginResponse response;
+    response.Success = true;
+    response.SessionToken = connection.SessionToken;
+    response.PlayerId = account.PlayerId;
+    if (issueDeviceToken) response.DeviceToken = accounts_.IssueDeviceToken(account);
+    output_.Send(connection, PacketType::LoginResponse, response);
+    engine::Log::Info("[LocalServer] " + account.Email + " logged in as player " + std::to_string(account.PlayerId));
+    SendShipData(connection);
+}
+
+void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::uint8_t code,
+                                           const std::string& message, std::int32_t retryMinutes,
+                                           const std::string& requiredTerms) {
+    Packets::LoginResponse response;
+    response.Success = false;
+    response.ErrorMessage = message;
+    response.ErrorCode = static_cast<Packets::LoginErrorCode>(code);
+    response.RetryMinutes = retryMinutes;
+    response.RequiredTermsVersion = requiredTerms;
+    output_.Send(connection, PacketType::LoginResponse, response);
+}
+
+void LocalServerSessions::SendQueueStatus(ServerConnection& connection) {
+    const auto& queue = *connection.Queue;
+    Packets::LoginQueueStatus status;
+    status.Position = static_cast<std::uint16_t>(queue.Position);
+    status.QueueLength = static_cast<std::uint16_t>(config_.QueueLength);
+    status.EtaSeconds = static_cast<std::uint16_t>(queue.Position * config_.QueueStepMs / 1000);
+    status.Reason = Packets::LoginQueueReason::Busy;
+    output_.Send(connection, PacketType::LoginQueueStatus, status);
+}
+
+void LocalServerSessions::SendShipData(ServerConnection& connection) {
+    const LocalAccount& account = *connection.Account;
+    const std::int64_t now = output_.NowMs();
+    Packets::PlayerShipDataResponse data;
+    data.MaxHP = LocalServerWorld::ShipMaxHp;
+    data.CurrentHP = LocalServerWorld::ShipMaxHp;
+    data.Level = account.Level;
+    data.DefaultSpeed = LocalServerWorld::ShipSpeed;
+    data.DefaultDamage = 50;
+    data.RepairAmount = 100.0f;
+    data.DesignId = account.DesignId;
+    data.AttackRange = 30.0f;
+    data.ReloadTime = 2.0f;
+    data.MapId = account.MapId;
+    data.SpeedBoostMultiplier = LocalServerWorld::BoostMultiplier;
+    data.SpeedBoostDuration = 5.0f;
+    data.SpeedBoostCooldown = 30.0f;
+    data.RegenAmount = 10;
+    data.RegenInterval = 1.0f;
+    data.RegenDelay = 5.0f;
+    connection.Ship.PositionAt(now, data.InitialX, data.InitialY);
+    data.IsMoving = connection.Ship.IsMoving(now);
+    data.DestinationX = connection.Ship.ToX;
+    data.DestinationY = connection.Ship.ToY;
+    data.CritChance = 0.05f;
+    data.PlayerName = account.Nickname;
+    data.FactionId = account.FactionId;
+    data.OwnedDesigns = {account.DesignId};
+    data.RegisteredAtUnixMs = account.RegisteredAtUnixMs;
+    data.CritMultiplier = 1.5f;
+    data.RegenEnabled = true;
+    data.TrajectorySpeed = connection.Ship.Speed;
+    data.BuiltAtMs = now;
+    data.PrologueDone = account.PrologueDone;
+    output_.Send(connection, PacketType::PlayerShipDataResponse, data);
+}
+
+// --- registration and password reset ----------------------------------------------
+
+void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReader& body) {
+    Packets::RegisterAccountRequest request;
+    request.Deserialize(body);
+    using Code = Packets::RegisterErrorCode;
+    Code code = Code::None;
+    const NicknameRule nickname = LocalServerAccounts::CheckNickname(request.Nickname);
+    const PasswordRule password = LocalServerAccounts::CheckPassword(request.Password);
+    if (!MayLogIn(connection)) {
+        code = Code::ServerError;
+    } else if (!config_.RegistrationAllowed) {
+        code = Code::ServerBusy;
+    } else if (!LocalServerAccounts::IsPlausibleEmail(request.Email)) {
+        code = Code::EmailInvalid;
+    } else if (nickname == NicknameRule::Invalid) {
+        code = Code::NicknameInvalid;
+    } else if (nickname == NicknameRule::Reserved) {
+        code = Code::NicknameReserved;
+    } else if (password != PasswordRule::Ok) {
+        code = PasswordCode(password);
+    } else if (accounts_.FindByEmail(request.Email) != nullptr) {
+        code = Code::EmailTaken;
+    } else if (accounts_.FindByNickname(request.Nickname) != nullptr) {
+        code = Code::NicknameTaken;
+    } else if (request.ReferrerId != 0 && accounts_.FindById(request.ReferrerId) == nullptr) {
+        code = Code::ReferrerNotFound;
+    }
+
+    Packets::RegisterAccountResponse response;
+    response.Success = code == Code::None;
+    response.ErrorCode = code;
+    output_.Send(connection, PacketType::RegisterAccountResponse, response);
+    if (!response.Success) {
+        engine::Log::Info("[LocalServer] Registration refused (code " + std::to_string(static_cast<int>(code)) + ")");
+        return;
+    }
+    LocalAccount& account = accounts_.Create(request.Email, request.Nickname, request.Password, output_.NowMs());
+    account.PrologueDone = config_.NewAccountPrologueDone;
+    engine::Log::Info("[LocalServer] Registered " + account.Email + " as player " + std::to_string(account.PlayerId));
+    // A successful registration is followed by the login of the new account.
+    Admit(connection, account, request.RememberMe, {});
+}
+
+void LocalServerSessions::HandleResetCode(ServerConnection& connection, ByteReader& body) {
+    Packets::PasswordResetCodeRequest request;
+    request.Deserialize(body);
+    // The answer is the same whether or not the e-mail has an account, so the
+    // reset cannot be used to find out which addresses are registered.
+    if (LocalAccount* account = accounts_.FindByEmail(request.Email)) {
+        const std::string code = accounts_.IssueResetCode(*account, output_.NowMs(), config_.PasswordResetCode);
+        engine::Log::Info("[LocalServer] Password reset code issued for " + account->Email);
+        if (resetCodeSink_) resetCodeSink_(account->Email, code);
+    }
+    Packets::PasswordResetCodeResponse response;
+    response.ErrorCode = Packets::PasswordResetErrorCode::None;
+    output_.Send(connection, PacketType::PasswordResetCodeResponse, response);
+}
+
+void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteReader& body) {
+    Packets::PasswordResetConfirmRequest request;
+    request.Deserialize(body);
+    using Code = Packets::PasswordResetErrorCode;
+    Code code = ResetPasswordCode(LocalServerAccounts::CheckPassword(request.NewPassword));
+    LocalAccount* account = accounts_.FindByEmail(request.Email);
+    if (code == Code::None && (account == nullptr || !accounts_.CheckResetCode(*account, request.Code, output_.NowMs()))) {
+        code = Code::InvalidCode;
+    }
+    if (code == Code::None) {
+        accounts_.SetPassword(*account, request.NewPassword);
+        account->DeviceTokens.clear();
+        account->FailedLogins = 0;
+        account->LockedUntilMs = 0;
+        engine::Log::Info("[LocalServer] Password reset for " + account->Email);
+    }
+    Packets::PasswordResetConfirmResponse response;
+    response.Success = code == Code::None;
+    response.ErrorCode = code;
+    output_.Send(connection, PacketType::PasswordResetConfirmResponse, response);
+}
+
+// --- ready, logout -------------------------------------------------------------------
+
+bool LocalServerSessions::HasSession(const ServerConnection& connection, std::uint64_t token,
+                                     const char* what) const {
+    if (connection.IsLoggedIn() && token == connection.SessionToken) return true;
+    engine::Log::Warning(std::string("[LocalServer] ") + what + " without a valid session; ignored");
+    return false;
+}
+
+void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& body) {
+    Packets::PlayerReadyRequest request;
+    request.Deserialize(body);
+    if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
+    world_.Enter(connection);
+}
+
+void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {
+    Packets::AoiResyncRequest request;
+    request.Deserialize(body);
+    if (!connection.IsLoggedIn()) return;
+    // An empty list asks for everything, the own ship data included.
+    if (request.EntityIds.empty()) SendShipData(connection);
+    if (connection.InWorld) world_.Resend(connection, request.EntityIds);
+}
+
+void LocalServerSessions::HandleLogout(ServerConnection& connection, ByteReader& body) {
+    Packets::LogoutRequest request;
+    request.Deserialize(body);
+    if (!HasSession(connection, request.SessionToken, "LogoutRequest")) return;
+    if (connection.LogoutAtMs) return;  // already counting down
+    connection.LogoutAtMs = output_.NowMs() + config_.LogoutCountdownMs;
+    engine::Log::Info("[LocalServer] Player " + std::to_string(connection.PlayerId()) + " logging out in " +
+                      std::to_string(config_.LogoutCountdownMs) + " ms");
+}
+
+void LocalServerSessions::HandleLogoutCancel(ServerConnection& connection, ByteReader& body) {
+    Packets::LogoutCancelRequest request;
+    request.Deserialize(body);
+    if (!HasSession(connection, request.SessionToken, "LogoutCancelRequest")) return;
+    CancelLogout(connection, LogoutCancelReason::Requested);
+}
+
+void LocalServerSessions::CancelLogout(ServerConnection& connection, LogoutCancelReason reason) {
+    if (!connection.LogoutAtMs) return;
+    connection.LogoutAtMs.reset();
+    Packets::LogoutCancelled cancelled;
+    cancelled.Reason = static_cast<std::uint8_t>(reason);
+    output_.Send(connection, PacketType::LogoutCancelled, cancelled);
+    engine::Log::Info("[LocalServer] Logout of player " + std::to_string(connection.PlayerId()) + " cancelled");
+}
+
+void LocalServerSessions::EndSession(ServerConnection& connection) {
+    if (connection.Account != nullptr) {
+        // The ship is found where it was left at the next login.
+        connection.Ship.PositionAt(output_.NowMs(), connection.Account->X, connection.Account->Y);
+    }
+    if (connection.InWorld) world_.Leave(connection);
+    connection.InWorld = false;
+    connection.Account = nullptr;
+    connection.SessionToken = 0;
+    connection.LogoutAtMs.reset();
+    connection.Queue.reset();
+}
+
+void LocalServerSessions::OnDisconnected(ServerConnection& connection) { EndSession(connection); }
+
+void LocalServerSessions::Tick() {
+    const std::int64_t now = output_.NowMs();
+    for (const auto& connection : output_.Connections()) {
+        if (connection->State != ServerConnection::Phase::Secure) continue;
+        if (connection->Queue && now >= connection->Queue->NextStepMs) {
+            auto& queue = *connection->Queue;
+            queue.NextStepMs = now + config_.QueueStepMs;
+            if (--queue.Position > 0) {
+                SendQueueStatus(*connection);
+            } else {
+                const auto admitted = queue;
+                connection->Queue.reset();
+                CompleteLogin(*connection, *admitted.Account, admitted.IssueDeviceToken);
+            }
+        }
+        if (connection->LogoutAtMs && now >= *connection->LogoutAtMs) {
+            const std::int32_t playerId = connection->PlayerId();
+            EndSession(*connection);
+            output_.SendEmpty(*connection, PacketType::LogoutComplete);
+            engine::Log::Info("[LocalServer] Player " + std::to_string(playerId) + " logged out");
+        }
+    }
+}
+
+}  // namespace QELT::Testing

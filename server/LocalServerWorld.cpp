@@ -1,0 +1,209 @@
+#include "server/LocalServerWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "protocol/PacketType.h"
+#include "protocol/WorldPackets.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+
+namespace QELT::Testing {
+
+namespace Packets = Network::Packets;
+using Network::PacketType;
+using engine::transport::ByteReader;
+
+namespace {
+
+constexpr float PatrolRadius = 60.0f;
+constexpr float NpcSpeed = 4.0f;
+
+float ClampCoordinate(float value) {
+    return std::clamp(value, -LocalServerWorld::MapHalfExtent, LocalServerWorld::MapHalfExtent);
+}
+
+bool Finite(const engine::Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+Packets::TrajectoryUpdate TrajectoryOf(std::int32_t entityId, const ShipMotion& motion, std::uint64_t ackMs) {
+    Packets::TrajectoryUpdate update;
+    update.PlayerId = entityId;
+    update.CurrentPos = {motion.FromX, motion.FromY};
+    update.EndPos = {motion.ToX, motion.ToY};
+    update.NewSpeed = motion.Speed;
+    update.Timestamp = static_cast<std::uint64_t>(std::max<std::int64_t>(0, motion.StartMs));
+    update.AckCommandMs = ackMs;
+    return update;
+}
+
+}  // namespace
+
+LocalServerWorld::LocalServerWorld(const LocalServerConfig& config, ServerOutput& output)
+    : config_(config), output_(output) {}
+
+void LocalServerWorld::Start(std::int64_t nowMs) {
+    npcs_.clear();
+    const int count = std::clamp(config_.NpcCount, 0, 64);
+    for (int i = 0; i < count; ++i) {
+        Npc npc;
+        npc.Id = -(i + 1);
+        npc.Name = "Patrol " + std::to_string(i + 1);
+        // Spread the patrols around the origin, each along its own diameter.
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(count, 1));
+        const float cx = std::cos(angle) * PatrolRadius;
+        const float cy = std::sin(angle) * PatrolRadius;
+        npc.AX = cx - std::sin(angle) * 20.0f;
+        npc.AY = cy + std::cos(angle) * 20.0f;
+        npc.BX = cx + std::sin(angle) * 20.0f;
+        npc.BY = cy - std::cos(angle) * 20.0f;
+        npc.Motion = {npc.AX, npc.AY, npc.BX, npc.BY, NpcSpeed, nowMs};
+        npcs_.push_back(std::move(npc));
+    }
+}
+
+bool LocalServerWorld::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
+    switch (static_cast<PacketType>(type)) {
+        case PacketType::MoveCommand: HandleMove(connection, body); return true;
+        case PacketType::AoiViewPreference: {
+            Packets::AoiViewPreference preference;
+            preference.Deserialize(body);  // nothing here is a battle participant
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void LocalServerWorld::Tick() {
+    const std::int64_t now = output_.NowMs();
+    for (auto& npc : npcs_) {
+        if (now < npc.Motion.EndMs()) continue;
+        npc.TowardsB = !npc.TowardsB;
+        const float fromX = npc.TowardsB ? npc.AX : npc.BX;
+        const float fromY = npc.TowardsB ? npc.AY : npc.BY;
+        const float toX = npc.TowardsB ? npc.BX : npc.AX;
+        const float toY = npc.TowardsB ? npc.BY : npc.AY;
+        npc.Motion = {fromX, fromY, toX, toY, NpcSpeed, now};
+        BroadcastTrajectory(npc.Id, npc.Motion, 0, nullptr);
+    }
+}
+
+void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body) {
+    Packets::MoveCommand command;
+    command.Deserialize(body);
+    if (!connection.InWorld) return;
+    if (!Finite(command.StartPos) || !Finite(command.EndPos) || !std::isfinite(command.Speed)) {
+        engine::Log::Warning("[LocalServer] MoveCommand with a non-finite value dropped");
+        return;
+    }
+    // Movement travels unreliably: an order older than the last one is stale.
+    if (command.Timestamp != 0 && command.Timestamp <= connection.LastMoveStampMs) return;
+    connection.LastMoveStampMs = command.Timestamp;
+    if (OnMoveOrdered) OnMoveOrdered(connection);
+
+    // The server's own account of where the ship is wins over the client's start.
+    const std::int64_t now = output_.NowMs();
+    float x = 0.0f;
+    float y = 0.0f;
+    connection.Ship.PositionAt(now, x, y);
+    const float speed = std::clamp(command.Speed, 0.0f, ShipSpeed * BoostMultiplier);
+    connection.Ship = {x, y, ClampCoordinate(command.EndPos.x), ClampCoordinate(command.EndPos.y),
+                       speed > 0.0f ? speed : ShipSpeed, now};
+
+    output_.Send(connection, PacketType::TrajectoryUpdate,
+                 TrajectoryOf(connection.PlayerId(), connection.Ship, command.Timestamp));
+    BroadcastTrajectory(connection.PlayerId(), connection.Ship, connection.Account->MapId, &connection);
+}
+
+void LocalServerWorld::Enter(ServerConnection& connection) {
+    const bool first = !connection.InWorld;
+    connection.InWorld = true;
+    Resend(connection, {});
+    if (!first) return;
+    for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
+        SendPlayerEntry(*other, connection);
+    }
+    engine::Log::Info("[LocalServer] Player " + std::to_string(connection.PlayerId()) + " entered map " +
+                      std::to_string(connection.Account->MapId));
+}
+
+void LocalServerWorld::Leave(ServerConnection& connection) {
+    if (!connection.InWorld || connection.Account == nullptr) return;
+    Packets::EntityLeaveAOI leave;
+    leave.EntityId = connection.PlayerId();
+    for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
+        output_.Send(*other, PacketType::EntityLeaveAOI, leave);
+    }
+    connection.InWorld = false;
+}
+
+void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids) {
+    auto wanted = [&](std::int32_t id) { return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    for (const auto& npc : npcs_) {
+        if (wanted(npc.Id)) SendNpcEntry(connection, npc);
+    }
+    for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
+        if (wanted(other->PlayerId())) SendPlayerEntry(connection, *other);
+    }
+}
+
+void LocalServerWorld::SendNpcEntry(ServerConnection& connection, const Npc& npc) {
+    const std::int64_t now = output_.NowMs();
+    Packets::EntityEnterAOI entry;
+    entry.EntityId = npc.Id;
+    npc.Motion.PositionAt(now, entry.Position.x, entry.Position.y);
+    entry.Destination = {npc.Motion.ToX, npc.Motion.ToY};
+    entry.Speed = npc.Motion.Speed;
+    entry.DesignId = NpcDesignId;
+    entry.Timestamp = static_cast<std::uint64_t>(now);
+    entry.BaseSpeed = NpcSpeed;
+    entry.CurrentHp = NpcMaxHp;
+    entry.MaxHp = NpcMaxHp;
+    entry.DisplayName = npc.Name;
+    entry.Attackable = true;
+    entry.IbSide = 255;
+    output_.Send(connection, PacketType::EntityEnterAOI, entry);
+}
+
+void LocalServerWorld::SendPlayerEntry(ServerConnection& to, const ServerConnection& player) {
+    const std::int64_t now = output_.NowMs();
+    const LocalAccount& account = *player.Account;
+    Packets::EntityEnterAOI entry;
+    entry.EntityId = account.PlayerId;
+    player.Ship.PositionAt(now, entry.Position.x, entry.Position.y);
+    entry.Destination = {player.Ship.ToX, player.Ship.ToY};
+    entry.Speed = player.Ship.IsMoving(now) ? player.Ship.Speed : 0.0f;
+    entry.DesignId = account.DesignId;
+    entry.Timestamp = static_cast<std::uint64_t>(now);
+    entry.BaseSpeed = ShipSpeed;
+    entry.CurrentHp = ShipMaxHp;
+    entry.MaxHp = ShipMaxHp;
+    entry.DisplayName = account.Nickname;
+    entry.FactionId = account.FactionId;
+    entry.IbSide = 255;
+    output_.Send(to, PacketType::EntityEnterAOI, entry);
+}
+
+void LocalServerWorld::BroadcastTrajectory(std::int32_t entityId, const ShipMotion& motion, std::int32_t mapId,
+                                           const ServerConnection* except) {
+    const auto update = TrajectoryOf(entityId, motion, 0);
+    for (ServerConnection* player : PlayersOnMap(mapId, except)) {
+        output_.Send(*player, PacketType::TrajectoryUpdate, update);
+    }
+}
+
+std::vector<ServerConnection*> LocalServerWorld::PlayersOnMap(std::int32_t mapId,
+                                                              const ServerConnection* except) const {
+    std::vector<ServerConnection*> players;
+    for (const auto& connection : output_.Connections()) {
+        if (connection.get() == except || !connection->InWorld || connection->Account == nullptr ||
+            connection->State != ServerConnection::Phase::Secure) {
+            continue;
+        }
+        // Map 0 stands for every map (the patrols are shown everywhere).
+        if (mapId == 0 || connection->Account->MapId == mapId) players.push_back(connection.get());
+    }
+    return players;
+}
+
+}  // namespace QELT::Testing

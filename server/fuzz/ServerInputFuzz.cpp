@@ -1,0 +1,73 @@
+// Feeds arbitrary bytes to every parser of the local server's outside input:
+// the connect data, the configuration text, and the session and world message
+// handlers (after the envelope, as type + body). Nothing may crash; a short
+// body may only fail with WireError, which the server catches and logs.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/transport/ByteReader.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerConnection.h"
+#include "server/LocalServerHandshake.h"
+#include "server/LocalServerSessions.h"
+#include "server/LocalServerWorld.h"
+
+namespace {
+
+using namespace QELT::Testing;
+
+struct Harness {
+    LocalServerConfig config;
+    std::vector<std::unique_ptr<ServerConnection>> connections;
+    std::int64_t now = 1'000'000;
+    LocalServerAccounts accounts;
+    ServerOutput output{connections, now};
+    LocalServerWorld world{config, output};
+    LocalServerSessions sessions{config, accounts, world, output, {}};
+
+    Harness() {
+        engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
+        config.QueueLength = 1;
+        config.TermsVersion = "t";
+        LocalAccountSeed seed;
+        seed.Email = "a@b";
+        seed.Password = "password-123";
+        seed.Nickname = "Alpha";
+        config.Accounts.push_back(seed);
+        accounts.Seed(config.Accounts, now);
+        world.Start(now);
+        // A connection without a session: everything the server answers is
+        // built and then dropped by the send path.
+        auto connection = std::make_unique<ServerConnection>();
+        connection->State = ServerConnection::Phase::Secure;
+        connections.push_back(std::move(connection));
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Harness harness;
+    const std::span<const std::uint8_t> input(data, size);
+
+    CheckConnectData(input, "1.0");
+    std::string error;
+    LocalServerConfig::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+
+    if (size < 2) return 0;
+    const auto type = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
+    engine::transport::ByteReader body(input.subspan(2));
+    ServerConnection& connection = *harness.connections.front();
+    try {
+        if (!harness.sessions.Handle(connection, type, body)) harness.world.Handle(connection, type, body);
+    } catch (const engine::transport::WireError&) {
+    }
+    harness.now += 250;
+    harness.sessions.Tick();
+    harness.world.Tick();
+    return 0;
+}

@@ -1,0 +1,518 @@
+// The whole client against the local server over real loopback UDP (ENet):
+// the program's scenes, network client and session coordinator driven by the
+// frame loop, the server stepped on the test thread, the fake clock advanced in
+// step with real time. The main road from connect to logout, and the ways it fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneGraph.h"
+#include "engine/transport/EnetTransport.h"
+#include "engine/transport/UdpRelay.h"
+#include "net/ClientSessionCoordinator.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkTime.h"
+#include "net/Scenes.h"
+#include "protocol/SessionPackets.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "state/LocalPlayerCache.h"
+#include "state/MovementClientState.h"
+#include "testing/EndToEnd.h"
+#include "ui/LoadingScreenController.h"
+#include "ui/Loc.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+
+namespace {
+
+namespace transport = engine::transport;
+namespace Packets = QELT::Network::Packets;
+using QELT::Network::ClientSessionCoordinator;
+using QELT::Network::ClientSessionState;
+using QELT::Network::NetworkClient;
+using QELT::Testing::KickReason;
+using QELT::Testing::LocalServer;
+using QELT::Testing::LocalServerConfig;
+using QELT::Testing::LocalServerOptions;
+
+constexpr double Limit = 5.0;  // seconds of real time for any one wait
+
+LocalServerConfig ServerConfig() {
+    LocalServerConfig config;
+    config.NpcCount = 2;
+    config.LogoutCountdownMs = 400;
+    config.PasswordResetCode.clear();
+    QELT::Testing::LocalAccountSeed dev;
+    dev.Email = "dev@localhost";
+    dev.Password = "dev-password";
+    dev.Nickname = "Developer";
+    dev.PlayerId = 1;
+    dev.Level = 10;
+    dev.X = 4.0f;
+    dev.Y = -3.0f;
+    config.Accounts.push_back(dev);
+    return config;
+}
+
+// The server's transport with one fault switched on at will: the data of every
+// disconnect it sends has its last byte flipped (a kick record forged on the way).
+class ForgingServer final : public transport::IServerManager {
+public:
+    // The peers the server sees: the real ones, each behind a forging wrapper.
+    class Peer final : public transport::IPeer {
+    public:
+        Peer(transport::IPeer& inner, const bool& forge) : inner_(inner), forge_(forge) {}
+        int Id() const override { return inner_.Id(); }
+        const transport::Endpoint& RemoteEndpoint() const override { return inner_.RemoteEndpoint(); }
+        transport::PeerState State() const override { return inner_.State(); }
+        bool Send(std::span<const std::uint8_t> payload, transport::DeliveryMethod method) override {
+            return inner_.Send(payload, method);
+        }
+        void Disconnect(std::span<const std::uint8_t> data) override {
+            std::vector<std::uint8_t> sent(data.begin(), data.end());
+            if (forge_ && !sent.empty()) sent.back() ^= 0x01;
+            inner_.Disconnect(sent);
+        }
+        int LatencyMs() const override { return inner_.LatencyMs(); }
+        std::int64_t RemoteClockDeltaTicks() const override { return inner_.RemoteClockDeltaTicks(); }
+        std::int64_t PingsAnswered() const override { return inner_.PingsAnswered(); }
+        std::int64_t PingsLost() const override { return inner_.PingsLost(); }
+
+    private:
+        transport::IPeer& inner_;
+        const bool& forge_;
+    };
+
+    ForgingServer(std::shared_ptr<transport::IEventListener> listener, transport::TransportSettings settings)
+        : peers_(std::make_shared<Peers>()) {
+        peers_->forge = &forge;
+        inner_ = transport::CreateEnetServer(std::make_shared<Listener>(std::move(listener), peers_), settings);
+    }
+
+    bool forge = false;
+
+    void Poll() override { inner_->Poll(); }
+    void Stop() override { inner_->Stop(); }
+    bool IsRunning() const override { return inner_->IsRunning(); }
+    std::uint16_t LocalPort() const override { return inner_->LocalPort(); }
+    const transport::TransportSettings& Settings() const override { return inner_->Settings(); }
+    bool SendUnconnected(std::span<const std::uint8_t> payload, const transport::Endpoint& to) override {
+        return inner_->SendUnconnected(payload, to);
+    }
+    bool SendBroadcast(std::span<const std::uint8_t> payload, std::uint16_t port) override {
+        return inner_->SendBroadcast(payload, port);
+    }
+    bool Start(const std::string& bindAddress, std::uint16_t port) override { return inner_->Start(bindAddress, port); }
+    std::vector<transport::IPeer*> ConnectedPeers() override {
+        std::vector<transport::IPeer*> peers;
+        for (transport::IPeer* peer : inner_->ConnectedPeers()) peers.push_back(&peers_->Wrap(*peer));
+        return peers;
+    }
+
+private:
+    struct Peers {
+        const bool* forge = nullptr;
+        std::map<transport::IPeer*, std::unique_ptr<Peer>> wrappers;
+        transport::IPeer& Wrap(transport::IPeer& inner) {
+            auto& wrapper = wrappers[&inner];
+            if (!wrapper) wrapper = std::make_unique<Peer>(inner, *forge);
+            return *wrapper;
+        }
+    };
+    class Listener final : public transport::IEventListener {
+    public:
+        Listener(std::shared_ptr<transport::IEventListener> inner, std::shared_ptr<Peers> peers)
+            : inner_(std::move(inner)), peers_(std::move(peers)) {}
+        void OnPeerConnected(transport::IPeer& peer) override { inner_->OnPeerConnected(peers_->Wrap(peer)); }
+        void OnPeerDisconnected(transport::IPeer& peer, transport::DisconnectReason reason,
+                                std::span<const std::uint8_t> data) override {
+            inner_->OnPeerDisconnected(peers_->Wrap(peer), reason, data);
+        }
+        void OnNetworkError(const transport::Endpoint& endpoint, transport::SocketError error) override {
+            inner_->OnNetworkError(endpoint, error);
+        }
+        void OnPacketReceived(transport::IPeer& peer, std::span<const std::uint8_t> payload, std::uint8_t channel,
+                              transport::DeliveryMethod method) override {
+            inner_->OnPacketReceived(peers_->Wrap(peer), payload, channel, method);
+        }
+        void OnUnconnectedMessage(const transport::Endpoint& from, std::span<const std::uint8_t> payload,
+                                  transport::UnconnectedMessageKind kind) override {
+            inner_->OnUnconnectedMessage(from, payload, kind);
+        }
+        void OnLatencyUpdate(transport::IPeer& peer, int latencyMs) override {
+            inner_->OnLatencyUpdate(peers_->Wrap(peer), latencyMs);
+        }
+        void OnConnectionRequest(transport::IConnectionRequest& request) override {
+            inner_->OnConnectionRequest(request);
+        }
+
+    private:
+        std::shared_ptr<transport::IEventListener> inner_;
+        std::shared_ptr<Peers> peers_;
+    };
+
+    std::shared_ptr<Peers> peers_;
+    std::unique_ptr<transport::IServerManager> inner_;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    std::unique_ptr<QELT::Testing::ClientEnvironment> env;
+    std::unique_ptr<LocalServer> server;
+    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
+    std::vector<ClientSessionState> states;
+    std::vector<std::pair<std::string, bool>> feedback;
+
+    void SetUp() override { engine::Application::SetVersion("1.4.0"); }
+
+    void TearDown() override {
+        env.reset();  // destroys the client's objects before the server goes
+        if (server) server->Stop();
+        // Nothing secret reached the log on any road.
+        for (const char* secret : {"dev-password", "wrong-password", "Corr3ct-Horse-Battery"}) {
+            EXPECT_EQ(log.AllText().find(secret), std::string::npos) << secret;
+        }
+    }
+
+    // The server on a free loopback port, and the client's login scene.
+    void Start(LocalServerConfig config = ServerConfig(), LocalServerOptions options = {},
+               QELT::Testing::TransportSettingsTweak tweak = {}) {
+        env = std::make_unique<QELT::Testing::ClientEnvironment>(nullptr, std::move(tweak));
+        server = std::make_unique<LocalServer>(std::move(config), std::move(options));
+        ASSERT_TRUE(server->Start(0)) << log.AllText();
+        stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
+        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
+        stepper->Step();
+        ASSERT_NE(Coordinator(), nullptr);
+        Coordinator()->OnStateChanged.Subscribe([this](ClientSessionState s) { states.push_back(s); });
+        Coordinator()->OnLoginFeedback.Subscribe(
+            [this](const std::string& text, bool error) { feedback.emplace_back(text, error); });
+    }
+
+    static ClientSessionCoordinator* Coordinator() { return ClientSessionCoordinator::Instance(); }
+    static NetworkClient* Client() { return NetworkClient::Instance(); }
+    static QELT::World::NetworkShipController* OwnShip() {
+        auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+        return entities ? entities->LocalPlayer() : nullptr;
+    }
+
+    bool Until(const std::function<bool()>& pred, double seconds = Limit) { return stepper->Until(pred, seconds); }
+
+    bool ReachesState(ClientSessionState state) {
+        return Until([&] { return Coordinator()->State() == state; });
+    }
+
+    void LogIn(const std::string& address = "127.0.0.1", std::int32_t port = 0) {
+        Coordinator()->StartLogin("dev@localhost", "dev-password", address, port ? port : server->Port(), false);
+        ASSERT_TRUE(ReachesState(ClientSessionState::GameplayReady)) << log.AllText();
+        // In play once the loading screen has faded out.
+        ASSERT_TRUE(Until([] {
+            auto* overlay = QELT::UI::LoadingScreenController::Instance();
+            return overlay && !overlay->IsVisible();
+        }));
+    }
+
+    // The login flow ended back in LoginIdle after it had left it.
+    bool EndsIdle() {
+        return Until([&] {
+            return !states.empty() && states.back() == ClientSessionState::LoginIdle && !Coordinator()->IsLoginFlowRunning();
+        });
+    }
+
+    bool HasErrorFeedback(const std::string& text) const {
+        for (const auto& [shown, error] : feedback) {
+            if (error && shown == text) return true;
+        }
+        return false;
+    }
+};
+
+// --- the main road ----------------------------------------------------------------------
+
+TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
+    Start();
+    // "localhost" finds the server by LAN discovery, and the query stays on loopback.
+    Coordinator()->StartLogin("dev@localhost", "dev-password", "localhost", server->Port(), false);
+    ASSERT_TRUE(Until([] { return Client()->Transport() != nullptr; }));
+    EXPECT_EQ(Client()->Transport()->Settings().broadcastAddress, "127.0.0.1");
+    ASSERT_TRUE(ReachesState(ClientSessionState::GameplayReady)) << log.AllText();
+
+    const std::vector<ClientSessionState> road = {
+        ClientSessionState::Connecting,           ClientSessionState::Authenticating,
+        ClientSessionState::Authenticated,        ClientSessionState::LoadingGameplayScene,
+        ClientSessionState::BindingGameplayScene, ClientSessionState::RequestingInitialState,
+        ClientSessionState::SpawningLocalPlayer,  ClientSessionState::GameplayReady};
+    EXPECT_EQ(states, road);
+    EXPECT_TRUE(log.Contains("Serwer LOCAL odpowiedział z 127.0.0.1"));
+
+    // Connected, secured, logged in, bound, with the account's ship data.
+    EXPECT_TRUE(Client()->IsChannelReady());
+    EXPECT_TRUE(Client()->IsAuthenticated());
+    EXPECT_EQ(Client()->LocalPlayerId(), 1);
+    EXPECT_TRUE(server->IsOnline(1));
+    EXPECT_EQ(Coordinator()->SessionEmail(), "dev@localhost");
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainScene");
+    EXPECT_EQ(QELT::State::LocalPlayerCache::Level(), 10);
+    EXPECT_TRUE(ClientSessionCoordinator::IsInWorld());
+
+    // The own ship spawned where the account stands, ready, with the patrols around it.
+    QELT::World::NetworkShipController* ship = OwnShip();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->networkPlayerId, 1);
+    EXPECT_TRUE(ship->isLocalPlayer);
+    EXPECT_TRUE(ship->IsReadyToPlay());
+    EXPECT_NEAR(ship->object().Position().x, 4.0f, 0.01f);
+    EXPECT_NEAR(ship->object().Position().z, -3.0f, 0.01f);
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    EXPECT_EQ(Client()->EntityManager(), entities);  // the scene is bound to the network layer
+    ASSERT_TRUE(Until([&] { return entities->Entities().size() == 3; }));
+    EXPECT_NE(entities->GetEntity(-1), nullptr);
+    EXPECT_NE(entities->GetEntity(-2), nullptr);
+
+    // A move: the server answers with a segment for the own ship acknowledging
+    // the command, and the ship sails along it.
+    const auto stamp = static_cast<std::uint64_t>(QELT::Network::NetworkTime::StampNowMs());
+    ship->NotePredictedCommand(stamp);
+    QELT::State::MovementClientState::SendMove({4.0f, -3.0f}, {24.0f, -3.0f}, 8.0f, stamp, true);
+    ASSERT_TRUE(Until([&] { return ship->LastTrajectory() && ship->LastTrajectory()->AckCommandMs == stamp; }))
+        << log.AllText();
+    const Packets::TrajectoryUpdate& segment = *ship->LastTrajectory();
+    EXPECT_EQ(segment.PlayerId, 1);
+    EXPECT_NEAR(segment.CurrentPos.x, 4.0f, 0.5f);
+    EXPECT_FLOAT_EQ(segment.EndPos.x, 24.0f);
+    EXPECT_FLOAT_EQ(segment.EndPos.y, -3.0f);
+    EXPECT_FLOAT_EQ(segment.NewSpeed, 8.0f);
+    const float startX = ship->object().Position().x;
+    ASSERT_TRUE(Until([&] { return ship->object().Position().x > startX + 1.0f; })) << ship->object().Position().x;
+    EXPECT_LT(ship->object().Position().x, 24.01f);
+
+    // Logout through the server's countdown.
+    bool complete = false;
+    Client()->OnLogoutComplete.Subscribe([&] { complete = true; });
+    ASSERT_TRUE(Client()->SendLogoutRequest(QELT::Network::NetworkTime::StampNowMs()));
+    ASSERT_TRUE(Until([&] { return complete; })) << log.AllText();
+    EXPECT_TRUE(log.Contains("[LocalServer] Player 1 logging out in 400 ms"));
+    EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
+    EXPECT_FALSE(server->IsOnline(1));
+    Client()->Disconnect();
+    EXPECT_TRUE(Until([&] { return server->ConnectionCount() == 0; }));
+
+    // The traffic went both ways through the counted transport.
+    EXPECT_GT(env->Counters().PacketsSent.load(), 5u);
+    EXPECT_GT(env->Counters().PacketsReceived.load(), 5u);
+}
+
+TEST_F(EndToEndTest, RegistrationIntoTheWorld) {
+    LocalServerConfig config = ServerConfig();
+    config.NewAccountPrologueDone = true;
+    Start(config);
+    Coordinator()->StartRegistration("new@localhost", "Newcomer", "Corr3ct-Horse-Battery", 0, false, "127.0.0.1",
+                                     server->Port());
+    ASSERT_TRUE(ReachesState(ClientSessionState::GameplayReady)) << log.AllText();
+    // One Authenticating: the registration reply and the login that follows it are awaited in it.
+    EXPECT_EQ(std::count(states.begin(), states.end(), ClientSessionState::Authenticating), 1);
+    EXPECT_GT(Client()->LocalPlayerId(), 1);
+    ASSERT_NE(OwnShip(), nullptr);
+    EXPECT_TRUE(server->IsOnline(Client()->LocalPlayerId()));
+}
+
+// --- failures -----------------------------------------------------------------------------
+
+TEST_F(EndToEndTest, WrongPasswordIsRefusedAndTheConnectionClosed) {
+    Start();
+    std::optional<Packets::LoginResponse> refused;
+    Coordinator()->OnLoginFailed.Subscribe([&](const Packets::LoginResponse& r) { refused = r; });
+    Coordinator()->StartLogin("dev@localhost", "wrong-password", "127.0.0.1", server->Port(), false);
+    ASSERT_TRUE(EndsIdle()) << log.AllText();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->Success);
+    EXPECT_EQ(refused->ErrorCode, Packets::LoginErrorCode::InvalidCredentials);
+    EXPECT_TRUE(Until([] { return !Client()->IsConnected(); }));
+    EXPECT_TRUE(Until([&] { return server->ConnectionCount() == 0; }));
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene");
+    EXPECT_FALSE(server->IsOnline(1));
+
+    // The right password then takes the same client into the world.
+    states.clear();
+    LogIn();
+}
+
+struct RegistrationRefusal {
+    const char* name;
+    bool registrationAllowed;
+    const char* email;
+    const char* nickname;
+    Packets::RegisterErrorCode expected;
+};
+
+class EndToEndRegistrationRefusal : public EndToEndTest,
+                                    public ::testing::WithParamInterface<RegistrationRefusal> {};
+
+TEST_P(EndToEndRegistrationRefusal, EndsIdleDisconnectedWithTheServersCode) {
+    const RegistrationRefusal& c = GetParam();
+    LocalServerConfig config = ServerConfig();
+    config.RegistrationAllowed = c.registrationAllowed;
+    Start(config);
+    std::optional<Packets::RegisterAccountResponse> refused;
+    Coordinator()->OnRegisterFailed.Subscribe([&](const Packets::RegisterAccountResponse& r) { refused = r; });
+    Coordinator()->StartRegistration(c.email, c.nickname, "Corr3ct-Horse-Battery", 0, false, "127.0.0.1",
+                                     server->Port());
+    ASSERT_TRUE(EndsIdle()) << log.AllText();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->Success);
+    EXPECT_EQ(refused->ErrorCode, c.expected);
+    EXPECT_FALSE(Client()->IsConnected());
+    EXPECT_TRUE(Until([&] { return server->ConnectionCount() == 0; }));
+    EXPECT_EQ(server->Accounts().FindByEmail(c.email) != nullptr, std::string(c.email) == "dev@localhost");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndToEndRegistrationRefusal,
+    ::testing::Values(
+        RegistrationRefusal{"RegistrationClosed", false, "new@localhost", "Newcomer", Packets::RegisterErrorCode::ServerBusy},
+        RegistrationRefusal{"EmailTaken", true, "dev@localhost", "Newcomer", Packets::RegisterErrorCode::EmailTaken},
+        RegistrationRefusal{"NicknameTaken", true, "new@localhost", "Developer", Packets::RegisterErrorCode::NicknameTaken}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEndTest, ServerSigningWithAKeyThatIsNotPinnedIsRefused) {
+    LocalServerOptions options;
+    options.SigningSeed.assign(32, 0x5a);  // a well-formed key, but not one the client pins
+    Start(ServerConfig(), std::move(options));
+    Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(), false);
+    ASSERT_TRUE(EndsIdle()) << log.AllText();
+    EXPECT_FALSE(Client()->IsConnected());
+    EXPECT_FALSE(Client()->IsChannelReady());
+    EXPECT_EQ(Client()->PendingErrorMessage(), QELT::UI::Loc::L("server_identity_failed"));
+    EXPECT_TRUE(HasErrorFeedback(QELT::UI::Loc::L("server_identity_failed")));
+    // The password never went out: the server saw no login at all.
+    EXPECT_FALSE(log.Contains("PlayerLoginRequest"));
+    EXPECT_FALSE(log.Contains("logged in as player"));
+    EXPECT_FALSE(server->IsOnline(1));
+}
+
+TEST_F(EndToEndTest, ProtocolRejectionOfAnOldBuildNamesTheRequiredBuild) {
+    LocalServerConfig config = ServerConfig();
+    config.MinClientBuild = "2.0";
+    Start(config);
+    Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(), false);
+    ASSERT_TRUE(EndsIdle()) << log.AllText();
+    EXPECT_FALSE(Client()->IsConnected());
+    const std::string expected = QELT::UI::Loc::L("protocol_client_build_outdated", std::string("2.0"), std::string("1.4.0"));
+    EXPECT_EQ(Client()->PendingErrorMessage(), expected);
+    EXPECT_TRUE(HasErrorFeedback(expected));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ClientBuildTooOld"));
+    EXPECT_FALSE(server->IsOnline(1));
+}
+
+struct KickCase {
+    const char* name;
+    KickReason reason;
+    const char* pendingKey;  // nullptr: none; the logged-in-elsewhere flag instead
+};
+
+class EndToEndKick : public EndToEndTest, public ::testing::WithParamInterface<KickCase> {};
+
+TEST_P(EndToEndKick, SealedKickReturnsToLoginWithItsReason) {
+    const KickCase& c = GetParam();
+    Start();
+    LogIn();
+    ASSERT_TRUE(server->Kick(1, c.reason));
+    ASSERT_TRUE(Until([] { return !Client()->IsConnected(); })) << log.AllText();
+    ASSERT_TRUE(Until([] { return engine::SceneManager::ActiveSceneName() == "LoginScene"; }));
+    EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
+    EXPECT_FALSE(log.Contains("bez ważnej pieczęci"));
+    EXPECT_FALSE(Client()->WasDisconnectedUnexpectedly());
+    if (c.pendingKey) {
+        EXPECT_FALSE(Client()->WasKickedElsewhere());
+        const std::string text = std::string(c.pendingKey) == "disconnect_kicked_by_admin"
+                                     ? QELT::UI::Loc::L(c.pendingKey)
+                                     : QELT::UI::Loc::L(c.pendingKey, std::string("support@example.invalid"));
+        EXPECT_EQ(Client()->PendingErrorMessage(), text);
+    } else {
+        EXPECT_TRUE(Client()->WasKickedElsewhere());
+    }
+    EXPECT_EQ(OwnShip(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, EndToEndKick,
+                         ::testing::Values(KickCase{"LoggedInElsewhere", KickReason::LoggedInElsewhere, nullptr},
+                                           KickCase{"AccountBlocked", KickReason::AccountBlocked, "login_account_blocked"},
+                                           KickCase{"KickedByAdmin", KickReason::KickedByAdmin, "disconnect_kicked_by_admin"},
+                                           KickCase{"BannedFriendlyKills", KickReason::BannedFriendlyKills,
+                                                    "login_banned_friendly_kills"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEndTest, ForgedKickIsOnlyALostConnection) {
+    ForgingServer* forging = nullptr;
+    LocalServerOptions options;
+    options.Transport = [&forging](std::shared_ptr<transport::IEventListener> listener,
+                                   transport::TransportSettings settings) {
+        auto made = std::make_unique<ForgingServer>(std::move(listener), settings);
+        forging = made.get();
+        return made;
+    };
+    Start(ServerConfig(), std::move(options));
+    ASSERT_NE(forging, nullptr);
+    LogIn();
+
+    // A kick record whose seal no longer matches: logged in elsewhere, says its first byte.
+    forging->forge = true;
+    ASSERT_TRUE(server->Kick(1, KickReason::LoggedInElsewhere));
+    ASSERT_TRUE(Until([] { return !Client()->IsConnected(); })) << log.AllText();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "bez ważnej pieczęci"));
+    EXPECT_FALSE(Client()->WasKickedElsewhere());
+    EXPECT_TRUE(Client()->WasDisconnectedUnexpectedly());
+    EXPECT_FALSE(Client()->PendingErrorMessage().has_value()) << log.AllText();
+    ASSERT_TRUE(Until([] { return engine::SceneManager::ActiveSceneName() == "LoginScene"; }));
+    EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
+}
+
+TEST_F(EndToEndTest, ServerGoneSilentInTheWorldEndsTheSession) {
+    // The client gives up on a silent server after one second instead of five.
+    Start(ServerConfig(), {}, [](transport::TransportSettings& s) { s.disconnectTimeoutMs = 1000; });
+    transport::UdpRelay relay({"127.0.0.1", server->Port()}, 0.0);
+    ASSERT_TRUE(relay.Start());
+    LogIn("127.0.0.1", relay.Port());
+    ASSERT_GT(relay.Forwarded(), 0u);
+
+    relay.SetBlackhole(true);
+    ASSERT_TRUE(Until([] { return !Client()->IsConnected(); }, 4.0)) << log.AllText();
+    EXPECT_TRUE(log.Contains("[NetworkClient] Disconnected: Timeout"));
+    EXPECT_TRUE(Client()->WasDisconnectedUnexpectedly());
+    ASSERT_TRUE(Until([] { return engine::SceneManager::ActiveSceneName() == "LoginScene"; }));
+    EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
+    EXPECT_EQ(OwnShip(), nullptr);
+}
+
+TEST_F(EndToEndTest, ServerThatNeverAnswersFailsTheConnect) {
+    Start(ServerConfig(), {}, [](transport::TransportSettings& s) {
+        s.maxConnectAttempts = 2;
+        s.reconnectDelayMs = 250;
+    });
+    transport::UdpRelay relay({"127.0.0.1", server->Port()}, 0.0);
+    ASSERT_TRUE(relay.Start());
+    relay.SetBlackhole(true);
+    Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", relay.Port(), false);
+    ASSERT_TRUE(EndsIdle()) << log.AllText();
+    EXPECT_FALSE(Client()->IsConnected());
+    EXPECT_EQ(states.front(), ClientSessionState::Connecting);
+    EXPECT_EQ(std::count(states.begin(), states.end(), ClientSessionState::Authenticating), 0);
+    EXPECT_FALSE(feedback.empty());
+    EXPECT_TRUE(feedback.back().second);
+    EXPECT_EQ(server->ConnectionCount(), 0u);
+}
+
+}  // namespace

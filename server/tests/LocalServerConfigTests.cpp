@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/transport/ByteWriter.h"
+#include "net/crypto/CryptoPrimitives.h"
+#include "net/crypto/PinnedServerKeys.h"
+#include "server/LocalServerAccounts.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerHandshake.h"
+
+namespace {
+
+using namespace QELT::Testing;
+using QELT::Network::Crypto::CryptoPrimitives;
+using QELT::Network::Crypto::PinnedServerKeys;
+using QELT::Network::Crypto::ProtocolRejectReason;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(LocalServerConfigTest, ParsesServerKeysAndAccounts) {
+    const char* text =
+        "# comment\n"
+        "; another\n"
+        "port = 9100\n"
+        "terms_version = 2026-01\n"
+        "registration_allowed = no\n"
+        "queue_length = 3\n"
+        "\n"
+        "[account]\n"
+        "email = a@localhost\n"
+        "password = secret-one\n"
+        "player_id = 7\n"
+        "x = 1.5\n"
+        "prologue_done = false\n"
+        "[account]\r\n"
+        "email = b@localhost\r\n";
+    std::string error;
+    const auto config = LocalServerConfig::Parse(text, error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->Port, 9100);
+    EXPECT_EQ(config->TermsVersion, "2026-01");
+    EXPECT_FALSE(config->RegistrationAllowed);
+    EXPECT_EQ(config->QueueLength, 3);
+    EXPECT_EQ(config->ListenAddress, "127.0.0.1");
+    ASSERT_EQ(config->Accounts.size(), 2u);
+    EXPECT_EQ(config->Accounts[0].Email, "a@localhost");
+    EXPECT_EQ(config->Accounts[0].PlayerId, 7);
+    EXPECT_FLOAT_EQ(config->Accounts[0].X, 1.5f);
+    EXPECT_FALSE(config->Accounts[0].PrologueDone);
+    EXPECT_EQ(config->Accounts[1].Email, "b@localhost");
+}
+
+TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
+    struct Case {
+        const char* text;
+        const char* expectedLine;
+    };
+    const Case cases[] = {
+        {"port = 70000\n", "line 1"},
+        {"port = nine\n", "line 1"},
+        {"\nlisten_address = 0.0.0.0\n", "line 2"},  // only loopback may be served
+        {"listen_address = 192.168.1.10\n", "line 1"},
+        {"queue_length = -1\n", "line 1"},
+        {"registration_allowed = maybe\n", "line 1"},
+        {"[account]\nemail = a@b\nplayer_id = 0\n", "line 3"},
+        {"[account]\nemail = a@b\nx = nan\n", "line 3"},
+        {"just words\n", "line 1"},
+        {"[server]\n", "line 1"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LocalServerConfig::Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.expectedLine), std::string::npos) << c.text << " -> " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(LocalServerConfig::Parse("[account]\npassword = hunter22\n", error));  // no e-mail
+    EXPECT_EQ(error.find("hunter22"), std::string::npos);
+    EXPECT_FALSE(LocalServerConfig::Parse("[account]\nemail = a@b\nlevel = hunter22\n", error));
+    EXPECT_EQ(error.find("hunter22"), std::string::npos);
+}
+
+TEST(LocalServerConfigTest, UnknownKeysAreWarnedAndSkipped) {
+    engine::LogCapture log;
+    std::string error;
+    const auto config = LocalServerConfig::Parse("colour = blue\nport = 9051\n", error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->Port, 9051);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"colour\""));
+}
+
+TEST(LocalServerConfigTest, ShippedConfigLoadsWithTheDevelopmentAccount) {
+    std::string error;
+    const auto config = LocalServerConfig::Load("assets/local-server.conf", error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->ListenAddress, "127.0.0.1");
+    EXPECT_EQ(config->QueueLength, 0);
+    EXPECT_TRUE(config->RegistrationAllowed);
+    ASSERT_FALSE(config->Accounts.empty());
+    EXPECT_EQ(config->Accounts[0].Email, "dev@localhost");
+}
+
+// The committed development seed must be the private half of the key the
+// client pins under id 0, or no client could ever accept the local server.
+TEST(LocalServerConfigTest, DevelopmentSeedMatchesThePinnedDevelopmentKey) {
+    std::string error;
+    const auto seed = LoadDevSigningSeed("assets/dev-server.conf", error);
+    ASSERT_TRUE(seed) << error;
+    ASSERT_EQ(seed->size(), 32u);
+    const auto publicKey = CryptoPrimitives::Ed25519PublicFromPrivate(
+        std::span<const std::uint8_t, 32>(seed->data(), seed->size()));
+    EXPECT_EQ(CryptoPrimitives::ToHex(publicKey), PinnedServerKeys::DevPublicKeyHex);
+}
+
+TEST(LocalServerConfigTest, MissingOrMalformedKeyFilesAreRefused) {
+    std::string error;
+    EXPECT_FALSE(LoadDevSigningSeed("no/such/file.conf", error));
+    EXPECT_NE(error.find("not found"), std::string::npos);
+    EXPECT_FALSE(LoadDevSigningSeed("assets/local-server.conf", error));  // holds no seed
+}
+
+TEST(LocalServerConfigTest, LoopbackAddresses) {
+    EXPECT_TRUE(IsLoopbackAddress("127.0.0.1"));
+    EXPECT_TRUE(IsLoopbackAddress("127.1.2.3"));
+    for (const char* address : {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256", "localhost", "",
+                                "127..0.1", "::1"}) {
+        EXPECT_FALSE(IsLoopbackAddress(address)) << address;
+    }
+}
+
+TEST(LocalServerConfigTest, BuildVersionsCompareNumerically) {
+    struct Case {
+        const char* left;
+        const char* right;
+        int order;
+    };
+    const Case cases[] = {
+        {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"1.0", "1", 0},   {"1.0.1", "1.0", 1},
+        {"", "0", 0},       {"0.1.0", "0.2", -1}, {"2.0b", "2.0a", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareBuildVersions(c.left, c.right), c.order) << c.left << " " << c.right;
+}
+
+// The rejection record written out from its layout: 167, reason, minimum
+// version u16 LE, then the required build only for ClientBuildTooOld.
+TEST(LocalServerHandshakeTest, ProtocolRejectionBytes) {
+    EXPECT_EQ(BuildProtocolRejection(ProtocolRejectReason::ClientTooOld, "9.9"), (Bytes{167, 1, 3, 0}));
+    EXPECT_EQ(BuildProtocolRejection(ProtocolRejectReason::ClientBuildTooOld, "1.0"),
+              (Bytes{167, 5, 3, 0, 4, 0, '1', '.', '0'}));
+    EXPECT_EQ(BuildProtocolRejection(ProtocolRejectReason::ClientBuildTooOld, ""), (Bytes{167, 5, 3, 0}));
+}
+
+Bytes ConnectData(const std::string& key, const std::string& build) {
+    engine::transport::ByteWriter writer;
+    writer.WriteString(key);
+    writer.WriteString(build);
+    return writer.Bytes();
+}
+
+TEST(LocalServerHandshakeTest, ConnectDataChecks) {
+    struct Case {
+        Bytes data;
+        const char* minBuild;
+        bool accepted;
+        ProtocolRejectReason reason;
+    };
+    const Case cases[] = {
+        {ConnectData("QELT/3", "0.1.0"), "", true, ProtocolRejectReason::Unknown},
+        {ConnectData("QELT/3", "1.2.0"), "1.2", true, ProtocolRejectReason::Unknown},
+        {ConnectData("QELT/2", "0.1.0"), "", false, ProtocolRejectReason::ClientTooOld},
+        {ConnectData("QELT/4", "0.1.0"), "", false, ProtocolRejectReason::ServerTooOld},
+        {ConnectData("QELT/x", "0.1.0"), "", false, ProtocolRejectReason::Unknown},
+        {ConnectData("HELLO", "0.1.0"), "", false, ProtocolRejectReason::Unknown},
+        {ConnectData("QELT/3", "1.1.9"), "1.2", false, ProtocolRejectReason::ClientBuildTooOld},
+        {Bytes{0x05, 0x00, 'Q'}, "", false, ProtocolRejectReason::Unknown},  // prefix past the end
+        {Bytes{}, "", false, ProtocolRejectReason::Unknown},
+    };
+    for (const auto& c : cases) {
+        const auto check = CheckConnectData(c.data, c.minBuild);
+        EXPECT_EQ(check.Accepted, c.accepted) << check.Why;
+        if (!c.accepted) {
+            EXPECT_EQ(check.Reason, c.reason) << check.Why;
+        }
+    }
+}
+
+TEST(LocalServerAccountsTest, SecretsAreCheckedButNotKeptInClear) {
+    LocalServerAccounts accounts;
+    LocalAccountSeed seed;
+    seed.Email = "Dev@Localhost";
+    seed.Password = "dev-password";
+    seed.PlayerId = 4;
+    accounts.Seed({seed}, 0);
+    LocalAccount* account = accounts.FindByEmail("dev@localhost");  // case-insensitive
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->PlayerId, 4);
+    EXPECT_TRUE(accounts.VerifyPassword(*account, "dev-password"));
+    EXPECT_FALSE(accounts.VerifyPassword(*account, "dev-passwore"));
+    EXPECT_FALSE(accounts.VerifyPassword(*account, ""));
+
+    const std::string token = accounts.IssueDeviceToken(*account);
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(accounts.FindByDeviceToken(token), account);
+    EXPECT_EQ(accounts.FindByDeviceToken(token.substr(1)), nullptr);
+    EXPECT_EQ(accounts.FindByDeviceToken(""), nullptr);
+    EXPECT_TRUE(accounts.RevokeDeviceToken(token));
+    EXPECT_EQ(accounts.FindByDeviceToken(token), nullptr);
+    EXPECT_FALSE(accounts.RevokeDeviceToken(token));
+
+    // A new account never reuses a seeded id.
+    EXPECT_NE(accounts.Create("new@localhost", "Newbie", "password-123", 0).PlayerId, 4);
+}
+
+TEST(LocalServerAccountsTest, ResetCodesExpireAndWrongGuessesVoidThem) {
+    LocalServerAccounts accounts;
+    auto& account = accounts.Create("a@localhost", "Alpha", "first-password", 0);
+
+    std::string code = accounts.IssueResetCode(account, 1000);
+    EXPECT_EQ(code.size(), 6u);
+    EXPECT_FALSE(accounts.CheckResetCode(account, code, 1000 + LocalServerAccounts::ResetCodeLifetimeMs));
+
+    code = accounts.IssueResetCode(account, 1000, "777777");
+    EXPECT_EQ(code, "777777");
+    EXPECT_TRUE(accounts.CheckResetCode(account, "777777", 2000));
+    EXPECT_FALSE(accounts.CheckResetCode(account, "777777", 2000));  // used once only
+
+    accounts.IssueResetCode(account, 1000, "123123");
+    for (int i = 0; i < LocalServerAccounts::MaxResetCodeAttempts; ++i) {
+        EXPECT_FALSE(accounts.CheckResetCode(account, "000000", 2000));
+    }
+    EXPECT_FALSE(accounts.CheckResetCode(account, "123123", 2000));  // voided by the guesses
+}
+
+TEST(LocalServerAccountsTest, PasswordNicknameAndEmailRules) {
+    EXPECT_EQ(LocalServerAccounts::CheckPassword("short"), PasswordRule::TooShort);
+    EXPECT_EQ(LocalServerAccounts::CheckPassword(std::string(65, 'x')), PasswordRule::TooLong);
+    EXPECT_EQ(LocalServerAccounts::CheckPassword("Password"), PasswordRule::TooCommon);
+    EXPECT_EQ(LocalServerAccounts::CheckPassword("a-fine-passphrase"), PasswordRule::Ok);
+    EXPECT_EQ(LocalServerAccounts::CheckNickname("ab"), NicknameRule::Invalid);
+    EXPECT_EQ(LocalServerAccounts::CheckNickname("has space"), NicknameRule::Invalid);
+    EXPECT_EQ(LocalServerAccounts::CheckNickname("<b>bold</b>"), NicknameRule::Invalid);
+    EXPECT_EQ(LocalServerAccounts::CheckNickname("Admin"), NicknameRule::Reserved);
+    EXPECT_EQ(LocalServerAccounts::CheckNickname("Sea_Wolf7"), NicknameRule::Ok);
+    EXPECT_TRUE(LocalServerAccounts::IsPlausibleEmail("dev@localhost"));
+    for (const char* bad : {"", "@x", "x@", "no-at", "a@b@c", "a b@c"}) {
+        EXPECT_FALSE(LocalServerAccounts::IsPlausibleEmail(bad)) << bad;
+    }
+}
+
+}  // namespace

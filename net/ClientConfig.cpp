@@ -45,7 +45,7 @@ ClientConfig ClientConfig::Parse(std::string_view text) {
         } else if (key.size() == 19 && key.substr(0, 18) == "pinned_server_key_" && key[18] >= '0' && key[18] <= '2') {
             if (!value.empty()) config.pinnedServerKeys[static_cast<std::size_t>(key[18] - '0')] = value;
         } else {
-            engine::Log::Warning("[ClientConfig] Unknown key '" + std::string(key) + "' - skipped");
+            engine::Log::Warning("[ClientConfig] Unknown key '" + engine::LogSafeText(key) + "' - skipped");
         }
     }
     return config;

@@ -8,6 +8,7 @@
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelResponder.h"
+#include "net/crypto/SessionCrypto.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerHandshake.h"
@@ -66,6 +67,13 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
       output_(std::make_unique<ServerOutput>(connections_, now_)) {
     now_ = SystemNowMs();
     accounts_->Seed(config_.Accounts, now_);
+    // Only keyed hashes of the development passwords stay.
+    for (auto& seed : config_.Accounts) {
+        Network::Crypto::SessionCrypto::Wipe(
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(seed.Password.data()), seed.Password.size()));
+        seed.Password.clear();
+        seed.Password.shrink_to_fit();
+    }
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
@@ -199,7 +207,7 @@ void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
         return;
     }
     engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() + ": " +
-                         check.Why);
+                         engine::LogSafeText(check.Why));
     const auto data = BuildProtocolRejection(check.Reason, config_.MinClientBuild);
     request.Reject(data);
 }
@@ -275,7 +283,8 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     }
     auto result = responder_->Respond(*hello);
     if (!result.Accepted()) {
-        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) + " refused: " + result.Refusal);
+        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) + " refused: " +
+                             engine::LogSafeText(result.Refusal));
         RejectProtocol(connection, static_cast<std::uint8_t>(result.Reason));
         return;
     }
@@ -290,12 +299,11 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
 void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram) {
     Network::Crypto::EnvelopeReject reject{};
     if (!connection.Session->OpenInto(datagram, plaintext_, reject)) {
-        engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": " +
-                             std::string(Network::Crypto::EnvelopeRejectName(reject)));
+        LogDropped(connection, Network::Crypto::EnvelopeRejectName(reject));
         return;
     }
     if (plaintext_.size() < 2) {
-        engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": no packet type");
+        LogDropped(connection, "no packet type");
         return;
     }
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
@@ -306,9 +314,16 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
                                  PeerText(connection));
         }
     } catch (const std::exception& error) {
-        engine::Log::Warning("[LocalServer] Dropped packet type " + std::to_string(type) + " from " +
-                             PeerText(connection) + ": " + error.what());
+        LogDropped(connection, "packet type " + std::to_string(type) + ": " + engine::LogSafeText(error.what()));
     }
+}
+
+void LocalServer::LogDropped(const ServerConnection& connection, std::string_view why) {
+    // Power-of-two spacing, as the transport does, so a flood cannot flood the log.
+    ++droppedDatagrams_;
+    if ((droppedDatagrams_ & (droppedDatagrams_ - 1)) != 0) return;
+    engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": " + std::string(why) +
+                         " (" + std::to_string(droppedDatagrams_) + " so far)");
 }
 
 void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {

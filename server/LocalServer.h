@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -118,6 +119,7 @@ private:
     void HandleHello(ServerConnection& connection, std::span<const std::uint8_t> datagram);
     void HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram);
     void RejectProtocol(ServerConnection& connection, std::uint8_t reason);
+    void LogDropped(const ServerConnection& connection, std::string_view why);
     ServerConnection* Find(engine::transport::IPeer& peer);
     ServerConnection* FindPlayer(std::int32_t playerId) const;
     void RunPostedTasks();
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<LocalServerSessions> sessions_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;
+    std::uint64_t droppedDatagrams_ = 0;
     std::int64_t now_ = 0;
 
     std::atomic<std::uint16_t> port_{0};

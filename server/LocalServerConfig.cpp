@@ -181,7 +181,7 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         const bool known = account != nullptr ? ApplyAccountKey(*account, key, value, bad)
                                               : ApplyServerKey(config, key, value, bad);
         if (!known) {
-            engine::Log::Warning("[LocalServerConfig] Unknown key \"" + std::string(key) + "\" on line " +
+            engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +
                                  std::to_string(lineNumber) + " ignored");
         } else if (bad) {
             // The value is left out of the message: it may be a password.

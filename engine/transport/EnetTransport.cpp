@@ -164,6 +164,8 @@ public:
         ENetAddress any{};
         any.host = ENET_HOST_ANY;
         any.port = 0;
+        if (!Settings().localAddress.empty() && enet_address_set_host_ip(&any, Settings().localAddress.c_str()) != 0)
+            return false;
         return Open(any, kClientPeerLimit);
     }
 

@@ -195,6 +195,9 @@ struct TransportSettings {
     // Where SendBroadcast goes. Keep it on the loopback network in tests, CI and
     // the local demo; a LAN deployment sets "255.255.255.255" (or its subnet's).
     std::string broadcastAddress = "127.0.0.1";
+    // Client: the local address its socket binds (empty = any). Tests give
+    // clients other loopback addresses (127.0.0.2, ...) to act as other hosts.
+    std::string localAddress;
     // This side's wall clock for the remote clock delta; empty = SystemUnixTicks.
     // Tests give a server a skewed clock through it.
     WallClock wallClock;

@@ -139,11 +139,34 @@ TEST_F(LocalServerSessionTest, ForgedAndMalformedDatagramsAreDroppedAndTheSessio
 
     const auto login = Login(client, "dev@localhost", "dev-password");
     EXPECT_TRUE(login.Success);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "AuthFailed"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NotAnEnvelope"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TooShort"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Dropped packet type 3"));
+    // Drops are logged at the 1st, 2nd, 4th, 8th, ... of them (the 3rd, TooShort, is counted only).
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "AuthFailed (1 so far)"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NotAnEnvelope (2 so far)"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "TooShort"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "packet type 3"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No handler for packet type 72"));
+
+    // A flood of forged datagrams leaves a handful of lines.
+    engine::LogCapture flood;
+    for (int i = 0; i < 200; ++i) client.SendRaw(forged);
+    Barrier(client);
+    EXPECT_LE(flood.Count(engine::LogLevel::Warning), 8u);
+    EXPECT_GE(flood.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST_F(LocalServerSessionTest, OutsideTextReachesTheLogEscaped) {
+    StartServer();
+    ScriptedClient client;
+    Secure(client);
+    engine::LogCapture log;
+    const std::string forgedEmail = "x@y\n[LocalServer] dev@localhost logged in as player 1\x1b[2J\xff";
+    EXPECT_FALSE(Login(client, forgedEmail, "whatever-password").Success);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_EQ(entry.text.find('\n'), std::string::npos) << entry.text;
+        EXPECT_EQ(entry.text.find('\x1b'), std::string::npos) << entry.text;
+        EXPECT_EQ(entry.text.find('\xff'), std::string::npos) << entry.text;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "x@y\\x0A[LocalServer]"));
 }
 
 // --- login ------------------------------------------------------------------------------
@@ -195,6 +218,32 @@ TEST_F(LocalServerSessionTest, WrongCredentialsAreRefusedAndRepeatedFailuresRate
     now += 2 * 60 * 1000;
     EXPECT_TRUE(Login(client, "dev@localhost", "dev-password").Success);
     EXPECT_EQ(log.AllText().find("wrong-password"), std::string::npos);
+}
+
+TEST_F(LocalServerSessionTest, FailedLoginsFromOneSourceDoNotLockTheOwnerOut) {
+    config.MaxFailedLogins = 3;
+    StartServer();
+    ScriptedClient attacker;
+    Secure(attacker);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Login(attacker, "dev@localhost", "guess-" + std::to_string(i)).Success);
+    // The source that failed is throttled, even with the right password...
+    EXPECT_EQ(Login(attacker, "DEV@localhost", "dev-password").ErrorCode, Packets::LoginErrorCode::RateLimited);
+    // ...but the owner, from another loopback address, logs in.
+    ScriptedClient owner([](auto listener, engine::transport::TransportSettings settings) {
+        settings.localAddress = "127.0.0.2";
+        return engine::transport::CreateEnetClient(std::move(listener), std::move(settings));
+    });
+    Secure(owner);
+    EXPECT_TRUE(Login(owner, "dev@localhost", "dev-password").Success);
+}
+
+TEST_F(LocalServerSessionTest, ClearTextDevelopmentPasswordsAreWipedOnceHashed) {
+    StartServer();
+    ASSERT_FALSE(server->Config().Accounts.empty());
+    for (const auto& seed : server->Config().Accounts) EXPECT_TRUE(seed.Password.empty()) << seed.Email;
+    ScriptedClient client;
+    Secure(client);
+    EXPECT_TRUE(Login(client, "second@localhost", "second-password").Success);
 }
 
 TEST_F(LocalServerSessionTest, DeviceTokenLogsInUntilItIsForgotten) {

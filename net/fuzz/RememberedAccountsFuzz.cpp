@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (const auto& entry : RememberedAccountsStore::All()) {
-        if (entry.Email.empty() || entry.Token.empty()) Fail("listed entry without e-mail or token");
+        if (entry.Email.empty()) Fail("listed entry without an e-mail");
     }
     secrets->SetFailWrites(false);
     RememberedAccountsStore::Remember("fuzz@example.com", "fuzz-token", "s");

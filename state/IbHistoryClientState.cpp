@@ -1,9 +1,7 @@
 #include "state/IbHistoryClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void IbHistoryClientState::Reset() { State::ResetTrace::Record("IbHistoryClientState"); }
+void IbHistoryClientState::Reset() {}
 
 }  // namespace QELT::Network

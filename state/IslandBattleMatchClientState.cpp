@@ -1,12 +1,10 @@
 #include "state/IslandBattleMatchClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void IslandBattleMatchClientState::Reset() { State::ResetTrace::Record("IslandBattleMatchClientState"); }
-void IslandBattleMatchClientState::ClearPanel() { State::ResetTrace::Record("IslandBattleMatchClientState::ClearPanel"); }
-void IslandBattleMatchClientState::ClearLastResult() { State::ResetTrace::Record("IslandBattleMatchClientState::ClearLastResult"); }
+void IslandBattleMatchClientState::Reset() {}
+void IslandBattleMatchClientState::ClearPanel() {}
+void IslandBattleMatchClientState::ClearLastResult() {}
 void IslandBattleMatchClientState::EnsureHudIfActive() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/IslandBattleMetaClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void IslandBattleMetaClientState::Reset() { State::ResetTrace::Record("IslandBattleMetaClientState"); }
+void IslandBattleMetaClientState::Reset() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/RankingClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void RankingClientState::Reset() { State::ResetTrace::Record("RankingClientState"); }
+void RankingClientState::Reset() {}
 
 }  // namespace QELT::State

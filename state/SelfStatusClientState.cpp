@@ -1,10 +1,8 @@
 #include "state/SelfStatusClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void SelfStatusClientState::Reset() { State::ResetTrace::Record("SelfStatusClientState"); }
+void SelfStatusClientState::Reset() {}
 
 std::int32_t SelfStatusClientState::RemainingMs(SelfStatusId /*id*/) { return 0; }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 #include "net/crypto/CryptoPrimitives.h"
 
@@ -133,14 +134,14 @@ std::optional<std::string> ReadServerFile(const std::string& path, const char* w
         return std::nullopt;
     }
     resolvedPath = *resolved;
-    std::ifstream in(resolvedPath, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot read ") + what + ": " + resolvedPath;
+    // Opened without blocking; only a regular file is read.
+    engine::kvfile::ReadResult read = engine::kvfile::ReadFile(resolvedPath, false, 1u << 20);
+    if (read.status != engine::kvfile::ReadStatus::Ok) {
+        error = std::string("cannot read ") + what + ": " +
+                (read.status == engine::kvfile::ReadStatus::Missing ? resolvedPath : read.error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(read.bytes);
 }
 
 // Calls visit(lineNumber, line) for every line that is neither blank nor a

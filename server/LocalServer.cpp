@@ -112,6 +112,8 @@ bool LocalServer::Start(std::uint16_t port) {
     transport::TransportSettings settings;
     settings.unconnectedMessagesEnabled = true;  // answers LAN discovery
     settings.broadcastAddress = "127.0.0.1";
+    settings.maxConnectAttempts = RequestDeadlineMs / settings.reconnectDelayMs;
+    settings.maxPeersPerAddress = MaxConnectionsPerAddress;
     listener_ = std::make_shared<Listener>(*this);
     transport_ = options_.Transport ? options_.Transport(listener_, settings)
                                     : transport::CreateEnetServer(listener_, settings);
@@ -168,12 +170,23 @@ void LocalServer::Poll() {
 
 void LocalServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
-    // A connection that never says hello does not hold its slot for ever.
+    // A connection that stops half-way does not hold its slot for long.
     for (auto& connection : connections_) {
-        if (connection->State == ServerConnection::Phase::AwaitingHello &&
-            now_ - connection->ConnectedAtMs >= CryptoProtocol::HandshakeTimeoutMs) {
-            engine::Log::Warning("[LocalServer] " + PeerText(*connection) + " sent no ClientHello in time");
-            RejectProtocol(*connection, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        ServerConnection& c = *connection;
+        if (c.State == ServerConnection::Phase::AwaitingHello) {
+            if (now_ - c.ConnectedAtMs < HelloDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " sent no ClientHello in time");
+            RejectProtocol(c, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        } else if (c.State == ServerConnection::Phase::Secure && !c.IsLoggedIn() && !c.Queue) {
+            if (now_ - c.SecureAtMs < LoginDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not log in in time");
+            c.State = ServerConnection::Phase::Closing;
+            c.Peer->Disconnect();
+        } else if (c.State == ServerConnection::Phase::Secure && c.IsLoggedIn() && !c.InWorld) {
+            if (now_ - c.LoggedInAtMs < ReadyDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not become ready in time");
+            c.State = ServerConnection::Phase::Closing;
+            c.Peer->Disconnect();
         }
     }
     sessions_->Tick();
@@ -201,6 +214,17 @@ std::int64_t LocalServer::SystemNowMs() {
 // --- connections ---------------------------------------------------------------
 
 void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
+    // The transport keeps to the per-address limit too; this covers the peers
+    // it handed over already.
+    int fromAddress = 0;
+    for (const auto& connection : connections_)
+        fromAddress += connection->Peer != nullptr && connection->Peer->Address() == request.RemoteEndpoint().address;
+    if (fromAddress >= MaxConnectionsPerAddress) {
+        engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() +
+                             ": too many connections from that address");
+        request.Reject(BuildProtocolRejection(ProtocolRejectReason::TooManyAttempts, config_.MinClientBuild));
+        return;
+    }
     const auto check = CheckConnectData(request.Data(), config_.MinClientBuild);
     if (check.Accepted) {
         request.Accept();
@@ -292,6 +316,7 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     connection.Peer->Send(serverHello, transport::DeliveryMethod::ReliableOrdered);
     connection.Session = std::move(result.Session);
     connection.State = ServerConnection::Phase::Secure;
+    connection.SecureAtMs = now_;
     engine::Log::Info("[LocalServer] Secure channel with " + PeerText(connection) +
                       " ready (fingerprint " + connection.Session->Fingerprint() + ")");
 }

@@ -106,6 +106,18 @@ public:
 
     static std::int64_t SystemNowMs();
 
+    // Each state of a connection has a deadline shorter than the client's wait
+    // for it, so that connections which stop half-way never hold the server:
+    // the transport's connect request (2 s), the hello (3 s), the login after
+    // the channel is up (10 s; a queued login waits in the queue) and the ready
+    // after the login (20 s).
+    static constexpr int RequestDeadlineMs = 2000;
+    static constexpr std::int64_t HelloDeadlineMs = 3000;
+    static constexpr std::int64_t LoginDeadlineMs = 10000;
+    static constexpr std::int64_t ReadyDeadlineMs = 20000;
+    // Connections at once from one source address.
+    static constexpr int MaxConnectionsPerAddress = 8;
+
 private:
     class Listener;
     friend class Listener;

@@ -200,6 +200,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     }
     connection.Account = &account;
     connection.SessionToken = NewSessionToken();
+    connection.LoggedInAtMs = output_.NowMs();
     connection.Ship = ShipMotion::At(account.X, account.Y, output_.NowMs());
 
     Packets::LoginResponse response;

@@ -37,7 +37,9 @@ constexpr enet_uint32 kStopMarker = 0x51454C54;
 // sequence, so an accept precedes the first payload and close data follows the
 // last); channel 1 carries pings and pongs unsequenced.
 constexpr std::size_t kChannelCount = 2;
-constexpr std::size_t kServerPeerLimit = 64;
+// Room for many clients besides the connections of a host that holds as many
+// as its per-address limit allows.
+constexpr std::size_t kServerPeerLimit = 256;
 // Room for every connect attempt of one connection and for closing links
 // while reconnecting.
 constexpr std::size_t kClientPeerLimit = 16;
@@ -424,6 +426,12 @@ private:
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (ServerSide()) {
+                    const Endpoint from = ToEndpoint(event.peer->address);
+                    if (AtAddressLimitLocked(from.address)) {
+                        DropLocked("too many connections from one address");
+                        enet_peer_disconnect_now(event.peer, kStopMarker);
+                        break;
+                    }
                     std::shared_ptr<Peer> added = AddPeerLocked(ToEndpoint(event.peer->address));
                     added->link = event.peer;
                     event.peer->data = added.get();
@@ -460,6 +468,12 @@ private:
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (peer == nullptr) break;
                 event.peer->data = nullptr;
+                if (!ServerSide() && peer->State() == PeerState::Connecting && event.data == kStopMarker) {
+                    // The server closed the attempt on purpose (full, or stopping): no retry.
+                    peer->link = nullptr;
+                    CloseLocked(*peer, DisconnectReason::ConnectionRejected, {}, true, Release::Silent);
+                    break;
+                }
                 if (!ServerSide() && peer->State() == PeerState::Connecting) {
                     // One attempt given up: the others, or the next, may still connect.
                     ForgetAttempt(event.peer);

@@ -228,6 +228,15 @@ std::shared_ptr<Peer> HostLogic::AddPeerLocked(Endpoint endpoint) {
     return peer;
 }
 
+bool HostLogic::AtAddressLimitLocked(const std::string& address) const {
+    if (!serverSide_ || settings_.maxPeersPerAddress <= 0) return false;
+    int count = 0;
+    for (const auto& peer : peers_) {
+        if (peer->State() != PeerState::Disconnected && peer->RemoteEndpoint().address == address) ++count;
+    }
+    return count >= settings_.maxPeersPerAddress;
+}
+
 std::shared_ptr<Peer> HostLogic::NewServerPeerLocked(Endpoint endpoint,
                                                      std::span<const std::uint8_t> connectData) {
     if (serverPeer_) {

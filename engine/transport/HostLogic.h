@@ -211,6 +211,8 @@ protected:
 
     // For the substrate, with the lock held.
     std::shared_ptr<Peer> AddPeerLocked(Endpoint endpoint);
+    // Server: a new peer from this address would pass Settings().maxPeersPerAddress.
+    bool AtAddressLimitLocked(const std::string& address) const;
     // Client: a new server peer with its connect data. The previous one is
     // closed without an event; its object stays valid until Stop, so a pointer
     // the user still holds reads as disconnected instead of dangling.

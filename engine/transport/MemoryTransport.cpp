@@ -200,6 +200,10 @@ public:
             const bool request = !datagram.bytes.empty() &&
                                  datagram.bytes[0] == static_cast<std::uint8_t>(FrameTag::ConnectRequest);
             if (!ServerSide() || !request) return;  // stray datagram of a connection that is gone
+            if (AtAddressLimitLocked(datagram.from.address)) {
+                DropLocked("too many connections from one address");
+                return;
+            }
             peer = AddPeerLocked(datagram.from).get();
         }
         HandleFrameLocked(*peer, datagram.bytes, datagram.reliable);

@@ -181,7 +181,7 @@ inline constexpr std::size_t kDefaultMaxConnectDataBytes = 4096;
 struct TransportSettings {
     int updateIntervalMs = 15;            // how often the transport services its socket
     int pingIntervalMs = 500;             // one ping per peer per interval
-    int maxConnectAttempts = 10;          // connect deadline = attempts x delay
+    int maxConnectAttempts = 10;          // connect deadline = attempts x delay (server: for the request)
     int reconnectDelayMs = 500;
     int disconnectTimeoutMs = 5000;       // silence deadline of a connected peer
     // A payload larger than this is neither sent (Send returns false) nor
@@ -195,6 +195,9 @@ struct TransportSettings {
     // Where SendBroadcast goes. Keep it on the loopback network in tests, CI and
     // the local demo; a LAN deployment sets "255.255.255.255" (or its subnet's).
     std::string broadcastAddress = "127.0.0.1";
+    // Server: connections at once from one source address (0 = no limit);
+    // one more is closed as soon as it arrives, before it takes any state.
+    int maxPeersPerAddress = 0;
     // Client: the local address its socket binds (empty = any). Tests give
     // clients other loopback addresses (127.0.0.2, ...) to act as other hosts.
     std::string localAddress;

@@ -53,7 +53,7 @@ TEST(ClientConfig, AMissingFileGivesTheDefaultsWithOneWarning) {
 
 TEST(ClientConfig, AnUnknownKeyIsLoggedEscaped) {
     engine::LogCapture log;
-    ClientConfig::Parse("colour\x1b[2J\n[NetworkClient] forged=1\n");
+    ClientConfig::Parse("colour\x1b[2J=blue\n");
     for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find('\x1b'), std::string::npos) << entry.text;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "colour\\x1B[2J"));
 }

@@ -467,6 +467,14 @@ void DamagedFile::Mark(const std::string& path) {
     _keepAs = path + ".damaged-" + stamp;
 }
 
+void DamagedFile::MarkWithWarning(const std::string& path, std::string_view logTag, std::string_view why,
+                                  const std::string& stillRead, std::string_view nextReplacement) {
+    Mark(path);
+    engine::Log::Warning(std::string(logTag) + " " + path + " is damaged (" + std::string(why) + "): " + stillRead +
+                         " still read; the file is left as it is until the next " + std::string(nextReplacement) +
+                         ", which keeps it as " + _keepAs + ".");
+}
+
 bool DamagedFile::KeepAside(std::string_view logTag, std::string* error) {
     if (!Marked()) return true;
     for (int n = 0; n < 100; ++n) {

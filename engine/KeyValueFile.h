@@ -90,6 +90,11 @@ public:
     // Notes that path holds damaged data and picks the dated name from the
     // current UTC time.
     void Mark(const std::string& path);
+    // Mark, with the one warning of the load: why the file is not sound, how
+    // much of it still reads ("3 values"), and the name it will be kept as at
+    // the next replacement ("save", "change").
+    void MarkWithWarning(const std::string& path, std::string_view logTag, std::string_view why,
+                         const std::string& stillRead, std::string_view nextReplacement);
     bool Marked() const { return !_path.empty(); }
     // The dated name the file will be kept under.
     const std::string& KeepAs() const { return _keepAs; }

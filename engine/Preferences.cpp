@@ -134,10 +134,8 @@ void FilePreferenceStore::Load() {
     if (!loaded.present) {
         Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + loaded.error + ").");
     } else if (!loaded.ok) {
-        damaged_.Mark(path_);
-        Log::Warning("[Preferences] " + path_ + " is damaged (" + loaded.error + "): " +
-                     std::to_string(values.size()) + " values still read; the file is left as it is until the " +
-                     "next save, which keeps it as " + damaged_.KeepAs() + ".");
+        damaged_.MarkWithWarning(path_, "[Preferences]", loaded.error, std::to_string(values.size()) + " values",
+                                 "save");
     }
     Replace(std::move(values));
 }

@@ -78,10 +78,8 @@ void FileSecretStore::Load() {
     if (!loaded.present) {
         Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + loaded.error + ").");
     } else if (!loaded.ok) {
-        damaged_.Mark(path_);
-        Log::Warning("[SecretStore] " + path_ + " is damaged (" + loaded.error + "): " +
-                     std::to_string(values_.size()) + " secrets still read; the file is left as it is until the " +
-                     "next change, which keeps it as " + damaged_.KeepAs() + ".");
+        damaged_.MarkWithWarning(path_, "[SecretStore]", loaded.error, std::to_string(values_.size()) + " secrets",
+                                 "change");
     }
 }
 

@@ -108,12 +108,15 @@ public:
 
     // Each state of a connection has a deadline shorter than the client's wait
     // for it, so that connections which stop half-way never hold the server:
-    // the transport's connect request (2 s), the hello (3 s), the login after
-    // the channel is up (10 s; a queued login waits in the queue) and the ready
-    // after the login (20 s).
+    // the transport's connect request (2 s, against the client's 5 s connect),
+    // the hello (8 s, against its 10 s wait for the channel; a hello can take
+    // seconds through heavy loss), the login after the channel is up (12 s,
+    // against its 15 s wait for the answer; a queued login waits in the queue)
+    // and the ready after the login (20 s, against its 10 s scene and 15 s
+    // ship-data waits).
     static constexpr int RequestDeadlineMs = 2000;
-    static constexpr std::int64_t HelloDeadlineMs = 3000;
-    static constexpr std::int64_t LoginDeadlineMs = 10000;
+    static constexpr std::int64_t HelloDeadlineMs = 8000;
+    static constexpr std::int64_t LoginDeadlineMs = 12000;
     static constexpr std::int64_t ReadyDeadlineMs = 20000;
     // Connections at once from one source address.
     static constexpr int MaxConnectionsPerAddress = 8;

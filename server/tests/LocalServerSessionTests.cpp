@@ -82,7 +82,7 @@ TEST_F(LocalServerSessionTest, SilentOrNoisyPeersBeforeTheHelloAreSentAway) {
     ScriptedClient silent;
     ASSERT_TRUE(silent.Connect(server->Port()));
     ASSERT_TRUE(Step(silent, [&] { return silent.IsConnected() && server->ConnectionCount() == 1; }));
-    now += QELT::Network::Crypto::CryptoProtocol::HandshakeTimeoutMs;
+    now += LocalServer::HelloDeadlineMs;
     ASSERT_TRUE(Step(silent, [&] { return silent.IsDisconnected(); }));
     EXPECT_EQ(silent.DisconnectData(), (Bytes{167, 3, 3, 0}));
 

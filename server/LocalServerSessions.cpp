@@ -135,7 +135,8 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
 }
 
 std::string LocalServerSessions::ThrottleKey(const ServerConnection& connection, const LocalAccount& account) {
-    return connection.Peer->Address() + "/" + std::to_string(account.PlayerId);
+    const std::string source = connection.Peer != nullptr ? connection.Peer->Address() : std::string();
+    return source + "/" + std::to_string(account.PlayerId);
 }
 
 void LocalServerSessions::ForgetThrottles(const LocalAccount& account) {

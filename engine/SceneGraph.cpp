@@ -224,6 +224,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
         localScale_ = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
     }
     detail::EngineAccess::RefreshActivity(this);
+    detail::EngineAccess::NotifyParentChanged(this);
     return true;
 }
 
@@ -348,6 +349,8 @@ void DontDestroyOnLoad(Object* object) {
     if (object && !object->IsDestroyed()) detail::EngineAccess::MarkPersistent(object);
 }
 
+std::uint64_t StructureVersion() { return State().structureVersion; }
+
 Object* FindObject(std::string_view name) {
     Object* found = nullptr;
     ForEachLoadedObject([&](Object& o) {
@@ -434,6 +437,15 @@ std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
     o->scene_ = nullptr;
     ++State().structureVersion;
     return owned;
+}
+
+void EngineAccess::NotifyParentChanged(Object* o) {
+    // Indexed walks: a callback may add components or children.
+    for (size_t i = 0; i < o->components_.size() && !o->IsDestroyed(); ++i) {
+        Component* c = o->components_[i].get();
+        if (!c->IsDestroyed()) Invoke(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
+    }
+    for (size_t i = 0; i < o->children_.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->children_[i].get());
 }
 
 void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {

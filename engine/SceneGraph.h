@@ -86,6 +86,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // After the host object or one of its ancestors got a new parent (SetParent).
+    virtual void OnTransformParentChanged() {}
 
     // Shortcuts to the host object.
     template <typename T>
@@ -352,6 +354,10 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         includeInactive);
     return out;
 }
+
+// Rises whenever an object is created, destroyed, re-parented or moved among its
+// siblings, or a component is added or destroyed; caches of the tree compare it.
+std::uint64_t StructureVersion();
 
 // The first active object with that name / tag in the loaded scenes.
 Object* FindObject(std::string_view name);

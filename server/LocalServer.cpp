@@ -13,6 +13,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerStandings.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -77,6 +78,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
+    standings_ = std::make_unique<LocalServerStandings>(*accounts_, *output_);
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -334,7 +336,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
-        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body)) {
+        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
+            !standings_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

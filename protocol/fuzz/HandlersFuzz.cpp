@@ -33,7 +33,7 @@ using QELT::Network::Handlers::NetworkHandlerContext;
 
 struct World {
     engine::TestEngine eng;
-    NetworkHandlerContext context;
+    NetworkHandlerContext context{[] { return 42; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<IPacketHandler>> handlers;
     std::vector<PacketType> types;
@@ -51,7 +51,6 @@ struct World {
         manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
-        context.LocalPlayerId = 42;
         context.IsGameplaySceneBound = true;
         QELT::Network::Handlers::RegisterAllHandlers(
             context, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {

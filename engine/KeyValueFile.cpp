@@ -11,8 +11,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <set>
+
+#include "engine/Log.h"
 
 namespace engine::kvfile {
 
@@ -183,68 +187,126 @@ std::optional<std::string> Unescape(std::string_view escaped) {
     return out;
 }
 
+namespace {
+
+// One entry line, checked; nullopt (and why) when it is not well formed.
+std::optional<Entry> ParseEntry(std::string_view line, std::string& why) {
+    std::vector<std::string_view> fields = SplitTabs(line);
+    if (fields.size() != 3 || fields[0].size() != 1) {
+        why = "malformed entry";
+        return std::nullopt;
+    }
+    Entry entry;
+    entry.type = fields[0][0];
+    auto key = Unescape(fields[1]);
+    auto value = Unescape(fields[2]);
+    if (!key || !value) {
+        why = "bad escape";
+        return std::nullopt;
+    }
+    switch (entry.type) {
+        case 'i': {
+            std::int32_t v = 0;
+            if (!ParseWhole(*value, v)) {
+                why = "bad integer";
+                return std::nullopt;
+            }
+            break;
+        }
+        case 'f': {
+            float v = 0;
+            if (!ParseWhole(*value, v)) {
+                why = "bad number";
+                return std::nullopt;
+            }
+            break;
+        }
+        case 's':
+            break;
+        default:
+            why = "unknown entry type";
+            return std::nullopt;
+    }
+    entry.key = std::move(*key);
+    entry.value = std::move(*value);
+    return entry;
+}
+
+bool IsEndMarker(std::string_view line) { return line.substr(0, 4) == "end\t"; }
+
+}  // namespace
+
 ParseResult Parse(std::string_view bytes, std::string_view magic) {
     ParseResult result;
-    auto fail = [&](std::string why) {
-        result.ok = false;
-        result.entries.clear();
-        result.error = std::move(why);
+    if (bytes.empty()) {
+        result.error = "empty file";
         return result;
-    };
-    if (bytes.empty()) return fail("empty file");
+    }
     size_t headerEnd = bytes.find('\n');
-    if (headerEnd == std::string_view::npos) return fail("truncated header");
+    if (headerEnd == std::string_view::npos) {
+        result.error = "truncated header";
+        return result;
+    }
+    // The header: the magic word, a space, the version. A magic with one
+    // damaged byte still marks a file of this kind; another version does not.
     std::string_view header = bytes.substr(0, headerEnd);
-    if (header.size() != magic.size() + 1 + kVersion.size() || header.substr(0, magic.size()) != magic ||
-        header[magic.size()] != ' ')
-        return fail("not a file of this kind");
-    if (header.substr(magic.size() + 1) != kVersion) return fail("unsupported format version");
+    const std::size_t versionAt = magic.size() + 1;
+    if (header.size() != versionAt + kVersion.size() || header[magic.size()] != ' ') {
+        result.error = "not a file of this kind";
+        return result;
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < magic.size(); ++i) differing += header[i] != magic[i];
+    if (differing > 1) {
+        result.error = "not a file of this kind";
+        return result;
+    }
+    if (header.substr(versionAt) != kVersion) {
+        result.error = "unsupported format version";
+        return result;
+    }
+    if (differing != 0) result.error = "damaged header";
 
+    // Every line up to the end marker; the first fault is the one reported,
+    // and later well-formed lines are still kept.
     std::set<std::string, std::less<>> seen;
     size_t pos = headerEnd + 1;
     int lineNumber = 1;
+    auto fault = [&](std::string why) {
+        if (result.error.empty()) result.error = "line " + std::to_string(lineNumber) + ": " + std::move(why);
+    };
     while (true) {
         ++lineNumber;
         size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos) return fail("truncated (no end marker)");
-        std::string_view line = bytes.substr(pos, end - pos);
-        std::vector<std::string_view> fields = SplitTabs(line);
-        std::string where = "line " + std::to_string(lineNumber) + ": ";
-        if (fields.size() == 3 && fields[0] == "end") {
-            std::uint64_t count = 0;
-            if (!ParseWhole(fields[1], count) || count != result.entries.size())
-                return fail(where + "entry count does not match");
-            if (fields[2] != Hex8(Crc32(bytes.substr(0, pos)))) return fail(where + "checksum does not match");
-            if (end + 1 != bytes.size()) return fail(where + "data after the end marker");
-            result.ok = true;
+        if (end == std::string_view::npos) {
+            // A last line without its line end may be cut short: it is not kept.
+            if (result.error.empty()) result.error = "truncated (no end marker)";
             return result;
         }
-        if (fields.size() != 3 || fields[0].size() != 1) return fail(where + "malformed entry");
-        Entry entry;
-        entry.type = fields[0][0];
-        auto key = Unescape(fields[1]);
-        auto value = Unescape(fields[2]);
-        if (!key || !value) return fail(where + "bad escape");
-        switch (entry.type) {
-            case 'i': {
-                std::int32_t v = 0;
-                if (!ParseWhole(*value, v)) return fail(where + "bad integer");
-                break;
+        std::string_view line = bytes.substr(pos, end - pos);
+        if (IsEndMarker(line)) {
+            std::vector<std::string_view> fields = SplitTabs(line);
+            std::uint64_t count = 0;
+            if (fields.size() != 3 || !ParseWhole(fields[1], count) || count != result.entries.size()) {
+                fault("entry count does not match");
+            } else if (fields[2] != Hex8(Crc32(bytes.substr(0, pos)))) {
+                fault("checksum does not match");
+            } else if (end + 1 != bytes.size()) {
+                fault("data after the end marker");
             }
-            case 'f': {
-                float v = 0;
-                if (!ParseWhole(*value, v)) return fail(where + "bad number");
-                break;
-            }
-            case 's':
-                break;
-            default:
-                return fail(where + "unknown entry type");
+            result.ok = result.error.empty();
+            return result;
         }
-        if (!seen.insert(*key).second) return fail(where + "duplicate key");
-        entry.key = std::move(*key);
-        entry.value = std::move(*value);
-        result.entries.push_back(std::move(entry));
+        std::string why;
+        if (auto entry = ParseEntry(line, why)) {
+            if (seen.insert(entry->key).second) {
+                result.entries.push_back(std::move(*entry));
+            } else {
+                fault("duplicate key");
+            }
+        } else {
+            fault(std::move(why));
+        }
         pos = end + 1;
     }
 }
@@ -270,10 +332,11 @@ std::string Serialize(std::string_view magic, const std::vector<Entry>& entries)
 
 ReadResult ReadFile(const std::string& path, bool privateFile, std::size_t maxBytes) {
     ReadResult r;
-    int flags = O_RDONLY | O_CLOEXEC | (privateFile ? O_NOFOLLOW : 0);
+    // O_NONBLOCK: opening a named pipe must not wait for a writer.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (privateFile ? O_NOFOLLOW : 0);
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             r.status = ReadStatus::Missing;
         } else {
             r.error = ErrnoText("cannot open", path);
@@ -339,6 +402,7 @@ LoadResult Load(const std::string& path, std::string_view magic, bool privateFil
     LoadResult result;
     ReadResult read = ReadFile(path, privateFile);
     result.modeFixed = read.modeFixed;
+    result.present = read.status != ReadStatus::Missing;
     if (read.status == ReadStatus::Missing) {
         result.error = "no file yet";
     } else if (read.status == ReadStatus::Failed) {
@@ -391,6 +455,53 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::close(dir);
     }
     return true;
+}
+
+void DamagedFile::Mark(const std::string& path) {
+    _path = path;
+    std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    _keepAs = path + ".damaged-" + stamp;
+}
+
+void DamagedFile::MarkWithWarning(const std::string& path, std::string_view logTag, std::string_view why,
+                                  const std::string& stillRead, std::string_view nextReplacement) {
+    Mark(path);
+    engine::Log::Warning(std::string(logTag) + " " + path + " is damaged (" + std::string(why) + "): " + stillRead +
+                         " still read; the file is left as it is until the next " + std::string(nextReplacement) +
+                         ", which keeps it as " + _keepAs + ".");
+}
+
+bool DamagedFile::KeepAside(std::string_view logTag, std::string* error) {
+    if (!Marked()) return true;
+    for (int n = 0; n < 100; ++n) {
+        const std::string target = n == 0 ? _keepAs : _keepAs + "-" + std::to_string(n);
+        int moved = ::renameat2(AT_FDCWD, _path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without no-replace renames: check, then rename.
+            struct stat st {};
+            if (::lstat(target.c_str(), &st) == 0) continue;
+            moved = ::rename(_path.c_str(), target.c_str());
+        }
+        if (moved == 0) {
+            engine::Log::Warning(std::string(logTag) + " The damaged file " + _path + " is kept as " + target +
+                                 "; a new " + _path + " replaces it.");
+            _path.clear();
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) {  // gone meanwhile: nothing left to keep
+            _path.clear();
+            return true;
+        }
+        if (error) *error = ErrnoText("cannot keep the damaged file aside:", _path);
+        return false;
+    }
+    if (error) *error = "cannot keep the damaged file aside: no free name beside " + _path;
+    return false;
 }
 
 bool IsFolder(const std::string& path) {

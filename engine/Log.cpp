@@ -27,19 +27,74 @@ const char* LogLevelName(LogLevel level) {
     return "[?]";
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of bytes and its code
+// point, or 0 when it is not well formed (overlong, surrogate, beyond U+10FFFF, cut).
+std::size_t Utf8Sequence(std::string_view bytes, char32_t& codePoint) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((at(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (at(i) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    codePoint = cp;
+    return length;
+}
+
+// Code points that steer a terminal or a log viewer: C0 and C1 controls, DEL,
+// the line and paragraph separators, and the bidirectional overrides.
+bool Steers(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
 std::string LogSafeText(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
+    auto escape = [&](std::string_view bytes) {
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
             out += "\\x";
             out += hex[b >> 4];
             out += hex[b & 0xF];
-        } else {
-            out += c;
         }
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const std::size_t length = Utf8Sequence(text.substr(i), cp);
+        if (length == 0) {  // one byte that is not part of well-formed UTF-8
+            escape(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        if (Steers(cp)) {
+            escape(text.substr(i, length));
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
     }
     return out;
 }

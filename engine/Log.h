@@ -30,8 +30,11 @@ public:
     static LogSink SetSink(LogSink sink);
 };
 
-// Outside text for a log line: control characters (line breaks included) become
-// "\xHH", so that text from the network can never forge further log lines.
+// Outside text for a log line: control characters (C0, DEL and C1, line breaks
+// included), the Unicode line separators and bidirectional overrides, and every
+// byte that is not well-formed UTF-8 become "\xHH" (one per byte), so that text
+// from the network or a file can never forge further log lines or steer a
+// terminal.
 std::string LogSafeText(std::string_view text);
 
 // Captures every log line while it lives (tests). Nested captures stack.

@@ -115,7 +115,7 @@ FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(pat
 void FilePreferenceStore::Load() {
     kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, false);
     Map values;
-    if (loaded.ok) {
+    {
         for (auto& e : loaded.entries) {
             Value v;
             v.kind = static_cast<Kind>(e.type);
@@ -129,10 +129,13 @@ void FilePreferenceStore::Load() {
             }
             values.emplace(std::move(e.key), std::move(v));
         }
-        loaded_ = true;
-    } else {
-        Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + loaded.error +
-                     "); the file is left as it is until the next save.");
+    }
+    loaded_ = loaded.ok;
+    if (!loaded.present) {
+        Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + loaded.error + ").");
+    } else if (!loaded.ok) {
+        damaged_.MarkWithWarning(path_, "[Preferences]", loaded.error, std::to_string(values.size()) + " values",
+                                 "save");
     }
     Replace(std::move(values));
 }
@@ -157,7 +160,8 @@ bool FilePreferenceStore::Save() {
         entries.push_back(std::move(e));
     }
     std::string error;
-    bool ok = kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error);
+    bool ok = damaged_.KeepAside("[Preferences]", &error) &&
+              kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error);
     {
         std::lock_guard lock(mutex_);
         ++saveCount_;

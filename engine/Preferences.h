@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/KeyValueFile.h"
+
 namespace engine {
 
 class IPreferenceStore {
@@ -75,9 +77,12 @@ protected:
 };
 
 // The values in a file (format in KeyValueFile.h, magic "qelt-preferences").
-// The file is read once, at construction. A missing, empty, truncated or
-// malformed file loads as an empty store with one warning and is left exactly
-// as it is until the next Save, which replaces it atomically.
+// The file is read once, at construction. A missing file loads as an empty
+// store with one warning. A damaged or unreadable one loads what still reads
+// of it (KeyValueFile.h), with one warning, and is left exactly as it is until
+// the next Save, which first moves it aside under a dated name (never
+// overwriting the only copy of damaged data) and then writes a new file
+// atomically.
 class FilePreferenceStore : public MemoryPreferenceStore {
 public:
     static constexpr std::string_view kMagic = "qelt-preferences";
@@ -98,6 +103,7 @@ private:
 
     std::string path_;
     bool loaded_ = false;
+    kvfile::DamagedFile damaged_;
 };
 
 class Preferences {

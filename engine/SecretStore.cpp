@@ -61,21 +61,26 @@ void FileSecretStore::Load() {
     kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, true);
     if (loaded.modeFixed)
         Log::Warning("[SecretStore] " + path_ + " could be read by other users; its mode is now 0600.");
-    for (const auto& e : loaded.entries) {
-        if (e.type != 's') {
-            loaded.ok = false;
-            loaded.error = "entry of a kind other than text";
-            break;
-        }
-    }
     values_.clear();
-    if (!loaded.ok) {
-        Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + loaded.error +
-                     "); the file is left as it is until the next change.");
-        return;
+    std::size_t otherKinds = 0;
+    for (auto& e : loaded.entries) {
+        if (e.type != 's') {
+            ++otherKinds;
+            continue;
+        }
+        values_.emplace(std::move(e.key), std::move(e.value));
     }
-    for (auto& e : loaded.entries) values_.emplace(std::move(e.key), std::move(e.value));
-    loaded_ = true;
+    if (otherKinds != 0 && loaded.ok) {
+        loaded.ok = false;
+        loaded.error = "entry of a kind other than text";
+    }
+    loaded_ = loaded.ok;
+    if (!loaded.present) {
+        Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + loaded.error + ").");
+    } else if (!loaded.ok) {
+        damaged_.MarkWithWarning(path_, "[SecretStore]", loaded.error, std::to_string(values_.size()) + " secrets",
+                                 "change");
+    }
 }
 
 bool FileSecretStore::Store(const Map& values, std::string_view key) {
@@ -83,7 +88,8 @@ bool FileSecretStore::Store(const Map& values, std::string_view key) {
     entries.reserve(values.size());
     for (const auto& [k, v] : values) entries.push_back({'s', k, v});
     std::string error;
-    if (!kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error)) {
+    if (!damaged_.KeepAside("[SecretStore]", &error) ||
+        !kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error)) {
         // Names the key, never the secret.
         Log::Warning("[SecretStore] Could not store the secret '" + std::string(key) + "': " + error);
         return false;

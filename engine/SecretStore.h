@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/KeyValueFile.h"
+
 namespace engine {
 
 class ISecretStore {
@@ -51,10 +53,12 @@ private:
 // Secrets in a file readable only by the user (mode 0600), in the format of
 // KeyValueFile.h with magic "qelt-secrets". The file is read once, at
 // construction: a symbolic link or a file of another user is refused; a file
-// that group or others could read is set to 0600 with a warning. A missing,
-// empty, truncated or malformed file loads as empty with one warning and is
-// left as it is until the next Write or Delete, each of which replaces the
-// whole file atomically.
+// that group or others could read is set to 0600 with a warning. A missing
+// file loads as empty with one warning. A damaged or unreadable one loads the
+// secrets that still read of it, with one warning, and is left as it is until
+// the next Write or Delete: that first moves it aside under a dated name (the
+// only copy of damaged secrets is never overwritten), then, like every Write
+// and Delete, replaces the whole file atomically.
 class FileSecretStore : public ISecretStore {
 public:
     static constexpr std::string_view kMagic = "qelt-secrets";
@@ -80,6 +84,7 @@ private:
     std::string path_;
     Map values_;
     bool loaded_ = false;
+    kvfile::DamagedFile damaged_;
 };
 
 class SecretStore {

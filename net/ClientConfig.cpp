@@ -1,8 +1,7 @@
 #include "net/ClientConfig.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 
 namespace QELT::Network {
@@ -45,21 +44,25 @@ ClientConfig ClientConfig::Parse(std::string_view text) {
         } else if (key.size() == 19 && key.substr(0, 18) == "pinned_server_key_" && key[18] >= '0' && key[18] <= '2') {
             if (!value.empty()) config.pinnedServerKeys[static_cast<std::size_t>(key[18] - '0')] = value;
         } else {
-            engine::Log::Warning("[ClientConfig] Unknown key '" + std::string(key) + "' - skipped");
+            engine::Log::Warning("[ClientConfig] Unknown key '" + engine::LogSafeText(key) + "' - skipped");
         }
     }
     return config;
 }
 
 ClientConfig ClientConfig::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Opened without blocking, and only a regular file is read (a pipe in its
+    // place must not hang the client).
+    const engine::kvfile::ReadResult read = engine::kvfile::ReadFile(path, false, 1u << 20);
+    if (read.status == engine::kvfile::ReadStatus::Missing) {
         engine::Log::Warning("[ClientConfig] " + path + " not found - using defaults");
         return ClientConfig{};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
+    if (read.status != engine::kvfile::ReadStatus::Ok) {
+        engine::Log::Warning("[ClientConfig] Cannot read " + read.error + " - using defaults");
+        return ClientConfig{};
+    }
+    return Parse(read.bytes);
 }
 
 std::string ClientConfig::DefaultPath() {

@@ -12,6 +12,7 @@
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
 #include "net/crypto/ByteIo.h"
+#include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/PinnedServerKeys.h"
 #include "net/crypto/SecureChannelInitiator.h"
@@ -318,7 +319,14 @@ void NetworkClient::HandleServerHello(transport::ByteReader& reader) {
         RejectServerAndDisconnect("brak rozpoczętego handshake'u");
         return;
     }
-    const std::optional<std::string> refusal = _secureChannel->AcceptServerHello(hello, ConfiguredServerKeys().Resolver());
+    // The development key is trusted only from a server on this machine.
+    const transport::IPeer* server = _client ? _client->ServerPeer() : nullptr;
+    const std::string serverAddress = server != nullptr ? server->Address() : std::string();
+    if (hello.KeyId == Crypto::CryptoProtocol::DevKeyId && !Crypto::PinnedServerKeys::IsLoopbackAddress(serverAddress))
+        Log::Warning("[NetworkClient] The development server key is trusted only from a loopback address, not from " +
+                     engine::LogSafeText(serverAddress));
+    const std::optional<std::string> refusal =
+        _secureChannel->AcceptServerHello(hello, ConfiguredServerKeys().ResolverFor(serverAddress));
     if (refusal) {
         Log::Error("[NetworkClient] Handshake odrzucony: " + *refusal);
         RejectServerAndDisconnect(*refusal);

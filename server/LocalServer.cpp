@@ -8,6 +8,7 @@
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelResponder.h"
+#include "net/crypto/SessionCrypto.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerGuilds.h"
@@ -68,6 +69,13 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
       output_(std::make_unique<ServerOutput>(connections_, now_)) {
     now_ = SystemNowMs();
     accounts_->Seed(config_.Accounts, now_);
+    // Only keyed hashes of the development passwords stay.
+    for (auto& seed : config_.Accounts) {
+        Network::Crypto::SessionCrypto::Wipe(
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(seed.Password.data()), seed.Password.size()));
+        seed.Password.clear();
+        seed.Password.shrink_to_fit();
+    }
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
@@ -108,6 +116,8 @@ bool LocalServer::Start(std::uint16_t port) {
     transport::TransportSettings settings;
     settings.unconnectedMessagesEnabled = true;  // answers LAN discovery
     settings.broadcastAddress = "127.0.0.1";
+    settings.maxConnectAttempts = RequestDeadlineMs / settings.reconnectDelayMs;
+    settings.maxPeersPerAddress = MaxConnectionsPerAddress;
     listener_ = std::make_shared<Listener>(*this);
     transport_ = options_.Transport ? options_.Transport(listener_, settings)
                                     : transport::CreateEnetServer(listener_, settings);
@@ -165,12 +175,23 @@ void LocalServer::Poll() {
 
 void LocalServer::Tick(std::int64_t nowMs) {
     now_ = nowMs;
-    // A connection that never says hello does not hold its slot for ever.
+    // A connection that stops half-way does not hold its slot for long.
     for (auto& connection : connections_) {
-        if (connection->State == ServerConnection::Phase::AwaitingHello &&
-            now_ - connection->ConnectedAtMs >= CryptoProtocol::HandshakeTimeoutMs) {
-            engine::Log::Warning("[LocalServer] " + PeerText(*connection) + " sent no ClientHello in time");
-            RejectProtocol(*connection, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        ServerConnection& c = *connection;
+        if (c.State == ServerConnection::Phase::AwaitingHello) {
+            if (now_ - c.ConnectedAtMs < HelloDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " sent no ClientHello in time");
+            RejectProtocol(c, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        } else if (c.State == ServerConnection::Phase::Secure && !c.IsLoggedIn() && !c.Queue) {
+            if (now_ - c.SecureAtMs < LoginDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not log in in time");
+            c.State = ServerConnection::Phase::Closing;
+            c.Peer->Disconnect();
+        } else if (c.State == ServerConnection::Phase::Secure && c.IsLoggedIn() && !c.InWorld) {
+            if (now_ - c.LoggedInAtMs < ReadyDeadlineMs) continue;
+            engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not become ready in time");
+            c.State = ServerConnection::Phase::Closing;
+            c.Peer->Disconnect();
         }
     }
     sessions_->Tick();
@@ -199,13 +220,24 @@ std::int64_t LocalServer::SystemNowMs() {
 // --- connections ---------------------------------------------------------------
 
 void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
+    // The transport keeps to the per-address limit too; this covers the peers
+    // it handed over already.
+    int fromAddress = 0;
+    for (const auto& connection : connections_)
+        fromAddress += connection->Peer != nullptr && connection->Peer->Address() == request.RemoteEndpoint().address;
+    if (fromAddress >= MaxConnectionsPerAddress) {
+        engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() +
+                             ": too many connections from that address");
+        request.Reject(BuildProtocolRejection(ProtocolRejectReason::TooManyAttempts, config_.MinClientBuild));
+        return;
+    }
     const auto check = CheckConnectData(request.Data(), config_.MinClientBuild);
     if (check.Accepted) {
         request.Accept();
         return;
     }
     engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() + ": " +
-                         check.Why);
+                         engine::LogSafeText(check.Why));
     const auto data = BuildProtocolRejection(check.Reason, config_.MinClientBuild);
     request.Reject(data);
 }
@@ -281,7 +313,8 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     }
     auto result = responder_->Respond(*hello);
     if (!result.Accepted()) {
-        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) + " refused: " + result.Refusal);
+        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) + " refused: " +
+                             engine::LogSafeText(result.Refusal));
         RejectProtocol(connection, static_cast<std::uint8_t>(result.Reason));
         return;
     }
@@ -289,6 +322,7 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     connection.Peer->Send(serverHello, transport::DeliveryMethod::ReliableOrdered);
     connection.Session = std::move(result.Session);
     connection.State = ServerConnection::Phase::Secure;
+    connection.SecureAtMs = now_;
     engine::Log::Info("[LocalServer] Secure channel with " + PeerText(connection) +
                       " ready (fingerprint " + connection.Session->Fingerprint() + ")");
 }
@@ -296,12 +330,11 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
 void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram) {
     Network::Crypto::EnvelopeReject reject{};
     if (!connection.Session->OpenInto(datagram, plaintext_, reject)) {
-        engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": " +
-                             std::string(Network::Crypto::EnvelopeRejectName(reject)));
+        LogDropped(connection, Network::Crypto::EnvelopeRejectName(reject));
         return;
     }
     if (plaintext_.size() < 2) {
-        engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": no packet type");
+        LogDropped(connection, "no packet type");
         return;
     }
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
@@ -313,9 +346,16 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
                                  PeerText(connection));
         }
     } catch (const std::exception& error) {
-        engine::Log::Warning("[LocalServer] Dropped packet type " + std::to_string(type) + " from " +
-                             PeerText(connection) + ": " + error.what());
+        LogDropped(connection, "packet type " + std::to_string(type) + ": " + engine::LogSafeText(error.what()));
     }
+}
+
+void LocalServer::LogDropped(const ServerConnection& connection, std::string_view why) {
+    // Power-of-two spacing, as the transport does, so a flood cannot flood the log.
+    ++droppedDatagrams_;
+    if ((droppedDatagrams_ & (droppedDatagrams_ - 1)) != 0) return;
+    engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": " + std::string(why) +
+                         " (" + std::to_string(droppedDatagrams_) + " so far)");
 }
 
 void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {

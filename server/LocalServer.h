@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,21 @@ public:
 
     static std::int64_t SystemNowMs();
 
+    // Each state of a connection has a deadline shorter than the client's wait
+    // for it, so that connections which stop half-way never hold the server:
+    // the transport's connect request (2 s, against the client's 5 s connect),
+    // the hello (8 s, against its 10 s wait for the channel; a hello can take
+    // seconds through heavy loss), the login after the channel is up (12 s,
+    // against its 15 s wait for the answer; a queued login waits in the queue)
+    // and the ready after the login (20 s, against its 10 s scene and 15 s
+    // ship-data waits).
+    static constexpr int RequestDeadlineMs = 2000;
+    static constexpr std::int64_t HelloDeadlineMs = 8000;
+    static constexpr std::int64_t LoginDeadlineMs = 12000;
+    static constexpr std::int64_t ReadyDeadlineMs = 20000;
+    // Connections at once from one source address.
+    static constexpr int MaxConnectionsPerAddress = 8;
+
 private:
     class Listener;
     friend class Listener;
@@ -123,6 +139,7 @@ private:
     void HandleHello(ServerConnection& connection, std::span<const std::uint8_t> datagram);
     void HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram);
     void RejectProtocol(ServerConnection& connection, std::uint8_t reason);
+    void LogDropped(const ServerConnection& connection, std::string_view why);
     ServerConnection* Find(engine::transport::IPeer& peer);
     ServerConnection* FindPlayer(std::int32_t playerId) const;
     void RunPostedTasks();
@@ -142,6 +159,7 @@ private:
     std::unique_ptr<LocalServerStandings> standings_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;
+    std::uint64_t droppedDatagrams_ = 0;
     std::int64_t now_ = 0;
 
     std::atomic<std::uint16_t> port_{0};

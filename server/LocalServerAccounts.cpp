@@ -39,7 +39,7 @@ LocalServerAccounts::LocalServerAccounts() { CryptoPrimitives::RandomBytes(peppe
 void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::int64_t nowMs) {
     for (const auto& seed : seeds) {
         if (FindByEmail(seed.Email) != nullptr || (seed.PlayerId != 0 && FindById(seed.PlayerId) != nullptr)) {
-            engine::Log::Warning("[LocalServerAccounts] Duplicate seeded account " + seed.Email + " skipped");
+            engine::Log::Warning("[LocalServerAccounts] Duplicate seeded account " + engine::LogSafeText(seed.Email) + " skipped");
             continue;
         }
         auto& account = Create(seed.Email, seed.Nickname, seed.Password, nowMs);

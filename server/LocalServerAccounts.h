@@ -20,10 +20,6 @@ struct LocalAccount : LocalAccountProfile {
     std::string Email;  // as registered; looked up case-insensitively
     std::int64_t RegisteredAtUnixMs = 0;
 
-    // Rate limit of password logins.
-    int FailedLogins = 0;
-    std::int64_t LockedUntilMs = 0;
-
     SecretHash PasswordHash{};
     std::vector<SecretHash> DeviceTokens;
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 #include "net/crypto/CryptoPrimitives.h"
 
@@ -133,14 +134,14 @@ std::optional<std::string> ReadServerFile(const std::string& path, const char* w
         return std::nullopt;
     }
     resolvedPath = *resolved;
-    std::ifstream in(resolvedPath, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot read ") + what + ": " + resolvedPath;
+    // Opened without blocking; only a regular file is read.
+    engine::kvfile::ReadResult read = engine::kvfile::ReadFile(resolvedPath, false, 1u << 20);
+    if (read.status != engine::kvfile::ReadStatus::Ok) {
+        error = std::string("cannot read ") + what + ": " +
+                (read.status == engine::kvfile::ReadStatus::Missing ? resolvedPath : read.error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(read.bytes);
 }
 
 // Calls visit(lineNumber, line) for every line that is neither blank nor a
@@ -181,7 +182,7 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         const bool known = account != nullptr ? ApplyAccountKey(*account, key, value, bad)
                                               : ApplyServerKey(config, key, value, bad);
         if (!known) {
-            engine::Log::Warning("[LocalServerConfig] Unknown key \"" + std::string(key) + "\" on line " +
+            engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +
                                  std::to_string(lineNumber) + " ignored");
         } else if (bad) {
             // The value is left out of the message: it may be a password.

@@ -54,6 +54,8 @@ struct ServerConnection {
     Phase State = Phase::AwaitingHello;
     std::unique_ptr<Network::Crypto::SessionCrypto> Session;
     std::int64_t ConnectedAtMs = 0;
+    std::int64_t SecureAtMs = 0;    // when the secure channel came up
+    std::int64_t LoggedInAtMs = 0;  // when the login completed
     int DroppedDatagrams = 0;
 
     // Session: set by a completed login, cleared by the logout.

@@ -101,23 +101,47 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
     if (!MayLogIn(connection)) return;
     const std::int64_t now = output_.NowMs();
     LocalAccount* account = accounts_.FindByEmail(request.Email);
-    if (account != nullptr && account->LockedUntilMs > now) {
+    LoginThrottle* throttle = nullptr;
+    if (account != nullptr) {
+        const std::string key = ThrottleKey(connection, *account);
+        auto found = throttles_.find(key);
+        if (found == throttles_.end()) {
+            if (throttles_.size() >= MaxThrottles) {
+                // Forget the entries that lock nothing now, or else the first one.
+                std::erase_if(throttles_, [now](const auto& entry) { return entry.second.LockedUntilMs <= now; });
+                if (throttles_.size() >= MaxThrottles) throttles_.erase(throttles_.begin());
+            }
+            found = throttles_.emplace(key, LoginThrottle{}).first;
+        }
+        throttle = &found->second;
+    }
+    if (throttle != nullptr && throttle->LockedUntilMs > now) {
         SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::RateLimited),
-                         "Too many failed logins", RetryMinutes(account->LockedUntilMs, now));
+                         "Too many failed logins", RetryMinutes(throttle->LockedUntilMs, now));
         return;
     }
     if (account == nullptr || !accounts_.VerifyPassword(*account, request.Password)) {
-        if (account != nullptr && config_.MaxFailedLogins > 0 && ++account->FailedLogins >= config_.MaxFailedLogins) {
-            account->FailedLogins = 0;
-            account->LockedUntilMs = now + config_.RateLimitMinutes * MinuteMs;
+        if (throttle != nullptr && config_.MaxFailedLogins > 0 && ++throttle->Failures >= config_.MaxFailedLogins) {
+            throttle->Failures = 0;
+            throttle->LockedUntilMs = now + config_.RateLimitMinutes * MinuteMs;
         }
-        engine::Log::Info("[LocalServer] Login refused for " + request.Email + ": invalid credentials");
+        engine::Log::Info("[LocalServer] Login refused for " + engine::LogSafeText(request.Email) + ": invalid credentials");
         SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::InvalidCredentials),
                          "Invalid e-mail or password");
         return;
     }
-    account->FailedLogins = 0;
+    throttles_.erase(ThrottleKey(connection, *account));
     Admit(connection, *account, request.RememberMe, request.AcceptTermsVersion);
+}
+
+std::string LocalServerSessions::ThrottleKey(const ServerConnection& connection, const LocalAccount& account) {
+    const std::string source = connection.Peer != nullptr ? connection.Peer->Address() : std::string();
+    return source + "/" + std::to_string(account.PlayerId);
+}
+
+void LocalServerSessions::ForgetThrottles(const LocalAccount& account) {
+    const std::string suffix = "/" + std::to_string(account.PlayerId);
+    std::erase_if(throttles_, [&](const auto& entry) { return entry.first.ends_with(suffix); });
 }
 
 void LocalServerSessions::HandleDeviceLogin(ServerConnection& connection, ByteReader& body) {
@@ -150,7 +174,7 @@ void LocalServerSessions::Admit(ServerConnection& connection, LocalAccount& acco
     }
     if (!config_.TermsVersion.empty() && account.AcceptedTermsVersion != config_.TermsVersion) {
         if (acceptedTermsVersion != config_.TermsVersion) {
-            engine::Log::Info("[LocalServer] " + account.Email + " must accept terms " + config_.TermsVersion);
+            engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " must accept terms " + engine::LogSafeText(config_.TermsVersion));
             SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::TermsNotAccepted),
                              "Terms not accepted", 0, config_.TermsVersion);
             return;
@@ -177,6 +201,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     }
     connection.Account = &account;
     connection.SessionToken = NewSessionToken();
+    connection.LoggedInAtMs = output_.NowMs();
     connection.Ship = ShipMotion::At(account.X, account.Y, output_.NowMs());
 
     Packets::LoginResponse response;
@@ -185,7 +210,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     response.PlayerId = account.PlayerId;
     if (issueDeviceToken) response.DeviceToken = accounts_.IssueDeviceToken(account);
     output_.Send(connection, PacketType::LoginResponse, response);
-    engine::Log::Info("[LocalServer] " + account.Email + " logged in as player " + std::to_string(account.PlayerId));
+    engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " + std::to_string(account.PlayerId));
     SendShipData(connection);
 }
 
@@ -290,7 +315,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     }
     LocalAccount& account = accounts_.Create(request.Email, request.Nickname, request.Password, output_.NowMs());
     account.PrologueDone = config_.NewAccountPrologueDone;
-    engine::Log::Info("[LocalServer] Registered " + account.Email + " as player " + std::to_string(account.PlayerId));
+    engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " + std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
     Admit(connection, account, request.RememberMe, {});
 }
@@ -302,7 +327,7 @@ void LocalServerSessions::HandleResetCode(ServerConnection& connection, ByteRead
     // reset cannot be used to find out which addresses are registered.
     if (LocalAccount* account = accounts_.FindByEmail(request.Email)) {
         const std::string code = accounts_.IssueResetCode(*account, output_.NowMs(), config_.PasswordResetCode);
-        engine::Log::Info("[LocalServer] Password reset code issued for " + account->Email);
+        engine::Log::Info("[LocalServer] Password reset code issued for " + engine::LogSafeText(account->Email));
         if (resetCodeSink_) resetCodeSink_(account->Email, code);
     }
     Packets::PasswordResetCodeResponse response;
@@ -322,9 +347,8 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
     if (code == Code::None) {
         accounts_.SetPassword(*account, request.NewPassword);
         account->DeviceTokens.clear();
-        account->FailedLogins = 0;
-        account->LockedUntilMs = 0;
-        engine::Log::Info("[LocalServer] Password reset for " + account->Email);
+        ForgetThrottles(*account);
+        engine::Log::Info("[LocalServer] Password reset for " + engine::LogSafeText(account->Email));
     }
     Packets::PasswordResetConfirmResponse response;
     response.Success = code == Code::None;

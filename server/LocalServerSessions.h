@@ -5,6 +5,7 @@
 // cancel.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/transport/ByteReader.h"
@@ -72,6 +73,17 @@ private:
     LocalServerWorld& world_;
     ServerOutput& output_;
     ResetCodeSink resetCodeSink_;
+
+    // Failed password logins, counted per source address and account, so that
+    // guesses from one host lock out that host only, never the account's owner.
+    struct LoginThrottle {
+        int Failures = 0;
+        std::int64_t LockedUntilMs = 0;
+    };
+    static constexpr std::size_t MaxThrottles = 4096;
+    static std::string ThrottleKey(const ServerConnection& connection, const LocalAccount& account);
+    void ForgetThrottles(const LocalAccount& account);
+    std::map<std::string, LoginThrottle> throttles_;
 };
 
 }  // namespace QELT::Testing

@@ -109,6 +109,12 @@ bool Persist() {
     for (int i = 0; i < count; ++i) {
         const std::string key = TokenKey(i);
         std::optional<std::string> previous = Secrets().Read(key);
+        if (entries[i].Token.empty()) {
+            // An account whose token could not be read keeps no token; one
+            // found under its index belongs to an entry that moved.
+            if (previous && Secrets().Delete(key)) overwritten.emplace_back(key, std::move(previous));
+            continue;
+        }
         if (previous && *previous == entries[i].Token) continue;
         if (!Secrets().Write(key, entries[i].Token)) {
             for (auto it = overwritten.rbegin(); it != overwritten.rend(); ++it) {
@@ -172,6 +178,7 @@ void Load() {
 
     bool incomplete = false;
     bool plainTokenKey = false;
+    int tokenless = 0;
     const int count = StoredCount();
     for (int i = 0; i < count; ++i) {
         RememberedAccount entry;
@@ -185,10 +192,14 @@ void Load() {
         } else if (hasPlain) {
             entry.Token = Prefs().GetString(plainKey, "");
         }
-        if (entry.Email.empty() || entry.Token.empty()) {
+        if (entry.Email.empty()) {
             incomplete = true;
             continue;
         }
+        // An entry whose token cannot be read (a damaged or unreadable secret
+        // store) stays: the account logs in with its password, and the next
+        // remember-me login gives it a token again.
+        if (entry.Token.empty()) ++tokenless;
         entry.LastUsedAt = ParseUsed(Prefs().GetString(Store::IndexedKey(i, "Used"), "0"));
         entry.Nickname = Prefs().GetString(Store::IndexedKey(i, "Nick"), "");
         entry.Level = Prefs().GetInt(Store::IndexedKey(i, "Level"), 0);
@@ -196,6 +207,11 @@ void Load() {
         s.entries.push_back(std::move(entry));
     }
 
+    if (tokenless > 0) {
+        engine::Log::Warning(engine::Format("[RememberedAccounts] No device token could be read for {0} remembered "
+                                            "account(s); they stay and log in with their passwords.",
+                                            tokenless));
+    }
     if (version == Store::MigratableVersion) {
         engine::Log::Info(
             engine::Format("[RememberedAccounts] Magazyn w wersji {0} — przepisuję do {1} ", Store::MigratableVersion,

@@ -116,7 +116,7 @@ TEST(PreferenceFile, LayoutIsTheDocumentedText) {
     EXPECT_EQ(engine::kvfile::Crc32("123456789"), 0xCBF43926u);
 }
 
-TEST(PreferenceFile, BadFilesLoadEmptyWithOneWarningAndStayUntouched) {
+TEST(PreferenceFile, BadFilesWarnOnceAndStayUntouchedUntilTheNextSave) {
     TempDir dir;
     const std::string good = [&] {
         const std::string p = dir / "good";
@@ -135,19 +135,20 @@ TEST(PreferenceFile, BadFilesLoadEmptyWithOneWarningAndStayUntouched) {
     struct Case {
         const char* name;
         std::string bytes;
+        size_t stillRead;  // entries salvaged
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"truncated", good.substr(0, good.size() / 2)},
-        {"no end marker", good.substr(0, good.find("end\t"))},
-        {"end without newline", good.substr(0, good.size() - 1)},
-        {"garbage", "\x89PNG\r\n\x1a\n binary junk"},
-        {"key=value text", "Acc_Ver=2\nAcc_Count=1\n"},
-        {"wrong version", "qelt-preferences 2\nend\t0\t00000000\n"},
-        {"bad checksum", badChecksum},
-        {"changed value", changedValue},
-        {"data after end", good + "i\tx\t1\n"},
-        {"secret file", "qelt-secrets 1\nend\t0\t00000000\n"},
+        {"empty", "", 0},
+        {"truncated", good.substr(0, good.size() / 2), 0},
+        {"no end marker", good.substr(0, good.find("end\t")), 2},
+        {"end without newline", good.substr(0, good.size() - 1), 2},
+        {"garbage", "\x89PNG\r\n\x1a\n binary junk", 0},
+        {"key=value text", "Acc_Ver=2\nAcc_Count=1\n", 0},
+        {"wrong version", "qelt-preferences 2\nend\t0\t00000000\n", 0},
+        {"bad checksum", badChecksum, 2},
+        {"changed value", changedValue, 2},
+        {"data after end", good + "i\tx\t1\n", 2},
+        {"secret file", "qelt-secrets 1\nend\t0\t00000000\n", 0},
     };
     for (const auto& c : cases) {
         const std::string path = dir / "preferences";
@@ -155,7 +156,7 @@ TEST(PreferenceFile, BadFilesLoadEmptyWithOneWarningAndStayUntouched) {
         LogCapture log;
         {
             FilePreferenceStore s(path);
-            EXPECT_EQ(s.Size(), 0u) << c.name;
+            EXPECT_EQ(s.Size(), c.stillRead) << c.name;
             EXPECT_FALSE(s.LoadedFromFile()) << c.name;
             s.SetInt("changed", 1);  // changed in memory but never saved
         }
@@ -183,7 +184,12 @@ TEST(PreferenceFile, SaveReplacesAtomicallyAndLeavesNoTemporaryFiles) {
         s.SetInt("round", i);
         ASSERT_TRUE(s.Save());
     }
-    EXPECT_EQ(TempDir::List(dir.Path()), std::vector<std::string>{"preferences"});
+    // The damaged file it started from is kept aside once; no temporary file stays.
+    const auto names = TempDir::List(dir.Path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "preferences");
+    EXPECT_EQ(names[1].rfind("preferences.damaged-", 0), 0u);
+    EXPECT_EQ(TempDir::ReadAll(dir / names[1]), "garbage");
     EXPECT_EQ(FilePreferenceStore(path).GetInt("round"), 4);
 }
 

@@ -107,7 +107,7 @@ TEST(SecretStoreFile, SymbolicLinkIsRefused) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
 }
 
-TEST(SecretStoreFile, BadFilesLoadEmptyWithOneWarningAndStayUntouched) {
+TEST(SecretStoreFile, BadFilesWarnOnceAndStayUntouchedUntilTheNextWrite) {
     TempDir dir;
     const std::string path = dir / "secrets";
     const std::string good = [&] {
@@ -116,30 +116,35 @@ TEST(SecretStoreFile, BadFilesLoadEmptyWithOneWarningAndStayUntouched) {
         s.Write("Acc_0_Token", kToken);
         return TempDir::ReadAll(dir / "good");
     }();
-    const std::string cases[] = {
-        "",
-        good.substr(0, good.size() - 3),
-        "qelt-preferences 1\nend\t0\t00000000\n",
-        "garbage\n\n\n",
-        "qelt-secrets 1\ni\tk\t1\nend\t1\t00000000\n",
+    struct Case {
+        std::string bytes;
+        bool tokenStillReads;
     };
-    for (const auto& bytes : cases) {
+    const Case cases[] = {
+        {"", false},
+        {good.substr(0, good.size() - 3), true},  // only the end marker is cut
+        {"qelt-preferences 1\nend\t0\t00000000\n", false},
+        {"garbage\n\n\n", false},
+        {"qelt-secrets 1\ni\tk\t1\nend\t1\t00000000\n", false},
+    };
+    for (const auto& [bytes, tokenStillReads] : cases) {
         TempDir::WriteAll(path, bytes);
         ::chmod(path.c_str(), 0600);
         LogCapture log;
         {
             FileSecretStore s(path);
-            EXPECT_FALSE(s.Read("Acc_0_Token").has_value());
+            EXPECT_EQ(s.Read("Acc_0_Token").has_value(), tokenStillReads);
         }
         EXPECT_EQ(log.Entries().size(), 1u);
         EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
         EXPECT_EQ(TempDir::ReadAll(path), bytes);
     }
-    // The next write replaces the bad file with a good one.
+    // The next write keeps the bad file aside and writes a good one.
     LogCapture quiet;
     FileSecretStore s(path);
     ASSERT_TRUE(s.Write("fresh", "value"));
     EXPECT_EQ(FileSecretStore(path).Read("fresh").value(), "value");
+    EXPECT_EQ(TempDir::List(dir.Path()).size(), 3u);  // good, secrets and the kept bad one
 }
 
 TEST(SecretStoreFile, FailedWriteKeepsThePreviousState) {

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -36,14 +37,66 @@ constexpr enet_uint32 kStopMarker = 0x51454C54;
 // sequence, so an accept precedes the first payload and close data follows the
 // last); channel 1 carries pings and pongs unsequenced.
 constexpr std::size_t kChannelCount = 2;
-constexpr std::size_t kServerPeerLimit = 64;
-constexpr std::size_t kClientPeerLimit = 4;  // room for closing links while reconnecting
+// Room for many clients besides the connections of a host that holds as many
+// as its per-address limit allows.
+constexpr std::size_t kServerPeerLimit = 256;
+// Room for every connect attempt of one connection and for closing links
+// while reconnecting.
+constexpr std::size_t kClientPeerLimit = 16;
+// The first guess of a link's round trip, before ENet has measured one.
+constexpr enet_uint32 kHandshakeRoundTripMs = 100;
 
 bool EnsureEnet() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] { ok = enet_initialize() == 0; });
     return ok;
+}
+
+// The first fragment of a message larger than maxPacket in a datagram of a
+// connection, found by walking ENet's commands as its receive path does (no
+// checksums, no compression on these hosts); anything unreadable is left to
+// ENet. reliable tells a reliable message from an unreliable one.
+struct Oversize {
+    bool found = false;
+    bool reliable = false;
+};
+
+Oversize FindOversizeMessage(const std::uint8_t* data, std::size_t length, std::size_t maxPacket) {
+    if (length < 2) return {};
+    const auto peerField = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+    std::size_t at = (peerField & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+        ENetProtocol command{};
+        const std::uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = enet_protocol_command_size(number);
+        if (size == 0 || at + size > length) return {};
+        std::memcpy(&command, data + at, size);
+        at += size;
+        std::size_t carried = 0;
+        switch (number) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                carried = ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                carried = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                carried = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 &&
+                    ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > maxPacket)
+                    return {true, number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT};
+                carried = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+                break;
+            default:
+                break;
+        }
+        at += carried;
+    }
+    return {};
 }
 
 SocketError FromErrno(int error) {
@@ -95,9 +148,15 @@ public:
             return false;
         }
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_BROADCAST, 1);
+        // ENet gathers fragments of up to 32 MB by default: bound it to our
+        // largest frame (a payload and its tag byte), so a larger message is
+        // dropped at its first fragment and its memory never taken.
+        host_->maximumPacketSize = std::max(Settings().maxMessageBytes, Settings().maxConnectDataBytes) + 1;
+        host_->maximumWaitingData = 4 * host_->maximumPacketSize;
         host_->intercept = &EnetHost::Intercept;
         ENetAddress bound{};
         localPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : bind.port;
+        PrimeIdleLinksLocked();
         running_ = true;
         thread_ = std::thread([this] { ServiceLoop(); });
         return true;
@@ -107,6 +166,8 @@ public:
         ENetAddress any{};
         any.host = ENET_HOST_ANY;
         any.port = 0;
+        if (!Settings().localAddress.empty() && enet_address_set_host_ip(&any, Settings().localAddress.c_str()) != 0)
+            return false;
         return Open(any, kClientPeerLimit);
     }
 
@@ -162,13 +223,13 @@ public:
             CloseLocked(*peer, DisconnectReason::UnknownHost, {}, true, Release::Silent);
             return peer.get();
         }
-        ENetPeer* link = enet_host_connect(host_, &address, kChannelCount, 0);
-        if (link == nullptr) {
+        connectAddress_ = address;
+        attempts_.clear();
+        attemptsMade_ = 0;
+        if (!NewAttemptLocked(*peer, NowUs())) {
             CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
             return peer.get();
         }
-        link->data = peer.get();
-        peer->link = link;
         FlushIfIdleLocked();
         return peer.get();
     }
@@ -186,11 +247,10 @@ public:
         ENetBuffer buffer{};
         buffer.data = rawScratch_.data();
         buffer.dataLength = rawScratch_.size();
-        if (enet_socket_send(host_->socket, &address, &buffer, 1) < 0) {
-            QueueError(to, errno);
-            return false;
-        }
-        return true;
+        const bool sent = enet_socket_send(host_->socket, &address, &buffer, 1) >= 0;
+        if (!sent) QueueError(to, errno);
+        if (rawScratch_.capacity() > 64 * 1024) std::vector<std::uint8_t>().swap(rawScratch_);
+        return sent;
     }
 
 protected:
@@ -198,7 +258,10 @@ protected:
         auto* link = static_cast<ENetPeer*>(peer.link);
         if (link == nullptr || host_ == nullptr || link->state != ENET_PEER_STATE_CONNECTED) return;
         const bool ping = tag == FrameTag::Ping || tag == FrameTag::Pong;
-        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : 0);
+        // An unreliable message larger than one datagram travels in unreliable
+        // fragments (ENet would otherwise send its fragments reliably).
+        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE
+                                           : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         ENetPacket* packet = enet_packet_create(nullptr, body.size() + 1, flags);
         if (packet == nullptr) return;
         packet->data[0] = static_cast<enet_uint8>(tag);
@@ -213,6 +276,7 @@ protected:
     void ReleaseLocked(Peer& peer, Release how) override {
         auto* link = static_cast<ENetPeer*>(peer.link);
         peer.link = nullptr;
+        DropOtherAttemptsLocked(peer, link);
         if (link == nullptr || host_ == nullptr) return;
         link->data = nullptr;  // later ENet events of this link are ignored
         switch (how) {
@@ -226,7 +290,73 @@ protected:
     std::int64_t NowUs() const override { return SteadyNowUs(); }
     std::int64_t DefaultWallTicks() const override { return SystemUnixTicks(); }
 
+    // The connect request is repeated on the schedule of the settings, as the
+    // in-memory transport does: until the server's answer arrives, a new
+    // attempt starts every reconnectDelayMs, up to maxConnectAttempts. Each
+    // attempt is a link of its own (a stale answer to an earlier one cannot
+    // disturb a later one) that ENet keeps retrying, and each carries the
+    // request once it is up; the first answered is kept, the others closed.
+    void ConnectingTickLocked(Peer& peer, std::int64_t nowUs) override {
+        if (attemptsMade_ >= Settings().maxConnectAttempts) return;
+        if (nowUs - peer.lastRequestUs < std::int64_t{Settings().reconnectDelayMs} * 1000) return;
+        NewAttemptLocked(peer, nowUs);
+    }
+
 private:
+    bool NewAttemptLocked(Peer& peer, std::int64_t nowUs) {
+        ENetPeer* link = enet_host_connect(host_, &connectAddress_, kChannelCount, 0);
+        if (link == nullptr) return false;
+        link->data = &peer;
+        attempts_.push_back({link, nowUs});
+        if (peer.link == nullptr) peer.link = link;
+        peer.lastRequestUs = nowUs;
+        ++attemptsMade_;
+        return true;
+    }
+
+    // Lets go of every connect attempt of peer except keep.
+    void DropOtherAttemptsLocked(Peer& peer, ENetPeer* keep) {
+        for (const Attempt& attempt : attempts_) {
+            if (attempt.link == keep || attempt.link->data != &peer) continue;
+            attempt.link->data = nullptr;
+            if (host_ != nullptr) enet_peer_disconnect_now(attempt.link, kStopMarker);
+        }
+        attempts_.clear();
+    }
+
+    // A link answers a connect with a message that ENet repeats as if the
+    // trip took 500 ms until it has a sample, doubling each time, so one lost
+    // datagram of the handshake costs half a second, two of them 1.5 s. Free
+    // links start from a shorter guess instead; the first sample replaces it.
+    void PrimeIdleLinksLocked() {
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& link = host_->peers[i];
+            if (link.state != ENET_PEER_STATE_DISCONNECTED) continue;
+            link.roundTripTime = kHandshakeRoundTripMs;
+            link.roundTripTimeVariance = 0;
+        }
+    }
+
+    void ForgetAttempt(ENetPeer* link) {
+        attempts_.erase(std::remove_if(attempts_.begin(), attempts_.end(),
+                                       [link](const Attempt& a) { return a.link == link; }),
+                        attempts_.end());
+    }
+
+    // ENet takes its first round-trip sample only from the first acknowledged
+    // message and until then retransmits as if the trip took 500 ms. The
+    // attempt's own answer is a sample already: take it, so that a lost
+    // connect request is repeated as soon as the link's real delay allows.
+    void TakeConnectRoundTrip(ENetPeer* link) {
+        for (const Attempt& attempt : attempts_) {
+            if (attempt.link != link) continue;
+            const auto ms = static_cast<enet_uint32>(std::max<std::int64_t>(1, (NowUs() - attempt.startedUs) / 1000));
+            link->roundTripTime = ms;
+            link->roundTripTimeVariance = (ms + 1) / 2;
+            return;
+        }
+    }
+
     void FlushIfIdleLocked() {
         if (!inService_ && host_ != nullptr) enet_host_flush(host_);
     }
@@ -274,6 +404,8 @@ private:
             if (result <= 0) break;
             HandleEnetEventLocked(event);
         }
+        for (auto& [peer, reliable] : oversize_) OversizeLocked(*peer, reliable);
+        oversize_.clear();
         if (result < 0) {
             // A socket that keeps failing is reported once a second, not every pass.
             const std::int64_t now = SteadyNowUs();
@@ -283,6 +415,7 @@ private:
             }
         }
         TimersLocked();
+        PrimeIdleLinksLocked();
         enet_host_flush(host_);
         inService_ = false;
         t_servicing = previous;
@@ -293,19 +426,40 @@ private:
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (ServerSide()) {
+                    const Endpoint from = ToEndpoint(event.peer->address);
+                    if (AtAddressLimitLocked(from.address)) {
+                        DropLocked("too many connections from one address");
+                        enet_peer_disconnect_now(event.peer, kStopMarker);
+                        break;
+                    }
                     std::shared_ptr<Peer> added = AddPeerLocked(ToEndpoint(event.peer->address));
                     added->link = event.peer;
                     event.peer->data = added.get();
                     ConfigureLink(event.peer);
-                } else if (peer != nullptr) {
+                } else if (peer != nullptr && peer->State() == PeerState::Connecting) {
+                    // An attempt is up: the request goes out on it.
+                    TakeConnectRoundTrip(event.peer);
                     ConfigureLink(event.peer);
+                    void* current = peer->link;
+                    peer->link = event.peer;
                     SendFrameLocked(*peer, FrameTag::ConnectRequest, peer->connectData, true);
+                    auto* previous = static_cast<ENetPeer*>(current);
+                    if (previous != nullptr && previous->state == ENET_PEER_STATE_CONNECTED) peer->link = previous;
+                } else if (peer != nullptr) {
+                    event.peer->data = nullptr;
+                    enet_peer_disconnect_now(event.peer, kStopMarker);
                 } else {
                     enet_peer_reset(event.peer);  // a link we already gave up
                 }
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (peer != nullptr) {
+                if (peer != nullptr && !ServerSide() && peer->State() == PeerState::Connecting) {
+                    // The answer to one attempt: that link is the connection.
+                    peer->link = event.peer;
+                    HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
+                                      (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+                    if (peer->State() == PeerState::Connected) DropOtherAttemptsLocked(*peer, event.peer);
+                } else if (peer != nullptr) {
                     HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
                                       (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
                 }
@@ -314,6 +468,18 @@ private:
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (peer == nullptr) break;
                 event.peer->data = nullptr;
+                if (!ServerSide() && peer->State() == PeerState::Connecting && event.data == kStopMarker) {
+                    // The server closed the attempt on purpose (full, or stopping): no retry.
+                    peer->link = nullptr;
+                    CloseLocked(*peer, DisconnectReason::ConnectionRejected, {}, true, Release::Silent);
+                    break;
+                }
+                if (!ServerSide() && peer->State() == PeerState::Connecting) {
+                    // One attempt given up: the others, or the next, may still connect.
+                    ForgetAttempt(event.peer);
+                    if (peer->link == event.peer) peer->link = attempts_.empty() ? nullptr : attempts_.front().link;
+                    if (peer->link != nullptr || attemptsMade_ < Settings().maxConnectAttempts) break;
+                }
                 peer->link = nullptr;
                 if (peer->State() == PeerState::Connecting) {
                     CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, !ServerSide(), Release::Silent);
@@ -335,6 +501,22 @@ private:
         const std::uint8_t* data = host->receivedData;
         const std::size_t length = host->receivedDataLength;
         if (length < kUnconnectedHeader || std::memcmp(data, kUnconnectedMagic, sizeof kUnconnectedMagic) != 0) {
+            // ENet drops a message larger than its maximum without a word: say
+            // so, and end the connection when the message was reliable (ENet
+            // would wait for it for ever, holding back everything after it).
+            const Oversize oversize = FindOversizeMessage(data, length, host->maximumPacketSize);
+            if (oversize.found) {
+                const auto peerField = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+                const std::size_t index =
+                    peerField & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+                ENetPeer* link = index < host->peerCount ? &host->peers[index] : nullptr;
+                if (link != nullptr && link->data != nullptr && link->address.host == host->receivedAddress.host &&
+                    link->address.port == host->receivedAddress.port) {
+                    self->oversize_.push_back({static_cast<Peer*>(link->data)->shared_from_this(), oversize.reliable});
+                } else {
+                    self->DropLocked("message larger than the largest message");
+                }
+            }
             return 0;
         }
         if (!self->Settings().unconnectedMessagesEnabled) return 1;
@@ -356,6 +538,15 @@ private:
     bool inService_ = false;
     std::int64_t lastErrorUs_ = -1'000'000'000;
     std::vector<std::uint8_t> rawScratch_;
+    std::vector<std::pair<std::shared_ptr<Peer>, bool>> oversize_;  // found by Intercept
+    // Client: the connect attempts of the server peer still connecting.
+    struct Attempt {
+        ENetPeer* link;
+        std::int64_t startedUs;
+    };
+    ENetAddress connectAddress_{};
+    std::vector<Attempt> attempts_;
+    int attemptsMade_ = 0;
 };
 
 }  // namespace

@@ -193,10 +193,21 @@ void EventQueue::Deliver(IEventListener& listener) {
     }
     std::lock_guard lock(mutex_);
     for (auto& event : batch) {
-        if (event.data.capacity() != 0 && buffers_.size() < 256) buffers_.push_back(std::move(event.data));
+        // Buffers of ordinary size are kept for reuse; one grown by a large
+        // message is freed, so memory shrinks back after a burst.
+        const std::size_t capacity = event.data.capacity();
+        if (capacity != 0 && capacity <= kKeptBufferBytes && buffers_.size() < kKeptBuffers)
+            buffers_.push_back(std::move(event.data));
     }
     batch.clear();
-    if (batch.capacity() > spare_.capacity()) spare_ = std::move(batch);
+    if (batch.capacity() > spare_.capacity() && batch.capacity() <= kKeptBatch) spare_ = std::move(batch);
+}
+
+std::size_t EventQueue::PooledBytes() {
+    std::lock_guard lock(mutex_);
+    std::size_t total = 0;
+    for (const auto& buffer : buffers_) total += buffer.capacity();
+    return total;
 }
 
 // --- HostLogic -----------------------------------------------------------------
@@ -215,6 +226,15 @@ std::shared_ptr<Peer> HostLogic::AddPeerLocked(Endpoint endpoint) {
     peer->lastHeardUs = now;
     peers_.push_back(peer);
     return peer;
+}
+
+bool HostLogic::AtAddressLimitLocked(const std::string& address) const {
+    if (!serverSide_ || settings_.maxPeersPerAddress <= 0) return false;
+    int count = 0;
+    for (const auto& peer : peers_) {
+        if (peer->State() != PeerState::Disconnected && peer->RemoteEndpoint().address == address) ++count;
+    }
+    return count >= settings_.maxPeersPerAddress;
 }
 
 std::shared_ptr<Peer> HostLogic::NewServerPeerLocked(Endpoint endpoint,
@@ -237,6 +257,16 @@ IPeer* HostLogic::ServerPeer() {
 bool HostLogic::PeerSend(Peer& peer, std::span<const std::uint8_t> payload, DeliveryMethod method) {
     std::lock_guard lock(mutex_);
     if (peer.State() != PeerState::Connected) return false;
+    if (payload.size() > settings_.maxMessageBytes) {
+        ++refusedSends_;
+        if ((refusedSends_ & (refusedSends_ - 1)) == 0) {
+            engine::Log::Warning("[Transport] Not sent: a message of " + std::to_string(payload.size()) +
+                                 " bytes is larger than the largest message (" +
+                                 std::to_string(settings_.maxMessageBytes) + " bytes; " +
+                                 std::to_string(refusedSends_) + " so far)");
+        }
+        return false;
+    }
     SendFrameLocked(peer, FrameTag::Payload, payload, method == DeliveryMethod::ReliableOrdered);
     return true;
 }
@@ -313,6 +343,14 @@ void HostLogic::DropLocked(const char* what) {
     }
 }
 
+void HostLogic::OversizeLocked(Peer& peer, bool reliable) {
+    DropLocked("message larger than the largest message");
+    if (!reliable || peer.State() == PeerState::Disconnected) return;
+    engine::Log::Warning("[Transport] Closing the connection of " + peer.RemoteEndpoint().ToString() +
+                         ": its reliable stream carried a message larger than the largest message");
+    CloseLocked(peer, DisconnectReason::InvalidProtocol, {}, !serverSide_ || peer.announced, Release::Notify);
+}
+
 void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> frame, bool reliable) {
     if (peer.State() == PeerState::Disconnected) return;
     if (frame.empty()) {
@@ -323,6 +361,10 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
     peer.lastHeardUs = now;
     const auto body = frame.subspan(1);
     const PeerState state = peer.State();
+    if (body.size() > settings_.maxMessageBytes) {
+        OversizeLocked(peer, reliable);
+        return;
+    }
     switch (static_cast<FrameTag>(frame[0])) {
         case FrameTag::Payload: {
             if (state != PeerState::Connected) return;
@@ -337,6 +379,10 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
         }
         case FrameTag::ConnectRequest: {
             if (!serverSide_ || state != PeerState::Connecting || peer.requested) return;
+            if (body.size() > settings_.maxConnectDataBytes) {
+                DropLocked("connect data larger than the largest connect data");
+                return;
+            }
             peer.requested = true;
             QueuedEvent event;
             event.type = EventType::Request;

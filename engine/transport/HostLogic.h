@@ -155,6 +155,15 @@ public:
     // call. A listener that throws is logged; delivery goes on.
     void Deliver(IEventListener& listener);
 
+    // What the kept buffers hold (tests see memory shrink back after a burst).
+    std::size_t PooledBytes();
+
+    // Buffers up to this size are kept for reuse, at most kKeptBuffers of them;
+    // an event list grown past kKeptBatch events is not kept either.
+    static constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+    static constexpr std::size_t kKeptBuffers = 256;
+    static constexpr std::size_t kKeptBatch = 4096;
+
 private:
     std::mutex mutex_;
     std::atomic<bool> hasPending_{false};  // lets an idle poll skip the lock
@@ -202,6 +211,8 @@ protected:
 
     // For the substrate, with the lock held.
     std::shared_ptr<Peer> AddPeerLocked(Endpoint endpoint);
+    // Server: a new peer from this address would pass Settings().maxPeersPerAddress.
+    bool AtAddressLimitLocked(const std::string& address) const;
     // Client: a new server peer with its connect data. The previous one is
     // closed without an event; its object stays valid until Stop, so a pointer
     // the user still holds reads as disconnected instead of dangling.
@@ -209,6 +220,10 @@ protected:
     void HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> frame, bool reliable);
     // A datagram the substrate could not make sense of; logged once in a while.
     void DropLocked(const char* what);
+    // A message larger than Settings().maxMessageBytes: dropped with a warning;
+    // a reliable one also ends the connection (reason InvalidProtocol), since
+    // the ordered stream cannot go on without it.
+    void OversizeLocked(Peer& peer, bool reliable);
     void TimersLocked();
     // Ends a peer: state Disconnected, optionally an event, the link released, the
     // peer forgotten. Doing it twice does nothing.
@@ -232,6 +247,7 @@ private:
     std::shared_ptr<Peer> serverPeer_;
     std::vector<std::shared_ptr<Peer>> retired_;
     std::uint64_t dropped_ = 0;
+    std::uint64_t refusedSends_ = 0;
 };
 
 }  // namespace engine::transport::detail

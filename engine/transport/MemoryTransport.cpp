@@ -114,7 +114,9 @@ public:
         std::uint16_t port = net_->nextClientPort;
         while (net_->hosts.count(port) != 0) ++port;
         net_->nextClientPort = static_cast<std::uint16_t>(port + 1);
-        return Bind("127.0.0.1", port);
+        const std::string& address = Settings().localAddress;
+        if (!address.empty() && !IsIpv4(address)) return false;
+        return Bind(address.empty() ? "127.0.0.1" : address, port);
     }
 
     bool StartServer(const std::string& bindAddress, std::uint16_t port) {
@@ -198,6 +200,10 @@ public:
             const bool request = !datagram.bytes.empty() &&
                                  datagram.bytes[0] == static_cast<std::uint8_t>(FrameTag::ConnectRequest);
             if (!ServerSide() || !request) return;  // stray datagram of a connection that is gone
+            if (AtAddressLimitLocked(datagram.from.address)) {
+                DropLocked("too many connections from one address");
+                return;
+            }
             peer = AddPeerLocked(datagram.from).get();
         }
         HandleFrameLocked(*peer, datagram.bytes, datagram.reliable);

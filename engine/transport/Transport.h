@@ -172,17 +172,35 @@ using WallClock = std::function<std::int64_t()>;
 // The system clock as Unix time in 100 ns ticks.
 std::int64_t SystemUnixTicks();
 
+// The largest payload the game's protocol needs (the own-ship record with
+// every list at its count ceiling, sealed, is under 2 MB), and the largest
+// connect data (a connection key and a build text).
+inline constexpr std::size_t kDefaultMaxMessageBytes = std::size_t{2} << 20;
+inline constexpr std::size_t kDefaultMaxConnectDataBytes = 4096;
+
 struct TransportSettings {
     int updateIntervalMs = 15;            // how often the transport services its socket
     int pingIntervalMs = 500;             // one ping per peer per interval
-    int maxConnectAttempts = 10;          // connect deadline = attempts x delay
+    int maxConnectAttempts = 10;          // connect deadline = attempts x delay (server: for the request)
     int reconnectDelayMs = 500;
     int disconnectTimeoutMs = 5000;       // silence deadline of a connected peer
+    // A payload larger than this is neither sent (Send returns false) nor
+    // accepted: it is dropped with a warning, and its bytes are never
+    // gathered beyond this size. The same bound, for the connect data, before
+    // a connection is accepted.
+    std::size_t maxMessageBytes = kDefaultMaxMessageBytes;
+    std::size_t maxConnectDataBytes = kDefaultMaxConnectDataBytes;
     bool unconnectedMessagesEnabled = false;
     bool ipv6Enabled = false;             // accepted for completeness; only IPv4 is served
     // Where SendBroadcast goes. Keep it on the loopback network in tests, CI and
     // the local demo; a LAN deployment sets "255.255.255.255" (or its subnet's).
     std::string broadcastAddress = "127.0.0.1";
+    // Server: connections at once from one source address (0 = no limit);
+    // one more is closed as soon as it arrives, before it takes any state.
+    int maxPeersPerAddress = 0;
+    // Client: the local address its socket binds (empty = any). Tests give
+    // clients other loopback addresses (127.0.0.2, ...) to act as other hosts.
+    std::string localAddress;
     // This side's wall clock for the remote clock delta; empty = SystemUnixTicks.
     // Tests give a server a skewed clock through it.
     WallClock wallClock;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/crypto/CryptoProtocol.h"
+
 #include "net/crypto/CryptoPrimitives.h"
 
 namespace QELT::Network::Crypto {
@@ -83,6 +85,40 @@ std::optional<PinnedKey> PinnedServerKeys::ResolveBuiltIn(std::uint8_t keyId)
 ServerKeyResolver PinnedServerKeys::Resolver() const
 {
     return [keys = *this](std::uint8_t keyId) { return keys.Resolve(keyId); };
+}
+
+ServerKeyResolver PinnedServerKeys::ResolverFor(std::string_view serverAddress) const
+{
+    const bool loopback = IsLoopbackAddress(serverAddress);
+    return [keys = *this, loopback](std::uint8_t keyId) -> std::optional<PinnedKey> {
+        if (keyId == CryptoProtocol::DevKeyId && !loopback) return std::nullopt;
+        return keys.Resolve(keyId);
+    };
+}
+
+bool PinnedServerKeys::IsLoopbackAddress(std::string_view address)
+{
+    // Four decimal parts of at most three digits, each up to 255, the first 127.
+    int parts = 0;
+    int first = -1;
+    std::size_t at = 0;
+    while (parts < 4) {
+        std::size_t digits = 0;
+        int value = 0;
+        while (at < address.size() && address[at] >= '0' && address[at] <= '9' && digits < 3) {
+            value = value * 10 + (address[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits == 0 || value > 255) return false;
+        if (parts == 0) first = value;
+        ++parts;
+        if (parts < 4) {
+            if (at >= address.size() || address[at] != '.') return false;
+            ++at;
+        }
+    }
+    return at == address.size() && first == 127;
 }
 
 } // namespace QELT::Network::Crypto

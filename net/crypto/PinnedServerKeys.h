@@ -51,6 +51,12 @@ public:
     static std::optional<PinnedKey> ResolveBuiltIn(std::uint8_t keyId);
     // A resolver bound to a copy of this set, for SecureChannelInitiator.
     ServerKeyResolver Resolver() const;
+    // The same for a server reached at serverAddress (dotted IPv4 text): the
+    // development key's seed is no secret, so that key is trusted only from a
+    // server on the loopback network (127.0.0.0/8); the other keys as above.
+    ServerKeyResolver ResolverFor(std::string_view serverAddress) const;
+    // True for a dotted IPv4 address in 127.0.0.0/8.
+    static bool IsLoopbackAddress(std::string_view address);
 
     static std::optional<PinnedKey> ParseKey(std::string_view hex);
 

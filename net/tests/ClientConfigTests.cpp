@@ -1,7 +1,14 @@
 // The client configuration file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "engine/Log.h"
+#include "engine/tests/TempDir.h"
 #include "net/ClientConfig.h"
 #include "net/crypto/PinnedServerKeys.h"
 
@@ -42,6 +49,28 @@ TEST(ClientConfig, AMissingFileGivesTheDefaultsWithOneWarning) {
     const ClientConfig config = ClientConfig::Load("/nonexistent/client.conf");
     EXPECT_EQ(config.broadcastAddress, "127.0.0.1");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST(ClientConfig, AnUnknownKeyIsLoggedEscaped) {
+    engine::LogCapture log;
+    ClientConfig::Parse("colour\x1b[2J=blue\n");
+    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.text.find('\x1b'), std::string::npos) << entry.text;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "colour\\x1B[2J"));
+}
+
+TEST(ClientConfig, APipeInPlaceOfTheFileGivesTheDefaultsAtOnce) {
+    engine::test_support::TempDir dir;
+    const std::string path = dir / "client.conf";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    engine::LogCapture log;
+    auto loaded = std::async(std::launch::async, [&] { return ClientConfig::Load(path); });
+    if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);  // lets the blocked read go
+        if (writer >= 0) ::close(writer);
+        FAIL() << "loading blocked on a pipe";
+    }
+    EXPECT_EQ(loaded.get().broadcastAddress, "127.0.0.1");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not a regular file"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and the session and world message
-// handlers (after the envelope, as type + body). Nothing may crash; a short
+// handlers (after the envelope, as type + body), on a connection that has not
+// logged in (even sizes) and on one logged in and in the world (odd sizes). Nothing may crash; a short
 // body may only fail with WireError, which the server catches and logs.
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,21 @@ struct Harness {
         auto connection = std::make_unique<ServerConnection>();
         connection->State = ServerConnection::Phase::Secure;
         connections.push_back(std::move(connection));
+        connections.push_back(std::make_unique<ServerConnection>());
+    }
+
+    // The second connection logged in as the seeded account (session token 1)
+    // and in the world, as before every input.
+    ServerConnection& LoggedIn() {
+        ServerConnection& c = *connections[1];
+        c.State = ServerConnection::Phase::Secure;
+        c.Account = accounts.FindByEmail("a@b");
+        c.SessionToken = 1;
+        c.Queue.reset();
+        c.LogoutAtMs.reset();
+        c.InWorld = true;
+        c.Ship = ShipMotion::At(1.0f, 2.0f, now);
+        return c;
     }
 };
 
@@ -61,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const auto type = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
     engine::transport::ByteReader body(input.subspan(2));
-    ServerConnection& connection = *harness.connections.front();
+    ServerConnection& connection = size % 2 == 0 ? *harness.connections.front() : harness.LoggedIn();
     try {
         if (!harness.sessions.Handle(connection, type, body)) harness.world.Handle(connection, type, body);
     } catch (const engine::transport::WireError&) {

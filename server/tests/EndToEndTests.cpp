@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <cstdlib>
+#include <cstdio>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -496,6 +500,42 @@ TEST_F(EndToEndTest, ServerGoneSilentInTheWorldEndsTheSession) {
     EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
     EXPECT_EQ(OwnShip(), nullptr);
 }
+
+// The login road through the loss relay: every run reaches GameplayReady. The
+// relay's seed is fixed per run; QELT_LOSS_RUNS sets the runs per loss rate
+// (2 by default, to keep the suite short; 20 for the figures).
+int LossRuns() {
+    const char* text = std::getenv("QELT_LOSS_RUNS");
+    const int runs = text ? std::atoi(text) : 2;
+    return runs > 0 ? runs : 2;
+}
+
+class EndToEndThroughLoss : public EndToEndTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(EndToEndThroughLoss, TheLoginRoadReachesGameplayReady) {
+    const auto [lossPercent, run] = GetParam();
+    Start();
+    transport::UdpRelay relay({"127.0.0.1", server->Port()}, lossPercent / 100.0,
+                              1000 + static_cast<std::uint64_t>(lossPercent) * 100 + static_cast<std::uint64_t>(run));
+    ASSERT_TRUE(relay.Start());
+    const auto started = std::chrono::steady_clock::now();
+    Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", relay.Port(), false);
+    ASSERT_TRUE(Until([&] { return Coordinator()->State() == ClientSessionState::GameplayReady; }, 40.0))
+        << "state " << static_cast<int>(Coordinator()->State()) << "\n" << log.AllText();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("loss %d%% run %d: GameplayReady in %.2f s (%llu datagrams lost of %llu)\n", lossPercent, run,
+                seconds, static_cast<unsigned long long>(relay.Dropped()),
+                static_cast<unsigned long long>(relay.Dropped() + relay.Forwarded()));
+    EXPECT_GT(relay.Dropped(), 0u);
+    EXPECT_TRUE(server->IsOnline(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, EndToEndThroughLoss,
+                         ::testing::Combine(::testing::Values(20, 40), ::testing::Range(0, LossRuns())),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) + "pct_run" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(EndToEndTest, ServerThatNeverAnswersFailsTheConnect) {
     Start(ServerConfig(), {}, [](transport::TransportSettings& s) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include <chrono>
+#include <thread>
+#include <enet/enet.h>
+
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/MemoryTransport.h"
 #include "net/crypto/CryptoProtocol.h"
@@ -78,7 +82,7 @@ TEST_F(LocalServerSessionTest, SilentOrNoisyPeersBeforeTheHelloAreSentAway) {
     ScriptedClient silent;
     ASSERT_TRUE(silent.Connect(server->Port()));
     ASSERT_TRUE(Step(silent, [&] { return silent.IsConnected() && server->ConnectionCount() == 1; }));
-    now += QELT::Network::Crypto::CryptoProtocol::HandshakeTimeoutMs;
+    now += LocalServer::HelloDeadlineMs;
     ASSERT_TRUE(Step(silent, [&] { return silent.IsDisconnected(); }));
     EXPECT_EQ(silent.DisconnectData(), (Bytes{167, 3, 3, 0}));
 
@@ -88,6 +92,67 @@ TEST_F(LocalServerSessionTest, SilentOrNoisyPeersBeforeTheHelloAreSentAway) {
     for (int i = 0; i < 8; ++i) noisy.SendRaw(Bytes{9, 9, 9});
     ASSERT_TRUE(Step(noisy, [&] { return noisy.IsDisconnected(); }));
     EXPECT_EQ(noisy.DisconnectData(), (Bytes{167, 4, 3, 0}));
+}
+
+// One local process opens 64 connections that stop half-way through the
+// transport's handshake and 64 that finish the secure handshake and never log
+// in; a client from another address still logs in, and the idle ones are sent
+// away at the login deadline.
+TEST_F(LocalServerSessionTest, APeerHoldingManyConnectionsCannotKeepAClientOut) {
+    StartServer();
+    ASSERT_EQ(enet_initialize(), 0);
+    ENetHost* halfOpen = enet_host_create(nullptr, 64, 2, 0, 0);
+    ASSERT_NE(halfOpen, nullptr);
+    const auto pump = [&] {
+        ENetEvent event{};
+        while (enet_host_service(halfOpen, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+        server->Tick(now);
+        server->Poll();
+    };
+    // 64 connections that finish the secure handshake and never log in...
+    std::vector<std::unique_ptr<ScriptedClient>> idle;
+    int secured = 0;
+    for (int i = 0; i < 64; ++i) {
+        auto client = std::make_unique<ScriptedClient>();
+        if (client->Connect(server->Port()))
+            client->StepUntil([&] { return client->IsConnected() || client->IsDisconnected(); }, pump, 300);
+        if (client->IsConnected()) {
+            client->SendHello();
+            client->StepUntil([&] { return client->IsChannelReady() || client->IsDisconnected(); }, pump, 300);
+            secured += client->IsChannelReady();
+        }
+        idle.push_back(std::move(client));
+    }
+    // ...and 64 that stop inside the transport's handshake.
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = server->Port();
+    for (int i = 0; i < 64; ++i) ASSERT_NE(enet_host_connect(halfOpen, &address, 2, 0), nullptr);
+    for (int i = 0; i < 100; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(secured, LocalServer::MaxConnectionsPerAddress);
+
+    ScriptedClient owner([](auto listener, engine::transport::TransportSettings settings) {
+        settings.localAddress = "127.0.0.2";
+        return engine::transport::CreateEnetClient(std::move(listener), std::move(settings));
+    });
+    // Connected well within the client's own 5 s connect deadline, not after it.
+    ASSERT_TRUE(owner.Connect(server->Port()));
+    ASSERT_TRUE(owner.StepUntil([&] { return owner.IsConnected(); }, pump, 2500));
+    owner.SendHello();
+    ASSERT_TRUE(owner.StepUntil([&] { return owner.IsChannelReady(); }, pump));
+    EXPECT_TRUE(Login(owner, "dev@localhost", "dev-password").Success);
+
+    // The connections that never log in are dropped once the login deadline passes.
+    EXPECT_EQ(server->ConnectionCount(), 1u + LocalServer::MaxConnectionsPerAddress);
+    now += LocalServer::LoginDeadlineMs;
+    ASSERT_TRUE(owner.StepUntil([&] { return server->ConnectionCount() == 1; }, pump));
+    EXPECT_TRUE(server->IsOnline(1));
+    enet_host_destroy(halfOpen);
 }
 
 // The client's default address "localhost" finds the server by a LAN query.
@@ -139,11 +204,34 @@ TEST_F(LocalServerSessionTest, ForgedAndMalformedDatagramsAreDroppedAndTheSessio
 
     const auto login = Login(client, "dev@localhost", "dev-password");
     EXPECT_TRUE(login.Success);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "AuthFailed"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NotAnEnvelope"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "TooShort"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Dropped packet type 3"));
+    // Drops are logged at the 1st, 2nd, 4th, 8th, ... of them (the 3rd, TooShort, is counted only).
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "AuthFailed (1 so far)"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NotAnEnvelope (2 so far)"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "TooShort"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "packet type 3"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No handler for packet type 72"));
+
+    // A flood of forged datagrams leaves a handful of lines.
+    engine::LogCapture flood;
+    for (int i = 0; i < 200; ++i) client.SendRaw(forged);
+    Barrier(client);
+    EXPECT_LE(flood.Count(engine::LogLevel::Warning), 8u);
+    EXPECT_GE(flood.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST_F(LocalServerSessionTest, OutsideTextReachesTheLogEscaped) {
+    StartServer();
+    ScriptedClient client;
+    Secure(client);
+    engine::LogCapture log;
+    const std::string forgedEmail = "x@y\n[LocalServer] dev@localhost logged in as player 1\x1b[2J\xff";
+    EXPECT_FALSE(Login(client, forgedEmail, "whatever-password").Success);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_EQ(entry.text.find('\n'), std::string::npos) << entry.text;
+        EXPECT_EQ(entry.text.find('\x1b'), std::string::npos) << entry.text;
+        EXPECT_EQ(entry.text.find('\xff'), std::string::npos) << entry.text;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "x@y\\x0A[LocalServer]"));
 }
 
 // --- login ------------------------------------------------------------------------------
@@ -193,8 +281,37 @@ TEST_F(LocalServerSessionTest, WrongCredentialsAreRefusedAndRepeatedFailuresRate
     EXPECT_EQ(locked.ErrorCode, Packets::LoginErrorCode::RateLimited);
     EXPECT_EQ(locked.RetryMinutes, 2);
     now += 2 * 60 * 1000;
-    EXPECT_TRUE(Login(client, "dev@localhost", "dev-password").Success);
+    // (The first connection has passed its login deadline meanwhile and is gone.)
+    ScriptedClient later;
+    Secure(later);
+    EXPECT_TRUE(Login(later, "dev@localhost", "dev-password").Success);
     EXPECT_EQ(log.AllText().find("wrong-password"), std::string::npos);
+}
+
+TEST_F(LocalServerSessionTest, FailedLoginsFromOneSourceDoNotLockTheOwnerOut) {
+    config.MaxFailedLogins = 3;
+    StartServer();
+    ScriptedClient attacker;
+    Secure(attacker);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Login(attacker, "dev@localhost", "guess-" + std::to_string(i)).Success);
+    // The source that failed is throttled, even with the right password...
+    EXPECT_EQ(Login(attacker, "DEV@localhost", "dev-password").ErrorCode, Packets::LoginErrorCode::RateLimited);
+    // ...but the owner, from another loopback address, logs in.
+    ScriptedClient owner([](auto listener, engine::transport::TransportSettings settings) {
+        settings.localAddress = "127.0.0.2";
+        return engine::transport::CreateEnetClient(std::move(listener), std::move(settings));
+    });
+    Secure(owner);
+    EXPECT_TRUE(Login(owner, "dev@localhost", "dev-password").Success);
+}
+
+TEST_F(LocalServerSessionTest, ClearTextDevelopmentPasswordsAreWipedOnceHashed) {
+    StartServer();
+    ASSERT_FALSE(server->Config().Accounts.empty());
+    for (const auto& seed : server->Config().Accounts) EXPECT_TRUE(seed.Password.empty()) << seed.Email;
+    ScriptedClient client;
+    Secure(client);
+    EXPECT_TRUE(Login(client, "second@localhost", "second-password").Success);
 }
 
 TEST_F(LocalServerSessionTest, DeviceTokenLogsInUntilItIsForgotten) {

@@ -1,8 +1,9 @@
 // Fills the preference and secret stores with what the input says (the "Acc_"
 // keys of an earlier or damaged store: any version, count, field kinds and
 // texts), then runs the remembered-accounts operations. Nothing may crash,
-// every listed entry must have an e-mail and a token, and once a load has gone
-// through no token may be left as a preference value.
+// every listed entry must have an e-mail (its token may be missing: such an
+// account logs in with its password), and once a load has gone through no
+// token may be left as a preference value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (const auto& entry : RememberedAccountsStore::All()) {
-        if (entry.Email.empty() || entry.Token.empty()) Fail("listed entry without e-mail or token");
+        if (entry.Email.empty()) Fail("listed entry without an e-mail");
     }
     secrets->SetFailWrites(false);
     RememberedAccountsStore::Remember("fuzz@example.com", "fuzz-token", "s");

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -296,20 +297,53 @@ TEST_F(RememberedAccountsTest, UnrecognisedVersionClearsTheStoreButKeepsTheLastS
     }
 }
 
-TEST_F(RememberedAccountsTest, IncompleteEntriesAreDroppedAndTheStoreCompacted) {
-    WriteOldStore(2, {Account("a@x.pl", "", "s", 1), Account("b@x.pl", "", "s", 2), Account("c@x.pl", "", "s", 3)});
+TEST_F(RememberedAccountsTest, EntriesWithoutAnEmailAreDroppedButAnUnreadableTokenKeepsItsAccount) {
+    WriteOldStore(2, {Account("a@x.pl", "", "s", 1), Account("b@x.pl", "", "s", 2), Account("c@x.pl", "", "s", 3),
+                      Account("", "", "s", 4)});
     ASSERT_TRUE(secrets->Write("Acc_0_Token", "tok-a"));
-    ASSERT_TRUE(secrets->Write("Acc_2_Token", "tok-c"));  // entry 1 has none
-    for (int i = 0; i < 3; ++i) prefs->DeleteKey(Key(i, "Token"));
+    ASSERT_TRUE(secrets->Write("Acc_2_Token", "tok-c"));  // entry 1's token cannot be read
+    ASSERT_TRUE(secrets->Write("Acc_3_Token", "tok-orphan"));
+    for (int i = 0; i < 4; ++i) prefs->DeleteKey(Key(i, "Token"));
 
-    EXPECT_EQ(Store::All(), (std::vector{Account("c@x.pl", "tok-c", "s", 3), Account("a@x.pl", "tok-a", "s", 1)}));
+    // The account whose token is gone stays, to log in with its password.
+    EXPECT_EQ(Store::All(), (std::vector{Account("c@x.pl", "tok-c", "s", 3), Account("b@x.pl", "", "s", 2),
+                                         Account("a@x.pl", "tok-a", "s", 1)}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[RememberedAccounts] Magazyn miał niekompletne wpisy — kompaktuję do 2."));
-    EXPECT_EQ(prefs->GetInt("Acc_Count"), 2);
-    EXPECT_EQ(prefs->GetString("Acc_1_Email"), "c@x.pl");
-    EXPECT_FALSE(prefs->HasKey("Acc_2_Email"));
-    EXPECT_EQ(secrets->Read("Acc_1_Token"), "tok-c");
-    EXPECT_FALSE(secrets->Read("Acc_2_Token").has_value());
+                             "[RememberedAccounts] Magazyn miał niekompletne wpisy — kompaktuję do 3."));
+    EXPECT_EQ(prefs->GetInt("Acc_Count"), 3);
+    EXPECT_EQ(prefs->GetString("Acc_1_Email"), "b@x.pl");
+    EXPECT_FALSE(prefs->HasKey("Acc_3_Email"));
+    EXPECT_EQ(secrets->Read("Acc_0_Token"), "tok-a");
+    EXPECT_FALSE(secrets->Read("Acc_1_Token").has_value());
+    EXPECT_EQ(secrets->Read("Acc_2_Token"), "tok-c");
+    EXPECT_FALSE(secrets->Read("Acc_3_Token").has_value());
+}
+
+TEST_F(RememberedAccountsTest, ARememberMeLoginAfterLostTokensKeepsEveryAccountAndTheIntactTokens) {
+    eng.Clock().SetUtcNowMs(100);
+    ASSERT_TRUE(Store::Remember("a@x.pl", "tok-a", "s"));
+    ASSERT_TRUE(Store::Remember("b@x.pl", "tok-b", "s"));
+    ASSERT_TRUE(Store::Remember("c@x.pl", "tok-c", "s"));
+    ASSERT_TRUE(secrets->Delete("Acc_1_Token"));  // b's token could not be read (damaged secret file)
+    Restart();
+
+    eng.Clock().SetUtcNowMs(200);
+    ASSERT_TRUE(Store::Remember("d@x.pl", "tok-d", "s"));
+    Restart();
+    const auto all = Store::All();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0], Account("d@x.pl", "tok-d", "s", 200));
+    EXPECT_EQ(Store::IsRemembered("b@x.pl", "s"), true);
+    for (const auto& [email, token] : {std::pair{"a@x.pl", "tok-a"}, std::pair{"b@x.pl", ""},
+                                       std::pair{"c@x.pl", "tok-c"}}) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.Email == email; });
+        ASSERT_NE(it, all.end()) << email;
+        EXPECT_EQ(it->Token, token) << email;
+    }
+    // Logging b in again with remember-me gives it a token once more.
+    ASSERT_TRUE(Store::Remember("b@x.pl", "tok-b2", "s"));
+    EXPECT_EQ(secrets->Read("Acc_1_Token"), "tok-b2");
+    ExpectTokensOnlyInSecretStore({"tok-a", "tok-b2", "tok-c", "tok-d"});
 }
 
 TEST_F(RememberedAccountsTest, CountIsReadUpToTheCeilingAndStaleTokensAreRemoved) {

@@ -188,5 +188,27 @@ TEST(TransportNamesTest, EnumeratorNames) {
     EXPECT_EQ((Endpoint{"127.0.0.1", 9050}).ToString(), "127.0.0.1:9050");
 }
 
+TEST(EventQueue, BuffersShrinkBackAfterABurstOfLargeMessages) {
+    EventQueue queue;
+    IEventListener quiet;
+    auto push = [&](std::size_t bytes) {
+        QueuedEvent event;
+        event.type = EventType::Unconnected;
+        event.data = queue.TakeBuffer();
+        event.data.assign(bytes, 0x5A);
+        queue.Push(std::move(event));
+    };
+    for (int i = 0; i < 4; ++i) push(1u << 20);
+    for (int i = 0; i < 4; ++i) push(100);
+    queue.Deliver(quiet);
+    // The small buffers are kept for reuse; the megabyte ones are gone.
+    EXPECT_LE(queue.PooledBytes(), 4u * 64 * 1024);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(queue.TakeBuffer().capacity(), 64u * 1024);
+    // Steady traffic still reuses its buffers.
+    push(100);
+    queue.Deliver(quiet);
+    EXPECT_GE(queue.PooledBytes(), 100u);
+}
+
 }  // namespace
 }  // namespace engine::transport::detail

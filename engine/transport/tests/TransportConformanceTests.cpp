@@ -1,12 +1,16 @@
 // What every transport must do alike, run against the ENet transport over real
-// loopback sockets and against the in-memory transport under explicit time.
+// loopback sockets and against the in-memory transport under explicit time,
+// each also through a lossy link: ENet through the loss relay on loopback,
+// the in-memory one with the same share of its datagrams lost.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/MemoryTransport.h"
+#include "engine/transport/UdpRelay.h"
 #include "engine/transport/tests/TransportTestSupport.h"
 
 namespace engine::transport {
@@ -28,10 +32,26 @@ public:
     virtual std::unique_ptr<IServerManager> Server(std::shared_ptr<IEventListener> l, TransportSettings s) = 0;
     // Polls (and, for simulated time, advances) until done() holds; at most 8 s.
     virtual bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) = 0;
+    // The port a client connects to for this server (the relay's, when lossy).
+    virtual std::uint16_t PortOf(IServerManager& server) { return server.LocalPort(); }
+    // The share of datagrams lost each way.
+    double loss = 0.0;
 };
+
+// Lossy link runs lose this share of datagrams each way, with a fixed seed.
+constexpr double kLinkLoss = 0.2;
 
 class EnetHarness final : public Harness {
 public:
+    std::uint16_t PortOf(IServerManager& server) override {
+        if (loss == 0.0) return server.LocalPort();
+        for (auto& relay : relays_)
+            if (relay.first == server.LocalPort()) return relay.second->Port();
+        auto relay = std::make_unique<UdpRelay>(Endpoint{"127.0.0.1", server.LocalPort()}, loss, 12);
+        EXPECT_TRUE(relay->Start());
+        relays_.emplace_back(server.LocalPort(), std::move(relay));
+        return relays_.back().second->Port();
+    }
     std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
         return CreateEnetClient(std::move(l), std::move(s));
     }
@@ -41,10 +61,19 @@ public:
     bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) override {
         return PollUntil(done, managers);
     }
+
+private:
+    std::vector<std::pair<std::uint16_t, std::unique_ptr<UdpRelay>>> relays_;
 };
 
 class MemoryHarness final : public Harness {
 public:
+    explicit MemoryHarness(double lossRate) {
+        loss = lossRate;
+        LinkFaults faults;
+        faults.dropRate = lossRate;
+        net_.SetFaults(faults);
+    }
     std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
         return net_.CreateClient(std::move(l), std::move(s));
     }
@@ -69,11 +98,21 @@ private:
 class TransportConformance : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "Enet") {
+        const bool lossy = GetParam().find("Lossy") != std::string::npos;
+        if (GetParam().rfind("Enet", 0) == 0) {
             harness = std::make_unique<EnetHarness>();
+            harness->loss = lossy ? kLinkLoss : 0.0;
         } else {
-            harness = std::make_unique<MemoryHarness>();
+            harness = std::make_unique<MemoryHarness>(lossy ? kLinkLoss : 0.0);
         }
+    }
+
+    bool Lossy() const { return harness->loss > 0.0; }
+    std::uint16_t ServerPort() { return harness->PortOf(*server); }
+    // A close announced by a single datagram may be lost on a lossy link; the
+    // silence deadline then reports it.
+    bool ClosedOrSilent(DisconnectReason reason) const {
+        return reason == DisconnectReason::RemoteConnectionClose || (Lossy() && reason == DisconnectReason::Timeout);
     }
 
     void StartBoth(TransportSettings clientSettings = {}, TransportSettings serverSettings = {}) {
@@ -88,7 +127,7 @@ protected:
     bool Until(const std::function<bool()>& done) { return harness->Until(done, {client.get(), server.get()}); }
 
     IPeer* ConnectAndWait(std::vector<std::uint8_t> data = Bytes({1})) {
-        client->Connect("127.0.0.1", server->LocalPort(), data);
+        client->Connect("127.0.0.1", ServerPort(), data);
         EXPECT_TRUE(Until([&] {
             return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
         }));
@@ -106,20 +145,20 @@ TEST_P(TransportConformance, ConnectDataReachesTheServerThenPayloadsFlowBothWays
     StartBoth();
     std::vector<std::uint8_t> data = Bytes({'Q', 'E', 'L', 'T', 0, 255, 1});
     data.resize(3000, 0x5A);  // more than one datagram
-    client->Connect("localhost", server->LocalPort(), data);
+    client->Connect("localhost", ServerPort(), data);
     ASSERT_TRUE(Until([&] {
         return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
     }));
     const Recorded* request = serverEvents->First(Kind::Request);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->data, data);
-    EXPECT_EQ(request->endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
+    if (!Lossy()) EXPECT_EQ(request->endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
 
     IPeer* peer = client->ServerPeer();
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->State(), PeerState::Connected);
     EXPECT_EQ(peer->Address(), "127.0.0.1");
-    EXPECT_EQ(peer->Port(), server->LocalPort());
+    EXPECT_EQ(peer->Port(), ServerPort());
     ASSERT_EQ(server->ConnectedPeers().size(), 1u);
     IPeer* atServer = server->ConnectedPeers()[0];
     EXPECT_EQ(clientEvents->First(Kind::Connected)->peerId, peer->Id());
@@ -129,13 +168,20 @@ TEST_P(TransportConformance, ConnectDataReachesTheServerThenPayloadsFlowBothWays
     EXPECT_TRUE(peer->Send(big, DeliveryMethod::ReliableOrdered));
     EXPECT_TRUE(peer->Send(Bytes({1, 2}), DeliveryMethod::Unreliable));
     EXPECT_TRUE(atServer->Send(Bytes({3}), DeliveryMethod::ReliableOrdered));
-    ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
+    if (Lossy()) {  // the unreliable one may be lost
+        ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() >= 1 && clientEvents->Packets().size() == 1; }));
+    } else {
+        ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() == 2 && clientEvents->Packets().size() == 1; }));
+    }
     const auto got = serverEvents->Packets();
     EXPECT_EQ(got[0].data, big);
     EXPECT_EQ(got[0].method, DeliveryMethod::ReliableOrdered);
     EXPECT_EQ(got[0].channel, 0);
-    EXPECT_EQ(got[1].data, Bytes({1, 2}));
-    EXPECT_EQ(got[1].method, DeliveryMethod::Unreliable);
+    if (got.size() > 1 || !Lossy()) {
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[1].data, Bytes({1, 2}));
+        EXPECT_EQ(got[1].method, DeliveryMethod::Unreliable);
+    }
     EXPECT_EQ(clientEvents->Packets()[0].data, Bytes({3}));
 }
 
@@ -143,7 +189,7 @@ TEST_P(TransportConformance, RejectCarriesItsDataToTheClient) {
     StartBoth();
     const auto rejectData = Bytes({167, 5, 3, 0, 5, 0, 0, 0, '1', '.', '2', '.', '3'});
     serverEvents->onRequest = [&](IConnectionRequest& r) { r.Reject(rejectData); };
-    client->Connect("127.0.0.1", server->LocalPort(), Bytes({1}));
+    client->Connect("127.0.0.1", ServerPort(), Bytes({1}));
     ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
     const Recorded* d = clientEvents->First(Kind::Disconnected);
     EXPECT_EQ(d->reason, DisconnectReason::ConnectionRejected);
@@ -157,7 +203,7 @@ TEST_P(TransportConformance, RejectCarriesItsDataToTheClient) {
 TEST_P(TransportConformance, UndecidedRequestIsRejectedWithoutData) {
     StartBoth();
     serverEvents->onRequest = [](IConnectionRequest&) {};
-    client->Connect("127.0.0.1", server->LocalPort(), {});
+    client->Connect("127.0.0.1", ServerPort(), {});
     ASSERT_TRUE(Until([&] { return clientEvents->Count(Kind::Disconnected) == 1; }));
     EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::ConnectionRejected);
     EXPECT_TRUE(clientEvents->First(Kind::Disconnected)->data.empty());
@@ -210,14 +256,15 @@ TEST_P(TransportConformance, StoppedClientIsSeenAsClosedByTheServer) {
     EXPECT_FALSE(client->IsRunning());
     EXPECT_EQ(client->LocalPort(), 0);
     EXPECT_EQ(client->ServerPeer(), nullptr);
-    EXPECT_EQ(client->Connect("127.0.0.1", server->LocalPort(), {}), nullptr);
+    EXPECT_EQ(client->Connect("127.0.0.1", ServerPort(), {}), nullptr);
     EXPECT_FALSE(client->SendUnconnected(Bytes({1}), {"127.0.0.1", server->LocalPort()}));
     ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_TRUE(ClosedOrSilent(serverEvents->First(Kind::Disconnected)->reason));
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
 }
 
 TEST_P(TransportConformance, UnconnectedQueryAndBroadcastAreAnsweredByEnabledManagersOnly) {
+    if (Lossy()) GTEST_SKIP() << "single datagrams outside a connection: nothing repeats them";
     TransportSettings lan;
     lan.unconnectedMessagesEnabled = true;
     ASSERT_EQ(lan.broadcastAddress, "127.0.0.1");  // tests never broadcast beyond loopback
@@ -258,7 +305,7 @@ TEST_P(TransportConformance, ManagerStoppedAndDroppedInsideItsOwnPollDeliversWha
     serverEvents->onConnected = [](IPeer& peer) {
         for (std::uint32_t i = 0; i < 3; ++i) peer.Send(Numbered(i), DeliveryMethod::ReliableOrdered);
     };
-    client->Connect("127.0.0.1", server->LocalPort(), {});
+    client->Connect("127.0.0.1", ServerPort(), {});
     // Only the server is polled until its three messages are out.
     ASSERT_TRUE(harness->Until([&] { return serverEvents->Count(Kind::Connected) == 1; }, {server.get()}));
     clientEvents->onConnected = [&](IPeer&) {
@@ -269,14 +316,14 @@ TEST_P(TransportConformance, ManagerStoppedAndDroppedInsideItsOwnPollDeliversWha
     EXPECT_EQ(clientEvents->Count(Kind::Connected), 1);
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
     ASSERT_TRUE(Until([&] { return serverEvents->Count(Kind::Disconnected) == 1; }));
-    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
+    EXPECT_TRUE(ClosedOrSilent(serverEvents->First(Kind::Disconnected)->reason));
 }
 
 TEST_P(TransportConformance, ReconnectDropsThePreviousPeerWithoutAnEvent) {
     StartBoth();
     IPeer* first = ConnectAndWait();
     ASSERT_NE(first, nullptr);
-    IPeer* second = client->Connect("127.0.0.1", server->LocalPort(), Bytes({2}));
+    IPeer* second = client->Connect("127.0.0.1", ServerPort(), Bytes({2}));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first->Id(), second->Id());
     EXPECT_EQ(first->State(), PeerState::Disconnected);  // still readable until Stop
@@ -288,7 +335,74 @@ TEST_P(TransportConformance, ReconnectDropsThePreviousPeerWithoutAnEvent) {
     EXPECT_EQ(server->ConnectedPeers().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TransportConformance, ::testing::Values("Enet", "Memory"),
+TEST_P(TransportConformance, MessageLargerThanTheLargestIsDroppedWithAWarning) {
+    TransportSettings generous;  // a sender that allows itself more than the receiver takes
+    generous.maxMessageBytes = 8u << 20;
+    StartBoth(generous, {});
+    IPeer* peer = ConnectAndWait();
+    ASSERT_NE(peer, nullptr);
+    engine::LogCapture log;
+    // The largest message passes (through loss, a smaller one keeps the run short).
+    const std::vector<std::uint8_t> largest = Numbered(1, Lossy() ? 100'000 : kDefaultMaxMessageBytes - 4);
+    const std::vector<std::uint8_t> huge = Numbered(2, 3u << 20);
+    EXPECT_TRUE(peer->Send(largest, DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(peer->Send(huge, DeliveryMethod::Unreliable));
+    EXPECT_TRUE(peer->Send(Numbered(3, 10), DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] { return serverEvents->Packets().size() >= 2; }));
+    const auto got = serverEvents->Packets();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data, largest);
+    EXPECT_EQ(SeqOf(got[1].data), 3u);
+    // (The warning of the unreliable one may not come: a lossy link may have lost it.)
+    if (!Lossy()) EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "larger than the largest message"));
+
+    // The receiver's own sends keep to its bound.
+    IPeer* atServer = server->ConnectedPeers()[0];
+    EXPECT_FALSE(atServer->Send(huge, DeliveryMethod::ReliableOrdered));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Not sent"));
+    // So does a connect request: too much connect data is never handed over.
+    auto otherEvents = std::make_shared<RecordingListener>();
+    auto other = harness->Client(otherEvents, generous);
+    ASSERT_TRUE(other->Start());
+    other->Connect("127.0.0.1", ServerPort(), std::vector<std::uint8_t>(kDefaultMaxConnectDataBytes + 1, 7));
+    ASSERT_TRUE(harness->Until([&] { return log.Contains(engine::LogLevel::Warning, "connect data larger"); },
+                               {client.get(), server.get(), other.get()}));
+    EXPECT_EQ(serverEvents->Count(Kind::Request), 1);
+
+    // A reliable stream cannot go on past a dropped message: the connection ends.
+    EXPECT_TRUE(peer->Send(huge, DeliveryMethod::ReliableOrdered));
+    ASSERT_TRUE(Until([&] {
+        return serverEvents->Count(Kind::Disconnected) == 1 && clientEvents->Count(Kind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::InvalidProtocol);
+    EXPECT_TRUE(ClosedOrSilent(clientEvents->First(Kind::Disconnected)->reason));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "larger than the largest message"));
+}
+
+TEST_P(TransportConformance, EveryConnectOfASeriesSucceedsWithinTheAttemptSchedule) {
+    // The request is repeated every reconnectDelayMs, up to maxConnectAttempts
+    // times, so a connect fails only when every attempt is lost; at twice the
+    // link loss of the lossy runs that stays far below one in twenty.
+    if (harness->loss > 0.0) harness->loss = 2 * kLinkLoss;
+    StartBoth();
+    const std::uint16_t port = ServerPort();
+    constexpr int kConnects = 20;
+    int connected = 0;
+    for (int i = 0; i < kConnects; ++i) {
+        auto events = std::make_shared<RecordingListener>();
+        auto c = harness->Client(events, {});
+        ASSERT_TRUE(c->Start());
+        c->Connect("127.0.0.1", port, Bytes({i}));
+        ASSERT_TRUE(harness->Until([&] { return events->Count(Kind::Connected) + events->Count(Kind::Disconnected) > 0; },
+                                   {c.get(), server.get()}));
+        connected += events->Count(Kind::Connected);
+        c->Stop();
+    }
+    EXPECT_EQ(connected, kConnects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TransportConformance,
+                         ::testing::Values("Enet", "Memory", "EnetLossy", "MemoryLossy"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

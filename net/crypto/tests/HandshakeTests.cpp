@@ -134,6 +134,38 @@ TEST_F(Handshake, DevServerFromConfigAndBuiltInPinsCompleteOverTheWire)
     EXPECT_EQ(reason, 8);
 }
 
+TEST_F(Handshake, DevelopmentKeyIsTrustedOnlyFromALoopbackServer)
+{
+    // The development seed is in the repository: anyone can sign with it.
+    const auto dev = SecureChannelResponder::FromSeedHex(CryptoProtocol::DevKeyId, DevSeedHexFromConfig());
+    ASSERT_TRUE(dev);
+    struct Case {
+        const char* address;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},    {"127.255.3.9", true},   {"10.0.0.7", false},   {"192.168.1.20", false},
+        {"128.0.0.1", false},   {"", false},             {"127.0.0", false},    {"127.0.0.1.5", false},
+        {"127.0.0.256", false}, {"0127.0.0.1", false},   {"localhost", false},  {"::1", false},
+    };
+    for (const auto& c : cases) {
+        SecureChannelInitiator initiator;
+        const Bytes clientDatagram = initiator.MakeClientHello().ToDatagram();
+        ResponderResult answer = dev->Respond(*ClientHello::TryRead(ByteView(clientDatagram).subspan(1)));
+        ASSERT_TRUE(answer.Accepted());
+        const Bytes serverDatagram = answer.Hello->ToDatagram();
+        const auto refusal = initiator.AcceptServerHello(*ServerHello::TryRead(ByteView(serverDatagram).subspan(1)),
+                                                         PinnedServerKeys().ResolverFor(c.address));
+        EXPECT_EQ(!refusal.has_value(), c.trusted) << c.address;
+        EXPECT_EQ(initiator.IsReady(), c.trusted) << c.address;
+    }
+    // The production keys keep working from anywhere.
+    const auto anywhere = PinnedServerKeys().ResolverFor("203.0.113.5");
+    EXPECT_TRUE(anywhere(CryptoProtocol::ProductionKeyId).has_value());
+    EXPECT_TRUE(anywhere(CryptoProtocol::ProductionBackupKeyId).has_value());
+    EXPECT_FALSE(anywhere(CryptoProtocol::DevKeyId).has_value());
+}
+
 TEST_F(Handshake, ProductionKeysSignUnderTheirIds)
 {
     SecureChannelResponder responder(CryptoProtocol::ProductionKeyId, production.Seed.Span());

@@ -1,5 +1,7 @@
-// Feeds a run of world messages to the world handlers over a live entity
-// manager, stepping frames in between: [type index][body length][body]...
+// Feeds a run of messages to the receive handlers of every family (account
+// and own ship data, progression and the other own-state pushes, the world,
+// hit events) over a live entity manager, stepping frames in between:
+// [type index in registration order][body length][body]...
 // Running out of bytes is a WireError, which is fine; a crash, a sanitizer
 // report, another exception or a ship at a position that is not a number is
 // a fault.
@@ -20,7 +22,7 @@
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
 #include "protocol/fuzz/FuzzMessages.h"
-#include "protocol/handlers/WorldHandlers.h"
+#include "protocol/handlers/HandlerList.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
 
@@ -51,7 +53,7 @@ struct World {
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        QELT::Network::Handlers::RegisterWorldHandlers(
+        QELT::Network::Handlers::RegisterAllHandlers(
             context, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
                 types.push_back(type);
                 handlers[type] = std::move(handler);

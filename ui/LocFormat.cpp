@@ -15,8 +15,11 @@ int ClampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > 15 ? 15 
 // Swaps the invariant '.' of a digit text for the culture's separator.
 std::string WithSeparator(std::string text, const engine::Culture& culture) {
     const size_t dot = text.find('.');
-    if (dot != std::string::npos) text.replace(dot, 1, culture.decimalSeparator);
-    return text;
+    if (dot == std::string::npos) return text;
+    std::string out(text, 0, dot);
+    out.append(culture.decimalSeparator);
+    out.append(text, dot + 1, std::string::npos);
+    return out;
 }
 
 }  // namespace
@@ -37,7 +40,9 @@ std::string LocFormat::Grouped(std::int64_t value, const engine::Culture& cultur
 std::string LocFormat::Fixed(double value, int decimals, LocRounding rounding, const engine::Culture& culture) {
     decimals = ClampDecimals(decimals);
     if (rounding == LocRounding::HalfToEven) value = engine::Rounding::HalfToEven(value, decimals);
-    return engine::FormatValue(engine::FormatArg(value), "F" + std::to_string(decimals), culture);
+    std::string spec(1, 'F');
+    spec.append(std::to_string(decimals));
+    return engine::FormatValue(engine::FormatArg(value), spec, culture);
 }
 
 std::string LocFormat::Hundredths(std::int64_t value, const engine::Culture& culture) {

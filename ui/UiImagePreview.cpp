@@ -26,30 +26,19 @@ UiImagePreview* UiImagePreview::Instance() { return Current().Get(); }
 
 UiImagePreview* UiImagePreview::Create() {
     if (UiImagePreview* live = Current().Get()) return live;
-    engine::Object* root = engine::ui::CreateUiObject("ImagePreviewCanvas", nullptr);
-    auto* canvas = root->AddComponent<engine::ui::Canvas>();
-    canvas->SetRenderMode(engine::ui::RenderMode::ScreenSpaceOverlay);
-    canvas->SetSortingOrder(static_cast<int>(UILayer::Tooltip));
-    root->AddComponent<engine::ui::CanvasScaler>();
-    root->AddComponent<UiScaledCanvas>();
-    engine::DontDestroyOnLoad(root);
+    engine::Object* root = PopupPlacement::MakeCanvas("ImagePreviewCanvas");
     auto* preview = root->AddComponent<UiImagePreview>();
     Current() = preview;
-    preview->_canvas = canvas;
+    preview->_canvas = root->GetComponent<engine::ui::Canvas>();
     preview->_canvasRect = engine::ui::RectTransform::Of(*root);
     preview->Build();
     return preview;
 }
 
 void UiImagePreview::Build() {
-    engine::Object* frame = engine::ui::CreateUiObject("Frame", &object());
-    _frame = engine::ui::RectTransform::Of(*frame);
-    _frame->SetAnchors({0, 0}, {0, 0});
-    _frame->SetPivot({0, 1});
+    _frame = PopupPlacement::MakeFrame(object(), {0.12f, 0.09f, 0.06f, 0.96f});
     _frame->SetSizeDelta(FrameSize);
-    auto* back = frame->AddComponent<engine::ui::Image>();
-    back->SetColor({0.12f, 0.09f, 0.06f, 0.96f});
-    back->SetRaycastTarget(false);
+    engine::Object* frame = &_frame->object();
     engine::Object* clip = engine::ui::CreateUiObject("Clip", frame);
     auto* clipRect = engine::ui::RectTransform::Of(*clip);
     clipRect->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -148,9 +137,9 @@ void UiImagePreview::Place() {
     const engine::Vector2 canvas = _canvasRect->Size();
     float left, top;
     if (_touch) {
-        left = p->x - w.x / 2;
-        top = p->y + TouchOffset + w.y;
-        if (top > canvas.y) top = p->y - TouchOffset;
+        const engine::Vector2 at = PopupPlacement::AboveFinger(*p, w, canvas.y, TouchOffset);
+        left = at.x;
+        top = at.y;
     } else {
         left = p->x + PointerGap;
         top = p->y + w.y / 2;

@@ -28,12 +28,6 @@ State& S() {
     return state;
 }
 
-bool ApproximatelyEqual(float a, float b) {
-    const float limit = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                                 8.0f * std::numeric_limits<float>::min());
-    return std::fabs(a - b) < limit;
-}
-
 void Recompute() {
     State& s = S();
     s.screenW = engine::ui::Screen::Width();
@@ -42,7 +36,7 @@ void Recompute() {
     const float cap = Input::PlatformHud::IsMobile() ? UiScale::ValueAt(UiScale::MaxIndexForScreen())
                                                      : std::numeric_limits<float>::infinity();
     const float effective = std::min(s.requested, cap);
-    if (ApproximatelyEqual(effective, s.current)) return;
+    if (engine::ui::NearlyEqual(effective, s.current)) return;
     s.current = effective;
     s.changed.Raise();
 }

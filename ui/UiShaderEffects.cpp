@@ -13,11 +13,6 @@ namespace QELT::UI {
 
 namespace {
 
-bool NearlySame(float a, float b) {
-    const float limit = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8.0f * std::numeric_limits<float>::min());
-    return std::fabs(a - b) < limit;
-}
-
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // The normalised place of a point in a rect; 0 on an axis without extent.
@@ -100,7 +95,7 @@ float UiRadialCountdownFx::Remaining() const {
 }
 
 void UiSeededLocalUvEffect::SetSeed(float seed) {
-    if (NearlySame(seed, _seed)) return;
+    if (engine::ui::NearlyEqual(seed, _seed)) return;
     _seed = seed;
     Rebuild();
 }

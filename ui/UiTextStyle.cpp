@@ -12,11 +12,6 @@ namespace QELT::UI {
 
 namespace {
 
-bool NearlySame(float a, float b) {
-    const float limit = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8.0f * std::numeric_limits<float>::min());
-    return std::fabs(a - b) < limit;
-}
-
 float ColorDistance(engine::Color a, engine::Color b) {
     const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
     return dr * dr + dg * dg + db * db + da * da;
@@ -92,10 +87,10 @@ void UiTextStyle::Apply() {
         if (text->Wrapping() != wrap) text->SetWrapping(wrap);
         if (text->Overflow() != overflow) text->SetOverflow(overflow);
         if (text->AutoSize() != autoSize) text->SetAutoSize(autoSize);
-        if (autoSize && (!NearlySame(text->FontSizeMin(), min) || !NearlySame(text->FontSizeMax(), size)))
+        if (autoSize && (!engine::ui::NearlyEqual(text->FontSizeMin(), min) || !engine::ui::NearlyEqual(text->FontSizeMax(), size)))
             text->SetAutoSizeBounds(min, size);
     }
-    if (!NearlySame(text->FontSize(), size)) text->SetFontSize(size);
+    if (!engine::ui::NearlyEqual(text->FontSize(), size)) text->SetFontSize(size);
     const UiSurface surface = UiSurfaceScope::Resolve(this);
     std::optional<engine::Color> color = UiTypography::ColorOf(_tone, surface);
     if (_dimmed && color) color = UiTypography::ColorOf(UiTextTone::Placeholder, surface);

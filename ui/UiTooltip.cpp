@@ -56,35 +56,52 @@ std::optional<engine::Vector2> PopupPlacement::ToCanvas(const engine::ui::RectTr
     return engine::Vector2{local.x - r.x, local.y - r.y};
 }
 
-// --- UiTooltip ---------------------------------------------------------------------------------------
+engine::Vector2 PopupPlacement::AboveFinger(engine::Vector2 p, engine::Vector2 frame, float canvasHeight, float offset) {
+    float top = p.y + offset + frame.y;
+    if (top > canvasHeight) top = p.y - offset;
+    return {p.x - frame.x / 2, top};
+}
 
-UiTooltip* UiTooltip::Instance() { return Current().Get(); }
-
-UiTooltip* UiTooltip::Create() {
-    if (UiTooltip* live = Current().Get()) return live;
-    engine::Object* root = engine::ui::CreateUiObject("TooltipCanvas", nullptr);
+engine::Object* PopupPlacement::MakeCanvas(std::string name) {
+    engine::Object* root = engine::ui::CreateUiObject(std::move(name), nullptr);
     auto* canvas = root->AddComponent<engine::ui::Canvas>();
     canvas->SetRenderMode(engine::ui::RenderMode::ScreenSpaceOverlay);
     canvas->SetSortingOrder(static_cast<int>(UILayer::Tooltip));
     root->AddComponent<engine::ui::CanvasScaler>();
     root->AddComponent<UiScaledCanvas>();
     engine::DontDestroyOnLoad(root);
+    return root;
+}
+
+engine::ui::RectTransform* PopupPlacement::MakeFrame(engine::Object& canvas, engine::Color color) {
+    engine::Object* frame = engine::ui::CreateUiObject("Frame", &canvas);
+    auto* rect = engine::ui::RectTransform::Of(*frame);
+    rect->SetAnchors({0, 0}, {0, 0});
+    rect->SetPivot({0, 1});
+    auto* image = frame->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return rect;
+}
+
+// --- UiTooltip ---------------------------------------------------------------------------------------
+
+UiTooltip* UiTooltip::Instance() { return Current().Get(); }
+
+UiTooltip* UiTooltip::Create() {
+    if (UiTooltip* live = Current().Get()) return live;
+    engine::Object* root = PopupPlacement::MakeCanvas("TooltipCanvas");
     auto* tooltip = root->AddComponent<UiTooltip>();
     Current() = tooltip;
-    tooltip->_canvas = canvas;
+    tooltip->_canvas = root->GetComponent<engine::ui::Canvas>();
     tooltip->_canvasRect = engine::ui::RectTransform::Of(*root);
     tooltip->Build();
     return tooltip;
 }
 
 void UiTooltip::Build() {
-    engine::Object* frame = engine::ui::CreateUiObject("Frame", &object());
-    _frame = engine::ui::RectTransform::Of(*frame);
-    _frame->SetAnchors({0, 0}, {0, 0});
-    _frame->SetPivot({0, 1});
-    auto* image = frame->AddComponent<engine::ui::Image>();
-    image->SetColor({0.12f, 0.09f, 0.06f, 0.94f});
-    image->SetRaycastTarget(false);
+    _frame = PopupPlacement::MakeFrame(object(), {0.12f, 0.09f, 0.06f, 0.94f});
+    engine::Object* frame = &_frame->object();
     engine::Object* text = engine::ui::CreateUiObject("Text", frame);
     auto* textRect = engine::ui::RectTransform::Of(*text);
     textRect->Stretch();
@@ -207,9 +224,9 @@ void UiTooltip::Place() {
     const engine::Vector2 canvas = _canvasRect->Size();
     float left, top;
     if (_touch) {
-        left = p->x - frame.x / 2;
-        top = p->y + TouchOffset + frame.y;
-        if (top > canvas.y) top = p->y - TouchOffset;
+        const engine::Vector2 at = PopupPlacement::AboveFinger(*p, frame, canvas.y, TouchOffset);
+        left = at.x;
+        top = at.y;
     } else {
         float s = _canvas ? _canvas->ScaleFactor() : 1.0f;
         if (!(s > 0.0f)) s = 1.0f;

@@ -35,6 +35,12 @@ struct PopupPlacement {
                                  float insetLeft, float insetBottom, float insetRight, float insetTop);
     // Pointer in screen pixels to canvas units from the canvas's lower-left; none when it does not map.
     static std::optional<engine::Vector2> ToCanvas(const engine::ui::RectTransform& canvasRect, engine::Vector2 screen);
+    // Above a finger at p, or below it when that leaves the canvas.
+    static engine::Vector2 AboveFinger(engine::Vector2 p, engine::Vector2 frame, float canvasHeight, float offset);
+    // The popup's own overlay canvas (sorting order of the Tooltip layer, scaled, kept across scene loads).
+    static engine::Object* MakeCanvas(std::string name);
+    // A hidden frame under the canvas, anchored at its lower-left with the pivot at its top-left.
+    static engine::ui::RectTransform* MakeFrame(engine::Object& canvas, engine::Color color);
 };
 
 class UiTooltip : public engine::Component {

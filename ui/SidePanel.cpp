@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/GuideFitHeight.h"
 #include "ui/UiInputPriority.h"
 
 namespace QELT::UI {
@@ -53,7 +54,15 @@ void SidePanel::OnDisable() {
 }
 
 void SidePanel::LateUpdate() {
-    if (!_settlePending) return;
+    if (auto* fitter = GetComponent<Input::GuideFitHeight>()) {
+        const bool changed = fitter->Fit();
+        if (!_settlePending) {
+            if (changed) Changed().Raise();
+            return;
+        }
+    } else if (!_settlePending) {
+        return;
+    }
     _settlePending = false;
     const auto* own = GetComponent<engine::ui::RectTransform>();
     if (own) {

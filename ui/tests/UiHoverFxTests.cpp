@@ -1,6 +1,7 @@
 // Hover, press and glyph-button feedback: touch never hovers.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Dropdown.h"
 #include "ui/UiHoverFx.h"
 #include "ui/UiShaderClock.h"
 #include "ui/UiTooltip.h"
@@ -120,6 +121,37 @@ TEST_F(UiHoverFxTest, PressFeedbackPulsesOncePerFrameAndOnlyForTouch) {
     EXPECT_FALSE(fx->_pulse);
     press->OnEndDrag(touch);  // a new frame: pulses again
     EXPECT_TRUE(fx->_pulse);
+}
+
+TEST_F(UiHoverFxTest, DropdownPulsesAfterATouchOnlyWhenItsValueChanged) {
+    engine::Object* o = engine::ui::CreateUiObject("Dropdown", canvas);
+    o->AddComponent<engine::ui::Image>();
+    auto* dropdown = o->AddComponent<engine::ui::Dropdown>();
+    dropdown->AddOptions(std::vector<std::string>{"Low", "High"});
+    auto* fx = o->AddComponent<UiHoverFx>();
+    auto* press = o->AddComponent<QELT::UI::UiPressFeedback>();
+    press->_fx = fx;
+    eng.Step();
+    struct Case {
+        PointerType type;
+        int pick;  // value chosen while open
+        bool pulse;
+    };
+    const Case cases[] = {{PointerType::Touch, 0, false}, {PointerType::Touch, 1, true}, {PointerType::Mouse, 0, false}};
+    for (const Case& c : cases) {
+        PointerEventData e = Pointer(c.type);
+        press->OnPointerClick(e);
+        fx->_pulse = false;
+        dropdown->Show();
+        eng.Step();
+        EXPECT_EQ(fx->_held, c.type == PointerType::Mouse);  // a mouse holds the look while open
+        dropdown->SetValueWithoutNotify(c.pick);
+        dropdown->Hide();
+        eng.Step();
+        EXPECT_EQ(fx->_pulse, c.pulse) << static_cast<int>(c.type) << " " << c.pick;
+        EXPECT_FALSE(fx->_held);
+        dropdown->SetValueWithoutNotify(0);
+    }
 }
 
 TEST_F(UiHoverFxTest, RowActionsShowOnHoverPinAndAlwaysOnPhones) {

@@ -14,11 +14,12 @@ int ClampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > 15 ? 15 
 
 // Swaps the invariant '.' of a digit text for the culture's separator.
 std::string WithSeparator(std::string text, const engine::Culture& culture) {
-    const size_t dot = text.find('.');
-    if (dot == std::string::npos) return text;
-    std::string out(text, 0, dot);
-    out.append(culture.decimalSeparator);
-    out.append(text, dot + 1, std::string::npos);
+    std::string out;
+    out.reserve(text.size() + culture.decimalSeparator.size());
+    for (char c : text) {
+        if (c == '.') out += culture.decimalSeparator;
+        else out.push_back(c);
+    }
     return out;
 }
 
@@ -71,7 +72,7 @@ std::string LocFormat::Truncated(double value, int decimals, const engine::Cultu
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
     }
-    if (text == "-0" || text.empty()) text = "0";
+    if (text == "-0" || text.empty()) return std::string(1, '0');
     return WithSeparator(std::move(text), culture);
 }
 

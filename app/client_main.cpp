@@ -33,6 +33,7 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
+#include "input/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
@@ -42,6 +43,7 @@
 #include "server/LocalServerConfig.h"
 #include "session/Scenes.h"
 #include "state/MovementClientState.h"
+#include "ui/Loc.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -509,6 +511,8 @@ int main(int argc, char** argv) {
     NetworkClient::SetTransportFactory(QELT::Testing::CountingEnetFactory(traffic));
 
     RoadReport report;
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
+                         QELT::UI::Loc::SystemLanguage());
     QELT::RegisterScenes();
     engine::Object* driver = engine::Object::Create("MainRoad");
     driver->AddComponent<MainRoadDemo>(options, password.Get(), report);

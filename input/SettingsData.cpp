@@ -5,6 +5,7 @@ namespace QELT::Input {
 namespace {
 struct State {
     bool hideBattleParticipants = false;
+    bool showTooltips = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
 };
@@ -24,6 +25,10 @@ void SettingsData::SetHideBattleParticipants(bool hide) {
 
 engine::Event<>& SettingsData::HideBattleParticipantsChanged() { return S().hideChanged; }
 
+bool SettingsData::ShowTooltips() { return S().showTooltips; }
+
+void SettingsData::SetShowTooltips(bool show) { S().showTooltips = show; }
+
 const std::optional<std::string>& SettingsData::Language() { return S().language; }
 
 void SettingsData::SetLanguage(std::optional<std::string> language) { S().language = std::move(language); }
@@ -31,6 +36,7 @@ void SettingsData::SetLanguage(std::optional<std::string> language) { S().langua
 void SettingsData::ResetForTests() {
     S().hideBattleParticipants = false;
     S().language.reset();
+    S().showTooltips = true;
     S().hideChanged.Clear();
 }
 

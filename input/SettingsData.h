@@ -15,6 +15,10 @@ public:
     static void SetHideBattleParticipants(bool hide);
     static engine::Event<>& HideBattleParticipantsChanged();
 
+    // Whether controls show tooltips ("Sett_ShowTooltips", on by default).
+    static bool ShowTooltips();
+    static void SetShowTooltips(bool show);
+
     // The selected language code, or none.
     static const std::optional<std::string>& Language();
     static void SetLanguage(std::optional<std::string> language);

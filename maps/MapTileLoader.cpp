@@ -2,6 +2,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "ui/Loc.h"
 
 namespace QELT::Maps {
 
@@ -18,6 +19,10 @@ void MapTileLoader::Awake() { g_instance = this; }
 
 void MapTileLoader::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+}
+
+std::string MapTileLoader::GetDisplayName(std::int32_t mapId) {
+    return UI::Loc::L("map_label") + " " + std::to_string(mapId);
 }
 
 std::int32_t MapTileLoader::GetCurrentMapId() const {

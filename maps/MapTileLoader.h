@@ -4,6 +4,7 @@
 // load; the map contents come with the maps subsystem.
 #include <cstdint>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -28,6 +29,10 @@ public:
     static MapTileLoader* Instance();
     void Awake() override;
     void OnDestroy() override;
+
+    // The display name of a map id: the text of "map_label", a blank and the
+    // id, until the map registry and the world layout name their maps.
+    static std::string GetDisplayName(std::int32_t mapId);
 
     // Column + row x grid width + 1 of the current map; 0 when no map is loaded.
     std::int32_t GetCurrentMapId() const;

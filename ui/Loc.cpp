@@ -1,8 +1,10 @@
 #include "ui/Loc.h"
 
-#include <optional>
+#include <cctype>
+#include <cstdlib>
+#include <exception>
 #include <set>
-#include <utility>
+#include <typeinfo>
 
 #include "engine/Localisation.h"
 #include "engine/Log.h"
@@ -11,50 +13,104 @@ namespace QELT::UI {
 
 namespace {
 
-std::set<std::pair<std::string, std::string>>& Warned() {
-    static std::set<std::pair<std::string, std::string>> warned;
+std::set<std::string, std::less<>>& Warned() {
+    static std::set<std::string, std::less<>> warned;
     return warned;
 }
 
-std::string CurrentLocale() { return engine::Localisation::Instance().SelectedLocale(); }
-
-// The raw text of the key in the selected locale's table, or nothing.
-std::optional<std::string> Lookup(std::string_view key) {
-    return engine::Localisation::Instance().Lookup(Loc::Table, key);
+std::string LocaleCode() {
+    const std::string& code = engine::Localisation::Instance().SelectedLocale();
+    return code.empty() ? std::string("?") : code;
 }
 
-void WarnOnce(std::string_view key) {
-    auto entry = std::make_pair(CurrentLocale(), std::string(key));
-    if (!Warned().insert(entry).second) return;
-    engine::Log::Warning("[Loc] Missing key '" + std::string(key) + "' in table UI (locale " + entry.first + ")");
+void WarnOnce(std::string_view key, std::string_view reason) {
+    const std::string locale = LocaleCode();
+    if (!Warned().insert(locale + "/" + std::string(key)).second) return;
+    engine::Log::Warning("[Loc] '" + std::string(key) + "' (" + locale + "): " + std::string(reason));
 }
 
-std::optional<std::string> Resolve(std::string_view key, std::span<const engine::FormatArg> args) {
-    std::optional<std::string> text = Lookup(key);
-    if (!text || text->empty()) {
-        WarnOnce(key);
-        return std::nullopt;
-    }
-    if (args.empty()) return text;
-    return engine::FormatArgs(*text, args, engine::Localisation::Instance().SelectedCulture());
+// The short name of an exception's type ("std::out_of_range" -> "out_of_range").
+std::string ShortTypeName(const std::exception& e) {
+    std::string name = typeid(e).name();
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) name.erase(name.begin());
+    const size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool HasTable(std::string_view locale) {
+    return engine::Localisation::Instance().GetTable(Loc::Table, locale) != nullptr;
 }
 
 }  // namespace
 
+std::optional<std::string> Loc::TryResolve(std::string_view key, std::span<const engine::FormatArg> args) {
+    if (key.empty()) return std::nullopt;
+    try {
+        const engine::Localisation& service = engine::Localisation::Instance();
+        const engine::StringTable* table = service.GetTable(Table);
+        if (table && !table->HasEntry(key)) {
+            WarnOnce(key, MissingEntryReason);
+            return std::nullopt;
+        }
+        std::optional<std::string> text = service.Lookup(Table, key, args);
+        if (!text || text->empty()) {
+            WarnOnce(key, EmptyResultReason);
+            return std::nullopt;
+        }
+        return text;
+    } catch (const std::exception& e) {
+        WarnOnce(key, ShortTypeName(e) + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
 std::string Loc::L(std::string_view key) { return LArgs(key, {}); }
 
 std::string Loc::LArgs(std::string_view key, std::span<const engine::FormatArg> args) {
-    if (key.empty()) return std::string();
-    std::optional<std::string> text = Resolve(key, args);
+    std::optional<std::string> text = TryResolve(key, args);
     return text ? *text : std::string(key);
 }
 
 std::string Loc::LOr(std::string_view key, std::string_view fallback) { return LOrArgs(key, fallback, {}); }
 
 std::string Loc::LOrArgs(std::string_view key, std::string_view fallback, std::span<const engine::FormatArg> args) {
-    if (key.empty()) return std::string(fallback);
-    std::optional<std::string> text = Resolve(key, args);
+    std::optional<std::string> text = TryResolve(key, args);
     return text ? *text : std::string(fallback);
+}
+
+std::string Loc::StartingLocale(const std::optional<std::string>& chosen, std::string_view systemLanguage) {
+    if (chosen && !chosen->empty() && HasTable(*chosen)) return *chosen;
+    if (!systemLanguage.empty() && HasTable(systemLanguage)) return std::string(systemLanguage);
+    return "en";
+}
+
+std::string Loc::Start(const std::string& root, const std::optional<std::string>& chosen,
+                       std::string_view systemLanguage) {
+    engine::Localisation& service = engine::Localisation::Instance();
+    service.LoadDirectory(root);
+    service.SetFallbackLocale("en");
+    const std::string locale = StartingLocale(chosen, systemLanguage);
+    if (!service.SetSelectedLocale(locale))
+        engine::Log::Warning("[Loc] No string tables for '" + locale + "' - texts show their keys");
+    return locale;
+}
+
+std::string Loc::LanguageOfPosixLocale(std::string_view name) {
+    const size_t end = name.find_first_of("_.@-");
+    std::string lang(name.substr(0, end));
+    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lang == "c" || lang == "posix") return std::string();
+    for (char c : lang)
+        if (c < 'a' || c > 'z') return std::string();
+    return lang;
+}
+
+std::string Loc::SystemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return LanguageOfPosixLocale(value);
+    }
+    return std::string();
 }
 
 void Loc::ResetWarnings() { Warned().clear(); }

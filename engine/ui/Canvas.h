@@ -20,6 +20,15 @@ namespace engine::ui {
 
 enum class RenderMode : std::int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+// Vertex channels beyond position, colour and uv0 that a canvas hands to its shaders (flags).
+enum class ShaderChannels : std::uint32_t { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
+constexpr ShaderChannels operator|(ShaderChannels a, ShaderChannels b) {
+    return static_cast<ShaderChannels>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool HasChannel(ShaderChannels set, ShaderChannels c) {
+    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(c)) != 0;
+}
+
 // One graphic as the renderer draws it.
 struct DrawItem {
     Graphic* graphic = nullptr;
@@ -45,6 +54,8 @@ public:
     float ScaleFactor() const;
     // Used by a root canvas without a scaler.
     void SetScaleFactor(float f);
+    ShaderChannels AdditionalShaderChannels() const { return _channels; }
+    void SetAdditionalShaderChannels(ShaderChannels c) { _channels = c; }
     float PlaneDistance() const { return _planeDistance; }
     void SetPlaneDistance(float d) { _planeDistance = d; }
 
@@ -84,6 +95,7 @@ private:
     float _scaleFactor = 1.0f;
     float _appliedScale = 0.0f;
     float _planeDistance = 100.0f;
+    ShaderChannels _channels = ShaderChannels::None;
     std::uint64_t _order = 0;
     std::vector<DrawItem> _drawList;
     std::uint64_t _drawListGraphics = 0;

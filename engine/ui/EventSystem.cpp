@@ -100,6 +100,11 @@ const PointerEventData* EventSystem::PointerData(int pointerId) const {
     return &_pointers[slot];
 }
 
+void EventSystem::CancelClick(int pointerId) {
+    size_t slot = static_cast<size_t>(((pointerId % MaxPointers) + MaxPointers) % MaxPointers);
+    if (_pointerUsed[slot] && _pointers[slot].pointerId == pointerId) _pointers[slot].eligibleForClick = false;
+}
+
 bool EventSystem::IsPointerOverObject(int pointerId) const {
     const PointerEventData* d = PointerData(pointerId);
     return d && d->pointerCurrentRaycast.object != nullptr;
@@ -144,6 +149,7 @@ void EventSystem::ProcessPointer(const PointerInput& in) {
     d.pointerCurrentRaycast = TopHit(in.position);
     Object* hit = d.pointerCurrentRaycast.object;
     bool touch = in.type == PointerType::Touch;
+    if (touch && in.phase == PointerPhase::Down) _lastTouchDownFrame = Time::FrameCount();
 
     switch (in.phase) {
         case PointerPhase::Move:

@@ -190,6 +190,10 @@ public:
     // The pointer's current top object lies on some canvas.
     bool IsPointerOverObject(int pointerId = 0) const;
     const PointerEventData* PointerData(int pointerId) const;
+    // The press of that pointer will not end in a click (a popup shown under a held finger).
+    void CancelClick(int pointerId);
+    // Frame number of the last touch that went down (-1 before any).
+    std::int64_t LastTouchDownFrame() const { return _lastTouchDownFrame; }
     int DragThreshold() const { return _dragThreshold; }
     void SetDragThreshold(int px) { _dragThreshold = px; }
 
@@ -227,6 +231,7 @@ private:
     Ref<Object> _selected;
     bool _selecting = false;
     int _dragThreshold = 10;
+    std::int64_t _lastTouchDownFrame = -1;
     std::uint64_t _hoverGraphics = 0;
     std::uint64_t _hoverStructure = 0;
 };

@@ -17,6 +17,7 @@ protected:
         loc.Clear();
         loc.AddEntry("en", "UI", "greet", "Hello {0}, you have {1} ships");
         loc.AddEntry("en", "UI", "empty", "");
+        loc.AddEntry("en", "UI", "braces", "{{literal}}");
         loc.AddEntry("pl", "UI", "greet", "Cześć {0}, masz {1} statki");
         loc.AddEntry("en", "Other", "elsewhere", "not in UI");
         loc.SetSelectedLocale("en");
@@ -27,30 +28,89 @@ protected:
 
 TEST_F(LocTest, ResolvesAndFormatsInTheSelectedLocale) {
     EXPECT_EQ(Loc::L("greet", "Ania", 3), "Hello Ania, you have 3 ships");
+    EXPECT_EQ(Loc::L("braces"), "{literal}");
     loc.SetSelectedLocale("pl");
     EXPECT_EQ(Loc::L("greet", "Ania", 3), "Cześć Ania, masz 3 statki");
     EXPECT_TRUE(log.Entries().empty()) << log.AllText();
 }
 
-TEST_F(LocTest, MissesFallBackToTheKeyAndWarnOncePerLocaleAndKey) {
+TEST_F(LocTest, FailuresFallBackAndWarnOncePerLocaleAndKeyWithTheirReason) {
     struct Case {
         const char* key;
-        std::string expected;
+        int args;  // how many arguments are passed
+        const char* warning;  // "" for none
     };
-    const Case cases[] = {{"missing", "missing"}, {"empty", "empty"}, {"elsewhere", "elsewhere"}, {"", ""}};
-    for (const Case& c : cases) EXPECT_EQ(Loc::L(c.key), c.expected) << c.key;
-    EXPECT_EQ(Loc::L("missing", 1, 2), "missing");
-    // Three distinct misses, each warned once; the empty key is no miss.
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3u) << log.AllText();
+    const Case cases[] = {
+        {"", 0, ""},
+        {"missing", 0, "[Loc] 'missing' (en): brak wpisu w tabeli"},
+        {"elsewhere", 0, "[Loc] 'elsewhere' (en): brak wpisu w tabeli"},
+        {"empty", 0, "[Loc] 'empty' (en): pusty wynik (zły placeholder albo pusty wpis)"},
+        // Placeholders without their arguments make the service's result empty.
+        {"greet", 1, "[Loc] 'greet' (en): pusty wynik (zły placeholder albo pusty wpis)"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        const std::string got = c.args == 0 ? Loc::L(c.key) : Loc::L(c.key, "only");
+        EXPECT_EQ(got, c.key);
+        EXPECT_EQ(Loc::LOr(c.key, "Fallback"), "Fallback") << c.key;
+        if (*c.warning) {
+            ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u) << c.key << log.AllText();
+            EXPECT_TRUE(log.Contains(c.warning)) << log.AllText();
+        } else {
+            EXPECT_TRUE(log.Entries().empty()) << log.AllText();
+        }
+    }
+    // Already warned in en; a new locale warns once more.
+    log.Clear();
+    EXPECT_EQ(Loc::L("missing"), "missing");
+    EXPECT_TRUE(log.Entries().empty());
     loc.SetSelectedLocale("pl");
     EXPECT_EQ(Loc::L("missing"), "missing");
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4u);
+    EXPECT_EQ(Loc::L("missing"), "missing");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("[Loc] 'missing' (pl): brak wpisu w tabeli"));
+}
+
+TEST_F(LocTest, WithoutASelectedLocaleTheWarningNamesQuestionMark) {
+    loc.Clear();
+    EXPECT_EQ(Loc::L("nothing"), "nothing");
+    EXPECT_TRUE(log.Contains("[Loc] 'nothing' (?): pusty wynik")) << log.AllText();
 }
 
 TEST_F(LocTest, LOrFallsBackToTheGivenText) {
     EXPECT_EQ(Loc::LOr("missing", "Fallback"), "Fallback");
     EXPECT_EQ(Loc::LOr("greet", "Fallback", "Ola", 1), "Hello Ola, you have 1 ships");
     EXPECT_EQ(Loc::LOr("", "Fallback"), "Fallback");
+    EXPECT_EQ(Loc::L(""), "");
+}
+
+TEST(LocStart, StartingLocaleFollowsTheChoiceThenTheSystemThenEnglish) {
+    engine::Localisation& loc = engine::Localisation::Instance();
+    loc.Clear();
+    loc.AddEntry("en", "UI", "k", "en");
+    loc.AddEntry("pl", "UI", "k", "pl");
+    loc.AddLocale("de");  // a locale without a UI table
+    struct Case {
+        std::optional<std::string> chosen;
+        const char* system;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "pl", "pl"}, {std::nullopt, "fr", "en"}, {std::nullopt, "", "en"},
+        {std::nullopt, "de", "en"}, {std::string("en"), "pl", "en"}, {std::string("pl"), "en", "pl"},
+        {std::string("xx"), "pl", "pl"}, {std::string(""), "pl", "pl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Loc::StartingLocale(c.chosen, c.system), c.expected) << c.chosen.value_or("-") << "/" << c.system;
+    loc.Clear();
+}
+
+TEST(LocStart, LanguageOfPosixLocaleNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pl_PL.UTF-8", "pl"}, {"en_US", "en"}, {"de", "de"}, {"C", ""}, {"POSIX", ""},
+        {"C.UTF-8", ""}, {"", ""}, {"PL_pl", "pl"}, {"sr@latin", "sr"}, {"../x", ""},
+    };
+    for (const auto& [name, lang] : cases) EXPECT_EQ(Loc::LanguageOfPosixLocale(name), lang) << name;
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// The shipped "UI" string tables against the keys the code uses.
+//
+// Keys are found in the sources of the game folders (tests, fuzz targets and
+// benchmarks left out): string literals passed first to the lookups (Loc::L,
+// Loc::LOr, LArgs, LOrArgs, TryResolve, SessionHooks::Text) or to the login
+// flow's helpers that take a key, and key-shaped literals assigned to a name
+// ending in "Key" (NoResponseKey = "common.no_response"). Key tables built as
+// data (the buy-now catalogue, rune rarities) are read through their own API.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "economy/RuneRarityStyle.h"
+#include "engine/Localisation.h"
+#include "protocol/EconomyPackets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SourceRoot = fs::path(QELT_ASSETS_DIR).parent_path();
+const fs::path TableRoot = fs::path(QELT_ASSETS_DIR) / "Localization";
+constexpr const char* Locales[] = {"en", "pl"};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Key literal -> first file that uses it.
+std::map<std::string, std::string> ScanSources() {
+    // The names are found by plain search; the expressions then run on a short
+    // window from there (a call may wrap onto the next line).
+    static const char* const calls[] = {"Loc::L",          "Loc::LOr",           "LArgs",
+                                        "LOrArgs",         "TryResolve",         "SessionHooks::Text",
+                                        "ReturnToLogin",   "EndLoginWithFailure", "ShowFailureFeedback"};
+    static const std::regex callArgs(R"re(\s*\(\s*"([^"\\]+)")re");
+    static const std::regex constant(R"re(Key\s*=\s*"([a-z][a-z0-9_]*(?:\.[a-z0-9_]+)*)")re");
+    const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const char* folders[] = {"net", "protocol", "state", "world", "ui", "input", "maps", "hud", "profile",
+                             "guild", "economy", "guidance", "effects", "session", "app"};
+    std::map<std::string, std::string> keys;
+    for (const char* folder : folders) {
+        const fs::path dir = SourceRoot / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string rel = fs::relative(entry.path(), SourceRoot).generic_string();
+            if (rel.find("/tests/") != std::string::npos || rel.find("/fuzz/") != std::string::npos ||
+                rel.find("/bench/") != std::string::npos)
+                continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string text = ReadAll(entry.path());
+            const auto scan = [&](std::string_view name, const std::regex& rest) {
+                for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+                    if (at > 0 && isWord(text[at - 1])) continue;  // part of a longer name
+                    const size_t from = at + name.size();
+                    if (from < text.size() && isWord(text[from])) continue;  // a longer name
+                    const std::string window = text.substr(from, 200);
+                    std::smatch m;
+                    if (std::regex_search(window, m, rest, std::regex_constants::match_continuous))
+                        keys.emplace(m[1].str(), rel);
+                }
+            };
+            for (const char* name : calls) scan(name, callArgs);
+            // "...Key = "..."": the search finds "Key", the expression needs the rest.
+            for (size_t at = text.find("Key"); at != std::string::npos; at = text.find("Key", at + 1)) {
+                std::smatch m;
+                const std::string window = text.substr(at, 200);
+                if (std::regex_search(window, m, constant, std::regex_constants::match_continuous))
+                    keys.emplace(m[1].str(), rel);
+            }
+        }
+    }
+    for (const auto& row : QELT::Network::Packets::BuyItemCatalog::Displayable()) {
+        keys.emplace(row.NameLocKey, "protocol/EconomyPackets.cpp");
+        keys.emplace(row.DescLocKey, "protocol/EconomyPackets.cpp");
+    }
+    for (int rarity = 0; rarity <= 3; ++rarity)
+        keys.emplace(QELT::Economy::RuneRarityStyle::NameKey(rarity), "economy/RuneRarityStyle.cpp");
+    return keys;
+}
+
+const std::map<std::string, std::string>& KeysInSources() {
+    static const std::map<std::string, std::string> keys = ScanSources();
+    return keys;
+}
+
+std::map<std::string, std::string> Table(const char* locale) {
+    const fs::path path = TableRoot / locale / "UI.tsv";
+    std::map<std::string, std::string> out;
+    for (auto& [key, text] : engine::Localisation::ParseTable(ReadAll(path), path.string())) out.emplace(key, text);
+    return out;
+}
+
+// The placeholder indices a text uses ("{0} and {1:F1}" -> {0, 1}).
+std::set<int> Placeholders(const std::string& text) {
+    static const std::regex placeholder(R"re(\{(\d+)[^{}]*\})re");
+    std::set<int> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        out.insert(std::stoi((*it)[1].str()));
+    return out;
+}
+
+TEST(StringTables, TheScanSeesKeysOfEveryKind) {
+    const auto keys = KeysInSources();
+    // A lookup call, a forwarding helper, a hook call, a key constant and a catalogue row.
+    for (const char* key : {"nameplate_self", "login_scene_misconfigured", "server_identity_failed",
+                            "common.no_response", "shop.desc_speed"})
+        EXPECT_TRUE(keys.count(key)) << key;
+}
+
+TEST(StringTables, EveryKeyUsedInCodeHasATextInEveryLocale) {
+    const auto keys = KeysInSources();
+    for (const char* locale : Locales) {
+        const auto table = Table(locale);
+        for (const auto& [key, file] : keys) {
+            const auto it = table.find(key);
+            EXPECT_TRUE(it != table.end() && !it->second.empty())
+                << "key '" << key << "' (used in " << file << ") has no text in " << locale << "/UI.tsv";
+        }
+    }
+}
+
+TEST(StringTables, LocalesHoldTheSameKeysWithTheSamePlaceholders) {
+    const auto en = Table("en");
+    const auto pl = Table("pl");
+    for (const auto& [key, text] : en) {
+        const auto it = pl.find(key);
+        if (it == pl.end()) {
+            ADD_FAILURE() << "key '" << key << "' is in en but not in pl";
+            continue;
+        }
+        EXPECT_EQ(Placeholders(text), Placeholders(it->second)) << key;
+        // Every placeholder formats: a malformed one would make the text resolve to nothing.
+        std::vector<engine::FormatArg> args(10, engine::FormatArg("x"));
+        EXPECT_TRUE(engine::TryFormatArgs(text, args).has_value()) << "en " << key;
+        EXPECT_TRUE(engine::TryFormatArgs(it->second, args).has_value()) << "pl " << key;
+    }
+    for (const auto& [key, text] : pl) EXPECT_TRUE(en.count(key)) << "key '" << key << "' is in pl but not in en";
+}
+
+TEST(StringTables, TheLoaderReadsBothTablesWithoutWarnings) {
+    engine::Localisation loc;
+    EXPECT_EQ(loc.LoadDirectory(TableRoot.string()), 2);
+    for (const char* locale : Locales) {
+        ASSERT_NE(loc.GetTable("UI", locale), nullptr) << locale;
+        EXPECT_EQ(loc.GetTable("UI", locale)->Size(), Table(locale).size());
+    }
+}
+
+}  // namespace

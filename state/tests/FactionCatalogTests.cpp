@@ -90,7 +90,9 @@ TEST_F(FactionCatalogTest, ReasonsQuoteTheThresholdOrTheRemainingCooldown) {
     loc.AddEntry("en", "UI", "faction.in_hours", "{0} h");
     EXPECT_EQ(FactionCatalog::ReasonMessage(35, 40), "below 40%");
     EXPECT_EQ(FactionCatalog::ReasonMessage(36, 25), "above 25%");
-    EXPECT_EQ(FactionCatalog::ReasonMessage(9, 25), "full {0}");  // the threshold only for 35 and 36
+    // The threshold only for 35 and 36: a text that asks for one anyway is not
+    // shown with its raw placeholder (the lookup falls back to the key).
+    EXPECT_EQ(FactionCatalog::ReasonMessage(9, 25), "guild.err.guild_full");
 
     // A cooldown that has passed shows 0 seconds.
     EXPECT_EQ(FactionCatalog::ReasonMessage(3, 0), "wait 0 s");

@@ -1,5 +1,6 @@
 #include "protocol/handlers/HandlerList.h"
 
+#include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
@@ -13,7 +14,8 @@ constexpr FamilyRegistration Families[] = {
     RegisterAccountHandlers,      // account replies, action results, cheat state, own ship data
     RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
     RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
-    RegisterCombatHandlers,       // hit events
+    RegisterCombatHandlers,       // hits, kills, respawns, boosts, regeneration, area zones
+    RegisterAbilityHandlers,      // invisibility, book, self heal and status, ship effects, bandera PvP, port PvP
 };
 
 }  // namespace

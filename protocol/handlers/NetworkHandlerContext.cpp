@@ -36,6 +36,12 @@ void NetworkHandlerContext::SetChatController(Hud::ChatController* controller) {
     ChatController = engine::Ref<Hud::ChatController>(controller);
 }
 
+void NetworkHandlerContext::QueueEntityEnterAOI(const Packets::EntityEnterAOI& entry) {
+    std::erase_if(_pendingEntityEnterAOI,
+                  [&](const Packets::EntityEnterAOI& queued) { return queued.EntityId == entry.EntityId; });
+    _pendingEntityEnterAOI.push_back(entry);
+}
+
 void NetworkHandlerContext::Bind(const GameplaySceneObjects& objects, std::int32_t localPlayerId) {
     EntityManager = objects.EntityManager;
     HitEventHandler = objects.HitEventHandler;

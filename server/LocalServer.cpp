@@ -12,6 +12,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerCombat.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -67,6 +68,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     now_ = SystemNowMs();
     accounts_->Seed(config_.Accounts, now_);
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
+    combat_ = std::make_unique<LocalServerCombat>(*world_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
 }
@@ -170,6 +172,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     }
     sessions_->Tick();
     world_->Tick();
+    combat_->Tick();
 }
 
 void LocalServer::Run() {
@@ -301,7 +304,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
-        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body)) {
+        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
+            !combat_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -35,6 +35,7 @@ namespace QELT::Testing {
 class LocalServerAccounts;
 class LocalServerSessions;
 class LocalServerWorld;
+class LocalServerCombat;
 struct ServerConnection;
 class ServerOutput;
 
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<LocalServerAccounts> accounts_;
     std::unique_ptr<ServerOutput> output_;
     std::unique_ptr<LocalServerWorld> world_;
+    std::unique_ptr<LocalServerCombat> combat_;
     std::unique_ptr<LocalServerSessions> sessions_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;

@@ -5,17 +5,11 @@
 #include <cstdint>
 
 #include "engine/Event.h"
+#include "protocol/SessionPackets.h"
 
 namespace QELT::State {
 
-// A bit number in the mask.
-enum class AdminCheat : std::uint8_t {
-    Speed = 0,
-    Damage = 1,
-    Heal = 2,
-    Invisible = 3,
-    MapWide = 4,
-};
+using Network::AdminCheat;
 
 class AdminCheatClientState {
 public:

@@ -1,10 +1,8 @@
 // Feeds runs of messages to every handler of the world, combat and ability
 // families over a live gameplay scene (entity manager, own ship, area zones,
 // death screen, hit handler, map loader, gate manager and map transition),
-// stepping frames in between: [type index][body length][body]...
-// A short body or an impossible count is a WireError, which is fine; a crash,
-// a sanitizer report, another exception or a ship at a position that is not a
-// number is a fault.
+// through the loop of HandlerFuzzSupport.h. A crash, a sanitizer report,
+// another exception or a ship at a position that is not a number is a fault.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +26,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "protocol/OwnShipEffectSeed.h"
+#include "protocol/fuzz/HandlerFuzzSupport.h"
 #include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
@@ -95,28 +94,12 @@ Scene& TheScene() {
     return scene;
 }
 
-bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Scene& scene = TheScene();
-    std::span<const std::uint8_t> input(data, size);
-    while (input.size() >= 2) {
-        const PacketType type = scene.types[input[0] % scene.types.size()];
-        const std::size_t length = std::min<std::size_t>(input[1], input.size() - 2);
-        auto body = input.subspan(2, length);
-        input = input.subspan(2 + length);
-        try {
-            engine::transport::ByteReader reader(body);
-            scene.handlers.at(type)->Handle(reader);
-        } catch (const engine::transport::WireError&) {
-        }
-        scene.eng.Step(0.25);
-    }
-    for (const auto& [id, ship] : scene.manager->Entities()) {
-        if (const auto* s = ship.Get(); s && !Finite(s->object().Position())) std::abort();
-    }
+    fuzzsupport::FeedMessages(std::span<const std::uint8_t>(data, size), scene.types, scene.handlers, scene.eng);
+    fuzzsupport::RequireFiniteShips(*scene.manager);
     // Keep the scene small across runs, and the own ship present for most of them.
     if (scene.manager->Entities().size() > 256 || scene.manager->LocalPlayer() == nullptr) scene.Respawn();
     QELT::Network::OwnShipEffectSeed::Reset();

@@ -19,6 +19,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
+#include "protocol/fuzz/HandlerFuzzSupport.h"
 #include "protocol/handlers/WorldHandlers.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
@@ -68,25 +69,8 @@ World& TheWorld() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& world = TheWorld();
-    std::span<const std::uint8_t> input(data, size);
-    while (input.size() >= 2) {
-        const PacketType type = world.types[input[0] % world.types.size()];
-        const std::size_t length = std::min<std::size_t>(input[1], input.size() - 2);
-        auto body = input.subspan(2, length);
-        input = input.subspan(2 + length);
-        try {
-            engine::transport::ByteReader reader(body);
-            world.handlers.at(type)->Handle(reader);
-        } catch (const engine::transport::WireError&) {
-        }
-        world.eng.Step(0.25);
-    }
-    for (const auto& [id, ship] : world.manager->Entities()) {
-        if (const auto* s = ship.Get()) {
-            const engine::Vector3 p = s->object().Position();
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
-        }
-    }
+    fuzzsupport::FeedMessages(std::span<const std::uint8_t>(data, size), world.types, world.handlers, world.eng);
+    fuzzsupport::RequireFiniteShips(*world.manager);
     // Keep the world small across runs.
     if (world.manager->Entities().size() > 256) {
         world.manager->ClearAllEntities();

@@ -22,6 +22,7 @@
 #include "protocol/tests/WireTestUtil.h"
 #include "state/SelfStatusClientState.h"
 #include "world/AoeZoneManager.h"
+#include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 
 namespace {
@@ -214,6 +215,24 @@ TEST_F(CombatHandlersTest, ShipEffectsGoToTheShipOrWaitForTheOwnSpawn) {
     Dispatch(PacketType::ShipEffectState, Le().i32(-9).u8(1).i32(4000).u16(0).bytes);
     ASSERT_EQ(QELT::Network::OwnShipEffectSeed::Pending().size(), 1u);
     EXPECT_EQ(QELT::Network::OwnShipEffectSeed::Pending().begin()->first, Packets::ShipEffectKind::Frost);
+}
+
+// A hit sets the target's hit points; a hit on a ship the client does not
+// hold is dropped with a warning and both ids are asked for again.
+TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
+    auto* client = engine::Object::Create("NetworkRoot")->AddComponent<QELT::Network::NetworkClient>();
+    client->HandlerContext().SetEntityManager(manager);
+    auto* hits = engine::Object::Create("Hits")->AddComponent<QELT::World::HitEventHandler>();
+    context.HitEventHandler = hits;
+    const auto hit = [](std::int32_t attacker, std::int32_t target, std::int32_t hp) {
+        return Le().i32(attacker).i32(target).i32(200).i32(hp).i32(500).i32(0).boolean(false).i32(1).i32(1).bytes;
+    };
+    Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
+    EXPECT_EQ(Patrol()->CurrentHP(), 300);
+    Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
+    EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
+    EXPECT_EQ(Patrol()->CurrentHP(), 300);
 }
 
 TEST_F(CombatHandlersTest, SelfStatusKindsMapToTheStoreIds) {

@@ -45,7 +45,6 @@ void NetworkClient::Disconnect() {
 
     // Entities cleared, death screen hidden, zones cleared; then unbound.
     _handlerContext->EndScene(true);
-    _handlerContext->ClearPendingEntityEnterAOI();
 
     NetworkTime::Reset();
     PacketLossMeter::Reset();
@@ -129,6 +128,8 @@ void NetworkClient::RejectServerAndDisconnect(const std::string& reason) {
 
 void NetworkClient::ResetSessionState() {
     _signals.Reset();
+    // Entries of a lost session never reach the next scene.
+    _handlerContext->ClearPendingEntityEnterAOI();
     SetLocalAuthority(nullptr);
     RememberSessionProfile();
     if (const auto& resetStores = SessionHooks::Current().ResetStores) resetStores();

@@ -15,6 +15,7 @@
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerCombat.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -77,6 +78,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
         seed.Password.shrink_to_fit();
     }
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
+    combat_ = std::make_unique<LocalServerCombat>(*world_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
     guilds_ = std::make_unique<LocalServerGuilds>(*accounts_, *output_);
@@ -197,6 +199,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     sessions_->Tick();
     world_->Tick();
     guilds_->SyncPresence();
+    combat_->Tick();
 }
 
 void LocalServer::Run() {
@@ -341,7 +344,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
         if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
-            !guilds_->Handle(connection, type, body) && !standings_->Handle(connection, type, body)) {
+            !guilds_->Handle(connection, type, body) && !standings_->Handle(connection, type, body) &&
+            !combat_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -40,6 +40,7 @@ class LocalServerGuilds;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
+class LocalServerCombat;
 struct ServerConnection;
 class ServerOutput;
 
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<LocalServerAccounts> accounts_;
     std::unique_ptr<ServerOutput> output_;
     std::unique_ptr<LocalServerWorld> world_;
+    std::unique_ptr<LocalServerCombat> combat_;
     std::unique_ptr<LocalServerSessions> sessions_;
     std::unique_ptr<LocalServerGuilds> guilds_;
     std::unique_ptr<LocalServerStandings> standings_;

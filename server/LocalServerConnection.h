@@ -75,6 +75,16 @@ struct ServerConnection {
     ShipMotion Ship;
     std::uint64_t LastMoveStampMs = 0;
 
+    // Combat (LocalServerCombat).
+    std::int32_t Hp = 1000;
+    bool RegenOn = false;
+    std::int64_t BoostReadyAtMs = 0;
+    std::int64_t SlowFieldReadyAtMs = 0;
+    std::int64_t NextAttackAtMs = 0;
+    // The nearest-port teleport: channel end, then the departure's end.
+    std::optional<std::int64_t> PortChannelEndsAtMs;
+    std::optional<std::int64_t> PortDepartEndsAtMs;
+
     bool IsLoggedIn() const { return Account != nullptr && SessionToken != 0; }
     std::int32_t PlayerId() const;
 };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
-#include "protocol/AbilityStatePackets.h"
+#include "protocol/AbilityPackets.h"
 #include "protocol/IslandBattlePackets.h"
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"

@@ -77,7 +77,7 @@ bool LocalServerWorld::Handle(ServerConnection& connection, std::uint16_t type, 
 void LocalServerWorld::Tick() {
     const std::int64_t now = output_.NowMs();
     for (auto& npc : npcs_) {
-        if (now < npc.Motion.EndMs()) continue;
+        if (npc.Sunk() || now < npc.Motion.EndMs()) continue;
         npc.TowardsB = !npc.TowardsB;
         const float fromX = npc.TowardsB ? npc.AX : npc.BX;
         const float fromY = npc.TowardsB ? npc.AY : npc.BY;
@@ -140,7 +140,7 @@ void LocalServerWorld::Leave(ServerConnection& connection) {
 void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids) {
     auto wanted = [&](std::int32_t id) { return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (const auto& npc : npcs_) {
-        if (wanted(npc.Id)) SendNpcEntry(connection, npc);
+        if (wanted(npc.Id) && !npc.Sunk()) SendNpcEntry(connection, npc);
     }
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
         if (wanted(other->PlayerId())) SendPlayerEntry(connection, *other);
@@ -157,7 +157,7 @@ void LocalServerWorld::SendNpcEntry(ServerConnection& connection, const Npc& npc
     entry.DesignId = NpcDesignId;
     entry.Timestamp = static_cast<std::uint64_t>(now);
     entry.BaseSpeed = NpcSpeed;
-    entry.CurrentHp = NpcMaxHp;
+    entry.CurrentHp = npc.Hp;
     entry.MaxHp = NpcMaxHp;
     entry.DisplayName = npc.Name;
     entry.Attackable = true;
@@ -191,6 +191,17 @@ void LocalServerWorld::BroadcastTrajectory(std::int32_t entityId, const ShipMoti
     for (ServerConnection* player : PlayersOnMap(mapId, except)) {
         output_.Send(*player, PacketType::TrajectoryUpdate, update);
     }
+}
+
+LocalServerWorld::Npc* LocalServerWorld::FindNpc(std::int32_t id) {
+    for (auto& npc : npcs_) {
+        if (npc.Id == id) return &npc;
+    }
+    return nullptr;
+}
+
+void LocalServerWorld::BroadcastNpcEntry(const Npc& npc) {
+    for (ServerConnection* player : PlayersOnMap(0, nullptr)) SendNpcEntry(*player, npc);
 }
 
 std::vector<ServerConnection*> LocalServerWorld::PlayersOnMap(std::int32_t mapId,

@@ -50,8 +50,16 @@ public:
         float AX = 0.0f, AY = 0.0f, BX = 0.0f, BY = 0.0f;  // patrol ends
         bool TowardsB = true;
         ShipMotion Motion;
+        std::int32_t Hp = NpcMaxHp;  // 0: sunk, waiting for its respawn
+        bool Sunk() const { return Hp <= 0; }
     };
     const std::vector<Npc>& Npcs() const { return npcs_; }
+    // The computer-controlled ship of that id, or nullptr.
+    Npc* FindNpc(std::int32_t id);
+    // The ship's entry to every player (after its respawn).
+    void BroadcastNpcEntry(const Npc& npc);
+    // Players in the world on the map (0: every map), but for except.
+    std::vector<ServerConnection*> PlayersOnMap(std::int32_t mapId, const ServerConnection* except) const;
 
 private:
     void HandleMove(ServerConnection& connection, engine::transport::ByteReader& body);
@@ -59,7 +67,6 @@ private:
     void SendPlayerEntry(ServerConnection& to, const ServerConnection& player);
     void BroadcastTrajectory(std::int32_t entityId, const ShipMotion& motion, std::int32_t mapId,
                              const ServerConnection* except);
-    std::vector<ServerConnection*> PlayersOnMap(std::int32_t mapId, const ServerConnection* except) const;
 
     const LocalServerConfig& config_;
     ServerOutput& output_;

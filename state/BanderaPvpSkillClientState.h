@@ -5,7 +5,7 @@
 //
 // Main thread only. Reset raises nothing.
 #include "engine/Event.h"
-#include "protocol/AbilityStatePackets.h"
+#include "protocol/AbilityPackets.h"
 
 namespace QELT::State {
 

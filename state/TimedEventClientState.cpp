@@ -4,4 +4,6 @@ namespace QELT::Network {
 
 void TimedEventClientState::Reset() {}
 
+bool TimedEventClientState::InInstance() { return false; }
+
 }  // namespace QELT::Network

@@ -10,6 +10,9 @@ public:
 
     // Clears what the store holds (the session reset calls it).
     static void Reset();
+
+    // Whether the player is inside a timed-event instance (none are entered yet).
+    static bool InInstance();
 };
 
 }  // namespace QELT::Network

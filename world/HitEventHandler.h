@@ -16,9 +16,12 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Shows one hit. So far it only keeps the record; the visuals come later.
+    // Shows one hit: the target's hit points from the record. Without an
+    // entity manager it warns; a target it does not hold is reported (with
+    // the attacker) for a resync. The visuals come later.
     void Handle(const Network::Packets::HitEvent& hit);
 
+    // Hits handed to it, whatever became of them.
     int HandledCount() const { return _handledCount; }
     const std::optional<Network::Packets::HitEvent>& LastHit() const { return _lastHit; }
 

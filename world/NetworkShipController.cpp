@@ -38,4 +38,51 @@ void NetworkShipController::HideSunkHull() {
     }
 }
 
+void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
+    _isDead = false;
+    if (_hullHidden) {
+        _hullHidden = false;
+        object().SetLocalScale(engine::Vector3{1.0f, 1.0f, 1.0f});
+    }
+    (void)afterDeath;
+    Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
+}
+
+void NetworkShipController::OnAttackRejected() {
+    ++_attackRejected;
+    Log::Info(Format("[NetworkShipController] Attack of {0} rejected — retrying when in range", networkPlayerId));
+}
+
+void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
+                                          std::int32_t strength) {
+    using Kind = Network::Packets::ShipEffectKind;
+    if (kind == Kind::RepairBurst) {
+        if (remainingMs > 0) ++_repairBursts;
+        return;
+    }
+    const int index = static_cast<int>(kind) - 1;
+    if (index < 0 || index > 2) return;
+    const bool ends = kind == Kind::Frost ? remainingMs == 0 : remainingMs <= 0;
+    if (ends) {
+        _effects[index].reset();
+    } else {
+        _effects[index] = ShipEffect{remainingMs, strength};
+    }
+}
+
+std::optional<NetworkShipController::ShipEffect> NetworkShipController::Effect(
+    Network::Packets::ShipEffectKind kind) const {
+    const int index = static_cast<int>(kind) - 1;
+    if (index < 0 || index > 2) return std::nullopt;
+    return _effects[index];
+}
+
+void NetworkShipController::ApplyServerConfirmedSlowField(std::int32_t effectId, float durationSeconds) {
+    if (effectId != 0 && effectId == _lastSlowFieldId) return;
+    _lastSlowFieldId = effectId;
+    _slowFieldCooldown = durationSeconds;
+    ++_slowFieldConfirmations;
+    Log::Info(Format("[NetworkShipController] Slow field {0} confirmed by server", effectId));
+}
+
 }  // namespace QELT::World

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/Math.h"
+#include "protocol/AbilityPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/ShipController.h"
 
@@ -31,6 +32,27 @@ public:
     void HideSunkHull();
     void SetIbSpawnBuff(std::int32_t remainingMs) { _ibSpawnBuffMs = remainingMs; }
     void InitializeSlowFieldCooldownFromServer(float remainingSeconds) { _slowFieldCooldown = remainingSeconds; }
+
+    // Clears the own ship's dead state and restores a sunk hull; logs.
+    void OnLocalPlayerRespawned(bool afterDeath);
+    // Clears the pending attack so that the next frame retries; logs.
+    void OnAttackRejected();
+    // A visible effect: frost (negative: no end), slow resistance and
+    // counterattack (with its percent); 0 or less ends it. A repair burst
+    // above 0 plays once and is not kept.
+    void SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs, std::int32_t strength);
+    // Ignored when the non-zero id is the last confirmed one; otherwise starts
+    // the own slow-field cooldown for the duration.
+    void ApplyServerConfirmedSlowField(std::int32_t effectId, float durationSeconds);
+    struct ShipEffect {
+        std::int32_t RemainingMs = 0;
+        std::int32_t Strength = 0;
+    };
+    // The lasting effect of that kind, or none.
+    std::optional<ShipEffect> Effect(Network::Packets::ShipEffectKind kind) const;
+    int RepairBurstCount() const { return _repairBursts; }
+    int AttackRejectedCount() const { return _attackRejected; }
+    int SlowFieldConfirmations() const { return _slowFieldConfirmations; }
 
     bool IsReadyToPlay() const { return _readyToPlay; }
     bool IsHullHidden() const { return _hullHidden; }
@@ -89,6 +111,11 @@ private:
     int _trajectoryCount = 0;
     std::int32_t _ibSpawnBuffMs = 0;
     float _slowFieldCooldown = 0.0f;
+    std::optional<ShipEffect> _effects[3];  // Frost, SlowResist, Counter
+    int _repairBursts = 0;
+    int _attackRejected = 0;
+    int _slowFieldConfirmations = 0;
+    std::int32_t _lastSlowFieldId = 0;
 };
 
 }  // namespace QELT::World

@@ -37,6 +37,14 @@ public:
     // Unless dead: restores a boost still active, judged from the remaining cooldown.
     void RestoreActiveBoostFromServer(float cooldownRemainingSeconds);
     float GetSpeedBoostCooldown() const { return _boostCooldown; }
+    // A regeneration or heal tick from the server: the health mirror's hit points.
+    void ApplyServerHeal(int hitPoints, int maximum);
+    // The server confirmed a boost: restarts it for the duration when both
+    // values are above 0; otherwise nothing.
+    void ApplyServerConfirmedBoost(float multiplier, float duration);
+    // Destroys every effect object that ships spawned and empties the list.
+    static void ClearSpawnedEffects();
+    static int ClearSpawnedEffectsCount();
 
     int MaxHP() const { return _maxHp; }
     int CurrentHP() const { return _currentHp; }

@@ -318,14 +318,16 @@ TEST_F(SceneObjectsTest, OwnDisconnectClearsEntitiesAndTheQueue) {
     EXPECT_TRUE(log.Contains("[NetworkClient] Disconnected and cleaned up all state"));
 }
 
-TEST_F(SceneObjectsTest, TransportLossDropsButKeepsEntitiesAndTheQueue) {
+// The entities stay for the scene load, but queued entries of the lost session
+// are dropped: they would otherwise be spawned into the next session's scene.
+TEST_F(SceneObjectsTest, TransportLossKeepsEntitiesButEmptiesTheQueue) {
     LoginReady();
     client->HandlerContext().QueueEntityEnterAOI(Packets::EntityEnterAOI{});
     server->DisconnectWith({});
     AwaitDisconnect();
     ExpectUnbound();
     EXPECT_FALSE(log.Contains("All entities and pool cleared"));
-    EXPECT_EQ(client->HandlerContext().PendingEntityEnterAOI().size(), 1u);
+    EXPECT_TRUE(client->HandlerContext().PendingEntityEnterAOI().empty());
 }
 
 // --- the client's own Disconnect -----------------------------------------------------------------

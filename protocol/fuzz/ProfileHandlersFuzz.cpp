@@ -13,7 +13,7 @@
 #include "engine/Preferences.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
-#include "protocol/handlers/AbilityStateHandlers.h"
+#include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/NetworkHandlerContext.h"
 #include "protocol/handlers/ProfileHandlers.h"
@@ -32,7 +32,7 @@ struct Family {
             handlers.push_back(std::move(handler));
         };
         QELT::Network::Handlers::RegisterProfileHandlers(context, sink);
-        QELT::Network::Handlers::RegisterAbilityStateHandlers(context, sink);
+        QELT::Network::Handlers::RegisterAbilityHandlers(context, sink);
         QELT::Network::Handlers::RegisterIslandBattleHandlers(context, sink);
     }
 };

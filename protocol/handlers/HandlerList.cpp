@@ -1,6 +1,6 @@
 #include "protocol/handlers/HandlerList.h"
 
-#include "protocol/handlers/AbilityStateHandlers.h"
+#include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
@@ -18,9 +18,9 @@ constexpr FamilyRegistration Families[] = {
     RegisterAccountHandlers,       // account replies, action results, cheat state, own ship data
     RegisterProgressionHandlers,   // progression, wallet, entitlements, missions
     RegisterWorldHandlers,         // area of interest, segments, names, port channels, salvage, day-night
-    RegisterCombatHandlers,        // hit events
+    RegisterCombatHandlers,        // hits, kills, respawns, boosts, regeneration, area zones
+    RegisterAbilityHandlers,       // invisibility, book, self heal and status, ship effects, bandera PvP, port PvP
     RegisterProfileHandlers,       // skill tree, runes, workshop, profiles, search, ranks, leaderboards, journal
-    RegisterAbilityStateHandlers,  // the bandera PvP skill
     RegisterIslandBattleHandlers,  // island-battle guild rankings
     RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
     RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map

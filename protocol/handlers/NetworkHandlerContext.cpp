@@ -48,6 +48,12 @@ bool NetworkHandlerContext::IsOwnPlayerId(std::int32_t id) const {
     return own && *own == id;
 }
 
+void NetworkHandlerContext::QueueEntityEnterAOI(const Packets::EntityEnterAOI& entry) {
+    std::erase_if(_pendingEntityEnterAOI,
+                  [&](const Packets::EntityEnterAOI& queued) { return queued.EntityId == entry.EntityId; });
+    _pendingEntityEnterAOI.push_back(entry);
+}
+
 void NetworkHandlerContext::Bind(const GameplaySceneObjects& objects) {
     EntityManager = objects.EntityManager;
     HitEventHandler = objects.HitEventHandler;

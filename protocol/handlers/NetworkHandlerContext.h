@@ -86,9 +86,12 @@ public:
     // hidden, the zones cleared, then Unbind.
     void EndScene(bool clearEntities);
 
-    // Entries received while no gameplay scene was bound, in arrival order.
+    // Entries received while no gameplay scene was bound, one per entity id
+    // (the latest), in the order of their latest arrival.
     const std::vector<Packets::EntityEnterAOI>& PendingEntityEnterAOI() const { return _pendingEntityEnterAOI; }
-    void QueueEntityEnterAOI(const Packets::EntityEnterAOI& entry) { _pendingEntityEnterAOI.push_back(entry); }
+    // Replaces an earlier entry of the same id, so the queue holds at most one
+    // entry per ship however long the scene takes to bind.
+    void QueueEntityEnterAOI(const Packets::EntityEnterAOI& entry);
     void ClearPendingEntityEnterAOI() { _pendingEntityEnterAOI.clear(); }
 
     // The five scene objects cleared and unbound (the queue stays).

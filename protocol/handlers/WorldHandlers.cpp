@@ -2,6 +2,8 @@
 
 #include "effects/WreckChannelVfx.h"
 #include "engine/Log.h"
+#include "maps/GateInteractionManager.h"
+#include "maps/MapTransition.h"
 #include "protocol/WorldPackets.h"
 #include "state/AccountClientState.h"
 #include "state/LocalPlayerCache.h"
@@ -109,6 +111,30 @@ void DayNightCycleInfoHandler::Handle(ByteReader& reader) {
     if (World::DayNightCycle* cycle = World::DayNightCycle::Instance()) cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
 }
 
+void EdgePreAuthResponseHandler::Handle(ByteReader& reader) {
+    const auto response = ReadRecord<Packets::EdgePreAuthResponse>(reader);
+    if (Maps::MapTransition* transition = Maps::MapTransition::Instance()) transition->OnPreAuthResponse(response);
+}
+
+void EdgeTransitionResponseHandler::Handle(ByteReader& reader) {
+    const auto response = ReadRecord<Packets::EdgeTransitionResponse>(reader);
+    if (Maps::MapTransition* transition = Maps::MapTransition::Instance()) transition->OnTransitionResponse(response);
+}
+
+void MapChangeResponseHandler::Handle(ByteReader& reader) {
+    const auto response = ReadRecord<Packets::MapChangeResponse>(reader);
+    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance()) gates->OnMapChangeResponse(response);
+}
+
+void GatePreAuthResponseHandler::Handle(ByteReader& reader) {
+    const auto response = ReadRecord<Packets::GatePreAuthResponse>(reader);
+    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance()) gates->OnGatePreAuthResponse(response);
+}
+
+void TreasureOpenUpdateHandler::Handle(ByteReader& reader) {
+    State::TreasureClientState::Apply(ReadRecord<Packets::TreasureOpenUpdate>(reader));
+}
+
 void RegisterWorldHandlers(NetworkHandlerContext& context, const HandlerSink& sink) {
     sink(PacketType::TrajectoryUpdate, std::make_unique<TrajectoryUpdateHandler>(context));
     sink(PacketType::EntityEnterAOI, std::make_unique<EntityEnterAOIHandler>(context));
@@ -118,6 +144,13 @@ void RegisterWorldHandlers(NetworkHandlerContext& context, const HandlerSink& si
     sink(PacketType::NearestPortChannelState, std::make_unique<NearestPortChannelStateHandler>(context));
     sink(PacketType::WreckChannelVisual, std::make_unique<WreckChannelVisualHandler>(context));
     sink(PacketType::DayNightCycleInfo, std::make_unique<DayNightCycleInfoHandler>());
+    sink(PacketType::EdgePreAuthResponse, std::make_unique<EdgePreAuthResponseHandler>());
+    sink(PacketType::EdgeTransitionResponse, std::make_unique<EdgeTransitionResponseHandler>());
+    sink(PacketType::MapChangeResponse, std::make_unique<MapChangeResponseHandler>());
+    sink(PacketType::GatePreAuthResponse, std::make_unique<GatePreAuthResponseHandler>());
+    sink(PacketType::NearestPortTeleportUpdate, std::make_unique<NearestPortTeleportUpdateHandler>());
+    sink(PacketType::WreckLootUpdate, std::make_unique<WreckLootUpdateHandler>());
+    sink(PacketType::TreasureOpenUpdate, std::make_unique<TreasureOpenUpdateHandler>(context));
 }
 
 }  // namespace QELT::Network::Handlers

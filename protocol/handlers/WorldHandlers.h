@@ -5,7 +5,10 @@
 //
 // The handlers that touch the world hold the client's shared handler context
 // and reach the entity manager only through it.
+#include "protocol/WorldPackets.h"
 #include "protocol/handlers/HandlerSupport.h"
+#include "state/LootClientState.h"
+#include "state/NearestPortTeleportClientState.h"
 
 namespace QELT::Network::Handlers {
 
@@ -61,6 +64,45 @@ public:
 // 252: DayNightCycle::ApplyServerCycle on the scene's cycle, when there is one.
 class DayNightCycleInfoHandler final : public IPacketHandler {
 public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 55: MapTransition::OnPreAuthResponse, when the component exists.
+class EdgePreAuthResponseHandler final : public IPacketHandler {
+public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 56: MapTransition::OnTransitionResponse, when the component exists.
+class EdgeTransitionResponseHandler final : public IPacketHandler {
+public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 57: GateInteractionManager::OnMapChangeResponse, when the manager exists.
+class MapChangeResponseHandler final : public IPacketHandler {
+public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 59: GateInteractionManager::OnGatePreAuthResponse, when the manager exists.
+class GatePreAuthResponseHandler final : public IPacketHandler {
+public:
+    void Handle(engine::transport::ByteReader& reader) override;
+};
+
+// 197: NearestPortTeleportClientState::Apply.
+class NearestPortTeleportUpdateHandler final
+    : public DecodeAndApply<Packets::NearestPortTeleportUpdate, &State::NearestPortTeleportClientState::Apply> {};
+
+// 142: WreckLootClientState::Apply.
+class WreckLootUpdateHandler final
+    : public DecodeAndApply<Packets::WreckLootUpdate, &State::WreckLootClientState::Apply> {};
+
+// 251: TreasureClientState::Apply (built with the context, which it does not use).
+class TreasureOpenUpdateHandler final : public ContextHandler {
+public:
+    using ContextHandler::ContextHandler;
     void Handle(engine::transport::ByteReader& reader) override;
 };
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/transport/WireError.h"
-#include "protocol/AbilityStatePackets.h"
+#include "protocol/AbilityPackets.h"
 #include "protocol/IslandBattlePackets.h"
 #include "protocol/ProfilePackets.h"
 #include "protocol/SkillPackets.h"

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
+#include "engine/Time.h"
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/UdpRelay.h"
 #include "session/ClientSessionCoordinator.h"
@@ -30,11 +31,14 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConfig.h"
+#include "state/CombatClientState.h"
 #include "state/LocalPlayerCache.h"
+#include "state/NearestPortTeleportClientState.h"
 #include "state/MovementClientState.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
+#include "world/AoeZoneManager.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -317,6 +321,84 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     // The traffic went both ways through the counted transport.
     EXPECT_GT(env->Counters().PacketsSent.load(), 5u);
     EXPECT_GT(env->Counters().PacketsReceived.load(), 5u);
+}
+
+// --- combat ---------------------------------------------------------------------------
+
+// The own ship shoots a patrol until it sinks: each hit sets the patrol's hit
+// points, the kill is followed by a refused shot at the wreck, and the patrol
+// comes back with full hit points.
+TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
+    Start();
+    LogIn();
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(-1) != nullptr; }));
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+
+    std::vector<int> hitPoints;
+    double nextShot = 0.0;
+    ASSERT_TRUE(Until(
+        [&] {
+            QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
+            if (patrol && (hitPoints.empty() || hitPoints.back() != patrol->CurrentHP())) {
+                hitPoints.push_back(patrol->CurrentHP());
+            }
+            if (!hitPoints.empty() && hitPoints.back() == 0) return true;
+            if (engine::Time::RealtimeAsDouble() >= nextShot) {
+                QELT::State::CombatClientState::SendAttack(1, -1);
+                nextShot = engine::Time::RealtimeAsDouble() + 0.4;
+            }
+            return false;
+        },
+        10.0))
+        << log.AllText();
+    // 500 hit points, 200 a hit.
+    EXPECT_EQ(hitPoints, (std::vector<int>{500, 300, 100, 0}));
+    EXPECT_TRUE(log.Contains("[LocalServer] Player 1 sank Patrol 1"));
+
+    // A sunk ship cannot be shot: the server refuses and the own ship hears of it.
+    QELT::State::CombatClientState::SendAttack(1, -1);
+    ASSERT_TRUE(Until([&] { return own->AttackRejectedCount() == 1; })) << log.AllText();
+
+    ASSERT_TRUE(Until([&] { return log.Contains("[RespawnEventHandler] Respawn entity -1"); })) << log.AllText();
+    ASSERT_TRUE(Until([&] {
+        QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
+        return patrol && patrol->CurrentHP() == 500;
+    }));
+    EXPECT_NE(OwnShip(), nullptr);  // the patrol's respawn does not touch the own ship
+    EXPECT_EQ(OwnShip()->TeleportCount(), own->TeleportCount());
+}
+
+// Boost, repair mode, a slow field and the nearest-port teleport, each
+// confirmed by the server.
+TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
+    Start();
+    LogIn();
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+
+    QELT::State::CombatClientState::SendSpeedBoost(1, 5.0f);
+    QELT::State::HealClientState::SendRegenToggle(true);
+    QELT::State::CombatClientState::SendSlowField(1);
+    ASSERT_TRUE(Until([&] { return own->BoostActive() && own->RegenEnabled() && own->SlowFieldConfirmations() == 1; }))
+        << log.AllText();
+    EXPECT_FLOAT_EQ(own->BoostMultiplier(), 1.5f);
+    QELT::World::AoeZoneManager* zones = Client()->AoeZoneManager();
+    ASSERT_NE(zones, nullptr);
+    ASSERT_EQ(zones->Zones().size(), 1u);
+    EXPECT_EQ(zones->Zones().begin()->second.OwnerId, 1);
+
+    using Teleport = QELT::State::NearestPortTeleportClientState;
+    Teleport::SendStart();
+    EXPECT_TRUE(Teleport::RequestPending());
+    ASSERT_TRUE(Until([] { return Teleport::Channeling(); })) << log.AllText();
+    EXPECT_EQ(Teleport::TargetMapId(), 1);
+    const int jumps = own->TeleportCount();
+    ASSERT_TRUE(Until([] { return Teleport::Departing(); }));
+    ASSERT_TRUE(Until([&] { return !Teleport::Departing() && own->TeleportCount() == jumps + 1; })) << log.AllText();
+    EXPECT_NEAR(own->object().Position().x, 0.0f, 0.01f);
+    EXPECT_NEAR(own->object().Position().z, 0.0f, 0.01f);
 }
 
 TEST_F(EndToEndTest, RegistrationIntoTheWorld) {

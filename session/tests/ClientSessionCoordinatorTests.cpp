@@ -124,14 +124,14 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
     }
     StartLogin();
     ASSERT_TRUE(RunUntilState(State::LoadingGameplayScene));
-    // Not bound yet: the entries wait in arrival order.
-    ASSERT_TRUE(RunUntil([&] { return client->HandlerContext().PendingEntityEnterAOI().size() == 3; }, 10));
+    // Not bound yet: the entries wait, one per ship (the later entry of 7 replaced the first).
+    ASSERT_TRUE(RunUntil([&] { return client->HandlerContext().PendingEntityEnterAOI().size() == 2; }, 10));
     ASSERT_TRUE(RunUntil([&] { return client->HandlerContext().IsGameplaySceneBound; }));
     EXPECT_TRUE(client->HandlerContext().PendingEntityEnterAOI().empty());
     auto* entities = EntityManager();
     ASSERT_NE(entities->GetEntity(7), nullptr);
     ASSERT_NE(entities->GetEntity(-12), nullptr);
-    EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry was applied last
+    EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_NE(entities->GetEntity(7), nullptr);
     // Once bound, an entry goes straight to the entity manager.

@@ -212,7 +212,7 @@ TEST_F(CoordinatorTest, SetupCopiesTheShipDataAndMakesTheNameplateOnce) {
     EXPECT_FLOAT_EQ(ship->GetSpeedBoostCooldown(), 25.0f);
     EXPECT_FLOAT_EQ(ship->BoostCooldownRemaining(), 3.0f);
     EXPECT_FLOAT_EQ(ship->SlowFieldCooldown(), 4.0f);
-    EXPECT_FLOAT_EQ(QELT::State::InvisibilityClientState::SeededCooldown(), 9.0f);
+    EXPECT_FLOAT_EQ(QELT::State::InvisibilityClientState::CooldownTotal(), 9.0f);
     EXPECT_FLOAT_EQ(ship->RegenAmount(), QELT::World::ShipController::DefaultRegenAmount);
     EXPECT_FLOAT_EQ(ship->RegenInterval(), 2.0f);
     EXPECT_FLOAT_EQ(ship->RegenDelay(), QELT::World::ShipController::DefaultRegenDelay);

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/Resources.h"
+#include "hud/DamagePopup.h"
+#include "input/CameraController.h"
+#include "maps/IslandBattleFinaleSequence.h"
+#include "world/Projectile.h"
 #include "maps/MapTileLoader.h"
 #include "net/tests/NetTestSupport.h"
 #include "state/LocalPlayerTeleport.h"
@@ -97,6 +103,48 @@ TEST_F(LocalPlayerTeleportTest, WithoutAnOwnShipTheFallbackMovesAndNothingIsRetu
     EXPECT_EQ(LocalPlayerTeleport::To(6, {2.0f, 0.0f, 3.0f}, fallback), nullptr);
     EXPECT_EQ(loader->GetCurrentMapId(), 6);
     EXPECT_EQ(fallback->Position().x, 2.0f);
+}
+
+// Every step runs, in its fixed order, when all of the scene's services exist;
+// the zones go before the new tile is loaded, the ship moves before the
+// damage numbers are shifted and the camera comes last.
+TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
+    entities->SpawnLocalPlayer(42, {1.0f, 0.0f, 1.0f});
+    auto* camera = engine::Object::Create("Camera")->AddComponent<QELT::Input::CameraController>();
+    std::vector<std::string> steps;
+    LocalPlayerTeleport::StepObserver = [&](std::string_view step) { steps.emplace_back(step); };
+    const int finales = QELT::Maps::IslandBattleFinaleSequence::EndNowCount();
+    const int effects = QELT::World::ShipController::ClearSpawnedEffectsCount();
+    const auto epoch = QELT::World::Projectile::FlightEpoch();
+
+    NetworkShipController* own = LocalPlayerTeleport::To(5, {11.0f, 0.0f, -4.0f});
+    LocalPlayerTeleport::StepObserver = nullptr;
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "ClearZones", "LoadMapTile",
+                                               "MoveShip", "ShiftDamageNumbers", "ClearSpawnedEffects",
+                                               "ClearProjectiles", "SnapCamera"}));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(QELT::Maps::IslandBattleFinaleSequence::EndNowCount(), finales + 1);
+    EXPECT_EQ(QELT::World::ShipController::ClearSpawnedEffectsCount(), effects + 1);
+    EXPECT_EQ(QELT::World::Projectile::FlightEpoch(), epoch + 1);
+    // The numbers anchored to the ship move by the jump itself.
+    const engine::Vector3 offset = QELT::Hud::DamagePopup::LastOffset();
+    EXPECT_FLOAT_EQ(offset.x, 10.0f);
+    EXPECT_FLOAT_EQ(offset.z, -5.0f);
+    EXPECT_EQ(camera->SnapCount(), 1);
+    EXPECT_FLOAT_EQ(camera->object().Position().x, 11.0f + camera->offset.x * camera->zoom);
+}
+
+// Without own ship or fallback the tidying still runs, the damage numbers
+// shift by nothing, and the camera is not snapped onto a missing ship.
+TEST_F(LocalPlayerTeleportTest, WithoutAnyShipTheTidyingStillRuns) {
+    std::vector<std::string> steps;
+    LocalPlayerTeleport::StepObserver = [&](std::string_view step) { steps.emplace_back(step); };
+    EXPECT_EQ(LocalPlayerTeleport::To(3, {7.0f, 0.0f, 7.0f}), nullptr);
+    LocalPlayerTeleport::StepObserver = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "LoadMapTile",
+                                               "ShiftDamageNumbers", "ClearSpawnedEffects", "ClearProjectiles"}));
+    EXPECT_FLOAT_EQ(QELT::Hud::DamagePopup::LastOffset().x, 0.0f);
 }
 
 }  // namespace

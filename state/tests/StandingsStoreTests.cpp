@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/AbilityStatePackets.h"
+#include "protocol/AbilityPackets.h"
 #include "protocol/ProfilePackets.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"

@@ -116,10 +116,13 @@ TEST_F(WorldHandlersTest, RegistersOneHandlerPerWorldType) {
     for (PacketType type : {PacketType::TrajectoryUpdate, PacketType::EntityEnterAOI, PacketType::EntityLeaveAOI,
                             PacketType::BulkNpcClear, PacketType::EntityNameUpdate,
                             PacketType::NearestPortChannelState, PacketType::WreckChannelVisual,
-                            PacketType::DayNightCycleInfo}) {
+                            PacketType::DayNightCycleInfo, PacketType::EdgePreAuthResponse,
+                            PacketType::EdgeTransitionResponse, PacketType::MapChangeResponse,
+                            PacketType::GatePreAuthResponse, PacketType::NearestPortTeleportUpdate,
+                            PacketType::WreckLootUpdate, PacketType::TreasureOpenUpdate}) {
         EXPECT_TRUE(handlers.contains(type)) << QELT::Network::PacketTypeLabel(type);
     }
-    EXPECT_EQ(handlers.size(), 8u);
+    EXPECT_EQ(handlers.size(), 15u);
 }
 
 TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
@@ -131,14 +134,16 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     context.EntityManager.Reset();
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(9, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, Now()));
     EXPECT_TRUE(manager->Entities().empty());
-    ASSERT_EQ(context.PendingEntityEnterAOI().size(), 3u);
+    // One entry per ship: the later entry for -5 replaced the earlier one.
+    ASSERT_EQ(context.PendingEntityEnterAOI().size(), 2u);
     EXPECT_EQ(context.PendingEntityEnterAOI()[0].EntityId, -5);
-    EXPECT_EQ(context.PendingEntityEnterAOI()[0].DisplayName, "Pirat");
+    EXPECT_EQ(context.PendingEntityEnterAOI()[0].DisplayName, "Pirat II");
+    EXPECT_EQ(context.PendingEntityEnterAOI()[1].EntityId, 9);
     EXPECT_EQ(context.PendingEntityEnterAOI()[0].GuildTag, "ABC");
     EXPECT_EQ(context.PendingEntityEnterAOI()[0].MaxHp, 1000);
     EXPECT_EQ(context.PendingEntityEnterAOI()[0].RankTier, 1);
 
-    // The binding spawns them in arrival order: the later entry updates the same ship.
+    // The binding spawns them in arrival order.
     context.EntityManager = manager;
     for (const auto& entry : context.PendingEntityEnterAOI()) manager->SpawnRemotePlayer(entry);
     context.ClearPendingEntityEnterAOI();

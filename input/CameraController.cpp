@@ -1,0 +1,26 @@
+#include "input/CameraController.h"
+
+#include "engine/SceneGraph.h"
+
+namespace QELT::Input {
+
+namespace {
+CameraController* g_instance = nullptr;
+}
+
+CameraController* CameraController::Instance() { return g_instance; }
+
+void CameraController::Awake() { g_instance = this; }
+
+void CameraController::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void CameraController::SnapToShip(const engine::Object* ship) {
+    if (!ship) return;
+    const engine::Vector3 p = ship->Position();
+    object().SetPosition({p.x + offset.x * zoom, p.y + offset.y * zoom, p.z + offset.z * zoom});
+    ++_snapCount;
+}
+
+}  // namespace QELT::Input

@@ -1,0 +1,32 @@
+#pragma once
+// The gameplay camera. Only what the teleport needs so far: snapping onto the
+// own ship at once.
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace QELT::Input {
+
+class CameraController : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "CameraController"; }
+
+    // The scene's camera controller, or nullptr.
+    static CameraController* Instance();
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The camera's offset from the ship, scaled by the zoom.
+    engine::Vector3 offset{0.0f, 20.0f, -15.0f};
+    float zoom = 1.0f;
+
+    // Places the camera at the ship plus offset x zoom; nothing without a ship.
+    void SnapToShip(const engine::Object* ship);
+    int SnapCount() const { return _snapCount; }
+
+private:
+    int _snapCount = 0;
+};
+
+}  // namespace QELT::Input

@@ -1,5 +1,6 @@
 #include "state/LocalPlayerTeleport.h"
 
+#include "maps/IslandBattleFinaleSequence.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
 #include "world/AoeZoneManager.h"
@@ -9,6 +10,9 @@ namespace QELT::State {
 
 World::NetworkShipController* LocalPlayerTeleport::To(std::int32_t mapId, engine::Vector3 position,
                                                       engine::Object* fallback) {
+    // A running island-battle finale ends first, giving back what it had taken.
+    Maps::IslandBattleFinaleSequence::EndNow();
+
     Network::NetworkClient* client = Network::NetworkClient::Instance();
     World::NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
 

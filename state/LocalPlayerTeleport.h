@@ -19,9 +19,9 @@ class LocalPlayerTeleport {
 public:
     LocalPlayerTeleport() = delete;
 
-    // Returns every remote ship to the pool, clears the area zones when the map
-    // changes, loads the map's tile (also on the same map), and moves the own
-    // ship there (or, without one, the fallback object). Callers pass height 0.
+    // Ends a running island-battle finale, returns every remote ship to the
+    // pool, clears the area zones when the map changes, loads the map's tile
+    // (also on the same map), and moves the own ship there (or, without one, the fallback object). Callers pass height 0.
     // Returns the own ship, or nullptr when there is none.
     static World::NetworkShipController* To(std::int32_t mapId, engine::Vector3 position,
                                             engine::Object* fallback = nullptr);

@@ -11,6 +11,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerWorld.h"
 
@@ -69,6 +70,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     world_ = std::make_unique<LocalServerWorld>(config_, *output_);
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
+    islandBattle_ = std::make_unique<LocalServerIslandBattle>(config_, *world_, *output_);
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -170,6 +172,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     }
     sessions_->Tick();
     world_->Tick();
+    islandBattle_->Tick();
 }
 
 void LocalServer::Run() {
@@ -219,6 +222,7 @@ void LocalServer::OnPeerDisconnected(transport::IPeer& peer, transport::Disconne
         ServerConnection& connection = **it;
         engine::Log::Info("[LocalServer] " + PeerText(connection) + " disconnected: " +
                           transport::DisconnectReasonName(reason));
+        islandBattle_->OnDisconnected(connection);  // first: the battle puts the ship back home
         sessions_->OnDisconnected(connection);
         if (connection.Session) connection.Session->Dispose();
         connections_.erase(it);
@@ -301,7 +305,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     const auto type = static_cast<std::uint16_t>(plaintext_[0] | (plaintext_[1] << 8));
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
-        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body)) {
+        if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
+            !islandBattle_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }
@@ -325,6 +330,10 @@ void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const
 }
 
 // --- operations ----------------------------------------------------------------
+
+bool LocalServer::AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints) {
+    return islandBattle_->Award(playerId, killPoints, bastionPoints);
+}
 
 bool LocalServer::Kick(std::int32_t playerId, KickReason reason) {
     ServerConnection* connection = FindPlayer(playerId);

@@ -5,7 +5,7 @@
 // e-mail and password or device token, registration, password reset, the login
 // queue, terms acceptance, ship data, ready, logout with countdown and cancel,
 // a few computer-controlled ships, trajectory segments answering move commands,
-// and sealed kicks. Accounts live in memory, seeded from the configuration.
+// an island battle to sign up for, enter and finish, and sealed kicks. Accounts live in memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
 //
@@ -33,6 +33,7 @@ class SecureChannelResponder;
 namespace QELT::Testing {
 
 class LocalServerAccounts;
+class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerWorld;
 struct ServerConnection;
@@ -97,11 +98,16 @@ public:
     // Blocks an account (and kicks it with AccountBlocked when online).
     bool BlockAccount(const std::string& email);
 
+    // Awards island-battle points to a player in the fighting battle (there is
+    // no combat here to earn them); false when the player is not fighting.
+    bool AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
+
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
     bool IsOnline(std::int32_t playerId) const;
     const LocalServerConfig& Config() const { return config_; }
     LocalServerAccounts& Accounts() { return *accounts_; }
+    const LocalServerIslandBattle& IslandBattle() const { return *islandBattle_; }
 
     static std::int64_t SystemNowMs();
 
@@ -133,6 +139,7 @@ private:
     std::unique_ptr<ServerOutput> output_;
     std::unique_ptr<LocalServerWorld> world_;
     std::unique_ptr<LocalServerSessions> sessions_;
+    std::unique_ptr<LocalServerIslandBattle> islandBattle_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;
     std::int64_t now_ = 0;

@@ -7,7 +7,13 @@
 #include "engine/Application.h"
 #include "engine/EngineInternal.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
@@ -188,6 +194,12 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Resources::ResetForTests();
     Application::ResetForTests();
     Layers::ResetForTests();
+    GlobalRandom::ResetForTests();
+    Shader::ResetForTests();
+    Camera::ResetForTests();
+    RenderSettings::ResetForTests();
+    Graphics::ResetForTests();
+    Physics::ResetForTests();
     SetClock(clock ? std::move(clock) : std::make_shared<FakeClock>());
 }
 

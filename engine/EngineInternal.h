@@ -96,6 +96,8 @@ struct EngineAccess {
     static std::unique_ptr<Object> Detach(Object* o);
     static void SetActiveFlags(Object* o, bool parentActive);
     static bool ReconcileWalk(Object* o, std::uint64_t version);
+    // OnTransformParentChanged on the components of o and its descendants.
+    static void NotifyParentChanged(Object* o);
     // Runs a callback, logging (with the class tag) an exception that escapes it.
     template <typename Fn>
     static void Invoke(Component* c, const char* what, Fn&& fn);

@@ -216,6 +216,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
         SceneAccess::Roots(*scene_).push_back(std::move(owned));
     }
     ++State().structureVersion;
+    ++detail::transformEpoch;
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -223,6 +224,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
         localScale_ = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
     }
     detail::EngineAccess::RefreshActivity(this);
+    detail::EngineAccess::NotifyParentChanged(this);
     return true;
 }
 
@@ -283,6 +285,7 @@ Vector3 Object::Position() const {
 
 void Object::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++detail::transformEpoch;
 }
 
 Quaternion Object::Rotation() const {
@@ -293,6 +296,7 @@ Quaternion Object::Rotation() const {
 
 void Object::SetRotation(Quaternion world) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+    ++detail::transformEpoch;
 }
 
 Vector3 Object::LossyScale() const {
@@ -344,6 +348,8 @@ void Destroy(Component* component) {
 void DontDestroyOnLoad(Object* object) {
     if (object && !object->IsDestroyed()) detail::EngineAccess::MarkPersistent(object);
 }
+
+std::uint64_t StructureVersion() { return State().structureVersion; }
 
 Object* FindObject(std::string_view name) {
     Object* found = nullptr;
@@ -405,6 +411,7 @@ void Layers::ResetForTests() {
     names[2] = "Ignore Raycast";
     names[4] = "Water";
     names[5] = "UI";
+    names[8] = "Ground";  // the sea's movement plane, left out of picking
 }
 
 // --- life-cycle machinery ---------------------------------------------------------------
@@ -430,6 +437,15 @@ std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
     o->scene_ = nullptr;
     ++State().structureVersion;
     return owned;
+}
+
+void EngineAccess::NotifyParentChanged(Object* o) {
+    // Indexed walks: a callback may add components or children.
+    for (size_t i = 0; i < o->components_.size() && !o->IsDestroyed(); ++i) {
+        Component* c = o->components_[i].get();
+        if (!c->IsDestroyed()) Invoke(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
+    }
+    for (size_t i = 0; i < o->children_.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->children_[i].get());
 }
 
 void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {

@@ -41,6 +41,9 @@ class Scene;
 
 namespace detail {
 struct EngineAccess;
+// Raised by every change of any object's local pose or parent: caches of world
+// poses (colliders, renderer bounds) compare it with the value they were built at.
+inline std::uint64_t transformEpoch = 1;
 // Execution order of a component class: T::ExecutionOrder when declared, else 0.
 template <typename T>
 constexpr int ExecutionOrderOf() {
@@ -83,6 +86,8 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // After the host object or one of its ancestors got a new parent (SetParent).
+    virtual void OnTransformParentChanged() {}
 
     // Shortcuts to the host object.
     template <typename T>
@@ -166,13 +171,22 @@ public:
 
     // --- transform ---
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        ++detail::transformEpoch;
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        ++detail::transformEpoch;
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        ++detail::transformEpoch;
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
@@ -340,6 +354,10 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         includeInactive);
     return out;
 }
+
+// Rises whenever an object is created, destroyed, re-parented or moved among its
+// siblings, or a component is added or destroyed; caches of the tree compare it.
+std::uint64_t StructureVersion();
 
 // The first active object with that name / tag in the loaded scenes.
 Object* FindObject(std::string_view name);

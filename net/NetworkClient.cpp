@@ -8,23 +8,14 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/transport/EnetTransport.h"
-#include "hud/ChatController.h"
-#include "hud/DeathScreenController.h"
-#include "input/SettingsData.h"
 #include "net/ClientConfig.h"
-#include "net/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/RememberedAccountsStore.h"
 #include "net/crypto/ByteIo.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/PinnedServerKeys.h"
 #include "net/crypto/SecureChannelInitiator.h"
 #include "protocol/SessionPackets.h"
-#include "state/LocalPlayerCache.h"
-#include "world/AoeZoneManager.h"
-#include "world/HitEventHandler.h"
-#include "world/NetworkEntityManager.h"
 
 namespace QELT::Network {
 
@@ -71,16 +62,6 @@ struct ClientHelloRecord {
         writer.WriteBytes(fields.Bytes());
     }
 };
-
-// "::ffff:10.0.0.5" -> "10.0.0.5".
-std::string PlainIpv4(const std::string& address) {
-    constexpr std::string_view mapped = "::ffff:";
-    if (address.size() > mapped.size() && address.compare(0, mapped.size(), mapped) == 0 &&
-        address.find('.') != std::string::npos) {
-        return address.substr(mapped.size());
-    }
-    return address;
-}
 
 Crypto::PinnedServerKeys ConfiguredServerKeys() {
     Crypto::PinnedServerKeys keys;
@@ -152,11 +133,11 @@ void NetworkClient::SetTransportFactory(TransportFactory factory) {
 
 void NetworkClient::ResetTransportFactory() { FactorySlot() = DefaultFactory(); }
 
-World::NetworkEntityManager* NetworkClient::EntityManager() const { return _entityManager.Get(); }
-World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _aoeZoneManager.Get(); }
-World::HitEventHandler* NetworkClient::HitEventHandler() const { return _hitEventHandler.Get(); }
+World::NetworkEntityManager* NetworkClient::EntityManager() const { return _handlerContext->EntityManager.Get(); }
+World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _handlerContext->AoeZoneManager.Get(); }
+World::HitEventHandler* NetworkClient::HitEventHandler() const { return _handlerContext->HitEventHandler.Get(); }
 Hud::DeathScreenController* NetworkClient::DeathScreenController() const {
-    return _handlerContext ? _handlerContext->DeathScreenController.Get() : nullptr;
+    return _handlerContext->DeathScreenController.Get();
 }
 
 std::int32_t NetworkClient::CurrentPing() const { return NetworkTime::SmoothedRttMs(); }
@@ -181,14 +162,16 @@ void NetworkClient::Awake() {
         Log::Error(e.what());
     }
     InitializePacketHandlers();
-    _settingsSubscription = Input::SettingsData::HideBattleParticipantsChanged().Subscribe([this] {
-        SendAoiViewPreference();
-    });
+    if (const auto& subscribe = SessionHooks::Current().SubscribeHideBattleParticipants) {
+        _settingsSubscription = subscribe([this] { SendAoiViewPreference(); });
+    }
 }
 
 void NetworkClient::OnDestroy() {
     if (_settingsSubscription != 0) {
-        Input::SettingsData::HideBattleParticipantsChanged().Unsubscribe(_settingsSubscription);
+        if (const auto& unsubscribe = SessionHooks::Current().UnsubscribeHideBattleParticipants) {
+            unsubscribe(_settingsSubscription);
+        }
         _settingsSubscription = 0;
     }
     Disconnect();
@@ -202,12 +185,11 @@ void NetworkClient::Update() {
     if (_client) {
         _client->Poll();
         // The poll may have stopped or replaced the manager (a handler's Disconnect).
-        if (_client && _discoveringLan) {
-            const double now = Now();
-            if (now >= _lanDiscoveryDeadline) {
-                FailLanDiscovery();
-            } else if (now >= _nextLanQueryTime) {
-                SendLanQuery();
+        if (_client) {
+            switch (_lan.Check(Now())) {
+                case LanDiscovery::Due::Expired: FailLanDiscovery(); break;
+                case LanDiscovery::Due::Resend: SendLanQuery(); break;
+                case LanDiscovery::Due::Nothing: break;
             }
         }
     }
@@ -248,7 +230,7 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
     }
     _isIntentionalDisconnect = false;
     _pendingErrorMessage.reset();
-    _discoveringLan = false;
+    _lan.End();
     DropTransport();
 
     if (!address.empty()) serverAddress = address;
@@ -274,10 +256,8 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
 
     const auto port16 = static_cast<std::uint16_t>(serverPort);
     if (lanMode) {
-        _pendingConnectData = connectData.Bytes();
-        _discoveringLan = true;
         const auto& used = _client ? _client->Settings() : settings;
-        _lanDiscoveryDeadline = Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0;
+        _lan.Begin(connectData.Bytes(), Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0);
         SendLanQuery();
         Log::Info(Format("[NetworkClient] Szukam serwera LOCAL (ten komputer i sieć lokalna, port {0})...", serverPort));
     } else {
@@ -286,37 +266,18 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
     }
 }
 
-void NetworkClient::SendLanQuery() {
-    _nextLanQueryTime = Now() + LanQueryResendSeconds;
-    if (_lanQuery.Size() == 0) _lanQuery.WriteString(connectionKey);
-    if (!_client) return;
-    const auto port = static_cast<std::uint16_t>(serverPort);
-    _client->SendUnconnected(_lanQuery.Data(), transport::Endpoint{"127.0.0.1", port});
-    _client->SendBroadcast(_lanQuery.Data(), port);
-}
+void NetworkClient::SendLanQuery() { _lan.SendQuery(_client.get(), static_cast<std::uint16_t>(serverPort), Now()); }
 
 void NetworkClient::OnLanDiscoveryReply(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {
-    if (!_discoveringLan || !_client) return;
-    std::string key;
-    try {
-        transport::ByteReader reader(payload);
-        key = reader.ReadString();
-    } catch (const std::exception&) {
-        return;
-    }
-    if (key != connectionKey) return;
-
-    _discoveringLan = false;
-    const std::string address = PlainIpv4(from.address);
-    Log::Info(Format("[NetworkClient] Serwer LOCAL odpowiedział z {0} — łączę.", address));
-    const std::vector<std::uint8_t> data = _pendingConnectData ? *_pendingConnectData : std::vector<std::uint8_t>{};
-    _client->Connect(address, static_cast<std::uint16_t>(serverPort), data);
-    _pendingConnectData.reset();
+    if (!_client) return;
+    const std::optional<std::string> address = _lan.AcceptReply(from, payload);
+    if (!address) return;
+    Log::Info(Format("[NetworkClient] Serwer LOCAL odpowiedział z {0} — łączę.", *address));
+    _client->Connect(*address, static_cast<std::uint16_t>(serverPort), _lan.TakeConnectData());
 }
 
 void NetworkClient::FailLanDiscovery() {
-    _pendingConnectData.reset();
-    _discoveringLan = false;
+    _lan.End();
     Log::Warning(Format("[NetworkClient] Serwer LOCAL nie odpowiedział (ten komputer i sieć lokalna, port {0}) — "
                         "traktuję jak nieudane połączenie.",
                         serverPort));
@@ -374,7 +335,8 @@ void NetworkClient::NotifyActivity() {
 void NetworkClient::SendAoiViewPreference() {
     if (!_isConnected || !HasServerPeer() || _sessionToken == 0) return;
     Packets::AoiViewPreference preference;
-    preference.HideBattleParticipants = Input::SettingsData::HideBattleParticipants();
+    const auto& hide = SessionHooks::Current().HideBattleParticipants;
+    preference.HideBattleParticipants = hide && hide();
     SendPacket(PacketType::AoiViewPreference, preference, transport::DeliveryMethod::ReliableOrdered);
 }
 
@@ -384,52 +346,41 @@ void NetworkClient::SetSessionProfileRecorder(SessionProfileRecorder recorder) {
 
 void NetworkClient::RememberSessionProfile() {
     // The remembered account shows the last known nickname, level and ship.
-    ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
-    if (!coordinator) return;
-    const std::string& name = State::LocalPlayerCache::PlayerName();
-    if (name.empty()) return;
+    const SessionHooks& hooks = SessionHooks::Current();
+    if (!hooks.CurrentProfile) return;
+    const std::optional<SessionProfile> profile = hooks.CurrentProfile();
+    if (!profile) return;
     if (const SessionProfileRecorder& recorder = RecorderSlot()) {
-        recorder(coordinator->SessionEmail(), coordinator->SessionServer(), name, State::LocalPlayerCache::Level(),
-                 State::LocalPlayerCache::DesignId());
+        recorder(profile->email, profile->server, profile->playerName, profile->level, profile->designId);
         return;
     }
-    RememberedAccountsStore::UpdateProfile(coordinator->SessionEmail(), coordinator->SessionServer(), name,
-                                           State::LocalPlayerCache::Level(), State::LocalPlayerCache::DesignId());
+    if (hooks.RememberProfile) hooks.RememberProfile(*profile);
 }
 
-// --- gameplay-scene objects -----------------------------------------------------------------
+// --- gameplay-scene objects: held once, in the handler context ----------------------------
 
 void NetworkClient::RegisterEntityManager(World::NetworkEntityManager* manager) {
-    _entityManager = engine::Ref<World::NetworkEntityManager>(manager);
-    _handlerContext->EntityManager = _entityManager;
+    _handlerContext->SetEntityManager(manager);
 }
 
 void NetworkClient::RegisterHitEventHandler(World::HitEventHandler* handler) {
-    _hitEventHandler = engine::Ref<World::HitEventHandler>(handler);
-    _hitEventHandlerIdentity = handler;
-    _handlerContext->HitEventHandler = _hitEventHandler;
+    _handlerContext->SetHitEventHandler(handler);
 }
 
 void NetworkClient::UnregisterHitEventHandler(World::HitEventHandler* handler) {
-    // Compared by identity: a handler that is being destroyed no longer resolves through a Ref.
-    if (handler == nullptr || handler != _hitEventHandlerIdentity) return;
-    _hitEventHandlerIdentity = nullptr;
-    _hitEventHandler.Reset();
-    if (_handlerContext) _handlerContext->HitEventHandler.Reset();
+    _handlerContext->ClearHitEventHandler(handler);
 }
 
 void NetworkClient::RegisterDeathScreenController(Hud::DeathScreenController* controller) {
-    _deathScreenController = engine::Ref<Hud::DeathScreenController>(controller);
-    _handlerContext->DeathScreenController = _deathScreenController;
+    _handlerContext->SetDeathScreenController(controller);
 }
 
 void NetworkClient::RegisterAoeZoneManager(World::AoeZoneManager* manager) {
-    _aoeZoneManager = engine::Ref<World::AoeZoneManager>(manager);
-    _handlerContext->AoeZoneManager = _aoeZoneManager;
+    _handlerContext->SetAoeZoneManager(manager);
 }
 
 void NetworkClient::RegisterChatController(Hud::ChatController* controller) {
-    _handlerContext->ChatController = engine::Ref<Hud::ChatController>(controller);
+    _handlerContext->SetChatController(controller);
 }
 
 }  // namespace QELT::Network

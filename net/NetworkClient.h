@@ -9,13 +9,20 @@
 // keeps the login-flow latches, and ends sessions (its own Disconnect, or a
 // loss the transport reports) with a reset of the session's state.
 //
-// Facets, one source file each:
-//   NetworkClient.cpp            life cycle, transport events, LAN discovery, handshake
+// Collaborators with their own headers and tests: DispatchTable (type to
+// handler), LanDiscovery (the search before a "localhost" connection),
+// DisconnectDecision (what a transport disconnect's data means), SecretText
+// (wiping secrets). Facets of the client itself, one source file each:
+//   NetworkClient.cpp            life cycle, transport events, LAN search steps, handshake
 //   NetworkClientSend.cpp        CanSend, Send, SendUnreliable, SendPacket, sealing
-//   NetworkClientReceive.cpp     OnPacketReceived and the dispatch table
+//   NetworkClientReceive.cpp     OnPacketReceived and the building of the dispatch table
 //   NetworkClientDisconnect.cpp  Disconnect, OnDisconnected, kicks, ResetSessionState
 //   NetworkClientSession.cpp     login, registration, password reset, logout sends and replies
-//   NetworkClientBinding.cpp     gameplay-scene binding (session coordinator)
+//   NetworkClientBinding.cpp     gameplay-scene binding
+//
+// What it needs of the folders above (the handler families, the session
+// reset, texts, settings) it reaches through SessionHooks, which session/
+// installs. The gameplay scene's objects are held once, in the handler context.
 //
 // Tests: install a transport factory (SetTransportFactory, e.g. over a
 // MemoryNetwork), add the component to an object of a TestEngine, call
@@ -38,19 +45,22 @@
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/ByteWriter.h"
 #include "engine/transport/Transport.h"
+#include "net/DispatchTable.h"
 #include "net/ILocalAuthority.h"
 #include "net/IPacketHandler.h"
-#include "net/NetworkHandlerContext.h"
+#include "net/LanDiscovery.h"
 #include "net/PacketFraming.h"
+#include "net/SecretText.h"
+#include "net/SessionHooks.h"
 #include "net/SessionSignals.h"
 #include "protocol/PacketType.h"
+#include "protocol/handlers/NetworkHandlerContext.h"
 
 namespace QELT::Network::Crypto {
 class SecureChannelInitiator;
 }
 namespace QELT::Network {
 
-class GameplaySceneContext;
 using Handlers::NetworkHandlerContext;
 
 // Makes the transport's client manager for one connection attempt.
@@ -69,7 +79,7 @@ public:
     static constexpr int ExecutionOrder = -32000;
 
     static constexpr std::string_view LocalNetworkAddress = "localhost";
-    static constexpr double LanQueryResendSeconds = 0.5;
+    static constexpr double LanQueryResendSeconds = LanDiscovery::QueryResendSeconds;
     static constexpr std::string_view connectionKey = "QELT/3";
     // The version of our ClientHello.
     static constexpr std::uint16_t ProtocolVersion = 3;
@@ -211,9 +221,9 @@ public:
     void RegisterAoeZoneManager(World::AoeZoneManager* manager);
     // Sets only the handler context's chat.
     void RegisterChatController(Hud::ChatController* controller);
-    // Copies the scene's objects into the client and the handler context, marks the
-    // scene bound and spawns the queued area-of-interest entries (NetworkClientBinding.cpp).
-    void BindGameplayScene(GameplaySceneContext* context);
+    // Takes the scene's objects into the handler context, marks the scene bound
+    // and spawns the queued area-of-interest entries (NetworkClientBinding.cpp).
+    void BindGameplayScene(Handlers::IGameplayScene* context);
 
     // --- program and test hooks -----------------------------------------------------------
     // The factory of transport managers; the default makes ENet clients.
@@ -221,10 +231,11 @@ public:
     static void ResetTransportFactory();
     // nullptr restores the remembered-accounts update.
     static void SetSessionProfileRecorder(SessionProfileRecorder recorder);
+    const DispatchTable& Dispatch() const { return _dispatch; }
 
     // The transport manager of the current attempt, or nullptr.
     engine::transport::IClientManager* Transport() const { return _client.get(); }
-    bool IsDiscoveringLan() const { return _discoveringLan; }
+    bool IsDiscoveringLan() const { return _lan.IsActive(); }
     // The handshake state of the current connection, or nullptr.
     const Crypto::SecureChannelInitiator* SecureChannel() const { return _secureChannel.get(); }
     bool IsChannelReady() const;
@@ -240,8 +251,7 @@ public:
 
 private:
     class ClientListener;
-    using PacketCallback = std::function<void(engine::transport::ByteReader&)>;
-    static constexpr std::size_t DispatchSize = 256;
+    using PacketCallback = DispatchTable::Callback;
 
     // Transport events (ClientListener forwards them).
     void OnConnected(engine::transport::IPeer& peer);
@@ -259,9 +269,6 @@ private:
 
     // Handlers bound in the dispatch table.
     void InitializePacketHandlers();
-    bool RegisterHandler(PacketType type, PacketCallback callback);
-    // Keeps a handler object for the client's life and binds its Handle to the type.
-    bool AdoptHandler(PacketType type, std::unique_ptr<IPacketHandler> handler);
     void HandleServerHello(engine::transport::ByteReader& reader);
     void HandleLoginResponse(engine::transport::ByteReader& reader);
     void HandleLoginQueueStatus(engine::transport::ByteReader& reader);
@@ -270,7 +277,16 @@ private:
     void HandlePasswordResetConfirmResponse(engine::transport::ByteReader& reader);
     void HandleLogoutCancelled(engine::transport::ByteReader& reader);
     void HandleLogoutComplete(engine::transport::ByteReader& reader);
-    void HandleHitEventViaHandler(engine::transport::ByteReader& reader);
+
+    // Sends a record that carries secrets reliably, then wipes the named
+    // fields and the send writer's bytes (the one way a secret is sent).
+    template <class T, class... Secrets>
+    bool SendSecretRecord(PacketType type, const T& record, Secrets&... secrets) {
+        const bool sent = SendPacket(type, record, engine::transport::DeliveryMethod::ReliableOrdered);
+        (WipeSecret(secrets), ...);
+        ScrubSendWriter();
+        return sent;
+    }
 
     // Send path internals.
     void BeginFrame(PacketType type);
@@ -284,24 +300,14 @@ private:
     std::unique_ptr<engine::transport::IClientManager> _client;
     std::shared_ptr<ClientListener> _listener;
     bool _isConnected = false;
-    bool _discoveringLan = false;
-    double _nextLanQueryTime = 0.0;
-    double _lanDiscoveryDeadline = 0.0;
-    std::optional<std::vector<std::uint8_t>> _pendingConnectData;
-    engine::transport::ByteWriter _lanQuery;
+    LanDiscovery _lan{connectionKey};
     std::int32_t _localPlayerId = -1;
     std::uint64_t _sessionToken = 0;
     bool _isIntentionalDisconnect = false;
-    engine::Ref<World::NetworkEntityManager> _entityManager;
-    engine::Ref<World::HitEventHandler> _hitEventHandler;
-    const World::HitEventHandler* _hitEventHandlerIdentity = nullptr;  // compared only, never used
-    engine::Ref<Hud::DeathScreenController> _deathScreenController;
-    engine::Ref<World::AoeZoneManager> _aoeZoneManager;
     bool _wasKickedElsewhere = false;
     bool _wasDisconnectedUnexpectedly = false;
     std::optional<std::string> _pendingErrorMessage;
-    std::array<PacketCallback, DispatchSize> _packetHandlers;
-    std::vector<std::unique_ptr<IPacketHandler>> _handlerObjects;
+    DispatchTable _dispatch;
     std::unique_ptr<NetworkHandlerContext> _handlerContext;
     SessionSignals _signals;
     engine::transport::ByteWriter _sendWriter;

@@ -7,20 +7,14 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "hud/DeathScreenController.h"
 #include "net/ClientConfig.h"
+#include "net/DisconnectDecision.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/SessionReset.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelInitiator.h"
 #include "net/crypto/SessionCrypto.h"
-#include "ui/LoadingScreenController.h"
-#include "ui/Loc.h"
-#include "world/AoeZoneManager.h"
-#include "world/HitEventHandler.h"
-#include "world/NetworkEntityManager.h"
 
 namespace QELT::Network {
 
@@ -31,56 +25,12 @@ namespace transport = engine::transport;
 namespace {
 
 constexpr std::string_view LoginSceneName = "LoginScene";
-// A build text from the server is shown only when it is short version-like
-// text: letters, digits, blanks and . - _ + ( ), at most 32 bytes.
-constexpr std::size_t MaxBuildTextBytes = 32;
-
-enum class DisconnectKind { Plain, LoggedInElsewhere, AccountBlocked, KickedByAdmin, BannedFriendlyKills };
-
-const char* RejectReasonName(std::uint8_t reason) {
-    switch (static_cast<Crypto::ProtocolRejectReason>(reason)) {
-        case Crypto::ProtocolRejectReason::Unknown: return "Unknown";
-        case Crypto::ProtocolRejectReason::ClientTooOld: return "ClientTooOld";
-        case Crypto::ProtocolRejectReason::ServerTooOld: return "ServerTooOld";
-        case Crypto::ProtocolRejectReason::HandshakeFailed: return "HandshakeFailed";
-        case Crypto::ProtocolRejectReason::TooManyAttempts: return "TooManyAttempts";
-        case Crypto::ProtocolRejectReason::ClientBuildTooOld: return "ClientBuildTooOld";
-    }
-    return nullptr;
-}
-
-bool IsShortPrintable(const std::string& text) {
-    if (text.empty() || text.size() > MaxBuildTextBytes) return false;
-    for (unsigned char c : text) {
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!alnum && std::string_view(" .-_+()").find(static_cast<char>(c)) == std::string_view::npos) return false;
-    }
-    return true;
-}
-
-bool IsKickByte(std::uint8_t b) {
-    return b == static_cast<std::uint8_t>(PacketType::AccountLoggedInElsewhere) ||
-           b == static_cast<std::uint8_t>(PacketType::AccountBlocked) ||
-           b == static_cast<std::uint8_t>(PacketType::KickedByAdmin) ||
-           b == static_cast<std::uint8_t>(PacketType::BannedFriendlyKills);
-}
-
-DisconnectKind KickKind(std::uint8_t b) {
-    switch (static_cast<PacketType>(b)) {
-        case PacketType::AccountLoggedInElsewhere: return DisconnectKind::LoggedInElsewhere;
-        case PacketType::AccountBlocked: return DisconnectKind::AccountBlocked;
-        case PacketType::KickedByAdmin: return DisconnectKind::KickedByAdmin;
-        case PacketType::BannedFriendlyKills: return DisconnectKind::BannedFriendlyKills;
-        default: return DisconnectKind::Plain;
-    }
-}
 
 }  // namespace
 
 void NetworkClient::Disconnect() {
-    _discoveringLan = false;
+    _lan.End();
     _isIntentionalDisconnect = true;
-    _pendingConnectData.reset();
     DropTransport();
     // Datagrams that the stopped manager's poll had already taken are neither
     // opened nor applied: its listener is detached and the channel's keys go now.
@@ -93,19 +43,8 @@ void NetworkClient::Disconnect() {
 
     ResetSessionState();
 
-    if (World::NetworkEntityManager* manager = _entityManager.Get()) {
-        manager->ClearAllEntities();
-        Log::Info("[NetworkClient] Cleared all entities from NetworkEntityManager");
-    }
-    _entityManager.Reset();
-    _hitEventHandler.Reset();
-    _hitEventHandlerIdentity = nullptr;
-    if (Hud::DeathScreenController* deathScreen = _deathScreenController.Get()) deathScreen->HideDeathScreen();
-    _deathScreenController.Reset();
-    if (World::AoeZoneManager* zones = _aoeZoneManager.Get()) zones->ClearAll();
-    _aoeZoneManager.Reset();
-
-    _handlerContext->Unbind();
+    // Entities cleared, death screen hidden, zones cleared; then unbound.
+    _handlerContext->EndScene(true);
     _handlerContext->ClearPendingEntityEnterAOI();
 
     NetworkTime::Reset();
@@ -117,56 +56,10 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
     const bool intentional = _isIntentionalDisconnect;
     _isIntentionalDisconnect = false;
 
-    DisconnectKind kind = DisconnectKind::Plain;
-    if (!data.empty()) {
-        const std::uint8_t first = data[0];
-        try {
-            if (IsKickByte(first)) {
-                Crypto::SessionCrypto* session = _secureChannel ? _secureChannel->Session() : nullptr;
-                std::uint8_t verified = 0;
-                if (session && session->VerifyDisconnectPayload(data, verified) && verified == first) {
-                    kind = KickKind(first);
-                } else {
-                    Log::Warning("[NetworkClient] Ładunek kicka bez ważnej pieczęci — traktuję jak zwykłe zerwanie łącza");
-                }
-            } else if (first == static_cast<std::uint8_t>(PacketType::ProtocolRejected)) {
-                if (IsChannelReady()) {
-                    // The server refuses before the handshake; once the channel
-                    // exists, an unsealed rejection proves nothing.
-                    Log::Warning("[NetworkClient] Odrzucenie protokołu po ustaleniu kanału — traktuję jak zwykłe "
-                                 "zerwanie łącza");
-                } else {
-                    transport::ByteReader reader(data);
-                    reader.ReadU8();
-                    const std::uint8_t rejectReason = reader.ReadU8();
-                    const std::uint16_t minimumVersion = reader.ReadU16();
-                    std::optional<std::string> requiredBuild;
-                    if (data.size() >= 5) {
-                        std::string build = reader.ReadString();
-                        if (IsShortPrintable(build)) requiredBuild = std::move(build);
-                    }
-                    const std::string& ownVersion = engine::Application::Version();
-                    Log::Error(Format("[NetworkClient] Serwer odrzucił połączenie: {0} ",
-                                      RejectReasonName(rejectReason) ? std::string(RejectReasonName(rejectReason))
-                                                                     : std::to_string(rejectReason)) +
-                               Format("(protokół: nasz {0}, serwer wymaga min. {1}; ", ProtocolVersion, minimumVersion) +
-                               "build: nasz " + ownVersion + ", serwer wymaga " +
-                               (requiredBuild ? *requiredBuild : std::string("(nie podano)")) + ")");
-                    const auto why = static_cast<Crypto::ProtocolRejectReason>(rejectReason);
-                    if (why == Crypto::ProtocolRejectReason::ServerTooOld) {
-                        _pendingErrorMessage = UI::Loc::L("protocol_server_outdated");
-                    } else if (why == Crypto::ProtocolRejectReason::ClientBuildTooOld && requiredBuild) {
-                        _pendingErrorMessage = UI::Loc::L("protocol_client_build_outdated", *requiredBuild, ownVersion);
-                    } else {
-                        _pendingErrorMessage = UI::Loc::L("protocol_client_outdated");
-                    }
-                }
-            }
-        } catch (const std::exception& e) {
-            Log::Warning(std::string("[NetworkClient] Nieczytelny powód rozłączenia (traktuję jako nie-kick): ") + e.what());
-            kind = DisconnectKind::Plain;
-        }
-    }
+    const DisconnectDecision decision =
+        DecideDisconnect(data, _secureChannel ? _secureChannel->Session() : nullptr, IsChannelReady(), ProtocolVersion);
+    const DisconnectKind kind = decision.kind;
+    if (decision.errorMessage) _pendingErrorMessage = decision.errorMessage;
 
     _isConnected = false;
     _localPlayerId = -1;
@@ -174,20 +67,17 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
 
     ResetSessionState();
 
-    if (Hud::DeathScreenController* deathScreen = _deathScreenController.Get()) deathScreen->HideDeathScreen();
-    _entityManager.Reset();
-    _hitEventHandler.Reset();
-    _hitEventHandlerIdentity = nullptr;
-    _deathScreenController.Reset();
-    if (World::AoeZoneManager* zones = _aoeZoneManager.Get()) zones->ClearAll();
-    _aoeZoneManager.Reset();
-    _handlerContext->Unbind();
+    // The entities stay (the scene load takes them); death screen and zones go.
+    _handlerContext->EndScene(false);
     DisposeSecureChannel();
 
     Log::Info(Format("[NetworkClient] Disconnected: {0}, intentional={1}", transport::DisconnectReasonName(reason),
                      intentional));
 
-    UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance();
+    const SessionHooks& hooks = SessionHooks::Current();
+    const auto hideOverlay = [&hooks] {
+        if (hooks.HideLoadingOverlay) hooks.HideLoadingOverlay();
+    };
     const std::string& support = ClientConfig::Current().supportContact;
     switch (kind) {
         case DisconnectKind::LoggedInElsewhere:
@@ -197,27 +87,27 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
             break;
         case DisconnectKind::AccountBlocked:
             Log::Info("[NetworkClient] Kicked: account blocked by admin — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("login_account_blocked", support);
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("login_account_blocked", support);
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::BannedFriendlyKills:
             Log::Info("[NetworkClient] Kicked: account banned for sinking own-faction players — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("login_banned_friendly_kills", support);
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("login_banned_friendly_kills", support);
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::KickedByAdmin:
             Log::Info("[NetworkClient] Kicked by admin — loading LoginScene");
-            if (overlay) overlay->HideImmediate();
-            _pendingErrorMessage = UI::Loc::L("disconnect_kicked_by_admin");
+            hideOverlay();
+            _pendingErrorMessage = SessionHooks::Text("disconnect_kicked_by_admin");
             engine::SceneManager::LoadScene(LoginSceneName);
             break;
         case DisconnectKind::Plain:
-            if (overlay && overlay->IsVisible()) {
+            if (hooks.IsLoadingOverlayVisible && hooks.IsLoadingOverlayVisible()) {
                 Log::Info("[NetworkClient] Disconnected during loading — navigating back to LoginScene");
-                overlay->HideImmediate();
-                _pendingErrorMessage = UI::Loc::L("disconnect_during_login");
+                hideOverlay();
+                _pendingErrorMessage = SessionHooks::Text("disconnect_during_login");
                 engine::SceneManager::LoadScene(LoginSceneName);
             } else if (!intentional && engine::SceneManager::ActiveSceneName() != LoginSceneName) {
                 Log::Info("[NetworkClient] Unexpected disconnect during gameplay (scene=" +
@@ -232,7 +122,7 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
 }
 
 void NetworkClient::RejectServerAndDisconnect(const std::string& reason) {
-    _pendingErrorMessage = UI::Loc::L("server_identity_failed");
+    _pendingErrorMessage = SessionHooks::Text("server_identity_failed");
     Log::Error("[NetworkClient] Zrywam połączenie — " + reason);
     Disconnect();
 }
@@ -241,7 +131,7 @@ void NetworkClient::ResetSessionState() {
     _signals.Reset();
     SetLocalAuthority(nullptr);
     RememberSessionProfile();
-    SessionReset::ResetStores();
+    if (const auto& resetStores = SessionHooks::Current().ResetStores) resetStores();
 }
 
 }  // namespace QELT::Network

@@ -3,10 +3,8 @@
 // the replies fill SessionSignals. Passwords and tokens never reach the log.
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "input/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "protocol/SessionPackets.h"
-#include "ui/LoadingScreenController.h"
 
 namespace QELT::Network {
 
@@ -21,16 +19,12 @@ constexpr auto Reliable = transport::DeliveryMethod::ReliableOrdered;
 void WarnNotConnected(std::string_view record) {
     Log::Warning("[NetworkClient] Cannot send " + std::string(record) + " - not connected");
 }
-
-// Overwrites a secret's bytes before the string lets go of them.
-void Wipe(std::string& secret) {
-    volatile char* p = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
-}
 }  // namespace
 
-std::string NetworkClient::CurrentLanguage() { return Input::SettingsData::Language().value_or(std::string()); }
+std::string NetworkClient::CurrentLanguage() {
+    const auto& language = SessionHooks::Current().Language;
+    return language ? language().value_or(std::string()) : std::string();
+}
 
 bool NetworkClient::IsExpectedLoginFailure(std::uint8_t errorCode) {
     switch (errorCode) {
@@ -52,9 +46,7 @@ void NetworkClient::SendLogin(const std::string& email, const std::string& passw
     request.Password = password;
     request.RememberMe = rememberMe;
     request.AcceptTermsVersion = acceptTermsVersion.value_or(std::string());
-    const bool sent = SendPacket(PacketType::PlayerLoginRequest, request, Reliable);
-    Wipe(request.Password);
-    ScrubSendWriter();
+    const bool sent = SendSecretRecord(PacketType::PlayerLoginRequest, request, request.Password);
     if (sent) Log::Info("[NetworkClient] Sent PlayerLoginRequest");
 }
 
@@ -68,9 +60,7 @@ void NetworkClient::SendDeviceLogin(const std::optional<std::string>& token,
     request.Token = token.value_or(std::string());
     request.AcceptTermsVersion = acceptTermsVersion.value_or(std::string());
     const std::size_t tokenLength = request.Token.size();
-    const bool sent = SendPacket(PacketType::DeviceLoginRequest, request, Reliable);
-    Wipe(request.Token);
-    ScrubSendWriter();
+    const bool sent = SendSecretRecord(PacketType::DeviceLoginRequest, request, request.Token);
     if (sent) Log::Info(Format("[NetworkClient] Sent DeviceLoginRequest (token len={0})", tokenLength));
 }
 
@@ -78,9 +68,7 @@ void NetworkClient::SendForgetDeviceToken(const std::string& token) {
     if (!_isConnected || !HasServerPeer()) return;
     Packets::DeviceTokenForgetRequest request;
     request.Token = token;
-    const bool sent = SendPacket(PacketType::DeviceTokenForgetRequest, request, Reliable);
-    Wipe(request.Token);
-    ScrubSendWriter();
+    const bool sent = SendSecretRecord(PacketType::DeviceTokenForgetRequest, request, request.Token);
     if (sent) Log::Info("[NetworkClient] Sent DeviceTokenForgetRequest");
 }
 
@@ -96,9 +84,7 @@ void NetworkClient::SendRegister(const std::string& email, const std::string& ni
     request.Password = password;
     request.RememberMe = rememberMe;
     request.ReferrerId = referrerId;
-    const bool sent = SendPacket(PacketType::RegisterAccountRequest, request, Reliable);
-    Wipe(request.Password);
-    ScrubSendWriter();
+    const bool sent = SendSecretRecord(PacketType::RegisterAccountRequest, request, request.Password);
     if (sent) Log::Info("[NetworkClient] Sent RegisterAccountRequest");
 }
 
@@ -119,10 +105,7 @@ void NetworkClient::SendPasswordResetConfirm(const std::string& email, const std
     request.Email = email;
     request.Code = code;
     request.NewPassword = newPassword;
-    const bool sent = SendPacket(PacketType::PasswordResetConfirmRequest, request, Reliable);
-    Wipe(request.Code);
-    Wipe(request.NewPassword);
-    ScrubSendWriter();
+    const bool sent = SendSecretRecord(PacketType::PasswordResetConfirmRequest, request, request.Code, request.NewPassword);
     if (sent) Log::Info("[NetworkClient] Sent PasswordResetConfirmRequest");
 }
 
@@ -130,7 +113,8 @@ void NetworkClient::SendPlayerReadyRequest() {
     if (!_isConnected || !HasServerPeer() || _sessionToken == 0) return;
     Packets::PlayerReadyRequest request;
     request.SessionToken = _sessionToken;
-    request.HideBattleParticipants = Input::SettingsData::HideBattleParticipants();
+    const auto& hide = SessionHooks::Current().HideBattleParticipants;
+    request.HideBattleParticipants = hide && hide();
     if (SendPacket(PacketType::PlayerReady, request, Reliable)) {
         Log::Info(Format("[NetworkClient] Sent PlayerReadyRequest for PlayerId={0}", _localPlayerId));
     }
@@ -184,7 +168,7 @@ void NetworkClient::HandleLoginResponse(transport::ByteReader& reader) {
     } else {
         Log::Error("[NetworkClient] Login failed (unexpected): " + engine::LogSafeText(response.ErrorMessage));
     }
-    if (UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance()) overlay->HideImmediate();
+    if (const auto& hide = SessionHooks::Current().HideLoadingOverlay) hide();
     if (response.ErrorCode != Packets::LoginErrorCode::TermsNotAccepted) {
         // The transport reports the close in a later poll: a retry gets a fresh connection and handshake.
         Log::Info("[NetworkClient] Login failed — disconnecting for fresh challenge on retry");

@@ -1,9 +1,7 @@
 #include "state/AuctionClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void AuctionClientState::Reset() { State::ResetTrace::Record("AuctionClientState"); }
+void AuctionClientState::Reset() {}
 
 }  // namespace QELT::Network

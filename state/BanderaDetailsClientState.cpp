@@ -1,9 +1,7 @@
 #include "state/BanderaDetailsClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void BanderaDetailsClientState::Reset() { State::ResetTrace::Record("BanderaDetailsClientState"); }
+void BanderaDetailsClientState::Reset() {}
 
 }  // namespace QELT::State

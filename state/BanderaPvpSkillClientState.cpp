@@ -1,9 +1,7 @@
 #include "state/BanderaPvpSkillClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void BanderaPvpSkillClientState::Reset() { State::ResetTrace::Record("BanderaPvpSkillClientState"); }
+void BanderaPvpSkillClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/BankClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void BankClientState::Reset() { State::ResetTrace::Record("BankClientState"); }
+void BankClientState::Reset() {}
 
 }  // namespace QELT::Network

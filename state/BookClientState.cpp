@@ -1,9 +1,7 @@
 #include "state/BookClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void BookClientState::Reset() { State::ResetTrace::Record("BookClientState"); }
+void BookClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/BuyNowClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void BuyNowClientState::Reset() { State::ResetTrace::Record("BuyNowClientState"); }
+void BuyNowClientState::Reset() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/CosmeticShopClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void CosmeticShopClientState::Reset() { State::ResetTrace::Record("CosmeticShopClientState"); }
+void CosmeticShopClientState::Reset() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/FactionIslandClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void FactionIslandClientState::Reset() { State::ResetTrace::Record("FactionIslandClientState"); }
+void FactionIslandClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/FactionPopulationClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void FactionPopulationClientState::Reset() { State::ResetTrace::Record("FactionPopulationClientState"); }
+void FactionPopulationClientState::Reset() {}
 
 }  // namespace QELT::State

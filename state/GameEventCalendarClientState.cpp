@@ -1,9 +1,7 @@
 #include "state/GameEventCalendarClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void GameEventCalendarClientState::Reset() { State::ResetTrace::Record("GameEventCalendarClientState"); }
+void GameEventCalendarClientState::Reset() {}
 
 }  // namespace QELT::Network

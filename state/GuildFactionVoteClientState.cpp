@@ -1,9 +1,7 @@
 #include "state/GuildFactionVoteClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void GuildFactionVoteClientState::Reset() { State::ResetTrace::Record("GuildFactionVoteClientState"); }
+void GuildFactionVoteClientState::Reset() {}
 
 }  // namespace QELT::State

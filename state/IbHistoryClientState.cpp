@@ -2,7 +2,6 @@
 
 #include "engine/Time.h"
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::Network {
@@ -69,7 +68,6 @@ void IbHistoryClientState::HandleResult(const Packets::IslandBattleLastResultRes
 }
 
 void IbHistoryClientState::Reset() {
-    State::ResetTrace::Record("IbHistoryClientState");
     HistoryState& s = S();
     s.entries.clear();
     s.listFetched = false;

@@ -1,7 +1,5 @@
 #include "state/InvisibilityClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
 namespace {
@@ -10,7 +8,6 @@ float g_seededCooldown = 0.0f;
 
 void InvisibilityClientState::Reset() {
     g_seededCooldown = 0.0f;
-    State::ResetTrace::Record("InvisibilityClientState");
 }
 
 void InvisibilityClientState::SeedCooldown(float remainingSeconds) { g_seededCooldown = remainingSeconds; }

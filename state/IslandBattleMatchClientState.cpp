@@ -9,10 +9,9 @@
 #include "hud/IslandBattleHudController.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
-#include "net/ClientSessionCoordinator.h"
+#include "session/ClientSessionCoordinator.h"
 #include "net/NetworkTime.h"
 #include "state/IslandBattleReasonText.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 #include "ui/Loc.h"
 
@@ -291,20 +290,17 @@ bool IslandBattleMatchClientState::OwnsHudSlot(std::int64_t serverNowMs) {
 }
 
 void IslandBattleMatchClientState::Reset() {
-    State::ResetTrace::Record("IslandBattleMatchClientState");
     Maps::IslandBattleFinaleSequence::EndNow();
     LeaveMatch();
 }
 
 void IslandBattleMatchClientState::ClearPanel() {
-    State::ResetTrace::Record("IslandBattleMatchClientState::ClearPanel");
     S().panel = {};
     S().reach.clear();
     TravelLockChanged.Raise();
 }
 
 void IslandBattleMatchClientState::ClearLastResult() {
-    State::ResetTrace::Record("IslandBattleMatchClientState::ClearLastResult");
     MatchState& s = S();
     s.lastResult = {};
     s.resultsExpireAtMs = 0;

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::Network {
@@ -238,7 +237,6 @@ bool IslandBattleMetaClientState::SameExceptOnlineAndLp(const IslandBattleRoster
 }
 
 void IslandBattleMetaClientState::Reset() {
-    State::ResetTrace::Record("IslandBattleMetaClientState");
     MetaState& s = S();
     s.lastState = {};
     s.hasState = false;

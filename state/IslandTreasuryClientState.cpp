@@ -1,9 +1,7 @@
 #include "state/IslandTreasuryClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void IslandTreasuryClientState::Reset() { State::ResetTrace::Record("IslandTreasuryClientState"); }
+void IslandTreasuryClientState::Reset() {}
 
 }  // namespace QELT::State

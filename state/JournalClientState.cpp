@@ -1,9 +1,7 @@
 #include "state/JournalClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void JournalClientState::Reset() { State::ResetTrace::Record("JournalClientState"); }
+void JournalClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/LeaderboardClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void LeaderboardClientState::Reset() { State::ResetTrace::Record("LeaderboardClientState"); }
+void LeaderboardClientState::Reset() {}
 
 }  // namespace QELT::State

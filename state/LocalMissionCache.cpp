@@ -4,7 +4,6 @@
 
 #include "input/Sfx.h"
 #include "state/MissionListCache.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -32,7 +31,6 @@ void LocalMissionCache::Apply(const Network::Packets::MissionStatePacket& state)
 }
 
 void LocalMissionCache::Reset() {
-    ResetTrace::Record("LocalMissionCache");
     List().Reset();
     OnUpdated.Raise();
 }

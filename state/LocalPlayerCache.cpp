@@ -6,7 +6,6 @@
 #include "net/NetworkTime.h"
 #include "state/EmoteClientState.h"
 #include "state/GuildClientState.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -213,7 +212,6 @@ bool LocalPlayerCache::IsEntitlementActive(std::uint8_t item) {
 }
 
 void LocalPlayerCache::Reset() {
-    ResetTrace::Record("LocalPlayerCache");
     S() = CacheState{};
 }
 

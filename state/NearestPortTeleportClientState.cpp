@@ -1,9 +1,7 @@
 #include "state/NearestPortTeleportClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void NearestPortTeleportClientState::Reset() { State::ResetTrace::Record("NearestPortTeleportClientState"); }
+void NearestPortTeleportClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/PlayerSearchClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void PlayerSearchClientState::Reset() { State::ResetTrace::Record("PlayerSearchClientState"); }
+void PlayerSearchClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/PortPvpClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void PortPvpClientState::Reset() { State::ResetTrace::Record("PortPvpClientState"); }
+void PortPvpClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,7 +1,5 @@
 #include "state/RankClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
 namespace {
@@ -12,7 +10,6 @@ std::uint8_t g_ownBandera = 0;
 void RankClientState::Reset() {
     g_ownTier = 0;
     g_ownBandera = 0;
-    State::ResetTrace::Record("RankClientState");
 }
 
 std::uint8_t RankClientState::OwnTier() { return g_ownTier; }

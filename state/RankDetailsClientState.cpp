@@ -1,9 +1,7 @@
 #include "state/RankDetailsClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void RankDetailsClientState::Reset() { State::ResetTrace::Record("RankDetailsClientState"); }
+void RankDetailsClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,7 +1,6 @@
 #include "state/RankingClientState.h"
 
 #include "state/RequestGuard.h"
-#include "state/ResetTrace.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -37,7 +36,6 @@ void RankingClientState::HandleRanking(const Network::Packets::IslandBattleRanki
 }
 
 void RankingClientState::Reset() {
-    ResetTrace::Record("RankingClientState");
     RankingState& s = S();
     s.lastEvents.clear();
     s.hasData = false;

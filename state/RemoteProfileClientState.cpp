@@ -1,9 +1,7 @@
 #include "state/RemoteProfileClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void RemoteProfileClientState::Reset() { State::ResetTrace::Record("RemoteProfileClientState"); }
+void RemoteProfileClientState::Reset() {}
 
 }  // namespace QELT::State

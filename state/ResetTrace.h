@@ -1,7 +1,8 @@
 #pragma once
-// Test hook: records, while tracing is on, the order in which the stores are
-// cleared. Every store's Reset appends its class name ("GuildClientState");
-// other clearing operations append "Class::Operation"
+// Test hook: records, while tracing is on, the order in which the reset lists
+// (SessionResetList.h) clear the stores: each entry's name, written before its
+// operation runs: the class name for a Reset ("GuildClientState"),
+// "Class::Operation" for other clearing operations
 // ("TutorialHintClientState::Clear", "IslandBattleMatchClientState::ClearPanel").
 // Off by default; when off, Record costs one branch and keeps nothing.
 #include <string>

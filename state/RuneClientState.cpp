@@ -1,9 +1,7 @@
 #include "state/RuneClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void RuneClientState::Reset() { State::ResetTrace::Record("RuneClientState"); }
+void RuneClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -1,9 +1,7 @@
 #include "state/SelfHealClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void SelfHealClientState::Reset() { State::ResetTrace::Record("SelfHealClientState"); }
+void SelfHealClientState::Reset() {}
 
 }  // namespace QELT::State

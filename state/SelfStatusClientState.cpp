@@ -6,7 +6,6 @@
 
 #include "engine/Rounding.h"
 #include "engine/Time.h"
-#include "state/ResetTrace.h"
 
 namespace QELT::State {
 namespace {
@@ -58,7 +57,6 @@ bool SelfStatusClientState::TryGet(SelfStatusId id, Entry& entry) {
 }
 
 void SelfStatusClientState::Reset() {
-    ResetTrace::Record("SelfStatusClientState");
     if (Active().empty()) return;
     Active().clear();
     Changed.Raise();

@@ -1,9 +1,7 @@
 #include "state/SkillTreeClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void SkillTreeClientState::Reset() { State::ResetTrace::Record("SkillTreeClientState"); }
+void SkillTreeClientState::Reset() {}
 
 }  // namespace QELT::State

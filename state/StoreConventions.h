@@ -14,8 +14,9 @@
 //   bump the DataVersion, raise the event, then (queued form) send once more.
 // - Requests go through StoreNetwork.h (only through the NetworkClient
 //   instance), guarded by RequestGuard.h.
-// - Reset clears records, flags, collections and guards; it calls
-//   ResetTrace::Record with the class name first (ResetTrace.h).
+// - Reset clears records, flags, collections and guards. A store that a
+//   session's end must empty gets its line in SessionResetList.cpp (which
+//   also traces it, ResetTrace.h).
 #include <cstdint>
 
 namespace QELT::State {

@@ -1,9 +1,7 @@
 #include "state/TimedEventClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void TimedEventClientState::Reset() { State::ResetTrace::Record("TimedEventClientState"); }
+void TimedEventClientState::Reset() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/TutorialHintClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::Network {
 
-void TutorialHintClientState::Clear() { State::ResetTrace::Record("TutorialHintClientState::Clear"); }
+void TutorialHintClientState::Clear() {}
 
 }  // namespace QELT::Network

@@ -1,9 +1,7 @@
 #include "state/WorkshopClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void WorkshopClientState::Reset() { State::ResetTrace::Record("WorkshopClientState"); }
+void WorkshopClientState::Reset() {}
 
 }  // namespace QELT::State

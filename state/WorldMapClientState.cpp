@@ -1,9 +1,7 @@
 #include "state/WorldMapClientState.h"
 
-#include "state/ResetTrace.h"
-
 namespace QELT::State {
 
-void WorldMapClientState::Reset() { State::ResetTrace::Record("WorldMapClientState"); }
+void WorldMapClientState::Reset() {}
 
 }  // namespace QELT::State

@@ -13,8 +13,8 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
-#include "net/Scenes.h"
 #include "server/LocalServer.h"
+#include "session/Scenes.h"
 
 namespace QELT::Testing {
 

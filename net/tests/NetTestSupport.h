@@ -244,6 +244,7 @@ protected:
         NetworkClient::SetTransportFactory([this](std::shared_ptr<transport::IEventListener> listener,
                                                   transport::TransportSettings settings) {
             lastSettings = settings;
+            ++transportsMade;
             return net.CreateClient(std::move(listener), std::move(settings));
         });
         engine::Object* root = engine::Object::Create("NetworkRoot");
@@ -303,6 +304,8 @@ protected:
     }
 
     transport::TransportSettings lastSettings;
+    // Transport managers the client asked the factory for.
+    int transportsMade = 0;
 };
 
 }  // namespace nettest

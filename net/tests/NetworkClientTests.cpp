@@ -141,15 +141,21 @@ TEST_F(NetClientTest, ServerHelloWithoutAHandshakeIsRejected) {
 
 TEST_F(NetClientTest, ASecondConnectionReplacesTheChannelAndClearsTheLatch) {
     ConnectReady();
-    const auto* first = client->SecureChannel();
+    const auto firstKey = client->SecureChannel()->EphemeralPublic();
     server->peer->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return !client->IsConnected(); }));
     EXPECT_EQ(client->SecureChannel(), nullptr);
     server->answerHello = false;
     ConnectDirect();
     ASSERT_TRUE(RunUntil([&] { return client->IsConnected(); }));
-    EXPECT_NE(client->SecureChannel(), nullptr);
-    EXPECT_NE(client->SecureChannel(), first);
+    ASSERT_NE(client->SecureChannel(), nullptr);
+    // A fresh handshake: a second hello went out, carrying a new ephemeral key.
+    ASSERT_TRUE(RunUntil([&] { return server->CountOf(static_cast<PacketType>(165)) == 2; }));
+    const auto& secondKey = client->SecureChannel()->EphemeralPublic();
+    EXPECT_NE(secondKey, firstKey);
+    const Bytes& hello = server->received.back().body;
+    ASSERT_EQ(hello.size(), 2u + 32u);
+    EXPECT_TRUE(std::equal(secondKey.begin(), secondKey.end(), hello.begin() + 2));
     EXPECT_FALSE(client->IsChannelReady());
     EXPECT_FALSE(client->Signals().ChannelReady);
 }
@@ -166,10 +172,14 @@ TEST_F(NetClientTest, ConnectWhileConnectedIsRefused) {
 TEST_F(NetClientTest, ConnectWhileConnectingStartsOver) {
     server->rejectWith.reset();
     ConnectDirect();
-    auto* first = client->Transport();
+    ASSERT_EQ(transportsMade, 1);
     ConnectDirect();
-    EXPECT_NE(client->Transport(), first);
+    // The first attempt's manager was dropped and a new one made for the second.
+    EXPECT_EQ(transportsMade, 2);
+    ASSERT_NE(client->Transport(), nullptr);
+    EXPECT_TRUE(client->Transport()->IsRunning());
     ASSERT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
+    EXPECT_EQ(transportsMade, 2);
 }
 
 // A manager that lets the test raise listener events inside its poll.

@@ -19,7 +19,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
-#include "protocol/WorldHandlers.h"
+#include "protocol/handlers/WorldHandlers.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
 

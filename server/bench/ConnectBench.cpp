@@ -36,11 +36,11 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteWriter.h"
 #include "engine/transport/EnetTransport.h"
-#include "net/ClientSessionCoordinator.h"
+#include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
-#include "net/Scenes.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
+#include "session/Scenes.h"
 #include "testing/EndToEnd.h"
 
 namespace {

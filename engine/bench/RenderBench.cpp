@@ -1,0 +1,176 @@
+// Frame cost of 1,000 objects with renderers and particle systems against an
+// empty frame, and 1,000 ray casts against 1,000 colliders against the bare
+// ray-sphere maths. "allocs/frame" counts heap allocations in the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/SceneGraph.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+// What a ship's per-frame visuals do: move a little and write its overlay amounts.
+struct ShipVisual : Component {
+    MaterialPropertyBlock block;
+    MeshRenderer* renderer = nullptr;
+    float phase = 0.0f;
+    void Start() override { renderer = GetComponent<MeshRenderer>(); }
+    void Update() override {
+        phase += Time::DeltaTime();
+        Vector3 p = object().LocalPosition();
+        p.y = 0.1f * std::sin(phase);
+        object().SetLocalPosition(p);
+        renderer->GetPropertyBlock(block);
+        block.SetFloat("_FrostAmount", 0.5f + 0.5f * std::sin(phase));
+        renderer->SetPropertyBlock(block);
+        benchmark::DoNotOptimize(renderer->WorldBounds());
+    }
+};
+
+void BM_RenderEmptyFrame(benchmark::State& state) {
+    TestEngine eng;
+    for (auto _ : state) eng.Step(1.0 / 60.0);
+}
+BENCHMARK(BM_RenderEmptyFrame);
+
+void BM_FrameWith1000RenderersAndParticleSystems(benchmark::State& state) {
+    TestEngine eng;
+    auto mesh = MakeBoxMesh();
+    auto mat = std::make_shared<Material>(nullptr, "hull");
+    for (int i = 0; i < 1000; ++i) {
+        Object* ship = Object::Create("ship");
+        ship->SetPosition({static_cast<float>(i % 40) * 3.0f, 0.0f, static_cast<float>(i / 40) * 3.0f});
+        ship->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        ship->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        ship->AddComponent<ShipVisual>();
+        Object* wake = Object::Create("wake", ship);
+        ParticleSystem* ps = AddParticleSystem(*wake);
+        ps->Main().startLifetime = 1.0f;
+        ps->Main().maxParticles = 64;
+        ps->Emission().rateOverTime = 20.0f;
+        ps->Renderer()->SetSharedMaterial(mat);
+    }
+    eng.StepFrames(120, 1.0 / 60.0);  // to the steady state: ~20 particles per system
+    long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        eng.Step(1.0 / 60.0);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+    int particles = 0;
+    for (auto* ps : FindObjectsOfType<ParticleSystem>()) particles += ps->ParticleCount();
+    state.counters["particles"] = particles;
+}
+BENCHMARK(BM_FrameWith1000RenderersAndParticleSystems)->Unit(benchmark::kMicrosecond);
+
+// 1,000 spheres and boxes on a 40 x 25 grid in the sea plane; rays from a
+// 45-degree camera height down through grid points.
+std::vector<Ray> Rays() {
+    std::vector<Ray> rays;
+    for (int i = 0; i < 1000; ++i) {
+        Vector3 target{static_cast<float>(i % 40) * 3.0f + 0.3f, 0.0f, static_cast<float>((i * 7) % 25) * 3.0f};
+        rays.emplace_back(target + Vector3{0, 12, -12}, Vector3{0, -12, 12});
+    }
+    return rays;
+}
+
+void BM_1000RaycastsAgainst1000Colliders(benchmark::State& state) {
+    TestEngine eng;
+    for (int i = 0; i < 1000; ++i) {
+        Object* o = Object::Create("entity");
+        o->SetPosition({static_cast<float>(i % 40) * 3.0f, 0.0f, static_cast<float>(i / 40) * 3.0f});
+        if (i % 2) {
+            o->AddComponent<SphereCollider>()->SetRadius(1.0f);
+        } else {
+            o->AddComponent<BoxCollider>()->SetSize({2, 1, 3});
+        }
+    }
+    std::vector<Ray> rays = Rays();
+    RaycastHit hits[32];
+    eng.Step();
+    long long total = 0;
+    for (auto _ : state) {
+        for (const Ray& r : rays) total += Physics::RaycastNonAlloc(r, hits);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits/cast"] = static_cast<double>(total) / (1000.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_1000RaycastsAgainst1000Colliders)->Unit(benchmark::kMicrosecond);
+
+// The same after a ship moved: the world boxes of every collider are rebuilt first.
+void BM_1000RaycastsAfterAMove(benchmark::State& state) {
+    TestEngine eng;
+    Object* mover = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+        Object* o = Object::Create("entity");
+        o->SetPosition({static_cast<float>(i % 40) * 3.0f, 0.0f, static_cast<float>(i / 40) * 3.0f});
+        o->AddComponent<SphereCollider>()->SetRadius(1.0f);
+        mover = o;
+    }
+    std::vector<Ray> rays = Rays();
+    RaycastHit hits[32];
+    float x = 0.0f;
+    for (auto _ : state) {
+        mover->SetPosition({x += 0.001f, 0.0f, 0.0f});
+        for (const Ray& r : rays) benchmark::DoNotOptimize(Physics::RaycastNonAlloc(r, hits));
+    }
+}
+BENCHMARK(BM_1000RaycastsAfterAMove)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same rays against 1,000 spheres in a flat array.
+void BM_BareRaySphereLoop1000x1000(benchmark::State& state) {
+    struct Sphere {
+        Vector3 c;
+        float r;
+    };
+    std::vector<Sphere> spheres;
+    for (int i = 0; i < 1000; ++i) {
+        spheres.push_back({{static_cast<float>(i % 40) * 3.0f, 0.0f, static_cast<float>(i / 40) * 3.0f}, 1.0f});
+    }
+    std::vector<Ray> rays = Rays();
+    long long total = 0;
+    for (auto _ : state) {
+        for (const Ray& ray : rays) {
+            for (const Sphere& s : spheres) {
+                Vector3 m = ray.origin - s.c;
+                float b = Vector3::Dot(m, ray.direction);
+                float c = Vector3::Dot(m, m) - s.r * s.r;
+                float disc = b * b - c;
+                total += (c > 0.0f && b <= 0.0f && disc >= 0.0f) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_BareRaySphereLoop1000x1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

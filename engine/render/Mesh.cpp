@@ -1,0 +1,226 @@
+#include "engine/render/Mesh.h"
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+template <typename T, typename U>
+void Assign(std::vector<T>& out, std::span<const U> in) {
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) out[i] = in[i];
+}
+}  // namespace
+
+void Mesh::SetVertices(std::span<const Vector3> vertices) {
+    Assign(_vertices, vertices);
+    ++_version;
+}
+
+void Mesh::SetNormals(std::span<const Vector3> normals) {
+    Assign(_normals, normals);
+    ++_version;
+}
+
+void Mesh::SetTangents(std::span<const Vector4> tangents) {
+    Assign(_tangents, tangents);
+    ++_version;
+}
+
+void Mesh::SetColors(std::span<const Color> colors) {
+    Assign(_colors, colors);
+    ++_version;
+}
+
+void Mesh::SetColors(std::span<const Color32> colors) {
+    _colors.resize(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) _colors[i] = colors[i].ToColor();
+    ++_version;
+}
+
+std::vector<Color32> Mesh::Colors32() const {
+    std::vector<Color32> out(_colors.size());
+    for (size_t i = 0; i < _colors.size(); ++i) out[i] = Color32::FromColor(_colors[i]);
+    return out;
+}
+
+bool Mesh::SetUVs(int channel, std::span<const Vector2> uvs) {
+    if (channel < 0 || channel >= MaxUvChannels) {
+        Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
+        return false;
+    }
+    auto& out = _uvs[channel];
+    out.resize(uvs.size());
+    for (size_t i = 0; i < uvs.size(); ++i) out[i] = {uvs[i].x, uvs[i].y, 0.0f, 0.0f};
+    _uvDims[channel] = uvs.empty() ? 0 : 2;
+    ++_version;
+    return true;
+}
+
+bool Mesh::SetUVs(int channel, std::span<const Vector4> uvs) {
+    if (channel < 0 || channel >= MaxUvChannels) {
+        Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
+        return false;
+    }
+    Assign(_uvs[channel], uvs);
+    _uvDims[channel] = uvs.empty() ? 0 : 4;
+    ++_version;
+    return true;
+}
+
+int Mesh::UvDimension(int channel) const {
+    return channel >= 0 && channel < MaxUvChannels ? _uvDims[channel] : 0;
+}
+
+const std::vector<Vector4>& Mesh::Uvs(int channel) const {
+    static const std::vector<Vector4> empty;
+    return channel >= 0 && channel < MaxUvChannels ? _uvs[channel] : empty;
+}
+
+std::vector<Vector2> Mesh::Uvs2(int channel) const {
+    const auto& uv = Uvs(channel);
+    std::vector<Vector2> out(uv.size());
+    for (size_t i = 0; i < uv.size(); ++i) out[i] = {uv[i].x, uv[i].y};
+    return out;
+}
+
+bool Mesh::SetIndexFormat(IndexFormat format) {
+    if (format == IndexFormat::UInt16) {
+        for (const auto& sm : _subMeshes) {
+            for (auto i : sm.indices) {
+                if (i > 65535u) {
+                    Log::Error("[Mesh] '" + _name + "' has indices above 65535; it stays 32-bit");
+                    return false;
+                }
+            }
+        }
+    }
+    _indexFormat = format;
+    ++_version;
+    return true;
+}
+
+void Mesh::SetSubMeshCount(int count) {
+    _subMeshes.resize(static_cast<size_t>(count < 1 ? 1 : count));
+    ++_version;
+}
+
+bool Mesh::CheckIndices(std::span<const int> indices) const {
+    const long long vertexCount = static_cast<long long>(_vertices.size());
+    const long long limit = _indexFormat == IndexFormat::UInt16 ? 65535 : 0xFFFFFFFFll;
+    for (int i : indices) {
+        if (i < 0 || i >= vertexCount || i > limit) {
+            Log::Error("[Mesh] '" + _name + "': index " + std::to_string(i) + " out of bounds (" +
+                       std::to_string(vertexCount) + " vertices" +
+                       (_indexFormat == IndexFormat::UInt16 ? ", 16-bit indices)" : ")"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Mesh::SetTriangles(std::span<const int> triangles, int subMesh, bool calculateBounds) {
+    if (triangles.size() % 3 != 0) {
+        Log::Error("[Mesh] '" + _name + "': triangle list length is not a multiple of 3");
+        return false;
+    }
+    return SetIndices(triangles, MeshTopology::Triangles, subMesh, calculateBounds);
+}
+
+bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh, bool calculateBounds) {
+    if (subMesh < 0 || subMesh >= SubMeshCount()) {
+        Log::Error("[Mesh] '" + _name + "': sub-mesh " + std::to_string(subMesh) + " out of range");
+        return false;
+    }
+    if (!CheckIndices(indices)) return false;
+    auto& sm = _subMeshes[static_cast<size_t>(subMesh)];
+    sm.indices.resize(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) sm.indices[i] = static_cast<std::uint32_t>(indices[i]);
+    sm.topology = topology;
+    ++_version;
+    if (calculateBounds) RecalculateBounds();
+    return true;
+}
+
+const std::vector<std::uint32_t>& Mesh::GetIndices(int subMesh) const {
+    static const std::vector<std::uint32_t> empty;
+    return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].indices : empty;
+}
+
+std::vector<int> Mesh::GetTriangles(int subMesh) const {
+    if (GetTopology(subMesh) != MeshTopology::Triangles) return {};
+    const auto& idx = GetIndices(subMesh);
+    return std::vector<int>(idx.begin(), idx.end());
+}
+
+std::vector<int> Mesh::Triangles() const {
+    std::vector<int> out;
+    for (const auto& sm : _subMeshes) {
+        if (sm.topology == MeshTopology::Triangles) out.insert(out.end(), sm.indices.begin(), sm.indices.end());
+    }
+    return out;
+}
+
+MeshTopology Mesh::GetTopology(int subMesh) const {
+    return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].topology
+                                                    : MeshTopology::Triangles;
+}
+
+Bounds Mesh::SubMeshBounds(int subMesh) const {
+    const auto& idx = GetIndices(subMesh);
+    if (idx.empty()) return {};
+    Bounds b(_vertices[idx[0]], Vector3::zero());
+    for (auto i : idx) b.Encapsulate(_vertices[i]);
+    return b;
+}
+
+void Mesh::RecalculateBounds() {
+    if (_vertices.empty()) {
+        _bounds = Bounds();
+    } else {
+        Vector3 lo = _vertices[0], hi = _vertices[0];
+        for (const auto& v : _vertices) {
+            lo = Vector3::Min(lo, v);
+            hi = Vector3::Max(hi, v);
+        }
+        _bounds.SetMinMax(lo, hi);
+    }
+    ++_version;
+}
+
+void Mesh::RecalculateNormals() {
+    _normals.assign(_vertices.size(), Vector3::zero());
+    for (const auto& sm : _subMeshes) {
+        if (sm.topology != MeshTopology::Triangles) continue;
+        for (size_t t = 0; t + 2 < sm.indices.size(); t += 3) {
+            auto a = sm.indices[t], b = sm.indices[t + 1], c = sm.indices[t + 2];
+            // Left-handed, clockwise front faces: (b - a) x (c - a) points out of the front.
+            Vector3 n = Vector3::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
+            _normals[a] += n;
+            _normals[b] += n;
+            _normals[c] += n;
+        }
+    }
+    for (auto& n : _normals) n = n.Normalized();
+    ++_version;
+}
+
+void Mesh::Clear() {
+    _vertices.clear();
+    _normals.clear();
+    _tangents.clear();
+    _colors.clear();
+    for (int c = 0; c < MaxUvChannels; ++c) {
+        _uvs[c].clear();
+        _uvDims[c] = 0;
+    }
+    _subMeshes.resize(1);
+    _subMeshes[0].indices.clear();
+    _subMeshes[0].topology = MeshTopology::Triangles;
+    _bounds = Bounds();
+    ++_version;
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// Meshes: vertex streams, index lists per sub-mesh and bounds.
+//
+// Meshes are shared by pointer (std::shared_ptr<Mesh>). Vertex streams are
+// replaced whole from spans (pass a sub-span to set a range by count); the
+// arrays keep their capacity, so a mesh rebuilt every frame with the same or
+// fewer vertices allocates nothing.
+//
+// Indices are checked when set: an index past the vertex count, or one above
+// 65535 in the 16-bit format, refuses the whole list (error log, false).
+// Setting triangles recomputes the bounds unless told not to; setting vertices
+// never does.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
+enum class MeshTopology { Triangles = 0, Quads = 2, Lines = 3, LineStrip = 4, Points = 5 };
+
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr Color32() = default;
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    static Color32 FromColor(Color c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+    constexpr Color ToColor() const { return Color::FromBytes(r, g, b, a); }
+    bool operator==(const Color32&) const = default;
+};
+
+class Mesh {
+public:
+    static constexpr int MaxUvChannels = 8;
+
+    Mesh() = default;
+    explicit Mesh(std::string name) : _name(std::move(name)) {}
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    // --- vertices ---
+    int VertexCount() const { return static_cast<int>(_vertices.size()); }
+    void SetVertices(std::span<const Vector3> vertices);
+    const std::vector<Vector3>& Vertices() const { return _vertices; }
+    void SetNormals(std::span<const Vector3> normals);
+    const std::vector<Vector3>& Normals() const { return _normals; }
+    void SetTangents(std::span<const Vector4> tangents);
+    const std::vector<Vector4>& Tangents() const { return _tangents; }
+    void SetColors(std::span<const Color> colors);
+    void SetColors(std::span<const Color32> colors);
+    const std::vector<Color>& Colors() const { return _colors; }
+    // The colours as bytes (rounded and clamped).
+    std::vector<Color32> Colors32() const;
+    // Texture coordinates of a channel (0..7) with 2 or 4 components; the
+    // dimension is that of the last set. Refused (false) for a bad channel.
+    bool SetUVs(int channel, std::span<const Vector2> uvs);
+    bool SetUVs(int channel, std::span<const Vector4> uvs);
+    // Components of the channel's coordinates: 0 (none), 2 or 4.
+    int UvDimension(int channel) const;
+    // The channel as 4-vectors (a 2-component channel has z = w = 0).
+    const std::vector<Vector4>& Uvs(int channel) const;
+    // The channel's first two components.
+    std::vector<Vector2> Uvs2(int channel) const;
+
+    // --- indices ---
+    IndexFormat GetIndexFormat() const { return _indexFormat; }
+    // Refused (false) when switching to 16 bits while an index is above 65535.
+    bool SetIndexFormat(IndexFormat format);
+    int SubMeshCount() const { return static_cast<int>(_subMeshes.size()); }
+    // Grows with empty sub-meshes or drops the last ones; at least 1.
+    void SetSubMeshCount(int count);
+    bool SetTriangles(std::span<const int> triangles, int subMesh = 0, bool calculateBounds = true);
+    bool SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh = 0,
+                    bool calculateBounds = true);
+    // An empty list for a bad index.
+    const std::vector<std::uint32_t>& GetIndices(int subMesh) const;
+    std::vector<int> GetTriangles(int subMesh) const;
+    // All triangles of all triangle sub-meshes, in sub-mesh order.
+    std::vector<int> Triangles() const;
+    MeshTopology GetTopology(int subMesh) const;
+    // Bounds of the vertices used by one sub-mesh.
+    Bounds SubMeshBounds(int subMesh) const;
+
+    // --- bounds and derived data ---
+    const Bounds& GetBounds() const { return _bounds; }
+    void SetBounds(const Bounds& bounds) {
+        _bounds = bounds;
+        ++_version;
+    }
+    // The box of all vertices (zero box for no vertices).
+    void RecalculateBounds();
+    // Per-vertex normals: the sum of the area-weighted normals of the triangles
+    // that use the vertex, normalised (triangles wound clockwise seen from the
+    // front face the viewer, as the renderer culls back faces).
+    void RecalculateNormals();
+    // Removes all vertex data and indices (one empty sub-mesh, zero bounds).
+    void Clear();
+    void MarkDynamic() { _dynamic = true; }
+    bool IsDynamic() const { return _dynamic; }
+
+    // Raised by every change: caches built from the mesh compare it.
+    std::uint64_t Version() const { return _version; }
+
+private:
+    struct SubMesh {
+        std::vector<std::uint32_t> indices;
+        MeshTopology topology = MeshTopology::Triangles;
+    };
+    bool CheckIndices(std::span<const int> indices) const;
+
+    std::string _name;
+    std::vector<Vector3> _vertices;
+    std::vector<Vector3> _normals;
+    std::vector<Vector4> _tangents;
+    std::vector<Color> _colors;
+    std::vector<Vector4> _uvs[MaxUvChannels];
+    int _uvDims[MaxUvChannels] = {};
+    std::vector<SubMesh> _subMeshes{SubMesh{}};
+    IndexFormat _indexFormat = IndexFormat::UInt16;
+    Bounds _bounds;
+    bool _dynamic = false;
+    std::uint64_t _version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,423 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Time.h"
+#include "engine/render/WorldMatrix.h"
+
+namespace engine {
+
+namespace {
+constexpr float kMaxSimulateStep = 1.0f / 30.0f;
+constexpr float kGravity = 9.81f;
+
+// A fraction in 0..1 from a particle's seed and a salt (stable per particle).
+float SeedFraction(std::uint32_t seed, std::uint32_t salt) {
+    std::uint32_t x = seed ^ (salt * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+}
+
+// Runs t seconds as equal steps of at most kMaxSimulateStep.
+template <typename Fn>
+void InSteps(float t, Fn&& step) {
+    if (t <= 0.0f) return;
+    int n = static_cast<int>(std::ceil(t / kMaxSimulateStep - 1e-4f));
+    if (n < 1) n = 1;
+    float dt = t / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) step(dt);
+}
+
+Vector3 RotateAbout(Vector3 p, Vector3 axis, float radians) {
+    return Quaternion::AngleAxis(radians * Mathf::Rad2Deg, axis) * p;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : _rng(0) { SetRandomSeed(GlobalRandom::Instance().NextUInt()); }
+
+void ParticleSystem::SetRandomSeed(std::uint32_t seed) {
+    _seed = seed;
+    _rng.InitState(seed);
+}
+
+ParticleSystemRenderer* ParticleSystem::Renderer() const { return GetComponent<ParticleSystemRenderer>(); }
+
+std::vector<ParticleSystem*> ParticleSystem::WithChildren() const {
+    return object().GetComponentsInChildren<ParticleSystem>(true);
+}
+
+void ParticleSystem::OnEnable() { _playOnEnablePending = true; }
+
+void ParticleSystem::Restart() {
+    _time = 0.0f;
+    _delayLeft = Mathf::Max(_main.startDelay.Evaluate(_rng.Value()), 0.0f);
+    _emitCarry = 0.0;
+    _burstNext.assign(_emission.bursts.size(), 0);
+    _hasLastPosition = false;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* ps : WithChildren()) ps->Play(false);
+        return;
+    }
+    _playOnEnablePending = false;
+    if (_paused) {
+        _paused = false;
+        _playing = true;
+        return;
+    }
+    if (_playing && _emitting) return;
+    Restart();
+    _playing = true;
+    _emitting = true;
+    if (_main.loop && _main.prewarm) {
+        // A looping system shows as if it had run a whole cycle already.
+        InSteps(_main.duration, [this](float dt) { Advance(dt); });
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    if (withChildren) {
+        for (ParticleSystem* ps : WithChildren()) ps->Stop(false, behavior);
+        return;
+    }
+    _playOnEnablePending = false;
+    _emitting = false;
+    _paused = false;
+    if (behavior == ParticleStopBehavior::StopEmittingAndClear) {
+        _particles.clear();
+        _playing = false;
+    } else if (_particles.empty()) {
+        _playing = false;
+    }
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* ps : WithChildren()) ps->Pause(false);
+        return;
+    }
+    _paused = true;
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    if (withChildren) {
+        for (ParticleSystem* ps : WithChildren()) ps->Clear(false);
+        return;
+    }
+    _particles.clear();
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    if (withChildren) {
+        for (ParticleSystem* ps : WithChildren()) ps->Simulate(t, false, restart);
+        return;
+    }
+    if (restart) {
+        _particles.clear();
+        Restart();
+        _emitting = true;
+    }
+    _playing = true;
+    _playOnEnablePending = false;
+    InSteps(t, [this](float dt) { Advance(dt); });
+    _paused = true;
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (!withChildren) return (_playing && _emitting) || !_particles.empty();
+    for (ParticleSystem* ps : WithChildren()) {
+        if (ps->IsAlive(false)) return true;
+    }
+    return false;
+}
+
+void ParticleSystem::LateUpdate() {
+    if (_playOnEnablePending) {
+        _playOnEnablePending = false;
+        if (_main.playOnAwake) Play(false);
+    }
+    float dt = _main.useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    Step(dt * _main.simulationSpeed);
+}
+
+void ParticleSystem::Step(float dt) {
+    if (!_playing || _paused || dt <= 0.0f) return;
+    Advance(dt);
+    if (!_emitting && _particles.empty()) Finish();
+}
+
+void ParticleSystem::Finish() {
+    _playing = false;
+    switch (_main.stopAction) {
+        case ParticleStopAction::Disable:
+            object().SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            Destroy(&object());
+            break;
+        default:
+            break;
+    }
+}
+
+void ParticleSystem::Advance(float dt) {
+    // 1. Age and move what lives.
+    const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
+    Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
+    if (!world && _main.gravityModifier != 0.0f) gravity = object().InverseTransformDirection(gravity);
+    Vector3 centre = world ? object().Position() : Vector3::zero();
+    const bool vol = _velocity.enabled;
+    const bool rol = _rotation.enabled;
+    size_t kept = 0;
+    for (size_t i = 0; i < _particles.size(); ++i) {
+        Particle p = _particles[i];
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0.0f) continue;
+        p.velocity += gravity * dt;
+        Vector3 v = p.velocity;
+        if (vol) {
+            float r = SeedFraction(p.randomSeed, 11);
+            v += Vector3{_velocity.x.Evaluate(r), _velocity.y.Evaluate(r), _velocity.z.Evaluate(r)};
+            v *= _velocity.speedModifier.Evaluate(r);
+            Vector3 c = centre + _velocity.orbitalOffset;
+            Vector3 rel = p.position - c;
+            float ox = _velocity.orbitalX.Evaluate(r), oy = _velocity.orbitalY.Evaluate(r),
+                  oz = _velocity.orbitalZ.Evaluate(r);
+            if (ox != 0.0f) rel = RotateAbout(rel, Vector3::right(), ox * dt);
+            if (oy != 0.0f) rel = RotateAbout(rel, Vector3::up(), oy * dt);
+            if (oz != 0.0f) rel = RotateAbout(rel, Vector3::forward(), oz * dt);
+            float radial = _velocity.radial.Evaluate(r);
+            if (radial != 0.0f) rel += rel.Normalized() * (radial * dt);
+            p.position = c + rel;
+        }
+        p.position += v * dt;
+        Vector3 spin = p.angularVelocity3D;
+        if (rol) {
+            float r = SeedFraction(p.randomSeed, 23);
+            if (_rotation.separateAxes) {
+                spin += Vector3{_rotation.x.Evaluate(r), _rotation.y.Evaluate(r), _rotation.z.Evaluate(r)};
+            } else {
+                spin.z += _rotation.z.Evaluate(r);
+            }
+        }
+        p.rotation3D += spin * dt;
+        _particles[kept++] = p;
+    }
+    _particles.resize(kept);
+
+    // 2. Emission over the step, split at the end of each cycle.
+    if (!_emitting) return;
+    float left = dt;
+    if (_delayLeft > 0.0f) {
+        float used = Mathf::Min(_delayLeft, left);
+        _delayLeft -= used;
+        left -= used;
+    }
+    const float duration = Mathf::Max(_main.duration, 0.0001f);
+    while (left > 0.0f && _emitting) {
+        float step = Mathf::Min(left, duration - _time);
+        EmitInterval(_time, _time + step, step);
+        _time += step;
+        left -= step;
+        if (_time >= duration) {
+            if (_main.loop) {
+                _time = 0.0f;
+                std::fill(_burstNext.begin(), _burstNext.end(), 0);
+            } else {
+                _time = duration;
+                _emitting = false;
+            }
+        }
+    }
+}
+
+void ParticleSystem::EmitInterval(float from, float to, float dt) {
+    if (!_emission.enabled) return;
+    if (_burstNext.size() != _emission.bursts.size()) _burstNext.resize(_emission.bursts.size(), 0);
+    double n = static_cast<double>(_emission.rateOverTime.Evaluate(_rng.Value())) * dt;
+    if (_emission.rateOverDistance.MaxValue() > 0.0f) {
+        Vector3 now = object().Position();
+        if (_hasLastPosition) {
+            n += static_cast<double>(_emission.rateOverDistance.Evaluate(_rng.Value())) *
+                 Vector3::Distance(now, _lastWorldPosition);
+        }
+        _lastWorldPosition = now;
+        _hasLastPosition = true;
+    }
+    _emitCarry += n;
+    // A hair of slack so that 10 per second over 60 frames of 1/60 s makes 10.
+    int whole = static_cast<int>(std::floor(_emitCarry + 1e-6));
+    if (whole > 0) {
+        _emitCarry = std::max(0.0, _emitCarry - whole);
+        for (int i = 0; i < whole; ++i) EmitOne(nullptr);
+    }
+    for (size_t b = 0; b < _emission.bursts.size(); ++b) {
+        const ParticleBurst& burst = _emission.bursts[b];
+        int& next = _burstNext[b];
+        while (burst.cycleCount == 0 || next < burst.cycleCount) {
+            float at = burst.time + static_cast<float>(next) * Mathf::Max(burst.repeatInterval, 0.0001f);
+            if (at >= to || at < from - 1e-6f) {
+                if (at < from - 1e-6f) {
+                    ++next;  // a cycle that lies before the interval (time set by hand) is skipped
+                    continue;
+                }
+                break;
+            }
+            ++next;
+            if (burst.probability < 1.0f && _rng.Value() >= burst.probability) continue;
+            int count = static_cast<int>(std::lround(burst.count.Evaluate(_rng.Value())));
+            for (int i = 0; i < count; ++i) EmitOne(nullptr);
+        }
+    }
+}
+
+void ParticleSystem::SampleShape(Vector3& position, Vector3& direction) {
+    position = Vector3::zero();
+    direction = Vector3::forward();
+    if (!_shape.enabled) return;
+    const float radius = _shape.radius;
+    const float thickness = Mathf::Clamp01(_shape.radiusThickness);
+    switch (_shape.shapeType) {
+        case ParticleShapeType::Sphere:
+        case ParticleShapeType::Hemisphere: {
+            direction = _rng.OnUnitSphere();
+            if (_shape.shapeType == ParticleShapeType::Hemisphere) direction.z = std::fabs(direction.z);
+            float r = radius * Mathf::LerpUnclamped(1.0f, std::cbrt(_rng.Value()), thickness);
+            position = direction * r;
+            break;
+        }
+        case ParticleShapeType::Cone: {
+            Vector2 d = _rng.InsideUnitCircle();
+            float len = d.Magnitude();
+            Vector2 rim = len > 1e-6f ? d / len : Vector2{1.0f, 0.0f};
+            Vector2 p = rim * (radius * Mathf::LerpUnclamped(1.0f, len, thickness));
+            position = {p.x, p.y, 0.0f};
+            float spread = radius > 0.0f ? p.Magnitude() / radius : 0.0f;
+            float s = std::sin(_shape.angle * Mathf::Deg2Rad) * spread;
+            direction = Vector3{rim.x * s, rim.y * s, std::cos(_shape.angle * Mathf::Deg2Rad * spread)}.Normalized();
+            break;
+        }
+        case ParticleShapeType::Box:
+            position = {_rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f)};
+            break;
+        case ParticleShapeType::Circle: {
+            float a = _rng.Value() * 2.0f * Mathf::PI;
+            Vector3 rim{std::cos(a), std::sin(a), 0.0f};
+            position = rim * (radius * Mathf::LerpUnclamped(1.0f, std::sqrt(_rng.Value()), thickness));
+            direction = rim;
+            break;
+        }
+        case ParticleShapeType::Edge:
+            position = {_rng.Range(-radius, radius), 0.0f, 0.0f};
+            direction = Vector3::up();
+            break;
+    }
+    Quaternion rot = Quaternion::Euler(_shape.rotation);
+    position = rot * Vector3::Scale(_shape.scale, position) + _shape.position;
+    direction = rot * direction;
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) EmitOne(nullptr);
+}
+
+void ParticleSystem::Emit(const EmitParams& params, int count) {
+    for (int i = 0; i < count; ++i) EmitOne(&params);
+}
+
+void ParticleSystem::EmitOne(const EmitParams* e) {
+    if (static_cast<int>(_particles.size()) >= _main.maxParticles) return;
+    Particle p;
+    Vector3 pos, dir;
+    bool shape = !e || !e->position || e->applyShapeToPosition;
+    if (shape) SampleShape(pos, dir);
+    const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
+    if (shape && world) {
+        pos = object().TransformPoint(pos);
+        dir = object().TransformDirection(dir);
+    }
+    if (e && e->position) pos = shape ? pos + *e->position : *e->position;
+    p.position = pos;
+    p.velocity = e && e->velocity ? *e->velocity : dir * _main.startSpeed.Evaluate(_rng.Value());
+    if (e && e->startSize3D) {
+        p.startSize3D = *e->startSize3D;
+    } else if (e && e->startSize) {
+        p.startSize3D = {*e->startSize, *e->startSize, *e->startSize};
+    } else if (_main.startSize3D) {
+        p.startSize3D = {_main.startSizeX.Evaluate(_rng.Value()), _main.startSizeY.Evaluate(_rng.Value()),
+                         _main.startSizeZ.Evaluate(_rng.Value())};
+    } else {
+        float s = _main.startSize.Evaluate(_rng.Value());
+        p.startSize3D = {s, s, s};
+    }
+    if (e && e->rotation3D) {
+        p.rotation3D = *e->rotation3D;
+    } else if (e && e->rotation) {
+        p.rotation3D = {0.0f, 0.0f, *e->rotation};
+    } else if (_main.startRotation3D) {
+        p.rotation3D = {_main.startRotationX.Evaluate(_rng.Value()), _main.startRotationY.Evaluate(_rng.Value()),
+                        _main.startRotation.Evaluate(_rng.Value())};
+    } else {
+        p.rotation3D = {0.0f, 0.0f, _main.startRotation.Evaluate(_rng.Value())};
+    }
+    if (e && e->angularVelocity3D) p.angularVelocity3D = *e->angularVelocity3D;
+    p.startColor = e && e->startColor ? *e->startColor : Color32::FromColor(_main.startColor.Evaluate(_rng.Value()));
+    p.startLifetime = e && e->startLifetime ? *e->startLifetime : _main.startLifetime.Evaluate(_rng.Value());
+    p.remainingLifetime = p.startLifetime;
+    p.randomSeed = e && e->randomSeed ? *e->randomSeed : _rng.NextUInt();
+    if (p.startLifetime <= 0.0f) return;
+    _particles.push_back(p);
+}
+
+int ParticleSystem::GetParticles(std::span<Particle> out) const {
+    size_t n = std::min(out.size(), _particles.size());
+    std::copy_n(_particles.begin(), n, out.begin());
+    return static_cast<int>(n);
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> particles) {
+    size_t n = std::min(particles.size(), static_cast<size_t>(std::max(_main.maxParticles, 0)));
+    _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+Bounds ParticleSystem::ParticleBounds() const {
+    if (_particles.empty()) return {};
+    Vector3 lo = _particles[0].position, hi = lo;
+    float size = 0.0f;
+    for (const auto& p : _particles) {
+        lo = Vector3::Min(lo, p.position);
+        hi = Vector3::Max(hi, p.position);
+        size = std::max({size, std::fabs(p.startSize3D.x), std::fabs(p.startSize3D.y), std::fabs(p.startSize3D.z)});
+    }
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    b.Expand(size);
+    return b;
+}
+
+Bounds ParticleSystemRenderer::LocalBounds() const {
+    auto* ps = GetComponent<ParticleSystem>();
+    return ps ? ps->ParticleBounds() : Bounds();
+}
+
+Bounds ParticleSystemRenderer::WorldBounds() const {
+    auto* ps = GetComponent<ParticleSystem>();
+    if (!ps || ps->ParticleCount() == 0) return Bounds(object().Position(), Vector3::zero());
+    if (ps->Main().simulationSpace == ParticleSimulationSpace::World) return ps->ParticleBounds();
+    return TransformBounds(LocalToWorldMatrix(), ps->ParticleBounds());
+}
+
+ParticleSystem* AddParticleSystem(Object& object) {
+    auto* ps = object.AddComponent<ParticleSystem>();
+    if (ps && !object.GetComponent<ParticleSystemRenderer>()) object.AddComponent<ParticleSystemRenderer>();
+    return ps;
+}
+
+}  // namespace engine

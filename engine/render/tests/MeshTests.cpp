@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneGraph.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/tests/ExpectVector.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+using enginetest::ExpectVec;
+
+namespace {
+
+constexpr float kTol = 1e-4f;
+
+}  // namespace
+
+TEST(MeshRendererBounds, TransformedMeshBoundsFollowTheWholeChain) {
+    TestEngine eng;
+    auto cube = MakeBoxMesh();
+    Object* parent = Object::Create("parent");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalScale({2, 1, 1});
+    Object* child = Object::Create("hull", parent);
+    child->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    child->SetLocalScale({1, 1, 3});
+    child->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+    auto* r = child->AddComponent<MeshRenderer>();
+
+    // (0.5, 0.5, 1.5) turned a quarter about y is (1.5, 0.5, 0.5); the parent doubles x.
+    Bounds b = r->WorldBounds();
+    ExpectVec({10, 0, 0}, b.center);
+    ExpectVec({3, 0.5f, 0.5f}, b.extents);
+
+    // A 45-degree turn: the box is tight around every transformed corner.
+    child->SetLocalRotation(Quaternion::Euler(0, 45, 0));
+    child->SetLocalScale({1, 1, 1});
+    b = r->WorldBounds();
+    float hx = 2.0f * std::sqrt(0.5f), hz = std::sqrt(0.5f);
+    ExpectVec({hx, 0.5f, hz}, b.extents);
+    Vector3 lo = b.Max(), hi = b.Min();
+    for (const auto& v : cube->Vertices()) {
+        Vector3 w = child->TransformPoint(v);
+        EXPECT_TRUE(b.Contains(w));
+        lo = Vector3::Min(lo, w);
+        hi = Vector3::Max(hi, w);
+    }
+    ExpectVec(b.Min(), lo);
+    ExpectVec(b.Max(), hi);
+
+    // No mesh: a zero box at the object.
+    child->GetComponent<MeshFilter>()->SetSharedMesh(nullptr);
+    ExpectVec({10, 0, 0}, r->WorldBounds().center);
+    ExpectVec({0, 0, 0}, r->WorldBounds().extents);
+}
+
+TEST(MeshRendererBounds, SkinnedMeshUsesItsRootBoneAndHandSetBounds) {
+    TestEngine eng;
+    Object* o = Object::Create("skinned");
+    Object* bone = Object::Create("root bone");
+    bone->SetPosition({0, 5, 0});
+    auto* r = o->AddComponent<SkinnedMeshRenderer>();
+    r->SetSharedMesh(MakeBoxMesh());
+    ExpectVec({0, 0, 0}, r->WorldBounds().center);
+    r->SetRootBone(bone);
+    ExpectVec({0, 5, 0}, r->WorldBounds().center);
+    r->SetLocalBounds(Bounds({0, 1, 0}, {4, 4, 4}));
+    ExpectVec({0, 6, 0}, r->WorldBounds().center);
+    ExpectVec({2, 2, 2}, r->WorldBounds().extents);
+}
+
+TEST(Mesh, StreamsAreKeptAsSet) {
+    auto mesh = MakeQuadMesh("quad");
+    EXPECT_EQ("quad", mesh->Name());
+    EXPECT_EQ(4, mesh->VertexCount());
+    EXPECT_EQ(2, mesh->UvDimension(0));
+    EXPECT_EQ(0, mesh->UvDimension(1));
+    EXPECT_FLOAT_EQ(1.0f, mesh->Uvs2(0)[3].y);
+
+    // Four-component coordinates in channel 1, replacing nothing in channel 0.
+    std::vector<Vector4> uv1 = {{0, 0, 0.25f, 0.9f}, {1, 0, 0.5f, 0.1f}, {0, 1, 0.75f, 0.2f}, {1, 1, 1, 0.3f}};
+    EXPECT_TRUE(mesh->SetUVs(1, uv1));
+    EXPECT_EQ(4, mesh->UvDimension(1));
+    EXPECT_FLOAT_EQ(0.75f, mesh->Uvs(1)[2].z);
+    EXPECT_EQ(2, mesh->UvDimension(0));
+    EXPECT_FALSE(mesh->SetUVs(8, std::span<const Vector2>{}));
+
+    // Byte colours read back as the same bytes, and as floats over 255.
+    std::vector<Color32> c32 = {{255, 0, 0, 255}, {0, 128, 0, 64}, {1, 2, 3, 4}, {250, 251, 252, 253}};
+    mesh->SetColors(c32);
+    EXPECT_EQ(c32, mesh->Colors32());
+    EXPECT_NEAR(128.0f / 255.0f, mesh->Colors()[1].g, 1e-6f);
+
+    // Quad of the tower: normals recomputed from the winding face -z.
+    mesh->SetNormals(std::span<const Vector3>{});
+    mesh->RecalculateNormals();
+    ASSERT_EQ(4u, mesh->Normals().size());
+    for (const auto& n : mesh->Normals()) ExpectVec({0, 0, -1}, n);
+}
+
+TEST(Mesh, IndicesAreCheckedAgainstVerticesAndFormat) {
+    LogCapture log;
+    Mesh mesh("big");
+    std::vector<Vector3> v(70000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {static_cast<float>(i % 300), static_cast<float>(i / 300), 0};
+    mesh.SetVertices(v);
+    std::vector<int> high = {0, 1, 69999};
+    std::vector<int> outside = {0, 1, 70000};
+    std::vector<int> negative = {0, -1, 2};
+    std::vector<int> ragged = {0, 1};
+
+    EXPECT_EQ(IndexFormat::UInt16, mesh.GetIndexFormat());
+    EXPECT_FALSE(mesh.SetTriangles(high));  // above 65535 in 16 bits
+    EXPECT_TRUE(mesh.GetIndices(0).empty());
+    EXPECT_TRUE(mesh.SetIndexFormat(IndexFormat::UInt32));
+    EXPECT_TRUE(mesh.SetTriangles(high));
+    EXPECT_FALSE(mesh.SetIndexFormat(IndexFormat::UInt16));  // would truncate
+    EXPECT_EQ(IndexFormat::UInt32, mesh.GetIndexFormat());
+    EXPECT_FALSE(mesh.SetTriangles(outside));
+    EXPECT_FALSE(mesh.SetTriangles(negative));
+    EXPECT_FALSE(mesh.SetTriangles(ragged));
+    EXPECT_FALSE(mesh.SetTriangles(high, 1));  // one sub-mesh only
+    EXPECT_EQ(std::vector<int>({0, 1, 69999}), mesh.GetTriangles(0));  // failed sets left it alone
+    EXPECT_EQ(6u, log.Count(LogLevel::Error));
+}
+
+TEST(Mesh, SubMeshesBoundsAndClear) {
+    auto mesh = MakeBoxMesh();
+    ExpectVec({0, 0, 0}, mesh->GetBounds().center);
+    ExpectVec({0.5f, 0.5f, 0.5f}, mesh->GetBounds().extents);
+
+    mesh->SetSubMeshCount(2);
+    std::vector<int> top = {2, 6, 3, 3, 6, 7};
+    // Bounds set by hand survive triangles set without recomputing.
+    mesh->SetBounds(Bounds({0, 0, 0}, {10, 10, 10}));
+    EXPECT_TRUE(mesh->SetTriangles(top, 1, false));
+    ExpectVec({5, 5, 5}, mesh->GetBounds().extents);
+    ExpectVec({0, 0.5f, 0}, mesh->SubMeshBounds(1).center);
+    EXPECT_EQ(14u, mesh->Triangles().size() / 3);  // the cube's 12 and the top's 2
+    mesh->RecalculateBounds();
+    ExpectVec({0.5f, 0.5f, 0.5f}, mesh->GetBounds().extents);
+
+    std::uint64_t before = mesh->Version();
+    mesh->Clear();
+    EXPECT_GT(mesh->Version(), before);
+    EXPECT_EQ(0, mesh->VertexCount());
+    EXPECT_EQ(1, mesh->SubMeshCount());
+    EXPECT_TRUE(mesh->GetIndices(0).empty());
+    EXPECT_EQ(0, mesh->UvDimension(0));
+    ExpectVec({0, 0, 0}, mesh->GetBounds().extents);
+}
+
+TEST(Mesh, RecalculatedNormalsAverageTheFacesOfSharedVertices) {
+    // A tent: two faces meeting along the ridge vertices 1 and 2.
+    Mesh mesh;
+    std::vector<Vector3> v = {{-1, 0, 0}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}};
+    mesh.SetVertices(v);
+    std::vector<int> tris = {0, 2, 1, 3, 1, 2};
+    mesh.SetTriangles(tris);
+    mesh.RecalculateNormals();
+    float s = std::sqrt(0.5f);
+    ExpectVec({-s, s, 0}, mesh.Normals()[0]);
+    ExpectVec({s, s, 0}, mesh.Normals()[3]);
+    ExpectVec({0, 1, 0}, mesh.Normals()[1]);  // ridge: the two faces' normals averaged
+}

@@ -1,0 +1,255 @@
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+SpriteRef MakeSprite(std::string name, Vector2 size, Vector4 border) {
+    auto s = std::make_shared<Sprite>();
+    s->name = std::move(name);
+    s->size = size;
+    s->border = border;
+    return s;
+}
+
+void UiMesh::AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin, Vector2 uvMax) {
+    auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back({Vector3{min.x, min.y, 0.0f}, color, {uvMin.x, uvMin.y}, {}});
+    vertices.push_back({Vector3{min.x, max.y, 0.0f}, color, {uvMin.x, uvMax.y}, {}});
+    vertices.push_back({Vector3{max.x, max.y, 0.0f}, color, {uvMax.x, uvMax.y}, {}});
+    vertices.push_back({Vector3{max.x, min.y, 0.0f}, color, {uvMax.x, uvMin.y}, {}});
+    for (std::uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + i);
+}
+
+void UiMesh::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.push_back(a);
+    vertices.push_back(b);
+    vertices.push_back(c);
+    for (std::uint32_t i : {0u, 1u, 2u}) indices.push_back(base + i);
+}
+
+// --- Graphic ------------------------------------------------------------------
+
+void Graphic::Changed() {
+    detail::MarkGraphicsChanged();
+    SetVerticesDirty();
+}
+
+void Graphic::SetColor(Color c) {
+    if (c.r == _color.r && c.g == _color.g && c.b == _color.b && c.a == _color.a) return;
+    _color = c;
+    Changed();
+}
+void Graphic::SetRaycastTarget(bool v) {
+    if (_raycastTarget == v) return;
+    _raycastTarget = v;
+    detail::MarkGraphicsChanged();
+}
+void Graphic::SetMaskable(bool v) {
+    if (_maskable == v) return;
+    _maskable = v;
+    detail::MarkGraphicsChanged();
+}
+
+RectTransform* Graphic::Rect() const {
+    if (!_rect || _rect->IsDestroyed()) _rect = GetComponent<RectTransform>();
+    return _rect;
+}
+
+Canvas* Graphic::GetCanvas() const {
+    if (!_canvasKnown || (_canvas && _canvas->IsDestroyed())) {
+        _canvas = GetComponentInParent<Canvas>(true);
+        _canvasKnown = true;
+    }
+    return _canvas;
+}
+
+const UiMesh& Graphic::Mesh() {
+    if (_meshDirty) {
+        _meshDirty = false;
+        ++_meshRebuilds;
+        _mesh.Clear();
+        PopulateMesh(_mesh);
+        Object& o = object();
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component* c = o.GetComponentAt(i);
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* m = dynamic_cast<IMeshModifier*>(c)) m->ModifyMesh(_mesh);
+        }
+    }
+    return _mesh;
+}
+
+void Graphic::SetVerticesDirty() {
+    if (_meshDirty) return;
+    _meshDirty = true;
+    detail::MarkGraphicsChanged();
+}
+
+void Graphic::PopulateMesh(UiMesh& mesh) {
+    RectTransform* rt = Rect();
+    if (!rt) return;
+    engine::ui::Rect r = rt->GetRect();
+    mesh.AddQuad(r.Min(), r.Max(), _color);
+}
+
+bool Graphic::Raycast(Vector2 screenPoint) const {
+    RectTransform* rt = Rect();
+    if (!rt) return false;
+    Vector2 local;
+    if (!RectTransform::ScreenPointToLocalPoint(*rt, screenPoint, local)) return false;
+    engine::ui::Rect r = rt->GetRect();
+    engine::ui::Rect hit = Rect::MinMax(r.XMin() + _raycastPadding.x, r.YMin() + _raycastPadding.y,
+                                        r.XMax() - _raycastPadding.z, r.YMax() - _raycastPadding.w);
+    return hit.Contains(local);
+}
+
+void Graphic::Awake() { Rect(); }
+void Graphic::OnEnable() {
+    _canvasKnown = false;
+    Changed();
+    if (auto* rt = Rect()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+void Graphic::OnDisable() {
+    detail::MarkGraphicsChanged();
+    _depth = -1;
+    if (auto* rt = Rect(); rt && !rt->IsDestroyed()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+void Graphic::OnTransformParentChanged() {
+    _canvasKnown = false;
+    detail::MarkGraphicsChanged();
+}
+
+// --- Image ----------------------------------------------------------------------
+
+void Image::SetSprite(SpriteRef sprite) {
+    if (sprite == _sprite) return;
+    _sprite = std::move(sprite);
+    Changed();
+    if (auto* rt = Rect()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+}
+void Image::SetType(Type t) {
+    if (_type == t) return;
+    _type = t;
+    Changed();
+}
+void Image::SetFillMethod(FillMethod m) {
+    if (_fillMethod == m) return;
+    _fillMethod = m;
+    Changed();
+}
+void Image::SetFillAmount(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (_fillAmount == v) return;
+    _fillAmount = v;
+    Changed();
+}
+void Image::SetFillClockwise(bool v) {
+    if (_fillClockwise == v) return;
+    _fillClockwise = v;
+    Changed();
+}
+void Image::SetFillOrigin(int v) {
+    if (_fillOrigin == v) return;
+    _fillOrigin = v;
+    Changed();
+}
+void Image::SetPreserveAspect(bool v) {
+    if (_preserveAspect == v) return;
+    _preserveAspect = v;
+    Changed();
+}
+
+void Image::SetNativeSize() {
+    RectTransform* rt = Rect();
+    if (!rt || !_sprite) return;
+    rt->SetSizeWithCurrentAnchors(Axis::Horizontal, _sprite->size.x);
+    rt->SetSizeWithCurrentAnchors(Axis::Vertical, _sprite->size.y);
+}
+
+Rect Image::DrawRect() const {
+    RectTransform* rt = Rect();
+    if (!rt) return {};
+    engine::ui::Rect r = rt->GetRect();
+    if (!_preserveAspect || !_sprite || _sprite->size.x <= 0.0f || _sprite->size.y <= 0.0f || r.width <= 0.0f ||
+        r.height <= 0.0f)
+        return r;
+    float spriteRatio = _sprite->size.x / _sprite->size.y;
+    float rectRatio = r.width / r.height;
+    Vector2 pivot = rt->Pivot();
+    if (spriteRatio > rectRatio) {
+        float h = r.width / spriteRatio;
+        return {r.x, r.y + (r.height - h) * pivot.y, r.width, h};
+    }
+    float w = r.height * spriteRatio;
+    return {r.x + (r.width - w) * pivot.x, r.y, w, r.height};
+}
+
+void Image::PopulateMesh(UiMesh& mesh) {
+    engine::ui::Rect r = DrawRect();
+    if (_type != Type::Filled || _fillAmount >= 1.0f) {
+        mesh.AddQuad(r.Min(), r.Max(), _color);
+        return;
+    }
+    if (_fillAmount <= 0.0f) return;
+    if (_fillMethod == FillMethod::Horizontal) {
+        float w = r.width * _fillAmount;
+        if (_fillOrigin == 1) mesh.AddQuad({r.XMax() - w, r.y}, r.Max(), _color, {1.0f - _fillAmount, 0.0f});
+        else mesh.AddQuad(r.Min(), {r.x + w, r.YMax()}, _color, {0.0f, 0.0f}, {_fillAmount, 1.0f});
+        return;
+    }
+    if (_fillMethod == FillMethod::Vertical) {
+        float h = r.height * _fillAmount;
+        if (_fillOrigin == 1) mesh.AddQuad({r.x, r.YMax() - h}, r.Max(), _color, {0.0f, 1.0f - _fillAmount});
+        else mesh.AddQuad(r.Min(), {r.XMax(), r.y + h}, _color, {0.0f, 0.0f}, {1.0f, _fillAmount});
+        return;
+    }
+    AddRadial(mesh, r);
+}
+
+void Image::AddRadial(UiMesh& mesh, engine::ui::Rect r) const {
+    // A fan around the fill centre, cut to the rect; 64 steps over a full turn.
+    float turn = _fillMethod == FillMethod::Radial360 ? 1.0f : _fillMethod == FillMethod::Radial180 ? 0.5f : 0.25f;
+    Vector2 centre = r.Center();
+    if (_fillMethod == FillMethod::Radial90) centre = r.Min();
+    float startAngle = (_fillOrigin % 4) * 0.5f * std::numbers::pi_v<float> - 0.5f * std::numbers::pi_v<float>;
+    float sweep = 2.0f * std::numbers::pi_v<float> * turn * _fillAmount * (_fillClockwise ? -1.0f : 1.0f);
+    int steps = std::max(1, static_cast<int>(std::ceil(64.0f * turn * _fillAmount)));
+    float radius = std::max(r.width, r.height) * 2.0f;
+    auto at = [&](float a) {
+        Vector2 p{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius};
+        // Clamp the ray end to the rect: a simple cut that keeps the fan inside.
+        float tx = 1.0f, ty = 1.0f;
+        Vector2 d = p - centre;
+        if (d.x > 0) tx = (r.XMax() - centre.x) / d.x;
+        else if (d.x < 0) tx = (r.XMin() - centre.x) / d.x;
+        if (d.y > 0) ty = (r.YMax() - centre.y) / d.y;
+        else if (d.y < 0) ty = (r.YMin() - centre.y) / d.y;
+        float t = std::min(tx, ty);
+        Vector2 q = centre + d * t;
+        UiVertex v{Vector3{q.x, q.y, 0.0f}, _color,
+                   {r.width > 0 ? (q.x - r.x) / r.width : 0.0f, r.height > 0 ? (q.y - r.y) / r.height : 0.0f}, {}};
+        return v;
+    };
+    UiVertex c{Vector3{centre.x, centre.y, 0.0f}, _color,
+               {r.width > 0 ? (centre.x - r.x) / r.width : 0.0f, r.height > 0 ? (centre.y - r.y) / r.height : 0.0f},
+               {}};
+    for (int i = 0; i < steps; ++i) {
+        float a0 = startAngle + sweep * static_cast<float>(i) / static_cast<float>(steps);
+        float a1 = startAngle + sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+        mesh.AddTriangle(c, at(a0), at(a1));
+    }
+}
+
+void Mask::SetShowMaskGraphic(bool v) {
+    if (_showGraphic == v) return;
+    _showGraphic = v;
+    detail::MarkGraphicsChanged();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,168 @@
+#pragma once
+// Text: a graphic that lays out (rich) text in its rect with a real font, so
+// that its size, wrapping, cut and glyph positions are what the window draws.
+//
+// Layout: lines break at '\n'; with wrapping on, also before a word that does
+// not fit (after the last space), and inside a word longer than the line.
+// Advances and kerning come from the font at each character's size. Overflow
+// decides what happens to text past the rect: it runs past (Overflow), or is cut
+// (Truncate) or cut with an ellipsis "…" (Ellipsis) at the rect's width (one
+// line) or after the last line that fits its height. With auto size the largest
+// whole size between the bounds at which everything fits is used.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
+
+namespace engine::ui {
+
+enum class TextOverflow : std::int32_t { Overflow = 0, Ellipsis = 1, Truncate = 2 };
+
+struct GlyphInfo {
+    char32_t cp = 0;
+    Vector2 position{};  // pen position on the baseline, rect space
+    float advance = 0.0f;
+    float size = 0.0f;
+    FontStyle style = FontStyle::Regular;
+    Color color{};
+    bool underline = false;
+    int link = -1;
+    int line = 0;
+    int sourceIndex = -1;  // index among the parsed code points; -1 for the ellipsis
+};
+
+struct LineInfo {
+    float baseline = 0.0f;
+    float ascender = 0.0f;
+    float descender = 0.0f;  // negative
+    float x = 0.0f;          // left edge after alignment
+    float width = 0.0f;
+    int firstGlyph = 0;
+    int glyphCount = 0;
+};
+
+struct TextLayout {
+    std::vector<GlyphInfo> glyphs;
+    std::vector<LineInfo> lines;
+    float size = 0.0f;   // the size used (after auto size)
+    float width = 0.0f;  // widest line
+    float height = 0.0f;
+    bool truncated = false;
+};
+
+class Text : public Graphic, public ILayoutElement {
+public:
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text);
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float size);
+    bool AutoSize() const { return _autoSize; }
+    void SetAutoSize(bool on);
+    float FontSizeMin() const { return _sizeMin; }
+    float FontSizeMax() const { return _sizeMax; }
+    void SetAutoSizeBounds(float min, float max);
+    bool Wrapping() const { return _wrapping; }
+    void SetWrapping(bool on);
+    TextOverflow Overflow() const { return _overflow; }
+    void SetOverflow(TextOverflow o);
+    TextAnchor Alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor a);
+    bool RichTextEnabled() const { return _rich; }
+    void SetRichText(bool on);
+    // Extra space between lines, units.
+    float LineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float v);
+    FontStyle BaseStyle() const { return _baseStyle; }
+    void SetBaseStyle(FontStyle s);
+    // Shows every code point as this character (password fields), 0: off.
+    char32_t MaskCharacter() const { return _mask; }
+    void SetMaskCharacter(char32_t c);
+    const Font& GetFont() const { return *_font; }
+    void SetFont(std::shared_ptr<Font> font);
+
+    // The layout for the current rect (computed when something changed).
+    const TextLayout& Layout();
+    float FontSizeUsed() { return Layout().size; }
+    bool IsTruncated() { return Layout().truncated; }
+    // What shows: the laid out code points as UTF-8 (ellipsis included, tags removed).
+    std::string VisibleText();
+    // The parsed code points (tags removed, before any cut).
+    const std::vector<RichChar>& Characters();
+    const std::vector<std::string>& LinkIds();
+
+    // The link under a screen point: its index, or -1.
+    int FindIntersectingLink(Vector2 screenPoint);
+    // The link id under a screen point, "" when none.
+    std::string LinkAt(Vector2 screenPoint);
+
+    // Caret place before the character at index (0..count), rect space: x, the
+    // line's baseline and its height.
+    struct CaretPlace {
+        float x = 0.0f;
+        float baseline = 0.0f;
+        float ascender = 0.0f;
+        float descender = 0.0f;
+    };
+    CaretPlace CaretAt(int index);
+    // The character index nearest a point in rect space.
+    int IndexAt(Vector2 local);
+
+    // Lays out again at the next use (a canvas whose scale settled asks every text).
+    void MarkChanged();
+    std::uint64_t LayoutBuilds() const { return _layoutBuilds; }
+
+    // Sizes without a box: the unwrapped width, and the height at the rect's width.
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
+    float MinWidth() const override { return 0.0f; }
+    float MinHeight() const override { return 0.0f; }
+    // Width and height the text needs at a given width (infinite: one line per paragraph).
+    Vector2 PreferredValues(float width);
+
+    void OnRectTransformDimensionsChange() override;
+
+protected:
+    void PopulateMesh(UiMesh& mesh) override;
+
+private:
+    void TextChanged();
+    void EnsureParsed() const;
+    // wrapWidth: where lines wrap (infinite: never); box: the rect size for cuts and alignment.
+    void LayoutAt(float size, float wrapWidth, Vector2 box, bool cut, TextLayout& out) const;
+    bool Fits(float size, Vector2 box) const;
+    float CharSize(const RichChar& c, float size) const;
+
+    std::string _text;
+    float _fontSize = 18.0f;
+    bool _autoSize = false;
+    float _sizeMin = 10.0f, _sizeMax = 72.0f;
+    bool _wrapping = true;
+    TextOverflow _overflow = TextOverflow::Overflow;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+    bool _rich = true;
+    float _lineSpacing = 0.0f;
+    FontStyle _baseStyle = FontStyle::Regular;
+    char32_t _mask = 0;
+    std::shared_ptr<Font> _font = Font::Default();
+
+    mutable bool _parsed = false;
+    mutable std::vector<RichChar> _chars;
+    mutable std::vector<std::string> _links;
+    bool _layoutValid = false;
+    Vector2 _layoutRectSize{};
+    TextLayout _layout;
+    mutable TextLayout _scratch;
+    mutable TextLayout _raw;
+    // Preferred sizes, kept until the text or its settings change.
+    mutable bool _preferredWidthValid = false;
+    mutable float _preferredWidth = 0.0f;
+    mutable float _preferredHeightAt = -1.0f;
+    mutable float _preferredHeight = 0.0f;
+    std::uint64_t _layoutBuilds = 0;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,25 @@
+#include "protocol/handlers/HandlerList.h"
+
+#include "protocol/handlers/AccountHandlers.h"
+#include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/ProgressionHandlers.h"
+#include "protocol/handlers/WorldHandlers.h"
+
+namespace QELT::Network::Handlers {
+namespace {
+
+// One line per message family.
+constexpr FamilyRegistration Families[] = {
+    RegisterAccountHandlers,      // account replies, action results, cheat state, own ship data
+    RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
+    RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
+    RegisterCombatHandlers,       // hit events
+};
+
+}  // namespace
+
+void RegisterAllHandlers(NetworkHandlerContext& context, const HandlerSink& sink) {
+    for (FamilyRegistration family : Families) family(context, sink);
+}
+
+}  // namespace QELT::Network::Handlers

@@ -1,0 +1,127 @@
+#include "protocol/handlers/WorldHandlers.h"
+
+#include "effects/WreckChannelVfx.h"
+#include "engine/Log.h"
+#include "protocol/WorldPackets.h"
+#include "state/LocalPlayerCache.h"
+#include "world/DayNightCycle.h"
+#include "world/NetworkEntityManager.h"
+
+namespace QELT::Network::Handlers {
+
+using engine::Log;
+using engine::transport::ByteReader;
+
+namespace {
+
+// Decodes the record, then applies it to the entity manager; without one the
+// message is dropped with the handler's warning.
+template <class T, class Apply>
+void ApplyToEntityManager(NetworkHandlerContext& context, ByteReader& reader, const char* missingWarning, Apply apply) {
+    const auto record = ReadRecord<T>(reader);
+    World::NetworkEntityManager* manager = context.EntityManager.Get();
+    if (!manager) {
+        Log::Warning(missingWarning);
+        return;
+    }
+    apply(*manager, record);
+}
+
+// Player ids are above 0; the context holds -1 until the scene is bound,
+// which must not make a computer-controlled ship with id -1 the own one.
+bool IsOwnId(const NetworkHandlerContext& context, std::int32_t id) {
+    return context.LocalPlayerId > 0 && id == context.LocalPlayerId;
+}
+
+}  // namespace
+
+void TrajectoryUpdateHandler::Handle(ByteReader& reader) {
+    ApplyToEntityManager<Packets::TrajectoryUpdate>(
+        _context, reader, "[TrajectoryUpdateHandler] NetworkEntityManager not found",
+        [](World::NetworkEntityManager& manager, const auto& update) { manager.UpdateEntityTrajectory(update); });
+}
+
+void EntityEnterAOIHandler::Handle(ByteReader& reader) {
+    const auto entry = ReadRecord<Packets::EntityEnterAOI>(reader);
+    World::NetworkEntityManager* manager = _context.EntityManager.Get();
+    if (_context.IsGameplaySceneBound && manager) {
+        manager->SpawnRemotePlayer(entry);
+        return;
+    }
+    _context.QueueEntityEnterAOI(entry);
+}
+
+void EntityLeaveAOIHandler::Handle(ByteReader& reader) {
+    ApplyToEntityManager<Packets::EntityLeaveAOI>(
+        _context, reader, "[EntityLeaveAOIHandler] NetworkEntityManager not found",
+        [](World::NetworkEntityManager& manager, const auto& leave) { manager.DespawnRemotePlayer(leave); });
+}
+
+void BulkNpcClearHandler::Handle(ByteReader& reader) {
+    ApplyToEntityManager<Packets::BulkNpcClear>(
+        _context, reader, "[BulkNpcClearHandler] NetworkEntityManager not found",
+        [](World::NetworkEntityManager& manager, const auto& clear) { manager.DespawnEntities(clear.EntityIds); });
+}
+
+void EntityNameUpdateHandler::Handle(ByteReader& reader) {
+    const auto update = ReadRecord<Packets::EntityNameUpdate>(reader);
+    if (update.DisplayName.empty()) return;
+    if (IsOwnId(_context, update.EntityId)) {
+        State::LocalPlayerCache::SetPlayerName(update.DisplayName);
+    }
+    if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {
+        manager->UpdateDisplayName(update.EntityId, update.DisplayName);
+    }
+}
+
+void NearestPortChannelStateHandler::Handle(ByteReader& reader) {
+    const auto state = ReadRecord<Packets::NearestPortChannelState>(reader);
+    World::NetworkEntityManager* manager = _context.EntityManager.Get();
+    World::NetworkShipController* ship = manager ? manager->GetEntity(state.PlayerId) : nullptr;
+    if (!ship) return;
+    ship->SetPortChannel(state.Phase == Packets::NearestPortChannelPhase::Channeling ? state.RemainingMs : 0);
+    if (state.Phase == Packets::NearestPortChannelPhase::Departing && !ship->isLocalPlayer) {
+        manager->StartRemotePortDepart(*ship);
+    }
+}
+
+void WreckChannelVisualHandler::Handle(ByteReader& reader) {
+    using State = Packets::WreckChannelVisualState;
+    const auto visual = ReadRecord<Packets::WreckChannelVisual>(reader);
+    // The own salvage is shown from WreckLootUpdate.
+    if (IsOwnId(_context, visual.LooterId)) return;
+    switch (visual.State) {
+        case State::Looted:
+        case State::Ended:
+            Effects::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
+            return;
+        case State::Started: {
+            World::NetworkEntityManager* manager = _context.EntityManager.Get();
+            World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
+            World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
+            if (wreck && looter) {
+                Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->object(), &looter->object(),
+                                                      static_cast<float>(visual.RemainingMs) / 1000.0f);
+            }
+            return;
+        }
+    }
+}
+
+void DayNightCycleInfoHandler::Handle(ByteReader& reader) {
+    const auto info = ReadRecord<Packets::DayNightCycleInfo>(reader);
+    if (World::DayNightCycle* cycle = World::DayNightCycle::Instance()) cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
+}
+
+void RegisterWorldHandlers(NetworkHandlerContext& context, const HandlerSink& sink) {
+    sink(PacketType::TrajectoryUpdate, std::make_unique<TrajectoryUpdateHandler>(context));
+    sink(PacketType::EntityEnterAOI, std::make_unique<EntityEnterAOIHandler>(context));
+    sink(PacketType::EntityLeaveAOI, std::make_unique<EntityLeaveAOIHandler>(context));
+    sink(PacketType::BulkNpcClear, std::make_unique<BulkNpcClearHandler>(context));
+    sink(PacketType::EntityNameUpdate, std::make_unique<EntityNameUpdateHandler>(context));
+    sink(PacketType::NearestPortChannelState, std::make_unique<NearestPortChannelStateHandler>(context));
+    sink(PacketType::WreckChannelVisual, std::make_unique<WreckChannelVisualHandler>(context));
+    sink(PacketType::DayNightCycleInfo, std::make_unique<DayNightCycleInfoHandler>());
+}
+
+}  // namespace QELT::Network::Handlers

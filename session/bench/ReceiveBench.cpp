@@ -1,0 +1,230 @@
+// The receive path per datagram: a sealed movement message (TrajectoryUpdate)
+// opened, its type read, dispatched through the table to the real movement
+// handler, decoded and applied to a ship of the world (the entity manager's
+// lookup, the segment checks, the ship following its segment), against the
+// bare ChaCha20-Poly1305 open of the same datagram's ciphertext and the
+// envelope open alone. Reported as ratios to the bare AEAD call.
+#include <benchmark/benchmark.h>
+
+#include <sodium.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "engine/transport/ByteWriter.h"
+#include "engine/transport/MemoryTransport.h"
+#include "net/ClientConfig.h"
+#include "net/NetworkClient.h"
+#include "net/crypto/CryptoPrimitives.h"
+#include "net/crypto/CryptoSelfTest.h"
+#include "net/crypto/Hellos.h"
+#include "net/crypto/PinnedServerKeys.h"
+#include "net/crypto/SecureChannelResponder.h"
+#include "net/crypto/SessionCrypto.h"
+#include "protocol/WorldPackets.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
+
+// Every heap allocation of the process is counted, to show allocations per datagram.
+namespace {
+std::atomic<std::int64_t> g_allocations{0};
+}
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace transport = engine::transport;
+namespace Crypto = QELT::Network::Crypto;
+using QELT::Network::NetworkClient;
+using QELT::Network::PacketType;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t Batch = 1 << 14;  // datagrams sealed ahead (each opens once: replay window)
+
+constexpr std::int32_t ShipId = 1234;
+
+Bytes TrajectoryPlaintext(PacketType type = PacketType::TrajectoryUpdate) {
+    QELT::Network::Packets::TrajectoryUpdate update;
+    update.PlayerId = ShipId;
+    update.CurrentPos = {10.5f, -3.25f};
+    update.EndPos = {40.0f, 12.0f};
+    update.NewSpeed = 7.5f;
+    update.Timestamp = 1704067200123;
+    update.AckCommandMs = 1704067200001;
+    transport::ByteWriter w;
+    w.WriteU16(static_cast<std::uint16_t>(type));
+    update.Serialize(w);
+    return w.Bytes();
+}
+
+// Seals the next batch of datagrams on the server's session.
+void SealBatch(Crypto::SessionCrypto& server, const Bytes& plain, std::vector<Bytes>& out) {
+    out.resize(Batch);
+    for (auto& d : out) {
+        d.resize(Crypto::SessionCrypto::SealedSize(plain.size()));
+        server.Seal(1, plain, d);
+    }
+}
+
+// Baseline: libsodium's decrypt of the same ciphertext length.
+void BareAeadOpen(benchmark::State& state) {
+    Crypto::CryptoPrimitives::EnsureInitialised();
+    const Bytes plain = TrajectoryPlaintext();
+    std::vector<std::uint8_t> key(32, 7), nonce(12, 1), aad(12, 2), cipher(plain.size() + 16), out(plain.size());
+    unsigned long long written = 0;
+    crypto_aead_chacha20poly1305_ietf_encrypt(cipher.data(), &written, plain.data(), plain.size(), aad.data(),
+                                              aad.size(), nullptr, nonce.data(), key.data());
+    for (auto _ : state) {
+        unsigned long long opened = 0;
+        int rc = crypto_aead_chacha20poly1305_ietf_decrypt(out.data(), &opened, nullptr, cipher.data(), cipher.size(),
+                                                           aad.data(), aad.size(), nonce.data(), key.data());
+        benchmark::DoNotOptimize(rc);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel("baseline");
+}
+BENCHMARK(BareAeadOpen);
+
+// The envelope open alone (header, replay window, AEAD) into a reused buffer.
+void EnvelopeOpen(benchmark::State& state) {
+    auto [client, server] = Crypto::CryptoSelfTest::MakePair();
+    const Bytes plain = TrajectoryPlaintext();
+    std::vector<Bytes> datagrams;
+    Bytes opened;
+    std::size_t next = Batch;
+    for (auto _ : state) {
+        if (next == Batch) {
+            state.PauseTiming();
+            SealBatch(*server, plain, datagrams);
+            next = 0;
+            state.ResumeTiming();
+        }
+        Crypto::EnvelopeReject reject{};
+        benchmark::DoNotOptimize(client->OpenInto(datagrams[next++], opened, reject));
+    }
+}
+BENCHMARK(EnvelopeOpen);
+
+// A server listener that completes the handshake and keeps the server session.
+class BenchServer final : public transport::IEventListener {
+public:
+    BenchServer() {
+        Crypto::CryptoPrimitives::RandomBytes(seed);
+        responder.emplace(0, std::span<const std::uint8_t, 32>(seed));
+    }
+    std::array<std::uint8_t, 32> seed{};
+    std::optional<Crypto::SecureChannelResponder> responder;
+    std::unique_ptr<Crypto::SessionCrypto> session;
+    void OnConnectionRequest(transport::IConnectionRequest& r) override { r.Accept(); }
+    void OnPacketReceived(transport::IPeer& p, std::span<const std::uint8_t> payload, std::uint8_t,
+                          transport::DeliveryMethod) override {
+        if (session || payload.empty() || payload[0] != Crypto::ClientHelloPacketType) return;
+        auto hello = Crypto::ClientHello::TryRead(payload.subspan(1));
+        if (!hello) return;
+        auto result = responder->Respond(*hello);
+        session = std::move(result.Session);
+        p.Send(result.Hello->ToDatagram(), transport::DeliveryMethod::ReliableOrdered);
+    }
+};
+
+// The whole receive path of NetworkClient: open, read the type, dispatch, decode,
+// apply to the ship in the world.
+void ClientReceivePath(benchmark::State& state) {
+    engine::LogSink previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
+    {
+        engine::TestEngine eng;
+        transport::MemoryNetwork net;
+        auto server = std::make_shared<BenchServer>();
+        QELT::Network::ClientConfig config;
+        Crypto::PinnedKey key{};
+        const auto& pub = server->responder->SigningPublicKey();
+        std::copy(pub.begin(), pub.end(), key.begin());
+        config.pinnedServerKeys[0] = Crypto::CryptoPrimitives::ToHex(key);
+        QELT::Network::ClientConfig::SetCurrent(config);
+        auto serverManager = net.CreateServer(server);
+        serverManager->Start("127.0.0.1", 9050);
+        NetworkClient::SetTransportFactory([&](std::shared_ptr<transport::IEventListener> l,
+                                               transport::TransportSettings s) { return net.CreateClient(l, s); });
+        engine::Object* root = engine::Object::Create("Net");
+        auto* client = root->AddComponent<NetworkClient>();
+        // The world: an entity manager with the ship the segments move.
+        engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& ship) {
+            ship.AddComponent<QELT::World::NetworkShipController>();
+            ship.AddComponent<QELT::World::ShipAppearanceManager>();
+        });
+        auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
+        entities->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
+        QELT::Network::Packets::EntityEnterAOI enter;
+        enter.EntityId = ShipId;
+        enter.Position = {10.5f, -3.25f};
+        enter.Destination = {40.0f, 12.0f};
+        enter.Speed = 7.5f;
+        entities->SpawnRemotePlayer(enter);
+        client->RegisterEntityManager(entities);
+        QELT::World::NetworkShipController* ship = entities->GetEntity(ShipId);
+        client->ConnectToServer("127.0.0.1", 9050);
+        for (int i = 0; i < 200 && !client->Signals().ChannelReady; ++i) {
+            net.Advance(10);
+            serverManager->Poll();
+            eng.Step(0.01);
+        }
+        if (!ship) {
+            state.SkipWithError("ship not spawned");
+        } else if (!client->Signals().ChannelReady || !server->session) {
+            state.SkipWithError("handshake did not complete");
+        } else {
+            const Bytes plain = TrajectoryPlaintext();
+            const int countBefore = ship->TrajectoryCount();
+            std::vector<Bytes> datagrams;
+            std::size_t next = Batch;
+            // One datagram first: the reused plaintext buffer takes its size.
+            SealBatch(*server->session, plain, datagrams);
+            client->OnPacketReceived(datagrams[0]);
+            next = 1;
+            std::int64_t allocations = 0;
+            std::int64_t datagramsSeen = 0;
+            for (auto _ : state) {
+                if (next == Batch) {
+                    state.PauseTiming();
+                    SealBatch(*server->session, plain, datagrams);
+                    next = 0;
+                    state.ResumeTiming();
+                }
+                const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+                client->OnPacketReceived(datagrams[next++]);
+                allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                ++datagramsSeen;
+            }
+            state.counters["allocs_per_datagram"] =
+                datagramsSeen ? static_cast<double>(allocations) / static_cast<double>(datagramsSeen) : 0.0;
+            if (ship->TrajectoryCount() - countBefore != datagramsSeen + 1) {
+                state.SkipWithError("movement messages did not reach the ship");
+            }
+        }
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+        serverManager->Stop();
+        NetworkClient::ResetTransportFactory();
+        QELT::Network::ClientConfig::SetCurrent({});
+    }
+    engine::Log::SetSink(previous);
+}
+BENCHMARK(ClientReceivePath);
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The session coordinator against the local development server over real
+// loopback UDP (ENet): from the login scene's start to the own ship in the
+// world, and back to the login scene when the server goes away.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
+#include "session/ClientSessionCoordinator.h"
+#include "session/Scenes.h"
+#include "testing/EndToEnd.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+
+namespace {
+
+using QELT::Network::ClientSessionCoordinator;
+using QELT::Network::ClientSessionState;
+
+class CoordinatorLoopbackTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    QELT::Testing::ClientEnvironment environment;
+    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
+
+    void SetUp() override {
+        QELT::Testing::LocalServerConfig config;
+        config.ListenAddress = "127.0.0.1";
+        config.NpcCount = 0;
+        QELT::Testing::LocalAccountSeed account;
+        account.Email = "dev@localhost";
+        account.Password = "dev-password";
+        account.Nickname = "Developer";
+        account.PlayerId = 1;
+        config.Accounts.push_back(account);
+        server = std::make_unique<QELT::Testing::LocalServer>(config);
+        ASSERT_TRUE(server->Start(0)) << log.AllText();
+        stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
+        engine::SceneManager::LoadScene(QELT::LoginSceneName);
+        eng.Step(0.0);
+    }
+
+    void TearDown() override { server->Stop(); }
+};
+
+TEST_F(CoordinatorLoopbackTest, LoginFromTheLoginSceneIntoTheWorldAndBack) {
+    ClientSessionCoordinator* coord = ClientSessionCoordinator::Instance();
+    ASSERT_NE(coord, nullptr);
+    std::vector<ClientSessionState> states;
+    coord->OnStateChanged.Subscribe([&](ClientSessionState s) { states.push_back(s); });
+    coord->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(), false);
+    ASSERT_TRUE(stepper->Until([&] { return coord->State() == ClientSessionState::GameplayReady; }, 8.0))
+        << log.AllText();
+    EXPECT_EQ(states.front(), ClientSessionState::Connecting);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainScene");
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    ASSERT_NE(entities, nullptr);
+    ASSERT_NE(entities->LocalPlayer(), nullptr);
+    EXPECT_EQ(entities->LocalPlayer()->networkPlayerId, 1);
+    EXPECT_TRUE(entities->LocalPlayer()->IsReadyToPlay());
+    EXPECT_EQ(log.AllText().find("dev-password"), std::string::npos);
+
+    // The server's end of the session returns the coordinator to the login scene.
+    server->Stop();
+    ASSERT_TRUE(stepper->Until([&] { return coord->State() == ClientSessionState::LoginIdle; }, 8.0))
+        << log.AllText();
+    stepper->Step();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene");
+}
+
+}  // namespace

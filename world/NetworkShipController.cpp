@@ -31,6 +31,17 @@ void NetworkShipController::OnLocalPlayerKilled() {
     Log::Info(Format("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId));
 }
 
+void NetworkShipController::OnLocalPlayerRespawned(bool /*afterDeath*/) {
+    // The health mirror and the regeneration timer that a respawn after a
+    // death also resets come with the ship's health system.
+    _isDead = false;
+    if (_hullHidden) {
+        _hullHidden = false;
+        object().SetLocalScale(engine::Vector3{1.0f, 1.0f, 1.0f});
+    }
+    Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
+}
+
 void NetworkShipController::HideSunkHull() {
     if (isLocalPlayer && _isDead) {
         _hullHidden = true;

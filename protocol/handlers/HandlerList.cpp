@@ -2,6 +2,7 @@
 
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
@@ -14,6 +15,7 @@ constexpr FamilyRegistration Families[] = {
     RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
     RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
     RegisterCombatHandlers,       // hit events
+    RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, the match, results, history
 };
 
 }  // namespace

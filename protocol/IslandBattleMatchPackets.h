@@ -372,12 +372,7 @@ struct IslandBattleExitTeleport {
 };
 
 // 153, to server: the player's island-battle history. Empty body.
-struct IslandBattleHistoryRequest {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IslandBattleHistoryRequest&) const = default;
-};
+struct IslandBattleHistoryRequest : EmptyRecord {};
 
 // One battle the player took part in (row of 154).
 struct IbHistoryEntry {

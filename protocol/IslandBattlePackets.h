@@ -248,12 +248,7 @@ struct IbRulesInfo {
 };
 
 // 91, to server: the events that concern the player, recent results, rules. Empty body.
-struct IslandBattleStateRequest {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IslandBattleStateRequest&) const = default;
-};
+struct IslandBattleStateRequest : EmptyRecord {};
 
 // 92, to client: the answer to 91.
 struct IslandBattleStateResponse {
@@ -305,12 +300,7 @@ struct IslandBattleRegisterResult {
 };
 
 // 95, to server: the island-battle guild rankings. Empty body.
-struct IslandBattleRankingRequest {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IslandBattleRankingRequest&) const = default;
-};
+struct IslandBattleRankingRequest : EmptyRecord {};
 
 // One guild of a season day's ranking.
 struct RankingEntry {
@@ -513,20 +503,10 @@ struct IslandBattleRosterResult {
 };
 
 // 155, to client: the island-battle state held is out of date. Empty body.
-struct IslandBattleStateStale {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IslandBattleStateStale&) const = default;
-};
+struct IslandBattleStateStale : EmptyRecord {};
 
 // 215, to server: the guild's challenges. Empty body.
-struct IbChallengeListRequest {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IbChallengeListRequest&) const = default;
-};
+struct IbChallengeListRequest : EmptyRecord {};
 
 // A map allowed for challenges, with the team size on it.
 struct IbChallengeMap {
@@ -715,11 +695,6 @@ struct IbChallengeResult {
 };
 
 // 221, to client: the guild's challenges changed. Empty body.
-struct IbChallengeNotify {
-    template <class Io>
-    void Fields(Io&) {}
-    QELT_RECORD_IO
-    bool operator==(const IbChallengeNotify&) const = default;
-};
+struct IbChallengeNotify : EmptyRecord {};
 
 }  // namespace QELT::Network::Packets

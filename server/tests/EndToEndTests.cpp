@@ -42,6 +42,7 @@
 #include "ui/Loc.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -412,11 +413,10 @@ protected:
     }
     void SignUpAndEnter(std::uint8_t side) {
         std::optional<Packets::IslandBattleSignupResult> signup;
-        const auto t = Meta::OnSignupResult.Subscribe([&](const auto& r) { signup = r; });
+        const auto t = QELT::Testing::Listen(Meta::OnSignupResult, [&](const auto& r) { signup = r; });
         Meta::SendSignup(QELT::Testing::LocalServerIslandBattle::EventId, side, true);
         ASSERT_TRUE(Follow([&] { return signup.has_value() && Match::PanelMode() == Packets::IbPanelMode::CanEnter; }))
             << log.AllText();
-        Meta::OnSignupResult.Unsubscribe(t);
         EXPECT_TRUE(signup->Success);
         Match::SendEntryAction(Packets::IbEntryAction::Enter);
         ASSERT_TRUE(Follow([] { return Match::InMatch(); })) << log.AllText();
@@ -496,13 +496,12 @@ TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
     StartBattleServer(10000, 60000);  // the player leaves during the freeze time
     SignUpAndEnter(1);
     std::vector<Packets::IbEntryAction> acks;
-    const auto t = Match::OnEntryAck.Subscribe([&](Packets::IbEntryAction a) { acks.push_back(a); });
+    const auto t = QELT::Testing::Listen(Match::OnEntryAck, [&](Packets::IbEntryAction a) { acks.push_back(a); });
     Match::SendEntryAction(Packets::IbEntryAction::BeginExit);
     ASSERT_TRUE(Follow([] { return Match::PanelMode() == Packets::IbPanelMode::Leaving; })) << log.AllText();
     EXPECT_TRUE(Match::LocalInBattle());
     ASSERT_TRUE(Follow([] { return !Match::InMatch(); })) << log.AllText();
     ASSERT_TRUE(Follow([] { return Match::PanelMode() == Packets::IbPanelMode::Hidden; }));
-    Match::OnEntryAck.Unsubscribe(t);
 
     EXPECT_EQ(acks, (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::BeginExit}));
     EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "out"}));

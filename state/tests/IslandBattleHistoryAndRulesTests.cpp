@@ -8,6 +8,7 @@
 #include "state/IslandBattleReasonText.h"
 #include "state/IslandBattleRules.h"
 #include "state/tests/StateTestSupport.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(IbHistoryTest, ScoreboardRequestsAreThrottledPerBattleAndSkippedOnceCache
     EXPECT_EQ(recorder.Last<Packets::IslandBattleLastResultRequest>().EventId, 42);
 
     std::vector<std::int64_t> cached;
-    const auto t = History::OnScoreboard.Subscribe([&](std::int64_t id) { cached.push_back(id); });
+    const auto t = QELT::Testing::Listen(History::OnScoreboard, [&](std::int64_t id) { cached.push_back(id); });
     History::HandleResult(Scoreboard(42));
     Packets::IslandBattleLastResultResponse out;
     ASSERT_TRUE(History::TryGetScoreboard(42, out));
@@ -64,7 +65,6 @@ TEST_F(IbHistoryTest, ScoreboardRequestsAreThrottledPerBattleAndSkippedOnceCache
     History::RequestScoreboard(42);
     EXPECT_EQ(Asked(), 3u);
     EXPECT_EQ(cached, (std::vector<std::int64_t>{42}));
-    History::OnScoreboard.Unsubscribe(t);
 }
 
 TEST_F(IbHistoryTest, OnlyResultsWithAnEventIdAreCached) {
@@ -94,7 +94,7 @@ TEST_F(IbHistoryTest, ClaimPendingTakesOnlyOutstandingRequests) {
 TEST_F(IbHistoryTest, HistoryListIsGuardedAndReplacedWhole) {
     MakeClient();
     int lists = 0;
-    const auto t = History::OnList.Subscribe([&] { ++lists; });
+    const auto t = QELT::Testing::Listen(History::OnList, [&] { ++lists; });
     History::RequestList();
     History::RequestList();
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleHistoryRequest), 1u);
@@ -106,7 +106,6 @@ TEST_F(IbHistoryTest, HistoryListIsGuardedAndReplacedWhole) {
     EXPECT_EQ(lists, 2);
     History::RequestList();
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleHistoryRequest), 2u);
-    History::OnList.Unsubscribe(t);
 }
 
 TEST_F(IbHistoryTest, ResetForgetsListScoreboardsAndPendingRequests) {

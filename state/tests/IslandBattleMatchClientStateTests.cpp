@@ -13,6 +13,7 @@
 #include "state/IslandBattleMatchClientState.h"
 #include "state/tests/StateTestSupport.h"
 #include "ui/Loc.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -95,13 +96,12 @@ TEST_F(IslandBattleMatchTest, ForceCombatStartedOnlyEndsARunningFreezeTime) {
 
     Match::OnTeleport(Teleport(false));
     int lockChanges = 0;
-    const auto t = Match::TravelLockChanged.Subscribe([&] { ++lockChanges; });
+    const auto t = QELT::Testing::Listen(Match::TravelLockChanged, [&] { ++lockChanges; });
     Match::ForceCombatStarted();
     EXPECT_TRUE(Match::CombatStarted());
     EXPECT_EQ(Match::EndsAtMs(), 2000);
     Match::ForceCombatStarted();
     EXPECT_EQ(lockChanges, 1);
-    Match::TravelLockChanged.Unsubscribe(t);
 }
 
 // Map 7 is the battle's map; the panel lets the player reach 7, 8 and 9.
@@ -229,18 +229,17 @@ TEST_F(IslandBattleMatchTest, ScoreboardIsAskedForAtMostOncePerTenSecondsWhileUn
 
     // An answer ends the wait: the next ask goes out at once.
     int stored = 0;
-    const auto t = Match::OnLastResult.Subscribe([&] { ++stored; });
+    const auto t = QELT::Testing::Listen(Match::OnLastResult, [&] { ++stored; });
     Match::SetLastResult(Result());
     EXPECT_EQ(stored, 1);
     EXPECT_FALSE(Match::IsLastResultPending());
     Match::RequestLastResult();
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleLastResultRequest), 3u);
-    Match::OnLastResult.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMatchTest, UnawaitedAndForeignAnswersAreNotStored) {
     int stored = 0;
-    const auto t = Match::OnLastResult.Subscribe([&] { ++stored; });
+    const auto t = QELT::Testing::Listen(Match::OnLastResult, [&] { ++stored; });
     Match::SetLastResult(Result());
     EXPECT_FALSE(Match::LastResult().HasResult);
 
@@ -254,7 +253,6 @@ TEST_F(IslandBattleMatchTest, UnawaitedAndForeignAnswersAreNotStored) {
     Match::RequestLastResult();
     EXPECT_TRUE(Match::IsLastResultPending());
     EXPECT_TRUE(recorder.sent.empty());
-    Match::OnLastResult.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMatchTest, ResultsPanelAsksOncePerResultsWindow) {
@@ -355,7 +353,7 @@ TEST_F(IslandBattleMatchTest, ResetEndsTheFinaleAndExitDoesNot) {
 TEST_F(IslandBattleMatchTest, FailedEntryShowsTheReasonTextAndEveryResultIsAcknowledged) {
     MakeChat();
     std::vector<Packets::IbEntryAction> acks;
-    const auto t = Match::OnEntryAck.Subscribe([&](Packets::IbEntryAction a) { acks.push_back(a); });
+    const auto t = QELT::Testing::Listen(Match::OnEntryAck, [&](Packets::IbEntryAction a) { acks.push_back(a); });
     Match::OnEntryResult(0, true, 0);
     Match::OnEntryResult(1, false, 26);
     Match::OnEntryResult(2, false, 200);
@@ -363,7 +361,6 @@ TEST_F(IslandBattleMatchTest, FailedEntryShowsTheReasonTextAndEveryResultIsAckno
                                                          Packets::IbEntryAction::CancelExit}));
     EXPECT_EQ(chat->SystemLines(), (std::vector<std::string>{QELT::UI::Loc::L("ib.entry.in_combat"),
                                                              QELT::UI::Loc::L("ib.reason.failed")}));
-    Match::OnEntryAck.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMatchTest, EntryActionsAreSentEveryTime) {

@@ -7,6 +7,7 @@
 
 #include "state/IslandBattleMetaClientState.h"
 #include "state/tests/StateTestSupport.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(IslandBattleMetaTest, StateRequestIsGuardedUntilTheReply) {
     MakeClient();
     recorder.Capture<Packets::IslandBattleStateResponse>();
     int states = 0;
-    const auto t = Meta::OnState.Subscribe([&](const Packets::IslandBattleStateResponse&) { ++states; });
+    const auto t = QELT::Testing::Listen(Meta::OnState, [&](const Packets::IslandBattleStateResponse&) { ++states; });
     Meta::SendStateRequest();
     Meta::SendStateRequest();
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleStateRequest), 1u);
@@ -262,7 +263,6 @@ TEST_F(IslandBattleMetaTest, StateRequestIsGuardedUntilTheReply) {
     Advance(0.2);
     Meta::SendStateRequest();
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleStateRequest), 3u);
-    Meta::OnState.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMetaTest, ActionsAreNeverHeldBack) {
@@ -291,7 +291,7 @@ TEST_F(IslandBattleMetaTest, ActionsAreNeverHeldBack) {
 TEST_F(IslandBattleMetaTest, QueuedChallengeListGoesOutOnceBeforeTheReplyIsAnnounced) {
     MakeClient();
     std::vector<std::size_t> sentWhenAnnounced;
-    const auto t = Meta::OnChallenges.Subscribe([&](const Packets::IbChallengeListResponse&) {
+    const auto t = QELT::Testing::Listen(Meta::OnChallenges, [&](const Packets::IbChallengeListResponse&) {
         sentWhenAnnounced.push_back(recorder.Count(PacketType::IbChallengeListRequest));
     });
     Meta::SendChallengeListRequest();
@@ -305,12 +305,11 @@ TEST_F(IslandBattleMetaTest, QueuedChallengeListGoesOutOnceBeforeTheReplyIsAnnou
     EXPECT_TRUE(Meta::ChallengesInFlight());  // the re-send began the guard again
     Meta::HandleChallenges({});
     EXPECT_EQ(recorder.Count(PacketType::IbChallengeListRequest), 2u);
-    Meta::OnChallenges.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMetaTest, RateLimitedListNeverReplacesAKeptOne) {
     std::vector<std::size_t> announcedIncoming;
-    const auto t = Meta::OnChallenges.Subscribe(
+    const auto t = QELT::Testing::Listen(Meta::OnChallenges, 
         [&](const Packets::IbChallengeListResponse& r) { announcedIncoming.push_back(r.Incoming.size()); });
     Packets::IbChallengeListResponse limited;
     limited.ReasonCode = 27;
@@ -326,24 +325,23 @@ TEST_F(IslandBattleMetaTest, RateLimitedListNeverReplacesAKeptOne) {
     EXPECT_EQ(announcedIncoming, (std::vector<std::size_t>{0, 3, 3}));
     EXPECT_EQ(Meta::LastChallenges().ReasonCode, 0);
     EXPECT_EQ(Meta::LastChallenges().Incoming.size(), 3u);
-    Meta::OnChallenges.Unsubscribe(t);
 }
 
 TEST_F(IslandBattleMetaTest, AnswersAndNoticesAreOnlyAnnounced) {
     std::vector<std::string> seen;
-    const auto a = Meta::OnRegisterResult.Subscribe([&](const Packets::IslandBattleRegisterResult& r) {
+    const auto a = QELT::Testing::Listen(Meta::OnRegisterResult, [&](const Packets::IslandBattleRegisterResult& r) {
         seen.push_back("register " + std::to_string(r.Success) + std::to_string(r.Register) + std::to_string(r.ReasonCode));
     });
-    const auto b = Meta::OnSignupResult.Subscribe([&](const Packets::IslandBattleSignupResult& r) {
+    const auto b = QELT::Testing::Listen(Meta::OnSignupResult, [&](const Packets::IslandBattleSignupResult& r) {
         seen.push_back("signup " + std::to_string(r.Success) + std::to_string(r.Register) + std::to_string(r.ReasonCode));
     });
-    const auto c = Meta::OnRosterResult.Subscribe(
+    const auto c = QELT::Testing::Listen(Meta::OnRosterResult, 
         [&](const Packets::IslandBattleRosterResult& r) { seen.push_back("roster " + std::to_string(r.ReasonCode)); });
-    const auto d = Meta::OnChallengeResult.Subscribe([&](const Packets::IbChallengeResult& r) {
+    const auto d = QELT::Testing::Listen(Meta::OnChallengeResult, [&](const Packets::IbChallengeResult& r) {
         seen.push_back("challenge " + std::to_string(r.Action) + "/" + std::to_string(r.ReasonCode));
     });
-    const auto e = Meta::OnStateStale.Subscribe([&] { seen.push_back("state stale"); });
-    const auto f = Meta::OnChallengesStale.Subscribe([&] { seen.push_back("challenges stale"); });
+    const auto e = QELT::Testing::Listen(Meta::OnStateStale, [&] { seen.push_back("state stale"); });
+    const auto f = QELT::Testing::Listen(Meta::OnChallengesStale, [&] { seen.push_back("challenges stale"); });
     Meta::HandleRegisterResult(false, true, 13);
     Meta::HandleSignupResult(true, false, 0);
     Meta::HandleRosterResult(false, 22);
@@ -354,12 +352,6 @@ TEST_F(IslandBattleMetaTest, AnswersAndNoticesAreOnlyAnnounced) {
                                               "state stale", "challenges stale"}));
     EXPECT_FALSE(Meta::HasState());
     EXPECT_FALSE(Meta::HasChallenges());
-    Meta::OnRegisterResult.Unsubscribe(a);
-    Meta::OnSignupResult.Unsubscribe(b);
-    Meta::OnRosterResult.Unsubscribe(c);
-    Meta::OnChallengeResult.Unsubscribe(d);
-    Meta::OnStateStale.Unsubscribe(e);
-    Meta::OnChallengesStale.Unsubscribe(f);
 }
 
 TEST_F(IslandBattleMetaTest, ResetForgetsEverythingSilentlyAndFreesTheGuards) {
@@ -373,9 +365,8 @@ TEST_F(IslandBattleMetaTest, ResetForgetsEverythingSilentlyAndFreesTheGuards) {
     Meta::SendStateRequest();
     Meta::SendChallengeListRequest();
     int events = 0;
-    const auto t = Meta::OnState.Subscribe([&](const auto&) { ++events; });
+    const auto t = QELT::Testing::Listen(Meta::OnState, [&](const auto&) { ++events; });
     Meta::Reset();
-    Meta::OnState.Unsubscribe(t);
 
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(Meta::HasState());

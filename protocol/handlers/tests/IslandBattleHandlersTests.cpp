@@ -24,6 +24,7 @@
 #include "state/SelfStatusClientState.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -182,12 +183,11 @@ TEST_F(IslandBattleHandlersTest, EndPutsTheShipAtTheExitBeforeTheMatchIsReset) {
 
     std::vector<std::pair<bool, std::int32_t>> seenAtReset;  // (in match, map) when the lock changes
     float xAtReset = 0.0f;
-    const auto t = Match::TravelLockChanged.Subscribe([&] {
+    const auto t = QELT::Testing::Listen(Match::TravelLockChanged, [&] {
         seenAtReset.emplace_back(Match::InMatch(), loader->GetCurrentMapId());
         xAtReset = own->object().Position().x;
     });
     Dispatch(PacketType::IslandBattleMatchEnd, EndBytes(1, -12.0f, 3.0f));
-    Match::TravelLockChanged.Unsubscribe(t);
 
     ASSERT_FALSE(seenAtReset.empty());
     EXPECT_EQ(seenAtReset.back(), std::make_pair(false, 1));
@@ -284,17 +284,17 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeBindingIsNotTheOwn) {
 // The handlers that hand their record to a store, each with one body and what it leaves behind.
 TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
     std::vector<std::string> events;
-    const auto a = Meta::OnRegisterResult.Subscribe(
+    const auto a = QELT::Testing::Listen(Meta::OnRegisterResult, 
         [&](const auto& r) { events.push_back("register " + std::to_string(r.ReasonCode)); });
-    const auto b = Meta::OnSignupResult.Subscribe(
+    const auto b = QELT::Testing::Listen(Meta::OnSignupResult, 
         [&](const auto& r) { events.push_back("signup " + std::to_string(r.Register)); });
-    const auto c = Meta::OnRosterResult.Subscribe(
+    const auto c = QELT::Testing::Listen(Meta::OnRosterResult, 
         [&](const auto& r) { events.push_back("roster " + std::to_string(r.ReasonCode)); });
-    const auto d = Meta::OnChallengeResult.Subscribe(
+    const auto d = QELT::Testing::Listen(Meta::OnChallengeResult, 
         [&](const auto& r) { events.push_back("challenge " + std::to_string(r.Action)); });
-    const auto e = Meta::OnStateStale.Subscribe([&] { events.push_back("state stale"); });
-    const auto f = Meta::OnChallengesStale.Subscribe([&] { events.push_back("challenges stale"); });
-    const auto g = Match::OnEntryAck.Subscribe(
+    const auto e = QELT::Testing::Listen(Meta::OnStateStale, [&] { events.push_back("state stale"); });
+    const auto f = QELT::Testing::Listen(Meta::OnChallengesStale, [&] { events.push_back("challenges stale"); });
+    const auto g = QELT::Testing::Listen(Match::OnEntryAck, 
         [&](Packets::IbEntryAction action) { events.push_back("entry " + std::to_string(static_cast<int>(action))); });
 
     Dispatch(PacketType::IslandBattleStateResponse,
@@ -342,13 +342,6 @@ TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
     EXPECT_EQ(IslandBattleFinaleSequence::Current()->Targets.at(0).EntityId, -1000);
     EXPECT_EQ(events, (std::vector<std::string>{"register 13", "signup 1", "roster 22", "state stale", "challenge 4",
                                                 "challenges stale", "entry 1"}));
-    Meta::OnRegisterResult.Unsubscribe(a);
-    Meta::OnSignupResult.Unsubscribe(b);
-    Meta::OnRosterResult.Unsubscribe(c);
-    Meta::OnChallengeResult.Unsubscribe(d);
-    Meta::OnStateStale.Unsubscribe(e);
-    Meta::OnChallengesStale.Unsubscribe(f);
-    Match::OnEntryAck.Unsubscribe(g);
 }
 
 // A body one byte short changes nothing: the handler throws before it acts.

@@ -1,5 +1,7 @@
-// Feeds a run of world messages to the world handlers over a live entity
-// manager, stepping frames in between: [type index][body length][body]...
+// Feeds a run of world and island-battle messages to their handlers over a
+// live entity manager (with a network client, so that the island battle's
+// teleports move the own ship), stepping frames in between:
+// [type index][body length][body]...
 // Running out of bytes is a WireError, which is fine; a crash, a sanitizer
 // report, another exception or a ship at a position that is not a number is
 // a fault.
@@ -19,6 +21,8 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
+#include "net/NetworkClient.h"
+#include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
@@ -45,17 +49,19 @@ struct World {
             root.AddComponent<QELT::World::NetworkShipController>();
         });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
+        engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.LocalPlayerId = 42;
         context.IsGameplaySceneBound = true;
-        QELT::Network::Handlers::RegisterWorldHandlers(
-            context, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
-                types.push_back(type);
-                handlers[type] = std::move(handler);
-            });
+        const auto sink = [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
+            types.push_back(type);
+            handlers[type] = std::move(handler);
+        };
+        QELT::Network::Handlers::RegisterWorldHandlers(context, sink);
+        QELT::Network::Handlers::RegisterIslandBattleHandlers(context, sink);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "protocol/handlers/IslandBattleHandlers.h"
 
+#include <cmath>
+
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "input/Sfx.h"
@@ -22,6 +24,13 @@ namespace {
 // The own ship to a map and point of the sea plane; when it exists it gets its
 // movement back (a teleport, not a respawn after a death).
 void PlaceOwnShip(std::int32_t mapId, float x, float z) {
+    // A point that is not a number would put the ship nowhere; the rest of the
+    // sequence still runs.
+    if (!std::isfinite(x) || !std::isfinite(z)) {
+        engine::Log::Warning(
+            engine::Format("[IslandBattle] Teleport to map {0} with a position that is not a number dropped", mapId));
+        return;
+    }
     if (World::NetworkShipController* own = State::LocalPlayerTeleport::To(mapId, engine::Vector3{x, 0.0f, z})) {
         own->OnLocalPlayerRespawned(false);
     }

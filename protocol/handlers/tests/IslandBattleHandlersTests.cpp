@@ -4,6 +4,7 @@
 // spawn-buff sound latch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -342,6 +343,19 @@ TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
     EXPECT_EQ(IslandBattleFinaleSequence::Current()->Targets.at(0).EntityId, -1000);
     EXPECT_EQ(events, (std::vector<std::string>{"register 13", "signup 1", "roster 22", "state stale", "challenge 4",
                                                 "challenges stale", "entry 1"}));
+}
+
+// A position that is not a number moves nothing; the match is entered all the same.
+TEST_F(IslandBattleHandlersTest, PositionsThatAreNotNumbersAreNotTakenByTheShip) {
+    NetworkShipController* own = SpawnOwnShip();
+    Dispatch(PacketType::IslandBattleMatchTeleport, TeleportBytes(7, std::nanf(""), 3.0f, 0, false));
+    EXPECT_TRUE(Match::InMatch());
+    EXPECT_FLOAT_EQ(own->object().Position().x, 5.0f);
+    Dispatch(PacketType::IslandBattleExitTeleport, Le().i32(1).f32(1.0f).f32(INFINITY).bytes);
+    EXPECT_FALSE(Match::InMatch());
+    EXPECT_FLOAT_EQ(own->object().Position().z, 5.0f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "[IslandBattle] Teleport to map 7 with a position that is not a number dropped"));
 }
 
 // A body one byte short changes nothing: the handler throws before it acts.

@@ -71,6 +71,8 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
     islandBattle_ = std::make_unique<LocalServerIslandBattle>(config_, *world_, *output_);
+    // A player whose session ends in a battle is put back where it came from.
+    sessions_->OnSessionEnding = [this](ServerConnection& connection) { islandBattle_->OnSessionEnded(connection); };
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -222,7 +224,6 @@ void LocalServer::OnPeerDisconnected(transport::IPeer& peer, transport::Disconne
         ServerConnection& connection = **it;
         engine::Log::Info("[LocalServer] " + PeerText(connection) + " disconnected: " +
                           transport::DisconnectReasonName(reason));
-        islandBattle_->OnDisconnected(connection);  // first: the battle puts the ship back home
         sessions_->OnDisconnected(connection);
         if (connection.Session) connection.Session->Dispose();
         connections_.erase(it);

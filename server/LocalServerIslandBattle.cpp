@@ -8,6 +8,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
+#include "state/IslandBattleRules.h"
 
 namespace QELT::Testing {
 
@@ -81,7 +82,8 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             Packets::IbChallengeRespondRequest request;
             request.Deserialize(body);
             if (!connection.InWorld) return true;
-            const auto action = request.Accept ? Packets::IbChallengeAction::Accept : Packets::IbChallengeAction::Decline;
+            const auto action =
+                request.Accept ? Packets::IbChallengeAction::Accept : Packets::IbChallengeAction::Decline;
             output_.Send(connection, PacketType::IbChallengeResult,
                          Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
                                                     static_cast<std::uint8_t>(Reason::ChallengeGone)});
@@ -214,9 +216,11 @@ void LocalServerIslandBattle::HandleRosterSet(ServerConnection& connection, Byte
     request.Deserialize(body);
     if (!connection.InWorld) return;
     // The order is the guild's business; this server only checks the size.
-    const bool fits = request.OrderedPlayerIds.size() <= 7;
-    output_.Send(connection, PacketType::IslandBattleRosterResult,
-                 Packets::IslandBattleRosterResult{fits, static_cast<std::uint8_t>(fits ? Reason::Ok : Reason::RosterTooLarge)});
+    const bool fits =
+        request.OrderedPlayerIds.size() <= static_cast<std::size_t>(Network::IslandBattleRules::MaxRoster(TeamSize));
+    output_.Send(
+        connection, PacketType::IslandBattleRosterResult,
+        Packets::IslandBattleRosterResult{fits, static_cast<std::uint8_t>(fits ? Reason::Ok : Reason::RosterTooLarge)});
 }
 
 // --- the match --------------------------------------------------------------------
@@ -435,7 +439,8 @@ void LocalServerIslandBattle::Tick() {
         phase_ = Phase::Fighting;
         for (const auto& [id, p] : participants_) {
             if (ServerConnection* connection = Connection(id); connection && p.InBattle) {
-                output_.Send(*connection, PacketType::IslandBattleMatchStart, Packets::IslandBattleMatchStart{endsAtMs_});
+                output_.Send(*connection, PacketType::IslandBattleMatchStart,
+                             Packets::IslandBattleMatchStart{endsAtMs_});
             }
         }
     }
@@ -459,7 +464,7 @@ void LocalServerIslandBattle::Tick() {
     if (phase_ == Phase::Results && now >= resultsExpireAtMs_) Reopen();
 }
 
-void LocalServerIslandBattle::OnDisconnected(ServerConnection& connection) {
+void LocalServerIslandBattle::OnSessionEnded(ServerConnection& connection) {
     if (connection.Account == nullptr) return;
     Participant* p = Find(connection.PlayerId());
     if (!p || !p->InBattle) return;

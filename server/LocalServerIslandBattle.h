@@ -46,8 +46,9 @@ public:
     // Runs the battle's clock: the end of the freeze time and of the spawn
     // buffs, leaving countdowns, the finale, the end and the results window.
     void Tick();
-    // A player left the server: out of the battle (its points stay on the board).
-    void OnDisconnected(ServerConnection& connection);
+    // A player's session ends (logout or disconnect): out of the battle, the
+    // account back where it came from (its points stay on the board).
+    void OnSessionEnded(ServerConnection& connection);
 
     // Awards points to a player in the fighting battle; false otherwise.
     bool Award(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);

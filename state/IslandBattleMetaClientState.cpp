@@ -110,7 +110,8 @@ void IslandBattleMetaClientState::SendStateRequest() {
 }
 
 void IslandBattleMetaClientState::SendRegister(std::int64_t eventId, bool registerGuild) {
-    State::SendToServer(PacketType::IslandBattleRegisterRequest, Packets::IslandBattleRegisterRequest{eventId, registerGuild});
+    State::SendToServer(PacketType::IslandBattleRegisterRequest,
+                        Packets::IslandBattleRegisterRequest{eventId, registerGuild});
 }
 
 void IslandBattleMetaClientState::SendSignup(std::int64_t eventId, std::uint8_t side, bool registerPlayer) {
@@ -134,7 +135,8 @@ void IslandBattleMetaClientState::SendChallengeListRequest() {
 
 void IslandBattleMetaClientState::SendChallengeCreate(const std::string& targetTag, std::int32_t mapId,
                                                       std::int64_t startUnixMs) {
-    State::SendToServer(PacketType::IbChallengeCreateRequest, Packets::IbChallengeCreateRequest{targetTag, mapId, startUnixMs});
+    State::SendToServer(PacketType::IbChallengeCreateRequest,
+                        Packets::IbChallengeCreateRequest{targetTag, mapId, startUnixMs});
 }
 
 void IslandBattleMetaClientState::SendChallengeRespond(std::int64_t challengeId, bool accept) {

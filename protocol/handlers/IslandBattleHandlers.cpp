@@ -68,9 +68,9 @@ void IslandBattleMatchTeleportHandler::Handle(ByteReader& reader) {
     Match::OnTeleport(teleport);
     IslandBattleZone::ShowRespawnMarkers(teleport.MapId, teleport.Side);
     if (!teleport.CombatStarted) IslandBattleZone::Activate(teleport.MapId, teleport.Side, teleport.FreezeRemainingMs);
-    engine::Log::Info(engine::Format("[IslandBattle] Teleport → map {0} pos ({1:F1},{2:F1}) side {3}, combatStarted={4}",
-                                     teleport.MapId, teleport.EntryX, teleport.EntryZ, teleport.Side,
-                                     teleport.CombatStarted));
+    engine::Log::Info(
+        engine::Format("[IslandBattle] Teleport → map {0} pos ({1:F1},{2:F1}) side {3}, combatStarted={4}",
+                       teleport.MapId, teleport.EntryX, teleport.EntryZ, teleport.Side, teleport.CombatStarted));
 }
 
 void IslandBattleMatchStartHandler::Handle(ByteReader& reader) {

@@ -5,6 +5,7 @@
 
 #include "protocol/IslandBattleMatchPackets.h"
 #include "protocol/IslandBattlePackets.h"
+#include "server/LocalServerAccounts.h"
 #include "server/LocalServerIslandBattle.h"
 #include "server/tests/LocalServerTestSupport.h"
 
@@ -177,6 +178,21 @@ TEST_F(LocalServerIslandBattleTest, LeavingEarlyTakesTheShipHomeAfterTheCountdow
     bool buffEnded = false;
     while (auto buff = client.Take<Packets::IbSpawnBuffState>(PacketType::IbSpawnBuffState)) buffEnded = buff->RemainingMs == 0;
     EXPECT_TRUE(buffEnded);
+}
+
+// A player who drops out of a battle is found at home at the next login.
+TEST_F(LocalServerIslandBattleTest, DisconnectInTheBattleKeepsTheAccountAtHome) {
+    {
+        ScriptedClient client;
+        EnterWorld(client);
+        SignUp(client, 0);
+        EnterBattle(client);
+        ASSERT_EQ(server->Accounts().FindByEmail("dev@localhost")->MapId, config.IslandBattleMapId);
+        client.Disconnect();
+        ASSERT_TRUE(Step(client, [&] { return server->ConnectionCount() == 0; }));
+    }
+    EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
+    EXPECT_EQ(server->Accounts().FindByEmail("dev@localhost")->MapId, 1);
 }
 
 }  // namespace

@@ -65,9 +65,11 @@ struct World {
     }
 };
 
+// Never destroyed: at exit the network client's teardown would reset stores
+// whose own statics are already gone.
 World& TheWorld() {
-    static World world;
-    return world;
+    static World* world = new World();
+    return *world;
 }
 
 }  // namespace

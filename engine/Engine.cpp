@@ -9,6 +9,12 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/device/Device.h"
+#include "engine/device/Display.h"
+#include "engine/device/InputMethodInsets.h"
+#include "engine/device/OnScreenKeyboard.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -116,6 +122,8 @@ void Engine::Step() {
     }
     st.inFrame = true;
     BeginFrameTime(st);
+    InputSystem::BeginFrame();
+    AudioSource::AdvanceAll(static_cast<float>(st.unscaledDeltaTime));
     EngineAccess::MergePending();
 
     auto& list = st.updateList;  // fixed during the frame: additions wait in pendingAdd
@@ -194,6 +202,11 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Resources::ResetForTests();
     Application::ResetForTests();
     Layers::ResetForTests();
+    InputSystem::ResetForTests();
+    Device::ResetForTests();
+    Display::ResetForTests();
+    OnScreenKeyboard::ResetForTests();
+    InputMethodInsets::ResetForTests();
     GlobalRandom::ResetForTests();
     Shader::ResetForTests();
     Camera::ResetForTests();

@@ -3,6 +3,8 @@
 //
 // One Step() is one frame:
 //   1. time: the clock is read; FrameCount, DeltaTime and the frame times move on;
+//      the input devices take the reports that are due (input/InputSystem.h) and the
+//      playing audio sources move on by the unscaled delta (audio/AudioSource.h);
 //   2. Start of every active, enabled component that has not started yet;
 //   3. Update of every active, enabled component (execution order, then creation order);
 //   4. routines resume (in start order);

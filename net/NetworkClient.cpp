@@ -113,7 +113,8 @@ private:
     NetworkClient* _owner;
 };
 
-NetworkClient::NetworkClient() : _handlerContext(std::make_unique<NetworkHandlerContext>()) {
+NetworkClient::NetworkClient()
+    : _handlerContext(std::make_unique<NetworkHandlerContext>([this] { return _localPlayerId; })) {
     _sendWriter.Reserve(1024);
 }
 

@@ -103,6 +103,8 @@ public:
     static NetworkClient* Instance();
     bool IsConnected() const { return _isConnected; }
     bool IsAuthenticated() const { return _sessionToken != 0; }
+    // The own player id from the login, -1 before it and after the session ends.
+    // The one owner of that fact: the handler context and the entity manager read it here.
     std::int32_t LocalPlayerId() const { return _localPlayerId; }
     World::NetworkEntityManager* EntityManager() const;
     World::AoeZoneManager* AoeZoneManager() const;

@@ -11,7 +11,7 @@ void NetworkClient::BindGameplayScene(Handlers::IGameplayScene* context) {
         return;
     }
     context->PrepareForBinding();
-    _handlerContext->Bind(context->SceneObjects(), _localPlayerId);
+    _handlerContext->Bind(context->SceneObjects());
     engine::Log::Info("[NetworkClient] Gameplay scene context bound");
 }
 

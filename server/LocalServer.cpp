@@ -13,6 +13,7 @@
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerStandings.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -73,6 +74,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     islandBattle_ = std::make_unique<LocalServerIslandBattle>(config_, *world_, *output_);
     // A player whose session ends in a battle is put back where it came from.
     sessions_->OnSessionEnding = [this](ServerConnection& connection) { islandBattle_->OnSessionEnded(connection); };
+    standings_ = std::make_unique<LocalServerStandings>(*accounts_, *output_);
 }
 
 LocalServer::~LocalServer() { Stop(); }
@@ -307,7 +309,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     transport::ByteReader body(std::span<const std::uint8_t>(plaintext_).subspan(2));
     try {
         if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
-            !islandBattle_->Handle(connection, type, body)) {
+            !standings_->Handle(connection, type, body) && !islandBattle_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

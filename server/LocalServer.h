@@ -5,7 +5,10 @@
 // e-mail and password or device token, registration, password reset, the login
 // queue, terms acceptance, ship data, ready, logout with countdown and cancel,
 // a few computer-controlled ships, trajectory segments answering move commands,
-// an island battle to sign up for, enter and finish, and sealed kicks. Accounts live in memory, seeded from the configuration.
+// account settings, profiles, search, leaderboards, the journal, rank details,
+// skill-tree commits and workshop upgrades from its own small state, an island
+// battle to sign up for, enter and finish, and sealed kicks. Accounts live in
+// memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
 //
@@ -35,6 +38,7 @@ namespace QELT::Testing {
 class LocalServerAccounts;
 class LocalServerIslandBattle;
 class LocalServerSessions;
+class LocalServerStandings;
 class LocalServerWorld;
 struct ServerConnection;
 class ServerOutput;
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<LocalServerWorld> world_;
     std::unique_ptr<LocalServerSessions> sessions_;
     std::unique_ptr<LocalServerIslandBattle> islandBattle_;
+    std::unique_ptr<LocalServerStandings> standings_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;
     std::int64_t now_ = 0;

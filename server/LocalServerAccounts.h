@@ -58,6 +58,7 @@ public:
     LocalAccount* FindByNickname(std::string_view nickname);
     LocalAccount* FindByDeviceToken(std::string_view token);
     std::size_t Count() const { return accounts_.size(); }
+    const std::vector<std::unique_ptr<LocalAccount>>& All() const { return accounts_; }
 
     // Creates an account; the caller has validated every field.
     LocalAccount& Create(std::string_view email, std::string_view nickname, std::string_view password,

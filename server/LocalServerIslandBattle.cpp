@@ -53,11 +53,6 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             output_.Send(connection, PacketType::IslandBattleHistoryResponse, response);
             return true;
         }
-        case PacketType::IslandBattleRankingRequest: {
-            if (!connection.InWorld) return true;
-            output_.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
-            return true;
-        }
         case PacketType::IbChallengeListRequest: {
             if (!connection.InWorld) return true;
             Packets::IbChallengeListResponse response;

@@ -4,7 +4,7 @@
 // the rosters of its two sides, the entry into the battle with its freeze
 // time and spawn buff, scores and bastions, the leaving countdown, the finale
 // and the end with the exit teleport, the scoreboard, the player's history
-// and the (always empty) challenges.
+// and the (always empty) challenges. The guild rankings are the standings'.
 //
 // There is no combat in the local server: points are awarded by Award (the
 // tests and tools call it); bastion points wear the five bastions down, and

@@ -1,5 +1,6 @@
 // ClientSessionCoordinator: life cycle, state and events, the start operations,
-// the terms retry, cancel, the shared waiting routines and the logout.
+// the terms retry, cancel, the shared waiting routines, the account requests and
+// the replay offer, the transport disconnect and the logout.
 #include "session/ClientSessionCoordinator.h"
 
 #include <algorithm>
@@ -8,10 +9,21 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "session/GameplaySceneContext.h"
+#include "guidance/PrologueSession.h"
+#include "maps/MapPvpHint.h"
+#include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
+#include "session/GameplaySceneContext.h"
+#include "session/RememberedAccountsStore.h"
+#include "state/BountyRaidClientState.h"
+#include "state/GrandBattleClientState.h"
+#include "state/IslandBattleMatchClientState.h"
+#include "state/LocalMissionCache.h"
+#include "state/SessionResetList.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
 
 namespace QELT::Network {
 
@@ -56,7 +68,7 @@ void ClientSessionCoordinator::Awake() {
     g_instance = this;
     _isInstance = true;
     _client = GetComponent<NetworkClient>();
-    _lastSceneHandle = engine::SceneManager::ActiveScene().handle();
+    _terms.EnterScene(engine::SceneManager::ActiveScene().handle());
 }
 
 void ClientSessionCoordinator::OnEnable() {
@@ -78,7 +90,7 @@ void ClientSessionCoordinator::OnDisable() {
 }
 
 void ClientSessionCoordinator::OnDestroy() {
-    ClearPendingTerms();
+    _terms.Clear();
     if (g_instance == this) g_instance = nullptr;
     _isInstance = false;
 }
@@ -89,18 +101,13 @@ void ClientSessionCoordinator::Update() {
     if (!_client && RunningRoutineCount() > 0) {
         Log::Warning("[ClientSessionCoordinator] NetworkClient is gone — stopping the session flows");
         StopAllRoutines();
-        ++_loginGeneration;
-        _loginFlow.Reset();
-        _accountRequest.Reset();
-        _prologueReplay.Reset();
+        _loginFlow.End();
+        _accountRequests.Forget();
+        _prologueReplay.Forget();
         SetState(ClientSessionState::LoginIdle);
     }
     // The password held for a terms retry does not outlive the scene it was asked in.
-    const int handle = engine::SceneManager::ActiveScene().handle();
-    if (handle != _lastSceneHandle) {
-        _lastSceneHandle = handle;
-        ClearPendingTerms();
-    }
+    _terms.EnterScene(engine::SceneManager::ActiveScene().handle());
 }
 
 // --- state and feedback -----------------------------------------------------------------------
@@ -128,10 +135,7 @@ bool ClientSessionCoordinator::AbortedByDisconnect(bool ownedByLoginFlow) {
     ShowFailureFeedback(std::nullopt);
     Log::Warning("[ClientSessionCoordinator] Connection lost during gameplay startup — aborting login flow");
     SetState(ClientSessionState::LoginIdle);
-    if (ownedByLoginFlow) {
-        ++_loginGeneration;
-        _loginFlow.Reset();
-    }
+    if (ownedByLoginFlow) _loginFlow.End();
     return true;
 }
 
@@ -145,26 +149,10 @@ bool ClientSessionCoordinator::ConnectionLeadsTo(const std::string& address, std
 
 // --- start operations ---------------------------------------------------------------------------
 
-void ClientSessionCoordinator::ClearPendingTerms() {
-    if (!_pendingTerms) return;
-    _pendingTerms->WipeSecrets();
-    _pendingTerms.reset();
-}
-
-void ClientSessionCoordinator::StopLoginFlow() {
-    ++_loginGeneration;
-    if (_loginFlow.IsRunning()) StopRoutine(_loginFlow);
-    _loginFlow.Reset();
-}
-
-void ClientSessionCoordinator::BeginLoginFlow(LoginParams params) {
-    StopLoginFlow();
-    ClearPendingTerms();
-    const std::uint64_t generation = _loginGeneration;
-    engine::RoutineHandle handle = StartRoutine(LoginFlow(std::move(params), generation));
-    // A flow that ended within its first step, or was replaced by a start made
-    // from one of its event subscribers, keeps no handle.
-    if (generation == _loginGeneration) _loginFlow = handle;
+void ClientSessionCoordinator::BeginLoginFlow(LoginFlow::Params params) {
+    _loginFlow.Stop();
+    _terms.Clear();
+    _loginFlow.Start(std::move(params));
 }
 
 namespace {
@@ -200,22 +188,21 @@ void ClientSessionCoordinator::StartRegistration(const std::string& email, const
 }
 
 void ClientSessionCoordinator::AcceptTermsAndRetry() {
-    if (!_pendingTerms) return;
+    std::optional<PendingTermsRetry> login = _terms.Take();
+    if (!login) return;
     // Always a login: the account exists by now, also after a registration.
-    LoginParams params{*_pendingTerms, std::nullopt};
-    ClearPendingTerms();
-    BeginLoginFlow(std::move(params));
+    BeginLoginFlow({std::move(*login), std::nullopt});
 }
 
 void ClientSessionCoordinator::DeclineTerms() {
-    ClearPendingTerms();
+    _terms.Clear();
     NetworkClient* client = _client.Get();
     if (!_loginFlow.IsRunning() && client && client->IsConnected()) client->Disconnect();
 }
 
 void ClientSessionCoordinator::CancelLogin() {
-    StopLoginFlow();
-    ClearPendingTerms();
+    _loginFlow.Stop();
+    _terms.Clear();
     if (NetworkClient* client = _client.Get(); client && client->IsConnected()) client->Disconnect();
     SetState(ClientSessionState::LoginIdle);
 }
@@ -290,12 +277,124 @@ void ClientSessionCoordinator::HandleLogoutComplete() {
     // The logout screen ends the connection itself; a finished logout is the end
     // of the session for the coordinator too, so that the next account that logs
     // in within this process starts from empty stores.
-    StopLoginFlow();
-    ClearPendingTerms();
-    if (_prologueReplay.IsRunning()) StopRoutine(_prologueReplay);
-    _prologueReplay.Reset();
+    _loginFlow.Stop();
+    _terms.Clear();
+    _prologueReplay.Stop();
     ResetDisconnectStores();
     SetState(ClientSessionState::LoginIdle);
+}
+
+// --- account requests ----------------------------------------------------------------------------------
+
+bool ClientSessionCoordinator::CanStartAccountRequest() const {
+    return _client.Get() != nullptr && !_loginFlow.IsRunning() && !_accountRequests.IsRequestRunning();
+}
+
+void ClientSessionCoordinator::RequestPasswordResetCode(const std::string& email, const std::string& serverAddress,
+                                                        std::int32_t port, PasswordResetCodeCompletion onDone) {
+    if (!CanStartAccountRequest()) {
+        if (onDone) onDone(std::nullopt);
+        return;
+    }
+    _accountRequests.RequestPasswordResetCode(email, serverAddress, port, std::move(onDone));
+}
+
+void ClientSessionCoordinator::ConfirmPasswordReset(const std::string& email, const std::string& code,
+                                                    const std::string& newPassword, const std::string& serverAddress,
+                                                    std::int32_t port, PasswordResetConfirmCompletion onDone) {
+    if (!CanStartAccountRequest()) {
+        if (onDone) onDone(std::nullopt);
+        return;
+    }
+    _accountRequests.ConfirmPasswordReset(email, code, newPassword, serverAddress, port, std::move(onDone));
+}
+
+void ClientSessionCoordinator::ForgetDeviceToken(const std::string& deviceToken, const std::string& serverAddress,
+                                                 std::int32_t port, ForgetDeviceTokenCompletion onDone) {
+    _accountRequests.ForgetDeviceToken(deviceToken, serverAddress, port, std::move(onDone));
+}
+
+// --- own ship -----------------------------------------------------------------------------------------------
+
+engine::Routine ClientSessionCoordinator::SpawnOwnShip(Packets::PlayerShipDataResponse data) {
+    GameplaySceneContext* context = _sceneContext.Get();
+    return _ownShipSpawn.Spawn(_client, context ? context->EntityManager() : nullptr, std::move(data));
+}
+
+void ClientSessionCoordinator::ApplyOwnLiveSeed(World::NetworkShipController& ship,
+                                                const Packets::PlayerShipDataResponse& data, bool serverMoving,
+                                                engine::Vector3 serverDestination) {
+    OwnShipSpawn::ApplyLiveSeed(_client.Get(), ship, data, serverMoving, serverDestination);
+}
+
+void ClientSessionCoordinator::EnsureEventHuds() {
+    BountyRaidClientState::EnsureHudIfActive();
+    GrandBattleClientState::EnsureHudIfActive();
+    IslandBattleMatchClientState::EnsureHudIfActive();
+}
+
+// --- transport disconnect ---------------------------------------------------------------------------------
+
+void ClientSessionCoordinator::ResetDisconnectStores() { State::ResetStores(State::DisconnectResetList()); }
+
+void ClientSessionCoordinator::HandleTransportDisconnected() {
+    if (_loginFlow.IsRunning()) {
+        _loginFlow.Stop();
+        if (_state == ClientSessionState::Connecting || _state == ClientSessionState::Authenticating ||
+            _state == ClientSessionState::Queued) {
+            ShowFailureFeedback("login_failed_connect");
+        }
+    }
+    ResetDisconnectStores();
+    SetState(ClientSessionState::LoginIdle);
+}
+
+// --- first-battle replay ---------------------------------------------------------------------------------------
+
+namespace {
+// Whether a tutorial mission waits (the mission cache answers once it knows the missions).
+template <class Cache>
+bool TutorialPending() {
+    if constexpr (requires { Cache::IsTutorialPending(); }) {
+        return Cache::IsTutorialPending();
+    } else {
+        return false;
+    }
+}
+}  // namespace
+
+bool ClientSessionCoordinator::CanStartPrologueReplay() const {
+    if (!IsInWorld()) return false;
+    if (_loginFlow.IsRunning() || _prologueReplay.IsRunning()) return false;
+    if (Guidance::PrologueSession::IsActive()) return false;
+    const bool tutorialPending =
+        TutorialPendingSource ? TutorialPendingSource() : TutorialPending<State::LocalMissionCache>();
+    if (!tutorialPending) return false;
+    const GameplaySceneContext* context = _sceneContext.Get();
+    if (!context) return false;
+    const NetworkClient* client = _client.Get();
+    if (!client || !client->Signals().ShipData) return false;
+    const World::NetworkEntityManager* entities = context->EntityManager();
+    const World::NetworkShipController* own = entities ? entities->LocalPlayer() : nullptr;
+    if (!own || own->IsDead()) return false;
+    const Maps::MapTileLoader* loader = context->MapTileLoader();
+    return loader && Maps::MapPvpHint::IsSafeNow(loader->GetCurrentMapId());
+}
+
+void ClientSessionCoordinator::StartPrologueReplay() {
+    if (!CanStartPrologueReplay()) return;
+    _prologueReplay.Start(*_client->Signals().ShipData);
+}
+
+// --- account queries of the running session -----------------------------------------------------------------
+
+bool ClientSessionCoordinator::IsSessionRemembered() const {
+    return RememberedAccountsStore::IsRemembered(_sessionEmail, _sessionServer);
+}
+
+void ClientSessionCoordinator::ReplaceSessionDeviceToken(const std::string& deviceToken) {
+    if (deviceToken.empty() || _sessionEmail.empty()) return;
+    RememberedAccountsStore::Remember(_sessionEmail, deviceToken, _sessionServer);
 }
 
 }  // namespace QELT::Network

@@ -6,13 +6,13 @@
 // never created by code (tests add it). The login screen starts and follows a
 // session only through it: the start operations below and the five events.
 //
-// Facets, one source file each:
-//   ClientSessionCoordinator.cpp              life cycle, state, events, start operations,
-//                                             terms retry, cancel, shared waits, logout
-//   ClientSessionCoordinatorLoginFlow.cpp     the login routine
-//   ClientSessionCoordinatorAccountFlows.cpp  password reset, forgetting a device token,
-//                                             transport disconnect, first-battle replay
-//   ClientSessionCoordinatorSpawn.cpp         own-ship spawn and live seed
+// The coordinator holds the session's state, raises its events and runs the
+// waits the flows share; its collaborators, each with its own header:
+//   LoginFlow            the login routine and its run (one at a time, generations)
+//   AccountRequestFlows  password reset requests, forgetting a device token
+//   PrologueReplayFlow   the first-battle replay and the return to the world
+//   OwnShipSpawn         the own ship's spawn, ship data and live seed
+//   TermsRetryHolder     the login held for a terms retry, wiped when let go
 //
 // Every multi-frame flow is a routine hosted by this component and resumed once
 // per frame after NetworkClient's poll.
@@ -23,12 +23,16 @@
 #include <string_view>
 
 #include "engine/Component.h"
-#include "net/SecretText.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "protocol/SessionPackets.h"
+#include "session/AccountRequestFlows.h"
+#include "session/LoginFlow.h"
+#include "session/OwnShipSpawn.h"
+#include "session/PrologueReplayFlow.h"
+#include "session/TermsRetryHolder.h"
 
 namespace QELT::World {
 class NetworkShipController;
@@ -59,34 +63,11 @@ enum class ClientSessionState : std::int32_t {
 };
 const char* EnumName(ClientSessionState state);
 
-// The login held after a terms-required reply, for AcceptTermsAndRetry. The
-// login flow runs on the same record, with the terms version it accepts.
-struct PendingTermsRetry {
-    std::string Email;
-    SecretText Password;
-    SecretText DeviceToken;
-    std::string Address;
-    std::string Version;
-    bool RememberMe = false;
-    std::int32_t Port = 0;
-
-    void WipeSecrets() {
-        Password.Wipe();
-        DeviceToken.Wipe();
-    }
-};
-
-using PasswordResetCodeCompletion = std::function<void(const std::optional<Packets::PasswordResetCodeResponse>&)>;
-using PasswordResetConfirmCompletion =
-    std::function<void(const std::optional<Packets::PasswordResetConfirmResponse>&)>;
-// Receives whether the forget request went out to the server.
-using ForgetDeviceTokenCompletion = std::function<void(bool sent)>;
-
 class ClientSessionCoordinator : public engine::Component {
 public:
-    static constexpr std::int32_t DeathSeedMarginMs = 500;
+    static constexpr std::int32_t DeathSeedMarginMs = OwnShipSpawn::DeathSeedMarginMs;
     // Wait after a device-token forget before the short connection is closed.
-    static constexpr float ForgetDisconnectDelaySeconds = 0.5f;
+    static constexpr float ForgetDisconnectDelaySeconds = AccountRequestFlows::ForgetDisconnectDelaySeconds;
 
     // Where the replay offer reads whether a tutorial step waits; empty: the
     // mission cache (tests and tools may answer instead).
@@ -116,10 +97,10 @@ public:
     std::int32_t ReferrerId() const { return _referrerId; }
     NetworkClient* Client() const;
     bool IsLoginFlowRunning() const { return _loginFlow.IsRunning(); }
-    bool IsAccountRequestRunning() const { return _accountRequest.IsRunning(); }
+    bool IsAccountRequestRunning() const { return _accountRequests.IsRequestRunning(); }
     bool IsPrologueReplayRunning() const { return _prologueReplay.IsRunning(); }
-    bool HasPendingTermsRetry() const { return _pendingTerms.has_value(); }
-    const std::optional<PendingTermsRetry>& PendingTerms() const { return _pendingTerms; }
+    bool HasPendingTermsRetry() const { return _terms.Has(); }
+    const std::optional<PendingTermsRetry>& PendingTerms() const { return _terms.Held(); }
 
     // --- events -----------------------------------------------------------------------
     engine::Event<ClientSessionState> OnStateChanged;
@@ -177,71 +158,43 @@ public:
     void HandleLogoutComplete();
 
 private:
-    struct LoginParams {
-        // Version: the terms version this login accepts (empty: none).
-        PendingTermsRetry Login;
-        // Present in registration mode.
-        std::optional<std::string> Nickname;
-    };
-    // Four actions bound to one reply latch.
-    struct AccountRequest {
-        std::function<void()> clearLatch;
-        std::function<void()> send;
-        std::function<bool()> isSet;
-        std::function<void()> snapshot;  // keeps a copy of the latch (or none)
-        std::function<void()> complete;  // hands that copy to the caller
-    };
+    // The flows run on the coordinator's state, events and shared waits.
+    friend class LoginFlow;
+    friend class AccountRequestFlows;
+    friend class PrologueReplayFlow;
 
     void SetState(ClientSessionState state);
     void ShowFailureFeedback(std::optional<std::string_view> key);
-    // ownedByLoginFlow: the caller is the login flow, whose handle it then clears.
+    // ownedByLoginFlow: the caller is the login flow, which then ends.
     bool AbortedByDisconnect(bool ownedByLoginFlow = true);
-    void ClearPendingTerms();
-    void StopLoginFlow();
-    void BeginLoginFlow(LoginParams params);
+    void BeginLoginFlow(LoginFlow::Params params);
     // Whether the open connection was opened to this server (an empty address or
     // a port of 0 stand for the stored ones, as ConnectToServer takes them).
     bool ConnectionLeadsTo(const std::string& address, std::int32_t port) const;
     void ResetDisconnectStores();
     void EnsureEventHuds();
-    void ReturnToLogin(std::string_view key);
 
-    engine::Routine LoginFlow(LoginParams params, std::uint64_t generation);
+    // Waits for the latch until the timeout (scaled time); a lost connection aborts.
     engine::Routine WaitForLatch(std::function<bool()> isSet, float timeout, std::function<void()> onTimeout,
                                  bool* aborted, bool ownedByLoginFlow = true);
+    // Waits for a reply through a window of silence (unscaled time) that every queue status restarts.
     engine::Routine WaitForServerReply(std::function<bool()> isSet, bool* aborted);
     engine::Routine WaitWithStage(engine::Ref<UI::LoadingScreenController> overlay, UI::LoadingStage stage,
                                   float seconds);
-    engine::Routine AccountRequestFlow(std::string address, std::int32_t port, AccountRequest request);
-    engine::Routine ForgetDeviceTokenFlow(SecretText token, std::string address, std::int32_t port,
-                                          ForgetDeviceTokenCompletion onDone);
-    engine::Routine PrologueReplayFlow(Packets::PlayerShipDataResponse data);
-    engine::Routine PrologueReplayReturn();
-    void StartAccountRequest(const std::string& address, std::int32_t port, AccountRequest request);
-    // The four actions over one latch of SessionSignals, handing its copy to onDone.
-    template <class Reply, class Send>
-    AccountRequest MakeAccountRequest(std::optional<Reply> SessionSignals::*latch, Send send,
-                                      std::function<void(const std::optional<Reply>&)> onDone);
-    // The end of the login flow after a failure: feedback (the pending text wins
-    // over the key), disconnect, LoginIdle; nothing more when a newer flow took over.
-    void EndLoginWithFailure(std::optional<std::string_view> key, std::uint64_t generation);
 
     engine::Ref<NetworkClient> _client;
     engine::Ref<GameplaySceneContext> _sceneContext;
-    engine::RoutineHandle _loginFlow;
-    engine::RoutineHandle _prologueReplay;
-    engine::RoutineHandle _accountRequest;
+    LoginFlow _loginFlow{*this};
+    AccountRequestFlows _accountRequests{*this};
+    PrologueReplayFlow _prologueReplay{*this};
+    TermsRetryHolder _terms;
+    OwnShipSpawn _ownShipSpawn;
     ClientSessionState _state = ClientSessionState::LoginIdle;
-    std::optional<PendingTermsRetry> _pendingTerms;
     std::string _sessionEmail;
     std::string _sessionServer;
     std::int32_t _referrerId = 0;
-    // Counts login-flow starts and stops, so that a flow can tell it was superseded
-    // by a start made from one of its own event subscribers.
-    std::uint64_t _loginGeneration = 0;
     engine::EventToken _disconnectSubscription = 0;
     engine::EventToken _logoutSubscription = 0;
-    int _lastSceneHandle = -1;
     bool _isInstance = false;
 };
 

@@ -1,6 +1,7 @@
 // Installs, before main, what the connection (net/) calls up to: the handler
 // list, the session reset, the remembered profile, texts, the loading overlay
-// and the settings the client sends.
+// and the settings the client sends; and the account store's link to the
+// session (the remembered account and its device token).
 #include "net/SessionHooks.h"
 
 #include "input/SettingsData.h"
@@ -10,6 +11,7 @@
 #include "session/LocalPlayerSetup.h"
 #include "session/RememberedAccountsStore.h"
 #include "session/SessionReset.h"
+#include "state/AccountClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
@@ -56,6 +58,17 @@ SessionHooks MakeSessionHooks() {
 [[maybe_unused]] const bool Installed = [] {
     SessionHooks::Install(MakeSessionHooks());
     Handlers::PlayerShipDataResponseHandler::SetOwnShipApplier(&LocalPlayerSetup::Apply);
+    State::AccountClientState::SetSessionLink({
+        [] {
+            const ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+            return coordinator && coordinator->IsSessionRemembered();
+        },
+        [](const std::string& deviceToken) {
+            if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance()) {
+                coordinator->ReplaceSessionDeviceToken(deviceToken);
+            }
+        },
+    });
     return true;
 }();
 

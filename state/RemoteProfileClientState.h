@@ -1,6 +1,14 @@
 #pragma once
-// RemoteProfileClientState: the client's copy of the server's state of this feature.
-// Static store; its state lives for the run of the program.
+// RemoteProfileClientState: the last profile fetched of another player. One
+// profile is held at a time; a request for another player is sent at once
+// even while one for the first is in flight (the guard follows the player
+// asked for last).
+//
+// Main thread only. Reset raises nothing.
+#include <cstdint>
+
+#include "engine/Event.h"
+#include "protocol/ProfilePackets.h"
 
 namespace QELT::State {
 
@@ -8,7 +16,22 @@ class RemoteProfileClientState {
 public:
     RemoteProfileClientState() = delete;
 
-    // Clears what the store holds (the session reset calls it).
+    // Raised with every profile stored.
+    static inline engine::Event<const Network::Packets::PlayerProfileResponse&> OnReceived;
+
+    static const Network::Packets::PlayerProfileResponse& Latest();
+    // Real time since start at which Latest arrived.
+    static float ReceivedAt();
+    static bool InFlight();
+
+    // Keyed guarded PlayerProfileRequest.
+    static void SendRequest(std::int32_t playerId);
+    // Stores any profile (also one of a player not asked for last); completes
+    // the guard only for the player it serves.
+    static void Apply(const Network::Packets::PlayerProfileResponse& profile);
+    // profile = Latest; true only for a held profile of that player (id > 0).
+    static bool TryGet(std::int32_t playerId, Network::Packets::PlayerProfileResponse& profile);
+
     static void Reset();
 };
 

@@ -46,3 +46,16 @@ bool AwaitedSend(AwaitedResultGuard& guard, Network::PacketType type, const T& m
 }
 
 }  // namespace QELT::State
+
+namespace QELT::State {
+
+// A message handed over now would leave the client: there is a client
+// instance, and it has a session or a local authority that takes the place of
+// the server. Senders that report their send to the window ask this first, so
+// that a send that would be dropped is reported as not sent.
+inline bool CanReachServer() {
+    const Network::NetworkClient* client = Network::NetworkClient::Instance();
+    return client && (client->CanSend() || Network::NetworkClient::LocalAuthority() != nullptr);
+}
+
+}  // namespace QELT::State

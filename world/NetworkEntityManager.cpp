@@ -15,6 +15,11 @@ NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) co
     return it == _entities.end() ? nullptr : it->second.Get();
 }
 
+std::int32_t NetworkEntityManager::LocalPlayerId() const {
+    const NetworkShipController* own = _localPlayer.Get();
+    return own ? own->networkPlayerId : 0;
+}
+
 void NetworkEntityManager::ClearAllEntities() {
     for (auto& [id, ship] : _entities) {
         if (NetworkShipController* s = ship.Get()) engine::Destroy(s->object());
@@ -22,7 +27,6 @@ void NetworkEntityManager::ClearAllEntities() {
     _entities.clear();
     if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->object());
     _localPlayer.Reset();
-    _localPlayerId = 0;
     DestroyPool();
     engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
 }
@@ -48,7 +52,6 @@ void NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
     if (!controller) controller = ship->AddComponent<NetworkShipController>();
     controller->Initialize(playerId, true);
     _localPlayer = controller;
-    _localPlayerId = playerId;
     _entities[playerId] = controller;
     OnLocalPlayerSpawned.Raise(controller);
 }

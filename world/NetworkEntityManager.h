@@ -48,7 +48,9 @@ public:
     void SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position);
     // Creates a remote ship for an area-of-interest entry, or updates the known one in place.
     void SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry);
-    std::int32_t LocalPlayerId() const { return _localPlayerId; }
+    // The id the own ship carries, 0 while there is none. The own player id
+    // itself is the network client's login id (NetworkClient::LocalPlayerId).
+    std::int32_t LocalPlayerId() const;
 
     // --- area of interest (NetworkEntityManagerAoi.cpp) -------------------------------
     static constexpr double AoiResyncIntervalS = 1.0;
@@ -59,6 +61,8 @@ public:
     void DespawnEntities(const std::vector<std::int32_t>& ids);
     void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
     void UpdateDisplayName(std::int32_t id, const std::string& name);
+    // A player's new rank tier and bandera tier on its nameplate, when the ship is known.
+    void UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera);
     // Starts a remote ship's departure to port once.
     void StartRemotePortDepart(NetworkShipController& ship);
     // Returns every ship but the own one to the pool (raising the despawn event for each).
@@ -73,7 +77,6 @@ public:
 
 protected:
     engine::Ref<NetworkShipController> _localPlayer;
-    std::int32_t _localPlayerId = 0;
     std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
 
 private:

@@ -23,10 +23,9 @@ namespace Packets = Network::Packets;
 
 namespace {
 
-// The own id is known to the client from the login on, before the own ship is
-// spawned (the entries queued during loading are spawned before it).
-bool IsLocalId(std::int32_t id, std::int32_t localPlayerId, const NetworkShipController* localPlayer) {
-    if (localPlayerId != 0 && id == localPlayerId) return true;
+// The own ship, or the own id, which the client knows from the login on, before
+// the own ship is spawned (the entries queued during loading are spawned before it).
+bool IsLocalId(std::int32_t id, const NetworkShipController* localPlayer) {
     if (localPlayer && localPlayer->networkPlayerId == id) return true;
     const Network::NetworkClient* client = Network::NetworkClient::Instance();
     return client && client->LocalPlayerId() > 0 && client->LocalPlayerId() == id;
@@ -65,18 +64,19 @@ void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entr
     ship.OnTrajectoryUpdate(segment, false);
 }
 
-// The nameplate as it is, with another name.
-void RenameNameplate(Hud::EntityNameplate& plate, const std::string& name) {
+// The nameplate as it is, with another name or other rank marks.
+void ResetupNameplate(Hud::EntityNameplate& plate, const std::string& name, std::uint8_t rankTier,
+                      std::uint8_t bandera) {
     plate.Setup(name, plate.CurrentHP(), plate.MaxHP(), plate.IsLocalPlayer(), plate.IsNpc(), plate.FactionId(),
                 plate.GuildTag(), plate.ShowsHealthBar(), plate.Attackable(), plate.IbSide(), plate.DesignId(),
-                plate.RankTier(), plate.Bandera());
+                rankTier, bandera);
 }
 
 }  // namespace
 
 void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entry) {
     const std::int32_t id = entry.EntityId;
-    if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) {
+    if (IsLocalId(id, _localPlayer.Get())) {
         Log::Info(Format("[NetworkEntityManager] Ignoring area-of-interest entry for the local player {0}", id));
         return;
     }
@@ -108,7 +108,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entr
 
 void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& leave) {
     const std::int32_t id = leave.EntityId;
-    if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) return;
+    if (IsLocalId(id, _localPlayer.Get())) return;
     NetworkShipController* ship = GetEntity(id);
     if (!ship) {
         _entities.erase(id);
@@ -122,7 +122,7 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
 void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids) {
     int count = 0;
     for (std::int32_t id : ids) {
-        if (IsLocalId(id, _localPlayerId, _localPlayer.Get())) continue;
+        if (IsLocalId(id, _localPlayer.Get())) continue;
         NetworkShipController* ship = GetEntity(id);
         if (!ship) continue;
         _entities.erase(id);
@@ -146,11 +146,21 @@ void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string&
     NetworkShipController* ship = GetEntity(id);
     if (!ship) return;
     ship->displayName = name;
-    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) RenameNameplate(*plate, name);
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+        ResetupNameplate(*plate, name, plate->RankTier(), plate->Bandera());
+    }
+}
+
+void NetworkEntityManager::UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera) {
+    NetworkShipController* ship = GetEntity(id);
+    if (!ship) return;
+    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+        ResetupNameplate(*plate, plate->DisplayName(), tier, bandera);
+    }
 }
 
 void NetworkEntityManager::ReportUnknownEntity(std::int32_t id) {
-    if (id == 0 || IsLocalId(id, _localPlayerId, _localPlayer.Get()) || GetEntity(id)) return;
+    if (id == 0 || IsLocalId(id, _localPlayer.Get()) || GetEntity(id)) return;
     const double now = engine::Time::UnscaledTimeAsDouble();
     auto it = _resyncReportedAt.find(id);
     if (it != _resyncReportedAt.end() && now - it->second < AoiResyncIntervalS) return;

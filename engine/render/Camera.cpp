@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/device/Display.h"
+
 namespace engine {
 
 namespace {
 struct CameraRegistry {
     std::vector<Camera*> cameras;
     Ref<Camera> main;
-    int screenWidth = 1920;
-    int screenHeight = 1080;
 };
 CameraRegistry& Registry() {
     static CameraRegistry* r = new CameraRegistry();
@@ -42,18 +42,13 @@ Camera* Camera::Main() {
 
 const std::vector<Camera*>& Camera::AllCameras() { return Registry().cameras; }
 
-void Camera::SetScreenSize(int width, int height) {
-    Registry().screenWidth = std::max(width, 0);
-    Registry().screenHeight = std::max(height, 0);
-}
-int Camera::ScreenWidth() { return Registry().screenWidth; }
-int Camera::ScreenHeight() { return Registry().screenHeight; }
+void Camera::SetScreenSize(int width, int height) { Display::SetWindowSize(width, height); }
+int Camera::ScreenWidth() { return Display::Width(); }
+int Camera::ScreenHeight() { return Display::Height(); }
 
 void Camera::ResetForTests() {
     auto& r = Registry();
     r.main.Reset();
-    r.screenWidth = 1920;
-    r.screenHeight = 1080;
 }
 
 RenderRect Camera::PixelRect() const {

@@ -11,7 +11,8 @@
 // set by hand (ResetAspect goes back to that).
 //
 // The pixel rectangle is the viewport rectangle over the target size: the
-// screen size (SetScreenSize, 1920 x 1080 at start) unless a target size is set.
+// screen size (the window's size, Display::Width and Height; SetScreenSize sets it)
+// unless a target size is set.
 //
 // Camera::Main() is the first enabled camera on an active object tagged
 // "MainCamera"; the answer is cached until that camera is destroyed, disabled
@@ -35,6 +36,7 @@ public:
     static Camera* Main();
     // Every camera that exists (enabled or not), in creation order.
     static const std::vector<Camera*>& AllCameras();
+    // The window's size (Display::SetWindowSize; sizes below 1 are ignored).
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();

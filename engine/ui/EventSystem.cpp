@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/ui/DeviceInput.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine::ui {
@@ -52,7 +53,11 @@ void EventSystem::SubmitText(std::string_view text) {
     }
 }
 
-void EventSystem::Update() { ProcessPending(); }
+void EventSystem::Update() {
+    // The current event system takes this frame's device state; others only their own submissions.
+    if (Current() == this) SubmitDeviceInput(*this);
+    ProcessPending();
+}
 
 void EventSystem::ProcessPending() {
     if (_queue.empty()) {

@@ -1,9 +1,10 @@
 #pragma once
 // Pointer and keyboard events of the interface.
 //
-// Input enters through one seam: the platform's devices (or a test) hand the
-// event system PointerInput, key and text records (Submit...); the event system
-// processes them in its Update, in the order given, and sends the handler calls
+// Input enters through one seam: PointerInput, key and text records (Submit...).
+// Every frame the current event system first submits what the input devices
+// report (the mouse, the touch screen and the keyboard; see DeviceInput.h), then
+// processes the records in its Update, in the order given, and sends the handler calls
 // below to the components of the objects involved. A handler is any enabled
 // component on the target object implementing the interface; pointer events
 // bubble up to the first ancestor with a handler.
@@ -160,7 +161,8 @@ public:
 
 class EventSystem : public Component {
 public:
-    // After the input devices (-300) and before the ordinary components.
+    // After the touch layer (-300) and before the ordinary components; the input
+    // devices took this frame's reports before any component ran.
     static constexpr int ExecutionOrder = -250;
     static constexpr int MaxPointers = 16;
 

@@ -1,12 +1,14 @@
 #include "engine/ui/Screen.h"
 
+#include "engine/device/Display.h"
+#include "engine/device/OnScreenKeyboard.h"
+
 namespace engine::ui {
 
 namespace {
+// The size and density are the display's (engine/device/Display.h); the interface
+// keeps only the safe area.
 struct ScreenState {
-    int width = 1920;
-    int height = 1080;
-    float dpi = 96.0f;
     bool safeSet = false;
     Rect safe{};
     std::uint64_t version = 1;
@@ -18,10 +20,7 @@ ScreenState& S() {
 
 struct KeyboardState {
     bool supported = false;
-    bool requested = false;
     KeyboardType kind = KeyboardType::Default;
-    bool visible = false;
-    float height = 0.0f;
 };
 KeyboardState& K() {
     static KeyboardState k;
@@ -29,27 +28,15 @@ KeyboardState& K() {
 }
 }  // namespace
 
-int Screen::Width() { return S().width; }
-int Screen::Height() { return S().height; }
-float Screen::Dpi() { return S().dpi; }
+int Screen::Width() { return Display::Width(); }
+int Screen::Height() { return Display::Height(); }
+float Screen::Dpi() { return Display::Dpi(); }
 Rect Screen::SafeArea() {
     const auto& s = S();
-    return s.safeSet ? s.safe : Rect{0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)};
+    return s.safeSet ? s.safe : Rect{0.0f, 0.0f, static_cast<float>(Width()), static_cast<float>(Height())};
 }
-void Screen::SetSize(int width, int height) {
-    auto& s = S();
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
-    if (s.width == width && s.height == height) return;
-    s.width = width;
-    s.height = height;
-    ++s.version;
-}
-void Screen::SetDpi(float dpi) {
-    if (S().dpi == dpi) return;
-    S().dpi = dpi;
-    ++S().version;
-}
+void Screen::SetSize(int width, int height) { Display::SetWindowSize(width, height); }
+void Screen::SetDpi(float dpi) { Display::SetDpi(dpi); }
 void Screen::SetSafeArea(Rect area) {
     auto& s = S();
     if (s.safeSet && s.safe == area) return;
@@ -62,31 +49,41 @@ void Screen::ClearSafeArea() {
     S().safeSet = false;
     ++S().version;
 }
-std::uint64_t Screen::Version() { return S().version; }
+std::uint64_t Screen::Version() { return S().version + Display::Version(); }
 void Screen::ResetForTests() {
     std::uint64_t v = S().version;
     S() = ScreenState{};
     S().version = v + 1;
+    Display::SetWindowSize(1920, 1080);
+    Display::SetDpi(96.0f);
 }
 
+// The requests and what is shown are the on-screen keyboard's (engine/device/OnScreenKeyboard.h).
 bool SoftKeyboard::Supported() { return K().supported; }
 void SoftKeyboard::SetSupported(bool supported) { K().supported = supported; }
 void SoftKeyboard::Open(KeyboardType kind) {
     if (!K().supported) return;
-    K().requested = true;
     K().kind = kind;
+    if (!Requested()) OnScreenKeyboard::Open("");
 }
 void SoftKeyboard::Close() {
-    K().requested = false;
+    auto request = OnScreenKeyboard::LatestRequest();
+    if (request && request->IsOpen()) request->SetStatus(OnScreenKeyboardStatus::Done);
 }
-bool SoftKeyboard::Requested() { return K().requested; }
+bool SoftKeyboard::Requested() {
+    auto request = OnScreenKeyboard::LatestRequest();
+    return request && request->IsOpen();
+}
 KeyboardType SoftKeyboard::Kind() { return K().kind; }
-bool SoftKeyboard::Visible() { return K().visible; }
-float SoftKeyboard::VisibleHeight() { return K().visible ? K().height : 0.0f; }
+bool SoftKeyboard::Visible() { return OnScreenKeyboard::IsVisible(); }
+float SoftKeyboard::VisibleHeight() { return OnScreenKeyboard::Area().height; }
 void SoftKeyboard::SetVisible(bool visible, float heightPixels) {
-    K().visible = visible;
-    K().height = visible && heightPixels > 0.0f ? heightPixels : 0.0f;
+    const float height = visible && heightPixels > 0.0f ? heightPixels : 0.0f;
+    OnScreenKeyboard::SetShown(visible, {0.0f, 0.0f, static_cast<float>(Screen::Width()), height});
 }
-void SoftKeyboard::ResetForTests() { K() = KeyboardState{}; }
+void SoftKeyboard::ResetForTests() {
+    K() = KeyboardState{};
+    OnScreenKeyboard::ResetForTests();
+}
 
 }  // namespace engine::ui

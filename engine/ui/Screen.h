@@ -1,6 +1,8 @@
 #pragma once
 // The screen the interface is laid out on: size in pixels, dots per inch and the
-// device safe area. The window backend (or a test) writes them; canvases follow.
+// device safe area. The size and the density are the display's window
+// (engine/device/Display.h): setting them here sets the display's. The window
+// backend (or a test) writes them; canvases follow.
 #include <cstdint>
 
 #include "engine/ui/UiTypes.h"
@@ -25,7 +27,7 @@ public:
     // Rises on every change of size, dpi or safe area.
     static std::uint64_t Version();
 
-    // 1920 x 1080 at 96 dpi, safe area the whole screen.
+    // The display's window back to 1920 x 1080 at 96 dpi, safe area the whole screen.
     static void ResetForTests();
 };
 
@@ -43,7 +45,10 @@ enum class KeyboardType : std::int32_t {
 
 // The soft keyboard of touch platforms. Input fields open it when they are
 // selected and the platform supports one; the platform backend (or a test)
-// reports whether it is shown and how much of the screen it covers.
+// reports whether it is shown and how much of the screen it covers. It is the
+// interface's face of the on-screen keyboard (engine/device/OnScreenKeyboard.h):
+// an open is a keyboard request, Close marks it done, and what is shown is the
+// keyboard's shown state and area.
 class SoftKeyboard {
 public:
     static bool Supported();

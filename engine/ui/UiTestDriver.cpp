@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/InputScript.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
@@ -29,29 +30,53 @@ EventSystem& UiTestDriver::Events() {
 
 void UiTestDriver::Frame() { _engine.Step(1.0 / 60.0); }
 
+namespace {
+
+MouseButton DeviceButton(PointerButton button) {
+    switch (button) {
+        case PointerButton::Right: return MouseButton::Right;
+        case PointerButton::Middle: return MouseButton::Middle;
+        case PointerButton::Left: break;
+    }
+    return MouseButton::Left;
+}
+
+}  // namespace
+
+// The mouse and the touch screen are scripted devices: the event system reads them
+// in the frame that follows. A pen has no device; its records go straight in.
+
 void UiTestDriver::MoveMouse(Vector2 p) {
-    Events().SubmitPointer({0, PointerType::Mouse, PointerPhase::Move, p, PointerButton::Left, {}});
+    Events();
+    InputScript::Next().MoveMouse(p);
     Frame();
 }
 
 void UiTestDriver::Press(Vector2 p, PointerType type, int pointerId) {
     EventSystem& es = Events();
-    if (type == PointerType::Mouse) es.SubmitPointer({pointerId, type, PointerPhase::Move, p, PointerButton::Left, {}});
-    es.SubmitPointer({pointerId, type, PointerPhase::Down, p, PointerButton::Left, {}});
+    switch (type) {
+        case PointerType::Mouse: InputScript::Next().MoveMouse(p).PressMouse(MouseButton::Left); break;
+        case PointerType::Touch: InputScript::Next().BeginTouch(pointerId, p); break;
+        case PointerType::Pen: es.SubmitPointer({pointerId, type, PointerPhase::Down, p, PointerButton::Left, {}}); break;
+    }
     Frame();
 }
 
 void UiTestDriver::Release(Vector2 p, PointerType type, int pointerId) {
-    Events().SubmitPointer({pointerId, type, PointerPhase::Up, p, PointerButton::Left, {}});
+    EventSystem& es = Events();
+    switch (type) {
+        case PointerType::Mouse: InputScript::Next().MoveMouse(p).ReleaseMouse(MouseButton::Left); break;
+        case PointerType::Touch: InputScript::Next().EndTouch(pointerId, p); break;
+        case PointerType::Pen: es.SubmitPointer({pointerId, type, PointerPhase::Up, p, PointerButton::Left, {}}); break;
+    }
     Frame();
 }
 
 void UiTestDriver::Click(Vector2 p, PointerButton button) {
-    EventSystem& es = Events();
-    es.SubmitPointer({0, PointerType::Mouse, PointerPhase::Move, p, button, {}});
-    es.SubmitPointer({0, PointerType::Mouse, PointerPhase::Down, p, button, {}});
+    Events();
+    InputScript::Next().MoveMouse(p).PressMouse(DeviceButton(button));
     Frame();
-    es.SubmitPointer({0, PointerType::Mouse, PointerPhase::Up, p, button, {}});
+    InputScript::Next().ReleaseMouse(DeviceButton(button));
     Frame();
 }
 
@@ -66,7 +91,11 @@ void UiTestDriver::Drag(Vector2 from, Vector2 to, int steps, PointerType type) {
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
         Vector2 p = Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps));
-        Events().SubmitPointer({id, type, PointerPhase::Move, p, PointerButton::Left, {}});
+        switch (type) {
+            case PointerType::Mouse: InputScript::Next().MoveMouse(p); break;
+            case PointerType::Touch: InputScript::Next().MoveTouch(id, p); break;
+            case PointerType::Pen: Events().SubmitPointer({id, type, PointerPhase::Move, p, PointerButton::Left, {}}); break;
+        }
         Frame();
     }
     Release(to, type, id);
@@ -83,17 +112,26 @@ void UiTestDriver::Tap(const Object& target) {
 }
 
 void UiTestDriver::Scroll(Vector2 p, Vector2 delta) {
-    Events().SubmitPointer({0, PointerType::Mouse, PointerPhase::Scroll, p, PointerButton::Left, delta});
+    Events();
+    InputScript::Next().MoveMouse(p).Scroll(delta);
     Frame();
 }
 
 void UiTestDriver::PressKey(Key key, bool shift, bool control) {
-    Events().SubmitKey(key, shift, control);
+    Events();
+    // Down and up within the frame, the modifiers around the key.
+    InputScriptStep step = InputScript::Next();
+    if (shift) step.KeyDown(Key::LeftShift);
+    if (control) step.KeyDown(Key::LeftCtrl);
+    step.KeyDown(key).KeyUp(key);
+    if (control) step.KeyUp(Key::LeftCtrl);
+    if (shift) step.KeyUp(Key::LeftShift);
     Frame();
 }
 
 void UiTestDriver::TypeText(std::string_view text) {
-    Events().SubmitText(text);
+    Events();
+    InputScript::Next().Type(std::string(text));
     Frame();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Drives the interface in tests: sends pointer and key events to a screen point
-// or to a target object through the event system's input seam, runs the frame,
-// and lists what a screen shows (its visible texts and its controls).
+// Drives the interface in tests: scripts the input devices (the mouse, the touch
+// screen and the keyboard, engine/input/InputScript.h) at a screen point or a
+// target object, runs the frame in which the event system reads them, and lists
+// what a screen shows (its visible texts and its controls).
 //
 // Construction resets the toolkit's global state (screen 1920 x 1080 at 96 dpi,
 // no soft keyboard) and makes an event system when there is none.

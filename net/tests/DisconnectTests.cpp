@@ -289,7 +289,6 @@ protected:
         ASSERT_EQ(ctx.ChatController.Get(), chat);
         ASSERT_EQ(client->DeathScreenController(), death);
         ctx.IsGameplaySceneBound = true;
-        ctx.LocalPlayerId = 42;
         death->ShowDeathScreen(3.0f);
     }
     void ExpectUnbound() {
@@ -301,7 +300,7 @@ protected:
         EXPECT_EQ(ctx.EntityManager.Get(), nullptr);
         EXPECT_EQ(ctx.ChatController.Get(), nullptr);
         EXPECT_FALSE(ctx.IsGameplaySceneBound);
-        EXPECT_EQ(ctx.LocalPlayerId, -1);
+        EXPECT_EQ(ctx.OwnPlayerId(), std::nullopt);
         EXPECT_FALSE(death->IsShown());
         EXPECT_EQ(zones->ClearCount(), 1);
     }

@@ -35,7 +35,7 @@ using QELT::Network::Handlers::NetworkHandlerContext;
 
 struct World {
     engine::TestEngine eng;
-    NetworkHandlerContext context;
+    NetworkHandlerContext context{[] { return 42; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<IPacketHandler>> handlers;
     std::vector<PacketType> types;
@@ -54,7 +54,6 @@ struct World {
         manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
-        context.LocalPlayerId = 42;
         context.IsGameplaySceneBound = true;
         const auto sink = [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
             types.push_back(type);

@@ -1,8 +1,10 @@
 #include "protocol/handlers/HandlerList.h"
 
+#include "protocol/handlers/AbilityStateHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
+#include "protocol/handlers/ProfileHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
@@ -11,11 +13,13 @@ namespace {
 
 // One line per message family.
 constexpr FamilyRegistration Families[] = {
-    RegisterAccountHandlers,      // account replies, action results, cheat state, own ship data
-    RegisterProgressionHandlers,  // progression, wallet, entitlements, missions
-    RegisterWorldHandlers,        // area of interest, segments, names, port channels, salvage, day-night
-    RegisterCombatHandlers,       // hit events
-    RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, the match, results, history
+    RegisterAccountHandlers,       // account replies, action results, cheat state, own ship data
+    RegisterProgressionHandlers,   // progression, wallet, entitlements, missions
+    RegisterWorldHandlers,         // area of interest, segments, names, port channels, salvage, day-night
+    RegisterCombatHandlers,        // hit events
+    RegisterProfileHandlers,       // skill tree, runes, workshop, profiles, search, ranks, leaderboards, journal
+    RegisterAbilityStateHandlers,  // the bandera PvP skill
+    RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, rankings, the match, results, history
 };
 
 }  // namespace

@@ -124,8 +124,7 @@ void IslandBattleHistoryResponseHandler::Handle(ByteReader& reader) {
 void IbSpawnBuffStateHandler::Handle(ByteReader& reader) {
     const auto buff = ReadRecord<Packets::IbSpawnBuffState>(reader);
     const bool running = buff.RemainingMs != 0;
-    // Player ids are above 0; the context holds -1 until the scene is bound.
-    if (_context.LocalPlayerId > 0 && buff.PlayerId == _context.LocalPlayerId) {
+    if (_context.IsOwnPlayerId(buff.PlayerId)) {
         if (running && !_localHadBuff) Input::Sfx::Play(Input::SfxId::SpawnBuff);
         _localHadBuff = running;
         State::SelfStatusClientState::Set(State::SelfStatusId::IbSpawnBuff, buff.RemainingMs, 0.0f);

@@ -36,7 +36,19 @@ void NetworkHandlerContext::SetChatController(Hud::ChatController* controller) {
     ChatController = engine::Ref<Hud::ChatController>(controller);
 }
 
-void NetworkHandlerContext::Bind(const GameplaySceneObjects& objects, std::int32_t localPlayerId) {
+std::optional<std::int32_t> NetworkHandlerContext::OwnPlayerId() const {
+    if (!IsGameplaySceneBound || !_loginPlayerId) return std::nullopt;
+    const std::int32_t id = _loginPlayerId();
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
+bool NetworkHandlerContext::IsOwnPlayerId(std::int32_t id) const {
+    const std::optional<std::int32_t> own = OwnPlayerId();
+    return own && *own == id;
+}
+
+void NetworkHandlerContext::Bind(const GameplaySceneObjects& objects) {
     EntityManager = objects.EntityManager;
     HitEventHandler = objects.HitEventHandler;
     _hitEventHandlerIdentity = objects.HitEventHandler.Get();
@@ -44,7 +56,6 @@ void NetworkHandlerContext::Bind(const GameplaySceneObjects& objects, std::int32
     AoeZoneManager = objects.AoeZoneManager;
     ChatController = objects.ChatController;
     IsGameplaySceneBound = true;
-    LocalPlayerId = localPlayerId;
 
     // A spawn may reach back into the client; walk a copy of the queue.
     const std::vector<Packets::EntityEnterAOI> pending = _pendingEntityEnterAOI;
@@ -74,7 +85,6 @@ void NetworkHandlerContext::Unbind() {
     AoeZoneManager.Reset();
     ChatController.Reset();
     IsGameplaySceneBound = false;
-    LocalPlayerId = -1;
 }
 
 }  // namespace QELT::Network::Handlers

@@ -1,10 +1,13 @@
 #pragma once
 // The context shared by the receive handlers that touch the world: the
 // gameplay scene's objects (held here once: NetworkClient reads them from
-// here), the login-flow latches, the own player id once the scene is bound,
-// and the area-of-interest entries that arrived before that. One per
-// NetworkClient, built when it is made and never replaced.
+// here), the login-flow latches, the own player id while the scene is bound
+// (read from its one owner, the network client's login id), and the
+// area-of-interest entries that arrived before that. One per NetworkClient,
+// built when it is made and never replaced.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -46,14 +49,25 @@ public:
 
 class NetworkHandlerContext {
 public:
+    // Answers the login's player id (-1 before a login); NetworkClient gives its own.
+    using LoginPlayerIdSource = std::function<std::int32_t()>;
+
+    NetworkHandlerContext() = default;
+    explicit NetworkHandlerContext(LoginPlayerIdSource loginPlayerId) : _loginPlayerId(std::move(loginPlayerId)) {}
+
     engine::Ref<World::NetworkEntityManager> EntityManager;
     engine::Ref<World::HitEventHandler> HitEventHandler;
     engine::Ref<Hud::DeathScreenController> DeathScreenController;
     engine::Ref<World::AoeZoneManager> AoeZoneManager;
     engine::Ref<Hud::ChatController> ChatController;
     SessionSignals* Signals = nullptr;
-    std::int32_t LocalPlayerId = -1;
     bool IsGameplaySceneBound = false;
+
+    // The login's player id while a gameplay scene is bound; none while unbound
+    // or before a login (player ids are above 0: a computer ship's -1 is never
+    // the own one).
+    std::optional<std::int32_t> OwnPlayerId() const;
+    bool IsOwnPlayerId(std::int32_t id) const;
 
     // The single registrations of the scene's objects.
     void SetEntityManager(World::NetworkEntityManager* manager);
@@ -65,9 +79,9 @@ public:
     void SetAoeZoneManager(World::AoeZoneManager* manager);
     void SetChatController(Hud::ChatController* controller);
 
-    // Takes the scene's objects, marks the scene bound with the own player id,
-    // then spawns the queued entries in arrival order and empties the queue.
-    void Bind(const GameplaySceneObjects& objects, std::int32_t localPlayerId);
+    // Takes the scene's objects, marks the scene bound, then spawns the queued
+    // entries in arrival order and empties the queue.
+    void Bind(const GameplaySceneObjects& objects);
     // The end of a session: the entities cleared (when asked), the death screen
     // hidden, the zones cleared, then Unbind.
     void EndScene(bool clearEntities);
@@ -77,10 +91,11 @@ public:
     void QueueEntityEnterAOI(const Packets::EntityEnterAOI& entry) { _pendingEntityEnterAOI.push_back(entry); }
     void ClearPendingEntityEnterAOI() { _pendingEntityEnterAOI.clear(); }
 
-    // The five scene objects cleared, unbound, own player id -1 (the queue stays).
+    // The five scene objects cleared and unbound (the queue stays).
     void Unbind();
 
 private:
+    LoginPlayerIdSource _loginPlayerId;
     const World::HitEventHandler* _hitEventHandlerIdentity = nullptr;  // compared only, never used
     std::vector<Packets::EntityEnterAOI> _pendingEntityEnterAOI;
 };

@@ -3,6 +3,7 @@
 #include "effects/WreckChannelVfx.h"
 #include "engine/Log.h"
 #include "protocol/WorldPackets.h"
+#include "state/AccountClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
@@ -25,12 +26,6 @@ void ApplyToEntityManager(NetworkHandlerContext& context, ByteReader& reader, co
         return;
     }
     apply(*manager, record);
-}
-
-// Player ids are above 0; the context holds -1 until the scene is bound,
-// which must not make a computer-controlled ship with id -1 the own one.
-bool IsOwnId(const NetworkHandlerContext& context, std::int32_t id) {
-    return context.LocalPlayerId > 0 && id == context.LocalPlayerId;
 }
 
 }  // namespace
@@ -66,8 +61,9 @@ void BulkNpcClearHandler::Handle(ByteReader& reader) {
 void EntityNameUpdateHandler::Handle(ByteReader& reader) {
     const auto update = ReadRecord<Packets::EntityNameUpdate>(reader);
     if (update.DisplayName.empty()) return;
-    if (IsOwnId(_context, update.EntityId)) {
+    if (_context.IsOwnPlayerId(update.EntityId)) {
         State::LocalPlayerCache::SetPlayerName(update.DisplayName);
+        State::AccountClientState::OnOwnNameChanged(update.DisplayName);
     }
     if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {
         manager->UpdateDisplayName(update.EntityId, update.DisplayName);
@@ -89,7 +85,7 @@ void WreckChannelVisualHandler::Handle(ByteReader& reader) {
     using State = Packets::WreckChannelVisualState;
     const auto visual = ReadRecord<Packets::WreckChannelVisual>(reader);
     // The own salvage is shown from WreckLootUpdate.
-    if (IsOwnId(_context, visual.LooterId)) return;
+    if (_context.IsOwnPlayerId(visual.LooterId)) return;
     switch (visual.State) {
         case State::Looted:
         case State::Ended:

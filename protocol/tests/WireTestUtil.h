@@ -55,10 +55,13 @@ public:
     Le& u8(std::uint8_t v) { return put(v, 1); }
     Le& boolean(bool v) { return u8(v ? 1 : 0); }
     Le& u16(std::uint16_t v) { return put(v, 2); }
+    Le& i16(std::int16_t v) { return put(static_cast<std::uint16_t>(v), 2); }
+    Le& u32(std::uint32_t v) { return put(v, 4); }
     Le& i32(std::int32_t v) { return put(static_cast<std::uint32_t>(v), 4); }
     Le& i64(std::int64_t v) { return put(static_cast<std::uint64_t>(v), 8); }
     Le& u64(std::uint64_t v) { return put(v, 8); }
     Le& f32(float v) { return put(std::bit_cast<std::uint32_t>(v), 4); }
+    Le& f64(double v) { return put(std::bit_cast<std::uint64_t>(v), 8); }
     Le& str(std::string_view s)
     {
         if (s.empty()) return u16(0);

@@ -65,7 +65,7 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     // In the gameplay scene: bound, map loaded, own ship spawned at the server's position and ready.
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainScene");
     EXPECT_TRUE(client->HandlerContext().IsGameplaySceneBound);
-    EXPECT_EQ(client->HandlerContext().LocalPlayerId, PlayerId);
+    EXPECT_EQ(client->HandlerContext().OwnPlayerId(), PlayerId);
     ASSERT_NE(coord->SceneContext(), nullptr);
     EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 6);
     auto* own = EntityManager()->LocalPlayer();

@@ -143,7 +143,7 @@ TEST_F(CoordinatorTest, BindingCopiesTheObjectsAndSpawnsTheQueuedEntriesInArriva
 
     client->BindGameplayScene(s.context);
     EXPECT_TRUE(handlers.IsGameplaySceneBound);
-    EXPECT_EQ(handlers.LocalPlayerId, client->LocalPlayerId());
+    EXPECT_EQ(handlers.OwnPlayerId().value_or(-1), client->LocalPlayerId());
     EXPECT_TRUE(handlers.PendingEntityEnterAOI().empty());
     EXPECT_EQ(handlers.EntityManager.Get(), s.entities);
     EXPECT_EQ(handlers.HitEventHandler.Get(), s.hits);

@@ -95,7 +95,7 @@ TEST(KeyNumbers, AreTheNumbersKeyBindingsStore) {
         EXPECT_EQ(static_cast<int>(c.key), c.number) << c.name;
         EXPECT_EQ(KeyName(c.key), c.name);
     }
-    EXPECT_EQ(KeyName(static_cast<Key>(9999)), "None");
+    EXPECT_EQ(KeyName(static_cast<Key>(9999)), "") << "a number that names no key has no name";
 }
 
 }  // namespace

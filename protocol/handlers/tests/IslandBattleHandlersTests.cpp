@@ -63,7 +63,8 @@ class IslandBattleHandlersTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
-    Handlers::NetworkHandlerContext context;
+    std::int32_t loginId = 1;
+    Handlers::NetworkHandlerContext context{[this] { return loginId; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     QELT::Maps::MapTileLoader* loader = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
@@ -84,7 +85,6 @@ protected:
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        context.LocalPlayerId = 1;
         QELT::Input::Sfx::SetPlayer([this](QELT::Input::SfxId id) { sounds.push_back(id); });
         Handlers::RegisterIslandBattleHandlers(
             context, [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
@@ -274,9 +274,9 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffOfOtherShipsOnlyReachesShipsInView) {
     EXPECT_GT(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);
 }
 
-// Until the scene is bound the own id is -1: a ship with id -1 is not the own one.
-TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeBindingIsNotTheOwn) {
-    context.LocalPlayerId = -1;
+// Before a login the own id is -1: a ship with id -1 is not the own one.
+TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeTheLoginIsNotTheOwn) {
+    loginId = -1;
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(-1, 4000));
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);

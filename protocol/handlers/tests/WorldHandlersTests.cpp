@@ -76,7 +76,9 @@ class WorldHandlersTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
-    NetworkHandlerContext context;
+    // The login's player id, as the network client would answer it.
+    std::int32_t loginId = -1;
+    NetworkHandlerContext context{[this] { return loginId; }};
     NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
 
@@ -269,7 +271,7 @@ TEST_F(WorldHandlersTest, ShipMessagesWithoutEntityManagerAreDroppedWithAWarning
 
 TEST_F(WorldHandlersTest, NameUpdates) {
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-4, 0, 0, 0, 0, 0, Now(), "Stary"));
-    context.LocalPlayerId = 42;
+    loginId = 42;
     Dispatch(PacketType::EntityNameUpdate, NameBytes(-4, "Nowa Łódź"));
     EXPECT_EQ(Ship(-4)->displayName, "Nowa Łódź");
     EXPECT_EQ(Ship(-4)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Nowa Łódź");
@@ -292,9 +294,14 @@ TEST_F(WorldHandlersTest, NameUpdates) {
     Dispatch(PacketType::EntityNameUpdate, NameBytes(17, "Bryza"));
     EXPECT_EQ(Ship(17)->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Bryza");
 
-    // Before binding the context holds -1, which is a computer ship's id, not the own one.
-    context.LocalPlayerId = -1;
+    // Before a login the id is -1, which is a computer ship's id, not the own one.
+    loginId = -1;
     Dispatch(PacketType::EntityNameUpdate, NameBytes(-1, "Widmo"));
+    EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "Kapitan");
+    // While no scene is bound there is no own id, whatever the login gave.
+    loginId = 42;
+    context.IsGameplaySceneBound = false;
+    Dispatch(PacketType::EntityNameUpdate, NameBytes(42, "Obcy"));
     EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "Kapitan");
 }
 
@@ -322,7 +329,7 @@ TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
     WreckChannelVfx::ResetForTests();
     engine::Resources::RegisterTemplate("Test/SalvageLine", [](engine::Object&) {});
     WreckChannelVfx::SetLineTemplate(engine::Resources::LoadTemplate("Test/SalvageLine"));
-    context.LocalPlayerId = 42;
+    loginId = 42;
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-900, 0, 0, 0, 0, 0, Now()));  // the wreck
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(5, 3, 4, 3, 4, 0, Now()));     // the looter
     auto visual = [&](std::int32_t wreck, std::int32_t looter, std::uint8_t state, std::int32_t ms) {
@@ -368,7 +375,7 @@ TEST_F(WorldHandlersTest, DayNightCycleTakesOnlyConsistentValues) {
 
 TEST_F(WorldHandlersTest, MalformedBodiesChangeNothing) {
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-1, 0, 0, 0, 0, 0, Now(), "Stary"));
-    context.LocalPlayerId = 42;
+    loginId = 42;
     const Bytes enter = EnterBytes(-2, 0, 0, 0, 0, 0, Now());
     const Bytes trajectory = TrajectoryBytes(-1, 0, 0, 100, 0, 50, Now() + 10);
     struct Row {
@@ -448,6 +455,53 @@ TEST_F(WorldHandlersClientTest, DatagramsReachTheEntityManagerAndResyncGoesOut) 
             EXPECT_EQ(r.method, engine::transport::DeliveryMethod::ReliableOrdered);
         }
     }
+}
+
+// A gameplay scene of the entity manager alone.
+class EntitiesOnlyScene : public QELT::Network::Handlers::IGameplayScene {
+public:
+    explicit EntitiesOnlyScene(NetworkEntityManager* manager) : _manager(manager) {}
+    void PrepareForBinding() override {}
+    QELT::Network::Handlers::GameplaySceneObjects SceneObjects() const override {
+        QELT::Network::Handlers::GameplaySceneObjects objects;
+        objects.EntityManager = _manager;
+        return objects;
+    }
+
+private:
+    NetworkEntityManager* _manager;
+};
+
+// The own id has one owner, the login: a second login with another id while the
+// scene stays bound moves the handlers and the entity manager with it.
+TEST_F(WorldHandlersClientTest, OwnIdFollowsASecondLoginWhileTheSceneStaysBound) {
+    QELT::State::LocalPlayerCache::Reset();
+    EntitiesOnlyScene scene(manager);
+    client->BindGameplayScene(&scene);
+    auto& context = client->HandlerContext();
+    ASSERT_TRUE(context.IsGameplaySceneBound);
+    EXPECT_EQ(context.OwnPlayerId(), 42);
+
+    Packets::LoginResponse again;
+    again.Success = true;
+    again.SessionToken = 0xABCDEF;
+    again.PlayerId = 77;
+    server->SendRecord(PacketType::LoginResponse, again);
+    ASSERT_TRUE(RunUntil([&] { return client->LocalPlayerId() == 77; }));
+    EXPECT_TRUE(context.IsGameplaySceneBound);
+    EXPECT_EQ(context.OwnPlayerId(), 77);
+
+    const auto now = static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs());
+    server->SendSealed(PacketType::EntityNameUpdate, NameBytes(42, "Dawny"));
+    server->SendSealed(PacketType::EntityNameUpdate, NameBytes(77, "Kapitan"));
+    server->SendSealed(PacketType::EntityEnterAOI, EnterBytes(77, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, now));
+    server->SendSealed(PacketType::EntityEnterAOI, EnterBytes(42, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, now));
+    ASSERT_TRUE(RunUntil([&] { return manager->GetEntity(42) != nullptr; }));
+    // 42 is now another player's ship; the own name and the own id follow the second login.
+    EXPECT_EQ(manager->GetEntity(42)->object().name(), "RemotePlayer_42");
+    EXPECT_EQ(manager->GetEntity(77), nullptr);
+    EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "Kapitan");
+    QELT::State::LocalPlayerCache::Reset();
 }
 
 }  // namespace

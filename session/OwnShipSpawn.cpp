@@ -1,17 +1,15 @@
-// ClientSessionCoordinator: the own ship's entry into the world and the seed of
-// its live condition (death, combat tag, boost, movement) from the ship data.
+#include "session/OwnShipSpawn.h"
+
 #include <algorithm>
 #include <limits>
 
 #include "hud/DeathScreenController.h"
 #include "maps/MapTransition.h"
-#include "session/ClientSessionCoordinator.h"
-#include "session/GameplaySceneContext.h"
-#include "session/LocalPlayerSetup.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/OwnShipEffectSeed.h"
 #include "protocol/WorldPackets.h"
+#include "session/LocalPlayerSetup.h"
 #include "state/SelfStatusClientState.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -28,28 +26,29 @@ std::int32_t RemainingLessAge(std::int32_t remainingMs, std::int64_t ageMs) {
 }
 }  // namespace
 
-engine::Routine ClientSessionCoordinator::SpawnOwnShip(Packets::PlayerShipDataResponse data) {
-    GameplaySceneContext* context = _sceneContext.Get();
-    engine::Ref<World::NetworkEntityManager> entities = context ? context->EntityManager() : nullptr;
+engine::Routine OwnShipSpawn::Spawn(engine::Ref<NetworkClient> client,
+                                    engine::Ref<World::NetworkEntityManager> entities,
+                                    Packets::PlayerShipDataResponse data) const {
     const engine::Vector3 spawnPoint{data.InitialX, 0.0f, data.InitialY};
     const bool serverMoving = data.IsMoving;
     const engine::Vector3 destination =
         serverMoving ? engine::Vector3{data.DestinationX, 0.0f, data.DestinationY} : engine::Vector3{};
-    NetworkClient* client = _client.Get();
-    const std::int32_t playerId = client ? client->LocalPlayerId() : -1;
+    const NetworkClient* owner = client.Get();
+    const std::int32_t playerId = owner ? owner->LocalPlayerId() : -1;
     if (World::NetworkEntityManager* manager = entities.Get()) manager->SpawnLocalPlayer(playerId, spawnPoint);
     co_await engine::NextFrame{};
 
     World::NetworkEntityManager* manager = entities.Get();
     World::NetworkShipController* ship = manager ? manager->LocalPlayer() : nullptr;
     LocalPlayerSetup::Apply(ship, data);
-    if (ship) ApplyOwnLiveSeed(*ship, data, serverMoving, destination);
+    if (ship) ApplyLiveSeed(client.Get(), *ship, data, serverMoving, destination);
 }
 
-void ClientSessionCoordinator::ApplyOwnLiveSeed(World::NetworkShipController& ship,
-                                                const Packets::PlayerShipDataResponse& data, bool serverMoving,
-                                                engine::Vector3 serverDestination) {
-    const std::int64_t ageMs = NetworkTime::IsSynced() ? std::max<std::int64_t>(0, NetworkTime::ServerNowMs() - data.BuiltAtMs) : 0;
+void OwnShipSpawn::ApplyLiveSeed(const NetworkClient* client, World::NetworkShipController& ship,
+                                 const Packets::PlayerShipDataResponse& data, bool serverMoving,
+                                 engine::Vector3 serverDestination) {
+    const std::int64_t ageMs =
+        NetworkTime::IsSynced() ? std::max<std::int64_t>(0, NetworkTime::ServerNowMs() - data.BuiltAtMs) : 0;
 
     if (const std::int32_t buff = State::SelfStatusClientState::RemainingMs(State::SelfStatusId::IbSpawnBuff);
         buff != 0) {
@@ -62,7 +61,6 @@ void ClientSessionCoordinator::ApplyOwnLiveSeed(World::NetworkShipController& sh
         if (respawnIn > DeathSeedMarginMs) {
             ship.OnLocalPlayerKilled();
             ship.HideSunkHull();
-            NetworkClient* client = _client.Get();
             if (Hud::DeathScreenController* deathScreen = client ? client->DeathScreenController() : nullptr) {
                 deathScreen->ShowDeathScreen(static_cast<float>(respawnIn) / 1000.0f);
             }
@@ -81,7 +79,6 @@ void ClientSessionCoordinator::ApplyOwnLiveSeed(World::NetworkShipController& sh
     ship.ResumeMovementFromServer(serverDestination);
     if (data.TrajectorySpeed > 0.0f && data.BuiltAtMs > 0) {
         Packets::TrajectoryUpdate update;
-        NetworkClient* client = _client.Get();
         update.PlayerId = client ? client->LocalPlayerId() : -1;
         update.CurrentPos = engine::Vector2{data.InitialX, data.InitialY};
         update.EndPos = engine::Vector2{data.DestinationX, data.DestinationY};

@@ -1,5 +1,6 @@
-// ClientSessionCoordinator: the login routine, from the connection to the own
-// ship sailing in the gameplay scene.
+// LoginFlow: the login routine and its run.
+#include "session/LoginFlow.h"
+
 #include <cmath>
 
 #include "engine/Log.h"
@@ -10,13 +11,10 @@
 #include "guidance/PrologueSession.h"
 #include "guild/EmoteWheelController.h"
 #include "maps/MapTileLoader.h"
+#include "net/NetworkClient.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
-#include "net/NetworkClient.h"
 #include "session/RememberedAccountsStore.h"
-#include "state/BountyRaidClientState.h"
-#include "state/GrandBattleClientState.h"
-#include "state/IslandBattleMatchClientState.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "world/NetworkEntityManager.h"
@@ -41,41 +39,55 @@ void ShowOverlay(const engine::Ref<UI::LoadingScreenController>& overlay, Loadin
 }
 }  // namespace
 
-void ClientSessionCoordinator::EnsureEventHuds() {
-    BountyRaidClientState::EnsureHudIfActive();
-    GrandBattleClientState::EnsureHudIfActive();
-    IslandBattleMatchClientState::EnsureHudIfActive();
+// --- run ----------------------------------------------------------------------------------------
+
+void LoginFlow::Start(Params params) {
+    Stop();
+    const std::uint64_t generation = _generation;
+    engine::RoutineHandle handle = _coordinator.StartRoutine(Run(std::move(params), generation));
+    // A flow that ended within its first step, or was replaced by a start made
+    // from one of its event subscribers, keeps no handle.
+    if (generation == _generation) _handle = handle;
 }
 
-void ClientSessionCoordinator::ReturnToLogin(std::string_view key) {
-    if (NetworkClient* client = _client.Get()) {
+void LoginFlow::Stop() {
+    ++_generation;
+    if (_handle.IsRunning()) _coordinator.StopRoutine(_handle);
+    _handle.Reset();
+}
+
+void LoginFlow::End() {
+    ++_generation;
+    _handle.Reset();
+}
+
+void LoginFlow::ReturnToLogin(std::string_view key) {
+    if (NetworkClient* client = _coordinator.Client()) {
         client->SetPendingErrorMessage(UI::Loc::L(key));
         client->Disconnect();
     }
     engine::SceneManager::LoadScene(LoginSceneName);
-    SetState(ClientSessionState::LoginIdle);
-    ++_loginGeneration;
-    _loginFlow.Reset();
+    _coordinator.SetState(ClientSessionState::LoginIdle);
+    End();
 }
 
-void ClientSessionCoordinator::EndLoginWithFailure(std::optional<std::string_view> key, std::uint64_t generation) {
-    ShowFailureFeedback(key);
-    if (generation != _loginGeneration) return;
-    if (NetworkClient* client = _client.Get()) client->Disconnect();
-    SetState(ClientSessionState::LoginIdle);
-    ++_loginGeneration;
-    _loginFlow.Reset();
+void LoginFlow::EndWithFailure(std::optional<std::string_view> key, std::uint64_t generation) {
+    _coordinator.ShowFailureFeedback(key);
+    if (generation != _generation) return;
+    if (NetworkClient* client = _coordinator.Client()) client->Disconnect();
+    _coordinator.SetState(ClientSessionState::LoginIdle);
+    End();
 }
 
-engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uint64_t generation) {
+// --- the routine -----------------------------------------------------------------------------------
+
+engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
+    ClientSessionCoordinator& c = _coordinator;
     // True once a start operation made from one of this flow's own event
     // subscribers has replaced it: the flow then leaves everything to the new one.
-    auto superseded = [this, generation] { return generation != _loginGeneration; };
-    auto endFlow = [this] {
-        ++_loginGeneration;
-        _loginFlow.Reset();
-    };
-    NetworkClient* client = _client.Get();
+    auto superseded = [this, generation] { return generation != _generation; };
+    auto endFlow = [this] { End(); };
+    NetworkClient* client = c.Client();
     if (!client) {
         Log::Error("[ClientSessionCoordinator] NetworkClient is missing — cannot log in");
         endFlow();
@@ -88,42 +100,42 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
     bool aborted = false;
 
     // 1-2. Connect, unless a connection to this server is already open.
-    if (client->IsConnected() && !ConnectionLeadsTo(login.Address, login.Port)) {
+    if (client->IsConnected() && !c.ConnectionLeadsTo(login.Address, login.Port)) {
         Log::Info("[ClientSessionCoordinator] Open connection leads to another server — reconnecting");
         client->Disconnect();
     }
     if (!client->IsConnected()) {
-        SetState(ClientSessionState::Connecting);
+        c.SetState(ClientSessionState::Connecting);
         client->ConnectToServer(login.Address, login.Port);
         float elapsed = 0.0f;
         int lastShown = -1;
         while (!client->IsConnected()) {
-            if (!(elapsed < connectionTimeoutSeconds)) {
+            if (!(elapsed < c.connectionTimeoutSeconds)) {
                 // The attempt is abandoned: a late connection must not stay open unused.
-                EndLoginWithFailure("login_failed_connect", generation);
+                EndWithFailure("login_failed_connect", generation);
                 co_return;
             }
             elapsed += engine::Time::DeltaTime();
             const int s = static_cast<int>(std::floor(elapsed));
             if (s != lastShown) {
                 lastShown = s;
-                OnLoginFeedback.Raise(UI::Loc::L("login_connecting", s), false);
+                c.OnLoginFeedback.Raise(UI::Loc::L("login_connecting", s), false);
                 if (superseded()) co_return;
             }
             co_await engine::NextFrame{};
-            client = _client.Get();
+            client = c.Client();
             if (!client) co_return;
         }
     }
 
     // 3-4. Secure channel.
-    SetState(ClientSessionState::Authenticating);
-    OnLoginFeedback.Raise(UI::Loc::L("login_logging_in"), false);
+    c.SetState(ClientSessionState::Authenticating);
+    c.OnLoginFeedback.Raise(UI::Loc::L("login_logging_in"), false);
     if (superseded()) co_return;
-    co_await WaitForLatch([&signals] { return signals.ChannelReady; }, connectionTimeoutSeconds, {}, &aborted);
-    if (aborted || AbortedByDisconnect()) co_return;
+    co_await c.WaitForLatch([&signals] { return signals.ChannelReady; }, c.connectionTimeoutSeconds, {}, &aborted);
+    if (aborted || c.AbortedByDisconnect()) co_return;
     if (!signals.ChannelReady) {
-        EndLoginWithFailure("login_failed_connect", generation);
+        EndWithFailure("login_failed_connect", generation);
         co_return;
     }
 
@@ -132,24 +144,24 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
     bool awaitingLogin = true;
     if (registration) {
         signals.RegisterResponse.reset();
-        client->SendRegister(login.Email, *params.Nickname, login.Password.Get(), _referrerId, login.RememberMe);
-        co_await WaitForServerReply([&signals] { return signals.RegisterResponse.has_value(); }, &aborted);
+        client->SendRegister(login.Email, *params.Nickname, login.Password.Get(), c.ReferrerId(), login.RememberMe);
+        co_await c.WaitForServerReply([&signals] { return signals.RegisterResponse.has_value(); }, &aborted);
         if (aborted) co_return;
         // 6. Registration reply.
         awaitingLogin = false;
         if (signals.RegisterResponse) {
-            if (_state == ClientSessionState::Queued) SetState(ClientSessionState::Authenticating);
+            if (c.State() == ClientSessionState::Queued) c.SetState(ClientSessionState::Authenticating);
             const Packets::RegisterAccountResponse response = *signals.RegisterResponse;
             if (!response.Success) {
                 endFlow();
-                SetState(ClientSessionState::LoginIdle);
+                c.SetState(ClientSessionState::LoginIdle);
                 client->Disconnect();
-                OnRegisterFailed.Raise(response);
+                c.OnRegisterFailed.Raise(response);
                 co_return;
             }
-            OnLoginFeedback.Raise(UI::Loc::L("login.register.created_logging_in"), false);
+            c.OnLoginFeedback.Raise(UI::Loc::L("login.register.created_logging_in"), false);
             if (superseded()) co_return;
-            co_await WaitForServerReply([&signals] { return signals.LoginResponse.has_value(); }, &aborted);
+            co_await c.WaitForServerReply([&signals] { return signals.LoginResponse.has_value(); }, &aborted);
             if (aborted) co_return;
             awaitingLogin = true;
         }
@@ -160,38 +172,37 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         } else {
             client->SendDeviceLogin(login.DeviceToken.Get(), VersionOrNone(login.Version));
         }
-        co_await WaitForServerReply([&signals] { return signals.LoginResponse.has_value(); }, &aborted);
+        co_await c.WaitForServerReply([&signals] { return signals.LoginResponse.has_value(); }, &aborted);
         if (aborted) co_return;
     }
 
     // 7. Login reply.
     if (!awaitingLogin || !signals.LoginResponse) {
         // 8. No reply within the window.
-        if (AbortedByDisconnect()) co_return;
-        OnLoginFeedback.Raise(UI::Loc::L("login_response_timeout"), true);
+        if (c.AbortedByDisconnect()) co_return;
+        c.OnLoginFeedback.Raise(UI::Loc::L("login_response_timeout"), true);
         if (superseded()) co_return;
         client->Disconnect();
-        SetState(ClientSessionState::LoginIdle);
+        c.SetState(ClientSessionState::LoginIdle);
         endFlow();
         co_return;
     }
-    if (_state == ClientSessionState::Queued) SetState(ClientSessionState::Authenticating);
+    if (c.State() == ClientSessionState::Queued) c.SetState(ClientSessionState::Authenticating);
     const Packets::LoginResponse response = *signals.LoginResponse;
     if (!response.Success) {
         if (response.ErrorCode == LoginErrorCode::TermsNotAccepted) {
-            SetState(ClientSessionState::LoginIdle);
+            c.SetState(ClientSessionState::LoginIdle);
             endFlow();
-            _pendingTerms = login;
-            _pendingTerms->Version = response.RequiredTermsVersion;
-            OnTermsAcceptanceRequired.Raise(response.RequiredTermsVersion);
+            c._terms.Hold(login, response.RequiredTermsVersion);
+            c.OnTermsAcceptanceRequired.Raise(response.RequiredTermsVersion);
             co_return;
         }
         if (response.ErrorCode == LoginErrorCode::DeviceTokenRejected && usesDeviceToken) {
             RememberedAccountsStore::Remove(login.Email, login.Address);
         }
-        OnLoginFailed.Raise(response);
+        c.OnLoginFailed.Raise(response);
         if (superseded()) co_return;
-        SetState(ClientSessionState::LoginIdle);
+        c.SetState(ClientSessionState::LoginIdle);
         endFlow();
         co_return;
     }
@@ -203,41 +214,41 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         RememberedAccountsStore::Touch(login.Email, login.Address);
     }
     login.WipeSecrets();
-    _sessionEmail = login.Email;
-    _sessionServer = login.Address;
+    c._sessionEmail = login.Email;
+    c._sessionServer = login.Address;
     RememberedAccountsStore::RememberServer(login.Address);
-    SetState(ClientSessionState::Authenticated);
-    SetState(ClientSessionState::LoadingGameplayScene);
+    c.SetState(ClientSessionState::Authenticated);
+    c.SetState(ClientSessionState::LoadingGameplayScene);
     engine::Ref<UI::LoadingScreenController> overlay = UI::LoadingScreenController::Instance();
     if (overlay) {
         overlay->Show(LoadingStage::LoadingScene, 0.0f);
     } else {
         Log::Error("[ClientSessionCoordinator] LoadingScreenController is missing from bootstrap/login scene.");
     }
-    std::shared_ptr<const engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(gameplaySceneName);
+    std::shared_ptr<const engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(c.gameplaySceneName);
 
     // 10. Scene load.
     while (load && !load->IsDone()) {
-        if (AbortedByDisconnect()) co_return;
+        if (c.AbortedByDisconnect()) co_return;
         ShowOverlay(overlay, LoadingStage::LoadingScene, load->Progress() / 0.9f);
         co_await engine::NextFrame{};
     }
 
     // 11-12. Binding.
-    SetState(ClientSessionState::BindingGameplayScene);
+    c.SetState(ClientSessionState::BindingGameplayScene);
     ShowOverlay(overlay, LoadingStage::Binding, 0.0f);
     float wait = 0.0f;
-    while ((!_sceneContext || !_sceneContext->HasRequiredReferences()) && wait < sceneContextTimeoutSeconds) {
-        if (AbortedByDisconnect()) co_return;
+    while ((!c._sceneContext || !c._sceneContext->HasRequiredReferences()) && wait < c.sceneContextTimeoutSeconds) {
+        if (c.AbortedByDisconnect()) co_return;
         if (GameplaySceneContext* found = engine::FindFirstObjectOfType<GameplaySceneContext>()) {
-            _sceneContext = found;
+            c._sceneContext = found;
             found->ResolveMissingReferences();
         }
         wait += engine::Time::DeltaTime();
         co_await engine::NextFrame{};
     }
-    if (AbortedByDisconnect()) co_return;
-    if (!_sceneContext || !_sceneContext->HasRequiredReferences()) {
+    if (c.AbortedByDisconnect()) co_return;
+    if (!c._sceneContext || !c._sceneContext->HasRequiredReferences()) {
         Log::Error("[ClientSessionCoordinator] GameplaySceneContext is missing required references. Returning to "
                    "login.");
         if (UI::LoadingScreenController* o = overlay.Get()) o->HideImmediate();
@@ -246,12 +257,12 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
     }
 
     // 13-14. Own ship data.
-    client->BindGameplayScene(_sceneContext.Get());
-    SetState(ClientSessionState::RequestingInitialState);
+    client->BindGameplayScene(c._sceneContext.Get());
+    c.SetState(ClientSessionState::RequestingInitialState);
     ShowOverlay(overlay, LoadingStage::ShipData, 0.0f);
-    co_await WaitForLatch([&signals] { return signals.ShipData.has_value(); }, loginResponseTimeoutSeconds, {},
+    co_await c.WaitForLatch([&signals] { return signals.ShipData.has_value(); }, c.loginResponseTimeoutSeconds, {},
                           &aborted);
-    if (aborted || AbortedByDisconnect()) co_return;
+    if (aborted || c.AbortedByDisconnect()) co_return;
     if (!signals.ShipData) {
         Log::Error("[ClientSessionCoordinator] Timeout oczekiwania na PlayerShipDataResponse — powrót do logowania.");
         if (UI::LoadingScreenController* o = overlay.Get()) o->HideImmediate();
@@ -259,7 +270,7 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         co_return;
     }
     const Packets::PlayerShipDataResponse shipData = *signals.ShipData;
-    RememberedAccountsStore::UpdateProfile(_sessionEmail, _sessionServer, shipData.PlayerName, shipData.Level,
+    RememberedAccountsStore::UpdateProfile(c._sessionEmail, c._sessionServer, shipData.PlayerName, shipData.Level,
                                            shipData.DesignId);
 
     // 15. The offline first battle, once.
@@ -267,33 +278,33 @@ engine::Routine ClientSessionCoordinator::LoginFlow(LoginParams params, std::uin
         if (UI::LoadingScreenController* o = overlay.Get()) o->Hide();
         engine::Ref<Guidance::PrologueSession> session = Guidance::PrologueSession::Begin(shipData, false);
         while (session && !session->Finished()) {
-            if (AbortedByDisconnect()) co_return;
+            if (c.AbortedByDisconnect()) co_return;
             co_await engine::NextFrame{};
         }
     }
 
     // 16. Map and ready.
     ShowOverlay(overlay, LoadingStage::MapTile, 0.0f);
-    GameplaySceneContext* context = _sceneContext.Get();
+    GameplaySceneContext* context = c._sceneContext.Get();
     if (context && context->MapTileLoader()) context->MapTileLoader()->LoadMapTile(shipData.MapId);
     client->SendPlayerReadyRequest();
-    SetState(ClientSessionState::SpawningLocalPlayer);
+    c.SetState(ClientSessionState::SpawningLocalPlayer);
     ShowOverlay(overlay, LoadingStage::Spawning, 0.0f);
     engine::Ref<World::NetworkEntityManager> entityManager = context ? context->EntityManager() : nullptr;
     co_await engine::NextFrame{};
 
     // 17-18. Spawn, then the short pause on the World stage.
-    co_await SpawnOwnShip(shipData);
+    co_await c.SpawnOwnShip(shipData);
     engine::Ref<World::NetworkShipController> ownShip =
         entityManager ? entityManager->LocalPlayer() : nullptr;
-    co_await WaitWithStage(overlay, LoadingStage::World, aoiCompletionSeconds);
+    co_await c.WaitWithStage(overlay, LoadingStage::World, c.aoiCompletionSeconds);
 
     // 19. In the world.
     if (UI::LoadingScreenController* o = overlay.Get()) o->Hide();
     if (World::NetworkShipController* ship = ownShip.Get()) ship->SetReadyToPlay(true);
-    SetState(ClientSessionState::GameplayReady);
+    c.SetState(ClientSessionState::GameplayReady);
     endFlow();
-    EnsureEventHuds();
+    c.EnsureEventHuds();
     Guild::EmoteWheelController::EnsureExists();
     Guidance::PrologueReplayPanel::EnsureExists();
 }

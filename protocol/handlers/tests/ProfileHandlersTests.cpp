@@ -1,0 +1,281 @@
+// Progression and profile handlers (with the bandera PvP skill and the
+// island-battle rankings): bodies laid out by hand from the message tables,
+// sent by a scripted server through the client's receive path and
+// followed into their stores; the rank change into the own rank and the
+// nameplates; a cut message dropped without stopping the next.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "hud/EntityNameplate.h"
+#include "net/tests/NetTestSupport.h"
+#include "protocol/handlers/NetworkHandlerContext.h"
+#include "protocol/handlers/ProfileHandlers.h"
+#include "protocol/handlers/WorldHandlers.h"
+#include "protocol/tests/WireTestUtil.h"
+#include "state/AccountClientState.h"
+#include "state/BanderaDetailsClientState.h"
+#include "state/BanderaPvpSkillClientState.h"
+#include "state/JournalClientState.h"
+#include "state/LeaderboardClientState.h"
+#include "state/PlayerSearchClientState.h"
+#include "state/RankClientState.h"
+#include "state/RankDetailsClientState.h"
+#include "state/RankingClientState.h"
+#include "state/RemoteProfileClientState.h"
+#include "state/RuneClientState.h"
+#include "state/SkillTreeClientState.h"
+#include "state/WorkshopClientState.h"
+#include "world/NetworkEntityManager.h"
+#include "world/ShipAppearanceManager.h"
+
+namespace {
+
+namespace Packets = QELT::Network::Packets;
+namespace State = QELT::State;
+using QELT::Network::PacketType;
+using QELT::Network::Packets::Testing::Bytes;
+using QELT::Network::Packets::Testing::Le;
+
+void ResetStores() {
+    State::LeaderboardClientState::Reset();
+    State::RemoteProfileClientState::Reset();
+    State::RuneClientState::Reset();
+    State::PlayerSearchClientState::Reset();
+    State::SkillTreeClientState::Reset();
+    State::JournalClientState::Reset();
+    State::WorkshopClientState::Reset();
+    State::RankClientState::Reset();
+    State::RankDetailsClientState::Reset();
+    State::BanderaDetailsClientState::Reset();
+    State::RankingClientState::Reset();
+    State::BanderaPvpSkillClientState::Reset();
+}
+
+class ProfileHandlersTest : public nettest::NetClientTest {
+protected:
+    void SetUp() override {
+        NetClientTest::SetUp();
+        engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
+        ResetStores();
+    }
+    void TearDown() override {
+        ResetStores();
+        engine::Preferences::SetInstance(nullptr);
+        NetClientTest::TearDown();
+    }
+};
+
+struct Push {
+    const char* name;
+    PacketType type;
+    Bytes body;
+    std::function<bool()> applied;
+};
+
+TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
+    LoginReady(4711);
+    client->HandlerContext().IsGameplaySceneBound = true;  // as binding the gameplay scene does
+    State::PlayerSearchClientState::SendSearch("kap");
+    const std::vector<Push> pushes = {
+        {"LeaderboardResponse", PacketType::LeaderboardResponse,
+         Le{}.u8(7).i32(1).i32(1).i32(99).str("Żbik").i64(5000).u8(3).bytes,
+         [] {
+             std::vector<Packets::LeaderboardEntry> e;
+             return State::LeaderboardClientState::TryGet(Packets::LeaderboardCategory::PlayerRankPoints, e) &&
+                    e.size() == 1 && e[0].Name == "Żbik" && e[0].Score == 5000;
+         }},
+        {"RuneSnapshot", PacketType::RuneSnapshot, Le{}.u8(4).i32(300).i32(0).i32(1300).i32(2500).bytes,
+         [] { return State::RuneClientState::DiscountLevel() == 3; }},
+        {"SkillTreeSnapshot", PacketType::SkillTreeSnapshot, Le{}.u8(3).u8(2).u64(0x3).u16(5).u8(1).bytes,
+         [] {
+             return State::SkillTreeClientState::SlotF() == Packets::SkillTreeId::SelfHeal &&
+                    State::SkillTreeClientState::Nodes() == 0x3 && State::SkillTreeClientState::Points() == 5;
+         }},
+        {"WorkshopSnapshot", PacketType::WorkshopSnapshot, Le{}.u8(2).u8(3).u8(8).u8(0).u8(1).bytes,
+         [] { return State::WorkshopClientState::StepOf(Packets::WorkshopLine::TomeRange) == 8; }},
+        {"JournalResponse", PacketType::JournalResponse,
+         Le{}.u8(1).i32(1).i64(77).i16(101).i32(0).str("").i32(0).i64(0).str("").i16(0).i64(0).i64(0).i64(0).i64(40)
+             .i64(0).i64(0).bytes,
+         [] {
+             const auto& e = State::JournalClientState::Entries(Packets::JournalCategory::Activity);
+             return e.size() == 1 && e[0].Kind == Packets::JournalKind::LevelUp && e[0].Lp == 40;
+         }},
+        {"PlayerSearchResponse", PacketType::PlayerSearchResponse,
+         Le{}.str("kap").u8(0).i32(1).i32(5).str("kapitan").bytes,
+         [] {
+             Packets::PlayerSearchResponse r;
+             return State::PlayerSearchClientState::TryGet("kap", r) && r.Entries.size() == 1 && r.Entries[0].Id == 5;
+         }},
+        {"RankDetailsResponse", PacketType::RankDetailsResponse,
+         Le{}.u8(0).u8(4).i64(777).i32(0).i32(1).f64(0.5).i32(0).i32(0).i32(0).i32(10).i64(1).i64(2).bytes,
+         [] {
+             return State::RankDetailsClientState::IsFetched() && State::RankDetailsClientState::Latest().Tier == 4 &&
+                    State::RankDetailsClientState::Latest().Weights == std::vector<double>{0.5};
+         }},
+        {"BanderaDetailsResponse", PacketType::BanderaDetailsResponse,
+         Le{}.u8(3).u8(1).i64(5).i32(6).i64(7).i32(8).i32(9).i32(0).i32(0).i32(11).i64(12).i64(13).bytes,
+         [] {
+             return State::BanderaDetailsClientState::IsFetched() &&
+                    State::BanderaDetailsClientState::Latest().Status == Packets::BanderaDetailsStatus::Inactive &&
+                    State::BanderaDetailsClientState::Latest().NextRecomputeAtMs == 13;
+         }},
+        {"IslandBattleRankingResponse", PacketType::IslandBattleRankingResponse,
+         Le{}.i32(1).u8(2).i32(1).i32(1).i32(70).str("ABC").i64(9).bytes,
+         [] { return State::RankingClientState::HasData() && State::RankingClientState::LastEvents().size() == 1; }},
+        {"BanderaPvpSkillState", PacketType::BanderaPvpSkillState, Le{}.u8(1).i64(100).i64(0).i32(30000).bytes,
+         [] { return State::BanderaPvpSkillClientState::Status() == Packets::BanderaPvpSkillStatus::Available; }},
+        {"PlayerRankChanged", PacketType::PlayerRankChanged, Le{}.i32(4711).u8(5).u8(2).bytes,
+         [] { return State::RankClientState::OwnTier() == 5 && State::RankClientState::OwnBandera() == 2; }},
+    };
+    for (const Push& p : pushes) server->SendSealed(p.type, p.body);
+
+    // The profile answers the request in flight (its guard frees at once).
+    State::RemoteProfileClientState::SendRequest(12);
+    Packets::PlayerProfileResponse profile;
+    profile.PlayerId = 12;
+    profile.BattlePoints = 3;
+    server->SendRecord(PacketType::PlayerProfileResponse, profile);
+    int activateResults = 0;
+    const auto token = State::BanderaPvpSkillClientState::ActivateResult.Subscribe(
+        [&](Packets::BanderaPvpActivateReason r) { activateResults += r == Packets::BanderaPvpActivateReason::NotHolder; });
+    server->SendSealed(PacketType::BanderaPvpActivateResponse, Le{}.u8(1).bytes);
+
+    ASSERT_TRUE(RunUntil([&] { return activateResults == 1; })) << log.AllText();
+    State::BanderaPvpSkillClientState::ActivateResult.Unsubscribe(token);
+    for (const Push& p : pushes) EXPECT_TRUE(p.applied()) << p.name;
+    Packets::PlayerProfileResponse held;
+    EXPECT_TRUE(State::RemoteProfileClientState::TryGet(12, held));
+    EXPECT_EQ(held.BattlePoints, 3);
+    EXPECT_FALSE(State::RemoteProfileClientState::InFlight());
+    EXPECT_TRUE(client->IsConnected());
+}
+
+TEST_F(ProfileHandlersTest, ACutReplyIsDroppedAndTheNextOneApplies) {
+    LoginReady();
+    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.u8(3).u8(2).u64(0x3).bytes);  // Points and Result missing
+    server->SendSealed(PacketType::JournalResponse, Le{}.u8(0).i32(-1).bytes);          // a negative count
+    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.u8(1).u8(3).u64(0x1).u16(1).u8(0).bytes);
+    ASSERT_TRUE(RunUntil([&] { return State::SkillTreeClientState::HasData(); })) << log.AllText();
+    EXPECT_EQ(State::SkillTreeClientState::SlotV(), Packets::SkillTreeId::SelfHeal);
+    EXPECT_EQ(State::SkillTreeClientState::SnapshotSeq() > 0, true);
+    EXPECT_FALSE(State::JournalClientState::IsFetched(Packets::JournalCategory::Combat));
+    EXPECT_TRUE(client->IsConnected());
+}
+
+// The rank change with a scene: the handlers on a context with an entity
+// manager, no network client.
+class RankChangeTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    // The login's player id, as the network client would answer it.
+    std::int32_t loginId = -1;
+    QELT::Network::Handlers::NetworkHandlerContext context{[this] { return loginId; }};
+    QELT::World::NetworkEntityManager* manager = nullptr;
+    std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
+
+    void SetUp() override {
+        engine::SceneManager::RegisterScene("RankTest", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("RankTest");
+        eng.Step(0.0);
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<QELT::World::NetworkShipController>();
+            root.AddComponent<QELT::World::ShipAppearanceManager>();
+        });
+        manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
+        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        context.EntityManager = manager;
+        context.IsGameplaySceneBound = true;
+        const auto sink = [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
+            handlers[type] = std::move(handler);
+        };
+        QELT::Network::Handlers::RegisterProfileHandlers(context, sink);
+        QELT::Network::Handlers::RegisterWorldHandlers(context, sink);
+        State::RankClientState::Reset();
+    }
+    void TearDown() override {
+        State::RankClientState::Reset();
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+    }
+    void Dispatch(PacketType type, const Bytes& body) {
+        engine::transport::ByteReader reader(body);
+        handlers.at(type)->Handle(reader);
+    }
+    // A ship in the area of interest with a nameplate (rank 1, bandera 0).
+    void Spawn(std::int32_t id) {
+        Le le;
+        le.i32(id).f32(0).f32(0).f32(0).f32(0).f32(0).i32(7).u64(0);
+        le.f32(3.0f).i32(0).i32(800).i32(1000).str("Kaper").u8(2).str("ABC").boolean(true);
+        le.u8(255).u8(0).u8(0).u8(0).i32(1).i32(0).i32(0).boolean(false).boolean(false);
+        le.i32(0).i32(0).boolean(false).i32(0).i32(0).i32(0).i32(0).i32(0).u8(1).u8(0);
+        Dispatch(PacketType::EntityEnterAOI, le.bytes);
+        ASSERT_NE(Plate(id), nullptr);
+        log.Clear();
+    }
+    const QELT::Hud::EntityNameplate* Plate(std::int32_t id) const {
+        auto* ship = manager->GetEntity(id);
+        return ship ? ship->GetComponent<QELT::Hud::EntityNameplate>() : nullptr;
+    }
+};
+
+TEST_F(RankChangeTest, AnotherPlayersChangeOnlyMovesItsNameplate) {
+    loginId = 17;
+    Spawn(23);
+    int changes = 0;
+    const auto token = State::RankClientState::Changed.Subscribe([&] { ++changes; });
+    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(23).u8(6).u8(3).bytes);
+    EXPECT_EQ(Plate(23)->RankTier(), 6);
+    EXPECT_EQ(Plate(23)->Bandera(), 3);
+    EXPECT_EQ(Plate(23)->DisplayName(), "Kaper");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(State::RankClientState::OwnTier(), 0);
+    // A ship not in the area of interest: nothing, silently.
+    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(99).u8(6).u8(3).bytes);
+    EXPECT_TRUE(log.AllText().empty()) << log.AllText();
+    State::RankClientState::Changed.Unsubscribe(token);
+}
+
+TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
+    loginId = 17;
+    Spawn(17);
+    int plateTierSeen = -1;
+    const auto token =
+        State::RankClientState::Changed.Subscribe([&] { plateTierSeen = Plate(17)->RankTier(); });
+    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(17).u8(4).u8(2).bytes);
+    EXPECT_EQ(plateTierSeen, 1);  // the store was told first
+    EXPECT_EQ(Plate(17)->RankTier(), 4);
+    EXPECT_EQ(State::RankClientState::OwnTier(), 4);
+    EXPECT_EQ(State::RankClientState::OwnBandera(), 2);
+
+    // Before the player id is known (-1), a ship with id -1 is not the own one.
+    loginId = -1;
+    context.EntityManager = nullptr;
+    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(-1).u8(9).u8(9).bytes);
+    EXPECT_EQ(State::RankClientState::OwnTier(), 4);
+    State::RankClientState::Changed.Unsubscribe(token);
+}
+
+// The own entity's new name also reaches the account settings.
+TEST_F(RankChangeTest, TheOwnNewNameReachesTheAccountStore) {
+    State::AccountClientState::Reset();
+    loginId = 17;
+    const auto before = State::AccountClientState::DataVersion();
+    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(23).str("Obcy").bytes);
+    EXPECT_EQ(State::AccountClientState::Nickname(), "");
+    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(17).str("Bosman").bytes);
+    EXPECT_EQ(State::AccountClientState::Nickname(), "Bosman");
+    EXPECT_EQ(State::AccountClientState::DataVersion(), before + 1);
+    State::AccountClientState::Reset();
+}
+
+}  // namespace

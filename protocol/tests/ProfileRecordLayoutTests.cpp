@@ -1,0 +1,334 @@
+// The progression, profile and standings records (skill tree, runes,
+// workshop, profiles, search, journal, leaderboards, rank and bandera
+// details, the bandera PvP skill and the island-battle guild rankings): each
+// sample's body written out field by field from the wire tables, decoded back,
+// every shorter prefix refused and trailing bytes left unread.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/transport/WireError.h"
+#include "protocol/AbilityStatePackets.h"
+#include "protocol/IslandBattlePackets.h"
+#include "protocol/ProfilePackets.h"
+#include "protocol/SkillPackets.h"
+#include "protocol/tests/WireTestUtil.h"
+
+namespace {
+
+using namespace QELT::Network::Packets;
+using namespace QELT::Network::Packets::Testing;
+using engine::transport::WireError;
+
+struct Row {
+    std::string name;
+    Bytes encoded;
+    Bytes expected;
+    // Decodes the bytes; true when the value equals the sample. left: bytes unread.
+    std::function<bool(const Bytes&, std::size_t& left)> decodesTo;
+};
+
+template <class T>
+Row MakeRow(std::string name, const T& value, const Le& expected)
+{
+    return Row{std::move(name), Encode(value), expected.bytes, [value](const Bytes& body, std::size_t& left) {
+                   return Decode<T>(body, &left) == value;
+               }};
+}
+
+Le& Append(Le& out, const Le& more)
+{
+    out.bytes.insert(out.bytes.end(), more.bytes.begin(), more.bytes.end());
+    return out;
+}
+
+PlayerProfileResponse FullProfile()
+{
+    PlayerProfileResponse p;
+    p.PlayerId = 4711;
+    p.Name = "Kapitan Żbik";
+    p.FactionId = 2;
+    p.GuildTag = "[ŁÓD]";
+    p.GuildRole = 3;
+    p.Level = 31;
+    p.LevelPoints = 123456;
+    p.BattlePoints = -808;
+    p.MaxHP = 9000;
+    p.Damage = 410;
+    p.Speed = 5.5f;
+    p.AttackRange = 12.25f;
+    p.ReloadTime = 1.75f;
+    p.CritChance = 0.125f;
+    p.CurrentDesignId = 17;
+    p.OwnedDesigns = {1, 17, -3};
+    p.RegisteredAtUnixMs = 1700000000123LL;
+    p.IsOnline = true;
+    p.LastActiveUnixMs = 1704067200999LL;
+    p.CurrentSpeedDesignId = 21;
+    p.OwnedSpeedDesigns = {21};
+    p.CurrentProjectileDesignId = 33;
+    p.OwnedProjectileDesigns = {33, 34};
+    p.CurrentTeleportDesignId = 44;
+    p.OwnedTeleportDesigns = {};
+    p.CritMultiplier = 1.5f;
+    p.Breakdown = {{StatKind::Damage, StatSource::Workshop, 2, StatOp::Mul, 0.5f},
+                   {StatKind::Hp, StatSource::Base, 0, StatOp::Add, 6000.0f}};
+    p.GuildId = 909;
+    p.TimedEffects = {{TimedEffectKind::Slowed, 2500, 0.25f}};
+    p.Bandera = 4;
+    p.RankTier = 6;
+    return p;
+}
+
+Le FullProfileBytes()
+{
+    Le b;
+    b.i32(4711).str("Kapitan Żbik").u8(2).str("[ŁÓD]").u8(3).i32(31).i32(123456);
+    b.i32(9000).i32(410).f32(5.5f).f32(12.25f).f32(1.75f).f32(0.125f);
+    b.i32(17).u16(3).i32(1).i32(17).i32(-3);
+    b.i64(1700000000123LL).boolean(true).i64(1704067200999LL);
+    b.i32(21).u16(1).i32(21);
+    b.i32(33).u16(2).i32(33).i32(34);
+    b.i32(-808);  // BattlePoints, between the projectile designs and the teleport design
+    b.i32(44).u16(0);
+    b.f32(1.5f);
+    b.u16(2).u8(2).u8(6).u8(2).u8(1).f32(0.5f).u8(0).u8(0).u8(0).u8(0).f32(6000.0f);
+    b.i32(909);
+    b.u8(1).u8(2).i32(2500).f32(0.25f);
+    b.u8(4).u8(6);
+    return b;
+}
+
+JournalEntry TravelFeeEntry()
+{
+    JournalEntry e;
+    e.AtMs = 1704067200500LL;
+    e.Kind = JournalKind::TravelFee;
+    e.OtherId = 0;
+    e.OtherName = "";
+    e.MapId = 7;
+    e.RefId = 7;
+    e.Ref = std::string(JournalFee::NearestPort);
+    e.Result = 0;
+    e.Points = 0;
+    e.Silver = -250;
+    e.Gold = 0;
+    e.Lp = 0;
+    e.Bp = 0;
+    e.Shards = 0;
+    return e;
+}
+
+JournalEntry BattleEntry()
+{
+    JournalEntry e;
+    e.AtMs = -1;
+    e.Kind = JournalKind::GuildFactionChanged;  // 257: needs both bytes of the i16
+    e.OtherId = -12;
+    e.OtherName = "Ósemka";
+    e.MapId = 0;
+    e.RefId = 0x0102030405060708LL;
+    e.Ref = "r";
+    e.Result = static_cast<std::int16_t>(JournalBattleResult::Void);
+    e.Points = 15;
+    e.Silver = 1;
+    e.Gold = -2;
+    e.Lp = 3;
+    e.Bp = -4;
+    e.Shards = 5;
+    return e;
+}
+
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows;
+
+    // --- skill tree, runes, workshop ---
+    SkillTreeSnapshot tree;
+    tree.SlotF = SkillTreeId::SelfHeal;
+    tree.SlotV = SkillTreeId::SlowField;
+    tree.Nodes = 0x0000'0007'0080'0013ULL;
+    tree.Points = 0x0102;
+    tree.Result = SkillTreeResult::PriceChanged;
+    rows.push_back(MakeRow("SkillTreeSnapshot", tree, Le{}.u8(3).u8(1).u64(0x0000'0007'0080'0013ULL).u16(0x0102).u8(9)));
+    rows.push_back(MakeRow("SkillTreeCommit", SkillTreeCommit{0x8000'0000'0000'0001ULL, 4000000000u},
+                           Le{}.u64(0x8000'0000'0000'0001ULL).u32(4000000000u)));
+    rows.push_back(MakeRow("RuneSnapshot", RuneSnapshot{{300, -1, 2500, 0x01020304}},
+                           Le{}.u8(4).i32(300).i32(-1).i32(2500).i32(0x01020304)));
+    rows.push_back(MakeRow("RuneSnapshot empty", RuneSnapshot{}, Le{}.u8(0)));
+    rows.push_back(MakeRow("WorkshopSnapshot", WorkshopSnapshot{{3, 8}, WorkshopResult::NotEnoughSilver, WorkshopLine::TomeRange},
+                           Le{}.u8(2).u8(3).u8(8).u8(8).u8(1)));
+    rows.push_back(MakeRow("WorkshopUpgradeRequest", WorkshopUpgradeRequest{WorkshopLine::TomeRange, 4, 0xFFFFFFFFu},
+                           Le{}.u8(1).u8(4).u32(0xFFFFFFFFu)));
+
+    // --- profiles and search ---
+    rows.push_back(MakeRow("PlayerProfileRequest", PlayerProfileRequest{-77}, Le{}.i32(-77)));
+    rows.push_back(MakeRow("PlayerProfileResponse", FullProfile(), FullProfileBytes()));
+    // No lists at all: u16 zero for each design list and the breakdown, u8 zero for the effects.
+    PlayerProfileResponse bare;
+    bare.PlayerId = 5;
+    rows.push_back(MakeRow("PlayerProfileResponse without lists", bare,
+                           Le{}.i32(5).str("").u8(0).str("").u8(0).i32(0).i32(0).i32(0).i32(0)
+                               .f32(0).f32(0).f32(0).f32(0).i32(0).u16(0).i64(0).boolean(false).i64(0)
+                               .i32(0).u16(0).i32(0).u16(0).i32(0).i32(0).u16(0).f32(0).u16(0).i32(0).u8(0)
+                               .u8(0).u8(0)));
+    rows.push_back(MakeRow("PlayerSearchRequest", PlayerSearchRequest{"ab_c.d-9"}, Le{}.str("ab_c.d-9")));
+    rows.push_back(MakeRow("PlayerSearchResponse",
+                           PlayerSearchResponse{"kap", PlayerSearchResult::RateLimited, {{12, "kapitan"}, {-3, ""}}},
+                           Le{}.str("kap").u8(2).i32(2).i32(12).str("kapitan").i32(-3).str("")));
+
+    // --- journal ---
+    rows.push_back(MakeRow("JournalRequest", JournalRequest{JournalCategory::Economy}, Le{}.u8(2)));
+    Le journal;
+    journal.u8(2).i32(2);
+    journal.i64(1704067200500LL).i16(207).i32(0).str("").i32(7).i64(7).str("nearest_port").i16(0).i64(0)
+        .i64(-250).i64(0).i64(0).i64(0).i64(0);
+    journal.i64(-1).i16(257).i32(-12).str("Ósemka").i32(0).i64(0x0102030405060708LL).str("r").i16(2).i64(15)
+        .i64(1).i64(-2).i64(3).i64(-4).i64(5);
+    rows.push_back(MakeRow("JournalResponse", JournalResponse{JournalCategory::Economy, {TravelFeeEntry(), BattleEntry()}},
+                           journal));
+
+    // --- leaderboards ---
+    rows.push_back(MakeRow("LeaderboardRequest", LeaderboardRequest{LeaderboardCategory::PlayerRaidTop3}, Le{}.u8(10)));
+    rows.push_back(MakeRow("LeaderboardResponse",
+                           LeaderboardResponse{LeaderboardCategory::GuildTotalBp,
+                                               {{1, 900, "Żagiel", 0x7FFFFFFFFFFFFFFFLL, 9}, {2, 901, "", -1, 0}}},
+                           Le{}.u8(4).i32(2).i32(1).i32(900).str("Żagiel").i64(0x7FFFFFFFFFFFFFFFLL).u8(9)
+                               .i32(2).i32(901).str("").i64(-1).u8(0)));
+
+    // --- rank and bandera ---
+    rows.push_back(MakeRow("PlayerRankChanged", PlayerRankChanged{-9, 5, 200}, Le{}.i32(-9).u8(5).u8(200)));
+    rows.push_back(MakeRow("RankDetailsRequest", RankDetailsRequest{}, Le{}));
+    RankDetailsResponse rank;
+    rank.Status = RankDetailsStatus::Unranked;
+    rank.Tier = 3;
+    rank.RankPoints = 1234567890123LL;
+    rank.Amounts = {10, -20};
+    rank.Weights = {0.5, 1.25, -2.0};
+    rank.Parts = {};
+    rank.Cutoffs = {100};
+    rank.TierCounts = {7, 8};
+    rank.Population = 999;
+    rank.ComputedAtMs = 1704067200000LL;
+    rank.NextRecomputeAtMs = 1704070800000LL;
+    rows.push_back(MakeRow("RankDetailsResponse", rank,
+                           Le{}.u8(2).u8(3).i64(1234567890123LL).i32(2).i64(10).i64(-20).i32(3).f64(0.5).f64(1.25)
+                               .f64(-2.0).i32(0).i32(1).i64(100).i32(2).i32(7).i32(8).i32(999)
+                               .i64(1704067200000LL).i64(1704070800000LL)));
+    rows.push_back(MakeRow("BanderaDetailsRequest", BanderaDetailsRequest{}, Le{}));
+    BanderaDetailsResponse bandera;
+    bandera.Status = BanderaDetailsStatus::FewDeaths;
+    bandera.Bandera = 2;
+    bandera.DaySinksMilli = 3500;
+    bandera.DayDeaths = 4;
+    bandera.LiveSinksMilli = -1;
+    bandera.LiveDeaths = 6;
+    bandera.MinDeaths = 10;
+    bandera.Cutoffs = {1000, 2000};
+    bandera.Counts = {3};
+    bandera.Population = 50;
+    bandera.ComputedAtMs = 11;
+    bandera.NextRecomputeAtMs = 12;
+    rows.push_back(MakeRow("BanderaDetailsResponse", bandera,
+                           Le{}.u8(2).u8(2).i64(3500).i32(4).i64(-1).i32(6).i32(10).i32(2).i64(1000).i64(2000)
+                               .i32(1).i32(3).i32(50).i64(11).i64(12)));
+
+    // --- bandera PvP skill ---
+    rows.push_back(MakeRow("BanderaPvpSkillState",
+                           BanderaPvpSkillState{BanderaPvpSkillStatus::Active, 1704067260000LL, 1704067230000LL, 30000},
+                           Le{}.u8(2).i64(1704067260000LL).i64(1704067230000LL).i32(30000)));
+    rows.push_back(MakeRow("BanderaPvpActivateRequest", BanderaPvpActivateRequest{}, Le{}));
+    rows.push_back(MakeRow("BanderaPvpActivateResponse", BanderaPvpActivateResponse{BanderaPvpActivateReason::WindowOpen},
+                           Le{}.u8(5)));
+
+    // --- island-battle guild rankings ---
+    rows.push_back(MakeRow("IslandBattleRankingRequest", IslandBattleRankingRequest{}, Le{}));
+    IslandBattleRankingResponse ranking;
+    ranking.Events = {{1, {{1, 70, "ABC", 5000}, {2, 71, "Łk", -5}}}, {7, {}}};
+    Le rankingBytes;
+    rankingBytes.i32(2).u8(1).i32(2).i32(1).i32(70).str("ABC").i64(5000).i32(2).i32(71).str("Łk").i64(-5);
+    Append(rankingBytes, Le{}.u8(7).i32(0));
+    rows.push_back(MakeRow("IslandBattleRankingResponse", ranking, rankingBytes));
+    return rows;
+}
+
+TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack)
+{
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
+        std::size_t left = 99;
+        EXPECT_TRUE(row.decodesTo(row.expected, left));
+        EXPECT_EQ(left, 0u);
+    }
+}
+
+TEST(ProfileRecords, EveryShorterBodyIsAWireError)
+{
+    for (const Row& row : Rows()) {
+        for (std::size_t n = 0; n < row.expected.size(); ++n) {
+            SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
+            const Bytes cut(row.expected.begin(), row.expected.begin() + static_cast<std::ptrdiff_t>(n));
+            std::size_t left = 0;
+            EXPECT_THROW(row.decodesTo(cut, left), WireError);
+        }
+    }
+}
+
+TEST(ProfileRecords, TrailingBytesAreLeftUnread)
+{
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        Bytes longer = row.expected;
+        longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
+        std::size_t left = 0;
+        EXPECT_TRUE(row.decodesTo(longer, left));
+        EXPECT_EQ(left, 3u);
+    }
+}
+
+// A reader in declaration order would take BattlePoints from the slot after
+// LevelPoints (MaxHP's): every later field would be off.
+TEST(ProfileRecords, ProfileBattlePointsComeFromTheirOwnSlot)
+{
+    const auto decoded = Decode<PlayerProfileResponse>(FullProfileBytes().bytes);
+    EXPECT_EQ(decoded.BattlePoints, -808);
+    EXPECT_EQ(decoded.MaxHP, 9000);
+    EXPECT_EQ(decoded.CurrentTeleportDesignId, 44);
+    EXPECT_EQ(decoded.RankTier, 6);
+}
+
+TEST(ProfileRecords, NegativeOrOversizedCountsAreRefused)
+{
+    const Bytes negative[] = {
+        Le{}.u8(0).i32(-1).bytes,                  // LeaderboardResponse
+        Le{}.u8(1).i32(-5).bytes,                  // JournalResponse
+        Le{}.str("abc").u8(0).i32(-1).bytes,       // PlayerSearchResponse
+        Le{}.i32(-2).bytes,                        // IslandBattleRankingResponse
+    };
+    EXPECT_THROW(Decode<LeaderboardResponse>(negative[0]), WireError);
+    EXPECT_THROW(Decode<JournalResponse>(negative[1]), WireError);
+    EXPECT_THROW(Decode<PlayerSearchResponse>(negative[2]), WireError);
+    EXPECT_THROW(Decode<IslandBattleRankingResponse>(negative[3]), WireError);
+    // A count the remaining bytes cannot hold fails before anything is reserved.
+    EXPECT_THROW(Decode<JournalResponse>(Le{}.u8(0).i32(0x7FFFFFFF).bytes), WireError);
+    EXPECT_THROW(Decode<RankDetailsResponse>(Le{}.u8(0).u8(0).i64(0).i32(1000000).bytes), WireError);
+}
+
+TEST(ProfileRecords, EnumerationNamesFollowTheTables)
+{
+    EXPECT_STREQ(EnumName(LeaderboardCategory::PlayerRaidTop3), "PlayerRaidTop3");
+    EXPECT_EQ(EnumName(static_cast<LeaderboardCategory>(2)), nullptr);  // not assigned
+    EXPECT_STREQ(EnumName(JournalKind::GuildFactionChanged), "GuildFactionChanged");
+    EXPECT_EQ(EnumName(static_cast<JournalKind>(206)), nullptr);
+    EXPECT_STREQ(EnumName(SkillTreeResult::Excluded), "Excluded");
+    EXPECT_STREQ(EnumName(WorkshopResult::NotEnoughSilver), "NotEnoughSilver");
+    EXPECT_STREQ(EnumName(BanderaDetailsStatus::Inactive), "Inactive");
+    EXPECT_STREQ(EnumName(BanderaPvpActivateReason::WindowOpen), "WindowOpen");
+    EXPECT_EQ(JournalFee::Gate, "gate");
+    EXPECT_EQ(JournalFee::SafePort, "safe_port");
+}
+
+}  // namespace

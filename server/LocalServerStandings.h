@@ -1,0 +1,73 @@
+#pragma once
+// The progression and standings side of the local server, from its own small
+// state: account settings (nickname, password), remote profiles, player
+// search, leaderboards, the journal, rank and bandera details, the
+// island-battle guild rankings, the skill-tree commit, the workshop upgrade
+// and the bandera PvP skill activation. Every request needs a logged-in
+// session; others are ignored.
+//
+// Standings are figures of this server, not a game's: a player's score is
+// its level, its rank tier its place among all accounts by level (1 is the
+// best), and nobody holds a bandera.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/transport/ByteReader.h"
+#include "protocol/ProfilePackets.h"
+
+namespace QELT::Testing {
+
+class LocalServerAccounts;
+struct LocalAccount;
+struct ServerConnection;
+class ServerOutput;
+
+class LocalServerStandings {
+public:
+    static constexpr std::int32_t NicknameChangeGoldCost = 50;
+    static constexpr std::size_t MaxSearchResults = 20;
+    static constexpr std::int64_t RankRecomputeMs = 60 * 60 * 1000;
+
+    LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output);
+
+    // Handles one message of the family; false when the type is not one.
+    bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
+
+    // The player's journal, newest last (tests and the server's own entries).
+    const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,
+                                                              Network::Packets::JournalCategory category);
+
+private:
+    struct Progress {
+        std::uint64_t nodes = 0;
+        std::array<std::uint8_t, 2> workshopSteps{};
+        std::array<std::vector<Network::Packets::JournalEntry>, 3> journal;
+    };
+
+    Progress& ProgressOf(std::int32_t playerId) { return progress_[playerId]; }
+    bool IsOnline(std::int32_t playerId) const;
+    std::vector<const LocalAccount*> ByLevel() const;
+    std::uint8_t RankTierOf(std::int32_t playerId) const;
+    void AddJournal(std::int32_t playerId, Network::Packets::JournalCategory category,
+                    Network::Packets::JournalEntry entry);
+
+    void HandleAccountInfo(ServerConnection& connection);
+    void HandleNicknameChange(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandlePasswordChange(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleProfile(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleSearch(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleLeaderboard(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleJournal(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleRankDetails(ServerConnection& connection);
+    void HandleBanderaDetails(ServerConnection& connection);
+    void HandleSkillTreeCommit(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleWorkshopUpgrade(ServerConnection& connection, engine::transport::ByteReader& body);
+
+    LocalServerAccounts& accounts_;
+    ServerOutput& output_;
+    std::map<std::int32_t, Progress> progress_;
+};
+
+}  // namespace QELT::Testing

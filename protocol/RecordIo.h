@@ -395,3 +395,16 @@ void ReadWhole(T& record, ByteReader& reader)
         ::QELT::Network::Packets::Detail::WriteFields(*this, writer);             \
     }                                                                             \
     void Deserialize(::QELT::Network::Packets::ByteReader& reader) { readFields(*this, reader); }
+
+namespace QELT::Network::Packets {
+
+// The base of a record with no fields (its frame is the packet type alone):
+//     struct RespawnRequest : EmptyRecord {};
+struct EmptyRecord {
+    template <class Io>
+    void Fields(Io&) {}
+    QELT_RECORD_IO
+    bool operator==(const EmptyRecord&) const = default;
+};
+
+}  // namespace QELT::Network::Packets

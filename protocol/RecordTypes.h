@@ -2,6 +2,8 @@
 // Compile-time lists of the record types of each family, for code that must
 // visit every record (decoding checks, tests, fuzzing).
 #include "protocol/EconomyPackets.h"
+#include "protocol/IslandBattleMatchPackets.h"
+#include "protocol/IslandBattlePackets.h"
 #include "protocol/ProgressionEncodings.h"
 #include "protocol/ProgressionPackets.h"
 #include "protocol/SessionPackets.h"
@@ -78,6 +80,46 @@ using PlayerStateRecords = RecordList<
     EntitlementSnapshot,
     MissionEntry,
     MissionStatePacket>;
+
+// The island battle: events, registration, rosters, challenges, rankings,
+// the match, its results and the player's history.
+using IslandBattleRecords = RecordList<
+    IslandBattleStateRequest,
+    IslandBattleStateResponse,
+    IslandBattleRegisterRequest,
+    IslandBattleRegisterResult,
+    IslandBattleRankingRequest,
+    IslandBattleRankingResponse,
+    IslandBattleSignupRequest,
+    IslandBattleSignupResult,
+    IslandBattleRosterRequest,
+    IslandBattleRosterResponse,
+    IslandBattleRosterSetRequest,
+    IslandBattleRosterResult,
+    IslandBattleStateStale,
+    IbChallengeListRequest,
+    IbChallengeListResponse,
+    IbChallengeCreateRequest,
+    IbChallengeRespondRequest,
+    IbChallengeCancelRequest,
+    IbChallengeResult,
+    IbChallengeNotify,
+    IslandBattleMatchTeleport,
+    IslandBattleMatchStart,
+    IslandBattleScoreUpdate,
+    IslandBattleBastionState,
+    IslandBattleMatchEnd,
+    IslandBattleLastResultRequest,
+    IslandBattleLastResultResponse,
+    IslandBattleStandings,
+    IslandBattlePanelState,
+    IslandBattleEntryAction,
+    IslandBattleEntryResult,
+    IslandBattleExitTeleport,
+    IslandBattleHistoryRequest,
+    IslandBattleHistoryResponse,
+    IbSpawnBuffState,
+    IslandBattleFinale>;
 
 // The nested rows shared by the progression lists.
 using ProgressionRows = RecordList<StatBreakdownEntry, TimedEffectEntry>;

@@ -13,6 +13,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerCombat.h"
@@ -82,6 +83,9 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     sessions_ = std::make_unique<LocalServerSessions>(config_, *accounts_, *world_, *output_,
                                                       options_.ResetCodeSink);
     guilds_ = std::make_unique<LocalServerGuilds>(*accounts_, *output_);
+    islandBattle_ = std::make_unique<LocalServerIslandBattle>(config_, *world_, *output_);
+    // A player whose session ends in a battle is put back where it came from.
+    sessions_->OnSessionEnding = [this](ServerConnection& connection) { islandBattle_->OnSessionEnded(connection); };
     standings_ = std::make_unique<LocalServerStandings>(*accounts_, *output_);
 }
 
@@ -200,6 +204,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     world_->Tick();
     guilds_->SyncPresence();
     combat_->Tick();
+    islandBattle_->Tick();
 }
 
 void LocalServer::Run() {
@@ -345,7 +350,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     try {
         if (!sessions_->Handle(connection, type, body) && !world_->Handle(connection, type, body) &&
             !guilds_->Handle(connection, type, body) && !standings_->Handle(connection, type, body) &&
-            !combat_->Handle(connection, type, body)) {
+            !combat_->Handle(connection, type, body) && !islandBattle_->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }
@@ -376,6 +381,10 @@ void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const
 }
 
 // --- operations ----------------------------------------------------------------
+
+bool LocalServer::AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints) {
+    return islandBattle_->Award(playerId, killPoints, bastionPoints);
+}
 
 bool LocalServer::Kick(std::int32_t playerId, KickReason reason) {
     ServerConnection* connection = FindPlayer(playerId);

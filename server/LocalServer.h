@@ -6,8 +6,9 @@
 // queue, terms acceptance, ship data, ready, logout with countdown and cancel,
 // a few computer-controlled ships, trajectory segments answering move commands,
 // account settings, profiles, search, leaderboards, the journal, rank details,
-// skill-tree commits and workshop upgrades from its own small state, and
-// sealed kicks. Accounts live in memory, seeded from the configuration.
+// skill-tree commits and workshop upgrades from its own small state, an island
+// battle to sign up for, enter and finish, and sealed kicks. Accounts live in
+// memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
 //
@@ -37,6 +38,7 @@ namespace QELT::Testing {
 
 class LocalServerAccounts;
 class LocalServerGuilds;
+class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
@@ -103,12 +105,17 @@ public:
     // Blocks an account (and kicks it with AccountBlocked when online).
     bool BlockAccount(const std::string& email);
 
+    // Awards island-battle points to a player in the fighting battle (there is
+    // no combat here to earn them); false when the player is not fighting.
+    bool AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
+
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
     bool IsOnline(std::int32_t playerId) const;
     const LocalServerConfig& Config() const { return config_; }
     LocalServerAccounts& Accounts() { return *accounts_; }
     const LocalServerGuilds& Guilds() const { return *guilds_; }
+    const LocalServerIslandBattle& IslandBattle() const { return *islandBattle_; }
 
     static std::int64_t SystemNowMs();
 
@@ -158,6 +165,7 @@ private:
     std::unique_ptr<LocalServerCombat> combat_;
     std::unique_ptr<LocalServerSessions> sessions_;
     std::unique_ptr<LocalServerGuilds> guilds_;
+    std::unique_ptr<LocalServerIslandBattle> islandBattle_;
     std::unique_ptr<LocalServerStandings> standings_;
     std::vector<std::uint8_t> plaintext_;
     int nextConnectionId_ = 1;

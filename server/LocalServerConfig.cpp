@@ -105,6 +105,13 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "min_client_build") return SetText(value, config.MinClientBuild, bad);
     if (key == "password_reset_code") return SetText(value, config.PasswordResetCode, bad);
     if (key == "new_account_prologue_done") return SetBool(value, config.NewAccountPrologueDone, bad);
+    if (key == "ib_map_id") return SetInteger(value, config.IslandBattleMapId, bad, 1);
+    if (key == "ib_freeze_ms") return SetInteger(value, config.IslandBattleFreezeMs, bad, 0);
+    if (key == "ib_duration_ms") return SetInteger(value, config.IslandBattleDurationMs, bad, 0);
+    if (key == "ib_exit_countdown_ms") return SetInteger(value, config.IslandBattleExitCountdownMs, bad, 0);
+    if (key == "ib_finale_ms") return SetInteger(value, config.IslandBattleFinaleMs, bad, 0);
+    if (key == "ib_results_window_ms") return SetInteger(value, config.IslandBattleResultsWindowMs, bad, 0);
+    if (key == "ib_spawn_buff_ms") return SetInteger(value, config.IslandBattleSpawnBuffMs, bad, 0);
     return false;
 }
 

@@ -64,6 +64,17 @@ struct LocalServerConfig {
     std::string PasswordResetCode;
     bool NewAccountPrologueDone = false;
 
+    // The island battle every player may sign up for: its map, the freeze time
+    // after the teleport in, the fighting time, the leaving countdown, the
+    // finale before the end, the results window and the spawn buff.
+    std::int32_t IslandBattleMapId = 7;
+    int IslandBattleFreezeMs = 5000;
+    int IslandBattleDurationMs = 120000;
+    int IslandBattleExitCountdownMs = 3000;
+    int IslandBattleFinaleMs = 3000;
+    int IslandBattleResultsWindowMs = 60000;
+    int IslandBattleSpawnBuffMs = 10000;
+
     std::vector<LocalAccountSeed> Accounts;
 
     // Parses the file format above. On failure returns nullopt and sets error.

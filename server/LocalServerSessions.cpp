@@ -408,6 +408,7 @@ void LocalServerSessions::CancelLogout(ServerConnection& connection, LogoutCance
 }
 
 void LocalServerSessions::EndSession(ServerConnection& connection) {
+    if (connection.Account != nullptr && OnSessionEnding) OnSessionEnding(connection);
     if (connection.Account != nullptr) {
         // The ship is found where it was left at the next login.
         connection.Ship.PositionAt(output_.NowMs(), connection.Account->X, connection.Account->Y);

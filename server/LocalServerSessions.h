@@ -40,6 +40,10 @@ public:
     void Tick();
     void OnDisconnected(ServerConnection& connection);
 
+    // Called when a session ends (logout or disconnect), before the ship's
+    // position is kept and the player leaves the world.
+    std::function<void(ServerConnection&)> OnSessionEnding;
+
     // Cancels a running logout countdown of this connection (the world calls it
     // when the ship is ordered to move).
     void CancelLogout(ServerConnection& connection, LogoutCancelReason reason);

@@ -137,6 +137,16 @@ void LocalServerWorld::Leave(ServerConnection& connection) {
     connection.InWorld = false;
 }
 
+void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, float x, float y) {
+    if (!connection.InWorld || connection.Account == nullptr) return;
+    Leave(connection);
+    connection.Account->MapId = mapId;
+    connection.Ship = ShipMotion::At(ClampCoordinate(x), ClampCoordinate(y), output_.NowMs());
+    connection.InWorld = true;
+    Resend(connection, {});
+    for (ServerConnection* other : PlayersOnMap(mapId, &connection)) SendPlayerEntry(*other, connection);
+}
+
 void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids) {
     auto wanted = [&](std::int32_t id) { return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (const auto& npc : npcs_) {

@@ -38,6 +38,10 @@ public:
     void Enter(ServerConnection& connection);
     // The player leaves (logout, disconnect): the others see it go.
     void Leave(ServerConnection& connection);
+    // Puts the player's ship standing at a point of a map (teleports): the
+    // others on the old map see it go, the player gets the entries of the new
+    // map after the teleport, and the new map's players get the player's entry.
+    void MoveTo(ServerConnection& connection, std::int32_t mapId, float x, float y);
     // Resends the entries of these ids, or of everything when the list is empty.
     void Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids);
 

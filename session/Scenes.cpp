@@ -7,6 +7,7 @@
 #include "engine/SceneGraph.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
+#include "hud/IslandBattleHudController.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "session/ClientSessionCoordinator.h"
@@ -78,6 +79,10 @@ void RegisterScenes() {
             ship.AddComponent<World::ShipSpeedTrail>();
             ship.AddComponent<World::ShipPortChannel>();
         });
+    }
+    if (!engine::Resources::LoadTemplate(Hud::IslandBattleHudController::TemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(Hud::IslandBattleHudController::TemplatePath),
+                                            [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);

@@ -1,5 +1,6 @@
 #include "state/RankingClientState.h"
 
+#include "state/RequestGuard.h"
 #include "state/StoreNetwork.h"
 
 namespace QELT::State {
@@ -23,8 +24,7 @@ bool RankingClientState::HasData() { return S().hasData; }
 bool RankingClientState::InFlight() { return S().guard.InFlight(); }
 
 void RankingClientState::SendIslandBattleRankingRequest() {
-    GuardedSend(S().guard, Network::PacketType::IslandBattleRankingRequest,
-                Network::Packets::IslandBattleRankingRequest{});
+    GuardedSend(S().guard, Network::PacketType::IslandBattleRankingRequest, Network::Packets::IslandBattleRankingRequest{});
 }
 
 void RankingClientState::HandleRanking(const Network::Packets::IslandBattleRankingResponse& response) {
@@ -36,7 +36,10 @@ void RankingClientState::HandleRanking(const Network::Packets::IslandBattleRanki
 }
 
 void RankingClientState::Reset() {
-    S() = RankingState{};
+    RankingState& s = S();
+    s.lastEvents.clear();
+    s.hasData = false;
+    s.guard.Reset();
 }
 
 }  // namespace QELT::State

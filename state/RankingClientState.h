@@ -1,8 +1,6 @@
 #pragma once
-// RankingClientState: the island-battle guild rankings per season day, for
-// the rankings window.
-//
-// Main thread only. Reset raises nothing.
+// RankingClientState: the island-battle guild rankings per season day.
+// Static store; its state lives for the run of the program.
 #include <vector>
 
 #include "engine/Event.h"
@@ -14,16 +12,17 @@ class RankingClientState {
 public:
     RankingClientState() = delete;
 
-    // Raised with every answer, as received.
+    // Raised with the ranking reply as received.
     static inline engine::Event<const Network::Packets::IslandBattleRankingResponse&> OnRanking;
 
-    // The rankings of the last answer; empty until one arrives.
+    // The ranking per season day; empty before the first reply.
     static const std::vector<Network::Packets::EventRanking>& LastEvents();
     static bool HasData();
     static bool InFlight();
 
-    // Guarded IslandBattleRankingRequest.
+    // Guarded IslandBattleRankingRequest (95).
     static void SendIslandBattleRankingRequest();
+    // The ranking reply (96).
     static void HandleRanking(const Network::Packets::IslandBattleRankingResponse& response);
 
     // Clears what the store holds (the session reset calls it).

@@ -31,21 +31,22 @@ void NetworkShipController::OnLocalPlayerKilled() {
     Log::Info(Format("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId));
 }
 
-void NetworkShipController::HideSunkHull() {
-    if (isLocalPlayer && _isDead) {
-        _hullHidden = true;
-        object().SetLocalScale(engine::Vector3{0.0f, 0.0f, 0.0f});
-    }
-}
-
-void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
+void NetworkShipController::OnLocalPlayerRespawned(bool /*afterDeath*/) {
+    // The health mirror and the regeneration timer that a respawn after a
+    // death also resets come with the ship's health system.
     _isDead = false;
     if (_hullHidden) {
         _hullHidden = false;
         object().SetLocalScale(engine::Vector3{1.0f, 1.0f, 1.0f});
     }
-    (void)afterDeath;
     Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
+}
+
+void NetworkShipController::HideSunkHull() {
+    if (isLocalPlayer && _isDead) {
+        _hullHidden = true;
+        object().SetLocalScale(engine::Vector3{0.0f, 0.0f, 0.0f});
+    }
 }
 
 void NetworkShipController::OnAttackRejected() {

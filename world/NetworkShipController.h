@@ -29,12 +29,14 @@ public:
     void ResumeMovementFromServer(engine::Vector3 destination);
     void SetReadyToPlay(bool ready);
     void OnLocalPlayerKilled();
+    // Clears the own ship's dead state and restores a sunk hull, which gives
+    // the ship its movement back. Teleports into and out of events pass false
+    // (not after a death).
+    void OnLocalPlayerRespawned(bool afterDeath);
     void HideSunkHull();
     void SetIbSpawnBuff(std::int32_t remainingMs) { _ibSpawnBuffMs = remainingMs; }
     void InitializeSlowFieldCooldownFromServer(float remainingSeconds) { _slowFieldCooldown = remainingSeconds; }
 
-    // Clears the own ship's dead state and restores a sunk hull; logs.
-    void OnLocalPlayerRespawned(bool afterDeath);
     // Clears the pending attack so that the next frame retries; logs.
     void OnAttackRejected();
     // A visible effect: frost (negative: no end), slow resistance and

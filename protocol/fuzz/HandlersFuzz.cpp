@@ -1,6 +1,6 @@
-// Feeds a run of messages to the receive handlers of every family (account
-// and own ship data, progression and the other own-state pushes, the world,
-// hit events) over a live entity manager, stepping frames in between:
+// Feeds a run of messages to the receive handlers of every family over a live
+// entity manager (with a network client, so that teleports move the own ship),
+// stepping frames in between:
 // [type index in registration order][body length][body]...
 // Running out of bytes is a WireError, which is fine; a crash, a sanitizer
 // report, another exception or a ship at a position that is not a number is
@@ -21,6 +21,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
+#include "net/NetworkClient.h"
 #include "protocol/fuzz/FuzzMessages.h"
 #include "protocol/handlers/HandlerList.h"
 #include "world/DayNightCycle.h"
@@ -48,6 +49,7 @@ struct World {
             root.AddComponent<QELT::World::NetworkShipController>();
         });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
+        engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
@@ -61,9 +63,11 @@ struct World {
     }
 };
 
+// Never destroyed: at exit the network client's teardown would reset stores
+// whose own statics are already gone.
 World& TheWorld() {
-    static World world;
-    return world;
+    static World* world = new World();
+    return *world;
 }
 
 }  // namespace

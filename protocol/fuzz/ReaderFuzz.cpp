@@ -69,12 +69,14 @@ bool Dispatch(RecordList<T...>, std::size_t& index, std::span<const std::uint8_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    constexpr std::size_t total = Count(SessionRecords{}) + Count(WorldRecords{}) + Count(PlayerStateRecords{}) + 2;
+    constexpr std::size_t total = Count(SessionRecords{}) + Count(WorldRecords{}) + Count(PlayerStateRecords{}) +
+                                    Count(IslandBattleRecords{}) + 2;
     std::size_t index = data[0] % total;
     const std::span<const std::uint8_t> body(data + 1, size - 1);
     if (Dispatch(SessionRecords{}, index, body)) return 0;
     if (Dispatch(WorldRecords{}, index, body)) return 0;
     if (Dispatch(PlayerStateRecords{}, index, body)) return 0;
+    if (Dispatch(IslandBattleRecords{}, index, body)) return 0;
     if (index == 0) DecodeAs<StatBreakdownList>(body);
     else DecodeAs<TimedEffectsList>(body);
     return 0;

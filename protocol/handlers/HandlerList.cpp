@@ -21,7 +21,7 @@ constexpr FamilyRegistration Families[] = {
     RegisterCombatHandlers,        // hits, kills, respawns, boosts, regeneration, area zones
     RegisterAbilityHandlers,       // invisibility, book, self heal and status, ship effects, bandera PvP, port PvP
     RegisterProfileHandlers,       // skill tree, runes, workshop, profiles, search, ranks, leaderboards, journal
-    RegisterIslandBattleHandlers,  // island-battle guild rankings
+    RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, rankings, the match, results, history
     RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
     RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
 };

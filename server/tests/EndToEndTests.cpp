@@ -23,6 +23,11 @@
 #include "engine/Time.h"
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/UdpRelay.h"
+#include "hud/ChatController.h"
+#include "hud/IslandBattleHudController.h"
+#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/IslandBattleZone.h"
+#include "maps/MapTileLoader.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -32,6 +37,10 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConfig.h"
 #include "state/CombatClientState.h"
+#include "server/LocalServerIslandBattle.h"
+#include "state/IbHistoryClientState.h"
+#include "state/IslandBattleMatchClientState.h"
+#include "state/IslandBattleMetaClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/NearestPortTeleportClientState.h"
 #include "state/MovementClientState.h"
@@ -41,6 +50,7 @@
 #include "world/AoeZoneManager.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "testing/EventListener.h"
 
 namespace {
 
@@ -413,6 +423,187 @@ TEST_F(EndToEndTest, RegistrationIntoTheWorld) {
     EXPECT_GT(Client()->LocalPlayerId(), 1);
     ASSERT_NE(OwnShip(), nullptr);
     EXPECT_TRUE(server->IsOnline(Client()->LocalPlayerId()));
+}
+
+// --- the island battle ------------------------------------------------------------------
+
+// The match store's phase as the HUD reads it.
+std::string MatchPhase() {
+    using Match = QELT::Network::IslandBattleMatchClientState;
+    if (!Match::InMatch()) return "out";
+    return Match::InFreezetime() ? "freeze" : "fighting";
+}
+
+class EndToEndIslandBattle : public EndToEndTest {
+protected:
+    using Match = QELT::Network::IslandBattleMatchClientState;
+    using Meta = QELT::Network::IslandBattleMetaClientState;
+
+    std::vector<std::string> phases;  // each change of the match phase, in order
+    // The own ship after each of its teleports: map and position.
+    struct Jump {
+        std::int32_t map;
+        float x;
+        float z;
+        bool operator==(const Jump&) const = default;
+    };
+    std::vector<Jump> jumps;
+    int seenTeleports = 0;
+    engine::EventToken phaseToken = 0;
+
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        Match::Reset();
+        Match::ClearPanel();
+        Match::ClearLastResult();
+        Meta::Reset();
+        QELT::Network::IbHistoryClientState::Reset();
+    }
+    void TearDown() override {
+        Match::TravelLockChanged.Unsubscribe(phaseToken);
+        EndToEndTest::TearDown();
+        Match::Reset();
+        Match::ClearPanel();
+        Match::ClearLastResult();
+        Meta::Reset();
+    }
+
+    void StartBattleServer(int freezeMs, int durationMs) {
+        LocalServerConfig config = ServerConfig();
+        config.IslandBattleFreezeMs = freezeMs;
+        config.IslandBattleDurationMs = durationMs;
+        config.IslandBattleExitCountdownMs = 400;
+        config.IslandBattleFinaleMs = 300;
+        config.IslandBattleResultsWindowMs = 60000;
+        config.IslandBattleSpawnBuffMs = 500;
+        Start(config);
+        LogIn();
+        seenTeleports = OwnShip()->TeleportCount();
+        phaseToken = Match::TravelLockChanged.Subscribe([this] {
+            const std::string phase = MatchPhase();
+            if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+        });
+    }
+    // Steps until pred holds, noting every teleport of the own ship on the way.
+    bool Follow(const std::function<bool()>& pred, double seconds = Limit) {
+        return Until([&] {
+            QELT::World::NetworkShipController* own = OwnShip();
+            if (own && own->TeleportCount() != seenTeleports) {
+                seenTeleports = own->TeleportCount();
+                auto* loader = QELT::Maps::MapTileLoader::Instance();
+                jumps.push_back({loader ? loader->GetCurrentMapId() : 0, own->object().Position().x,
+                                 own->object().Position().z});
+            }
+            return pred();
+        }, seconds);
+    }
+    void SignUpAndEnter(std::uint8_t side) {
+        std::optional<Packets::IslandBattleSignupResult> signup;
+        const auto t = QELT::Testing::Listen(Meta::OnSignupResult, [&](const auto& r) { signup = r; });
+        Meta::SendSignup(QELT::Testing::LocalServerIslandBattle::EventId, side, true);
+        ASSERT_TRUE(Follow([&] { return signup.has_value() && Match::PanelMode() == Packets::IbPanelMode::CanEnter; }))
+            << log.AllText();
+        EXPECT_TRUE(signup->Success);
+        Match::SendEntryAction(Packets::IbEntryAction::Enter);
+        ASSERT_TRUE(Follow([] { return Match::InMatch(); })) << log.AllText();
+    }
+};
+
+TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
+    StartBattleServer(1200, 3000);
+    // The events and rules, then the signup, the panel and the teleport in.
+    Meta::SendStateRequest();
+    ASSERT_TRUE(Follow([] { return Meta::HasState(); }));
+    ASSERT_EQ(Meta::LastState().Events.size(), 1u);
+    EXPECT_EQ(Meta::LastState().Events[0].MapId, 7);
+    SignUpAndEnter(0);
+    EXPECT_EQ(Match::MatchMapId(), 7);
+    EXPECT_EQ(Match::MySide(), 0);
+    EXPECT_TRUE(Match::LocalInBattle());
+    EXPECT_TRUE(Match::IsTravelLocked(1));
+    EXPECT_FALSE(Match::IsTravelLocked(7));
+    EXPECT_TRUE(QELT::Maps::IslandBattleZone::IsActive());
+    EXPECT_NE(QELT::Hud::IslandBattleHudController::Instance(), nullptr);
+    EXPECT_TRUE(server->IslandBattle().IsInBattle(1));
+    // The spawn buff reached the own ship and the own status.
+    ASSERT_TRUE(Follow([] { return OwnShip() && OwnShip()->IbSpawnBuffMs() > 0; }));
+    EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (40.0,-40.0) side 0, combatStarted=False"));
+
+    // The freeze time ends with the server's start; then points.
+    ASSERT_TRUE(Follow([] { return Match::CombatStarted(); })) << log.AllText();
+    EXPECT_FALSE(QELT::Maps::IslandBattleZone::IsActive());
+    ASSERT_TRUE(server->AwardIslandBattlePoints(1, 40, 1100));
+    // Scores, bastions and standings travel as three messages, which may arrive in different frames.
+    ASSERT_TRUE(Follow([] {
+        return Match::AttackerScore() == 1140 && Match::BastionHp()[1] == 900 && !Match::Standings().Rows.empty();
+    })) << log.AllText();
+    EXPECT_EQ(Match::MyKillPoints(), 40);
+    EXPECT_EQ(Match::MyBastionPoints(), 1100);
+    EXPECT_TRUE(Match::BastionsKnown());
+    EXPECT_EQ(Match::BastionHp()[0], 0);
+    EXPECT_EQ(Match::BastionHp()[1], 900);
+    EXPECT_EQ(Match::Standings().Rows.size(), 1u);
+
+    // Time runs out: the finale plays, then the end takes the ship home and the
+    // scoreboard of the battle arrives.
+    ASSERT_TRUE(Follow([] { return QELT::Maps::IslandBattleFinaleSequence::IsPlaying(); }, 6.0)) << log.AllText();
+    ASSERT_TRUE(Follow([] { return !Match::InMatch(); })) << log.AllText();
+    ASSERT_TRUE(Follow([] { return Match::LastResult().HasResult; })) << log.AllText();
+    EXPECT_FALSE(QELT::Maps::IslandBattleFinaleSequence::IsPlaying());
+    EXPECT_EQ(Match::LastResult().EventId, QELT::Testing::LocalServerIslandBattle::EventId);
+    EXPECT_EQ(Match::LastResult().WinnerSide, 0);
+    EXPECT_EQ(Match::LastResult().AttackerScore, 1140);
+    EXPECT_TRUE(Match::ResultsPersisted());
+    EXPECT_TRUE(Match::HasFreshResult());
+    EXPECT_EQ(Match::PanelMode(), Packets::IbPanelMode::Results);
+    EXPECT_FALSE(Match::IsTravelLocked(1));
+    EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
+
+    EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "fighting", "out"}));
+    // In at the attack's entry point on map 7, home where the ship stood on map 1.
+    ASSERT_EQ(jumps.size(), 2u);
+    EXPECT_EQ(jumps[0], (Jump{7, 40.0f, -40.0f}));
+    EXPECT_EQ(jumps[1].map, 1);
+    EXPECT_NEAR(jumps[1].x, 4.0f, 0.01f);
+    EXPECT_NEAR(jumps[1].z, -3.0f, 0.01f);
+    EXPECT_FALSE(OwnShip()->IsDead());
+    const auto& lines = QELT::Hud::ChatController::Instance()->SystemLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), QELT::UI::Loc::L("ib.hud.won")), lines.end());
+    EXPECT_TRUE(log.Contains("[IslandBattle] Match end: winner=0 void=False captured=False atk=1140 def=0"));
+
+    // The history tab asks for the battle and finds it.
+    QELT::Network::IbHistoryClientState::RequestList();
+    ASSERT_TRUE(Follow([] { return QELT::Network::IbHistoryClientState::ListFetched(); }));
+    ASSERT_EQ(QELT::Network::IbHistoryClientState::Entries().size(), 1u);
+    EXPECT_EQ(QELT::Network::IbHistoryClientState::Entries()[0].MyTotalPoints, 1140);
+}
+
+TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
+    StartBattleServer(10000, 60000);  // the player leaves during the freeze time
+    SignUpAndEnter(1);
+    std::vector<Packets::IbEntryAction> acks;
+    const auto t = QELT::Testing::Listen(Match::OnEntryAck, [&](Packets::IbEntryAction a) { acks.push_back(a); });
+    Match::SendEntryAction(Packets::IbEntryAction::BeginExit);
+    ASSERT_TRUE(Follow([] { return Match::PanelMode() == Packets::IbPanelMode::Leaving; })) << log.AllText();
+    EXPECT_TRUE(Match::LocalInBattle());
+    ASSERT_TRUE(Follow([] { return !Match::InMatch(); })) << log.AllText();
+    ASSERT_TRUE(Follow([] { return Match::PanelMode() == Packets::IbPanelMode::Hidden; }));
+
+    EXPECT_EQ(acks, (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::BeginExit}));
+    EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "out"}));
+    ASSERT_EQ(jumps.size(), 2u);
+    EXPECT_EQ(jumps[0], (Jump{7, -40.0f, -40.0f}));
+    EXPECT_EQ(jumps[1].map, 1);
+    EXPECT_FALSE(QELT::Maps::IslandBattleZone::IsActive());
+    EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
+    EXPECT_TRUE(log.Contains("[IslandBattle] Wyjście z bitwy → mapa 1 (4.0,-3.0)"));
+    // A second exit is refused by the server, and its reason shown in the chat.
+    Match::SendEntryAction(Packets::IbEntryAction::BeginExit);
+    const std::string refused = QELT::UI::Loc::L("ib.reason.invalid_action");
+    ASSERT_TRUE(Follow([&] {
+        const auto& lines = QELT::Hud::ChatController::Instance()->SystemLines();
+        return std::find(lines.begin(), lines.end(), refused) != lines.end();
+    }));
 }
 
 // --- failures -----------------------------------------------------------------------------

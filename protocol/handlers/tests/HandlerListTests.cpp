@@ -24,7 +24,7 @@ TEST(HandlerList, EveryFamilyOnceAndNoTypeTwice) {
     });
     // One of each family.
     for (PacketType type : {PacketType::AccountInfoResponse, PacketType::WalletUpdate, PacketType::TrajectoryUpdate,
-                            PacketType::HitEvent}) {
+                            PacketType::HitEvent, PacketType::IslandBattleStateResponse}) {
         EXPECT_TRUE(types.contains(type)) << QELT::Network::PacketTypeLabel(type);
     }
     EXPECT_EQ(handed, static_cast<int>(types.size()));

@@ -1,0 +1,65 @@
+#pragma once
+// IslandBattleZone: the start zone of an island battle (the own ship held in
+// its side's start circle during the freeze time) and the respawn markers of
+// both sides. Only what the network layer and the match store call so far;
+// the zone keeps what it was given, and its drawing comes with the maps
+// subsystem.
+//
+// The per-frame step runs on a small runner object made by the first
+// Activate: when the freeze deadline (the server's freeze time, clamped to
+// 0..300 s, plus 10 s of real time) passes while the zone is still up, the
+// start message was most likely lost, so the zone lifts itself and tells the
+// match store that combat started.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace QELT::Maps {
+
+class IslandBattleZone {
+public:
+    IslandBattleZone() = delete;
+
+    static constexpr float StartCircleRadius = 20.0f;
+    static constexpr double FreezeSafetyMarginSec = 10.0;
+    static constexpr double MaxFreezeSec = 300.0;
+
+    // Raised when the markers are shown or cleared.
+    static inline engine::Event<> MarkersChanged;
+
+    // A map of the world layout (the sixteen rooms).
+    static bool IsKnownMap(std::int32_t mapId);
+
+    // Replaces any zone; for an unknown map warns and stays off.
+    static void Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs);
+    // Lifts the zone and clears the deadline; harmless when none is up.
+    static void Deactivate();
+    // Shows the own side's and the enemy's corner markers of the map; for an
+    // unknown map warns and shows nothing.
+    static void ShowRespawnMarkers(std::int32_t mapId, std::uint8_t side);
+    static void ClearMarkers();
+
+    // The per-frame step (the runner calls it).
+    static void Step();
+
+    static bool IsActive();
+    static std::int32_t ZoneMapId();
+    static std::uint8_t ZoneSide();
+    // Real time at which the zone lifts itself.
+    static double DeadlineRealtime();
+    // The map and side whose markers are shown, when any.
+    static std::optional<std::int32_t> MarkersMapId();
+    static std::uint8_t MarkersSide();
+
+    // Drives Step once per frame.
+    class Runner : public engine::Component {
+    public:
+        std::string_view TypeName() const override { return "IslandBattleZoneRunner"; }
+        void Update() override { IslandBattleZone::Step(); }
+    };
+};
+
+}  // namespace QELT::Maps

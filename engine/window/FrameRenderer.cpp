@@ -230,7 +230,7 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
 
     Camera* camera = Camera::Main();
-    if (camera) DrawWorld(*camera, width, height);
+    if (camera) DrawWorld(*camera);
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -249,7 +249,7 @@ void FrameRenderer::Draw(int width, int height) {
 
 // --- world -------------------------------------------------------------------
 
-void FrameRenderer::DrawWorld(Camera& camera, int width, int height) {
+void FrameRenderer::DrawWorld(Camera& camera) {
     const RenderRect r = camera.PixelRect();
     glViewport(static_cast<int>(r.x), static_cast<int>(r.y), std::max(1, static_cast<int>(r.width)),
                std::max(1, static_cast<int>(r.height)));
@@ -263,8 +263,6 @@ void FrameRenderer::DrawWorld(Camera& camera, int width, int height) {
     } else if (camera.ClearFlags() == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    (void)width;
-    (void)height;
     _cameraRight = camera.Right();
     _cameraUp = camera.Up();
     SetMatrix(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
@@ -285,11 +283,16 @@ void FrameRenderer::DrawWorld(Camera& camera, int width, int height) {
     });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    bool depthWrites = true;
+    glDepthMask(GL_TRUE);
     for (Renderer* renderer : _renderers) {
         // Hulls write depth; sprites, lines and particles are blended over them.
         const bool solid = renderer->IsSolid();
-        Flush();
-        glDepthMask(solid ? GL_TRUE : GL_FALSE);
+        if (solid != depthWrites) {
+            Flush();
+            depthWrites = solid;
+            glDepthMask(solid ? GL_TRUE : GL_FALSE);
+        }
         DrawRenderer(*renderer, camera);
         ++_stats.worldRenderers;
     }
@@ -447,11 +450,13 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
         c.a *= item.alpha;
         Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
     };
-    auto triangles = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k + 2 < to + 1 && k + 2 < mesh.indices.size(); k += 3) {
+    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
+    // Triangles [from, end) of the mesh: with their own uv on a picture, else on the atlas's solid texel.
+    auto triangles = [&](std::size_t from, bool picture) {
+        for (std::size_t k = from; k + 2 < mesh.indices.size(); k += 3) {
             for (int j = 0; j < 3; ++j) {
                 const std::uint32_t i = mesh.indices[k + j];
-                if (i < mesh.vertices.size()) vertex(i, mesh.vertices[i].uv0);
+                if (i < mesh.vertices.size()) vertex(i, picture ? mesh.vertices[i].uv0 : solid);
             }
         }
     };
@@ -478,8 +483,7 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
             for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
         }
-        SetState(Mode::Solid, 0);
-        triangles(regions.size() * 6, mesh.indices.size());
+        triangles(regions.size() * 6, false);
         return;
     }
 
@@ -487,8 +491,13 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
     if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
         picture = ImageTexture(image->GetSprite()->name);
     }
-    SetState(picture ? Mode::Picture : Mode::Solid, picture);
-    triangles(0, mesh.indices.size());
+    if (picture) {
+        SetState(Mode::Picture, picture);
+    } else {
+        _atlas->Upload();
+        SetState(Mode::Glyph, _atlas->Texture());
+    }
+    triangles(0, picture != 0);
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

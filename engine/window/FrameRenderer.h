@@ -75,7 +75,7 @@ private:
     };
     enum class Mode : int { Solid = 0, Glyph = 1, Picture = 2 };
 
-    void DrawWorld(Camera& camera, int width, int height);
+    void DrawWorld(Camera& camera);
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     void DrawItem(const ui::DrawItem& item, float scale);

@@ -19,6 +19,7 @@ GlyphAtlas::GlyphAtlas() {
     }
     _library = lib;
     _pixels = new unsigned char[Size * Size]();
+    _pixels[0] = 255;  // the solid texel; glyphs start at (1, 1)
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -54,6 +55,7 @@ void* GlyphAtlas::FaceFor(ui::FontStyle style) {
 void GlyphAtlas::Clear() {
     _regions.clear();
     std::memset(_pixels, 0, static_cast<std::size_t>(Size) * Size);
+    _pixels[0] = 255;
     _penX = _penY = 1;
     _rowHeight = 0;
     _dirty = true;

@@ -30,6 +30,10 @@ public:
     // Sends new glyphs to the texture; binds nothing.
     void Upload();
     unsigned Texture() const { return _texture; }
+    // A texel that is always fully set: solid shapes drawn through the atlas
+    // (so that interface rects and texts share one batch).
+    static constexpr float SolidU = 0.5f / Size;
+    static constexpr float SolidV = 0.5f / Size;
     std::size_t GlyphCount() const { return _regions.size(); }
 
 private:

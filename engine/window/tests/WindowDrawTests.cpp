@@ -141,7 +141,7 @@ TEST_F(WindowTest, TextPixelsLieInsideTheTextsRectInItsRichTextColours) {
     EXPECT_GT(inside, 300) << "the text draws";
     EXPECT_EQ(outside, 0) << "no text pixel outside the rect";
     EXPECT_GT(red, 40) << "the coloured word is red";
-    // Every non-space glyph of the layout has ink inside its own box.
+    // The model's layout fits the rect it was drawn in.
     const TextLayout& layout = text->Layout();
     ASSERT_FALSE(layout.glyphs.empty());
     EXPECT_LE(layout.width, r.width);

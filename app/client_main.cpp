@@ -1,6 +1,8 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
+//             [--window]
 //
-// The client's main job, headless, on the real clock at 60 frames a second:
+// The client's main job, headless (or in a window with --window), on the real
+// clock at 60 frames a second:
 // logs in with a development account through the whole login flow to the
 // world, sails a few legs (move commands answered by the server's trajectory
 // segments), logs out through the server's countdown, and prints a summary.
@@ -34,6 +36,9 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "input/SettingsData.h"
+#ifdef QELT_HAVE_WINDOW
+#include "engine/window/Window.h"
+#endif
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
@@ -65,12 +70,13 @@ struct Options {
     std::string passwordEnv;
     int moves = 3;
     double timeoutSeconds = 30.0;
+    bool window = false;  // draw in a window instead of running headless
 };
 
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S]\n"
+        "                   [--moves N] [--timeout S] [--window]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and find it\n"
         "                      by LAN discovery on the loopback address\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -79,7 +85,8 @@ void PrintUsage() {
         "  --password-env VAR  read the password from this environment variable; without it the\n"
         "                      in-process server's configured development password is used\n"
         "  --moves N           move commands to send in the world (default 3)\n"
-        "  --timeout S         the limit of each stage in seconds (default 30)\n");
+        "  --timeout S         the limit of each stage in seconds (default 30)\n"
+        "  --window            draw the client in a window (default: headless)\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -95,6 +102,15 @@ int ParseArgs(int argc, char** argv, Options& options) {
         if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return -1;
+        }
+        if (arg == "--window") {
+#ifdef QELT_HAVE_WINDOW
+            options.window = true;
+            continue;
+#else
+            std::fprintf(stderr, "qelt_client: built without its window (SDL2, OpenGL and libpng were missing)\n");
+            return 2;
+#endif
         }
         if (arg == "--password") {
             std::fprintf(stderr, "qelt_client: a password is never given on the command line; use --password-env VAR\n");
@@ -523,11 +539,38 @@ int main(int argc, char** argv) {
     engine::Log::Info(std::string(Tag) + "Client " + engine::Application::Version() + " starting");
     const auto started = std::chrono::steady_clock::now();
     // A frame limit far above the stages' time limits, so that a stuck run ends.
-    const std::int64_t frames = engine::Engine::RunMainLoop(static_cast<std::int64_t>(options.timeoutSeconds * 4 * 60));
+    const auto frameLimit = static_cast<std::int64_t>(options.timeoutSeconds * 4 * 60);
+    std::int64_t frames = 0;
+#ifdef QELT_HAVE_WINDOW
+    std::unique_ptr<engine::window::Window> window;
+    if (options.window) {
+        engine::window::WindowOptions windowOptions;
+        windowOptions.title = "QELT";
+        windowOptions.imageFolder = QELT_ASSETS_DIR;
+        std::string error;
+        window = engine::window::Window::Open(windowOptions, &error);
+        if (!window) {
+            engine::Log::Error(std::string(Tag) + "No window: " + error);
+            report.failure = "the window could not be opened";
+        }
+    }
+    if (options.window) {
+        if (window) frames = window->RunMainLoop(frameLimit);
+        // The close button asks to quit like the road's end does: the road was not travelled.
+        if (window && report.failure.empty() && !report.logoutCountdown) report.failure = "the window was closed";
+    } else {
+        frames = engine::Engine::RunMainLoop(frameLimit);
+    }
+#else
+    frames = engine::Engine::RunMainLoop(frameLimit);
+#endif
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (report.failure.empty() && !engine::Application::IsQuitRequested()) report.failure = "the frame limit was reached";
 
     engine::Engine::DestroyAllObjects();
+#ifdef QELT_HAVE_WINDOW
+    window.reset();
+#endif
     NetworkClient::ResetTransportFactory();
     if (server) server->Stop();
 

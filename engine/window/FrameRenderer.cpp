@@ -1,0 +1,533 @@
+#include "engine/window/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/SceneGraph.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldMatrix.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/window/Gl.h"
+#include "engine/window/PngFile.h"
+
+namespace engine::window {
+
+namespace {
+
+constexpr const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMatrix;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* FragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform int uMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    if (uMode == 1) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    } else if (uMode == 2) {
+        fragColor = vColor * texture(uTexture, vUv);
+    } else {
+        fragColor = vColor;
+    }
+}
+)";
+
+unsigned Compile(unsigned kind, const char* source) {
+    unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error(std::string("[Window] A shader did not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+const int ColorId = Shader::PropertyToID("_Color");
+
+// The material's colour with the property blocks on top; none when neither the
+// material nor its shader has one.
+bool RendererColor(const Renderer& renderer, int index, Color& out) {
+    const auto material = renderer.GetSharedMaterial(index);
+    bool found = false;
+    if (material && (material->HasProperty(ColorId) || material->Values().Find(ColorId, PropertyValueType::Color))) {
+        out = material->GetColor(ColorId);
+        found = true;
+    }
+    for (const MaterialPropertyBlock* block : {renderer.PropertyBlock(), renderer.PropertyBlock(index)}) {
+        if (block && block->HasColor(ColorId)) {
+            out = block->GetColor(ColorId);
+            found = true;
+        }
+    }
+    return found;
+}
+
+const std::shared_ptr<Mesh>& FallbackBox() {
+    static const std::shared_ptr<Mesh> box = MakeBoxMesh();
+    return box;
+}
+
+Vector3 Lerp3(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Color LerpColor(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Matrix4x4 PixelMatrix(int width, int height) {
+    // Screen pixels (origin bottom left) to clip space.
+    Matrix4x4 m = Matrix4x4::identity();
+    m.m[0][0] = 2.0f / static_cast<float>(width);
+    m.m[1][1] = 2.0f / static_cast<float>(height);
+    m.m[0][3] = -1.0f;
+    m.m[1][3] = -1.0f;
+    return m;
+}
+
+}  // namespace
+
+Color FrameRenderer::FallbackColor(RendererKind kind) {
+    switch (kind) {
+        case RendererKind::Mesh: return {0.85f, 0.35f, 0.85f, 1.0f};         // magenta: a hull without its asset
+        case RendererKind::SkinnedMesh: return {0.85f, 0.55f, 0.25f, 1.0f};  // orange
+        case RendererKind::Sprite: return {0.25f, 0.85f, 0.85f, 1.0f};       // cyan
+        case RendererKind::Line: return {0.95f, 0.95f, 0.3f, 1.0f};          // yellow
+        case RendererKind::Trail: return {0.7f, 0.9f, 1.0f, 1.0f};           // pale blue
+        case RendererKind::Particle: return {1.0f, 0.6f, 0.2f, 1.0f};        // amber
+    }
+    return Color::white();
+}
+
+FrameRenderer::FrameRenderer() {
+    unsigned vs = Compile(GL_VERTEX_SHADER, VertexShader);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
+    if (vs && fs) {
+        _program = glCreateProgram();
+        glAttachShader(_program, vs);
+        glAttachShader(_program, fs);
+        glLinkProgram(_program);
+        int ok = 0;
+        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Log::Error("[Window] The drawing program did not link");
+            glDeleteProgram(_program);
+            _program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!_program) return;
+    _matrixLoc = glGetUniformLocation(_program, "uMatrix");
+    _modeLoc = glGetUniformLocation(_program, "uMode");
+    _texLoc = glGetUniformLocation(_program, "uTexture");
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    _atlas = std::make_unique<GlyphAtlas>();
+    _vertices.reserve(1 << 16);
+}
+
+FrameRenderer::~FrameRenderer() {
+    for (auto& [name, texture] : _images)
+        if (texture) glDeleteTextures(1, &texture);
+    _atlas.reset();
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_program) glDeleteProgram(_program);
+}
+
+void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
+    _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+void FrameRenderer::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vector2 uvMin, Vector2 uvMax) {
+    // a lower-left, b upper-left, c upper-right, d lower-right.
+    Push(a, color, {uvMin.x, uvMin.y});
+    Push(b, color, {uvMin.x, uvMax.y});
+    Push(c, color, {uvMax.x, uvMax.y});
+    Push(a, color, {uvMin.x, uvMin.y});
+    Push(c, color, {uvMax.x, uvMax.y});
+    Push(d, color, {uvMax.x, uvMin.y});
+}
+
+void FrameRenderer::Flush() {
+    if (_vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    ++_stats.drawCalls;
+    _vertices.clear();
+}
+
+void FrameRenderer::SetState(Mode mode, unsigned texture) {
+    if (mode == _mode && texture == _boundTexture) return;
+    Flush();
+    _mode = mode;
+    _boundTexture = texture;
+    glUniform1i(_modeLoc, static_cast<int>(mode));
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+}
+
+void FrameRenderer::SetMatrix(const Matrix4x4& m) {
+    Flush();
+    glUniformMatrix4fv(_matrixLoc, 1, GL_TRUE, &m.m[0][0]);
+}
+
+void FrameRenderer::Draw(int width, int height) {
+    _stats = {};
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(EmptyColor.r, EmptyColor.g, EmptyColor.b, EmptyColor.a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!Valid()) return;
+    glUseProgram(_program);
+    glBindVertexArray(_vao);
+    glUniform1i(_texLoc, 0);
+    _mode = Mode::Solid;
+    _boundTexture = 0;
+    glUniform1i(_modeLoc, 0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+
+    Camera* camera = Camera::Main();
+    if (camera) DrawWorld(*camera);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    const Matrix4x4 pixels = PixelMatrix(width, height);
+    const Matrix4x4 world =
+        camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix() : pixels;
+    // The list runs highest sorting order first: the lowest is drawn first, below the rest.
+    const auto& roots = ui::Canvas::DrawingRootsByOrder();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+// --- world -------------------------------------------------------------------
+
+void FrameRenderer::DrawWorld(Camera& camera) {
+    const RenderRect r = camera.PixelRect();
+    glViewport(static_cast<int>(r.x), static_cast<int>(r.y), std::max(1, static_cast<int>(r.width)),
+               std::max(1, static_cast<int>(r.height)));
+    if (camera.ClearFlags() == CameraClearFlags::Skybox || camera.ClearFlags() == CameraClearFlags::SolidColor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
+        const Color bg = camera.BackgroundColor();
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else if (camera.ClearFlags() == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    _cameraRight = camera.Right();
+    _cameraUp = camera.Up();
+    SetMatrix(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
+
+    _renderers.clear();
+    for (Renderer* renderer : FindObjectsOfType<Renderer>()) {
+        if (!renderer->IsActiveAndEnabled()) continue;
+        const int layer = renderer->object().layer();
+        if (layer >= 0 && layer < 32 && !(camera.CullingMask() & (1u << layer))) continue;
+        _renderers.push_back(renderer);
+    }
+    std::stable_sort(_renderers.begin(), _renderers.end(), [](const Renderer* a, const Renderer* b) {
+        if (a->SortingLayerId() != b->SortingLayerId()) return a->SortingLayerId() < b->SortingLayerId();
+        if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
+        const int qa = a->SharedMaterial() ? a->SharedMaterial()->RenderQueue() : 2000;
+        const int qb = b->SharedMaterial() ? b->SharedMaterial()->RenderQueue() : 2000;
+        return qa < qb;
+    });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    bool depthWrites = true;
+    glDepthMask(GL_TRUE);
+    for (Renderer* renderer : _renderers) {
+        // Hulls write depth; sprites, lines and particles are blended over them.
+        const bool solid = renderer->IsSolid();
+        if (solid != depthWrites) {
+            Flush();
+            depthWrites = solid;
+            glDepthMask(solid ? GL_TRUE : GL_FALSE);
+        }
+        DrawRenderer(*renderer, camera);
+        ++_stats.worldRenderers;
+    }
+    Flush();
+    glDepthMask(GL_TRUE);
+}
+
+void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
+    const RendererKind kind = renderer.Kind();
+    Color color = FallbackColor(kind);
+    const bool hasColor = RendererColor(renderer, 0, color);
+    const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.object());
+    SetState(Mode::Solid, 0);
+
+    if (kind == RendererKind::Mesh || kind == RendererKind::SkinnedMesh) {
+        std::shared_ptr<Mesh> mesh = kind == RendererKind::Mesh ? static_cast<MeshRenderer&>(renderer).DrawnMesh()
+                                                                : static_cast<SkinnedMeshRenderer&>(renderer).SharedMesh();
+        if (!mesh || mesh->VertexCount() == 0) {
+            mesh = FallbackBox();
+            color = FallbackColor(kind);
+        }
+        const auto& vertices = mesh->Vertices();
+        const auto& colors = mesh->Colors();
+        const bool vertexColors = colors.size() == vertices.size();
+        for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+            if (mesh->GetTopology(sub) != MeshTopology::Triangles && mesh->GetTopology(sub) != MeshTopology::Quads)
+                continue;
+            Color subColor = color;
+            if (sub > 0 && sub < renderer.MaterialCount()) RendererColor(renderer, sub, subColor);
+            const auto& indices = mesh->GetIndices(sub);
+            auto vertex = [&](std::uint32_t i) {
+                Color c = vertexColors ? Multiply(subColor, colors[i]) : subColor;
+                Push(toWorld.MultiplyPoint3x4(vertices[i]), c);
+            };
+            if (mesh->GetTopology(sub) == MeshTopology::Triangles) {
+                for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+                    vertex(indices[i]);
+                    vertex(indices[i + 1]);
+                    vertex(indices[i + 2]);
+                }
+            } else {
+                for (std::size_t i = 0; i + 3 < indices.size(); i += 4) {
+                    for (std::size_t k : {0u, 1u, 2u, 0u, 2u, 3u}) vertex(indices[i + k]);
+                }
+            }
+        }
+        return;
+    }
+
+    if (kind == RendererKind::Sprite) {
+        auto& sprite = static_cast<SpriteRenderer&>(renderer);
+        Color c = Multiply(sprite.GetColor(), hasColor ? color : Color::white());
+        Bounds b = sprite.GetSprite() ? sprite.GetSprite()->LocalBounds() : Bounds({0, 0, 0}, {1, 1, 0});
+        if (!sprite.GetSprite()) c = Multiply(sprite.GetColor(), FallbackColor(kind));
+        Vector3 mn = b.Min(), mx = b.Max();
+        if (sprite.FlipX()) std::swap(mn.x, mx.x);
+        if (sprite.FlipY()) std::swap(mn.y, mx.y);
+        Quad(toWorld.MultiplyPoint3x4({mn.x, mn.y, 0}), toWorld.MultiplyPoint3x4({mn.x, mx.y, 0}),
+             toWorld.MultiplyPoint3x4({mx.x, mx.y, 0}), toWorld.MultiplyPoint3x4({mx.x, mn.y, 0}), c);
+        return;
+    }
+
+    if (kind == RendererKind::Line || kind == RendererKind::Trail) {
+        std::vector<Vector3> points;
+        const RibbonStyle* style = nullptr;
+        if (kind == RendererKind::Line) {
+            auto& line = static_cast<LineRenderer&>(renderer);
+            style = &line.Style();
+            for (Vector3 p : line.Positions()) points.push_back(line.UseWorldSpace() ? p : toWorld.MultiplyPoint3x4(p));
+            if (line.Loop() && points.size() > 2) points.push_back(points.front());
+        } else {
+            auto& trail = static_cast<TrailRenderer&>(renderer);
+            style = &trail.Style();
+            for (const auto& p : trail.Points()) points.push_back(p.position);
+            points.push_back(trail.object().Position());
+        }
+        if (points.size() < 2) return;
+        const Color tint = hasColor ? color : Color::white();
+        const Vector3 eye = camera.object().Position();
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const float t0 = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+            const float t1 = static_cast<float>(i + 1) / static_cast<float>(points.size() - 1);
+            const Vector3 a = points[i], b = points[i + 1];
+            const Vector3 toEye = camera.Orthographic() ? camera.Forward() * -1.0f : eye - Lerp3(a, b, 0.5f);
+            Vector3 side = Vector3::Cross(b - a, toEye);
+            const float len = side.Magnitude();
+            if (len < 1e-6f) continue;
+            side = side * (1.0f / len);
+            const Vector3 sa = side * (style->WidthAt(t0) * 0.5f), sb = side * (style->WidthAt(t1) * 0.5f);
+            const Color ca = Multiply(tint, LerpColor(style->startColor, style->endColor, t0));
+            const Color cb = Multiply(tint, LerpColor(style->startColor, style->endColor, t1));
+            Push(a - sa, ca);
+            Push(a + sa, ca);
+            Push(b + sb, cb);
+            Push(a - sa, ca);
+            Push(b + sb, cb);
+            Push(b - sb, cb);
+        }
+        return;
+    }
+
+    if (kind == RendererKind::Particle) {
+        auto& particleRenderer = static_cast<ParticleSystemRenderer&>(renderer);
+        if (particleRenderer.RenderMode() == ParticleRenderMode::None) return;
+        const ParticleSystem* system = renderer.object().GetComponent<ParticleSystem>();
+        if (!system) return;
+        const bool local = system->Main().simulationSpace == ParticleSimulationSpace::Local;
+        const Color tint = hasColor ? color : Color::white();
+        const Vector3 right = _cameraRight, up = _cameraUp;
+        for (const Particle& p : system->Particles()) {
+            const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+            const float half = std::max(0.01f, p.StartSize()) * 0.5f;
+            const Vector3 r = right * half, u = up * half;
+            const Color c = Multiply(tint, p.startColor.ToColor());
+            Quad(center - r - u, center - r + u, center + r + u, center + r - u, c);
+        }
+        return;
+    }
+}
+
+// --- interface ---------------------------------------------------------------
+
+void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix) {
+    const ui::Canvas* root = canvas.RootCanvas();
+    const bool world = root && root->GetRenderMode() == ui::RenderMode::WorldSpace;
+    SetMatrix(world ? worldMatrix : screenMatrix);
+    const float scale = std::max(0.01f, canvas.ScaleFactor());
+    for (const ui::DrawItem& item : canvas.DrawList()) {
+        if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
+        if (item.clipped) {
+            Flush();
+            glEnable(GL_SCISSOR_TEST);
+            const int x0 = static_cast<int>(std::floor(item.clip.x)), y0 = static_cast<int>(std::floor(item.clip.y));
+            const int x1 = static_cast<int>(std::ceil(item.clip.x + item.clip.width));
+            const int y1 = static_cast<int>(std::ceil(item.clip.y + item.clip.height));
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
+        DrawItem(item, scale);
+        if (item.clipped) {
+            Flush();
+            glDisable(GL_SCISSOR_TEST);
+        }
+        ++_stats.uiItems;
+    }
+}
+
+void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
+    ui::Graphic& graphic = *item.graphic;
+    const ui::UiMesh& mesh = graphic.Mesh();
+    if (mesh.indices.empty()) return;
+    const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.object());
+    auto vertex = [&](std::uint32_t i, Vector2 uv) {
+        const ui::UiVertex& v = mesh.vertices[i];
+        Color c = v.color;
+        c.a *= item.alpha;
+        Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
+    };
+    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
+    // Triangles [from, end) of the mesh: with their own uv on a picture, else on the atlas's solid texel.
+    auto triangles = [&](std::size_t from, bool picture) {
+        for (std::size_t k = from; k + 2 < mesh.indices.size(); k += 3) {
+            for (int j = 0; j < 3; ++j) {
+                const std::uint32_t i = mesh.indices[k + j];
+                if (i < mesh.vertices.size()) vertex(i, picture ? mesh.vertices[i].uv0 : solid);
+            }
+        }
+    };
+
+    if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
+        // The text's mesh holds one quad (4 vertices, 6 indices) per visible glyph
+        // in layout order, then its underlines: the glyphs take their bitmaps, the
+        // underlines are solid.
+        const ui::TextLayout& layout = text->Layout();
+        std::size_t quad = 0;
+        std::vector<GlyphRegion> regions;
+        for (const ui::GlyphInfo& g : layout.glyphs) {
+            // The same spaces the text's mesh leaves out.
+            if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
+            regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
+        }
+        _atlas->Upload();
+        SetState(Mode::Glyph, _atlas->Texture());
+        for (; quad < regions.size() && quad * 4 + 3 < mesh.vertices.size(); ++quad) {
+            const GlyphRegion& r = regions[quad];
+            if (r.empty) continue;
+            const std::uint32_t b = static_cast<std::uint32_t>(quad * 4);
+            // Corners lower-left, upper-left, upper-right, lower-right; the bitmap's rows run top down.
+            const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+        }
+        triangles(regions.size() * 6, false);
+        return;
+    }
+
+    unsigned picture = 0;
+    if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
+        picture = ImageTexture(image->GetSprite()->name);
+    }
+    if (picture) {
+        SetState(Mode::Picture, picture);
+    } else {
+        _atlas->Upload();
+        SetState(Mode::Glyph, _atlas->Texture());
+    }
+    triangles(0, picture != 0);
+}
+
+unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {
+    if (_imageFolder.empty() || spriteName.empty()) return 0;
+    if (auto it = _images.find(spriteName); it != _images.end()) return it->second;
+    unsigned texture = 0;
+    // A sprite name is a resource path ("UI/Icons/Gold"): never one that climbs out of the folder.
+    const bool safe = spriteName.find("..") == std::string::npos && spriteName.front() != '/';
+    RgbaImage picture;
+    if (safe && ReadPng(_imageFolder + "/" + spriteName + ".png", picture)) {
+        // GL's rows run bottom up: the picture's last row is uv 0.
+        std::vector<std::uint8_t> flipped(picture.pixels.size());
+        const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+        for (int y = 0; y < picture.height; ++y) {
+            std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(picture.height - 1 - y) * row);
+        }
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (_boundTexture) glBindTexture(GL_TEXTURE_2D, _boundTexture);
+    }
+    _images.emplace(spriteName, texture);
+    return texture;
+}
+
+}  // namespace engine::window

@@ -1,0 +1,99 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context that draws
+// the engine's state every frame (FrameRenderer) and turns SDL's events into the
+// engine's own input and platform state:
+//   - keys (by scan code, as the fixed key numbers), typed text, mouse moves,
+//     buttons and wheel, and touches become reports on InputSystem's queue, so
+//     the devices take them at the start of the next frame like any script's;
+//   - a new window size reaches Display::SetWindowSize (the screen size every
+//     camera and canvas follows), focus changes Application::SetFocused, and the
+//     close button Application::Quit;
+//   - a window size the game asks through Display::SetResolution is applied.
+// Positions are pixels of the drawn surface with the origin at the bottom left,
+// as the engine's devices keep them.
+//
+// Nothing opens until Open is called; only one window exists at a time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Mesh.h"
+#include "engine/window/FrameRenderer.h"
+#include "engine/window/PngFile.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine::window {
+
+struct WindowOptions {
+    std::string title = "QELT";
+    int width = 1280;
+    int height = 720;
+    // Hidden windows draw and answer events too (tests).
+    bool hidden = false;
+    // Wait for the display's refresh at every buffer swap.
+    bool vsync = true;
+    // Where interface sprites' pictures are looked up ("<folder>/<name>.png").
+    std::string imageFolder;
+};
+
+class Window {
+public:
+    // Opens the window; none (and the reason in error) when no display or no
+    // OpenGL 3.3 context is available.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size of the drawn surface in pixels.
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+    // Hands SDL's waiting events to the engine (see the top of this file).
+    void PumpEvents();
+    // Draws the engine's current state into the back buffer.
+    void Draw();
+    // Shows the back buffer.
+    void Present();
+    // One frame of the program: events, Engine::Step, drawing, a screenshot when
+    // one was asked, presenting.
+    void Frame();
+    // Frames at Application::TargetFrameRate until Application::Quit() or
+    // maxFrames (when >= 0); returns the frames run.
+    std::int64_t RunMainLoop(std::int64_t maxFrames = -1);
+
+    // The back buffer as drawn (call between Draw and Present). x, y from the bottom left.
+    Color32 ReadPixel(int x, int y) const;
+    RgbaImage ReadFrame() const;
+    // Writes the back buffer as a PNG file now.
+    bool SaveScreenshot(const std::string& path) const;
+    // Writes the next frame Frame draws to path.
+    void RequestScreenshot(std::string path) { _screenshotPath = std::move(path); }
+
+    FrameRenderer& Renderer() { return *_renderer; }
+    const char* GlRenderer() const;
+
+private:
+    Window() = default;
+    void HandleEvent(const SDL_Event& event);
+    Vector2 ToScreen(float windowX, float windowY) const;
+    void ReportSize();
+    void FollowRequestedSize();
+    int TouchId(std::int64_t finger);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;  // SDL_GLContext
+    std::unique_ptr<FrameRenderer> _renderer;
+    int _width = 0, _height = 0;
+    int _windowWidth = 0, _windowHeight = 0;
+    int _reportedWidth = 0, _reportedHeight = 0;
+    std::uint64_t _displayVersion = 0;
+    std::unordered_map<std::int64_t, int> _touches;
+    int _nextTouch = 1;
+    std::string _screenshotPath;
+};
+
+}  // namespace engine::window

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/device/Display.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/window/tests/WindowTestSupport.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+using windowtest::WindowTest;
+
+// Colours compared in bytes, one step of rounding apart at most.
+::testing::AssertionResult Near(Color32 got, Color want, int tolerance = 2) {
+    const Color32 w = Color32::FromColor(want);
+    const int d = std::max({std::abs(got.r - w.r), std::abs(got.g - w.g), std::abs(got.b - w.b)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                         << ") want (" << int(w.r) << ", " << int(w.g) << ", " << int(w.b) << ")";
+}
+
+Canvas* MakeCanvas(int sortingOrder = 0) {
+    Object* o = CreateUiObject("Canvas", nullptr);
+    auto* canvas = o->AddComponent<Canvas>();
+    canvas->SetSortingOrder(sortingOrder);
+    o->AddComponent<GraphicRaycaster>();
+    Canvas::ForceUpdateCanvases();
+    return canvas;
+}
+
+// A rect by its lower-left corner and size in screen pixels, under a full-screen parent.
+RectTransform* Place(Object* parent, const char* name, Vector2 corner, Vector2 size) {
+    Object* o = CreateUiObject(name, parent);
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition(corner);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+Image* Panel(Object* parent, const char* name, Vector2 corner, Vector2 size, Color color) {
+    auto* image = Place(parent, name, corner, size)->object().AddComponent<Image>();
+    image->SetColor(color);
+    return image;
+}
+
+std::shared_ptr<Material> Colored(Color c) {
+    auto m = std::make_shared<Material>(nullptr, "Flat");
+    m->SetMainColor(c);
+    return m;
+}
+
+Camera* MakeCamera(Color background) {
+    Object* o = Object::Create("Main Camera");
+    o->SetTag("MainCamera");
+    o->SetPosition({0, 0, -10});
+    auto* camera = o->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(background);
+    return camera;
+}
+
+TEST_F(WindowTest, ClearsToTheEmptyColourAndThenToTheMainCamerasBackground) {
+    EXPECT_EQ(Display::Width(), windowtest::Width);
+    EXPECT_EQ(Display::Height(), windowtest::Height);
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(10, 10), window::FrameRenderer::EmptyColor));
+    MakeCamera({0.2f, 0.4f, 0.6f, 1.0f});
+    Frame();
+    for (auto [x, y] : {std::pair{0, 0}, {windowtest::Width - 1, windowtest::Height - 1}, {320, 180}}) {
+        EXPECT_TRUE(Near(window->ReadPixel(x, y), {0.2f, 0.4f, 0.6f, 1.0f})) << x << ", " << y;
+    }
+}
+
+TEST_F(WindowTest, InterfaceRectsSitWhereTheirRectsAreInCanvasOrderAndClippedByMasks) {
+    const Color back{0.1f, 0.1f, 0.1f, 1.0f};
+    Canvas* lower = MakeCanvas(0);
+    Canvas* upper = MakeCanvas(10);
+    Panel(&lower->object(), "Backdrop", {0, 0}, {640, 360}, back);
+    Image* button = Panel(&lower->object(), "Button", {100, 50}, {120, 40}, {0.9f, 0.3f, 0.1f, 1});
+    button->object().AddComponent<Button>();
+    // The upper canvas covers the left part of the button, whatever the creation order.
+    Panel(&upper->object(), "Cover", {60, 40}, {80, 60}, {0.2f, 0.8f, 0.3f, 1});
+    // A mask 100 x 100 holds a child twice as wide: the child shows only inside it.
+    Image* maskImage = Panel(&lower->object(), "Mask", {400, 200}, {100, 100}, {0, 0, 1, 1});
+    maskImage->object().AddComponent<Mask>()->SetShowMaskGraphic(false);
+    Panel(&maskImage->object(), "Wide", {-50, 25}, {200, 50}, {1, 1, 0, 1});
+    Frame();
+
+    // The button in the colour its mesh carries (the model's tint included), at its rect's centre.
+    const Vector2 centre = button->Rect()->ScreenCenter();
+    const Color modelColour = button->Mesh().vertices.at(0).color;
+    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), modelColour));
+    EXPECT_TRUE(Near(window->ReadPixel(215, 55), modelColour));  // inside its corner
+    EXPECT_TRUE(Near(window->ReadPixel(225, 55), back));         // just outside
+    EXPECT_TRUE(Near(window->ReadPixel(110, 60), {0.2f, 0.8f, 0.3f, 1}));  // under the upper canvas
+    // Masked: the child inside the mask, the backdrop beside it, the mask's own graphic hidden.
+    EXPECT_TRUE(Near(window->ReadPixel(450, 250), {1, 1, 0, 1}));
+    EXPECT_TRUE(Near(window->ReadPixel(380, 250), back));
+    EXPECT_TRUE(Near(window->ReadPixel(520, 250), back));
+    EXPECT_TRUE(Near(window->ReadPixel(450, 210), back));
+}
+
+TEST_F(WindowTest, TextPixelsLieInsideTheTextsRectInItsRichTextColours) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = Place(&canvas->object(), "Label", {40, 200}, {400, 60});
+    auto* text = rt->object().AddComponent<Text>();
+    text->SetFontSize(32);
+    text->SetWrapping(false);
+    text->SetColor(Color::white());
+    text->SetText("Zaloguj <color=#FF0000>się</color> <u>teraz</u>");
+    Frame();
+
+    const Rect r = rt->ScreenRect();
+    const window::RgbaImage frame = window->ReadFrame();
+    int inside = 0, outside = 0, red = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = &frame.pixels[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            if (p[0] < 40 && p[1] < 40 && p[2] < 40) continue;  // background
+            const float sx = x + 0.5f, sy = static_cast<float>(frame.height - 1 - y) + 0.5f;
+            const bool in = sx >= r.x && sx <= r.x + r.width && sy >= r.y && sy <= r.y + r.height;
+            (in ? inside : outside) += 1;
+            if (in && p[0] > 200 && p[1] < 60 && p[2] < 60) ++red;
+        }
+    }
+    EXPECT_GT(inside, 300) << "the text draws";
+    EXPECT_EQ(outside, 0) << "no text pixel outside the rect";
+    EXPECT_GT(red, 40) << "the coloured word is red";
+    // The model's layout fits the rect it was drawn in.
+    const TextLayout& layout = text->Layout();
+    ASSERT_FALSE(layout.glyphs.empty());
+    EXPECT_LE(layout.width, r.width);
+    // The underline: a solid run below the last word's baseline.
+    const ui::GlyphInfo& last = layout.glyphs.back();
+    ASSERT_TRUE(last.underline);
+    const Vector3 pen = rt->object().TransformPoint({last.position.x, last.position.y, 0});
+    const int ux = static_cast<int>(pen.x + last.advance * 0.5f);
+    int underline = 0;
+    for (int y = static_cast<int>(pen.y) - 8; y < static_cast<int>(pen.y); ++y) {
+        const Color32 p = window->ReadPixel(ux, y);
+        underline += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+    }
+    EXPECT_GE(underline, 1);
+}
+
+TEST_F(WindowTest, WorldObjectsSitAtTheirProjectedPointsInTheirMaterialsColours) {
+    Camera* camera = MakeCamera({0, 0, 0, 1});
+
+    Object* hull = Object::Create("Hull");
+    hull->SetPosition({-3, 1, 2});
+    hull->AddComponent<MeshFilter>()->SetSharedMesh(MakeBoxMesh({1.5f, 1.5f, 1.5f}));
+    hull->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.1f, 0.8f, 0.2f, 1}));
+
+    // A hull whose mesh is missing still shows, as a box in its kind's colour.
+    Object* lost = Object::Create("LostHull");
+    lost->SetPosition({3, -1, 0});
+    lost->AddComponent<MeshFilter>();
+    lost->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.1f, 0.8f, 0.2f, 1}));
+
+    Object* rope = Object::Create("Rope");
+    auto* line = rope->AddComponent<LineRenderer>();
+    line->SetSharedMaterial(Colored({1, 1, 1, 1}));
+    const Vector3 ends[] = {{-4, -2.5f, 0}, {4, -2.5f, 0}};
+    line->SetPositions(ends);
+    line->Style().startWidth = line->Style().endWidth = 0.3f;
+    line->Style().startColor = line->Style().endColor = Color{0.2f, 0.3f, 1.0f, 1};
+
+    Object* flag = Object::Create("Flag");
+    flag->SetPosition({0, 2.5f, 0});
+    auto* sprite = flag->AddComponent<SpriteRenderer>();
+    sprite->SetSharedMaterial(Colored({1, 1, 1, 1}));
+    sprite->SetSprite(std::make_shared<engine::Sprite>("Flag", nullptr, RenderRect{0, 0, 100, 100}));
+    sprite->SetColor({0.9f, 0.1f, 0.7f, 1});
+
+    Frame();
+    struct Case {
+        const char* name;
+        Vector3 world;
+        Color colour;
+    } cases[] = {
+        {"mesh", hull->Position(), {0.1f, 0.8f, 0.2f, 1}},
+        {"missing mesh", lost->Position(), window::FrameRenderer::FallbackColor(RendererKind::Mesh)},
+        {"line", {1, -2.5f, 0}, {0.2f, 0.3f, 1.0f, 1}},
+        {"sprite", flag->Position(), {0.9f, 0.1f, 0.7f, 1}},
+    };
+    for (const Case& c : cases) {
+        const Vector3 s = camera->WorldToScreenPoint(c.world);
+        EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), c.colour)) << c.name;
+    }
+    // Between the objects: the camera's background.
+    EXPECT_TRUE(Near(window->ReadPixel(320, 230), {0, 0, 0, 1}));
+
+    // Sorting: the later sorting order is drawn over the hull where they overlap.
+    Object* decal = Object::Create("Decal");
+    decal->SetPosition({-3, 1, 0});
+    auto* over = decal->AddComponent<SpriteRenderer>();
+    over->SetSharedMaterial(Colored({1, 1, 1, 1}));
+    over->SetSprite(std::make_shared<engine::Sprite>("Decal", nullptr, RenderRect{0, 0, 40, 40}));
+    over->SetColor({1, 0.5f, 0, 1});
+    over->SetSortingOrder(5);
+    Frame();
+    const Vector3 s = camera->WorldToScreenPoint(decal->Position());
+    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), {1, 0.5f, 0, 1}));
+}
+
+TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {
+    Camera* camera = MakeCamera({0, 0, 0, 1});
+    Object* o = Object::Create("Smoke");
+    ParticleSystem* system = AddParticleSystem(*o);
+    system->Main().simulationSpace = ParticleSimulationSpace::World;
+    o->GetComponent<ParticleSystemRenderer>()->SetSharedMaterial(Colored({1, 1, 1, 1}));
+    Particle p;
+    p.position = {2, 2, 0};
+    p.startSize3D = {0.8f, 0.8f, 0.8f};
+    p.startColor = {255, 128, 0, 255};
+    p.remainingLifetime = 100.0f;
+    p.startLifetime = 100.0f;
+    system->SetParticles(std::span<const Particle>(&p, 1));
+    Draw();  // drawn as they are, without a simulation step
+    const Vector3 s = camera->WorldToScreenPoint(p.position);
+    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color32{255, 128, 0, 255}.ToColor()));
+}
+
+TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {
+    Canvas* canvas = MakeCanvas();
+    Panel(&canvas->object(), "Marker", {0, 0}, {20, 10}, {1, 0, 0, 1});
+    Frame();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qelt-window-shot-" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(window->SaveScreenshot(path));
+    window::RgbaImage png;
+    ASSERT_TRUE(window::ReadPng(path, png));
+    std::filesystem::remove(path);
+    ASSERT_EQ(png.width, windowtest::Width);
+    ASSERT_EQ(png.height, windowtest::Height);
+    // Rows run top down in the file: the marker is in the last rows, on the left.
+    auto at = [&](int x, int yFromTop) {
+        const std::uint8_t* p = &png.pixels[(static_cast<std::size_t>(yFromTop) * png.width + x) * 4];
+        return Color32{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(Near(at(5, windowtest::Height - 3), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(at(5, 3), window::FrameRenderer::EmptyColor));
+    EXPECT_TRUE(Near(at(30, windowtest::Height - 3), window::FrameRenderer::EmptyColor));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// A hidden window over a fresh engine for the window's tests. Without a display
+// (no X server, no OpenGL 3.3) every test that needs one is skipped with the reason.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/ui/UiTestDriver.h"
+#include "engine/window/Window.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QELT_WINDOW_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QELT_WINDOW_TEST_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace windowtest {
+
+inline constexpr int Width = 640;
+inline constexpr int Height = 360;
+
+// Pauses the leak checker while the system's display libraries run: they keep
+// allocations for the life of the process, from frames it cannot name (code the
+// software renderer generates at run time). Our own objects are checked by every
+// other test, which run the same code without a window.
+struct SystemLibraries {
+#if defined(__SANITIZE_ADDRESS__) || defined(QELT_WINDOW_TEST_ASAN)
+    SystemLibraries() { __lsan_disable(); }
+    ~SystemLibraries() { __lsan_enable(); }
+#endif
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    // Resets the interface's globals (screen, event system) before the window reports its size.
+    engine::ui::UiTestDriver driver{eng};
+    std::unique_ptr<engine::window::Window> window;
+
+    void SetUp() override {
+        engine::window::WindowOptions options;
+        options.title = "QELT window test";
+        options.width = Width;
+        options.height = Height;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        SystemLibraries paused;
+        window = engine::window::Window::Open(options, &error);
+        if (!window) GTEST_SKIP() << "no window can be opened here (" << error << ")";
+        driver.Events();
+    }
+    void TearDown() override {
+        engine::Engine::DestroyAllObjects();
+        SystemLibraries paused;
+        window.reset();
+    }
+
+    // Events, one frame of logic, drawing: the back buffer then holds the frame.
+    void Frame() {
+        Pump();
+        eng.Step();
+        Draw();
+    }
+    void Pump() {
+        SystemLibraries paused;
+        window->PumpEvents();
+    }
+    void Draw() {
+        SystemLibraries paused;
+        window->Draw();
+    }
+};
+
+}  // namespace windowtest

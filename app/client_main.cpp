@@ -178,23 +178,23 @@ struct RoadReport {
 class MainRoadDemo final : public engine::Component {
 public:
     MainRoadDemo(Options options, std::string password, RoadReport& report)
-        : options_(std::move(options)), password_(std::move(password)), report_(report) {}
+        : _options(std::move(options)), _password(std::move(password)), _report(report) {}
 
     std::string_view TypeName() const override { return "MainRoadDemo"; }
 
     void OnDestroy() override {
         Unsubscribe();
-        password_.Wipe();
+        _password.Wipe();
     }
 
     void Update() override {
-        switch (phase_) {
+        switch (_phase) {
             case Phase::Start: BeginLogin(); break;
             case Phase::LoggingIn: AwaitWorld(); break;
             case Phase::Sailing: Sail(); break;
             case Phase::LoggingOut: AwaitLogout(); break;
             case Phase::Closing:
-                if (++closingFrames_ >= 3) Finish();
+                if (++_closingFrames >= 3) Finish();
                 break;
             case Phase::Done: break;
         }
@@ -205,59 +205,59 @@ private:
 
     void BeginLogin() {
         // The login scene is loaded at the end of the first frame.
-        coordinator_ = ClientSessionCoordinator::Instance();
+        _coordinator = ClientSessionCoordinator::Instance();
         NetworkClient* client = NetworkClient::Instance();
-        if (!coordinator_ || !client) {
+        if (!_coordinator || !client) {
             if (engine::Time::FrameCount() > 10) Fail("the login scene has no network object");
             return;
         }
-        client_ = client;
-        stateToken_ = coordinator_->OnStateChanged.Subscribe([this](ClientSessionState state) {
-            report_.states.push_back({state, Now() - loginStarted_});
-            if (state != ClientSessionState::LoginIdle) leftIdle_ = true;
+        _client = client;
+        _stateToken = _coordinator->OnStateChanged.Subscribe([this](ClientSessionState state) {
+            _report.states.push_back({state, Now() - _loginStarted});
+            if (state != ClientSessionState::LoginIdle) _leftIdle = true;
         });
-        feedbackToken_ = coordinator_->OnLoginFeedback.Subscribe([this](const std::string& text, bool error) {
-            if (error) lastError_ = text;
+        _feedbackToken = _coordinator->OnLoginFeedback.Subscribe([this](const std::string& text, bool error) {
+            if (error) _lastError = text;
         });
-        failedToken_ = coordinator_->OnLoginFailed.Subscribe([this](const QELT::Network::Packets::LoginResponse& r) {
-            lastError_ = engine::Format("login refused (error code {0})", static_cast<int>(r.ErrorCode));
+        _failedToken = _coordinator->OnLoginFailed.Subscribe([this](const QELT::Network::Packets::LoginResponse& r) {
+            _lastError = engine::Format("login refused (error code {0})", static_cast<int>(r.ErrorCode));
         });
-        disconnectToken_ = client->OnTransportDisconnected.Subscribe([this] {
-            if (phase_ != Phase::Closing && phase_ != Phase::Done) lostConnection_ = true;
+        _disconnectToken = client->OnTransportDisconnected.Subscribe([this] {
+            if (_phase != Phase::Closing && _phase != Phase::Done) _lostConnection = true;
         });
-        logoutToken_ = client->OnLogoutComplete.Subscribe([this] { logoutComplete_ = true; });
-        cancelToken_ = client->OnLogoutCancelled.Subscribe([this](std::uint8_t reason) { logoutCancelled_ = reason; });
+        _logoutToken = client->OnLogoutComplete.Subscribe([this] { _logoutComplete = true; });
+        _cancelToken = client->OnLogoutCancelled.Subscribe([this](std::uint8_t reason) { _logoutCancelled = reason; });
 
-        const std::string address = options_.server.value_or(std::string(NetworkClient::LocalNetworkAddress));
-        engine::Log::Info(std::string(Tag) + "Logging in as " + options_.email + " at " + address + ":" +
-                          std::to_string(options_.port));
-        loginStarted_ = Now();
-        coordinator_->StartLogin(options_.email, password_.Get(), address, options_.port, false);
-        password_.Wipe();
-        phase_ = Phase::LoggingIn;
-        stageStarted_ = Now();
+        const std::string address = _options.server.value_or(std::string(NetworkClient::LocalNetworkAddress));
+        engine::Log::Info(std::string(Tag) + "Logging in as " + _options.email + " at " + address + ":" +
+                          std::to_string(_options.port));
+        _loginStarted = Now();
+        _coordinator->StartLogin(_options.email, _password.Get(), address, _options.port, false);
+        _password.Wipe();
+        _phase = Phase::LoggingIn;
+        _stageStarted = Now();
     }
 
     void AwaitWorld() {
-        const ClientSessionState state = coordinator_->State();
+        const ClientSessionState state = _coordinator->State();
         if (state == ClientSessionState::GameplayReady) {
-            report_.gameplayReadyAfter = Now() - loginStarted_;
-            engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*report_.gameplayReadyAfter));
-            phase_ = Phase::Sailing;
-            stageStarted_ = Now();
+            _report.gameplayReadyAfter = Now() - _loginStarted;
+            engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
+            _phase = Phase::Sailing;
+            _stageStarted = Now();
             return;
         }
-        if (leftIdle_ && state == ClientSessionState::LoginIdle) {
-            return Fail("the login flow ended in LoginIdle" + (lastError_.empty() ? "" : ": " + lastError_));
+        if (_leftIdle && state == ClientSessionState::LoginIdle) {
+            return Fail("the login flow ended in LoginIdle" + (_lastError.empty() ? "" : ": " + _lastError));
         }
-        if (Now() - stageStarted_ > options_.timeoutSeconds) {
-            return Fail(engine::Format("no GameplayReady within {0} s (state {1})", options_.timeoutSeconds,
+        if (Now() - _stageStarted > _options.timeoutSeconds) {
+            return Fail(engine::Format("no GameplayReady within {0} s (state {1})", _options.timeoutSeconds,
                                        QELT::Network::EnumName(state)));
         }
     }
 
     QELT::World::NetworkShipController* OwnShip() const {
-        NetworkClient* client = client_.Get();
+        NetworkClient* client = _client.Get();
         QELT::World::NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
         return entities ? entities->LocalPlayer() : nullptr;
     }
@@ -267,144 +267,144 @@ private:
         static constexpr float Leg = 12.0f;
         static constexpr engine::Vector2 Corners[] = {{Leg, 0.0f}, {Leg, Leg}, {0.0f, Leg}, {0.0f, 0.0f}};
         const std::int64_t serverNow = NetworkTime::ServerNowMs();
-        const engine::Vector3 position = ship.object().Position();
+        const engine::Vector3 position = ship.GetObject().Position();
         const engine::Vector2 start =
             ship.LastTrajectory() ? ship.SegmentPositionAt(serverNow) : engine::Vector2{position.x, position.z};
-        if (report_.movesSent == 0 && attempt_ == 0) origin_ = start;
-        const engine::Vector2 corner = Corners[report_.movesAcknowledged % 4];
-        const engine::Vector2 end{origin_.x + corner.x, origin_.y + corner.y};
+        if (_report.movesSent == 0 && _attempt == 0) _origin = start;
+        const engine::Vector2 corner = Corners[_report.movesAcknowledged % 4];
+        const engine::Vector2 end{_origin.x + corner.x, _origin.y + corner.y};
         const float speed = ship.MoveSpeed() > 0.0f ? ship.MoveSpeed() : 6.0f;
-        moveStamp_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
-        ship.NotePredictedCommand(moveStamp_);
-        QELT::State::MovementClientState::SendMove(start, end, speed, moveStamp_, true);
-        ++report_.movesSent;
-        ++attempt_;
-        moveSentAt_ = Now();
+        _moveStamp = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
+        ship.NotePredictedCommand(_moveStamp);
+        QELT::State::MovementClientState::SendMove(start, end, speed, _moveStamp, true);
+        ++_report.movesSent;
+        ++_attempt;
+        _moveSentAt = Now();
         engine::Log::Info(engine::Format("{0}Move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}) at {6:F1}", Tag,
-                                         report_.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
+                                         _report.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
     }
 
     void Sail() {
-        if (lostConnection_) return Fail("the connection was lost in the world");
+        if (_lostConnection) return Fail("the connection was lost in the world");
         QELT::World::NetworkShipController* ship = OwnShip();
         if (!ship) return Fail("the own ship is gone");
-        if (ship->TrajectoryCount() != lastTrajectoryCount_) {
-            report_.segmentsHandled += ship->TrajectoryCount() - lastTrajectoryCount_;
-            lastTrajectoryCount_ = ship->TrajectoryCount();
+        if (ship->TrajectoryCount() != _lastTrajectoryCount) {
+            _report.segmentsHandled += ship->TrajectoryCount() - _lastTrajectoryCount;
+            _lastTrajectoryCount = ship->TrajectoryCount();
         }
-        if (report_.movesAcknowledged >= options_.moves) return BeginLogout(*ship);
+        if (_report.movesAcknowledged >= _options.moves) return BeginLogout(*ship);
 
-        if (moveStamp_ == 0) {
+        if (_moveStamp == 0) {
             // Between legs: a short pause to see the ship sail.
-            if (Now() - legEnded_ >= 0.4) SendNextMove(*ship);
+            if (Now() - _legEnded >= 0.4) SendNextMove(*ship);
             return;
         }
         const auto& segment = ship->LastTrajectory();
-        if (segment && segment->AckCommandMs == moveStamp_) {
-            const double roundTrip = Now() - moveSentAt_;
-            report_.moveRoundTripTotal += roundTrip;
-            ++report_.movesAcknowledged;
+        if (segment && segment->AckCommandMs == _moveStamp) {
+            const double roundTrip = Now() - _moveSentAt;
+            _report.moveRoundTripTotal += roundTrip;
+            ++_report.movesAcknowledged;
             engine::Log::Info(engine::Format("{0}Segment for move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}), "
                                              "speed {6:F1}, after {7:F1} ms",
-                                             Tag, report_.movesAcknowledged, segment->CurrentPos.x,
+                                             Tag, _report.movesAcknowledged, segment->CurrentPos.x,
                                              segment->CurrentPos.y, segment->EndPos.x, segment->EndPos.y,
                                              segment->NewSpeed, roundTrip * 1000.0));
-            moveStamp_ = 0;
-            attempt_ = 0;
-            legEnded_ = Now();
+            _moveStamp = 0;
+            _attempt = 0;
+            _legEnded = Now();
             return;
         }
         // Move commands travel unreliably: one that got no answer is sent again.
-        if (Now() - moveSentAt_ > 1.5) {
-            if (attempt_ >= 3) return Fail("no trajectory segment answered a move command");
+        if (Now() - _moveSentAt > 1.5) {
+            if (_attempt >= 3) return Fail("no trajectory segment answered a move command");
             engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
             SendNextMove(*ship);
         }
     }
 
     void BeginLogout(QELT::World::NetworkShipController& ship) {
-        report_.finalPosition = ship.object().Position();
-        if (!client_.Get() || !client_.Get()->SendLogoutRequest(NetworkTime::StampNowMs())) {
+        _report.finalPosition = ship.GetObject().Position();
+        if (!_client.Get() || !_client.Get()->SendLogoutRequest(NetworkTime::StampNowMs())) {
             return Fail("the logout request could not be sent");
         }
         engine::Log::Info(std::string(Tag) + "Logout requested; waiting for the server's countdown");
-        phase_ = Phase::LoggingOut;
-        stageStarted_ = Now();
-        lastCountdownSecond_ = 0;
+        _phase = Phase::LoggingOut;
+        _stageStarted = Now();
+        _lastCountdownSecond = 0;
     }
 
     void AwaitLogout() {
-        const double waited = Now() - stageStarted_;
-        if (logoutComplete_) {
-            report_.logoutCountdown = waited;
+        const double waited = Now() - _stageStarted;
+        if (_logoutComplete) {
+            _report.logoutCountdown = waited;
             engine::Log::Info(std::string(Tag) + "Logged out after a countdown of " + Seconds(waited));
-            if (NetworkClient* client = client_.Get()) client->Disconnect();
-            phase_ = Phase::Closing;
+            if (NetworkClient* client = _client.Get()) client->Disconnect();
+            _phase = Phase::Closing;
             return;
         }
-        if (logoutCancelled_) return Fail(engine::Format("the server cancelled the logout (reason {0})",
-                                                         static_cast<int>(*logoutCancelled_)));
-        if (lostConnection_) return Fail("the connection was lost during the logout countdown");
-        if (waited > options_.timeoutSeconds) return Fail("the logout did not complete in time");
+        if (_logoutCancelled) return Fail(engine::Format("the server cancelled the logout (reason {0})",
+                                                         static_cast<int>(*_logoutCancelled)));
+        if (_lostConnection) return Fail("the connection was lost during the logout countdown");
+        if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
         const int second = static_cast<int>(waited);
-        if (second > lastCountdownSecond_) {
-            lastCountdownSecond_ = second;
+        if (second > _lastCountdownSecond) {
+            _lastCountdownSecond = second;
             engine::Log::Info(engine::Format("{0}Logout countdown: {1} s", Tag, second));
         }
     }
 
     void Fail(const std::string& why) {
-        report_.failure = why;
+        _report.failure = why;
         engine::Log::Error(std::string(Tag) + "Failed: " + why);
-        if (NetworkClient* client = client_.Get(); client && client->IsConnected()) client->Disconnect();
+        if (NetworkClient* client = _client.Get(); client && client->IsConnected()) client->Disconnect();
         Finish();
     }
 
     void Finish() {
-        phase_ = Phase::Done;
+        _phase = Phase::Done;
         Unsubscribe();
         engine::Application::Quit();
     }
 
     void Unsubscribe() {
         if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
-            coordinator && coordinator == coordinator_) {
-            coordinator->OnStateChanged.Unsubscribe(stateToken_);
-            coordinator->OnLoginFeedback.Unsubscribe(feedbackToken_);
-            coordinator->OnLoginFailed.Unsubscribe(failedToken_);
+            coordinator && coordinator == _coordinator) {
+            coordinator->OnStateChanged.Unsubscribe(_stateToken);
+            coordinator->OnLoginFeedback.Unsubscribe(_feedbackToken);
+            coordinator->OnLoginFailed.Unsubscribe(_failedToken);
         }
-        if (NetworkClient* client = client_.Get()) {
-            client->OnTransportDisconnected.Unsubscribe(disconnectToken_);
-            client->OnLogoutComplete.Unsubscribe(logoutToken_);
-            client->OnLogoutCancelled.Unsubscribe(cancelToken_);
+        if (NetworkClient* client = _client.Get()) {
+            client->OnTransportDisconnected.Unsubscribe(_disconnectToken);
+            client->OnLogoutComplete.Unsubscribe(_logoutToken);
+            client->OnLogoutCancelled.Unsubscribe(_cancelToken);
         }
-        coordinator_ = nullptr;
-        client_.Reset();
+        _coordinator = nullptr;
+        _client.Reset();
     }
 
-    Options options_;
-    QELT::Network::SecretText password_;
-    RoadReport& report_;
-    Phase phase_ = Phase::Start;
-    ClientSessionCoordinator* coordinator_ = nullptr;  // compared with Instance() before use
-    engine::Ref<NetworkClient> client_;
-    engine::EventToken stateToken_ = 0, feedbackToken_ = 0, failedToken_ = 0;
-    engine::EventToken disconnectToken_ = 0, logoutToken_ = 0, cancelToken_ = 0;
-    double loginStarted_ = 0.0;
-    double stageStarted_ = 0.0;
-    bool leftIdle_ = false;
-    bool lostConnection_ = false;
-    std::string lastError_;
-    engine::Vector2 origin_;
-    std::uint64_t moveStamp_ = 0;
-    int attempt_ = 0;
-    double moveSentAt_ = 0.0;
-    double legEnded_ = -1.0;
-    int lastTrajectoryCount_ = 0;
-    bool logoutComplete_ = false;
-    std::optional<std::uint8_t> logoutCancelled_;
-    int lastCountdownSecond_ = 0;
-    int closingFrames_ = 0;
+    Options _options;
+    QELT::Network::SecretText _password;
+    RoadReport& _report;
+    Phase _phase = Phase::Start;
+    ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
+    engine::Ref<NetworkClient> _client;
+    engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
+    engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
+    double _loginStarted = 0.0;
+    double _stageStarted = 0.0;
+    bool _leftIdle = false;
+    bool _lostConnection = false;
+    std::string _lastError;
+    engine::Vector2 _origin;
+    std::uint64_t _moveStamp = 0;
+    int _attempt = 0;
+    double _moveSentAt = 0.0;
+    double _legEnded = -1.0;
+    int _lastTrajectoryCount = 0;
+    bool _logoutComplete = false;
+    std::optional<std::uint8_t> _logoutCancelled;
+    int _lastCountdownSecond = 0;
+    int _closingFrames = 0;
 };
 
 void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,

@@ -73,13 +73,13 @@ bool DesktopUrlOpener::Open(const std::string& url) {
         Log::Warning("[Application] Refused to open an address that is not a plain http or https address");
         return false;
     }
-    std::string program = program_;
+    std::string program = _program;
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        Log::Warning("[Application] Could not start " + program_ + ": " + std::strerror(rc));
+        Log::Warning("[Application] Could not start " + _program + ": " + std::strerror(rc));
         return false;
     }
     // Reap the opener without holding up the frame.

@@ -32,7 +32,7 @@ public:
 class DesktopUrlOpener final : public IUrlOpener {
 public:
     // program: the opener run with the address as its only argument (looked up on PATH).
-    explicit DesktopUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+    explicit DesktopUrlOpener(std::string program = "xdg-open") : _program(std::move(program)) {}
     bool Open(const std::string& url) override;
 
     // An absolute http:// or https:// address (scheme in any case) with a host, and
@@ -40,7 +40,7 @@ public:
     static bool IsOpenableUrl(std::string_view url);
 
 private:
-    std::string program_;
+    std::string _program;
 };
 
 class Application {

@@ -261,12 +261,12 @@ size_t Engine::PendingFreeCount() {
 
 bool Engine::InFrame() { return State().inFrame; }
 
-TestEngine::TestEngine() : clock_(std::make_shared<FakeClock>()) { Engine::ResetForTests(clock_); }
+TestEngine::TestEngine() : _clock(std::make_shared<FakeClock>()) { Engine::ResetForTests(_clock); }
 
 TestEngine::~TestEngine() { Engine::ResetForTests(); }
 
 void TestEngine::Step(double dt) {
-    clock_->Advance(dt);
+    _clock->Advance(dt);
     Engine::Step();
 }
 

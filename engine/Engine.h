@@ -67,13 +67,13 @@ public:
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
 
-    FakeClock& Clock() { return *clock_; }
+    FakeClock& Clock() { return *_clock; }
     // Advances the fake clock by dt seconds, then runs one frame.
     void Step(double dt = 1.0 / 60.0);
     void StepFrames(int frames, double dt = 1.0 / 60.0);
 
 private:
-    std::shared_ptr<FakeClock> clock_;
+    std::shared_ptr<FakeClock> _clock;
 };
 
 }  // namespace engine

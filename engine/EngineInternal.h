@@ -14,14 +14,14 @@ namespace engine {
 
 struct SceneAccess {
     static Scene* MakeScene(std::string name, int handle, bool persistent);
-    static std::vector<std::unique_ptr<Object>>& Roots(Scene& s) { return s.roots_; }
+    static std::vector<std::unique_ptr<Object>>& Roots(Scene& s) { return s._roots; }
     static void Rename(Scene& s, std::string name, int handle) {
-        s.name_ = std::move(name);
-        s.handle_ = handle;
+        s._name = std::move(name);
+        s._handle = handle;
     }
     static void SetProgress(AsyncOperation& op, float progress, bool done) {
-        op.progress_ = progress;
-        op.done_ = done;
+        op._progress = progress;
+        op._done = done;
     }
 };
 
@@ -87,9 +87,9 @@ struct EngineAccess {
     static void DestroyComponent(Component* c);
     static void FreeDestroyed();
     static void MergePending();
-    static bool Started(const Component* c) { return c->started_; }
-    static void MarkStarted(Component* c) { c->started_ = true; }
-    static void AddRoutineCount(Component* c, int delta) { c->routineCount_ += delta; }
+    static bool Started(const Component* c) { return c->_started; }
+    static void MarkStarted(Component* c) { c->_started = true; }
+    static void AddRoutineCount(Component* c, int delta) { c->_routineCount += delta; }
     static void MarkPersistent(Object* o);
     // The list that owns o: its parent's children or its scene's roots (nullptr once detached).
     static std::vector<std::unique_ptr<Object>>* OwnerList(Object* o);
@@ -123,11 +123,11 @@ void EngineAccess::ForEachLiveComponent(Fn&& fn) {
     EngineState& st = State();
     for (size_t i = 0; i < st.updateList.size(); ++i) {
         Component* c = st.updateList[i];
-        if (c->enableCalled_ && !c->IsDestroyed()) fn(c);
+        if (c->_enableCalled && !c->IsDestroyed()) fn(c);
     }
     for (size_t i = 0; i < st.pendingAdd.size(); ++i) {
         Component* c = st.pendingAdd[i];
-        if (c->enableCalled_ && !c->IsDestroyed()) fn(c);
+        if (c->_enableCalled && !c->IsDestroyed()) fn(c);
     }
 }
 

@@ -26,38 +26,38 @@ public:
 
     // Adds a subscriber; the token removes it again.
     EventToken Subscribe(Handler handler) {
-        auto next = std::make_shared<List>(list_ ? *list_ : List{});
-        EventToken token = ++lastToken_;
+        auto next = std::make_shared<List>(_list ? *_list : List{});
+        EventToken token = ++_lastToken;
         next->push_back({token, std::make_shared<Handler>(std::move(handler))});
-        list_ = std::move(next);
+        _list = std::move(next);
         return token;
     }
 
     // Removes a subscriber; unknown or already removed tokens are ignored.
     void Unsubscribe(EventToken token) {
-        if (!list_) return;
+        if (!_list) return;
         auto next = std::make_shared<List>();
-        next->reserve(list_->size());
+        next->reserve(_list->size());
         bool found = false;
-        for (const auto& entry : *list_) {
+        for (const auto& entry : *_list) {
             if (entry.token == token) {
                 found = true;
                 continue;
             }
             next->push_back(entry);
         }
-        if (found) list_ = next->empty() ? nullptr : std::move(next);
+        if (found) _list = next->empty() ? nullptr : std::move(next);
     }
 
-    void Clear() { list_.reset(); }
+    void Clear() { _list.reset(); }
 
-    size_t SubscriberCount() const { return list_ ? list_->size() : 0; }
+    size_t SubscriberCount() const { return _list ? _list->size() : 0; }
     bool HasSubscribers() const { return SubscriberCount() != 0; }
 
     template <typename... CallArgs>
     void Raise(CallArgs&&... args) const {
-        if (!list_) return;
-        std::shared_ptr<const List> snapshot = list_;  // keeps this raise's list alive
+        if (!_list) return;
+        std::shared_ptr<const List> snapshot = _list;  // keeps this raise's list alive
         for (const auto& entry : *snapshot) {
             (*entry.handler)(args...);
         }
@@ -74,8 +74,8 @@ private:
         std::shared_ptr<Handler> handler;
     };
     using List = std::vector<Entry>;
-    std::shared_ptr<const List> list_;
-    EventToken lastToken_ = 0;
+    std::shared_ptr<const List> _list;
+    EventToken _lastToken = 0;
 };
 
 // Removes a subscription when it goes out of scope (components that subscribe on
@@ -87,31 +87,31 @@ public:
     EventSubscription(Event<Args...>& event, typename Event<Args...>::Handler handler) {
         EventToken token = event.Subscribe(std::move(handler));
         Event<Args...>* e = &event;
-        remove_ = [e, token] { e->Unsubscribe(token); };
+        _remove = [e, token] { e->Unsubscribe(token); };
     }
-    EventSubscription(EventSubscription&& other) noexcept : remove_(std::move(other.remove_)) {
-        other.remove_ = nullptr;
+    EventSubscription(EventSubscription&& other) noexcept : _remove(std::move(other._remove)) {
+        other._remove = nullptr;
     }
     EventSubscription& operator=(EventSubscription&& other) noexcept {
         if (this != &other) {
             Reset();
-            remove_ = std::move(other.remove_);
-            other.remove_ = nullptr;
+            _remove = std::move(other._remove);
+            other._remove = nullptr;
         }
         return *this;
     }
     ~EventSubscription() { Reset(); }
     void Reset() {
-        if (remove_) {
-            auto r = std::move(remove_);
-            remove_ = nullptr;
+        if (_remove) {
+            auto r = std::move(_remove);
+            _remove = nullptr;
             r();
         }
     }
-    bool Active() const { return static_cast<bool>(remove_); }
+    bool Active() const { return static_cast<bool>(_remove); }
 
 private:
-    std::function<void()> remove_;
+    std::function<void()> _remove;
 };
 
 }  // namespace engine

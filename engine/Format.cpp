@@ -773,39 +773,39 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
 // --- FormatArg -----------------------------------------------------------------------
 
 bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture& culture) const {
-    switch (kind_) {
+    switch (_kind) {
         case Kind::Bool:
-            out += i_ ? "True" : "False";
+            out += _i ? "True" : "False";
             return true;
         case Kind::String:
-            out += s_;
+            out += _s;
             return true;
         case Kind::DateTime:
-            return AppendDate(out, i_, spec);
+            return AppendDate(out, _i, spec);
         case Kind::Enum:
-            if (!s_.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
-                out += s_;
+            if (!_s.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
+                out += _s;
                 return true;
             }
             [[fallthrough]];
         case Kind::Int:
         case Kind::UInt: {
-            NumberValue n{NumberValue::Type::Integer, {}, 0.0, i_, u_, false};
-            bool isUnsigned = kind_ == Kind::UInt || (kind_ == Kind::Enum && enumUnsigned_);
+            NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
+            bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
             n.isUnsigned = isUnsigned;
             if (isUnsigned) {
-                n.exact = FromUnsigned(u_, false);
+                n.exact = FromUnsigned(_u, false);
             } else {
-                std::uint64_t magnitude = i_ < 0 ? (~static_cast<std::uint64_t>(i_) + 1) : static_cast<std::uint64_t>(i_);
-                n.exact = FromUnsigned(magnitude, i_ < 0);
+                std::uint64_t magnitude = _i < 0 ? (~static_cast<std::uint64_t>(_i) + 1) : static_cast<std::uint64_t>(_i);
+                n.exact = FromUnsigned(magnitude, _i < 0);
             }
             return AppendNumber(out, n, spec, culture);
         }
         case Kind::Double:
         case Kind::Float: {
-            NumberValue n{kind_ == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, d_, 0, 0,
+            NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0,
                           false};
-            if (std::isfinite(d_)) n.exact = ExactDecimal(d_);
+            if (std::isfinite(_d)) n.exact = ExactDecimal(_d);
             return AppendNumber(out, n, spec, culture);
         }
     }

@@ -90,46 +90,46 @@ class FormatArg {
 public:
     enum class Kind { Int, UInt, Double, Float, Bool, String, Enum, DateTime };
 
-    FormatArg() : kind_(Kind::String) {}
-    FormatArg(bool v) : kind_(Kind::Bool), i_(v ? 1 : 0) {}
-    FormatArg(char c) : kind_(Kind::String), s_(1, c) {}
-    FormatArg(float v) : kind_(Kind::Float), d_(v) {}
-    FormatArg(double v) : kind_(Kind::Double), d_(v) {}
-    FormatArg(long double v) : kind_(Kind::Double), d_(static_cast<double>(v)) {}
-    FormatArg(const char* s) : kind_(Kind::String), s_(s ? s : "") {}
-    FormatArg(std::string_view s) : kind_(Kind::String), s_(s) {}
-    FormatArg(const std::string& s) : kind_(Kind::String), s_(s) {}
-    FormatArg(std::string&& s) : kind_(Kind::String), s_(std::move(s)) {}
-    FormatArg(DateTimeUtc t) : kind_(Kind::DateTime), i_(t.unixMs) {}
+    FormatArg() : _kind(Kind::String) {}
+    FormatArg(bool v) : _kind(Kind::Bool), _i(v ? 1 : 0) {}
+    FormatArg(char c) : _kind(Kind::String), _s(1, c) {}
+    FormatArg(float v) : _kind(Kind::Float), _d(v) {}
+    FormatArg(double v) : _kind(Kind::Double), _d(v) {}
+    FormatArg(long double v) : _kind(Kind::Double), _d(static_cast<double>(v)) {}
+    FormatArg(const char* s) : _kind(Kind::String), _s(s ? s : "") {}
+    FormatArg(std::string_view s) : _kind(Kind::String), _s(s) {}
+    FormatArg(const std::string& s) : _kind(Kind::String), _s(s) {}
+    FormatArg(std::string&& s) : _kind(Kind::String), _s(std::move(s)) {}
+    FormatArg(DateTimeUtc t) : _kind(Kind::DateTime), _i(t.unixMs) {}
 
     template <typename T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
     FormatArg(T v) {
         if constexpr (std::is_signed_v<T>) {
-            kind_ = Kind::Int;
-            i_ = static_cast<std::int64_t>(v);
+            _kind = Kind::Int;
+            _i = static_cast<std::int64_t>(v);
         } else {
-            kind_ = Kind::UInt;
-            u_ = static_cast<std::uint64_t>(v);
+            _kind = Kind::UInt;
+            _u = static_cast<std::uint64_t>(v);
         }
     }
 
     template <typename E>
         requires std::is_enum_v<E>
-    FormatArg(E e) : kind_(Kind::Enum) {
+    FormatArg(E e) : _kind(Kind::Enum) {
         using U = std::underlying_type_t<E>;
         if constexpr (std::is_signed_v<U>) {
-            i_ = static_cast<std::int64_t>(static_cast<U>(e));
+            _i = static_cast<std::int64_t>(static_cast<U>(e));
         } else {
-            enumUnsigned_ = true;
-            u_ = static_cast<std::uint64_t>(static_cast<U>(e));
+            _enumUnsigned = true;
+            _u = static_cast<std::uint64_t>(static_cast<U>(e));
         }
         if constexpr (format_detail::HasEnumName<E>) {
             auto name = EnumName(e);
             if constexpr (std::is_pointer_v<decltype(name)>) {
-                if (name) s_ = name;
+                if (name) _s = name;
             } else {
-                s_ = std::string(std::string_view(name));
+                _s = std::string(std::string_view(name));
             }
         }
     }
@@ -138,9 +138,9 @@ public:
         requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg> &&
                  !std::is_convertible_v<const T&, std::string_view> &&
                  (format_detail::HasFreeToString<T> || format_detail::HasMemberToString<T>))
-    FormatArg(const T& v) : kind_(Kind::String), s_(format_detail::CallToString(v)) {}
+    FormatArg(const T& v) : _kind(Kind::String), _s(format_detail::CallToString(v)) {}
 
-    Kind GetKind() const { return kind_; }
+    Kind GetKind() const { return _kind; }
 
     // Appends the value formatted with spec (the part after ':'); returns false
     // when the format specifier cannot apply (an out-of-range precision), appending nothing.
@@ -149,12 +149,12 @@ public:
     std::string ToString() const;
 
 private:
-    Kind kind_ = Kind::String;
-    bool enumUnsigned_ = false;
-    std::int64_t i_ = 0;
-    std::uint64_t u_ = 0;
-    double d_ = 0.0;
-    std::string s_;
+    Kind _kind = Kind::String;
+    bool _enumUnsigned = false;
+    std::int64_t _i = 0;
+    std::uint64_t _u = 0;
+    double _d = 0.0;
+    std::string _s;
 };
 
 // Formats with a list of arguments; malformed placeholders are written as they stand.

@@ -32,8 +32,8 @@ std::optional<std::string> UnescapeText(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> StringTable::Get(std::string_view key) const {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return std::nullopt;
+    auto it = _entries.find(key);
+    if (it == _entries.end()) return std::nullopt;
     return it->second;
 }
 
@@ -126,7 +126,7 @@ bool Localisation::LoadTableFile(std::string_view locale, std::string_view table
 }
 
 StringTable& Localisation::TableFor(std::string_view locale, std::string_view table) {
-    auto& tables = locales_[std::string(locale)];
+    auto& tables = _locales[std::string(locale)];
     auto it = tables.find(table);
     if (it == tables.end())
         it = tables.emplace(std::string(table), StringTable(std::string(locale), std::string(table))).first;
@@ -139,41 +139,41 @@ void Localisation::AddEntry(std::string_view locale, std::string_view table, std
 }
 
 void Localisation::AddLocale(std::string_view locale) {
-    if (locales_.find(locale) == locales_.end()) locales_.emplace(std::string(locale), decltype(locales_)::mapped_type{});
+    if (_locales.find(locale) == _locales.end()) _locales.emplace(std::string(locale), decltype(_locales)::mapped_type{});
 }
 
 void Localisation::Clear() {
-    locales_.clear();
-    selected_.clear();
-    culture_ = Culture::Invariant();
+    _locales.clear();
+    _selected.clear();
+    _culture = Culture::Invariant();
 }
 
 std::vector<std::string> Localisation::AvailableLocales() const {
     std::vector<std::string> codes;
-    for (const auto& [code, tables] : locales_) codes.push_back(code);
+    for (const auto& [code, tables] : _locales) codes.push_back(code);
     return codes;
 }
 
-bool Localisation::HasLocale(std::string_view locale) const { return locales_.find(locale) != locales_.end(); }
+bool Localisation::HasLocale(std::string_view locale) const { return _locales.find(locale) != _locales.end(); }
 
 bool Localisation::SetSelectedLocale(std::string_view locale) {
     if (!HasLocale(locale)) return false;
-    if (selected_ == locale) return true;
-    selected_ = std::string(locale);
-    culture_ = Culture::ForLocale(selected_);
-    std::string code = selected_;  // handlers may select again
+    if (_selected == locale) return true;
+    _selected = std::string(locale);
+    _culture = Culture::ForLocale(_selected);
+    std::string code = _selected;  // handlers may select again
     OnLocaleChanged.Raise(code);
     return true;
 }
 
 const StringTable* Localisation::GetTable(std::string_view table) const {
-    if (selected_.empty()) return nullptr;
-    return GetTable(table, selected_);
+    if (_selected.empty()) return nullptr;
+    return GetTable(table, _selected);
 }
 
 const StringTable* Localisation::GetTable(std::string_view table, std::string_view locale) const {
-    auto l = locales_.find(locale);
-    if (l == locales_.end()) return nullptr;
+    auto l = _locales.find(locale);
+    if (l == _locales.end()) return nullptr;
     auto t = l->second.find(table);
     return t == l->second.end() ? nullptr : &t->second;
 }
@@ -183,9 +183,9 @@ std::vector<std::string> Localisation::Chain() const {
     auto add = [&](std::string code) {
         if (!code.empty() && std::find(chain.begin(), chain.end(), code) == chain.end()) chain.push_back(std::move(code));
     };
-    add(selected_);
-    add(selected_.substr(0, selected_.find_first_of("-_")));
-    add(fallback_);
+    add(_selected);
+    add(_selected.substr(0, _selected.find_first_of("-_")));
+    add(_fallback);
     return chain;
 }
 
@@ -202,7 +202,7 @@ std::optional<std::string> Localisation::Lookup(std::string_view table, std::str
                                                 std::span<const FormatArg> args) const {
     auto text = Lookup(table, key);
     if (!text) return std::nullopt;
-    auto formatted = TryFormatArgs(*text, args, culture_);
+    auto formatted = TryFormatArgs(*text, args, _culture);
     return formatted ? std::move(*formatted) : std::string();
 }
 

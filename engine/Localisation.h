@@ -28,20 +28,20 @@ namespace engine {
 class StringTable {
 public:
     StringTable() = default;
-    StringTable(std::string locale, std::string name) : locale_(std::move(locale)), name_(std::move(name)) {}
+    StringTable(std::string locale, std::string name) : _locale(std::move(locale)), _name(std::move(name)) {}
 
-    const std::string& Locale() const { return locale_; }
-    const std::string& Name() const { return name_; }
-    bool HasEntry(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+    const std::string& Locale() const { return _locale; }
+    const std::string& Name() const { return _name; }
+    bool HasEntry(std::string_view key) const { return _entries.find(key) != _entries.end(); }
     // The raw text of a key (placeholders unfilled).
     std::optional<std::string> Get(std::string_view key) const;
-    void Set(std::string key, std::string text) { entries_.insert_or_assign(std::move(key), std::move(text)); }
-    size_t Size() const { return entries_.size(); }
+    void Set(std::string key, std::string text) { _entries.insert_or_assign(std::move(key), std::move(text)); }
+    size_t Size() const { return _entries.size(); }
 
 private:
-    std::string locale_;
-    std::string name_;
-    std::map<std::string, std::string, std::less<>> entries_;
+    std::string _locale;
+    std::string _name;
+    std::map<std::string, std::string, std::less<>> _entries;
 };
 
 class Localisation {
@@ -78,14 +78,14 @@ public:
     // Selects an available locale; false (and no change) for an unknown one.
     // Raises OnLocaleChanged with the new code when the selection changes.
     bool SetSelectedLocale(std::string_view locale);
-    bool HasSelectedLocale() const { return !selected_.empty(); }
+    bool HasSelectedLocale() const { return !_selected.empty(); }
     // "" when none is selected.
-    const std::string& SelectedLocale() const { return selected_; }
+    const std::string& SelectedLocale() const { return _selected; }
     // The selected locale's culture; the invariant culture when none is selected.
-    const Culture& SelectedCulture() const { return culture_; }
+    const Culture& SelectedCulture() const { return _culture; }
 
-    void SetFallbackLocale(std::string_view locale) { fallback_ = std::string(locale); }
-    const std::string& FallbackLocale() const { return fallback_; }
+    void SetFallbackLocale(std::string_view locale) { _fallback = std::string(locale); }
+    const std::string& FallbackLocale() const { return _fallback; }
 
     Event<const std::string&> OnLocaleChanged;
 
@@ -114,10 +114,10 @@ private:
     StringTable& TableFor(std::string_view locale, std::string_view table);
 
     // locale -> table name -> table
-    std::map<std::string, std::map<std::string, StringTable, std::less<>>, std::less<>> locales_;
-    std::string selected_;
-    Culture culture_;
-    std::string fallback_ = "en";
+    std::map<std::string, std::map<std::string, StringTable, std::less<>>, std::less<>> _locales;
+    std::string _selected;
+    Culture _culture;
+    std::string _fallback = "en";
 };
 
 }  // namespace engine

@@ -125,52 +125,52 @@ LogSink Log::SetSink(LogSink sink) {
 }
 
 LogCapture::LogCapture() {
-    previous_ = Log::SetSink([this](LogLevel level, const std::string& text) {
+    _previous = Log::SetSink([this](LogLevel level, const std::string& text) {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            entries_.push_back({level, text});
+            std::lock_guard<std::mutex> lock(_mutex);
+            _entries.push_back({level, text});
         }
-        if (echo_) {
-            if (previous_) previous_(level, text);
+        if (_echo) {
+            if (_previous) _previous(level, text);
             else DefaultSink(level, text);
         }
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
 
 std::vector<LogEntry> LogCapture::Entries() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _entries;
 }
 
 bool LogCapture::Contains(std::string_view text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& e : entries_) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const auto& e : _entries) {
         if (e.text.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& e : entries_) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const auto& e : _entries) {
         if (e.level == level && e.text.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
 size_t LogCapture::Count(LogLevel level) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     size_t n = 0;
-    for (const auto& e : entries_) n += e.level == level ? 1 : 0;
+    for (const auto& e : _entries) n += e.level == level ? 1 : 0;
     return n;
 }
 
 std::string LogCapture::AllText() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(_mutex);
     std::string all;
-    for (const auto& e : entries_) {
+    for (const auto& e : _entries) {
         all += e.text;
         all += '\n';
     }
@@ -178,8 +178,8 @@ std::string LogCapture::AllText() const {
 }
 
 void LogCapture::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _entries.clear();
 }
 
 }  // namespace engine

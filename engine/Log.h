@@ -54,13 +54,13 @@ public:
     std::string AllText() const;
     void Clear();
     // Also pass lines on to the previous sink (off by default).
-    void SetEcho(bool echo) { echo_ = echo; }
+    void SetEcho(bool echo) { _echo = echo; }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<LogEntry> entries_;
-    LogSink previous_;
-    bool echo_ = false;
+    mutable std::mutex _mutex;
+    std::vector<LogEntry> _entries;
+    LogSink _previous;
+    bool _echo = false;
 };
 
 }  // namespace engine

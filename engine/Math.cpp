@@ -101,7 +101,7 @@ int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
 
 Vector2 Vector2::Normalized() const {
     float mag = Magnitude();
-    return mag > kNormalizeEpsilon ? *this / mag : zero();
+    return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
 float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
@@ -133,7 +133,7 @@ bool operator==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < kEqualSq
 
 Vector3 Vector3::Normalized() const {
     float mag = Magnitude();
-    return mag > kNormalizeEpsilon ? *this / mag : zero();
+    return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
 float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
@@ -155,7 +155,7 @@ Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
 }
 Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
     float sqr = Dot(onNormal, onNormal);
-    if (sqr < Mathf::Epsilon) return zero();
+    if (sqr < Mathf::Epsilon) return Zero();
     return onNormal * (Dot(v, onNormal) / sqr);
 }
 Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
@@ -187,7 +187,7 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVel
     // Never pass the target.
     if (Dot(originalTo - current, output - originalTo) > 0.0f) {
         output = originalTo;
-        currentVelocity = zero();
+        currentVelocity = Zero();
     }
     return output;
 }
@@ -201,7 +201,7 @@ bool operator==(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < kEqualSq
 
 Vector4 Vector4::Normalized() const {
     float mag = Magnitude();
-    return mag > kNormalizeEpsilon ? *this / mag : zero();
+    return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
 float Vector4::Distance(Vector4 a, Vector4 b) { return (a - b).Magnitude(); }
 Vector4 Vector4::Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
@@ -235,14 +235,14 @@ bool operator==(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     Vector3 n = axis.Normalized();
-    if (n.SqrMagnitude() == 0.0f) return identity();
+    if (n.SqrMagnitude() == 0.0f) return Identity();
     float half = angle * Mathf::Deg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
+    return AngleAxis(y, Vector3::Up()) * AngleAxis(x, Vector3::Right()) * AngleAxis(z, Vector3::Forward());
 }
 
 namespace {
@@ -272,9 +272,9 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.Normalized();
-    if (f.SqrMagnitude() == 0.0f) return identity();
+    if (f.SqrMagnitude() == 0.0f) return Identity();
     Vector3 r = Vector3::Cross(up, f);
-    if (r.SqrMagnitude() < 1e-12f) return FromToRotation(Vector3::forward(), f);
+    if (r.SqrMagnitude() < 1e-12f) return FromToRotation(Vector3::Forward(), f);
     r = r.Normalized();
     Vector3 u = Vector3::Cross(f, r);
     return FromBasis(r, u, f);
@@ -283,12 +283,12 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     Vector3 a = from.Normalized();
     Vector3 b = to.Normalized();
-    if (a.SqrMagnitude() == 0.0f || b.SqrMagnitude() == 0.0f) return identity();
+    if (a.SqrMagnitude() == 0.0f || b.SqrMagnitude() == 0.0f) return Identity();
     float d = Vector3::Dot(a, b);
-    if (d >= 1.0f - 1e-6f) return identity();
+    if (d >= 1.0f - 1e-6f) return Identity();
     if (d <= -1.0f + 1e-6f) {
-        Vector3 axis = Vector3::Cross(Vector3::right(), a);
-        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
+        Vector3 axis = Vector3::Cross(Vector3::Right(), a);
+        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
         return AngleAxis(180.0f, axis);
     }
     Vector3 c = Vector3::Cross(a, b);
@@ -330,13 +330,13 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 
 Quaternion Quaternion::Inverse(Quaternion q) {
     float n = Dot(q, q);
-    if (n <= 0.0f) return identity();
+    if (n <= 0.0f) return Identity();
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
     float n = std::sqrt(Dot(q, q));
-    if (n < Mathf::Epsilon * 8.0f || !std::isfinite(n)) return identity();
+    if (n < Mathf::Epsilon * 8.0f || !std::isfinite(n)) return Identity();
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
@@ -375,7 +375,7 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
     angle = 2.0f * std::acos(Mathf::Clamp(q.w, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     float s = std::sqrt(std::max(0.0f, 1.0f - q.w * q.w));
-    axis = s < 1e-6f ? Vector3::right() : Vector3{q.x / s, q.y / s, q.z / s};
+    axis = s < 1e-6f ? Vector3::Right() : Vector3{q.x / s, q.y / s, q.z / s};
 }
 
 // --- Color ---------------------------------------------------------------------
@@ -422,7 +422,7 @@ bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center 
 // --- Matrix4x4 -----------------------------------------------------------------
 
 Matrix4x4 Matrix4x4::Translate(Vector3 t) {
-    Matrix4x4 r = identity();
+    Matrix4x4 r = Identity();
     r.m[0][3] = t.x;
     r.m[1][3] = t.y;
     r.m[2][3] = t.z;
@@ -434,7 +434,7 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    Matrix4x4 r = identity();
+    Matrix4x4 r = Identity();
     r.m[0][0] = 1.0f - 2.0f * (yy + zz);
     r.m[0][1] = 2.0f * (xy - wz);
     r.m[0][2] = 2.0f * (xz + wy);
@@ -448,7 +448,7 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
 }
 
 Matrix4x4 Matrix4x4::Scale(Vector3 s) {
-    Matrix4x4 r = identity();
+    Matrix4x4 r = Identity();
     r.m[0][0] = s.x;
     r.m[1][1] = s.y;
     r.m[2][2] = s.z;
@@ -542,7 +542,7 @@ float Matrix4x4::Determinant() const {
 Matrix4x4 Matrix4x4::Inverse() const {
     double inv[16];
     double det = Adjugate(m, inv);
-    if (det == 0.0 || !std::isfinite(det)) return zero();
+    if (det == 0.0 || !std::isfinite(det)) return Zero();
     Matrix4x4 r;
     for (int i = 0; i < 16; ++i) r.m[i / 4][i % 4] = static_cast<float>(inv[i] / det);
     return r;

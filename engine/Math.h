@@ -83,12 +83,12 @@ struct Vector2 {
     constexpr Vector2() = default;
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
 
-    static constexpr Vector2 zero() { return {0.0f, 0.0f}; }
-    static constexpr Vector2 one() { return {1.0f, 1.0f}; }
-    static constexpr Vector2 up() { return {0.0f, 1.0f}; }
-    static constexpr Vector2 down() { return {0.0f, -1.0f}; }
-    static constexpr Vector2 left() { return {-1.0f, 0.0f}; }
-    static constexpr Vector2 right() { return {1.0f, 0.0f}; }
+    static constexpr Vector2 Zero() { return {0.0f, 0.0f}; }
+    static constexpr Vector2 One() { return {1.0f, 1.0f}; }
+    static constexpr Vector2 Up() { return {0.0f, 1.0f}; }
+    static constexpr Vector2 Down() { return {0.0f, -1.0f}; }
+    static constexpr Vector2 Left() { return {-1.0f, 0.0f}; }
+    static constexpr Vector2 Right() { return {1.0f, 0.0f}; }
 
     float& operator[](int i) { return i == 0 ? x : y; }
     float operator[](int i) const { return i == 0 ? x : y; }
@@ -125,13 +125,13 @@ struct Vector3 {
     constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
     constexpr explicit Vector3(Vector2 v) : x(v.x), y(v.y), z(0.0f) {}
 
-    static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
-    static constexpr Vector3 one() { return {1.0f, 1.0f, 1.0f}; }
-    static constexpr Vector3 up() { return {0.0f, 1.0f, 0.0f}; }
-    static constexpr Vector3 down() { return {0.0f, -1.0f, 0.0f}; }
-    static constexpr Vector3 left() { return {-1.0f, 0.0f, 0.0f}; }
-    static constexpr Vector3 right() { return {1.0f, 0.0f, 0.0f}; }
-    static constexpr Vector3 forward() { return {0.0f, 0.0f, 1.0f}; }
+    static constexpr Vector3 Zero() { return {0.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
+    static constexpr Vector3 Up() { return {0.0f, 1.0f, 0.0f}; }
+    static constexpr Vector3 Down() { return {0.0f, -1.0f, 0.0f}; }
+    static constexpr Vector3 Left() { return {-1.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 Right() { return {1.0f, 0.0f, 0.0f}; }
+    static constexpr Vector3 Forward() { return {0.0f, 0.0f, 1.0f}; }
     static constexpr Vector3 back() { return {0.0f, 0.0f, -1.0f}; }
 
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -181,8 +181,8 @@ struct Vector4 {
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     constexpr Vector4(Vector3 v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
 
-    static constexpr Vector4 zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
-    static constexpr Vector4 one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Vector4 Zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    static constexpr Vector4 One() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
@@ -247,7 +247,7 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
-    static constexpr Quaternion identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Quaternion Identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
     // Rotation by angle degrees about axis (normalised here; a zero axis gives identity).
     static Quaternion AngleAxis(float angle, Vector3 axis);
@@ -257,7 +257,7 @@ struct Quaternion {
     // The rotation whose +Z looks along forward and whose +Y is as close to up as
     // possible. A zero forward gives identity; an up parallel to forward picks
     // another up so the result is still a valid rotation.
-    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
     // The rotation that turns from onto to along the shortest arc.
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     // Spherical interpolation along the shortest arc, t clamped to 0..1.
@@ -293,16 +293,16 @@ struct Color {
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
 
-    static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
-    static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
-    static constexpr Color red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
-    static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
-    static constexpr Color blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
-    static constexpr Color yellow() { return {1.0f, 0.92156863f, 0.015686275f, 1.0f}; }
-    static constexpr Color cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
-    static constexpr Color magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
-    static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
-    static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    static constexpr Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Color Black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Color Red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
+    static constexpr Color Green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    static constexpr Color Blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    static constexpr Color Yellow() { return {1.0f, 0.92156863f, 0.015686275f, 1.0f}; }
+    static constexpr Color Cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
+    static constexpr Color Magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
+    static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
+    static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
     // From 0..255 channels.
     static constexpr Color FromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
@@ -360,12 +360,12 @@ struct Matrix4x4 {
 
     constexpr Matrix4x4() = default;
 
-    static constexpr Matrix4x4 identity() {
+    static constexpr Matrix4x4 Identity() {
         Matrix4x4 r;
         r.m[0][0] = r.m[1][1] = r.m[2][2] = r.m[3][3] = 1.0f;
         return r;
     }
-    static constexpr Matrix4x4 zero() { return Matrix4x4{}; }
+    static constexpr Matrix4x4 Zero() { return Matrix4x4{}; }
 
     float& operator()(int row, int column) { return m[row][column]; }
     float operator()(int row, int column) const { return m[row][column]; }

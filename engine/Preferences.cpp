@@ -11,95 +11,95 @@ namespace engine {
 // --- MemoryPreferenceStore -------------------------------------------------------
 
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.kind == Kind::Int ? it->second.i : defaultValue;
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    return it != _values.end() && it->second.kind == Kind::Int ? it->second.i : defaultValue;
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     Value v;
     v.kind = Kind::Int;
     v.i = value;
-    values_.insert_or_assign(std::string(key), std::move(v));
+    _values.insert_or_assign(std::string(key), std::move(v));
 }
 
 float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.kind == Kind::Float ? it->second.f : defaultValue;
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    return it != _values.end() && it->second.kind == Kind::Float ? it->second.f : defaultValue;
 }
 
 void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     Value v;
     v.kind = Kind::Float;
     v.f = value;
-    values_.insert_or_assign(std::string(key), std::move(v));
+    _values.insert_or_assign(std::string(key), std::move(v));
 }
 
 std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.kind == Kind::String ? it->second.s : std::string(defaultValue);
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    return it != _values.end() && it->second.kind == Kind::String ? it->second.s : std::string(defaultValue);
 }
 
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     Value v;
     v.kind = Kind::String;
     v.s = std::string(value);
-    values_.insert_or_assign(std::string(key), std::move(v));
+    _values.insert_or_assign(std::string(key), std::move(v));
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(mutex_);
-    return values_.find(key) != values_.end();
+    std::lock_guard lock(_mutex);
+    return _values.find(key) != _values.end();
 }
 
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it != _values.end()) _values.erase(it);
 }
 
 void MemoryPreferenceStore::DeleteAll() {
-    std::lock_guard lock(mutex_);
-    values_.clear();
+    std::lock_guard lock(_mutex);
+    _values.clear();
 }
 
 bool MemoryPreferenceStore::Save() {
-    std::lock_guard lock(mutex_);
-    ++saveCount_;
+    std::lock_guard lock(_mutex);
+    ++_saveCount;
     return true;
 }
 
 int MemoryPreferenceStore::SaveCount() const {
-    std::lock_guard lock(mutex_);
-    return saveCount_;
+    std::lock_guard lock(_mutex);
+    return _saveCount;
 }
 
 std::vector<std::string> MemoryPreferenceStore::Keys() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     std::vector<std::string> keys;
-    keys.reserve(values_.size());
-    for (const auto& [k, v] : values_) keys.push_back(k);
+    keys.reserve(_values.size());
+    for (const auto& [k, v] : _values) keys.push_back(k);
     return keys;
 }
 
 size_t MemoryPreferenceStore::Size() const {
-    std::lock_guard lock(mutex_);
-    return values_.size();
+    std::lock_guard lock(_mutex);
+    return _values.size();
 }
 
 MemoryPreferenceStore::Map MemoryPreferenceStore::Snapshot() const {
-    std::lock_guard lock(mutex_);
-    return values_;
+    std::lock_guard lock(_mutex);
+    return _values;
 }
 
 void MemoryPreferenceStore::Replace(Map values) {
-    std::lock_guard lock(mutex_);
-    values_ = std::move(values);
+    std::lock_guard lock(_mutex);
+    _values = std::move(values);
 }
 
 // --- FilePreferenceStore -----------------------------------------------------------
@@ -110,10 +110,10 @@ std::string FilePreferenceStore::DefaultPath() {
     return base + "/qelt/preferences";
 }
 
-FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
+FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) { Load(); }
 
 void FilePreferenceStore::Load() {
-    kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, false);
+    kvfile::LoadResult loaded = kvfile::Load(_path, kMagic, false);
     Map values;
     {
         for (auto& e : loaded.entries) {
@@ -130,11 +130,11 @@ void FilePreferenceStore::Load() {
             values.emplace(std::move(e.key), std::move(v));
         }
     }
-    loaded_ = loaded.ok;
+    _loaded = loaded.ok;
     if (!loaded.present) {
-        Log::Warning("[Preferences] Starting with no saved preferences (" + path_ + ": " + loaded.error + ").");
+        Log::Warning("[Preferences] Starting with no saved preferences (" + _path + ": " + loaded.error + ").");
     } else if (!loaded.ok) {
-        damaged_.MarkWithWarning(path_, "[Preferences]", loaded.error, std::to_string(values.size()) + " values",
+        _damaged.MarkWithWarning(_path, "[Preferences]", loaded.error, std::to_string(values.size()) + " values",
                                  "save");
     }
     Replace(std::move(values));
@@ -160,11 +160,11 @@ bool FilePreferenceStore::Save() {
         entries.push_back(std::move(e));
     }
     std::string error;
-    bool ok = damaged_.KeepAside("[Preferences]", &error) &&
-              kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error);
+    bool ok = _damaged.KeepAside("[Preferences]", &error) &&
+              kvfile::WriteFileAtomically(_path, kvfile::Serialize(kMagic, entries), &error);
     {
-        std::lock_guard lock(mutex_);
-        ++saveCount_;
+        std::lock_guard lock(_mutex);
+        ++_saveCount;
     }
     if (!ok) Log::Warning("[Preferences] Could not save the preferences: " + error);
     return ok;

@@ -71,9 +71,9 @@ protected:
     Map Snapshot() const;
     void Replace(Map values);
 
-    mutable std::mutex mutex_;
-    Map values_;
-    int saveCount_ = 0;
+    mutable std::mutex _mutex;
+    Map _values;
+    int _saveCount = 0;
 };
 
 // The values in a file (format in KeyValueFile.h, magic "qelt-preferences").
@@ -94,16 +94,16 @@ public:
 
     bool Save() override;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return _path; }
     // True when the file existed and was read without fault.
-    bool LoadedFromFile() const { return loaded_; }
+    bool LoadedFromFile() const { return _loaded; }
 
 private:
     void Load();
 
-    std::string path_;
-    bool loaded_ = false;
-    kvfile::DamagedFile damaged_;
+    std::string _path;
+    bool _loaded = false;
+    kvfile::DamagedFile _damaged;
 };
 
 class Preferences {

@@ -20,20 +20,20 @@ struct LifeBlock {
 // Base of Object and Component: carries the life block that Refs share.
 class Tracked {
 public:
-    Tracked() : life_(std::make_shared<LifeBlock>()) {}
+    Tracked() : _life(std::make_shared<LifeBlock>()) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
-    virtual ~Tracked() { life_->alive = false; }
+    virtual ~Tracked() { _life->alive = false; }
 
     // True once Destroy has been called on this target (or on an owner of it).
-    bool IsDestroyed() const { return !life_->alive; }
-    const std::shared_ptr<LifeBlock>& LifeHandle() const { return life_; }
+    bool IsDestroyed() const { return !_life->alive; }
+    const std::shared_ptr<LifeBlock>& LifeHandle() const { return _life; }
 
 protected:
-    void MarkDestroyed() { life_->alive = false; }
+    void MarkDestroyed() { _life->alive = false; }
 
 private:
-    std::shared_ptr<LifeBlock> life_;
+    std::shared_ptr<LifeBlock> _life;
 };
 
 }  // namespace detail
@@ -43,19 +43,19 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : ptr_(target), life_(target ? target->LifeHandle() : nullptr) {}
+    Ref(T* target) : _ptr(target), _life(target ? target->LifeHandle() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+    Ref(const Ref<U>& other) : _ptr(other.ptr_), _life(other.life_) {}
 
     // The target, or nullptr when there is none or it has been destroyed.
-    T* Get() const { return life_ && life_->alive ? ptr_ : nullptr; }
+    T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     void Reset() {
-        ptr_ = nullptr;
-        life_.reset();
+        _ptr = nullptr;
+        _life.reset();
     }
 
     // Two refs are equal when they resolve to the same live target (or both to none).
@@ -69,8 +69,8 @@ public:
 private:
     template <typename U>
     friend class Ref;
-    T* ptr_ = nullptr;
-    std::shared_ptr<detail::LifeBlock> life_;
+    T* _ptr = nullptr;
+    std::shared_ptr<detail::LifeBlock> _life;
 };
 
 }  // namespace engine

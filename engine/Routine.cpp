@@ -143,12 +143,12 @@ void StopAllRoutinesEverywhere() {
 }  // namespace detail
 
 bool RoutineHandle::IsRunning() const {
-    auto s = state_.lock();
+    auto s = _state.lock();
     return s && !s->finished && !s->stopRequested;
 }
 
 void RoutineHandle::Stop() {
-    if (auto s = state_.lock()) detail::StopRoutineState(s.get());
+    if (auto s = _state.lock()) detail::StopRoutineState(s.get());
 }
 
 }  // namespace engine

@@ -102,24 +102,24 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : handle_(h) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    explicit Routine(Handle h) : _handle(h) {}
+    Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
-            handle_ = std::exchange(other.handle_, {});
+            if (_handle) _handle.destroy();
+            _handle = std::exchange(other._handle, {});
         }
         return *this;
     }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (_handle) _handle.destroy();
     }
 
-    bool Valid() const { return static_cast<bool>(handle_); }
+    bool Valid() const { return static_cast<bool>(_handle); }
     // Gives up ownership of the coroutine frame (used by StartRoutine).
-    Handle Release() { return std::exchange(handle_, {}); }
+    Handle Release() { return std::exchange(_handle, {}); }
 
     // Awaiting a routine runs it, nested in the awaiting routine, to its end.
     struct Awaiter {
@@ -135,11 +135,11 @@ public:
             if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
         }
     };
-    Awaiter operator co_await() & noexcept { return Awaiter{handle_}; }
-    Awaiter operator co_await() && noexcept { return Awaiter{handle_}; }
+    Awaiter operator co_await() & noexcept { return Awaiter{_handle}; }
+    Awaiter operator co_await() && noexcept { return Awaiter{_handle}; }
 
 private:
-    Handle handle_;
+    Handle _handle;
 };
 
 // Resume in the routine phase of the next frame.
@@ -186,18 +186,18 @@ WaitUntil(Pred) -> WaitUntil<Pred>;
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
+    explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) : _state(std::move(state)) {}
 
     // True while the routine has neither ended nor been stopped.
     bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
     // Stops the routine (same as its host's StopRoutine). Safe on an empty or ended handle.
     void Stop();
-    void Reset() { state_.reset(); }
+    void Reset() { _state.reset(); }
 
 private:
     friend class Component;
-    std::weak_ptr<detail::RoutineState> state_;
+    std::weak_ptr<detail::RoutineState> _state;
 };
 
 }  // namespace engine

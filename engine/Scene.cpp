@@ -6,16 +6,16 @@
 namespace engine {
 
 Scene::Scene(std::string name, int handle, bool persistent)
-    : name_(std::move(name)), handle_(handle), persistent_(persistent) {}
+    : _name(std::move(name)), _handle(handle), _persistent(persistent) {}
 
 Scene::~Scene() = default;
 
-Object* Scene::GetRoot(size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
+Object* Scene::GetRoot(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
 
 std::vector<Object*> Scene::RootObjects() const {
     std::vector<Object*> out;
-    out.reserve(roots_.size());
-    for (const auto& r : roots_) out.push_back(r.get());
+    out.reserve(_roots.size());
+    for (const auto& r : _roots) out.push_back(r.get());
     return out;
 }
 
@@ -57,7 +57,7 @@ std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(std::string_v
 bool SceneManager::IsLoadPending() { return State().loadPending; }
 
 Scene& SceneManager::ActiveScene() { return *State().activeScene; }
-const std::string& SceneManager::ActiveSceneName() { return State().activeScene->name(); }
+const std::string& SceneManager::ActiveSceneName() { return State().activeScene->Name(); }
 Scene& SceneManager::PersistentScene() { return *State().persistentScene; }
 const std::vector<Scene*>& SceneManager::LoadedScenes() { return State().loadedScenes; }
 

@@ -27,11 +27,11 @@ class Object;
 
 class Scene {
 public:
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return _name; }
     // Increases with every load (and differs between the active and the persistent scene).
-    int handle() const { return handle_; }
-    bool IsPersistent() const { return persistent_; }
-    size_t RootCount() const { return roots_.size(); }
+    int Handle() const { return _handle; }
+    bool IsPersistent() const { return _persistent; }
+    size_t RootCount() const { return _roots.size(); }
     Object* GetRoot(size_t index) const;
     std::vector<Object*> RootObjects() const;
 
@@ -43,10 +43,10 @@ private:
     friend class Object;
     friend struct SceneAccess;
     Scene(std::string name, int handle, bool persistent);
-    std::string name_;
-    int handle_ = 0;
-    bool persistent_ = false;
-    std::vector<std::unique_ptr<Object>> roots_;
+    std::string _name;
+    int _handle = 0;
+    bool _persistent = false;
+    std::vector<std::unique_ptr<Object>> _roots;
 };
 
 // The progress of LoadSceneAsync: Progress() is 0 until the end of the frame in
@@ -54,17 +54,17 @@ private:
 // turns true (Progress() 1) at the end of the following frame.
 class AsyncOperation {
 public:
-    float Progress() const { return progress_; }
-    bool IsDone() const { return done_; }
-    const std::string& SceneName() const { return sceneName_; }
+    float Progress() const { return _progress; }
+    bool IsDone() const { return _done; }
+    const std::string& SceneName() const { return _sceneName; }
 
-    explicit AsyncOperation(std::string sceneName) : sceneName_(std::move(sceneName)) {}
+    explicit AsyncOperation(std::string sceneName) : _sceneName(std::move(sceneName)) {}
 
 private:
     friend struct SceneAccess;
-    std::string sceneName_;
-    float progress_ = 0.0f;
-    bool done_ = false;
+    std::string _sceneName;
+    float _progress = 0.0f;
+    bool _done = false;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

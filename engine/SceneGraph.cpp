@@ -59,14 +59,14 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 Component::~Component() = default;
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (object_) detail::EngineAccess::Reconcile(this);
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_object) detail::EngineAccess::Reconcile(this);
 }
 
 std::string_view Component::TypeName() const {
-    if (typeName_.empty()) typeName_ = ShortTypeName(typeid(*this));
-    return typeName_;
+    if (_typeName.empty()) _typeName = ShortTypeName(typeid(*this));
+    return _typeName;
 }
 
 std::string Component::LogTag() const {
@@ -78,7 +78,7 @@ std::string Component::LogTag() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!routine.Valid()) return {};
-    if (IsDestroyed() || !object_ || !object_->ActiveInHierarchy()) {
+    if (IsDestroyed() || !_object || !_object->ActiveInHierarchy()) {
         Log::Error(LogTag() + "Cannot start a routine: the host object is inactive or destroyed");
         return {};
     }
@@ -88,13 +88,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     state->root = h;
     state->leaf = h;
     state->host = this;
-    ++routineCount_;
+    ++_routineCount;
     detail::StartRoutineState(state);
     return RoutineHandle(state);
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {
-    if (auto s = handle.state_.lock()) {
+    if (auto s = handle._state.lock()) {
         if (s->host == this) detail::StopRoutineState(s.get());
     }
     handle.Reset();
@@ -104,7 +104,7 @@ void Component::StopAllRoutines() { detail::EngineAccess::StopRoutinesOf(this); 
 
 // --- Object ---------------------------------------------------------------------
 
-Object::Object(PassKey, std::string name) : name_(std::move(name)) {}
+Object::Object(PassKey, std::string name) : _name(std::move(name)) {}
 Object::~Object() = default;
 
 Object* Object::Create(std::string name, Object* parent) {
@@ -112,42 +112,42 @@ Object* Object::Create(std::string name, Object* parent) {
     auto owned = std::make_unique<Object>(PassKey{}, std::move(name));
     Object* o = owned.get();
     if (parent) {
-        o->parent_ = parent;
-        o->activeInHierarchy_ = parent->activeInHierarchy_;
+        o->_parent = parent;
+        o->_activeInHierarchy = parent->_activeInHierarchy;
         if (parent->IsDestroyed()) {
             // Part of a tree that is already gone: goes with it at the end of the frame.
             o->MarkDestroyed();
-            o->activeInHierarchy_ = false;
+            o->_activeInHierarchy = false;
         }
-        parent->children_.push_back(std::move(owned));
+        parent->_children.push_back(std::move(owned));
     } else {
         Scene* scene = st.buildingScene ? st.buildingScene : st.activeScene.get();
-        o->scene_ = scene;
+        o->_scene = scene;
         SceneAccess::Roots(*scene).push_back(std::move(owned));
     }
     ++st.structureVersion;
     return o;
 }
 
-Scene* Object::scene() const {
+Scene* Object::GetScene() const {
     if (IsDestroyed()) return nullptr;
     const Object* o = this;
-    while (o->parent_) o = o->parent_;
-    return o->scene_;
+    while (o->_parent) o = o->_parent;
+    return o->_scene;
 }
 
 Object* Object::Root() {
     Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->_parent) o = o->_parent;
     return o;
 }
 
 Object* Object::GetChild(size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    return index < _children.size() ? _children[index].get() : nullptr;
 }
 
 Component* Object::GetComponentAt(size_t index) const {
-    return index < components_.size() ? components_[index].get() : nullptr;
+    return index < _components.size() ? _components[index].get() : nullptr;
 }
 
 size_t Object::SiblingIndex() const {
@@ -183,7 +183,7 @@ void Object::SetAsLastSibling() {
 }
 
 bool Object::IsChildOf(const Object& ancestor) const {
-    for (const Object* o = this; o; o = o->parent_) {
+    for (const Object* o = this; o; o = o->_parent) {
         if (o == &ancestor) return true;
     }
     return false;
@@ -191,29 +191,29 @@ bool Object::IsChildOf(const Object& ancestor) const {
 
 bool Object::SetParent(Object* parent, bool worldPositionStays) {
     if (IsDestroyed()) {
-        Log::Error("[Object] SetParent on destroyed object '" + name_ + "'");
+        Log::Error("[Object] SetParent on destroyed object '" + _name + "'");
         return false;
     }
-    if (parent == parent_) return true;
+    if (parent == _parent) return true;
     if (parent && (parent->IsDestroyed() || parent->IsChildOf(*this))) {
-        Log::Error("[Object] SetParent refused: '" + parent->name() + "' cannot become the parent of '" + name_ +
+        Log::Error("[Object] SetParent refused: '" + parent->Name() + "' cannot become the parent of '" + _name +
                    "'");
         return false;
     }
     Vector3 worldPosition = Position();
     Quaternion worldRotation = Rotation();
     Vector3 worldScale = LossyScale();
-    Scene* oldScene = scene();
+    Scene* oldScene = GetScene();
 
     std::unique_ptr<Object> owned = detail::EngineAccess::Detach(this);
     if (parent) {
-        parent_ = parent;
-        scene_ = nullptr;
-        parent->children_.push_back(std::move(owned));
+        _parent = parent;
+        _scene = nullptr;
+        parent->_children.push_back(std::move(owned));
     } else {
-        parent_ = nullptr;
-        scene_ = oldScene ? oldScene : State().activeScene.get();
-        SceneAccess::Roots(*scene_).push_back(std::move(owned));
+        _parent = nullptr;
+        _scene = oldScene ? oldScene : State().activeScene.get();
+        SceneAccess::Roots(*_scene).push_back(std::move(owned));
     }
     ++State().structureVersion;
     ++detail::transformEpoch;
@@ -221,7 +221,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        localScale_ = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
+        _localScale = parent ? SafeDivide(worldScale, parent->LossyScale()) : worldScale;
     }
     detail::EngineAccess::RefreshActivity(this);
     detail::EngineAccess::NotifyParentChanged(this);
@@ -234,8 +234,8 @@ Object* Object::FindChild(std::string_view nameOrPath) const {
         size_t slash = nameOrPath.find('/');
         std::string_view part = nameOrPath.substr(0, slash);
         const Object* next = nullptr;
-        for (const auto& child : current->children_) {
-            if (child->name_ == part) {
+        for (const auto& child : current->_children) {
+            if (child->_name == part) {
                 next = child.get();
                 break;
             }
@@ -248,16 +248,16 @@ Object* Object::FindChild(std::string_view nameOrPath) const {
 }
 
 Object* Object::FindInDescendants(std::string_view name) const {
-    for (const auto& child : children_) {
-        if (child->name_ == name) return child.get();
+    for (const auto& child : _children) {
+        if (child->_name == name) return child.get();
         if (Object* found = child->FindInDescendants(name)) return found;
     }
     return nullptr;
 }
 
 void Object::SetActive(bool active) {
-    if (IsDestroyed() || activeSelf_ == active) return;
-    activeSelf_ = active;
+    if (IsDestroyed() || _activeSelf == active) return;
+    _activeSelf = active;
     detail::EngineAccess::RefreshActivity(this);
 }
 
@@ -265,8 +265,8 @@ void Object::SetActive(bool active) {
 
 Vector3 Object::TransformPoint(Vector3 local) const {
     Vector3 p = local;
-    for (const Object* o = this; o; o = o->parent_) {
-        p = o->localRotation_ * Vector3::Scale(o->localScale_, p) + o->localPosition_;
+    for (const Object* o = this; o; o = o->_parent) {
+        p = o->_localRotation * Vector3::Scale(o->_localScale, p) + o->_localPosition;
     }
     return p;
 }
@@ -280,28 +280,28 @@ Vector3 Object::InverseTransformDirection(Vector3 world) const {
 }
 
 Vector3 Object::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }
 
 void Object::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
     ++detail::transformEpoch;
 }
 
 Quaternion Object::Rotation() const {
-    Quaternion q = localRotation_;
-    for (const Object* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+    Quaternion q = _localRotation;
+    for (const Object* o = _parent; o; o = o->_parent) q = o->_localRotation * q;
     return q;
 }
 
 void Object::SetRotation(Quaternion world) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * world : world;
+    _localRotation = _parent ? Quaternion::Inverse(_parent->Rotation()) * world : world;
     ++detail::transformEpoch;
 }
 
 Vector3 Object::LossyScale() const {
-    Vector3 s = localScale_;
-    for (const Object* o = parent_; o; o = o->parent_) s = Vector3::Scale(o->localScale_, s);
+    Vector3 s = _localScale;
+    for (const Object* o = _parent; o; o = o->_parent) s = Vector3::Scale(o->_localScale, s);
     return s;
 }
 
@@ -316,18 +316,18 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     EngineState& st = State();
     if (IsDestroyed()) {
         Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" +
-                   name_ + "'");
+                   _name + "'");
         return false;
     }
     Component* c = component.get();
-    c->object_ = this;
-    c->executionOrder_ = executionOrder;
-    c->sequence_ = st.nextSequence++;
-    components_.push_back(std::move(component));
+    c->_object = this;
+    c->_executionOrder = executionOrder;
+    c->_sequence = st.nextSequence++;
+    _components.push_back(std::move(component));
     ++st.structureVersion;
     st.pendingAdd.push_back(c);
     if (st.wakeDeferral > 0) {
-        c->wakeDeferred_ = true;
+        c->_wakeDeferred = true;
         st.deferred.push_back(c);
     } else {
         detail::EngineAccess::Reconcile(c);
@@ -354,7 +354,7 @@ std::uint64_t StructureVersion() { return State().structureVersion; }
 Object* FindObject(std::string_view name) {
     Object* found = nullptr;
     ForEachLoadedObject([&](Object& o) {
-        if (o.name() == name) found = &o;
+        if (o.Name() == name) found = &o;
         return found != nullptr;
     });
     return found;
@@ -419,8 +419,8 @@ void Layers::ResetForTests() {
 namespace detail {
 
 std::vector<std::unique_ptr<Object>>* EngineAccess::OwnerList(Object* o) {
-    if (o->parent_) return &o->parent_->children_;
-    if (o->scene_) return &SceneAccess::Roots(*o->scene_);
+    if (o->_parent) return &o->_parent->_children;
+    if (o->_scene) return &SceneAccess::Roots(*o->_scene);
     return nullptr;
 }
 
@@ -433,45 +433,45 @@ std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
             list->erase(it);
         }
     }
-    o->parent_ = nullptr;
-    o->scene_ = nullptr;
+    o->_parent = nullptr;
+    o->_scene = nullptr;
     ++State().structureVersion;
     return owned;
 }
 
 void EngineAccess::NotifyParentChanged(Object* o) {
     // Indexed walks: a callback may add components or children.
-    for (size_t i = 0; i < o->components_.size() && !o->IsDestroyed(); ++i) {
-        Component* c = o->components_[i].get();
+    for (size_t i = 0; i < o->_components.size() && !o->IsDestroyed(); ++i) {
+        Component* c = o->_components[i].get();
         if (!c->IsDestroyed()) Invoke(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
     }
-    for (size_t i = 0; i < o->children_.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->children_[i].get());
+    for (size_t i = 0; i < o->_children.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->_children[i].get());
 }
 
 void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
-    bool now = parentActive && o->activeSelf_ && !o->IsDestroyed();
-    if (now == o->activeInHierarchy_) return;
-    o->activeInHierarchy_ = now;
-    for (auto& child : o->children_) SetActiveFlags(child.get(), now);
+    bool now = parentActive && o->_activeSelf && !o->IsDestroyed();
+    if (now == o->_activeInHierarchy) return;
+    o->_activeInHierarchy = now;
+    for (auto& child : o->_children) SetActiveFlags(child.get(), now);
 }
 
 bool EngineAccess::ReconcileWalk(Object* o, std::uint64_t version) {
     EngineState& st = State();
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-        Reconcile(o->components_[i].get());
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Reconcile(o->_components[i].get());
         if (st.structureVersion != version) return true;
     }
-    for (size_t i = 0; i < o->children_.size(); ++i) {
-        if (ReconcileWalk(o->children_[i].get(), version)) return true;
+    for (size_t i = 0; i < o->_children.size(); ++i) {
+        if (ReconcileWalk(o->_children[i].get(), version)) return true;
     }
     return false;
 }
 
 void EngineAccess::RefreshActivity(Object* o) {
-    bool before = o->activeInHierarchy_;
-    bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+    bool before = o->_activeInHierarchy;
+    bool parentActive = o->_parent ? o->_parent->_activeInHierarchy : true;
     SetActiveFlags(o, parentActive);
-    if (before == o->activeInHierarchy_) return;
+    if (before == o->_activeInHierarchy) return;
     // Callbacks may change the tree; the walk starts again whenever they do, and
     // reconciling an already consistent component does nothing.
     EngineState& st = State();
@@ -482,20 +482,20 @@ void EngineAccess::RefreshActivity(Object* o) {
 }
 
 void EngineAccess::Reconcile(Component* c) {
-    if (c->wakeDeferred_ || c->IsDestroyed()) return;
-    Object* o = c->object_;
-    if (o->activeInHierarchy_ && !c->awoken_) {
-        c->awoken_ = true;
+    if (c->_wakeDeferred || c->IsDestroyed()) return;
+    Object* o = c->_object;
+    if (o->_activeInHierarchy && !c->_awoken) {
+        c->_awoken = true;
         Invoke(c, "Awake", [c] { c->Awake(); });
         if (c->IsDestroyed()) return;
     }
-    if (!o->activeInHierarchy_ && c->routineCount_ > 0) StopRoutinesOf(c);
-    bool want = o->activeInHierarchy_ && c->enabled_ && c->awoken_;
-    if (want && !c->enableCalled_) {
-        c->enableCalled_ = true;
+    if (!o->_activeInHierarchy && c->_routineCount > 0) StopRoutinesOf(c);
+    bool want = o->_activeInHierarchy && c->_enabled && c->_awoken;
+    if (want && !c->_enableCalled) {
+        c->_enableCalled = true;
         Invoke(c, "OnEnable", [c] { c->OnEnable(); });
-    } else if (!want && c->enableCalled_) {
-        c->enableCalled_ = false;
+    } else if (!want && c->_enableCalled) {
+        c->_enableCalled = false;
         Invoke(c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
@@ -507,14 +507,14 @@ void EngineAccess::WakeDeferred() {
         std::vector<Component*> batch;
         batch.swap(st.deferred);
         for (Component* c : batch) {
-            c->wakeDeferred_ = false;
+            c->_wakeDeferred = false;
             if (!c->IsDestroyed()) Reconcile(c);
         }
     }
 }
 
 void EngineAccess::StopRoutinesOf(Component* c) {
-    if (c->routineCount_ <= 0) return;
+    if (c->_routineCount <= 0) return;
     EngineState& st = State();
     for (size_t i = 0; i < st.routines.size(); ++i) {
         RoutineState* s = st.routines[i].get();
@@ -527,10 +527,10 @@ void EngineAccess::LogCallbackFailure(Component* c, const char* what, const char
 }
 
 void EngineAccess::MarkTree(Object* o) {
-    o->activeInHierarchy_ = false;
+    o->_activeInHierarchy = false;
     o->MarkDestroyed();
-    for (auto& c : o->components_) c->MarkDestroyed();
-    for (auto& child : o->children_) MarkTree(child.get());
+    for (auto& c : o->_components) c->MarkDestroyed();
+    for (auto& child : o->_children) MarkTree(child.get());
 }
 
 void EngineAccess::DestroyObject(Object* o) {
@@ -546,43 +546,43 @@ void EngineAccess::DestroyObject(Object* o) {
 
 void EngineAccess::NotifyDestroyedTree(Object* o) {
     // The tree is marked: nothing can be removed from it any more, only appended.
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
-        if (c->routineCount_ > 0) StopRoutinesOf(c);
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        if (c->_routineCount > 0) StopRoutinesOf(c);
+        if (c->_enableCalled) {
+            c->_enableCalled = false;
             Invoke(c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
-        if (c->awoken_) {
-            c->awoken_ = false;
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        if (c->_awoken) {
+            c->_awoken = false;
             Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
-    for (size_t i = 0; i < o->children_.size(); ++i) NotifyDestroyedTree(o->children_[i].get());
+    for (size_t i = 0; i < o->_children.size(); ++i) NotifyDestroyedTree(o->_children[i].get());
 }
 
 void EngineAccess::DestroyComponent(Component* c) {
     EngineState& st = State();
-    Object* o = c->object_;
+    Object* o = c->_object;
     c->MarkDestroyed();
     st.anyDestroyed = true;
-    auto& list = o->components_;
+    auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {
         st.freeComponents.push_back(std::move(*it));
         list.erase(it);
         ++st.structureVersion;
     }
-    if (c->routineCount_ > 0) StopRoutinesOf(c);
-    if (c->enableCalled_) {
-        c->enableCalled_ = false;
+    if (c->_routineCount > 0) StopRoutinesOf(c);
+    if (c->_enableCalled) {
+        c->_enableCalled = false;
         Invoke(c, "OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->awoken_) {
-        c->awoken_ = false;
+    if (c->_awoken) {
+        c->_awoken = false;
         Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
     }
 }
@@ -590,10 +590,10 @@ void EngineAccess::DestroyComponent(Component* c) {
 void EngineAccess::MarkPersistent(Object* o) {
     EngineState& st = State();
     Object* root = o->Root();
-    if (root->scene_ == st.persistentScene.get()) return;
+    if (root->_scene == st.persistentScene.get()) return;
     std::unique_ptr<Object> owned = Detach(root);
     if (!owned) return;
-    root->scene_ = st.persistentScene.get();
+    root->_scene = st.persistentScene.get();
     SceneAccess::Roots(*st.persistentScene).push_back(std::move(owned));
 }
 
@@ -601,8 +601,8 @@ void EngineAccess::MergePending() {
     EngineState& st = State();
     if (st.pendingAdd.empty()) return;
     auto before = [](const Component* a, const Component* b) {
-        return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
-                                                        : a->sequence_ < b->sequence_;
+        return a->_executionOrder != b->_executionOrder ? a->_executionOrder < b->_executionOrder
+                                                        : a->_sequence < b->_sequence;
     };
     for (Component* c : st.pendingAdd) {
         if (c->IsDestroyed()) continue;

@@ -62,14 +62,14 @@ public:
     ~Component() override;
 
     // The object this component is attached to.
-    Object& object() const { return *object_; }
+    Object& GetObject() const { return *_object; }
 
-    bool enabled() const { return enabled_; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy, awake and not destroyed.
-    bool IsActiveAndEnabled() const { return enableCalled_; }
+    bool IsActiveAndEnabled() const { return _enableCalled; }
     // The class's execution order (its ExecutionOrder constant, or 0).
-    int GetExecutionOrder() const { return executionOrder_; }
+    int GetExecutionOrder() const { return _executionOrder; }
 
     // The class name without namespaces ("NetworkClient"), used as the log tag.
     virtual std::string_view TypeName() const;
@@ -108,21 +108,21 @@ public:
     // The handle is cleared.
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
-    int RunningRoutineCount() const { return routineCount_; }
+    int RunningRoutineCount() const { return _routineCount; }
 
 private:
     friend class Object;
     friend struct detail::EngineAccess;
-    Object* object_ = nullptr;
-    int executionOrder_ = 0;
-    std::uint64_t sequence_ = 0;  // creation order
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    bool started_ = false;
-    bool wakeDeferred_ = false;  // made inside a builder; woken when it returns
-    int routineCount_ = 0;
-    mutable std::string typeName_;
+    Object* _object = nullptr;
+    int _executionOrder = 0;
+    std::uint64_t _sequence = 0;  // creation order
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _started = false;
+    bool _wakeDeferred = false;  // made inside a builder; woken when it returns
+    int _routineCount = 0;
+    mutable std::string _typeName;
 };
 
 class Object : public detail::Tracked {
@@ -132,29 +132,29 @@ public:
     static Object* Create(std::string name = "Object", Object* parent = nullptr);
     ~Object() override;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
     // Hidden from the editor's lists and left out of saved scenes (objects made at run time).
     engine::HideFlags HideFlags() const { return _hideFlags; }
     void SetHideFlags(engine::HideFlags flags) { _hideFlags = flags; }
 
-    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveSelf() const { return _activeSelf; }
     // Active itself and every ancestor active; false once destroyed.
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     // The scene this object belongs to (its root's scene); nullptr once destroyed.
-    Scene* scene() const;
+    Scene* GetScene() const;
 
     // --- hierarchy ---
-    Object* Parent() const { return parent_; }
+    Object* Parent() const { return _parent; }
     Object* Root();
-    size_t ChildCount() const { return children_.size(); }
+    size_t ChildCount() const { return _children.size(); }
     // nullptr when out of range.
     Object* GetChild(size_t index) const;
     // Index among the parent's children (or among the scene's roots).
@@ -174,22 +174,22 @@ public:
     Object* FindInDescendants(std::string_view name) const;
 
     // --- transform ---
-    Vector3 LocalPosition() const { return localPosition_; }
+    Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(Vector3 p) {
-        localPosition_ = p;
+        _localPosition = p;
         ++detail::transformEpoch;
     }
-    Quaternion LocalRotation() const { return localRotation_; }
+    Quaternion LocalRotation() const { return _localRotation; }
     void SetLocalRotation(Quaternion q) {
-        localRotation_ = q;
+        _localRotation = q;
         ++detail::transformEpoch;
     }
-    Vector3 LocalScale() const { return localScale_; }
+    Vector3 LocalScale() const { return _localScale; }
     void SetLocalScale(Vector3 s) {
-        localScale_ = s;
+        _localScale = s;
         ++detail::transformEpoch;
     }
-    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -205,20 +205,20 @@ public:
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const;
     Vector3 InverseTransformDirection(Vector3 world) const;
-    Vector3 Forward() const { return Rotation() * Vector3::forward(); }
-    Vector3 Right() const { return Rotation() * Vector3::right(); }
-    Vector3 Up() const { return Rotation() * Vector3::up(); }
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
     // Turns the object so that its forward axis points at the world point.
-    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up()) {
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up()) {
         SetRotation(Quaternion::LookRotation(worldTarget - Position(), worldUp));
     }
 
     // --- components ---
-    size_t ComponentCount() const { return components_.size(); }
+    size_t ComponentCount() const { return _components.size(); }
     Component* GetComponentAt(size_t index) const;
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
+        for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
@@ -226,7 +226,7 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_) {
+        for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
         return out;
@@ -242,8 +242,8 @@ public:
     // This object, then its ancestors; only active objects unless includeInactive.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const {
-        for (const Object* o = this; o; o = o->parent_) {
-            if (!includeInactive && !o->activeInHierarchy_) continue;
+        for (const Object* o = this; o; o = o->_parent) {
+            if (!includeInactive && !o->_activeInHierarchy) continue;
             if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -257,9 +257,9 @@ public:
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : children_) {
+        for (const auto& child : _children) {
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
@@ -278,43 +278,43 @@ private:
     bool AttachComponent(std::unique_ptr<Component> component, int executionOrder);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (const auto& c : components_) {
+        if (!includeInactive && !_activeInHierarchy) return;
+        for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+        for (const auto& child : _children) child->CollectInChildren<T>(out, includeInactive);
     }
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
     engine::HideFlags _hideFlags = engine::HideFlags::None;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    Scene* scene_ = nullptr;  // set on roots
-    Object* parent_ = nullptr;
-    std::vector<std::unique_ptr<Object>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    Scene* _scene = nullptr;  // set on roots
+    Object* _parent = nullptr;
+    std::vector<std::unique_ptr<Object>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Vector3 _localPosition{};
+    Quaternion _localRotation{};
+    Vector3 _localScale{1.0f, 1.0f, 1.0f};
 };
 
 template <typename T>
 T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+    return _object->GetComponent<T>();
 }
 template <typename T, typename... Args>
 T* Component::AddComponent(Args&&... args) {
-    return object_->AddComponent<T>(std::forward<Args>(args)...);
+    return _object->AddComponent<T>(std::forward<Args>(args)...);
 }
 template <typename T>
 T* Component::GetComponentInParent(bool includeInactive) const {
-    return object_->GetComponentInParent<T>(includeInactive);
+    return _object->GetComponentInParent<T>(includeInactive);
 }
 template <typename T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return object_->GetComponentsInChildren<T>(includeInactive);
+    return _object->GetComponentsInChildren<T>(includeInactive);
 }
 
 // Marks the object (with its children and components) or the component gone at

@@ -11,40 +11,40 @@ namespace engine {
 // --- MemorySecretStore -------------------------------------------------------------
 
 bool MemorySecretStore::Write(std::string_view key, std::string_view text) {
-    std::lock_guard lock(mutex_);
-    if (failWrites_) return false;
-    values_.insert_or_assign(std::string(key), std::string(text));
-    ++writeCount_;
+    std::lock_guard lock(_mutex);
+    if (_failWrites) return false;
+    _values.insert_or_assign(std::string(key), std::string(text));
+    ++_writeCount;
     return true;
 }
 
 std::optional<std::string> MemorySecretStore::Read(std::string_view key) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
     return it->second;
 }
 
 bool MemorySecretStore::Delete(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it != _values.end()) _values.erase(it);
     return true;
 }
 
 void MemorySecretStore::SetFailWrites(bool fail) {
-    std::lock_guard lock(mutex_);
-    failWrites_ = fail;
+    std::lock_guard lock(_mutex);
+    _failWrites = fail;
 }
 
 size_t MemorySecretStore::Size() const {
-    std::lock_guard lock(mutex_);
-    return values_.size();
+    std::lock_guard lock(_mutex);
+    return _values.size();
 }
 
 int MemorySecretStore::WriteCount() const {
-    std::lock_guard lock(mutex_);
-    return writeCount_;
+    std::lock_guard lock(_mutex);
+    return _writeCount;
 }
 
 // --- FileSecretStore -----------------------------------------------------------------
@@ -55,30 +55,30 @@ std::string FileSecretStore::DefaultPath() {
     return base + "/qelt/secrets";
 }
 
-FileSecretStore::FileSecretStore(std::string path) : path_(std::move(path)) { Load(); }
+FileSecretStore::FileSecretStore(std::string path) : _path(std::move(path)) { Load(); }
 
 void FileSecretStore::Load() {
-    kvfile::LoadResult loaded = kvfile::Load(path_, kMagic, true);
+    kvfile::LoadResult loaded = kvfile::Load(_path, kMagic, true);
     if (loaded.modeFixed)
-        Log::Warning("[SecretStore] " + path_ + " could be read by other users; its mode is now 0600.");
-    values_.clear();
+        Log::Warning("[SecretStore] " + _path + " could be read by other users; its mode is now 0600.");
+    _values.clear();
     std::size_t otherKinds = 0;
     for (auto& e : loaded.entries) {
         if (e.type != 's') {
             ++otherKinds;
             continue;
         }
-        values_.emplace(std::move(e.key), std::move(e.value));
+        _values.emplace(std::move(e.key), std::move(e.value));
     }
     if (otherKinds != 0 && loaded.ok) {
         loaded.ok = false;
         loaded.error = "entry of a kind other than text";
     }
-    loaded_ = loaded.ok;
+    _loaded = loaded.ok;
     if (!loaded.present) {
-        Log::Warning("[SecretStore] Starting with no stored secrets (" + path_ + ": " + loaded.error + ").");
+        Log::Warning("[SecretStore] Starting with no stored secrets (" + _path + ": " + loaded.error + ").");
     } else if (!loaded.ok) {
-        damaged_.MarkWithWarning(path_, "[SecretStore]", loaded.error, std::to_string(values_.size()) + " secrets",
+        _damaged.MarkWithWarning(_path, "[SecretStore]", loaded.error, std::to_string(_values.size()) + " secrets",
                                  "change");
     }
 }
@@ -88,8 +88,8 @@ bool FileSecretStore::Store(const Map& values, std::string_view key) {
     entries.reserve(values.size());
     for (const auto& [k, v] : values) entries.push_back({'s', k, v});
     std::string error;
-    if (!damaged_.KeepAside("[SecretStore]", &error) ||
-        !kvfile::WriteFileAtomically(path_, kvfile::Serialize(kMagic, entries), &error)) {
+    if (!_damaged.KeepAside("[SecretStore]", &error) ||
+        !kvfile::WriteFileAtomically(_path, kvfile::Serialize(kMagic, entries), &error)) {
         // Names the key, never the secret.
         Log::Warning("[SecretStore] Could not store the secret '" + std::string(key) + "': " + error);
         return false;
@@ -98,29 +98,29 @@ bool FileSecretStore::Store(const Map& values, std::string_view key) {
 }
 
 bool FileSecretStore::Write(std::string_view key, std::string_view text) {
-    std::lock_guard lock(mutex_);
-    Map next = values_;
+    std::lock_guard lock(_mutex);
+    Map next = _values;
     next.insert_or_assign(std::string(key), std::string(text));
     if (!Store(next, key)) return false;
-    values_ = std::move(next);
+    _values = std::move(next);
     return true;
 }
 
 std::optional<std::string> FileSecretStore::Read(std::string_view key) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
     return it->second;
 }
 
 bool FileSecretStore::Delete(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return true;
-    Map next = values_;
+    std::lock_guard lock(_mutex);
+    auto it = _values.find(key);
+    if (it == _values.end()) return true;
+    Map next = _values;
     next.erase(std::string(key));
     if (!Store(next, key)) return false;
-    values_ = std::move(next);
+    _values = std::move(next);
     return true;
 }
 

@@ -44,10 +44,10 @@ public:
     int WriteCount() const;  // successful writes
 
 private:
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string, std::less<>> values_;
-    bool failWrites_ = false;
-    int writeCount_ = 0;
+    mutable std::mutex _mutex;
+    std::map<std::string, std::string, std::less<>> _values;
+    bool _failWrites = false;
+    int _writeCount = 0;
 };
 
 // Secrets in a file readable only by the user (mode 0600), in the format of
@@ -72,19 +72,19 @@ public:
     std::optional<std::string> Read(std::string_view key) const override;
     bool Delete(std::string_view key) override;
 
-    const std::string& Path() const { return path_; }
-    bool LoadedFromFile() const { return loaded_; }
+    const std::string& Path() const { return _path; }
+    bool LoadedFromFile() const { return _loaded; }
 
 private:
     using Map = std::map<std::string, std::string, std::less<>>;
     void Load();
     bool Store(const Map& values, std::string_view key);
 
-    mutable std::mutex mutex_;
-    std::string path_;
-    Map values_;
-    bool loaded_ = false;
-    kvfile::DamagedFile damaged_;
+    mutable std::mutex _mutex;
+    std::string _path;
+    Map _values;
+    bool _loaded = false;
+    kvfile::DamagedFile _damaged;
 };
 
 class SecretStore {

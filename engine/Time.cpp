@@ -17,20 +17,20 @@ std::int64_t SystemClock::UtcNowMs() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t FakeClock::UtcNowMs() const { return utcMs_; }
+std::int64_t FakeClock::UtcNowMs() const { return _utcMs; }
 
 void FakeClock::Advance(double seconds) {
     if (!(seconds > 0.0)) return;  // a monotonic clock never goes back
-    seconds_ += seconds;
-    utcFraction_ += seconds * 1000.0;
-    double whole = std::floor(utcFraction_);
-    utcMs_ += static_cast<std::int64_t>(whole);
-    utcFraction_ -= whole;
+    _seconds += seconds;
+    _utcFraction += seconds * 1000.0;
+    double whole = std::floor(_utcFraction);
+    _utcMs += static_cast<std::int64_t>(whole);
+    _utcFraction -= whole;
 }
 
 void FakeClock::SetUtcNowMs(std::int64_t ms) {
-    utcMs_ = ms;
-    utcFraction_ = 0.0;
+    _utcMs = ms;
+    _utcFraction = 0.0;
 }
 
 std::int64_t Time::FrameCount() { return State().frameCount; }

@@ -34,18 +34,18 @@ public:
     // Starts at 0 s and at 2024-01-01T00:00:00Z unless told otherwise.
     static constexpr std::int64_t DefaultUtcMs = 1704067200000;
 
-    explicit FakeClock(std::int64_t utcMs = DefaultUtcMs) : utcMs_(utcMs) {}
+    explicit FakeClock(std::int64_t utcMs = DefaultUtcMs) : _utcMs(utcMs) {}
 
-    double Seconds() const override { return seconds_; }
+    double Seconds() const override { return _seconds; }
     std::int64_t UtcNowMs() const override;
 
     void Advance(double seconds);
     void SetUtcNowMs(std::int64_t ms);
 
 private:
-    double seconds_ = 0.0;
-    std::int64_t utcMs_;
-    double utcFraction_ = 0.0;  // sub-millisecond remainder of Advance
+    double _seconds = 0.0;
+    std::int64_t _utcMs;
+    double _utcFraction = 0.0;  // sub-millisecond remainder of Advance
 };
 
 // Read-only view of the current frame's time (TimeScale and MaximumDeltaTime are settable).

@@ -34,7 +34,7 @@ void PrologueSession::Finish() {
     if (_finished) return;
     _finished = true;
     if (CurrentSlot().Get() == this) CurrentSlot().Reset();
-    engine::Destroy(object());
+    engine::Destroy(GetObject());
 }
 
 void PrologueSession::EndReplay() {

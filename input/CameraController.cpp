@@ -19,7 +19,7 @@ void CameraController::OnDestroy() {
 void CameraController::SnapToShip(const engine::Object* ship) {
     if (!ship) return;
     const engine::Vector3 p = ship->Position();
-    object().SetPosition({p.x + offset.x * zoom, p.y + offset.y * zoom, p.z + offset.z * zoom});
+    GetObject().SetPosition({p.x + offset.x * zoom, p.y + offset.y * zoom, p.z + offset.z * zoom});
     ++_snapCount;
 }
 

@@ -16,7 +16,7 @@ KeybindManager* KeybindManager::Instance() { return Current().Get(); }
 
 void KeybindManager::Awake() {
     if (Current().Get() && Current().Get() != this) {
-        engine::Destroy(&object());
+        engine::Destroy(&GetObject());
         return;
     }
     Current() = engine::Ref<KeybindManager>(this);

@@ -54,7 +54,7 @@ void MapTileLoader::LoadMapTile(std::int32_t mapId) {
         return;
     }
     _hasCurrent = true;
-    _currentMap = engine::Object::Create(Format("Map_{0}", mapId), &object());
+    _currentMap = engine::Object::Create(Format("Map_{0}", mapId), &GetObject());
 }
 
 }  // namespace QELT::Maps

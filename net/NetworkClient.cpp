@@ -151,12 +151,12 @@ bool NetworkClient::IsChannelReady() const { return _secureChannel && _secureCha
 
 void NetworkClient::Awake() {
     if (NetworkClient* existing = Instance(); existing && existing != this) {
-        engine::Destroy(object());
+        engine::Destroy(GetObject());
         return;
     }
     InstanceRef() = engine::Ref<NetworkClient>(this);
     _isInstance = true;
-    engine::DontDestroyOnLoad(&object());
+    engine::DontDestroyOnLoad(&GetObject());
 
     try {
         PacketFraming::ValidatePlainTypes();

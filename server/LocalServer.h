@@ -82,14 +82,14 @@ public:
     // Closes every connection; stops the thread if RunOnThread started one.
     void Stop();
     bool IsRunning() const;  // thread-safe
-    std::uint16_t Port() const { return port_.load(); }  // thread-safe
+    std::uint16_t Port() const { return _port.load(); }  // thread-safe
 
     // Runs posted tasks and delivers the transport's pending events.
     void Poll();
     // Advances the server clock (Unix milliseconds) and runs its timers: the
     // login queue, logout countdowns and the computer-controlled ships.
     void Tick(std::int64_t nowMs);
-    std::int64_t NowMs() const { return now_; }
+    std::int64_t NowMs() const { return _now; }
 
     // Blocks, polling and ticking on the system clock, until Stop() (from a
     // posted task or another thread) or RequestStop().
@@ -112,10 +112,10 @@ public:
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
     bool IsOnline(std::int32_t playerId) const;
-    const LocalServerConfig& Config() const { return config_; }
-    LocalServerAccounts& Accounts() { return *accounts_; }
-    const LocalServerGuilds& Guilds() const { return *guilds_; }
-    const LocalServerIslandBattle& IslandBattle() const { return *islandBattle_; }
+    const LocalServerConfig& Config() const { return _config; }
+    LocalServerAccounts& Accounts() { return *_accounts; }
+    const LocalServerGuilds& Guilds() const { return *_guilds; }
+    const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
 
     static std::int64_t SystemNowMs();
 
@@ -152,32 +152,32 @@ private:
     ServerConnection* FindPlayer(std::int32_t playerId) const;
     void RunPostedTasks();
 
-    LocalServerConfig config_;
-    LocalServerOptions options_;
-    std::unique_ptr<Network::Crypto::SecureChannelResponder> responder_;
+    LocalServerConfig _config;
+    LocalServerOptions _options;
+    std::unique_ptr<Network::Crypto::SecureChannelResponder> _responder;
 
-    std::shared_ptr<Listener> listener_;
-    std::unique_ptr<engine::transport::IServerManager> transport_;
-    std::vector<std::unique_ptr<ServerConnection>> connections_;
-    std::unique_ptr<LocalServerAccounts> accounts_;
-    std::unique_ptr<ServerOutput> output_;
-    std::unique_ptr<LocalServerWorld> world_;
-    std::unique_ptr<LocalServerCombat> combat_;
-    std::unique_ptr<LocalServerSessions> sessions_;
-    std::unique_ptr<LocalServerGuilds> guilds_;
-    std::unique_ptr<LocalServerIslandBattle> islandBattle_;
-    std::unique_ptr<LocalServerStandings> standings_;
-    std::vector<std::uint8_t> plaintext_;
-    int nextConnectionId_ = 1;
-    std::uint64_t droppedDatagrams_ = 0;
-    std::int64_t now_ = 0;
+    std::shared_ptr<Listener> _listener;
+    std::unique_ptr<engine::transport::IServerManager> _transport;
+    std::vector<std::unique_ptr<ServerConnection>> _connections;
+    std::unique_ptr<LocalServerAccounts> _accounts;
+    std::unique_ptr<ServerOutput> _output;
+    std::unique_ptr<LocalServerWorld> _world;
+    std::unique_ptr<LocalServerCombat> _combat;
+    std::unique_ptr<LocalServerSessions> _sessions;
+    std::unique_ptr<LocalServerGuilds> _guilds;
+    std::unique_ptr<LocalServerIslandBattle> _islandBattle;
+    std::unique_ptr<LocalServerStandings> _standings;
+    std::vector<std::uint8_t> _plaintext;
+    int _nextConnectionId = 1;
+    std::uint64_t _droppedDatagrams = 0;
+    std::int64_t _now = 0;
 
-    std::atomic<std::uint16_t> port_{0};
-    std::atomic<bool> running_{false};
-    std::atomic<bool> stopRequested_{false};
-    std::thread thread_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void(LocalServer&)>> posted_;
+    std::atomic<std::uint16_t> _port{0};
+    std::atomic<bool> _running{false};
+    std::atomic<bool> _stopRequested{false};
+    std::thread _thread;
+    std::mutex _postedMutex;
+    std::vector<std::function<void(LocalServer&)>> _posted;
 };
 
 }  // namespace QELT::Testing

@@ -34,7 +34,7 @@ constexpr std::string_view ReservedNicknames[] = {"admin", "administrator", "mod
 
 }  // namespace
 
-LocalServerAccounts::LocalServerAccounts() { CryptoPrimitives::RandomBytes(pepper_); }
+LocalServerAccounts::LocalServerAccounts() { CryptoPrimitives::RandomBytes(_pepper); }
 
 void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::int64_t nowMs) {
     for (const auto& seed : seeds) {
@@ -48,27 +48,27 @@ void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::
         if (seed.PlayerId == 0) {
             account.PlayerId = assignedId;
         } else {
-            nextPlayerId_ = std::max(nextPlayerId_, seed.PlayerId + 1);
+            _nextPlayerId = std::max(_nextPlayerId, seed.PlayerId + 1);
         }
     }
 }
 
 LocalAccount* LocalServerAccounts::FindByEmail(std::string_view email) {
-    for (auto& account : accounts_) {
+    for (auto& account : _accounts) {
         if (EqualsIgnoreCase(account->Email, email)) return account.get();
     }
     return nullptr;
 }
 
 LocalAccount* LocalServerAccounts::FindById(std::int32_t playerId) {
-    for (auto& account : accounts_) {
+    for (auto& account : _accounts) {
         if (account->PlayerId == playerId) return account.get();
     }
     return nullptr;
 }
 
 LocalAccount* LocalServerAccounts::FindByNickname(std::string_view nickname) {
-    for (auto& account : accounts_) {
+    for (auto& account : _accounts) {
         if (EqualsIgnoreCase(account->Nickname, nickname)) return account.get();
     }
     return nullptr;
@@ -77,7 +77,7 @@ LocalAccount* LocalServerAccounts::FindByNickname(std::string_view nickname) {
 LocalAccount* LocalServerAccounts::FindByDeviceToken(std::string_view token) {
     if (token.empty()) return nullptr;
     const SecretHash hash = Hash("device", token);
-    for (auto& account : accounts_) {
+    for (auto& account : _accounts) {
         for (const auto& stored : account->DeviceTokens) {
             if (SameHash(stored, hash)) return account.get();
         }
@@ -88,14 +88,14 @@ LocalAccount* LocalServerAccounts::FindByDeviceToken(std::string_view token) {
 LocalAccount& LocalServerAccounts::Create(std::string_view email, std::string_view nickname,
                                           std::string_view password, std::int64_t nowMs) {
     auto account = std::make_unique<LocalAccount>();
-    while (FindById(nextPlayerId_) != nullptr) ++nextPlayerId_;
-    account->PlayerId = nextPlayerId_++;
+    while (FindById(_nextPlayerId) != nullptr) ++_nextPlayerId;
+    account->PlayerId = _nextPlayerId++;
     account->Email = std::string(email);
     account->Nickname = std::string(nickname);
     account->RegisteredAtUnixMs = nowMs;
     SetPassword(*account, password);
-    accounts_.push_back(std::move(account));
-    return *accounts_.back();
+    _accounts.push_back(std::move(account));
+    return *_accounts.back();
 }
 
 bool LocalServerAccounts::VerifyPassword(const LocalAccount& account, std::string_view password) const {
@@ -115,7 +115,7 @@ std::string LocalServerAccounts::IssueDeviceToken(LocalAccount& account) {
 bool LocalServerAccounts::RevokeDeviceToken(std::string_view token) {
     if (token.empty()) return false;
     const SecretHash hash = Hash("device", token);
-    for (auto& account : accounts_) {
+    for (auto& account : _accounts) {
         auto& tokens = account->DeviceTokens;
         const auto it = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return SameHash(t, hash); });
         if (it != tokens.end()) {
@@ -187,7 +187,7 @@ SecretHash LocalServerAccounts::Hash(std::string_view purpose, std::string_view 
     std::vector<std::uint8_t> data(purpose.begin(), purpose.end());
     data.push_back(0);
     data.insert(data.end(), secret.begin(), secret.end());
-    const auto digest = CryptoPrimitives::HmacSha256(pepper_, data);
+    const auto digest = CryptoPrimitives::HmacSha256(_pepper, data);
     std::fill(data.begin(), data.end(), std::uint8_t{0});
     return digest;
 }

@@ -58,8 +58,8 @@ public:
     LocalAccount* FindById(std::int32_t playerId);
     LocalAccount* FindByNickname(std::string_view nickname);
     LocalAccount* FindByDeviceToken(std::string_view token);
-    std::size_t Count() const { return accounts_.size(); }
-    const std::vector<std::unique_ptr<LocalAccount>>& All() const { return accounts_; }
+    std::size_t Count() const { return _accounts.size(); }
+    const std::vector<std::unique_ptr<LocalAccount>>& All() const { return _accounts; }
 
     // Creates an account; the caller has validated every field.
     LocalAccount& Create(std::string_view email, std::string_view nickname, std::string_view password,
@@ -88,9 +88,9 @@ private:
     SecretHash Hash(std::string_view purpose, std::string_view secret) const;
 
     // Keys the hashes of this server instance (random per run).
-    std::array<std::uint8_t, 32> pepper_{};
-    std::vector<std::unique_ptr<LocalAccount>> accounts_;
-    std::int32_t nextPlayerId_ = 1;
+    std::array<std::uint8_t, 32> _pepper{};
+    std::vector<std::unique_ptr<LocalAccount>> _accounts;
+    std::int32_t _nextPlayerId = 1;
 };
 
 }  // namespace QELT::Testing

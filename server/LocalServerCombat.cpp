@@ -16,11 +16,11 @@ namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
 using Network::PacketType;
 
-LocalServerCombat::LocalServerCombat(LocalServerWorld& world, ServerOutput& output) : world_(world), output_(output) {}
+LocalServerCombat::LocalServerCombat(LocalServerWorld& world, ServerOutput& output) : _world(world), _output(output) {}
 
 template <class Type, class Record>
 void LocalServerCombat::ToAll(Type type, const Record& record) {
-    for (ServerConnection* player : world_.PlayersOnMap(0, nullptr)) output_.Send(*player, type, record);
+    for (ServerConnection* player : _world.PlayersOnMap(0, nullptr)) _output.Send(*player, type, record);
 }
 
 bool LocalServerCombat::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
@@ -39,16 +39,16 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
     Packets::AttackCommand command;
     command.Deserialize(body);
     if (!connection.InWorld) return;
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     const std::int32_t own = connection.PlayerId();
     // Only the sender's own ship attacks; everything else is refused.
-    LocalServerWorld::Npc* npc = world_.FindNpc(command.TargetId);
+    LocalServerWorld::Npc* npc = _world.FindNpc(command.TargetId);
     float x = 0.0f, y = 0.0f, nx = 0.0f, ny = 0.0f;
     connection.Ship.PositionAt(now, x, y);
     if (npc) npc->Motion.PositionAt(now, nx, ny);
     const bool inRange = npc && std::hypot(nx - x, ny - y) <= AttackRange;
     if (command.AttackerId != own || !npc || npc->Sunk() || !inRange || now < connection.NextAttackAtMs) {
-        output_.Send(connection, PacketType::AttackRejected, Packets::AttackRejected{own});
+        _output.Send(connection, PacketType::AttackRejected, Packets::AttackRejected{own});
         return;
     }
     connection.NextAttackAtMs = now + ReloadMs;
@@ -59,7 +59,7 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
     if (!npc->Sunk()) return;
     ToAll(PacketType::KillEvent, Packets::KillEvent{own, npc->Id, false, stamp});
     npc->Motion = ShipMotion::At(nx, ny, now);
-    respawns_.push_back({npc->Id, now + NpcRespawnMs});
+    _respawns.push_back({npc->Id, now + NpcRespawnMs});
     engine::Log::Info("[LocalServer] Player " + std::to_string(own) + " sank " + npc->Name);
 }
 
@@ -67,7 +67,7 @@ void LocalServerCombat::HandleSpeedBoost(ServerConnection& connection, ByteReade
     Packets::SpeedBoostCommand command;
     command.Deserialize(body);
     if (!connection.InWorld || command.PlayerId != connection.PlayerId()) return;
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     // During the cooldown the multiplier is confirmed but no boost starts.
     const bool ready = now >= connection.BoostReadyAtMs;
     if (ready) connection.BoostReadyAtMs = now + BoostCooldownMs;
@@ -80,7 +80,7 @@ void LocalServerCombat::HandleRegenToggle(ServerConnection& connection, ByteRead
     command.Deserialize(body);
     if (!connection.InWorld) return;
     connection.RegenOn = command.Enabled;
-    output_.Send(connection, PacketType::RegenStateUpdate, Packets::RegenStateUpdate{command.Enabled});
+    _output.Send(connection, PacketType::RegenStateUpdate, Packets::RegenStateUpdate{command.Enabled});
 }
 
 void LocalServerCombat::HandleHeal(ServerConnection& connection) {
@@ -93,13 +93,13 @@ void LocalServerCombat::HandleHeal(ServerConnection& connection) {
 void LocalServerCombat::HandleSlowField(ServerConnection& connection, ByteReader& body) {
     Packets::SlowFieldCommand command;
     command.Deserialize(body);
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     if (!connection.InWorld || command.PlayerId != connection.PlayerId() || now < connection.SlowFieldReadyAtMs) return;
     connection.SlowFieldReadyAtMs = now + SlowFieldCooldownMs;
     float x = 0.0f, y = 0.0f;
     connection.Ship.PositionAt(now, x, y);
-    const Zone zone{nextZoneId_++, now + SlowFieldMs};
-    zones_.push_back(zone);
+    const Zone zone{_nextZoneId++, now + SlowFieldMs};
+    _zones.push_back(zone);
     ToAll(PacketType::AoeZoneCreated, Packets::AoeZoneCreated{zone.Id, connection.PlayerId(), x, y, SlowFieldRadius,
                                                               zone.ExpiresAtMs, 0.5f, SlowFieldMs, 0, false});
 }
@@ -108,7 +108,7 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
     Packets::NearestPortTeleportRequest request;
     request.Deserialize(body);
     if (!connection.InWorld) return;
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     Packets::NearestPortTeleportUpdate update;
     update.TargetMapId = PortMapId;
     if (request.Cancel) {
@@ -116,9 +116,9 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
         connection.PortChannelEndsAtMs.reset();
         update.State = Packets::NearestPortState::Cancelled;
         update.Reason = Packets::NearestPortReason::Interrupted;
-        output_.Send(connection, PacketType::NearestPortTeleportUpdate, update);
-        for (ServerConnection* other : world_.PlayersOnMap(0, &connection)) {
-            output_.Send(*other, PacketType::NearestPortChannelState,
+        _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+        for (ServerConnection* other : _world.PlayersOnMap(0, &connection)) {
+            _output.Send(*other, PacketType::NearestPortChannelState,
                          Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::None, 0});
         }
         return;
@@ -126,15 +126,15 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
     if (connection.PortChannelEndsAtMs || connection.PortDepartEndsAtMs) {
         update.State = Packets::NearestPortState::Rejected;
         update.Reason = Packets::NearestPortReason::Interrupted;
-        output_.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+        _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
         return;
     }
     connection.PortChannelEndsAtMs = now + PortChannelMs;
     update.State = Packets::NearestPortState::Started;
     update.EndsAtMs = *connection.PortChannelEndsAtMs;
-    output_.Send(connection, PacketType::NearestPortTeleportUpdate, update);
-    for (ServerConnection* other : world_.PlayersOnMap(0, &connection)) {
-        output_.Send(*other, PacketType::NearestPortChannelState,
+    _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+    for (ServerConnection* other : _world.PlayersOnMap(0, &connection)) {
+        _output.Send(*other, PacketType::NearestPortChannelState,
                      Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::Channeling,
                                                       static_cast<std::int32_t>(PortChannelMs)});
     }
@@ -147,9 +147,9 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
         connection.PortChannelEndsAtMs.reset();
         connection.PortDepartEndsAtMs = now + PortDepartMs;
         update.State = Packets::NearestPortState::Departing;
-        output_.Send(connection, PacketType::NearestPortTeleportUpdate, update);
-        for (ServerConnection* other : world_.PlayersOnMap(0, &connection)) {
-            output_.Send(*other, PacketType::NearestPortChannelState,
+        _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+        for (ServerConnection* other : _world.PlayersOnMap(0, &connection)) {
+            _output.Send(*other, PacketType::NearestPortChannelState,
                          Packets::NearestPortChannelState{connection.PlayerId(),
                                                           Packets::NearestPortChannelPhase::Departing, 0});
         }
@@ -157,16 +157,16 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
         connection.PortDepartEndsAtMs.reset();
         connection.Ship = ShipMotion::At(0.0f, 0.0f, now);
         update.State = Packets::NearestPortState::Completed;
-        output_.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+        _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
     }
 }
 
 void LocalServerCombat::Tick() {
-    const std::int64_t now = output_.NowMs();
-    for (auto it = respawns_.begin(); it != respawns_.end();) {
-        LocalServerWorld::Npc* npc = world_.FindNpc(it->NpcId);
+    const std::int64_t now = _output.NowMs();
+    for (auto it = _respawns.begin(); it != _respawns.end();) {
+        LocalServerWorld::Npc* npc = _world.FindNpc(it->NpcId);
         if (now < it->AtMs || !npc) {
-            it = npc ? std::next(it) : respawns_.erase(it);
+            it = npc ? std::next(it) : _respawns.erase(it);
             continue;
         }
         npc->Hp = LocalServerWorld::NpcMaxHp;
@@ -174,18 +174,18 @@ void LocalServerCombat::Tick() {
         npc->TowardsB = true;
         ToAll(PacketType::RespawnEvent, Packets::RespawnEvent{npc->Id, npc->AX, npc->AY, npc->Hp, npc->Hp, 0,
                                                               static_cast<std::uint32_t>(now & 0xFFFFFFFF)});
-        world_.BroadcastNpcEntry(*npc);
-        it = respawns_.erase(it);
+        _world.BroadcastNpcEntry(*npc);
+        it = _respawns.erase(it);
     }
-    for (auto it = zones_.begin(); it != zones_.end();) {
+    for (auto it = _zones.begin(); it != _zones.end();) {
         if (now < it->ExpiresAtMs) {
             ++it;
             continue;
         }
         ToAll(PacketType::AoeZoneExpired, Packets::AoeZoneExpired{it->Id});
-        it = zones_.erase(it);
+        it = _zones.erase(it);
     }
-    for (const auto& connection : output_.Connections()) {
+    for (const auto& connection : _output.Connections()) {
         if (connection->InWorld) TickPortTeleport(*connection, now);
     }
 }

@@ -56,11 +56,11 @@ private:
         std::int64_t AtMs = 0;
     };
 
-    LocalServerWorld& world_;
-    ServerOutput& output_;
-    std::vector<Zone> zones_;
-    std::vector<PendingRespawn> respawns_;
-    std::int32_t nextZoneId_ = 1;
+    LocalServerWorld& _world;
+    ServerOutput& _output;
+    std::vector<Zone> _zones;
+    std::vector<PendingRespawn> _respawns;
+    std::int32_t _nextZoneId = 1;
 };
 
 }  // namespace QELT::Testing

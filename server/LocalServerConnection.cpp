@@ -13,13 +13,13 @@ std::int32_t ServerConnection::PlayerId() const { return Account != nullptr ? Ac
 
 void ServerOutput::SealAndSend(ServerConnection& connection, transport::DeliveryMethod method) {
     if (!connection.Session || connection.State != ServerConnection::Phase::Secure) return;
-    const std::size_t sealedSize = SessionCrypto::SealedSize(writer_.Size());
-    if (sealBuffer_.size() < sealedSize) sealBuffer_.resize(sealedSize);
+    const std::size_t sealedSize = SessionCrypto::SealedSize(_writer.Size());
+    if (_sealBuffer.size() < sealedSize) _sealBuffer.resize(sealedSize);
     const std::uint8_t stream = method == transport::DeliveryMethod::ReliableOrdered
                                     ? SecureEnvelope::StreamReliable
                                     : SecureEnvelope::StreamUnreliable;
-    const std::size_t length = connection.Session->Seal(stream, writer_.Data(), sealBuffer_);
-    connection.Peer->Send(std::span<const std::uint8_t>(sealBuffer_.data(), length), method);
+    const std::size_t length = connection.Session->Seal(stream, _writer.Data(), _sealBuffer);
+    connection.Peer->Send(std::span<const std::uint8_t>(_sealBuffer.data(), length), method);
 }
 
 void ServerOutput::Kick(ServerConnection& connection, KickReason reason) {

@@ -94,26 +94,26 @@ struct ServerConnection {
 class ServerOutput {
 public:
     ServerOutput(const std::vector<std::unique_ptr<ServerConnection>>& connections, const std::int64_t& now)
-        : connections_(connections), now_(now) {}
+        : _connections(connections), _now(now) {}
 
-    std::int64_t NowMs() const { return now_; }
-    const std::vector<std::unique_ptr<ServerConnection>>& Connections() const { return connections_; }
+    std::int64_t NowMs() const { return _now; }
+    const std::vector<std::unique_ptr<ServerConnection>>& Connections() const { return _connections; }
 
     // Sends one record (its u16 packet type, then its body) sealed on the
     // stream that matches the delivery.
     template <class Type, class Record>
     void Send(ServerConnection& connection, Type type, const Record& record,
               engine::transport::DeliveryMethod method = engine::transport::DeliveryMethod::ReliableOrdered) {
-        writer_.Reset();
-        writer_.WriteU16(static_cast<std::uint16_t>(type));
-        record.Serialize(writer_);
+        _writer.Reset();
+        _writer.WriteU16(static_cast<std::uint16_t>(type));
+        record.Serialize(_writer);
         SealAndSend(connection, method);
     }
     // A record with no body.
     template <class Type>
     void SendEmpty(ServerConnection& connection, Type type) {
-        writer_.Reset();
-        writer_.WriteU16(static_cast<std::uint16_t>(type));
+        _writer.Reset();
+        _writer.WriteU16(static_cast<std::uint16_t>(type));
         SealAndSend(connection, engine::transport::DeliveryMethod::ReliableOrdered);
     }
 
@@ -123,10 +123,10 @@ public:
 private:
     void SealAndSend(ServerConnection& connection, engine::transport::DeliveryMethod method);
 
-    const std::vector<std::unique_ptr<ServerConnection>>& connections_;
-    const std::int64_t& now_;
-    engine::transport::ByteWriter writer_;
-    std::vector<std::uint8_t> sealBuffer_;
+    const std::vector<std::unique_ptr<ServerConnection>>& _connections;
+    const std::int64_t& _now;
+    engine::transport::ByteWriter _writer;
+    std::vector<std::uint8_t> _sealBuffer;
 };
 
 }  // namespace QELT::Testing

@@ -26,7 +26,7 @@ std::uint16_t Number(PacketType type) { return static_cast<std::uint16_t>(type);
 }  // namespace
 
 LocalServerGuilds::LocalServerGuilds(LocalServerAccounts& accounts, ServerOutput& output)
-    : accounts_(accounts), output_(output) {}
+    : _accounts(accounts), _output(output) {}
 
 bool LocalServerGuilds::IsValidTag(std::string_view tag) {
     if (tag.size() < MinTagLength || tag.size() > MaxTagLength) return false;
@@ -63,14 +63,14 @@ bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type,
 }
 
 const LocalServerGuilds::Guild* LocalServerGuilds::GuildOf(std::int32_t playerId) const {
-    const LocalAccount* account = accounts_.FindById(playerId);
+    const LocalAccount* account = _accounts.FindById(playerId);
     if (!account || account->GuildId == 0) return nullptr;
-    const auto it = guilds_.find(account->GuildId);
-    return it == guilds_.end() ? nullptr : &it->second;
+    const auto it = _guilds.find(account->GuildId);
+    return it == _guilds.end() ? nullptr : &it->second;
 }
 
 GuildRole LocalServerGuilds::RoleOf(std::int32_t playerId) const {
-    const LocalAccount* account = accounts_.FindById(playerId);
+    const LocalAccount* account = _accounts.FindById(playerId);
     return account ? static_cast<GuildRole>(account->GuildRole) : GuildRole::None;
 }
 
@@ -85,7 +85,7 @@ void LocalServerGuilds::HandleFactionJoin(ServerConnection& connection, engine::
     else if (account.FactionId == request.FactionId) result.ReasonCode = Reason::SameFactionAlready;
     result.Success = result.ReasonCode == Reason::Ok;
     if (result.Success) account.FactionId = request.FactionId;
-    output_.Send(connection, PacketType::FactionChangeResult, result);
+    _output.Send(connection, PacketType::FactionChangeResult, result);
     if (result.Success) BroadcastFactionGuild(account);
 }
 
@@ -97,14 +97,14 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     if (account.FactionId == 0) result.ReasonCode = Reason::NoFaction;
     else if (account.GuildId != 0) result.ReasonCode = Reason::AlreadyInGuild;
     else if (!IsValidTag(request.Tag)) result.ReasonCode = Reason::TagInvalid;
-    else if (std::any_of(guilds_.begin(), guilds_.end(), [&](const auto& g) { return SameTag(g.second.Tag, request.Tag); }))
+    else if (std::any_of(_guilds.begin(), _guilds.end(), [&](const auto& g) { return SameTag(g.second.Tag, request.Tag); }))
         result.ReasonCode = Reason::TagTaken;
     if (result.ReasonCode != Reason::Ok) {
-        output_.Send(connection, PacketType::GuildCreateResult, result);
+        _output.Send(connection, PacketType::GuildCreateResult, result);
         return;
     }
-    Guild& guild = guilds_[nextGuildId_];
-    guild.Id = nextGuildId_++;
+    Guild& guild = _guilds[_nextGuildId];
+    guild.Id = _nextGuildId++;
     guild.Tag = request.Tag;
     guild.FactionId = account.FactionId;
     guild.CaptainId = account.PlayerId;
@@ -112,26 +112,26 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     account.GuildId = guild.Id;
     account.GuildTag = guild.Tag;
     account.GuildRole = static_cast<std::uint8_t>(GuildRole::Captain);
-    std::erase_if(invites_, [&](const Invite& i) { return i.PlayerId == account.PlayerId; });
+    std::erase_if(_invites, [&](const Invite& i) { return i.PlayerId == account.PlayerId; });
 
     result.Success = true;
     result.GuildId = guild.Id;
     result.Tag = guild.Tag;
-    output_.Send(connection, PacketType::GuildCreateResult, result);
+    _output.Send(connection, PacketType::GuildCreateResult, result);
     PushRoster(guild);
     BroadcastFactionGuild(account);
 }
 
 LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inviter, const LocalAccount* target) const {
-    const auto guild = guilds_.find(inviter.GuildId);
-    if (guild == guilds_.end()) return Reason::NoPermission;
+    const auto guild = _guilds.find(inviter.GuildId);
+    if (guild == _guilds.end()) return Reason::NoPermission;
     if (inviter.GuildRole < static_cast<std::uint8_t>(GuildRole::Lieutenant)) return Reason::NoPermission;
     if (!target) return Reason::NotFound;
     if (target->PlayerId == inviter.PlayerId) return Reason::CannotTargetSelf;
     if (target->GuildId != 0) return Reason::TargetAlreadyInGuild;
     if (target->FactionId != guild->second.FactionId) return Reason::NotSameFaction;
     if (guild->second.Members.size() >= MaxMembers) return Reason::GuildFull;
-    const bool invited = std::any_of(invites_.begin(), invites_.end(), [&](const Invite& i) {
+    const bool invited = std::any_of(_invites.begin(), _invites.end(), [&](const Invite& i) {
         return i.GuildId == inviter.GuildId && i.PlayerId == target->PlayerId;
     });
     return invited ? Reason::AlreadyInvited : Reason::Ok;
@@ -141,10 +141,10 @@ void LocalServerGuilds::HandleInvite(ServerConnection& connection, engine::trans
     GuildInviteRequest request;
     request.Deserialize(body);
     const LocalAccount& inviter = *connection.Account;
-    LocalAccount* target = accounts_.FindById(request.TargetPlayerId);
+    LocalAccount* target = _accounts.FindById(request.TargetPlayerId);
     const Reason reason = CheckInvite(inviter, target);
     if (reason == Reason::Ok) {
-        invites_.push_back({inviter.GuildId, target->PlayerId, inviter.Nickname, output_.NowMs() + InviteLifetimeMs});
+        _invites.push_back({inviter.GuildId, target->PlayerId, inviter.Nickname, _output.NowMs() + InviteLifetimeMs});
         if (ServerConnection* invited = Online(target->PlayerId)) SendInviteList(*invited);
     }
     SendActionResult(connection, Number(PacketType::GuildInviteRequest), reason);
@@ -162,23 +162,23 @@ void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engin
     GuildInviteResponse response;
     response.Deserialize(body);
     LocalAccount& player = *connection.Account;
-    const auto invite = std::find_if(invites_.begin(), invites_.end(), [&](const Invite& i) {
+    const auto invite = std::find_if(_invites.begin(), _invites.end(), [&](const Invite& i) {
         return i.GuildId == response.GuildId && i.PlayerId == player.PlayerId;
     });
     Reason reason = Reason::Ok;
-    if (invite == invites_.end()) {
+    if (invite == _invites.end()) {
         reason = Reason::InviteExpired;
     } else {
-        invites_.erase(invite);
-        const auto guild = guilds_.find(response.GuildId);
-        Guild* target = guild == guilds_.end() ? nullptr : &guild->second;
+        _invites.erase(invite);
+        const auto guild = _guilds.find(response.GuildId);
+        Guild* target = guild == _guilds.end() ? nullptr : &guild->second;
         if (response.Accept) reason = CheckJoin(player, target);
         if (response.Accept && reason == Reason::Ok) {
             target->Members.push_back(player.PlayerId);
             player.GuildId = target->Id;
             player.GuildTag = target->Tag;
             player.GuildRole = static_cast<std::uint8_t>(GuildRole::Sailor);
-            std::erase_if(invites_, [&](const Invite& i) { return i.PlayerId == player.PlayerId; });
+            std::erase_if(_invites, [&](const Invite& i) { return i.PlayerId == player.PlayerId; });
         }
     }
     SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
@@ -191,9 +191,9 @@ void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engin
 
 void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     LocalAccount& player = *connection.Account;
-    const auto it = guilds_.find(player.GuildId);
+    const auto it = _guilds.find(player.GuildId);
     Reason reason = Reason::Ok;
-    if (it == guilds_.end()) reason = Reason::NotFound;
+    if (it == _guilds.end()) reason = Reason::NotFound;
     else if (it->second.CaptainId == player.PlayerId && it->second.Members.size() > 1)
         reason = Reason::CannotLeaveAsCaptain;
     if (reason != Reason::Ok) {
@@ -208,8 +208,8 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
     BroadcastFactionGuild(player);
     if (guild.Members.empty()) {
-        std::erase_if(invites_, [&](const Invite& i) { return i.GuildId == guild.Id; });
-        guilds_.erase(it);
+        std::erase_if(_invites, [&](const Invite& i) { return i.GuildId == guild.Id; });
+        _guilds.erase(it);
         return;
     }
     PushRoster(guild);
@@ -218,11 +218,11 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
 void LocalServerGuilds::HandleMemberList(ServerConnection& connection, engine::transport::ByteReader& body) {
     GuildMemberListRequest request;
     request.Deserialize(body);
-    const auto it = guilds_.find(request.GuildId);
+    const auto it = _guilds.find(request.GuildId);
     GuildMemberListResponse reply;
     reply.GuildId = request.GuildId;
-    if (it != guilds_.end()) reply = Roster(it->second);
-    output_.Send(connection, PacketType::GuildMemberListResponse, reply);
+    if (it != _guilds.end()) reply = Roster(it->second);
+    _output.Send(connection, PacketType::GuildMemberListResponse, reply);
 }
 
 void LocalServerGuilds::HandleInviteList(ServerConnection& connection) { SendInviteList(connection); }
@@ -232,7 +232,7 @@ void LocalServerGuilds::SendActionResult(ServerConnection& connection, std::uint
     result.Action = action;
     result.Success = reason == Reason::Ok;
     result.ReasonCode = reason;
-    output_.Send(connection, PacketType::GuildActionResult, result);
+    _output.Send(connection, PacketType::GuildActionResult, result);
 }
 
 GuildMemberListResponse LocalServerGuilds::Roster(const Guild& guild) const {
@@ -241,7 +241,7 @@ GuildMemberListResponse LocalServerGuilds::Roster(const Guild& guild) const {
     roster.Tag = guild.Tag;
     roster.FactionId = guild.FactionId;
     for (std::int32_t id : guild.Members) {
-        const LocalAccount* account = accounts_.FindById(id);
+        const LocalAccount* account = _accounts.FindById(id);
         if (!account) continue;
         roster.Members.push_back({id, account->Nickname, static_cast<GuildRole>(account->GuildRole),
                                   Online(id) != nullptr, 0});
@@ -254,55 +254,55 @@ void LocalServerGuilds::PushRoster(const Guild& guild, const std::vector<std::in
     std::vector<std::int32_t> to = guild.Members;
     to.insert(to.end(), alsoTo.begin(), alsoTo.end());
     for (std::int32_t id : to)
-        if (ServerConnection* member = Online(id)) output_.Send(*member, PacketType::GuildRosterUpdate, roster);
+        if (ServerConnection* member = Online(id)) _output.Send(*member, PacketType::GuildRosterUpdate, roster);
 }
 
 void LocalServerGuilds::SendInviteList(ServerConnection& connection) {
     GuildInviteListResponse list;
-    for (const Invite& invite : invites_) {
+    for (const Invite& invite : _invites) {
         if (invite.PlayerId != connection.PlayerId()) continue;
-        const auto guild = guilds_.find(invite.GuildId);
-        if (guild == guilds_.end()) continue;
+        const auto guild = _guilds.find(invite.GuildId);
+        if (guild == _guilds.end()) continue;
         list.Invites.push_back({invite.GuildId, guild->second.Tag, invite.InviterName, invite.ExpiresAtMs});
     }
-    output_.Send(connection, PacketType::GuildInviteListResponse, list);
+    _output.Send(connection, PacketType::GuildInviteListResponse, list);
 }
 
 ServerConnection* LocalServerGuilds::Online(std::int32_t playerId) const {
-    for (const auto& connection : output_.Connections())
+    for (const auto& connection : _output.Connections())
         if (connection->IsLoggedIn() && connection->PlayerId() == playerId) return connection.get();
     return nullptr;
 }
 
 void LocalServerGuilds::SyncPresence() {
     std::set<std::int32_t> now;
-    for (const auto& connection : output_.Connections())
+    for (const auto& connection : _output.Connections())
         if (connection->IsLoggedIn()) now.insert(connection->PlayerId());
-    if (now == online_) return;
+    if (now == _online) return;
     const auto tell = [this](std::int32_t playerId, bool online) {
         const Guild* guild = GuildOf(playerId);
         if (!guild) return;
         const GuildMemberPresence presence{guild->Id, playerId, online};
         for (std::int32_t member : guild->Members)
             if (member != playerId)
-                if (ServerConnection* to = Online(member)) output_.Send(*to, PacketType::GuildMemberPresence, presence);
+                if (ServerConnection* to = Online(member)) _output.Send(*to, PacketType::GuildMemberPresence, presence);
     };
     for (std::int32_t id : now)
-        if (!online_.contains(id)) tell(id, true);
-    for (std::int32_t id : online_)
+        if (!_online.contains(id)) tell(id, true);
+    for (std::int32_t id : _online)
         if (!now.contains(id)) tell(id, false);
-    online_ = std::move(now);
+    _online = std::move(now);
 }
 
 void LocalServerGuilds::BroadcastFactionGuild(const LocalAccount& account) {
     const FactionGuildUpdate update{account.PlayerId, account.FactionId, account.GuildTag};
-    for (const auto& connection : output_.Connections())
-        if (connection->IsLoggedIn()) output_.Send(*connection, PacketType::FactionGuildUpdate, update);
+    for (const auto& connection : _output.Connections())
+        if (connection->IsLoggedIn()) _output.Send(*connection, PacketType::FactionGuildUpdate, update);
 }
 
 void LocalServerGuilds::DropExpiredInvites() {
-    const std::int64_t now = output_.NowMs();
-    std::erase_if(invites_, [now](const Invite& i) { return i.ExpiresAtMs <= now; });
+    const std::int64_t now = _output.NowMs();
+    std::erase_if(_invites, [now](const Invite& i) { return i.ExpiresAtMs <= now; });
 }
 
 }  // namespace QELT::Testing

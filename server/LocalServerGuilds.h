@@ -79,12 +79,12 @@ private:
     // A player's faction or tag changed: every online player hears of it.
     void BroadcastFactionGuild(const LocalAccount& account);
 
-    LocalServerAccounts& accounts_;
-    ServerOutput& output_;
-    std::map<std::int32_t, Guild> guilds_;
-    std::vector<Invite> invites_;
-    std::int32_t nextGuildId_ = 1;
-    std::set<std::int32_t> online_;  // as last told to the guilds
+    LocalServerAccounts& _accounts;
+    ServerOutput& _output;
+    std::map<std::int32_t, Guild> _guilds;
+    std::vector<Invite> _invites;
+    std::int32_t _nextGuildId = 1;
+    std::set<std::int32_t> _online;  // as last told to the guilds
 };
 
 }  // namespace QELT::Testing

@@ -32,8 +32,8 @@ std::string PlayerText(std::int32_t id) { return "player " + std::to_string(id);
 
 LocalServerIslandBattle::LocalServerIslandBattle(const LocalServerConfig& config, LocalServerWorld& world,
                                                  ServerOutput& output)
-    : config_(config), world_(world), output_(output) {
-    bastionHp_.fill(BastionMaxHp);
+    : _config(config), _world(world), _output(output) {
+    _bastionHp.fill(BastionMaxHp);
 }
 
 bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
@@ -47,10 +47,10 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
         case PacketType::IslandBattleLastResultRequest: HandleLastResult(connection, body); return true;
         case PacketType::IslandBattleHistoryRequest: {
             if (!connection.InWorld) return true;
-            const auto it = history_.find(connection.PlayerId());
+            const auto it = _history.find(connection.PlayerId());
             Packets::IslandBattleHistoryResponse response;
-            if (it != history_.end()) response.Entries = it->second;
-            output_.Send(connection, PacketType::IslandBattleHistoryResponse, response);
+            if (it != _history.end()) response.Entries = it->second;
+            _output.Send(connection, PacketType::IslandBattleHistoryResponse, response);
             return true;
         }
         case PacketType::IbChallengeListRequest: {
@@ -58,9 +58,9 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             Packets::IbChallengeListResponse response;
             response.Rules.SlotStepMinutes = 30;
             response.Rules.MinEligibleMembers = TeamSize;
-            response.Rules.DurationMs = config_.IslandBattleDurationMs;
-            response.Rules.Maps = {{config_.IslandBattleMapId, TeamSize}};
-            output_.Send(connection, PacketType::IbChallengeListResponse, response);
+            response.Rules.DurationMs = _config.IslandBattleDurationMs;
+            response.Rules.Maps = {{_config.IslandBattleMapId, TeamSize}};
+            _output.Send(connection, PacketType::IbChallengeListResponse, response);
             return true;
         }
         // No guilds here, so there is nobody to challenge.
@@ -68,7 +68,7 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             Packets::IbChallengeCreateRequest request;
             request.Deserialize(body);
             if (!connection.InWorld) return true;
-            output_.Send(connection, PacketType::IbChallengeResult,
+            _output.Send(connection, PacketType::IbChallengeResult,
                          Packets::IbChallengeResult{static_cast<std::uint8_t>(Packets::IbChallengeAction::Create),
                                                     static_cast<std::uint8_t>(Reason::ChallengeTargetNotFound)});
             return true;
@@ -79,7 +79,7 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             if (!connection.InWorld) return true;
             const auto action =
                 request.Accept ? Packets::IbChallengeAction::Accept : Packets::IbChallengeAction::Decline;
-            output_.Send(connection, PacketType::IbChallengeResult,
+            _output.Send(connection, PacketType::IbChallengeResult,
                          Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
                                                     static_cast<std::uint8_t>(Reason::ChallengeGone)});
             return true;
@@ -90,7 +90,7 @@ bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t
             if (!connection.InWorld) return true;
             const auto action =
                 request.IsEvent ? Packets::IbChallengeAction::CancelBattle : Packets::IbChallengeAction::Withdraw;
-            output_.Send(connection, PacketType::IbChallengeResult,
+            _output.Send(connection, PacketType::IbChallengeResult,
                          Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
                                                     static_cast<std::uint8_t>(Reason::ChallengeGone)});
             return true;
@@ -105,25 +105,25 @@ void LocalServerIslandBattle::HandleState(ServerConnection& connection, ByteRead
     Packets::IslandBattleStateRequest request;
     request.Deserialize(body);
     if (!connection.InWorld) return;
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     const Participant* self = Find(connection.PlayerId());
     Packets::IslandBattleEventEntry entry;
-    entry.EventId = eventId_;
-    entry.MapId = config_.IslandBattleMapId;
+    entry.EventId = _eventId;
+    entry.MapId = _config.IslandBattleMapId;
     entry.TeamSize = TeamSize;
-    entry.StartUnixMs = phase_ == Phase::Open ? now : combatStartsAtMs_;
-    entry.Registered = registered_;
-    entry.IsAttacker = registered_;
+    entry.StartUnixMs = _phase == Phase::Open ? now : _combatStartsAtMs;
+    entry.Registered = _registered;
+    entry.IsAttacker = _registered;
     entry.MySignupSide = self ? static_cast<std::uint8_t>(self->Side + 1) : 0;
-    entry.CanSignupAttack = phase_ == Phase::Open && !self;
+    entry.CanSignupAttack = _phase == Phase::Open && !self;
     entry.CanSignupDefend = entry.CanSignupAttack;
-    entry.RegistrationOpen = phase_ == Phase::Open;
-    entry.SignupOpen = phase_ == Phase::Open || phase_ == Phase::Freeze || phase_ == Phase::Fighting;
-    entry.MatchLive = phase_ == Phase::Freeze || phase_ == Phase::Fighting;
+    entry.RegistrationOpen = _phase == Phase::Open;
+    entry.SignupOpen = _phase == Phase::Open || _phase == Phase::Freeze || _phase == Phase::Fighting;
+    entry.MatchLive = _phase == Phase::Freeze || _phase == Phase::Fighting;
     Packets::IslandBattleStateResponse response;
     response.Events = {entry};
     response.Rules = {1, 600000, 300000, 60, 40, 40};
-    output_.Send(connection, PacketType::IslandBattleStateResponse, response);
+    _output.Send(connection, PacketType::IslandBattleStateResponse, response);
 }
 
 void LocalServerIslandBattle::HandleRegister(ServerConnection& connection, ByteReader& body) {
@@ -131,13 +131,13 @@ void LocalServerIslandBattle::HandleRegister(ServerConnection& connection, ByteR
     request.Deserialize(body);
     if (!connection.InWorld) return;
     Reason reason = Reason::Ok;
-    if (request.EventId != eventId_) reason = Reason::InvalidEvent;
-    else if (phase_ != Phase::Open) reason = Reason::DeadlinePassed;
-    if (reason == Reason::Ok) registered_ = request.Register;
-    output_.Send(connection, PacketType::IslandBattleRegisterResult,
+    if (request.EventId != _eventId) reason = Reason::InvalidEvent;
+    else if (_phase != Phase::Open) reason = Reason::DeadlinePassed;
+    if (reason == Reason::Ok) _registered = request.Register;
+    _output.Send(connection, PacketType::IslandBattleRegisterResult,
                  Packets::IslandBattleRegisterResult{reason == Reason::Ok, request.Register,
                                                      static_cast<std::uint8_t>(reason)});
-    if (reason == Reason::Ok) output_.SendEmpty(connection, PacketType::IslandBattleStateStale);
+    if (reason == Reason::Ok) _output.SendEmpty(connection, PacketType::IslandBattleStateStale);
 }
 
 void LocalServerIslandBattle::HandleSignup(ServerConnection& connection, ByteReader& body) {
@@ -147,28 +147,28 @@ void LocalServerIslandBattle::HandleSignup(ServerConnection& connection, ByteRea
     const std::int32_t id = connection.PlayerId();
     Participant* self = Find(id);
     Reason reason = Reason::Ok;
-    if (request.EventId != eventId_) reason = Reason::InvalidEvent;
+    if (request.EventId != _eventId) reason = Reason::InvalidEvent;
     else if (request.Side > 1) reason = Reason::InvalidAction;
-    else if (phase_ == Phase::Finale || phase_ == Phase::Results) reason = Reason::SignupClosed;
+    else if (_phase == Phase::Finale || _phase == Phase::Results) reason = Reason::SignupClosed;
     else if (self && self->InBattle) reason = Reason::InRosterCantSwitch;
     if (reason == Reason::Ok) {
         if (request.Register) {
-            Participant& p = participants_[id];
+            Participant& p = _participants[id];
             p.PlayerId = id;
             p.Side = request.Side;
         } else {
-            participants_.erase(id);
+            _participants.erase(id);
         }
     }
-    output_.Send(connection, PacketType::IslandBattleSignupResult,
+    _output.Send(connection, PacketType::IslandBattleSignupResult,
                  Packets::IslandBattleSignupResult{reason == Reason::Ok, request.Register,
                                                    static_cast<std::uint8_t>(reason)});
     if (reason != Reason::Ok) return;
-    output_.SendEmpty(connection, PacketType::IslandBattleStateStale);
+    _output.SendEmpty(connection, PacketType::IslandBattleStateStale);
     if (request.Register) {
         SendPanel(connection, IbPanelMode::CanEnter, request.Side);
         engine::Log::Info("[LocalServer] " + PlayerText(id) + " signed up for island battle " +
-                          std::to_string(eventId_) + " on side " + std::to_string(request.Side));
+                          std::to_string(_eventId) + " on side " + std::to_string(request.Side));
     } else {
         SendPanel(connection, IbPanelMode::Hidden, NoSide);
     }
@@ -182,15 +182,15 @@ void LocalServerIslandBattle::HandleRosterRequest(ServerConnection& connection, 
     response.EventId = request.EventId;
     response.Side = request.Side;
     response.TeamSize = TeamSize;
-    if (request.EventId != eventId_ || request.Side > 1) {
+    if (request.EventId != _eventId || request.Side > 1) {
         response.ReasonCode = static_cast<std::uint8_t>(Reason::NotFound);
         response.EditMode = static_cast<std::uint8_t>(Packets::RosterEditMode::Closed);
-        output_.Send(connection, PacketType::IslandBattleRosterResponse, response);
+        _output.Send(connection, PacketType::IslandBattleRosterResponse, response);
         return;
     }
     response.Ok = true;
     std::int16_t priority = 0;
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         if (p.Side != request.Side) continue;
         Packets::IbRosterMember member;
         member.PlayerId = id;
@@ -201,9 +201,9 @@ void LocalServerIslandBattle::HandleRosterRequest(ServerConnection& connection, 
         member.LevelPoints = static_cast<std::int32_t>(p.KillPoints + p.BastionPoints);
         response.Roster.push_back(std::move(member));
     }
-    response.EditMode = static_cast<std::uint8_t>(phase_ == Phase::Open ? Packets::RosterEditMode::Full
+    response.EditMode = static_cast<std::uint8_t>(_phase == Phase::Open ? Packets::RosterEditMode::Full
                                                                          : Packets::RosterEditMode::SwapOnly);
-    output_.Send(connection, PacketType::IslandBattleRosterResponse, response);
+    _output.Send(connection, PacketType::IslandBattleRosterResponse, response);
 }
 
 void LocalServerIslandBattle::HandleRosterSet(ServerConnection& connection, ByteReader& body) {
@@ -213,7 +213,7 @@ void LocalServerIslandBattle::HandleRosterSet(ServerConnection& connection, Byte
     // The order is the guild's business; this server only checks the size.
     const bool fits =
         request.OrderedPlayerIds.size() <= static_cast<std::size_t>(Network::IslandBattleRules::MaxRoster(TeamSize));
-    output_.Send(
+    _output.Send(
         connection, PacketType::IslandBattleRosterResult,
         Packets::IslandBattleRosterResult{fits, static_cast<std::uint8_t>(fits ? Reason::Ok : Reason::RosterTooLarge)});
 }
@@ -221,7 +221,7 @@ void LocalServerIslandBattle::HandleRosterSet(ServerConnection& connection, Byte
 // --- the match --------------------------------------------------------------------
 
 void LocalServerIslandBattle::Reply(ServerConnection& connection, Reason code, bool success, std::uint8_t action) {
-    output_.Send(connection, PacketType::IslandBattleEntryResult,
+    _output.Send(connection, PacketType::IslandBattleEntryResult,
                  Packets::IslandBattleEntryResult{action, success, static_cast<std::uint8_t>(code)});
 }
 
@@ -237,7 +237,7 @@ void LocalServerIslandBattle::HandleEntry(ServerConnection& connection, ByteRead
     }
     switch (action) {
         case IbEntryAction::Enter:
-            if (self->InBattle || (phase_ != Phase::Open && phase_ != Phase::Freeze && phase_ != Phase::Fighting)) {
+            if (self->InBattle || (_phase != Phase::Open && _phase != Phase::Freeze && _phase != Phase::Fighting)) {
                 Reply(connection, Reason::InvalidAction, false, request.Action);
                 return;
             }
@@ -266,16 +266,16 @@ void LocalServerIslandBattle::HandleEntry(ServerConnection& connection, ByteRead
 }
 
 void LocalServerIslandBattle::Enter(ServerConnection& connection, Participant& participant) {
-    const std::int64_t now = output_.NowMs();
-    if (phase_ == Phase::Open) {
+    const std::int64_t now = _output.NowMs();
+    if (_phase == Phase::Open) {
         // The first player in starts the battle's clock.
-        phase_ = Phase::Freeze;
-        combatStartsAtMs_ = now + config_.IslandBattleFreezeMs;
-        endsAtMs_ = combatStartsAtMs_ + config_.IslandBattleDurationMs;
-        bastionHp_.fill(BastionMaxHp);
-        captured_ = false;
-        engine::Log::Info("[LocalServer] Island battle " + std::to_string(eventId_) + " begins on map " +
-                          std::to_string(config_.IslandBattleMapId));
+        _phase = Phase::Freeze;
+        _combatStartsAtMs = now + _config.IslandBattleFreezeMs;
+        _endsAtMs = _combatStartsAtMs + _config.IslandBattleDurationMs;
+        _bastionHp.fill(BastionMaxHp);
+        _captured = false;
+        engine::Log::Info("[LocalServer] Island battle " + std::to_string(_eventId) + " begins on map " +
+                          std::to_string(_config.IslandBattleMapId));
     }
     LocalAccount& account = *connection.Account;
     participant.InBattle = true;
@@ -284,32 +284,32 @@ void LocalServerIslandBattle::Enter(ServerConnection& connection, Participant& p
     connection.Ship.PositionAt(now, participant.ReturnX, participant.ReturnY);
 
     SendPanel(connection, IbPanelMode::InBattle, participant.Side);
-    const std::int32_t freezeLeft = static_cast<std::int32_t>(std::max<std::int64_t>(0, combatStartsAtMs_ - now));
+    const std::int32_t freezeLeft = static_cast<std::int32_t>(std::max<std::int64_t>(0, _combatStartsAtMs - now));
     Packets::IslandBattleMatchTeleport teleport;
-    teleport.MapId = config_.IslandBattleMapId;
+    teleport.MapId = _config.IslandBattleMapId;
     teleport.EntryX = EntryX[participant.Side];
     teleport.EntryZ = EntryY;
     teleport.Side = participant.Side;
-    teleport.CombatStartsAtMs = combatStartsAtMs_;
-    teleport.EndsAtMs = endsAtMs_;
-    teleport.CombatStarted = phase_ == Phase::Fighting;
+    teleport.CombatStartsAtMs = _combatStartsAtMs;
+    teleport.EndsAtMs = _endsAtMs;
+    teleport.CombatStarted = _phase == Phase::Fighting;
     teleport.FreezeRemainingMs = freezeLeft;
-    output_.Send(connection, PacketType::IslandBattleMatchTeleport, teleport);
-    world_.MoveTo(connection, teleport.MapId, teleport.EntryX, teleport.EntryZ);
+    _output.Send(connection, PacketType::IslandBattleMatchTeleport, teleport);
+    _world.MoveTo(connection, teleport.MapId, teleport.EntryX, teleport.EntryZ);
 
-    const std::int32_t buff = freezeLeft + config_.IslandBattleSpawnBuffMs;
+    const std::int32_t buff = freezeLeft + _config.IslandBattleSpawnBuffMs;
     if (buff > 0) {
         participant.SpawnBuffEndsAtMs = now + buff;
         SendSpawnBuff(participant.PlayerId, buff);
     }
-    output_.Send(connection, PacketType::IslandBattleBastionState, Bastions());
-    output_.Send(connection, PacketType::IslandBattleStandings, Standings());
+    _output.Send(connection, PacketType::IslandBattleBastionState, Bastions());
+    _output.Send(connection, PacketType::IslandBattleStandings, Standings());
     engine::Log::Info("[LocalServer] " + PlayerText(participant.PlayerId) + " entered island battle " +
-                      std::to_string(eventId_) + " on side " + std::to_string(participant.Side));
+                      std::to_string(_eventId) + " on side " + std::to_string(participant.Side));
 }
 
 void LocalServerIslandBattle::BeginExit(ServerConnection& connection, Participant& participant) {
-    participant.ExitAtMs = output_.NowMs() + config_.IslandBattleExitCountdownMs;
+    participant.ExitAtMs = _output.NowMs() + _config.IslandBattleExitCountdownMs;
     SendPanel(connection, IbPanelMode::Leaving, participant.Side, *participant.ExitAtMs);
 }
 
@@ -320,24 +320,24 @@ void LocalServerIslandBattle::SendHome(ServerConnection& connection, Participant
         participant.SpawnBuffEndsAtMs = 0;
         SendSpawnBuff(participant.PlayerId, 0);
     }
-    world_.MoveTo(connection, participant.ReturnMapId, participant.ReturnX, participant.ReturnY);
+    _world.MoveTo(connection, participant.ReturnMapId, participant.ReturnX, participant.ReturnY);
 }
 
 bool LocalServerIslandBattle::Award(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints) {
     Participant* p = Find(playerId);
-    if (phase_ != Phase::Fighting || !p || !p->InBattle || killPoints < 0 || bastionPoints < 0) return false;
+    if (_phase != Phase::Fighting || !p || !p->InBattle || killPoints < 0 || bastionPoints < 0) return false;
     p->KillPoints += killPoints;
     p->BastionPoints += bastionPoints;
     // Bastion points wear the bastions down in order.
     std::int64_t damage = bastionPoints;
-    for (auto& hp : bastionHp_) {
+    for (auto& hp : _bastionHp) {
         const std::int64_t taken = std::min<std::int64_t>(hp, damage);
         hp -= static_cast<std::int32_t>(taken);
         damage -= taken;
     }
     SendScores();
     if (!AnyBastionStanding()) {
-        captured_ = true;
+        _captured = true;
         StartFinale(Packets::IbFinaleReason::BastionsDown);
     }
     return true;
@@ -346,100 +346,100 @@ bool LocalServerIslandBattle::Award(std::int32_t playerId, std::int64_t killPoin
 void LocalServerIslandBattle::SendScores() {
     const auto bastions = Bastions();
     const auto standings = Standings();
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         ServerConnection* connection = Connection(id);
         if (!p.InBattle || !connection) continue;
-        output_.Send(*connection, PacketType::IslandBattleScoreUpdate,
+        _output.Send(*connection, PacketType::IslandBattleScoreUpdate,
                      Packets::IslandBattleScoreUpdate{SideScore(0), SideScore(1), p.KillPoints, p.BastionPoints});
-        output_.Send(*connection, PacketType::IslandBattleBastionState, bastions);
-        output_.Send(*connection, PacketType::IslandBattleStandings, standings);
+        _output.Send(*connection, PacketType::IslandBattleBastionState, bastions);
+        _output.Send(*connection, PacketType::IslandBattleStandings, standings);
     }
 }
 
 void LocalServerIslandBattle::StartFinale(Packets::IbFinaleReason reason) {
-    phase_ = Phase::Finale;
-    finaleEndsAtMs_ = output_.NowMs() + config_.IslandBattleFinaleMs;
+    _phase = Phase::Finale;
+    _finaleEndsAtMs = _output.NowMs() + _config.IslandBattleFinaleMs;
     Packets::IslandBattleFinale finale;
     finale.Reason = reason;
-    finale.DurationMs = config_.IslandBattleFinaleMs;
+    finale.DurationMs = _config.IslandBattleFinaleMs;
     for (std::int32_t i = 0; i < BastionCount; ++i) {
-        if (bastionHp_[static_cast<std::size_t>(i)] > 0) continue;
+        if (_bastionHp[static_cast<std::size_t>(i)] > 0) continue;
         finale.Targets.push_back({FirstBastionEntityId - i, BastionDesignId, 10.0f * static_cast<float>(i), 0.0f});
     }
     finale.WinnerSide = Winner();
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         if (ServerConnection* connection = Connection(id); connection && p.InBattle) {
-            output_.Send(*connection, PacketType::IslandBattleFinale, finale);
+            _output.Send(*connection, PacketType::IslandBattleFinale, finale);
         }
     }
 }
 
 void LocalServerIslandBattle::Finish() {
-    const std::int64_t now = output_.NowMs();
-    phase_ = Phase::Results;
-    resultsExpireAtMs_ = now + config_.IslandBattleResultsWindowMs;
+    const std::int64_t now = _output.NowMs();
+    _phase = Phase::Results;
+    _resultsExpireAtMs = now + _config.IslandBattleResultsWindowMs;
     const std::uint8_t winner = Winner();
 
     Packets::IslandBattleLastResultResponse board;
     board.HasResult = true;
-    board.MapId = config_.IslandBattleMapId;
+    board.MapId = _config.IslandBattleMapId;
     board.FinishedAtMs = now;
     board.WinnerSide = winner;
     board.AttackerScore = SideScore(0);
     board.DefenderScore = SideScore(1);
     board.ResultsPersisted = true;
-    board.EventId = eventId_;
-    board.HostCaptured = captured_;
+    board.EventId = _eventId;
+    board.HostCaptured = _captured;
     board.Rows = Rows();
-    results_[eventId_] = board;
+    _results[_eventId] = board;
 
-    for (auto& [id, p] : participants_) {
-        Packets::IbHistoryEntry entry{eventId_, now, board.MapId, p.Side, p.KillPoints + p.BastionPoints, winner,
+    for (auto& [id, p] : _participants) {
+        Packets::IbHistoryEntry entry{_eventId, now, board.MapId, p.Side, p.KillPoints + p.BastionPoints, winner,
                                       false, board.AttackerScore, board.DefenderScore, "", ""};
-        history_[id].push_back(entry);
+        _history[id].push_back(entry);
         ServerConnection* connection = Connection(id);
         if (!connection || !p.InBattle) continue;
         Packets::IslandBattleMatchEnd end;
         end.WinnerSide = winner;
-        end.IslandCaptured = captured_;
+        end.IslandCaptured = _captured;
         end.AttackerScore = board.AttackerScore;
         end.DefenderScore = board.DefenderScore;
         end.ExitMapId = p.ReturnMapId;
         end.ExitX = p.ReturnX;
         end.ExitZ = p.ReturnY;
-        end.ResultsExpireAtMs = resultsExpireAtMs_;
+        end.ResultsExpireAtMs = _resultsExpireAtMs;
         end.ResultsPersisted = true;
-        output_.Send(*connection, PacketType::IslandBattleMatchEnd, end);
+        _output.Send(*connection, PacketType::IslandBattleMatchEnd, end);
         SendHome(*connection, p);
         SendPanel(*connection, IbPanelMode::Results, p.Side);
     }
-    engine::Log::Info("[LocalServer] Island battle " + std::to_string(eventId_) + " ended: winner " +
+    engine::Log::Info("[LocalServer] Island battle " + std::to_string(_eventId) + " ended: winner " +
                       std::to_string(winner) + ", " + std::to_string(board.AttackerScore) + ":" +
                       std::to_string(board.DefenderScore));
 }
 
 void LocalServerIslandBattle::Reopen() {
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         if (ServerConnection* connection = Connection(id)) SendPanel(*connection, IbPanelMode::Hidden, NoSide);
     }
-    participants_.clear();
-    registered_ = false;
-    phase_ = Phase::Open;
-    ++eventId_;
+    _participants.clear();
+    _registered = false;
+    _phase = Phase::Open;
+    ++_eventId;
 }
 
 void LocalServerIslandBattle::Tick() {
-    const std::int64_t now = output_.NowMs();
-    if (phase_ == Phase::Freeze && now >= combatStartsAtMs_) {
-        phase_ = Phase::Fighting;
-        for (const auto& [id, p] : participants_) {
+    const std::int64_t now = _output.NowMs();
+    if (_phase == Phase::Freeze && now >= _combatStartsAtMs) {
+        _phase = Phase::Fighting;
+        for (const auto& [id, p] : _participants) {
             if (ServerConnection* connection = Connection(id); connection && p.InBattle) {
-                output_.Send(*connection, PacketType::IslandBattleMatchStart,
-                             Packets::IslandBattleMatchStart{endsAtMs_});
+                _output.Send(*connection, PacketType::IslandBattleMatchStart,
+                             Packets::IslandBattleMatchStart{_endsAtMs});
             }
         }
     }
-    for (auto& [id, p] : participants_) {
+    for (auto& [id, p] : _participants) {
         if (p.SpawnBuffEndsAtMs != 0 && now >= p.SpawnBuffEndsAtMs) {
             p.SpawnBuffEndsAtMs = 0;
             SendSpawnBuff(id, 0);
@@ -448,15 +448,15 @@ void LocalServerIslandBattle::Tick() {
             ServerConnection* connection = Connection(id);
             if (!connection) continue;
             Packets::IslandBattleExitTeleport exit{p.ReturnMapId, p.ReturnX, p.ReturnY};
-            output_.Send(*connection, PacketType::IslandBattleExitTeleport, exit);
+            _output.Send(*connection, PacketType::IslandBattleExitTeleport, exit);
             SendHome(*connection, p);
             SendPanel(*connection, IbPanelMode::Hidden, NoSide);
-            engine::Log::Info("[LocalServer] " + PlayerText(id) + " left island battle " + std::to_string(eventId_));
+            engine::Log::Info("[LocalServer] " + PlayerText(id) + " left island battle " + std::to_string(_eventId));
         }
     }
-    if (phase_ == Phase::Fighting && now >= endsAtMs_) StartFinale(Packets::IbFinaleReason::Timeout);
-    if (phase_ == Phase::Finale && now >= finaleEndsAtMs_) Finish();
-    if (phase_ == Phase::Results && now >= resultsExpireAtMs_) Reopen();
+    if (_phase == Phase::Fighting && now >= _endsAtMs) StartFinale(Packets::IbFinaleReason::Timeout);
+    if (_phase == Phase::Finale && now >= _finaleEndsAtMs) Finish();
+    if (_phase == Phase::Results && now >= _resultsExpireAtMs) Reopen();
 }
 
 void LocalServerIslandBattle::OnSessionEnded(ServerConnection& connection) {
@@ -465,12 +465,12 @@ void LocalServerIslandBattle::OnSessionEnded(ServerConnection& connection) {
     if (!p || !p->InBattle) return;
     // The others in the battle see the ship go; the account is found where it
     // came from at the next login.
-    world_.Leave(connection);
+    _world.Leave(connection);
     p->InBattle = false;
     p->ExitAtMs.reset();
     p->SpawnBuffEndsAtMs = 0;
     connection.Account->MapId = p->ReturnMapId;
-    connection.Ship = ShipMotion::At(p->ReturnX, p->ReturnY, output_.NowMs());
+    connection.Ship = ShipMotion::At(p->ReturnX, p->ReturnY, _output.NowMs());
 }
 
 void LocalServerIslandBattle::HandleLastResult(ServerConnection& connection, ByteReader& body) {
@@ -480,19 +480,19 @@ void LocalServerIslandBattle::HandleLastResult(ServerConnection& connection, Byt
     const std::int32_t id = connection.PlayerId();
     std::int64_t wanted = request.EventId;
     if (wanted == 0) {
-        const auto it = history_.find(id);
-        if (it != history_.end() && !it->second.empty()) wanted = it->second.back().EventId;
+        const auto it = _history.find(id);
+        if (it != _history.end() && !it->second.empty()) wanted = it->second.back().EventId;
     }
     Packets::IslandBattleLastResultResponse response;
     response.EventId = wanted;
-    if (const auto it = results_.find(wanted); it != results_.end()) {
+    if (const auto it = _results.find(wanted); it != _results.end()) {
         response = it->second;
         response.MySide = NoSide;
         for (const auto& row : response.Rows) {
             if (row.PlayerId == id) response.MySide = row.Side;
         }
     }
-    output_.Send(connection, PacketType::IslandBattleLastResultResponse, response);
+    _output.Send(connection, PacketType::IslandBattleLastResultResponse, response);
 }
 
 // --- helpers -----------------------------------------------------------------------
@@ -502,35 +502,35 @@ void LocalServerIslandBattle::SendPanel(ServerConnection& connection, IbPanelMod
     Packets::IslandBattlePanelState panel;
     panel.Mode = static_cast<std::uint8_t>(mode);
     panel.Side = side;
-    panel.StartsAtMs = combatStartsAtMs_;
-    panel.CombatStartsAtMs = combatStartsAtMs_;
-    panel.EndsAtMs = endsAtMs_;
+    panel.StartsAtMs = _combatStartsAtMs;
+    panel.CombatStartsAtMs = _combatStartsAtMs;
+    panel.EndsAtMs = _endsAtMs;
     panel.ExitEndsAtMs = exitEndsAtMs;
-    panel.ResultsExpireAtMs = mode == IbPanelMode::Results ? resultsExpireAtMs_ : 0;
-    if (mode == IbPanelMode::InBattle || mode == IbPanelMode::Leaving) panel.ReachMapIds = {config_.IslandBattleMapId};
-    output_.Send(connection, PacketType::IslandBattlePanelState, panel);
+    panel.ResultsExpireAtMs = mode == IbPanelMode::Results ? _resultsExpireAtMs : 0;
+    if (mode == IbPanelMode::InBattle || mode == IbPanelMode::Leaving) panel.ReachMapIds = {_config.IslandBattleMapId};
+    _output.Send(connection, PacketType::IslandBattlePanelState, panel);
 }
 
 void LocalServerIslandBattle::SendSpawnBuff(std::int32_t playerId, std::int32_t remainingMs) {
     // Everyone on the battle's map sees the buff of the ship.
     const Packets::IbSpawnBuffState buff{playerId, remainingMs};
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         ServerConnection* connection = Connection(id);
-        if (connection && (p.InBattle || id == playerId)) output_.Send(*connection, PacketType::IbSpawnBuffState, buff);
+        if (connection && (p.InBattle || id == playerId)) _output.Send(*connection, PacketType::IbSpawnBuffState, buff);
     }
 }
 
 Packets::IslandBattleBastionState LocalServerIslandBattle::Bastions() const {
     Packets::IslandBattleBastionState state;
     for (std::int32_t i = 0; i < BastionCount; ++i) {
-        state.Bastions.push_back({static_cast<std::uint8_t>(i), bastionHp_[static_cast<std::size_t>(i)], BastionMaxHp});
+        state.Bastions.push_back({static_cast<std::uint8_t>(i), _bastionHp[static_cast<std::size_t>(i)], BastionMaxHp});
     }
     return state;
 }
 
 std::vector<Packets::IbResultRow> LocalServerIslandBattle::Rows() const {
     std::vector<Packets::IbResultRow> rows;
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         Packets::IbResultRow row;
         row.PlayerId = id;
         if (const ServerConnection* connection = Connection(id)) row.Nick = connection->Account->Nickname;
@@ -556,14 +556,14 @@ Packets::IslandBattleStandings LocalServerIslandBattle::Standings() const {
 
 std::int64_t LocalServerIslandBattle::SideScore(std::uint8_t side) const {
     std::int64_t score = 0;
-    for (const auto& [id, p] : participants_) {
+    for (const auto& [id, p] : _participants) {
         if (p.Side == side) score += p.KillPoints + p.BastionPoints;
     }
     return score;
 }
 
 std::uint8_t LocalServerIslandBattle::Winner() const {
-    if (captured_) return 0;
+    if (_captured) return 0;
     const std::int64_t attack = SideScore(0);
     const std::int64_t defend = SideScore(1);
     if (attack == defend) return NoSide;
@@ -571,11 +571,11 @@ std::uint8_t LocalServerIslandBattle::Winner() const {
 }
 
 bool LocalServerIslandBattle::AnyBastionStanding() const {
-    return std::any_of(bastionHp_.begin(), bastionHp_.end(), [](std::int32_t hp) { return hp > 0; });
+    return std::any_of(_bastionHp.begin(), _bastionHp.end(), [](std::int32_t hp) { return hp > 0; });
 }
 
 ServerConnection* LocalServerIslandBattle::Connection(std::int32_t playerId) const {
-    for (const auto& connection : output_.Connections()) {
+    for (const auto& connection : _output.Connections()) {
         if (connection->InWorld && connection->Account != nullptr && connection->PlayerId() == playerId) {
             return connection.get();
         }
@@ -584,13 +584,13 @@ ServerConnection* LocalServerIslandBattle::Connection(std::int32_t playerId) con
 }
 
 LocalServerIslandBattle::Participant* LocalServerIslandBattle::Find(std::int32_t playerId) {
-    const auto it = participants_.find(playerId);
-    return it == participants_.end() ? nullptr : &it->second;
+    const auto it = _participants.find(playerId);
+    return it == _participants.end() ? nullptr : &it->second;
 }
 
 const LocalServerIslandBattle::Participant* LocalServerIslandBattle::Find(std::int32_t playerId) const {
-    const auto it = participants_.find(playerId);
-    return it == participants_.end() ? nullptr : &it->second;
+    const auto it = _participants.find(playerId);
+    return it == _participants.end() ? nullptr : &it->second;
 }
 
 bool LocalServerIslandBattle::IsInBattle(std::int32_t playerId) const {

@@ -53,7 +53,7 @@ public:
     // Awards points to a player in the fighting battle; false otherwise.
     bool Award(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
 
-    Phase CurrentPhase() const { return phase_; }
+    Phase CurrentPhase() const { return _phase; }
     bool IsInBattle(std::int32_t playerId) const;
     std::optional<std::uint8_t> SignupSide(std::int32_t playerId) const;
 
@@ -104,24 +104,24 @@ private:
     void Reply(ServerConnection& connection, Network::Packets::IslandBattleReasonCode code, bool success,
                std::uint8_t action);
 
-    const LocalServerConfig& config_;
-    LocalServerWorld& world_;
-    ServerOutput& output_;
+    const LocalServerConfig& _config;
+    LocalServerWorld& _world;
+    ServerOutput& _output;
 
-    Phase phase_ = Phase::Open;
-    bool registered_ = false;
-    std::map<std::int32_t, Participant> participants_;  // signed up, by player id
-    std::int64_t combatStartsAtMs_ = 0;
-    std::int64_t endsAtMs_ = 0;
-    std::int64_t finaleEndsAtMs_ = 0;
-    std::int64_t resultsExpireAtMs_ = 0;
-    bool captured_ = false;
-    std::array<std::int32_t, BastionCount> bastionHp_{};
-    std::int64_t eventId_ = EventId;  // the running or last event; one more per battle
+    Phase _phase = Phase::Open;
+    bool _registered = false;
+    std::map<std::int32_t, Participant> _participants;  // signed up, by player id
+    std::int64_t _combatStartsAtMs = 0;
+    std::int64_t _endsAtMs = 0;
+    std::int64_t _finaleEndsAtMs = 0;
+    std::int64_t _resultsExpireAtMs = 0;
+    bool _captured = false;
+    std::array<std::int32_t, BastionCount> _bastionHp{};
+    std::int64_t _eventId = EventId;  // the running or last event; one more per battle
 
     // Finished battles: the scoreboard of each, and who took part.
-    std::map<std::int64_t, Network::Packets::IslandBattleLastResultResponse> results_;
-    std::map<std::int32_t, std::vector<Network::Packets::IbHistoryEntry>> history_;
+    std::map<std::int64_t, Network::Packets::IslandBattleLastResultResponse> _results;
+    std::map<std::int32_t, std::vector<Network::Packets::IbHistoryEntry>> _history;
 };
 
 }  // namespace QELT::Testing

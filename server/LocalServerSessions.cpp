@@ -61,8 +61,8 @@ std::int32_t RetryMinutes(std::int64_t untilMs, std::int64_t nowMs) {
 LocalServerSessions::LocalServerSessions(const LocalServerConfig& config, LocalServerAccounts& accounts,
                                          LocalServerWorld& world, ServerOutput& output,
                                          ResetCodeSink resetCodeSink)
-    : config_(config), accounts_(accounts), world_(world), output_(output), resetCodeSink_(std::move(resetCodeSink)) {
-    world_.OnMoveOrdered = [this](ServerConnection& connection) {
+    : _config(config), _accounts(accounts), _world(world), _output(output), _resetCodeSink(std::move(resetCodeSink)) {
+    _world.OnMoveOrdered = [this](ServerConnection& connection) {
         CancelLogout(connection, LogoutCancelReason::Moved);
     };
 }
@@ -99,19 +99,19 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
     Packets::PlayerLoginRequest request;
     request.Deserialize(body);
     if (!MayLogIn(connection)) return;
-    const std::int64_t now = output_.NowMs();
-    LocalAccount* account = accounts_.FindByEmail(request.Email);
+    const std::int64_t now = _output.NowMs();
+    LocalAccount* account = _accounts.FindByEmail(request.Email);
     LoginThrottle* throttle = nullptr;
     if (account != nullptr) {
         const std::string key = ThrottleKey(connection, *account);
-        auto found = throttles_.find(key);
-        if (found == throttles_.end()) {
-            if (throttles_.size() >= MaxThrottles) {
+        auto found = _throttles.find(key);
+        if (found == _throttles.end()) {
+            if (_throttles.size() >= MaxThrottles) {
                 // Forget the entries that lock nothing now, or else the first one.
-                std::erase_if(throttles_, [now](const auto& entry) { return entry.second.LockedUntilMs <= now; });
-                if (throttles_.size() >= MaxThrottles) throttles_.erase(throttles_.begin());
+                std::erase_if(_throttles, [now](const auto& entry) { return entry.second.LockedUntilMs <= now; });
+                if (_throttles.size() >= MaxThrottles) _throttles.erase(_throttles.begin());
             }
-            found = throttles_.emplace(key, LoginThrottle{}).first;
+            found = _throttles.emplace(key, LoginThrottle{}).first;
         }
         throttle = &found->second;
     }
@@ -120,17 +120,17 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
                          "Too many failed logins", RetryMinutes(throttle->LockedUntilMs, now));
         return;
     }
-    if (account == nullptr || !accounts_.VerifyPassword(*account, request.Password)) {
-        if (throttle != nullptr && config_.MaxFailedLogins > 0 && ++throttle->Failures >= config_.MaxFailedLogins) {
+    if (account == nullptr || !_accounts.VerifyPassword(*account, request.Password)) {
+        if (throttle != nullptr && _config.MaxFailedLogins > 0 && ++throttle->Failures >= _config.MaxFailedLogins) {
             throttle->Failures = 0;
-            throttle->LockedUntilMs = now + config_.RateLimitMinutes * MinuteMs;
+            throttle->LockedUntilMs = now + _config.RateLimitMinutes * MinuteMs;
         }
         engine::Log::Info("[LocalServer] Login refused for " + engine::LogSafeText(request.Email) + ": invalid credentials");
         SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::InvalidCredentials),
                          "Invalid e-mail or password");
         return;
     }
-    throttles_.erase(ThrottleKey(connection, *account));
+    _throttles.erase(ThrottleKey(connection, *account));
     Admit(connection, *account, request.RememberMe, request.AcceptTermsVersion);
 }
 
@@ -141,14 +141,14 @@ std::string LocalServerSessions::ThrottleKey(const ServerConnection& connection,
 
 void LocalServerSessions::ForgetThrottles(const LocalAccount& account) {
     const std::string suffix = "/" + std::to_string(account.PlayerId);
-    std::erase_if(throttles_, [&](const auto& entry) { return entry.first.ends_with(suffix); });
+    std::erase_if(_throttles, [&](const auto& entry) { return entry.first.ends_with(suffix); });
 }
 
 void LocalServerSessions::HandleDeviceLogin(ServerConnection& connection, ByteReader& body) {
     Packets::DeviceLoginRequest request;
     request.Deserialize(body);
     if (!MayLogIn(connection)) return;
-    LocalAccount* account = accounts_.FindByDeviceToken(request.Token);
+    LocalAccount* account = _accounts.FindByDeviceToken(request.Token);
     if (account == nullptr) {
         engine::Log::Info("[LocalServer] Device login refused: unknown token");
         SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::DeviceTokenRejected),
@@ -161,7 +161,7 @@ void LocalServerSessions::HandleDeviceLogin(ServerConnection& connection, ByteRe
 void LocalServerSessions::HandleForgetDeviceToken(ByteReader& body) {
     Packets::DeviceTokenForgetRequest request;
     request.Deserialize(body);
-    const bool removed = accounts_.RevokeDeviceToken(request.Token);
+    const bool removed = _accounts.RevokeDeviceToken(request.Token);
     engine::Log::Info(std::string("[LocalServer] Device token forgotten: ") + (removed ? "yes" : "not known"));
 }
 
@@ -172,18 +172,18 @@ void LocalServerSessions::Admit(ServerConnection& connection, LocalAccount& acco
                          "Account blocked");
         return;
     }
-    if (!config_.TermsVersion.empty() && account.AcceptedTermsVersion != config_.TermsVersion) {
-        if (acceptedTermsVersion != config_.TermsVersion) {
-            engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " must accept terms " + engine::LogSafeText(config_.TermsVersion));
+    if (!_config.TermsVersion.empty() && account.AcceptedTermsVersion != _config.TermsVersion) {
+        if (acceptedTermsVersion != _config.TermsVersion) {
+            engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " must accept terms " + engine::LogSafeText(_config.TermsVersion));
             SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::TermsNotAccepted),
-                             "Terms not accepted", 0, config_.TermsVersion);
+                             "Terms not accepted", 0, _config.TermsVersion);
             return;
         }
-        account.AcceptedTermsVersion = config_.TermsVersion;
+        account.AcceptedTermsVersion = _config.TermsVersion;
     }
-    if (config_.QueueLength > 0) {
-        connection.Queue = ServerConnection::QueuedLogin{&account, issueDeviceToken, config_.QueueLength,
-                                                         output_.NowMs() + config_.QueueStepMs};
+    if (_config.QueueLength > 0) {
+        connection.Queue = ServerConnection::QueuedLogin{&account, issueDeviceToken, _config.QueueLength,
+                                                         _output.NowMs() + _config.QueueStepMs};
         SendQueueStatus(connection);
         return;
     }
@@ -192,24 +192,24 @@ void LocalServerSessions::Admit(ServerConnection& connection, LocalAccount& acco
 
 void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccount& account, bool issueDeviceToken) {
     // One session per account: an older one is removed with a sealed kick.
-    for (const auto& other : output_.Connections()) {
+    for (const auto& other : _output.Connections()) {
         if (other.get() != &connection && other->Account == &account &&
             other->State == ServerConnection::Phase::Secure) {
             EndSession(*other);
-            output_.Kick(*other, KickReason::LoggedInElsewhere);
+            _output.Kick(*other, KickReason::LoggedInElsewhere);
         }
     }
     connection.Account = &account;
     connection.SessionToken = NewSessionToken();
-    connection.LoggedInAtMs = output_.NowMs();
-    connection.Ship = ShipMotion::At(account.X, account.Y, output_.NowMs());
+    connection.LoggedInAtMs = _output.NowMs();
+    connection.Ship = ShipMotion::At(account.X, account.Y, _output.NowMs());
 
     Packets::LoginResponse response;
     response.Success = true;
     response.SessionToken = connection.SessionToken;
     response.PlayerId = account.PlayerId;
-    if (issueDeviceToken) response.DeviceToken = accounts_.IssueDeviceToken(account);
-    output_.Send(connection, PacketType::LoginResponse, response);
+    if (issueDeviceToken) response.DeviceToken = _accounts.IssueDeviceToken(account);
+    _output.Send(connection, PacketType::LoginResponse, response);
     engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " + std::to_string(account.PlayerId));
     SendShipData(connection);
 }
@@ -223,22 +223,22 @@ void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::ui
     response.ErrorCode = static_cast<Packets::LoginErrorCode>(code);
     response.RetryMinutes = retryMinutes;
     response.RequiredTermsVersion = requiredTerms;
-    output_.Send(connection, PacketType::LoginResponse, response);
+    _output.Send(connection, PacketType::LoginResponse, response);
 }
 
 void LocalServerSessions::SendQueueStatus(ServerConnection& connection) {
     const auto& queue = *connection.Queue;
     Packets::LoginQueueStatus status;
     status.Position = static_cast<std::uint16_t>(queue.Position);
-    status.QueueLength = static_cast<std::uint16_t>(config_.QueueLength);
-    status.EtaSeconds = static_cast<std::uint16_t>(queue.Position * config_.QueueStepMs / 1000);
+    status.QueueLength = static_cast<std::uint16_t>(_config.QueueLength);
+    status.EtaSeconds = static_cast<std::uint16_t>(queue.Position * _config.QueueStepMs / 1000);
     status.Reason = Packets::LoginQueueReason::Busy;
-    output_.Send(connection, PacketType::LoginQueueStatus, status);
+    _output.Send(connection, PacketType::LoginQueueStatus, status);
 }
 
 void LocalServerSessions::SendShipData(ServerConnection& connection) {
     const LocalAccount& account = *connection.Account;
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     Packets::PlayerShipDataResponse data;
     data.MaxHP = LocalServerWorld::ShipMaxHp;
     data.CurrentHP = LocalServerWorld::ShipMaxHp;
@@ -273,7 +273,7 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
     data.PrologueDone = account.PrologueDone;
-    output_.Send(connection, PacketType::PlayerShipDataResponse, data);
+    _output.Send(connection, PacketType::PlayerShipDataResponse, data);
 }
 
 // --- registration and password reset ----------------------------------------------
@@ -287,7 +287,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     const PasswordRule password = LocalServerAccounts::CheckPassword(request.Password);
     if (!MayLogIn(connection)) {
         code = Code::ServerError;
-    } else if (!config_.RegistrationAllowed) {
+    } else if (!_config.RegistrationAllowed) {
         code = Code::ServerBusy;
     } else if (!LocalServerAccounts::IsPlausibleEmail(request.Email)) {
         code = Code::EmailInvalid;
@@ -297,24 +297,24 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
         code = Code::NicknameReserved;
     } else if (password != PasswordRule::Ok) {
         code = PasswordCode(password);
-    } else if (accounts_.FindByEmail(request.Email) != nullptr) {
+    } else if (_accounts.FindByEmail(request.Email) != nullptr) {
         code = Code::EmailTaken;
-    } else if (accounts_.FindByNickname(request.Nickname) != nullptr) {
+    } else if (_accounts.FindByNickname(request.Nickname) != nullptr) {
         code = Code::NicknameTaken;
-    } else if (request.ReferrerId != 0 && accounts_.FindById(request.ReferrerId) == nullptr) {
+    } else if (request.ReferrerId != 0 && _accounts.FindById(request.ReferrerId) == nullptr) {
         code = Code::ReferrerNotFound;
     }
 
     Packets::RegisterAccountResponse response;
     response.Success = code == Code::None;
     response.ErrorCode = code;
-    output_.Send(connection, PacketType::RegisterAccountResponse, response);
+    _output.Send(connection, PacketType::RegisterAccountResponse, response);
     if (!response.Success) {
         engine::Log::Info("[LocalServer] Registration refused (code " + std::to_string(static_cast<int>(code)) + ")");
         return;
     }
-    LocalAccount& account = accounts_.Create(request.Email, request.Nickname, request.Password, output_.NowMs());
-    account.PrologueDone = config_.NewAccountPrologueDone;
+    LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
+    account.PrologueDone = _config.NewAccountPrologueDone;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " + std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
     Admit(connection, account, request.RememberMe, {});
@@ -325,14 +325,14 @@ void LocalServerSessions::HandleResetCode(ServerConnection& connection, ByteRead
     request.Deserialize(body);
     // The answer is the same whether or not the e-mail has an account, so the
     // reset cannot be used to find out which addresses are registered.
-    if (LocalAccount* account = accounts_.FindByEmail(request.Email)) {
-        const std::string code = accounts_.IssueResetCode(*account, output_.NowMs(), config_.PasswordResetCode);
+    if (LocalAccount* account = _accounts.FindByEmail(request.Email)) {
+        const std::string code = _accounts.IssueResetCode(*account, _output.NowMs(), _config.PasswordResetCode);
         engine::Log::Info("[LocalServer] Password reset code issued for " + engine::LogSafeText(account->Email));
-        if (resetCodeSink_) resetCodeSink_(account->Email, code);
+        if (_resetCodeSink) _resetCodeSink(account->Email, code);
     }
     Packets::PasswordResetCodeResponse response;
     response.ErrorCode = Packets::PasswordResetErrorCode::None;
-    output_.Send(connection, PacketType::PasswordResetCodeResponse, response);
+    _output.Send(connection, PacketType::PasswordResetCodeResponse, response);
 }
 
 void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteReader& body) {
@@ -340,12 +340,12 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
     request.Deserialize(body);
     using Code = Packets::PasswordResetErrorCode;
     Code code = ResetPasswordCode(LocalServerAccounts::CheckPassword(request.NewPassword));
-    LocalAccount* account = accounts_.FindByEmail(request.Email);
-    if (code == Code::None && (account == nullptr || !accounts_.CheckResetCode(*account, request.Code, output_.NowMs()))) {
+    LocalAccount* account = _accounts.FindByEmail(request.Email);
+    if (code == Code::None && (account == nullptr || !_accounts.CheckResetCode(*account, request.Code, _output.NowMs()))) {
         code = Code::InvalidCode;
     }
     if (code == Code::None) {
-        accounts_.SetPassword(*account, request.NewPassword);
+        _accounts.SetPassword(*account, request.NewPassword);
         account->DeviceTokens.clear();
         ForgetThrottles(*account);
         engine::Log::Info("[LocalServer] Password reset for " + engine::LogSafeText(account->Email));
@@ -353,7 +353,7 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
     Packets::PasswordResetConfirmResponse response;
     response.Success = code == Code::None;
     response.ErrorCode = code;
-    output_.Send(connection, PacketType::PasswordResetConfirmResponse, response);
+    _output.Send(connection, PacketType::PasswordResetConfirmResponse, response);
 }
 
 // --- ready, logout -------------------------------------------------------------------
@@ -369,7 +369,7 @@ void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& 
     Packets::PlayerReadyRequest request;
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
-    world_.Enter(connection);
+    _world.Enter(connection);
 }
 
 void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {
@@ -378,7 +378,7 @@ void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteRead
     if (!connection.IsLoggedIn()) return;
     // An empty list asks for everything, the own ship data included.
     if (request.EntityIds.empty()) SendShipData(connection);
-    if (connection.InWorld) world_.Resend(connection, request.EntityIds);
+    if (connection.InWorld) _world.Resend(connection, request.EntityIds);
 }
 
 void LocalServerSessions::HandleLogout(ServerConnection& connection, ByteReader& body) {
@@ -386,9 +386,9 @@ void LocalServerSessions::HandleLogout(ServerConnection& connection, ByteReader&
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "LogoutRequest")) return;
     if (connection.LogoutAtMs) return;  // already counting down
-    connection.LogoutAtMs = output_.NowMs() + config_.LogoutCountdownMs;
+    connection.LogoutAtMs = _output.NowMs() + _config.LogoutCountdownMs;
     engine::Log::Info("[LocalServer] Player " + std::to_string(connection.PlayerId()) + " logging out in " +
-                      std::to_string(config_.LogoutCountdownMs) + " ms");
+                      std::to_string(_config.LogoutCountdownMs) + " ms");
 }
 
 void LocalServerSessions::HandleLogoutCancel(ServerConnection& connection, ByteReader& body) {
@@ -403,7 +403,7 @@ void LocalServerSessions::CancelLogout(ServerConnection& connection, LogoutCance
     connection.LogoutAtMs.reset();
     Packets::LogoutCancelled cancelled;
     cancelled.Reason = static_cast<std::uint8_t>(reason);
-    output_.Send(connection, PacketType::LogoutCancelled, cancelled);
+    _output.Send(connection, PacketType::LogoutCancelled, cancelled);
     engine::Log::Info("[LocalServer] Logout of player " + std::to_string(connection.PlayerId()) + " cancelled");
 }
 
@@ -411,9 +411,9 @@ void LocalServerSessions::EndSession(ServerConnection& connection) {
     if (connection.Account != nullptr && OnSessionEnding) OnSessionEnding(connection);
     if (connection.Account != nullptr) {
         // The ship is found where it was left at the next login.
-        connection.Ship.PositionAt(output_.NowMs(), connection.Account->X, connection.Account->Y);
+        connection.Ship.PositionAt(_output.NowMs(), connection.Account->X, connection.Account->Y);
     }
-    if (connection.InWorld) world_.Leave(connection);
+    if (connection.InWorld) _world.Leave(connection);
     connection.InWorld = false;
     connection.Account = nullptr;
     connection.SessionToken = 0;
@@ -424,12 +424,12 @@ void LocalServerSessions::EndSession(ServerConnection& connection) {
 void LocalServerSessions::OnDisconnected(ServerConnection& connection) { EndSession(connection); }
 
 void LocalServerSessions::Tick() {
-    const std::int64_t now = output_.NowMs();
-    for (const auto& connection : output_.Connections()) {
+    const std::int64_t now = _output.NowMs();
+    for (const auto& connection : _output.Connections()) {
         if (connection->State != ServerConnection::Phase::Secure) continue;
         if (connection->Queue && now >= connection->Queue->NextStepMs) {
             auto& queue = *connection->Queue;
-            queue.NextStepMs = now + config_.QueueStepMs;
+            queue.NextStepMs = now + _config.QueueStepMs;
             if (--queue.Position > 0) {
                 SendQueueStatus(*connection);
             } else {
@@ -441,7 +441,7 @@ void LocalServerSessions::Tick() {
         if (connection->LogoutAtMs && now >= *connection->LogoutAtMs) {
             const std::int32_t playerId = connection->PlayerId();
             EndSession(*connection);
-            output_.SendEmpty(*connection, PacketType::LogoutComplete);
+            _output.SendEmpty(*connection, PacketType::LogoutComplete);
             engine::Log::Info("[LocalServer] Player " + std::to_string(playerId) + " logged out");
         }
     }

@@ -72,11 +72,11 @@ private:
     bool HasSession(const ServerConnection& connection, std::uint64_t token, const char* what) const;
     void EndSession(ServerConnection& connection);
 
-    const LocalServerConfig& config_;
-    LocalServerAccounts& accounts_;
-    LocalServerWorld& world_;
-    ServerOutput& output_;
-    ResetCodeSink resetCodeSink_;
+    const LocalServerConfig& _config;
+    LocalServerAccounts& _accounts;
+    LocalServerWorld& _world;
+    ServerOutput& _output;
+    ResetCodeSink _resetCodeSink;
 
     // Failed password logins, counted per source address and account, so that
     // guesses from one host lock out that host only, never the account's owner.
@@ -87,7 +87,7 @@ private:
     static constexpr std::size_t MaxThrottles = 4096;
     static std::string ThrottleKey(const ServerConnection& connection, const LocalAccount& account);
     void ForgetThrottles(const LocalAccount& account);
-    std::map<std::string, LoginThrottle> throttles_;
+    std::map<std::string, LoginThrottle> _throttles;
 };
 
 }  // namespace QELT::Testing

@@ -58,7 +58,7 @@ constexpr Packets::SkillTreeId SlotV = Packets::SkillTreeId::Invisibility;
 }  // namespace
 
 LocalServerStandings::LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output)
-    : accounts_(accounts), output_(output) {}
+    : _accounts(accounts), _output(output) {}
 
 bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
@@ -92,13 +92,13 @@ bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t ty
         case PacketType::RankDetailsRequest: HandleRankDetails(connection); break;
         case PacketType::BanderaDetailsRequest: HandleBanderaDetails(connection); break;
         case PacketType::IslandBattleRankingRequest:
-            output_.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
+            _output.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
             break;
         case PacketType::SkillTreeCommit: HandleSkillTreeCommit(connection, body); break;
         case PacketType::WorkshopUpgradeRequest: HandleWorkshopUpgrade(connection, body); break;
         case PacketType::BanderaPvpActivateRequest:
             // Nobody holds a bandera on this server.
-            output_.Send(connection, PacketType::BanderaPvpActivateResponse,
+            _output.Send(connection, PacketType::BanderaPvpActivateResponse,
                          Packets::BanderaPvpActivateResponse{Packets::BanderaPvpActivateReason::NotHolder});
             break;
         default: break;
@@ -114,14 +114,14 @@ const std::vector<Packets::JournalEntry>& LocalServerStandings::Journal(std::int
 }
 
 bool LocalServerStandings::IsOnline(std::int32_t playerId) const {
-    return std::any_of(output_.Connections().begin(), output_.Connections().end(), [playerId](const auto& c) {
+    return std::any_of(_output.Connections().begin(), _output.Connections().end(), [playerId](const auto& c) {
         return c->IsLoggedIn() && c->PlayerId() == playerId;
     });
 }
 
 std::vector<const LocalAccount*> LocalServerStandings::ByLevel() const {
     std::vector<const LocalAccount*> order;
-    for (const auto& account : accounts_.All()) order.push_back(account.get());
+    for (const auto& account : _accounts.All()) order.push_back(account.get());
     std::stable_sort(order.begin(), order.end(), [](const LocalAccount* a, const LocalAccount* b) {
         return a->Level != b->Level ? a->Level > b->Level : a->PlayerId < b->PlayerId;
     });
@@ -137,14 +137,14 @@ std::uint8_t LocalServerStandings::RankTierOf(std::int32_t playerId) const {
 
 void LocalServerStandings::AddJournal(std::int32_t playerId, Packets::JournalCategory category,
                                       Packets::JournalEntry entry) {
-    entry.AtMs = output_.NowMs();
+    entry.AtMs = _output.NowMs();
     ProgressOf(playerId).journal[static_cast<std::size_t>(category)].push_back(std::move(entry));
 }
 
 // --- account settings -----------------------------------------------------------------------
 
 void LocalServerStandings::HandleAccountInfo(ServerConnection& connection) {
-    output_.Send(connection, PacketType::AccountInfoResponse,
+    _output.Send(connection, PacketType::AccountInfoResponse,
                  Packets::AccountInfoResponse{connection.Account->Nickname, 0, NicknameChangeGoldCost});
 }
 
@@ -153,7 +153,7 @@ void LocalServerStandings::HandleNicknameChange(ServerConnection& connection, By
     LocalAccount& account = *connection.Account;
     Packets::NicknameChangeResponse response;
     const NicknameRule rule = LocalServerAccounts::CheckNickname(request.NewNickname);
-    const LocalAccount* holder = accounts_.FindByNickname(request.NewNickname);
+    const LocalAccount* holder = _accounts.FindByNickname(request.NewNickname);
     if (rule == NicknameRule::Invalid) {
         response.ErrorCode = Packets::NicknameChangeErrorCode::Invalid;
     } else if (rule == NicknameRule::Reserved) {
@@ -171,7 +171,7 @@ void LocalServerStandings::HandleNicknameChange(ServerConnection& connection, By
         entry.Ref = account.Nickname;
         AddJournal(account.PlayerId, Packets::JournalCategory::Activity, entry);
     }
-    output_.Send(connection, PacketType::NicknameChangeResponse, response);
+    _output.Send(connection, PacketType::NicknameChangeResponse, response);
 }
 
 void LocalServerStandings::HandlePasswordChange(ServerConnection& connection, ByteReader& body) {
@@ -179,7 +179,7 @@ void LocalServerStandings::HandlePasswordChange(ServerConnection& connection, By
     LocalAccount& account = *connection.Account;
     Packets::PasswordChangeResponse response;
     const PasswordRule rule = LocalServerAccounts::CheckPassword(request.NewPassword);
-    if (!accounts_.VerifyPassword(account, request.CurrentPassword)) {
+    if (!_accounts.VerifyPassword(account, request.CurrentPassword)) {
         response.ErrorCode = Packets::PasswordChangeErrorCode::WrongPassword;
     } else if (request.NewPassword == request.CurrentPassword) {
         response.ErrorCode = Packets::PasswordChangeErrorCode::SameAsCurrent;
@@ -190,18 +190,18 @@ void LocalServerStandings::HandlePasswordChange(ServerConnection& connection, By
     } else if (rule == PasswordRule::TooCommon) {
         response.ErrorCode = Packets::PasswordChangeErrorCode::TooCommon;
     } else {
-        accounts_.SetPassword(account, request.NewPassword);
+        _accounts.SetPassword(account, request.NewPassword);
         response.Success = true;
-        if (request.ReissueDeviceToken) response.DeviceToken = accounts_.IssueDeviceToken(account);
+        if (request.ReissueDeviceToken) response.DeviceToken = _accounts.IssueDeviceToken(account);
     }
-    output_.Send(connection, PacketType::PasswordChangeResponse, response);
+    _output.Send(connection, PacketType::PasswordChangeResponse, response);
 }
 
 // --- profiles and search -------------------------------------------------------------------------
 
 void LocalServerStandings::HandleProfile(ServerConnection& connection, ByteReader& body) {
     const auto request = Read<Packets::PlayerProfileRequest>(body);
-    const LocalAccount* account = accounts_.FindById(request.TargetPlayerId);
+    const LocalAccount* account = _accounts.FindById(request.TargetPlayerId);
     if (!account) {
         engine::Log::Info("[LocalServer] No profile for player " + std::to_string(request.TargetPlayerId));
         return;
@@ -218,11 +218,11 @@ void LocalServerStandings::HandleProfile(ServerConnection& connection, ByteReade
     profile.OwnedDesigns = {account->DesignId};
     profile.RegisteredAtUnixMs = account->RegisteredAtUnixMs;
     profile.IsOnline = IsOnline(account->PlayerId);
-    profile.LastActiveUnixMs = profile.IsOnline ? output_.NowMs() : account->RegisteredAtUnixMs;
+    profile.LastActiveUnixMs = profile.IsOnline ? _output.NowMs() : account->RegisteredAtUnixMs;
     profile.Breakdown = {{Packets::StatKind::Hp, Packets::StatSource::Base, 0, Packets::StatOp::Add,
                           static_cast<float>(LocalServerWorld::ShipMaxHp)}};
     profile.RankTier = RankTierOf(account->PlayerId);
-    output_.Send(connection, PacketType::PlayerProfileResponse, profile);
+    _output.Send(connection, PacketType::PlayerProfileResponse, profile);
 }
 
 void LocalServerStandings::HandleSearch(ServerConnection& connection, ByteReader& body) {
@@ -233,13 +233,13 @@ void LocalServerStandings::HandleSearch(ServerConnection& connection, ByteReader
         response.Result = Packets::PlayerSearchResult::InvalidQuery;
     } else {
         const std::string needle = Lower(request.Query);
-        for (const auto& account : accounts_.All()) {
+        for (const auto& account : _accounts.All()) {
             if (response.Entries.size() >= MaxSearchResults) break;
             if (Lower(account->Nickname).find(needle) != std::string::npos)
                 response.Entries.push_back({account->PlayerId, account->Nickname});
         }
     }
-    output_.Send(connection, PacketType::PlayerSearchResponse, response);
+    _output.Send(connection, PacketType::PlayerSearchResponse, response);
 }
 
 // --- standings ----------------------------------------------------------------------------------------
@@ -256,7 +256,7 @@ void LocalServerStandings::HandleLeaderboard(ServerConnection& connection, ByteR
                                         static_cast<std::uint8_t>(std::min(place, 255))});
         }
     }
-    output_.Send(connection, PacketType::LeaderboardResponse, response);
+    _output.Send(connection, PacketType::LeaderboardResponse, response);
 }
 
 void LocalServerStandings::HandleJournal(ServerConnection& connection, ByteReader& body) {
@@ -264,7 +264,7 @@ void LocalServerStandings::HandleJournal(ServerConnection& connection, ByteReade
     Packets::JournalResponse response;
     response.Category = request.Category;
     response.Entries = Journal(connection.PlayerId(), request.Category);
-    output_.Send(connection, PacketType::JournalResponse, response);
+    _output.Send(connection, PacketType::JournalResponse, response);
 }
 
 void LocalServerStandings::HandleRankDetails(ServerConnection& connection) {
@@ -272,17 +272,17 @@ void LocalServerStandings::HandleRankDetails(ServerConnection& connection) {
     response.Status = Packets::RankDetailsStatus::Ok;
     response.Tier = RankTierOf(connection.PlayerId());
     response.RankPoints = connection.Account->Level;
-    response.Population = static_cast<std::int32_t>(accounts_.Count());
-    response.ComputedAtMs = output_.NowMs();
-    response.NextRecomputeAtMs = output_.NowMs() + RankRecomputeMs;
-    output_.Send(connection, PacketType::RankDetailsResponse, response);
+    response.Population = static_cast<std::int32_t>(_accounts.Count());
+    response.ComputedAtMs = _output.NowMs();
+    response.NextRecomputeAtMs = _output.NowMs() + RankRecomputeMs;
+    _output.Send(connection, PacketType::RankDetailsResponse, response);
 }
 
 void LocalServerStandings::HandleBanderaDetails(ServerConnection& connection) {
     Packets::BanderaDetailsResponse response;
     response.Status = Packets::BanderaDetailsStatus::NotComputed;
-    response.Population = static_cast<std::int32_t>(accounts_.Count());
-    output_.Send(connection, PacketType::BanderaDetailsResponse, response);
+    response.Population = static_cast<std::int32_t>(_accounts.Count());
+    _output.Send(connection, PacketType::BanderaDetailsResponse, response);
 }
 
 // --- skill tree and workshop -----------------------------------------------------------------------------
@@ -305,7 +305,7 @@ void LocalServerStandings::HandleSkillTreeCommit(ServerConnection& connection, B
         }
         progress.nodes = commit.Nodes;
     }
-    output_.Send(connection, PacketType::SkillTreeSnapshot,
+    _output.Send(connection, PacketType::SkillTreeSnapshot,
                  Packets::SkillTreeSnapshot{SlotF, SlotV, progress.nodes, static_cast<std::uint16_t>(points), result});
 }
 
@@ -338,7 +338,7 @@ void LocalServerStandings::HandleWorkshopUpgrade(ServerConnection& connection, B
     snapshot.Steps = {progress.workshopSteps.begin(), progress.workshopSteps.end()};
     snapshot.Result = result;
     snapshot.Line = request.Line;
-    output_.Send(connection, PacketType::WorkshopSnapshot, snapshot);
+    _output.Send(connection, PacketType::WorkshopSnapshot, snapshot);
 }
 
 }  // namespace QELT::Testing

@@ -46,7 +46,7 @@ private:
         std::array<std::vector<Network::Packets::JournalEntry>, 3> journal;
     };
 
-    Progress& ProgressOf(std::int32_t playerId) { return progress_[playerId]; }
+    Progress& ProgressOf(std::int32_t playerId) { return _progress[playerId]; }
     bool IsOnline(std::int32_t playerId) const;
     std::vector<const LocalAccount*> ByLevel() const;
     std::uint8_t RankTierOf(std::int32_t playerId) const;
@@ -65,9 +65,9 @@ private:
     void HandleSkillTreeCommit(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleWorkshopUpgrade(ServerConnection& connection, engine::transport::ByteReader& body);
 
-    LocalServerAccounts& accounts_;
-    ServerOutput& output_;
-    std::map<std::int32_t, Progress> progress_;
+    LocalServerAccounts& _accounts;
+    ServerOutput& _output;
+    std::map<std::int32_t, Progress> _progress;
 };
 
 }  // namespace QELT::Testing

@@ -40,11 +40,11 @@ Packets::TrajectoryUpdate TrajectoryOf(std::int32_t entityId, const ShipMotion& 
 }  // namespace
 
 LocalServerWorld::LocalServerWorld(const LocalServerConfig& config, ServerOutput& output)
-    : config_(config), output_(output) {}
+    : _config(config), _output(output) {}
 
 void LocalServerWorld::Start(std::int64_t nowMs) {
-    npcs_.clear();
-    const int count = std::clamp(config_.NpcCount, 0, 64);
+    _npcs.clear();
+    const int count = std::clamp(_config.NpcCount, 0, 64);
     for (int i = 0; i < count; ++i) {
         Npc npc;
         npc.Id = -(i + 1);
@@ -58,7 +58,7 @@ void LocalServerWorld::Start(std::int64_t nowMs) {
         npc.BX = cx + std::sin(angle) * 20.0f;
         npc.BY = cy - std::cos(angle) * 20.0f;
         npc.Motion = {npc.AX, npc.AY, npc.BX, npc.BY, NpcSpeed, nowMs};
-        npcs_.push_back(std::move(npc));
+        _npcs.push_back(std::move(npc));
     }
 }
 
@@ -75,8 +75,8 @@ bool LocalServerWorld::Handle(ServerConnection& connection, std::uint16_t type, 
 }
 
 void LocalServerWorld::Tick() {
-    const std::int64_t now = output_.NowMs();
-    for (auto& npc : npcs_) {
+    const std::int64_t now = _output.NowMs();
+    for (auto& npc : _npcs) {
         if (npc.Sunk() || now < npc.Motion.EndMs()) continue;
         npc.TowardsB = !npc.TowardsB;
         const float fromX = npc.TowardsB ? npc.AX : npc.BX;
@@ -102,7 +102,7 @@ void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body
     if (OnMoveOrdered) OnMoveOrdered(connection);
 
     // The server's own account of where the ship is wins over the client's start.
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     float x = 0.0f;
     float y = 0.0f;
     connection.Ship.PositionAt(now, x, y);
@@ -110,7 +110,7 @@ void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body
     connection.Ship = {x, y, ClampCoordinate(command.EndPos.x), ClampCoordinate(command.EndPos.y),
                        speed > 0.0f ? speed : ShipSpeed, now};
 
-    output_.Send(connection, PacketType::TrajectoryUpdate,
+    _output.Send(connection, PacketType::TrajectoryUpdate,
                  TrajectoryOf(connection.PlayerId(), connection.Ship, command.Timestamp));
     BroadcastTrajectory(connection.PlayerId(), connection.Ship, connection.Account->MapId, &connection);
 }
@@ -132,7 +132,7 @@ void LocalServerWorld::Leave(ServerConnection& connection) {
     Packets::EntityLeaveAOI leave;
     leave.EntityId = connection.PlayerId();
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
-        output_.Send(*other, PacketType::EntityLeaveAOI, leave);
+        _output.Send(*other, PacketType::EntityLeaveAOI, leave);
     }
     connection.InWorld = false;
 }
@@ -141,7 +141,7 @@ void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, 
     if (!connection.InWorld || connection.Account == nullptr) return;
     Leave(connection);
     connection.Account->MapId = mapId;
-    connection.Ship = ShipMotion::At(ClampCoordinate(x), ClampCoordinate(y), output_.NowMs());
+    connection.Ship = ShipMotion::At(ClampCoordinate(x), ClampCoordinate(y), _output.NowMs());
     connection.InWorld = true;
     Resend(connection, {});
     for (ServerConnection* other : PlayersOnMap(mapId, &connection)) SendPlayerEntry(*other, connection);
@@ -149,7 +149,7 @@ void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, 
 
 void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids) {
     auto wanted = [&](std::int32_t id) { return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    for (const auto& npc : npcs_) {
+    for (const auto& npc : _npcs) {
         if (wanted(npc.Id) && !npc.Sunk()) SendNpcEntry(connection, npc);
     }
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
@@ -158,7 +158,7 @@ void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<st
 }
 
 void LocalServerWorld::SendNpcEntry(ServerConnection& connection, const Npc& npc) {
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     Packets::EntityEnterAOI entry;
     entry.EntityId = npc.Id;
     npc.Motion.PositionAt(now, entry.Position.x, entry.Position.y);
@@ -172,11 +172,11 @@ void LocalServerWorld::SendNpcEntry(ServerConnection& connection, const Npc& npc
     entry.DisplayName = npc.Name;
     entry.Attackable = true;
     entry.IbSide = 255;
-    output_.Send(connection, PacketType::EntityEnterAOI, entry);
+    _output.Send(connection, PacketType::EntityEnterAOI, entry);
 }
 
 void LocalServerWorld::SendPlayerEntry(ServerConnection& to, const ServerConnection& player) {
-    const std::int64_t now = output_.NowMs();
+    const std::int64_t now = _output.NowMs();
     const LocalAccount& account = *player.Account;
     Packets::EntityEnterAOI entry;
     entry.EntityId = account.PlayerId;
@@ -192,19 +192,19 @@ void LocalServerWorld::SendPlayerEntry(ServerConnection& to, const ServerConnect
     entry.FactionId = account.FactionId;
     entry.GuildTag = account.GuildTag;
     entry.IbSide = 255;
-    output_.Send(to, PacketType::EntityEnterAOI, entry);
+    _output.Send(to, PacketType::EntityEnterAOI, entry);
 }
 
 void LocalServerWorld::BroadcastTrajectory(std::int32_t entityId, const ShipMotion& motion, std::int32_t mapId,
                                            const ServerConnection* except) {
     const auto update = TrajectoryOf(entityId, motion, 0);
     for (ServerConnection* player : PlayersOnMap(mapId, except)) {
-        output_.Send(*player, PacketType::TrajectoryUpdate, update);
+        _output.Send(*player, PacketType::TrajectoryUpdate, update);
     }
 }
 
 LocalServerWorld::Npc* LocalServerWorld::FindNpc(std::int32_t id) {
-    for (auto& npc : npcs_) {
+    for (auto& npc : _npcs) {
         if (npc.Id == id) return &npc;
     }
     return nullptr;
@@ -217,7 +217,7 @@ void LocalServerWorld::BroadcastNpcEntry(const Npc& npc) {
 std::vector<ServerConnection*> LocalServerWorld::PlayersOnMap(std::int32_t mapId,
                                                               const ServerConnection* except) const {
     std::vector<ServerConnection*> players;
-    for (const auto& connection : output_.Connections()) {
+    for (const auto& connection : _output.Connections()) {
         if (connection.get() == except || !connection->InWorld || connection->Account == nullptr ||
             connection->State != ServerConnection::Phase::Secure) {
             continue;

@@ -57,7 +57,7 @@ public:
         std::int32_t Hp = NpcMaxHp;  // 0: sunk, waiting for its respawn
         bool Sunk() const { return Hp <= 0; }
     };
-    const std::vector<Npc>& Npcs() const { return npcs_; }
+    const std::vector<Npc>& Npcs() const { return _npcs; }
     // The computer-controlled ship of that id, or nullptr.
     Npc* FindNpc(std::int32_t id);
     // The ship's entry to every player (after its respawn).
@@ -72,9 +72,9 @@ private:
     void BroadcastTrajectory(std::int32_t entityId, const ShipMotion& motion, std::int32_t mapId,
                              const ServerConnection* except);
 
-    const LocalServerConfig& config_;
-    ServerOutput& output_;
-    std::vector<Npc> npcs_;
+    const LocalServerConfig& _config;
+    ServerOutput& _output;
+    std::vector<Npc> _npcs;
 };
 
 }  // namespace QELT::Testing

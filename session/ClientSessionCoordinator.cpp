@@ -68,7 +68,7 @@ void ClientSessionCoordinator::Awake() {
     g_instance = this;
     _isInstance = true;
     _client = GetComponent<NetworkClient>();
-    _terms.EnterScene(engine::SceneManager::ActiveScene().handle());
+    _terms.EnterScene(engine::SceneManager::ActiveScene().Handle());
 }
 
 void ClientSessionCoordinator::OnEnable() {
@@ -107,7 +107,7 @@ void ClientSessionCoordinator::Update() {
         SetState(ClientSessionState::LoginIdle);
     }
     // The password held for a terms retry does not outlive the scene it was asked in.
-    _terms.EnterScene(engine::SceneManager::ActiveScene().handle());
+    _terms.EnterScene(engine::SceneManager::ActiveScene().Handle());
 }
 
 // --- state and feedback -----------------------------------------------------------------------

@@ -43,7 +43,7 @@ World::NetworkShipController* LocalPlayerTeleport::To(std::int32_t mapId, engine
     }
 
     World::NetworkShipController* own = entities ? entities->LocalPlayer() : nullptr;
-    engine::Object* moved = own ? &own->object() : fallback;
+    engine::Object* moved = own ? &own->GetObject() : fallback;
     const engine::Vector3 oldPosition = moved ? moved->Position() : position;
     if (own) {
         Step("MoveShip");
@@ -61,7 +61,7 @@ World::NetworkShipController* LocalPlayerTeleport::To(std::int32_t mapId, engine
     World::Projectile::ClearInFlight(own);
     if (Input::CameraController* camera = Input::CameraController::Instance()) {
         Step("SnapCamera");
-        camera->SnapToShip(own ? &own->object() : nullptr);
+        camera->SnapToShip(own ? &own->GetObject() : nullptr);
     }
     return own;
 }

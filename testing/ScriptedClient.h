@@ -47,10 +47,10 @@ public:
     // until done() holds or timeoutMs of real time pass. True when done.
     bool StepUntil(const std::function<bool()>& done, const std::function<void()>& pump, int timeoutMs = 3000);
 
-    bool IsConnected() const { return connected_; }
-    bool IsDisconnected() const { return disconnected_; }
-    engine::transport::DisconnectReason DisconnectReason() const { return disconnectReason_; }
-    const std::vector<std::uint8_t>& DisconnectData() const { return disconnectData_; }
+    bool IsConnected() const { return _connected; }
+    bool IsDisconnected() const { return _disconnected; }
+    engine::transport::DisconnectReason DisconnectReason() const { return _disconnectReason; }
+    const std::vector<std::uint8_t>& DisconnectData() const { return _disconnectData; }
 
     // Sends the ClientHello (unsealed, one type byte); the ServerHello that
     // comes back is checked against the pinned keys.
@@ -58,22 +58,22 @@ public:
     // Sends raw bytes as they are (for malformed-input tests).
     void SendRaw(std::span<const std::uint8_t> bytes,
                  engine::transport::DeliveryMethod method = engine::transport::DeliveryMethod::ReliableOrdered);
-    bool IsChannelReady() const { return channel_ && channel_->IsReady(); }
-    const std::optional<std::string>& HelloRefusal() const { return helloRefusal_; }
-    Network::Crypto::SessionCrypto* Session() { return channel_ ? channel_->Session() : nullptr; }
+    bool IsChannelReady() const { return _channel && _channel->IsReady(); }
+    const std::optional<std::string>& HelloRefusal() const { return _helloRefusal; }
+    Network::Crypto::SessionCrypto* Session() { return _channel ? _channel->Session() : nullptr; }
 
     // Sends a record sealed (stream 0 reliable-ordered, stream 1 unreliable).
     template <class Type, class Record>
     void Send(Type type, const Record& record,
               engine::transport::DeliveryMethod method = engine::transport::DeliveryMethod::ReliableOrdered) {
-        writer_.Reset();
-        writer_.WriteU16(static_cast<std::uint16_t>(type));
-        record.Serialize(writer_);
+        _writer.Reset();
+        _writer.WriteU16(static_cast<std::uint16_t>(type));
+        record.Serialize(_writer);
         SendSealed(method);
     }
 
     // Messages opened so far, in arrival order.
-    const std::vector<Message>& Received() const { return received_; }
+    const std::vector<Message>& Received() const { return _received; }
     bool HasReceived(std::uint16_t type) const;
     template <class Type>
     bool HasReceived(Type type) const { return HasReceived(static_cast<std::uint16_t>(type)); }
@@ -88,27 +88,27 @@ public:
         return record;
     }
     std::optional<Message> TakeMessage(std::uint16_t type);
-    int DroppedDatagrams() const { return dropped_; }
+    int DroppedDatagrams() const { return _dropped; }
 
 private:
     class Listener;
     void SendSealed(engine::transport::DeliveryMethod method);
     void OnPacket(std::span<const std::uint8_t> payload);
 
-    ClientTransportFactory factory_;
-    Network::Crypto::PinnedServerKeys keys_;
-    std::shared_ptr<Listener> listener_;
-    std::unique_ptr<engine::transport::IClientManager> transport_;
-    std::unique_ptr<Network::Crypto::SecureChannelInitiator> channel_;
-    std::optional<std::string> helloRefusal_;
-    engine::transport::ByteWriter writer_;
-    std::vector<std::uint8_t> sealBuffer_;
-    std::vector<Message> received_;
-    bool connected_ = false;
-    bool disconnected_ = false;
-    engine::transport::DisconnectReason disconnectReason_{};
-    std::vector<std::uint8_t> disconnectData_;
-    int dropped_ = 0;
+    ClientTransportFactory _factory;
+    Network::Crypto::PinnedServerKeys _keys;
+    std::shared_ptr<Listener> _listener;
+    std::unique_ptr<engine::transport::IClientManager> _transport;
+    std::unique_ptr<Network::Crypto::SecureChannelInitiator> _channel;
+    std::optional<std::string> _helloRefusal;
+    engine::transport::ByteWriter _writer;
+    std::vector<std::uint8_t> _sealBuffer;
+    std::vector<Message> _received;
+    bool _connected = false;
+    bool _disconnected = false;
+    engine::transport::DisconnectReason _disconnectReason{};
+    std::vector<std::uint8_t> _disconnectData;
+    int _dropped = 0;
 };
 
 }  // namespace QELT::Testing

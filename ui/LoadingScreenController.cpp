@@ -32,11 +32,11 @@ LoadingScreenController* LoadingScreenController::Instance() { return InstanceRe
 
 void LoadingScreenController::Awake() {
     if (auto* existing = InstanceRef().Get(); existing && existing != this) {
-        engine::Destroy(object());
+        engine::Destroy(GetObject());
         return;
     }
     InstanceRef() = engine::Ref<LoadingScreenController>(this);
-    engine::Object* panel = engine::Object::Create("Panel", &object());
+    engine::Object* panel = engine::Object::Create("Panel", &GetObject());
     panel->SetActive(false);
     _panel = engine::Ref<engine::Object>(panel);
 }

@@ -63,7 +63,7 @@ UIManager* UIManager::Instance() {
 
 void UIManager::Awake() {
     if (UIManager* live = Current().Get(); live && live != this) {
-        engine::Destroy(&object());
+        engine::Destroy(&GetObject());
         return;
     }
     Current() = this;
@@ -85,8 +85,8 @@ void UIManager::ConfigureLayerCanvas(engine::Object& o, UILayer layer) {
 
 void UIManager::RegisterAuthoredLayers() {
     for (UILayerCanvas* authored : GetComponentsInChildren<UILayerCanvas>(true)) {
-        ConfigureLayerCanvas(authored->object(), authored->Layer());
-        if (!Alive(_layerRoots, authored->Layer())) _layerRoots[authored->Layer()] = &authored->object();
+        ConfigureLayerCanvas(authored->GetObject(), authored->Layer());
+        if (!Alive(_layerRoots, authored->Layer())) _layerRoots[authored->Layer()] = &authored->GetObject();
     }
 }
 
@@ -95,7 +95,7 @@ engine::Object* UIManager::GetLayerRoot(UILayer layer) {
     RegisterAuthoredLayers();
     if (Alive(_layerRoots, layer)) return _layerRoots[layer].Get();
     engine::Object* made = engine::ui::CreateUiObject(engine::Format("Canvas_{0}", EnumName(layer)), nullptr);
-    made->SetParent(&object(), false);
+    made->SetParent(&GetObject(), false);
     ConfigureLayerCanvas(*made, layer);
     _layerRoots[layer] = made;
     return made;
@@ -164,7 +164,7 @@ void UiFitToCanvas::Refit() {
     const float fitX = (_canvasSize.x - 2.0f * std::max(in.left, in.right)) * maxFill / _panelSize.x;
     const float fitY = (_canvasSize.y - 2.0f * std::max(in.bottom, in.top)) * maxFill / _panelSize.y;
     const float s = std::min({1.0f, fitX, fitY});
-    object().SetLocalScale({s, s, 1.0f});
+    GetObject().SetLocalScale({s, s, 1.0f});
 }
 
 }  // namespace QELT::UI

@@ -200,11 +200,11 @@ void UiGlyphScaleFx::ModifyMesh(engine::ui::UiMesh& mesh) {
     const engine::Vector2 centre = rect ? rect->GetRect().Center() : engine::Vector2{};
     const engine::ui::Canvas* canvas = g ? g->GetCanvas() : nullptr;
     const float code = static_cast<float>(4 * _prev + _target);
-    const engine::Object& self = object();
-    const engine::Vector3 origin = canvas ? canvas->object().InverseTransformPoint(self.TransformPoint({})) : engine::Vector3{};
+    const engine::Object& self = GetObject();
+    const engine::Vector3 origin = canvas ? canvas->GetObject().InverseTransformPoint(self.TransformPoint({})) : engine::Vector3{};
     for (engine::ui::UiVertex& v : mesh.vertices) {
         engine::Vector3 offset{v.position.x - centre.x, v.position.y - centre.y, v.position.z};
-        if (canvas) offset = canvas->object().InverseTransformPoint(self.TransformPoint(offset)) - origin;
+        if (canvas) offset = canvas->GetObject().InverseTransformPoint(self.TransformPoint(offset)) - origin;
         v.uv1 = {offset.x, offset.y, code, _stamp};
     }
 }
@@ -227,7 +227,7 @@ void UiGlyphButton::Awake() {
     if (!button.Get()) button = GetComponent<engine::ui::Button>();
     if (!iconFx.Get() && icon.Get()) iconFx = icon.Get()->GetComponent<UiGlyphScaleFx>();
     _frameColors.clear();
-    for (const auto& f : frames) _frameColors.push_back(f.Get() ? f.Get()->GetColor() : engine::Color::white());
+    for (const auto& f : frames) _frameColors.push_back(f.Get() ? f.Get()->GetColor() : engine::Color::White());
     if (engine::ui::Button* b = button.Get(); b && animate)
         _clickToken = b->Clicked.Subscribe([this] {
             if (UiGlyphScaleFx* fx = iconFx.Get()) fx->Pop();

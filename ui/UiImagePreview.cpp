@@ -36,9 +36,9 @@ UiImagePreview* UiImagePreview::Create() {
 }
 
 void UiImagePreview::Build() {
-    _frame = PopupPlacement::MakeFrame(object(), {0.12f, 0.09f, 0.06f, 0.96f});
+    _frame = PopupPlacement::MakeFrame(GetObject(), {0.12f, 0.09f, 0.06f, 0.96f});
     _frame->SetSizeDelta(FrameSize);
-    engine::Object* frame = &_frame->object();
+    engine::Object* frame = &_frame->GetObject();
     engine::Object* clip = engine::ui::CreateUiObject("Clip", frame);
     auto* clipRect = engine::ui::RectTransform::Of(*clip);
     clipRect->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -80,7 +80,7 @@ void UiImagePreview::Request(engine::Component* owner, engine::ui::SpriteRef pic
     p->_requestedAt = Now();
     p->_lingerUntil = -1.0f;
     p->_visible = false;
-    p->_frame->object().SetActive(false);
+    p->_frame->GetObject().SetActive(false);
 }
 
 void UiImagePreview::Cancel(const engine::Component* owner) {
@@ -119,10 +119,10 @@ void UiImagePreview::Update() {
 
 void UiImagePreview::Show() {
     _image->SetSprite(_pendingSprite);
-    _image->object().SetLocalScale({_pendingZoom, _pendingZoom, 1.0f});
+    _image->GetObject().SetLocalScale({_pendingZoom, _pendingZoom, 1.0f});
     _name->SetText(_pendingName);
-    _name->object().SetActive(!_pendingName.empty());
-    _frame->object().SetActive(true);
+    _name->GetObject().SetActive(!_pendingName.empty());
+    _frame->GetObject().SetActive(true);
     _visible = true;
     Place();
 }
@@ -156,7 +156,7 @@ void UiImagePreview::Drop() {
     _touch = false;
     _lingerUntil = -1.0f;
     _visible = false;
-    if (_frame) _frame->object().SetActive(false);
+    if (_frame) _frame->GetObject().SetActive(false);
 }
 
 void UiImagePreview::OnDestroy() {

@@ -26,7 +26,7 @@ engine::Vector2 UiResizeHandle::MaxSize() {
 void UiResizeHandle::OnDrag(engine::ui::PointerEventData& eventData) {
     auto* t = target.Get();
     if (!t) return;
-    const float scale = std::max(t->object().LossyScale().x, 0.0001f);
+    const float scale = std::max(t->GetObject().LossyScale().x, 0.0001f);
     SetSize(t->Size() + engine::Vector2{eventData.delta.x / scale, eventData.delta.y / scale});
 }
 

@@ -156,8 +156,8 @@ void UiTextStyle::FitCaret() {
     auto* canvas = GetComponentInParent<engine::ui::Canvas>(true);
     engine::ui::Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
     if (!field || !text || !root) return;
-    const float rootScale = root->object().LossyScale().x;
-    const float relative = rootScale > 0.0f ? object().LossyScale().x / rootScale : 1.0f;
+    const float rootScale = root->GetObject().LossyScale().x;
+    const float relative = rootScale > 0.0f ? GetObject().LossyScale().x / rootScale : 1.0f;
     const float pixelScale = root->ScaleFactor() * relative;
     const float lineHeight = text->GetFont().Face(text->BaseStyle()).LineHeight(text->FontSize());
     const int width = CaretWidthFor(pixelScale, lineHeight);

@@ -100,8 +100,8 @@ UiTooltip* UiTooltip::Create() {
 }
 
 void UiTooltip::Build() {
-    _frame = PopupPlacement::MakeFrame(object(), {0.12f, 0.09f, 0.06f, 0.94f});
-    engine::Object* frame = &_frame->object();
+    _frame = PopupPlacement::MakeFrame(GetObject(), {0.12f, 0.09f, 0.06f, 0.94f});
+    engine::Object* frame = &_frame->GetObject();
     engine::Object* text = engine::ui::CreateUiObject("Text", frame);
     auto* textRect = engine::ui::RectTransform::Of(*text);
     textRect->Stretch();
@@ -200,7 +200,7 @@ void UiTooltip::Show(const std::string& text) {
     const float width = std::min(MaxWidth, preferred.x);
     const float height = _label->PreferredValues(width).y;
     _frame->SetSizeDelta({width + 2 * Padding.x, height + 2 * Padding.y});
-    _frame->object().SetActive(true);
+    _frame->GetObject().SetActive(true);
     _visible = true;
     if (_touch && _event) {
         if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current()) events->CancelClick(_event->pointerId);
@@ -241,7 +241,7 @@ void UiTooltip::Place() {
 
 void UiTooltip::Hide() {
     _visible = false;
-    if (_frame) _frame->object().SetActive(false);
+    if (_frame) _frame->GetObject().SetActive(false);
 }
 
 void UiTooltip::Drop() {

@@ -22,10 +22,10 @@ std::int32_t NetworkEntityManager::LocalPlayerId() const {
 
 void NetworkEntityManager::ClearAllEntities() {
     for (auto& [id, ship] : _entities) {
-        if (NetworkShipController* s = ship.Get()) engine::Destroy(s->object());
+        if (NetworkShipController* s = ship.Get()) engine::Destroy(s->GetObject());
     }
     _entities.clear();
-    if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->object());
+    if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->GetObject());
     _localPlayer.Reset();
     DestroyPool();
     engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
@@ -36,14 +36,14 @@ void NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
         engine::Log::Warning(
             engine::Format("[NetworkEntityManager] Local player already exists — replacing it (id={0})", playerId));
         _entities.erase(existing->networkPlayerId);
-        engine::Destroy(existing->object());
+        engine::Destroy(existing->GetObject());
         _localPlayer.Reset();
     }
     if (!shipTemplate) {
         engine::Log::Error("[NetworkEntityManager] No ship template set — cannot spawn the local player");
         return;
     }
-    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
+    engine::Object* parent = entityContainer ? entityContainer.Get() : &GetObject();
     engine::Object* ship = engine::Instantiate(*shipTemplate, position, engine::Quaternion{}, parent);
     if (!ship) return;
     ship->SetName(engine::Format("LocalPlayer_{0}", playerId));

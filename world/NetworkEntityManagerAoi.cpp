@@ -99,7 +99,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entr
     }
     NetworkShipController* ship = TakeRemoteShip();
     if (!ship) return;
-    ship->object().SetName(Format("RemotePlayer_{0}", id));
+    ship->GetObject().SetName(Format("RemotePlayer_{0}", id));
     ship->Initialize(id, false);
     ship->ResetMovementSegments();
     ApplyEntry(*ship, entry);
@@ -233,10 +233,10 @@ NetworkShipController* NetworkEntityManager::TakeRemoteShip() {
         NetworkShipController* pooled = _pool.back().Get();
         _pool.pop_back();
         if (!pooled) continue;
-        pooled->object().SetActive(true);
+        pooled->GetObject().SetActive(true);
         return pooled;
     }
-    engine::Object* parent = entityContainer ? entityContainer.Get() : &object();
+    engine::Object* parent = entityContainer ? entityContainer.Get() : &GetObject();
     engine::Object* made = engine::Instantiate(*shipTemplate, parent);
     if (!made) return nullptr;
     NetworkShipController* ship = made->GetComponent<NetworkShipController>();
@@ -248,13 +248,13 @@ void NetworkEntityManager::ReleaseToPool(std::int32_t id, NetworkShipController*
     OnEntityDespawned.Raise(id);
     ship->ResetMovementSegments();
     ship->displayName.clear();
-    ship->object().SetActive(false);
+    ship->GetObject().SetActive(false);
     _pool.emplace_back(ship);
 }
 
 void NetworkEntityManager::DestroyPool() {
     for (auto& pooled : _pool) {
-        if (NetworkShipController* ship = pooled.Get()) engine::Destroy(ship->object());
+        if (NetworkShipController* ship = pooled.Get()) engine::Destroy(ship->GetObject());
     }
     _pool.clear();
 }

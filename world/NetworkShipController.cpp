@@ -37,7 +37,7 @@ void NetworkShipController::OnLocalPlayerRespawned(bool /*afterDeath*/) {
     _isDead = false;
     if (_hullHidden) {
         _hullHidden = false;
-        object().SetLocalScale(engine::Vector3{1.0f, 1.0f, 1.0f});
+        GetObject().SetLocalScale(engine::Vector3{1.0f, 1.0f, 1.0f});
     }
     Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
 }
@@ -45,7 +45,7 @@ void NetworkShipController::OnLocalPlayerRespawned(bool /*afterDeath*/) {
 void NetworkShipController::HideSunkHull() {
     if (isLocalPlayer && _isDead) {
         _hullHidden = true;
-        object().SetLocalScale(engine::Vector3{0.0f, 0.0f, 0.0f});
+        GetObject().SetLocalScale(engine::Vector3{0.0f, 0.0f, 0.0f});
     }
 }
 

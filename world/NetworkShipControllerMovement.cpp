@@ -72,7 +72,7 @@ engine::Vector2 NetworkShipController::SegmentPositionAt(std::int64_t serverMs) 
 
 void NetworkShipController::FollowSegment() {
     const engine::Vector2 at = SegmentPositionAt(Network::NetworkTime::ServerNowMs());
-    engine::Object& ship = object();
+    engine::Object& ship = GetObject();
     ship.SetPosition({at.x, ship.Position().y, at.y});
 }
 
@@ -81,7 +81,7 @@ void NetworkShipController::Update() {
 }
 
 void NetworkShipController::TeleportTo(engine::Vector3 position) {
-    object().SetPosition(position);
+    GetObject().SetPosition(position);
     ResetMovementSegments();
     if (isLocalPlayer) ++_teleportCount;
     engine::Log::Info(engine::Format("[NetworkShipController] Teleported {0} to ({1:F1}, {2:F1})", networkPlayerId,

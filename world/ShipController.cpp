@@ -8,7 +8,7 @@ namespace QELT::World {
 void ShipController::SetHPFromServer(int maximum, int current) {
     _maxHp = maximum;
     _currentHp = current;
-    engine::Log::Info(engine::Format("{0} HP zsync: {1}/{2}", object().name(), current, maximum));
+    engine::Log::Info(engine::Format("{0} HP zsync: {1}/{2}", GetObject().Name(), current, maximum));
 }
 
 void ShipController::SetMoveSpeedFromServer(float speed) { _moveSpeed = speed; }

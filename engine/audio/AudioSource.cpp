@@ -41,7 +41,7 @@ void Note(AudioEventKind kind, const AudioSource& s) {
     AudioEvent e;
     e.kind = kind;
     e.frame = Time::FrameCount();
-    e.objectName = s.object().name();
+    e.objectName = s.GetObject().Name();
     e.clipName = s.Clip() ? s.Clip()->Name() : std::string();
     e.volume = s.Volume();
     e.pan = s.Pan();
@@ -56,7 +56,7 @@ void Note(AudioEventKind kind, const AudioSource& s) {
 void AudioSource::Play() {
     if (!_clip) return;
     if (!IsActiveAndEnabled()) {
-        Log::Warning(LogTag() + "Play on '" + object().name() + "' while inactive or disabled; not played");
+        Log::Warning(LogTag() + "Play on '" + GetObject().Name() + "' while inactive or disabled; not played");
         return;
     }
     if (_playing) _position = 0.0f;

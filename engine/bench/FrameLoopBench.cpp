@@ -9,9 +9,9 @@ namespace {
 
 struct Mover : engine::Component {
     void Update() override {
-        engine::Vector3 p = object().LocalPosition();
+        engine::Vector3 p = GetObject().LocalPosition();
         p.x += engine::Time::DeltaTime();
-        object().SetLocalPosition(p);
+        GetObject().SetLocalPosition(p);
     }
 };
 

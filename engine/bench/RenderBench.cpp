@@ -44,9 +44,9 @@ struct ShipVisual : Component {
     void Start() override { renderer = GetComponent<MeshRenderer>(); }
     void Update() override {
         phase += Time::DeltaTime();
-        Vector3 p = object().LocalPosition();
+        Vector3 p = GetObject().LocalPosition();
         p.y = 0.1f * std::sin(phase);
-        object().SetLocalPosition(p);
+        GetObject().SetLocalPosition(p);
         renderer->GetPropertyBlock(block);
         block.SetFloat("_FrostAmount", 0.5f + 0.5f * std::sin(phase));
         renderer->SetPropertyBlock(block);

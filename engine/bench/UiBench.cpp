@@ -133,7 +133,7 @@ void BM_LayoutRebuild500Rows(benchmark::State& state) {
     Object* canvas = BuildCanvas();
     RectTransform* window = BuildWindow(canvas, 500, 0);
     eng.Step();
-    auto* v = window->object().GetComponent<VerticalLayoutGroup>();
+    auto* v = window->GetObject().GetComponent<VerticalLayoutGroup>();
     float spacing = 2;
     for (auto _ : state) {
         // A real change, so that every row moves.

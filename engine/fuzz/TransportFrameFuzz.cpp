@@ -20,7 +20,7 @@ public:
     void Feed(std::span<const std::uint8_t> data, bool accepted) {
         std::shared_ptr<Peer> peer;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(_mutex);
             peer = AddPeerLocked(Endpoint{"127.0.0.1", 1});
             if (accepted) {
                 const std::uint8_t accept[] = {static_cast<std::uint8_t>(FrameTag::Accept)};

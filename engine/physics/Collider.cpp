@@ -36,7 +36,7 @@ bool SlabRange(Vector3 o, Vector3 d, Vector3 lo, Vector3 hi, float& tEnter, floa
 
 }  // namespace
 
-Object* RaycastHit::GetObject() const { return collider ? &collider->object() : nullptr; }
+Object* RaycastHit::GetObject() const { return collider ? &collider->GetObject() : nullptr; }
 
 Collider::Collider() { Physics::Register(this); }
 Collider::~Collider() { Physics::Unregister(this); }
@@ -52,7 +52,7 @@ MeshCollider::~MeshCollider() { Physics::UnregisterMesh(this); }
 void Collider::Refresh() const {
     std::uint64_t shape = ShapeVersion();
     if (_cacheEpoch == detail::transformEpoch && shape == _shapeVersion) return;
-    _toWorld = LocalToWorldMatrix(object());
+    _toWorld = LocalToWorldMatrix(GetObject());
     _toLocal = _toWorld.Inverse();
     _worldBounds = TransformBounds(_toWorld, LocalBounds());
     _cacheEpoch = detail::transformEpoch;
@@ -119,7 +119,7 @@ bool BoxCollider::LocalRaycast(Vector3 o, Vector3 d, float& t, Vector3& normal, 
     // A ray that starts inside the box does not hit it.
     if (!SlabRange(o, d, b.Min(), b.Max(), t0, t1, axis) || t0 < 0.0f || axis < 0) return false;
     t = t0;
-    normal = Vector3::zero();
+    normal = Vector3::Zero();
     normal[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
     triangle = -1;
     return true;
@@ -131,7 +131,7 @@ Vector3 SphereCollider::WorldCenter() const {
 }
 
 float SphereCollider::WorldRadius() const {
-    Vector3 s = object().LossyScale();
+    Vector3 s = GetObject().LossyScale();
     return _radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 

@@ -118,7 +118,7 @@ public:
 
 protected:
     bool LocalRaycast(Vector3, Vector3, float&, Vector3&, int&) const override { return false; }
-    Bounds LocalBounds() const override { return Bounds(_center, Vector3::one() * (2.0f * _radius)); }
+    Bounds LocalBounds() const override { return Bounds(_center, Vector3::One() * (2.0f * _radius)); }
     bool WorldRaycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
 
 private:

@@ -31,7 +31,7 @@ PhysicsState& PState() {
 bool Passes(const Collider* c, int layerMask, bool triggers) {
     if (!c->Participates()) return false;
     if (c->IsTrigger() && !triggers) return false;
-    int layer = c->object().layer();
+    int layer = c->GetObject().Layer();
     return layer >= 0 && layer < 32 && (static_cast<unsigned>(layerMask) & (1u << layer)) != 0;
 }
 

@@ -28,11 +28,11 @@ Camera::~Camera() {
 Camera* Camera::Main() {
     auto& r = Registry();
     if (Camera* cached = r.main.Get();
-        cached && cached->IsActiveAndEnabled() && cached->object().CompareTag("MainCamera"))
+        cached && cached->IsActiveAndEnabled() && cached->GetObject().CompareTag("MainCamera"))
         return cached;
     r.main.Reset();
     for (Camera* c : r.cameras) {
-        if (!c->IsDestroyed() && c->IsActiveAndEnabled() && c->object().CompareTag("MainCamera")) {
+        if (!c->IsDestroyed() && c->IsActiveAndEnabled() && c->GetObject().CompareTag("MainCamera")) {
             r.main = c;
             return c;
         }
@@ -72,8 +72,8 @@ Vector2 Camera::HalfExtentsAt(float depth) const {
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Quaternion inv = Quaternion::Inverse(object().Rotation());
-    Vector3 q = inv * (world - object().Position());
+    Quaternion inv = Quaternion::Inverse(GetObject().Rotation());
+    Vector3 q = inv * (world - GetObject().Position());
     Vector2 half = HalfExtentsAt(_orthographic ? 1.0f : q.z);
     if (half.x == 0.0f || half.y == 0.0f) return {0.5f, 0.5f, q.z};
     return {0.5f + 0.5f * q.x / half.x, 0.5f + 0.5f * q.y / half.y, q.z};
@@ -82,7 +82,7 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     Vector2 half = HalfExtentsAt(_orthographic ? 1.0f : v.z);
     Vector3 local{(v.x * 2.0f - 1.0f) * half.x, (v.y * 2.0f - 1.0f) * half.y, v.z};
-    return object().Position() + object().Rotation() * local;
+    return GetObject().Position() + GetObject().Rotation() * local;
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
@@ -105,13 +105,13 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
     // Through the eye: the point at depth 1 minus the eye gives the direction,
     // whatever the near plane.
     Vector3 farPoint = ViewportToWorldPoint({v.x, v.y, 1.0f});
-    return Ray(nearPoint, farPoint - object().Position());
+    return Ray(nearPoint, farPoint - GetObject().Position());
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
-    Matrix4x4 m = Matrix4x4::TRS(object().Position(), object().Rotation(), Vector3::one()).Inverse();
+    Matrix4x4 m = Matrix4x4::TRS(GetObject().Position(), GetObject().Rotation(), Vector3::One()).Inverse();
     // Mirror z: camera space looks along -Z.
     for (int c = 0; c < 4; ++c) m(2, c) = -m(2, c);
     return m;

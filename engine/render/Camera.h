@@ -90,9 +90,9 @@ public:
     void SetBackgroundColor(Color c) { _background = c; }
 
     // --- axes ---
-    Vector3 Forward() const { return object().Forward(); }
-    Vector3 Up() const { return object().Up(); }
-    Vector3 Right() const { return object().Right(); }
+    Vector3 Forward() const { return GetObject().Forward(); }
+    Vector3 Up() const { return GetObject().Up(); }
+    Vector3 Right() const { return GetObject().Right(); }
 
     // --- conversions ---
     Vector3 WorldToViewportPoint(Vector3 world) const;

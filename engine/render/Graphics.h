@@ -9,7 +9,7 @@
 //   rp.matProps = &block;
 //   rp.shadowCastingMode = ShadowCastingMode::Off;
 //   rp.receiveShadows = false;
-//   rp.layer = object().layer();
+//   rp.layer = GetObject().layer();
 //   rp.worldBounds = renderer->WorldBounds();
 //   Graphics::RenderMesh(rp, mesh, subMesh, renderer->LocalToWorldMatrix());
 #include <cstdint>

@@ -39,7 +39,7 @@ public:
     void SetSpotAngle(float degrees) { _spotAngle = degrees; }
     std::uint32_t CullingMask() const { return _cullingMask; }
     void SetCullingMask(std::uint32_t mask) { _cullingMask = mask; }
-    Vector3 Direction() const { return object().Forward(); }
+    Vector3 Direction() const { return GetObject().Forward(); }
 
     // The linear RGB tint of a black body at the temperature (1000..40000 K),
     // white near 6570 K; what the light's colour is multiplied by in
@@ -50,7 +50,7 @@ public:
 
 private:
     LightType _type = LightType::Directional;
-    Color _color = Color::white();
+    Color _color = Color::White();
     float _intensity = 1.0f;
     float _temperature = 6570.0f;
     bool _useTemperature = false;

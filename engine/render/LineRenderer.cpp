@@ -37,7 +37,7 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
-    return index >= 0 && index < PositionCount() ? _positions[static_cast<size_t>(index)] : Vector3::zero();
+    return index >= 0 && index < PositionCount() ? _positions[static_cast<size_t>(index)] : Vector3::Zero();
 }
 
 void LineRenderer::SetPositions(std::span<const Vector3> positions) {
@@ -51,14 +51,14 @@ Bounds LineRenderer::WorldBounds() const {
 }
 
 Vector3 TrailRenderer::GetPosition(int index) const {
-    return index >= 0 && index < PositionCount() ? _points[static_cast<size_t>(index)].position : Vector3::zero();
+    return index >= 0 && index < PositionCount() ? _points[static_cast<size_t>(index)].position : Vector3::Zero();
 }
 
 Bounds TrailRenderer::LocalBounds() const {
     if (_points.empty()) return {};
-    Bounds b(_points[0].position, Vector3::zero());
+    Bounds b(_points[0].position, Vector3::Zero());
     for (const auto& p : _points) b.Encapsulate(p.position);
-    b.Encapsulate(object().Position());
+    b.Encapsulate(GetObject().Position());
     b.Expand(_style.MaxWidth());
     return b;
 }
@@ -71,13 +71,13 @@ void TrailRenderer::LateUpdate() {
     while (dead < _points.size() && now - _points[dead].bornAt >= _time) ++dead;
     if (dead > 0) _points.erase(_points.begin(), _points.begin() + static_cast<std::ptrdiff_t>(dead));
     if (_emitting) {
-        Vector3 p = object().Position();
+        Vector3 p = GetObject().Position();
         if (_points.empty() ||
             (p - _points.back().position).SqrMagnitude() >= _minVertexDistance * _minVertexDistance) {
             _points.push_back({p, now});
         }
     } else if (_autodestruct && _points.empty()) {
-        Destroy(&object());
+        Destroy(&GetObject());
     }
 }
 

@@ -16,8 +16,8 @@ struct RibbonStyle {
     float startWidth = 1.0f;
     float endWidth = 1.0f;
     float widthMultiplier = 1.0f;
-    Color startColor = Color::white();
-    Color endColor = Color::white();
+    Color startColor = Color::White();
+    Color endColor = Color::White();
     LineAlignment alignment = LineAlignment::View;
     LineTextureMode textureMode = LineTextureMode::Stretch;
     int numCornerVertices = 0;

@@ -63,7 +63,7 @@ int MaterialPropertyBlock::GetInt(int id) const { return static_cast<int>(GetFlo
 
 Color MaterialPropertyBlock::GetColor(int id) const {
     auto* e = _sheet.Find(id);
-    if (!e || (e->type != PropertyValueType::Color && e->type != PropertyValueType::Vector)) return Color::clear();
+    if (!e || (e->type != PropertyValueType::Color && e->type != PropertyValueType::Vector)) return Color::Clear();
     return {e->value.x, e->value.y, e->value.z, e->value.w};
 }
 
@@ -80,7 +80,7 @@ std::shared_ptr<Texture> MaterialPropertyBlock::GetTexture(int id) const {
 
 Matrix4x4 MaterialPropertyBlock::GetMatrix(int id) const {
     auto* e = _sheet.Find(id, PropertyValueType::Matrix);
-    return e ? e->matrix : Matrix4x4::identity();
+    return e ? e->matrix : Matrix4x4::Identity();
 }
 
 }  // namespace engine

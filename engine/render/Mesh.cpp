@@ -171,7 +171,7 @@ MeshTopology Mesh::GetTopology(int subMesh) const {
 Bounds Mesh::SubMeshBounds(int subMesh) const {
     const auto& idx = GetIndices(subMesh);
     if (idx.empty()) return {};
-    Bounds b(_vertices[idx[0]], Vector3::zero());
+    Bounds b(_vertices[idx[0]], Vector3::Zero());
     for (auto i : idx) b.Encapsulate(_vertices[i]);
     return b;
 }
@@ -191,7 +191,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-    _normals.assign(_vertices.size(), Vector3::zero());
+    _normals.assign(_vertices.size(), Vector3::Zero());
     for (const auto& sm : _subMeshes) {
         if (sm.topology != MeshTopology::Triangles) continue;
         for (size_t t = 0; t + 2 < sm.indices.size(); t += 3) {

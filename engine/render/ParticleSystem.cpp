@@ -48,7 +48,7 @@ void ParticleSystem::SetRandomSeed(std::uint32_t seed) {
 ParticleSystemRenderer* ParticleSystem::Renderer() const { return GetComponent<ParticleSystemRenderer>(); }
 
 std::vector<ParticleSystem*> ParticleSystem::WithChildren() const {
-    return object().GetComponentsInChildren<ParticleSystem>(true);
+    return GetObject().GetComponentsInChildren<ParticleSystem>(true);
 }
 
 void ParticleSystem::OnEnable() { _playOnEnablePending = true; }
@@ -157,10 +157,10 @@ void ParticleSystem::Finish() {
     _playing = false;
     switch (_main.stopAction) {
         case ParticleStopAction::Disable:
-            object().SetActive(false);
+            GetObject().SetActive(false);
             break;
         case ParticleStopAction::Destroy:
-            Destroy(&object());
+            Destroy(&GetObject());
             break;
         default:
             break;
@@ -171,8 +171,8 @@ void ParticleSystem::Advance(float dt) {
     // 1. Age and move what lives.
     const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
     Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
-    if (!world && _main.gravityModifier != 0.0f) gravity = object().InverseTransformDirection(gravity);
-    Vector3 centre = world ? object().Position() : Vector3::zero();
+    if (!world && _main.gravityModifier != 0.0f) gravity = GetObject().InverseTransformDirection(gravity);
+    Vector3 centre = world ? GetObject().Position() : Vector3::Zero();
     const bool vol = _velocity.enabled;
     const bool rol = _rotation.enabled;
     size_t kept = 0;
@@ -190,9 +190,9 @@ void ParticleSystem::Advance(float dt) {
             Vector3 rel = p.position - c;
             float ox = _velocity.orbitalX.Evaluate(r), oy = _velocity.orbitalY.Evaluate(r),
                   oz = _velocity.orbitalZ.Evaluate(r);
-            if (ox != 0.0f) rel = RotateAbout(rel, Vector3::right(), ox * dt);
-            if (oy != 0.0f) rel = RotateAbout(rel, Vector3::up(), oy * dt);
-            if (oz != 0.0f) rel = RotateAbout(rel, Vector3::forward(), oz * dt);
+            if (ox != 0.0f) rel = RotateAbout(rel, Vector3::Right(), ox * dt);
+            if (oy != 0.0f) rel = RotateAbout(rel, Vector3::Up(), oy * dt);
+            if (oz != 0.0f) rel = RotateAbout(rel, Vector3::Forward(), oz * dt);
             float radial = _velocity.radial.Evaluate(r);
             if (radial != 0.0f) rel += rel.Normalized() * (radial * dt);
             p.position = c + rel;
@@ -243,7 +243,7 @@ void ParticleSystem::EmitInterval(float from, float to, float dt) {
     if (_burstNext.size() != _emission.bursts.size()) _burstNext.resize(_emission.bursts.size(), 0);
     double n = static_cast<double>(_emission.rateOverTime.Evaluate(_rng.Value())) * dt;
     if (_emission.rateOverDistance.MaxValue() > 0.0f) {
-        Vector3 now = object().Position();
+        Vector3 now = GetObject().Position();
         if (_hasLastPosition) {
             n += static_cast<double>(_emission.rateOverDistance.Evaluate(_rng.Value())) *
                  Vector3::Distance(now, _lastWorldPosition);
@@ -279,8 +279,8 @@ void ParticleSystem::EmitInterval(float from, float to, float dt) {
 }
 
 void ParticleSystem::SampleShape(Vector3& position, Vector3& direction) {
-    position = Vector3::zero();
-    direction = Vector3::forward();
+    position = Vector3::Zero();
+    direction = Vector3::Forward();
     if (!_shape.enabled) return;
     const float radius = _shape.radius;
     const float thickness = Mathf::Clamp01(_shape.radiusThickness);
@@ -316,7 +316,7 @@ void ParticleSystem::SampleShape(Vector3& position, Vector3& direction) {
         }
         case ParticleShapeType::Edge:
             position = {_rng.Range(-radius, radius), 0.0f, 0.0f};
-            direction = Vector3::up();
+            direction = Vector3::Up();
             break;
     }
     Quaternion rot = Quaternion::Euler(_shape.rotation);
@@ -340,8 +340,8 @@ void ParticleSystem::EmitOne(const EmitParams* e) {
     if (shape) SampleShape(pos, dir);
     const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
     if (shape && world) {
-        pos = object().TransformPoint(pos);
-        dir = object().TransformDirection(dir);
+        pos = GetObject().TransformPoint(pos);
+        dir = GetObject().TransformDirection(dir);
     }
     if (e && e->position) pos = shape ? pos + *e->position : *e->position;
     p.position = pos;
@@ -409,7 +409,7 @@ Bounds ParticleSystemRenderer::LocalBounds() const {
 
 Bounds ParticleSystemRenderer::WorldBounds() const {
     auto* ps = GetComponent<ParticleSystem>();
-    if (!ps || ps->ParticleCount() == 0) return Bounds(object().Position(), Vector3::zero());
+    if (!ps || ps->ParticleCount() == 0) return Bounds(GetObject().Position(), Vector3::Zero());
     if (ps->Main().simulationSpace == ParticleSimulationSpace::World) return ps->ParticleBounds();
     return TransformBounds(LocalToWorldMatrix(), ps->ParticleBounds());
 }

@@ -79,8 +79,8 @@ struct MinMaxCurve {
 struct MinMaxGradient {
     enum class Mode { Color = 0, TwoColors = 2 };
     Mode mode = Mode::Color;
-    Color colorMin = Color::white();
-    Color colorMax = Color::white();
+    Color colorMin = Color::White();
+    Color colorMax = Color::White();
 
     MinMaxGradient() = default;
     MinMaxGradient(Color c) : colorMin(c), colorMax(c) {}
@@ -124,7 +124,7 @@ struct MainModule {
     bool startRotation3D = false;
     MinMaxCurve startRotation{0.0f};  // degrees about z
     MinMaxCurve startRotationX{0.0f}, startRotationY{0.0f};
-    MinMaxGradient startColor{Color::white()};
+    MinMaxGradient startColor{Color::White()};
     float gravityModifier = 0.0f;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     float simulationSpeed = 1.0f;

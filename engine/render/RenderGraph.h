@@ -36,7 +36,7 @@ struct TextureDesc {
     FilterMode filter = FilterMode::Bilinear;
     TextureWrapMode wrap = TextureWrapMode::Clamp;
     bool clearOnCreate = false;
-    Color clearColor = Color::clear();
+    Color clearColor = Color::Clear();
     // The camera's own target (not made by the graph).
     bool imported = false;
 };
@@ -52,7 +52,7 @@ enum class RenderCommandKind { ClearRenderTarget, DrawRenderer, DrawFullScreen }
 
 struct RenderCommand {
     RenderCommandKind kind = RenderCommandKind::ClearRenderTarget;
-    Color clearColor = Color::clear();
+    Color clearColor = Color::Clear();
     Ref<Renderer> renderer;  // DrawRenderer
     int subMesh = 0;
     std::shared_ptr<Material> material;

@@ -94,7 +94,7 @@ const MaterialPropertyBlock* Renderer::PropertyBlock(int materialIndex) const {
 
 Bounds Renderer::WorldBounds() const { return TransformBounds(LocalToWorldMatrix(), LocalBounds()); }
 
-Matrix4x4 Renderer::LocalToWorldMatrix() const { return engine::LocalToWorldMatrix(object()); }
+Matrix4x4 Renderer::LocalToWorldMatrix() const { return engine::LocalToWorldMatrix(GetObject()); }
 
 Bounds MeshRenderer::LocalBounds() const {
     auto mesh = DrawnMesh();
@@ -113,7 +113,7 @@ Bounds SkinnedMeshRenderer::LocalBounds() const {
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     Object* root = _rootBone.Get();
-    return TransformBounds(engine::LocalToWorldMatrix(root ? *root : object()), LocalBounds());
+    return TransformBounds(engine::LocalToWorldMatrix(root ? *root : GetObject()), LocalBounds());
 }
 
 }  // namespace engine

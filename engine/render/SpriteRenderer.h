@@ -30,7 +30,7 @@ public:
 
 private:
     std::shared_ptr<Sprite> _sprite;
-    Color _color = Color::white();
+    Color _color = Color::White();
     bool _flipX = false;
     bool _flipY = false;
     SpriteDrawMode _drawMode = SpriteDrawMode::Simple;

@@ -25,7 +25,7 @@ struct Journal {
 
 class Probe : public engine::Component {
 public:
-    Probe(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+    Probe(Journal& journal, std::string label) : _journal(journal), _label(std::move(label)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -36,12 +36,12 @@ public:
     void OnApplicationFocus(bool f) override { Note(f ? "Focus:True" : "Focus:False"); }
     void OnApplicationPause(bool p) override { Note(p ? "Pause:True" : "Pause:False"); }
     void OnApplicationQuit() override { Note("Quit"); }
-    const std::string& label() const { return label_; }
+    const std::string& Label() const { return _label; }
 
 protected:
-    void Note(const char* what) { journal_.Add(label_ + "." + what); }
-    Journal& journal_;
-    std::string label_;
+    void Note(const char* what) { _journal.Add(_label + "." + what); }
+    Journal& _journal;
+    std::string _label;
 };
 
 using Lines = std::vector<std::string>;

@@ -41,16 +41,16 @@ struct Mover : engine::Component {
     static constexpr int ExecutionOrder = -10;
     float speed = 1.0f;
     void Update() override {
-        engine::Vector3 p = object().LocalPosition();
+        engine::Vector3 p = GetObject().LocalPosition();
         p.x += speed * engine::Time::DeltaTime();
-        object().SetLocalPosition(p);
+        GetObject().SetLocalPosition(p);
     }
 };
 
 struct Watcher : engine::Component {
     Mover* target = nullptr;
     float seen = 0.0f;
-    void LateUpdate() override { seen = target ? target->object().Position().x : 0.0f; }
+    void LateUpdate() override { seen = target ? target->GetObject().Position().x : 0.0f; }
 };
 
 engine::Routine Pulse(int& counter) {

@@ -35,17 +35,17 @@ TEST(MathVector, BasicOperations) {
     EXPECT_FLOAT_EQ(Vector3::Dot(a, b), 32.0f);
     ExpectVec({-3, 6, -3}, Vector3::Cross(a, b));
     // Left-handed basis: up x forward = right.
-    ExpectVec(Vector3::right(), Vector3::Cross(Vector3::up(), Vector3::forward()));
+    ExpectVec(Vector3::Right(), Vector3::Cross(Vector3::Up(), Vector3::Forward()));
     EXPECT_FLOAT_EQ(Vector3(3, 4, 0).Magnitude(), 5.0f);
     ExpectVec({0.6f, 0.8f, 0}, Vector3(3, 4, 0).Normalized());
-    ExpectVec(Vector3::zero(), Vector3(1e-6f, 0, 0).Normalized());
+    ExpectVec(Vector3::Zero(), Vector3(1e-6f, 0, 0).Normalized());
     EXPECT_FLOAT_EQ(Vector3::Distance({0, 0, 0}, {0, 3, 4}), 5.0f);
     ExpectVec({2.5f, 3.5f, 4.5f}, Vector3::Lerp(a, b, 0.5f));
     ExpectVec(b, Vector3::Lerp(a, b, 2.0f));  // clamped
     ExpectVec({0, 0, 1}, Vector3::MoveTowards({0, 0, 0}, {0, 0, 10}, 1.0f));
     ExpectVec({0, 0, 10}, Vector3::MoveTowards({0, 0, 9.5f}, {0, 0, 10}, 1.0f));
-    EXPECT_NEAR(Vector3::Angle(Vector3::forward(), Vector3::right()), 90.0f, kTol);
-    EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f, kTol);
+    EXPECT_NEAR(Vector3::Angle(Vector3::Forward(), Vector3::Right()), 90.0f, kTol);
+    EXPECT_NEAR(Vector3::SignedAngle(Vector3::Forward(), Vector3::Right(), Vector3::Up()), 90.0f, kTol);
     EXPECT_NEAR(Vector2::SignedAngle({1, 0}, {0, 1}), 90.0f, kTol);
     EXPECT_TRUE(Vector3(1, 2, 3) == Vector3(1, 2, 3.000001f));
     EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1, 2, 3.01f));
@@ -109,20 +109,20 @@ TEST(MathScalar, SmoothDampConvergesWithoutOvershoot) {
 }
 
 TEST(MathQuaternion, AngleAxisAndRotation) {
-    Quaternion q = Quaternion::AngleAxis(90, Vector3::up());
+    Quaternion q = Quaternion::AngleAxis(90, Vector3::Up());
     ExpectRot({0, kHalfSqrt2, 0, kHalfSqrt2}, q);
     // Positive turn about up takes forward to right.
-    ExpectVec(Vector3::right(), q * Vector3::forward());
-    ExpectVec(Vector3::forward(), Quaternion::Inverse(q) * Vector3::right());
+    ExpectVec(Vector3::Right(), q * Vector3::Forward());
+    ExpectVec(Vector3::Forward(), Quaternion::Inverse(q) * Vector3::Right());
     // About right: forward goes down (left-handed, clockwise looking along the axis).
-    ExpectVec(Vector3::down(), Quaternion::AngleAxis(90, Vector3::right()) * Vector3::forward());
-    ExpectVec(Vector3::up(), Quaternion::AngleAxis(90, Vector3::forward()) * Vector3::right());
+    ExpectVec(Vector3::Down(), Quaternion::AngleAxis(90, Vector3::Right()) * Vector3::Forward());
+    ExpectVec(Vector3::Up(), Quaternion::AngleAxis(90, Vector3::Forward()) * Vector3::Right());
     // q1 * q2 applies q2 first.
-    Quaternion yaw = Quaternion::AngleAxis(90, Vector3::up());
-    Quaternion pitch = Quaternion::AngleAxis(90, Vector3::right());
-    ExpectVec(Vector3::down(), (yaw * pitch) * Vector3::forward());
-    ExpectVec(Vector3::right(), (pitch * yaw) * Vector3::forward());
-    ExpectRot(Quaternion::identity(), Quaternion::AngleAxis(30, {0, 0, 0}));
+    Quaternion yaw = Quaternion::AngleAxis(90, Vector3::Up());
+    Quaternion pitch = Quaternion::AngleAxis(90, Vector3::Right());
+    ExpectVec(Vector3::Down(), (yaw * pitch) * Vector3::Forward());
+    ExpectVec(Vector3::Right(), (pitch * yaw) * Vector3::Forward());
+    ExpectRot(Quaternion::Identity(), Quaternion::AngleAxis(30, {0, 0, 0}));
 }
 
 TEST(MathQuaternion, EulerComposesZThenXThenY) {
@@ -131,10 +131,10 @@ TEST(MathQuaternion, EulerComposesZThenXThenY) {
     // Euler(0, 90, 90) = Ry(90) * Rz(90) = (0.5, 0.5, 0.5, 0.5).
     ExpectRot({0.5f, 0.5f, 0.5f, 0.5f}, Quaternion::Euler(0, 90, 90));
     // Z first, then X: right -> up (Z 90) -> forward... up under Rx(90) goes to forward.
-    ExpectVec(Vector3::forward(), Quaternion::Euler(90, 0, 90) * Vector3::right());
+    ExpectVec(Vector3::Forward(), Quaternion::Euler(90, 0, 90) * Vector3::Right());
     Quaternion e = Quaternion::Euler(30, 40, 50);
-    ExpectRot(Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
-                  Quaternion::AngleAxis(50, Vector3::forward()),
+    ExpectRot(Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
+                  Quaternion::AngleAxis(50, Vector3::Forward()),
               e);
 }
 
@@ -160,42 +160,42 @@ TEST(MathQuaternion, EulerAnglesRoundTrip) {
 }
 
 TEST(MathQuaternion, LookRotation) {
-    ExpectRot(Quaternion::identity(), Quaternion::LookRotation(Vector3::forward()));
-    ExpectRot({0, kHalfSqrt2, 0, kHalfSqrt2}, Quaternion::LookRotation(Vector3::right()));
+    ExpectRot(Quaternion::Identity(), Quaternion::LookRotation(Vector3::Forward()));
+    ExpectRot({0, kHalfSqrt2, 0, kHalfSqrt2}, Quaternion::LookRotation(Vector3::Right()));
     ExpectRot({0, 1, 0, 0}, Quaternion::LookRotation(Vector3::back()));
     // Looking down with a forward-pointing up: a 90 degree pitch about right.
-    ExpectRot({kHalfSqrt2, 0, 0, kHalfSqrt2}, Quaternion::LookRotation(Vector3::down(), Vector3::forward()));
+    ExpectRot({kHalfSqrt2, 0, 0, kHalfSqrt2}, Quaternion::LookRotation(Vector3::Down(), Vector3::Forward()));
     // Any direction: +Z maps onto it and +Y stays in the plane of up.
     Vector3 dir = Vector3(1, 2, -3).Normalized();
     Quaternion q = Quaternion::LookRotation(dir);
-    ExpectVec(dir, q * Vector3::forward());
-    EXPECT_NEAR(Vector3::Dot(q * Vector3::right(), Vector3::up()), 0.0f, kTol);
-    EXPECT_GT((q * Vector3::up()).y, 0.0f);
+    ExpectVec(dir, q * Vector3::Forward());
+    EXPECT_NEAR(Vector3::Dot(q * Vector3::Right(), Vector3::Up()), 0.0f, kTol);
+    EXPECT_GT((q * Vector3::Up()).y, 0.0f);
     // Degenerate inputs still give valid rotations.
-    ExpectRot(Quaternion::identity(), Quaternion::LookRotation(Vector3::zero()));
-    ExpectVec(Vector3::up(), Quaternion::LookRotation(Vector3::up()) * Vector3::forward());
+    ExpectRot(Quaternion::Identity(), Quaternion::LookRotation(Vector3::Zero()));
+    ExpectVec(Vector3::Up(), Quaternion::LookRotation(Vector3::Up()) * Vector3::Forward());
 }
 
 TEST(MathQuaternion, Slerp) {
-    Quaternion a = Quaternion::identity();
-    Quaternion b = Quaternion::AngleAxis(90, Vector3::up());
-    ExpectRot(Quaternion::AngleAxis(45, Vector3::up()), Quaternion::Slerp(a, b, 0.5f));
-    ExpectRot(Quaternion::AngleAxis(22.5f, Vector3::up()), Quaternion::Slerp(a, b, 0.25f));
+    Quaternion a = Quaternion::Identity();
+    Quaternion b = Quaternion::AngleAxis(90, Vector3::Up());
+    ExpectRot(Quaternion::AngleAxis(45, Vector3::Up()), Quaternion::Slerp(a, b, 0.5f));
+    ExpectRot(Quaternion::AngleAxis(22.5f, Vector3::Up()), Quaternion::Slerp(a, b, 0.25f));
     ExpectRot(b, Quaternion::Slerp(a, b, 1.5f));  // clamped
     // Shortest path even when the second rotation is stored negated.
     Quaternion negB{-b.x, -b.y, -b.z, -b.w};
-    ExpectRot(Quaternion::AngleAxis(45, Vector3::up()), Quaternion::Slerp(a, negB, 0.5f));
+    ExpectRot(Quaternion::AngleAxis(45, Vector3::Up()), Quaternion::Slerp(a, negB, 0.5f));
     EXPECT_NEAR(Quaternion::Angle(a, b), 90.0f, 1e-3f);
-    ExpectRot(Quaternion::AngleAxis(10, Vector3::up()), Quaternion::RotateTowards(a, b, 10));
+    ExpectRot(Quaternion::AngleAxis(10, Vector3::Up()), Quaternion::RotateTowards(a, b, 10));
 }
 
 TEST(MathQuaternion, FromToRotation) {
-    ExpectVec(Vector3::up(), Quaternion::FromToRotation(Vector3::forward(), Vector3::up()) * Vector3::forward());
-    ExpectVec(Vector3::back(), Quaternion::FromToRotation(Vector3::forward(), Vector3::back()) * Vector3::forward());
+    ExpectVec(Vector3::Up(), Quaternion::FromToRotation(Vector3::Forward(), Vector3::Up()) * Vector3::Forward());
+    ExpectVec(Vector3::back(), Quaternion::FromToRotation(Vector3::Forward(), Vector3::back()) * Vector3::Forward());
 }
 
 TEST(MathMatrix, TrsInverseAndMultiply) {
-    Quaternion r = Quaternion::AngleAxis(90, Vector3::up());
+    Quaternion r = Quaternion::AngleAxis(90, Vector3::Up());
     Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, r, {2, 2, 2});
     // (0,0,1) scaled to (0,0,2), turned to (2,0,0), moved to (3,2,3).
     ExpectVec({3, 2, 3}, m.MultiplyPoint3x4({0, 0, 1}));
@@ -203,11 +203,11 @@ TEST(MathMatrix, TrsInverseAndMultiply) {
     ExpectVec({2, 0, 0}, m.MultiplyVector({0, 0, 1}));
     Matrix4x4 inv = m.Inverse();
     ExpectVec({0, 0, 1}, inv.MultiplyPoint3x4({3, 2, 3}));
-    EXPECT_TRUE(m * inv == Matrix4x4::identity());
+    EXPECT_TRUE(m * inv == Matrix4x4::Identity());
     EXPECT_TRUE(Matrix4x4::Translate({1, 2, 3}) * Matrix4x4::Rotate(r) * Matrix4x4::Scale({2, 2, 2}) == m);
     EXPECT_NEAR(m.Determinant(), 8.0f, 1e-4f);
-    EXPECT_TRUE(Matrix4x4::Scale({0, 1, 1}).Inverse() == Matrix4x4::zero());
-    EXPECT_TRUE(Matrix4x4::identity().IsIdentity());
+    EXPECT_TRUE(Matrix4x4::Scale({0, 1, 1}).Inverse() == Matrix4x4::Zero());
+    EXPECT_TRUE(Matrix4x4::Identity().IsIdentity());
 }
 
 TEST(MathBounds, ContainsEncapsulateIntersects) {
@@ -229,19 +229,19 @@ TEST(MathBounds, ContainsEncapsulateIntersects) {
 }
 
 TEST(MathColor, LerpAndBytes) {
-    Color c = Color::Lerp(Color::black(), Color::white(), 0.5f);
+    Color c = Color::Lerp(Color::Black(), Color::White(), 0.5f);
     EXPECT_FLOAT_EQ(c.r, 0.5f);
     EXPECT_FLOAT_EQ(c.a, 1.0f);
     EXPECT_EQ(Color::FromBytes(255, 128, 0).G8(), 128);
     EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).R8(), 255);
     EXPECT_EQ(Color(2.0f, -1.0f, 0.5f).G8(), 0);
-    EXPECT_TRUE(Color::white().WithAlpha(0.0f) == Color(1, 1, 1, 0));
+    EXPECT_TRUE(Color::White().WithAlpha(0.0f) == Color(1, 1, 1, 0));
 }
 
 TEST(MathText, LogForms) {
     EXPECT_EQ(engine::Format("to {0} - PlayerId: {1}", Vector3(1.5f, 0, -2.25f), 7),
               "to (1.50, 0.00, -2.25) - PlayerId: 7");
     EXPECT_EQ(ToString(Vector2(0.125f, 3)), "(0.13, 3.00)");
-    EXPECT_EQ(ToString(Quaternion::identity()), "(0.00000, 0.00000, 0.00000, 1.00000)");
+    EXPECT_EQ(ToString(Quaternion::Identity()), "(0.00000, 0.00000, 0.00000, 1.00000)");
     EXPECT_EQ(ToString(Color(1, 0.5f, 0, 1)), "RGBA(1.000, 0.500, 0.000, 1.000)");
 }

@@ -73,7 +73,7 @@ TEST_F(LifeCycle, ComponentAddedDuringUpdateStartsNextFrame) {
             Probe::Update();
             if (!spawned) {
                 spawned = true;
-                AddComponent<Probe>(journal_, "late");
+                AddComponent<Probe>(_journal, "late");
             }
         }
         bool spawned = false;
@@ -154,7 +154,7 @@ TEST_F(LifeCycle, ActivationReachesEveryoneWhenCallbacksChangeTheTree) {
         using Probe::Probe;
         void OnEnable() override {
             Probe::OnEnable();
-            Object::Create("spawned", &object())->AddComponent<Probe>(journal_, "spawned");
+            Object::Create("spawned", &GetObject())->AddComponent<Probe>(_journal, "spawned");
         }
     };
     c->AddComponent<Spawner>(j, "c2");
@@ -260,8 +260,8 @@ TEST_F(LifeCycle, ComponentMayDestroyItsOwnObjectInUpdate) {
         using Probe::Probe;
         void Update() override {
             Probe::Update();
-            engine::Destroy(&object());
-            label_ += "!";  // still valid memory until the end of the frame
+            engine::Destroy(&GetObject());
+            _label += "!";  // still valid memory until the end of the frame
         }
     };
     Object::Create("o")->AddComponent<SelfDestruct>(j, "s");
@@ -277,7 +277,7 @@ TEST_F(LifeCycle, RefResolvesToLiveTargetAndComparesByTarget) {
     engine::Ref<Object> r1(a), r2(a), none;
     EXPECT_TRUE(r1 == r2);
     EXPECT_TRUE(none == nullptr);
-    EXPECT_EQ(r1->name(), "a");
+    EXPECT_EQ(r1->Name(), "a");
     r2.Reset();
     EXPECT_FALSE(r2);
     EXPECT_TRUE(r1);
@@ -307,7 +307,7 @@ TEST_F(LifeCycle, FindChildAndDescendantsIncludeInactive) {
     EXPECT_NE(engine::FindFirstObjectOfType<Probe>(true), nullptr);
     EXPECT_EQ(c->GetComponentInParent<Probe>(true), c->GetComponent<Probe>());
     c2->AddComponent<Probe>(j, "shallow");
-    EXPECT_EQ(engine::FindFirstObjectOfType<Probe>()->label(), "shallow");
+    EXPECT_EQ(engine::FindFirstObjectOfType<Probe>()->Label(), "shallow");
 }
 
 TEST_F(LifeCycle, SiblingOrderAndReparentRules) {
@@ -329,7 +329,7 @@ TEST_F(LifeCycle, SiblingOrderAndReparentRules) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
     EXPECT_TRUE(b->SetParent(nullptr));
     EXPECT_EQ(b->Parent(), nullptr);
-    EXPECT_EQ(b->scene(), &engine::SceneManager::ActiveScene());
+    EXPECT_EQ(b->GetScene(), &engine::SceneManager::ActiveScene());
     EXPECT_EQ(root->ChildCount(), 2u);
 }
 

@@ -64,7 +64,7 @@ TEST_F(Scenes, LoadTakesEffectAtTheEndOfTheFrameItWasAskedIn) {
     EXPECT_EQ(engine::FindObject("LoginUi"), nullptr);
     Object* boot = engine::FindObject("Bootstrap");
     ASSERT_NE(boot, nullptr);
-    EXPECT_TRUE(boot->scene()->IsPersistent());
+    EXPECT_TRUE(boot->GetScene()->IsPersistent());
     EXPECT_NE(engine::FindFirstObjectOfType<Loader>(), nullptr);
 }
 
@@ -159,8 +159,8 @@ TEST_F(Scenes, TemplatesInstantiateWithPoseUnderAParentAndWakeAfterBuilding) {
     Object* layer = Object::Create("Modal");
     layer->SetLocalPosition({100, 0, 0});
     Object* a = engine::Instantiate(*t, layer);
-    Object* b = engine::Instantiate(*t, {1, 2, 3}, engine::Quaternion::identity(), layer);
-    EXPECT_EQ(a->name(), "ConfirmDialog");
+    Object* b = engine::Instantiate(*t, {1, 2, 3}, engine::Quaternion::Identity(), layer);
+    EXPECT_EQ(a->Name(), "ConfirmDialog");
     EXPECT_EQ(a->Parent(), layer);
     EXPECT_NE(a->FindChild("Title"), nullptr);
     EXPECT_EQ(a->GetComponent<Configured>()->seenInAwake, 3);

@@ -19,16 +19,16 @@ public:
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/qelt-test-XXXXXX";
         char* made = ::mkdtemp(pattern.data());
-        if (made) path_ = made;
+        if (made) _path = made;
     }
     ~TempDir() {
-        if (!path_.empty()) Remove(path_);
+        if (!_path.empty()) Remove(_path);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return _path; }
+    std::string operator/(const std::string& name) const { return _path + "/" + name; }
 
     static std::vector<std::string> List(const std::string& folder) { return kvfile::ListFolder(folder); }
 
@@ -56,7 +56,7 @@ private:
         }
     }
 
-    std::string path_;
+    std::string _path;
 };
 
 }  // namespace engine::test_support

@@ -131,7 +131,7 @@ thread_local EnetHost* t_servicing = nullptr;  // the host whose service thread 
 class EnetHost final : public HostLogic, public std::enable_shared_from_this<EnetHost> {
 public:
     EnetHost(bool serverSide, TransportSettings settings, std::shared_ptr<IEventListener> listener)
-        : HostLogic(serverSide, std::move(settings)), listener_(std::move(listener)) {}
+        : HostLogic(serverSide, std::move(settings)), _listener(std::move(listener)) {}
 
     ~EnetHost() override { Close(); }
 
@@ -140,25 +140,25 @@ public:
             engine::Log::Error("[Transport] ENet failed to initialise");
             return false;
         }
-        std::lock_guard lock(mutex_);
-        if (host_ != nullptr) return false;
-        host_ = enet_host_create(&bind, peerLimit, kChannelCount, 0, 0);
-        if (host_ == nullptr) {
+        std::lock_guard lock(_mutex);
+        if (_host != nullptr) return false;
+        _host = enet_host_create(&bind, peerLimit, kChannelCount, 0, 0);
+        if (_host == nullptr) {
             QueueError(Endpoint{ToEndpoint(bind)}, errno);
             return false;
         }
-        enet_socket_set_option(host_->socket, ENET_SOCKOPT_BROADCAST, 1);
+        enet_socket_set_option(_host->socket, ENET_SOCKOPT_BROADCAST, 1);
         // ENet gathers fragments of up to 32 MB by default: bound it to our
         // largest frame (a payload and its tag byte), so a larger message is
         // dropped at its first fragment and its memory never taken.
-        host_->maximumPacketSize = std::max(Settings().maxMessageBytes, Settings().maxConnectDataBytes) + 1;
-        host_->maximumWaitingData = 4 * host_->maximumPacketSize;
-        host_->intercept = &EnetHost::Intercept;
+        _host->maximumPacketSize = std::max(Settings().maxMessageBytes, Settings().maxConnectDataBytes) + 1;
+        _host->maximumWaitingData = 4 * _host->maximumPacketSize;
+        _host->intercept = &EnetHost::Intercept;
         ENetAddress bound{};
-        localPort_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : bind.port;
+        _localPort = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : bind.port;
         PrimeIdleLinksLocked();
-        running_ = true;
-        thread_ = std::thread([this] { ServiceLoop(); });
+        _running = true;
+        _thread = std::thread([this] { ServiceLoop(); });
         return true;
     }
 
@@ -180,18 +180,18 @@ public:
 
     void Close() {
         {
-            std::lock_guard lock(mutex_);
-            running_ = false;
+            std::lock_guard lock(_mutex);
+            _running = false;
         }
-        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-        std::lock_guard lock(mutex_);
-        if (host_ != nullptr) {
+        if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) _thread.join();
+        std::lock_guard lock(_mutex);
+        if (_host != nullptr) {
             CloseAllLocked(Release::Notify);
-            enet_host_flush(host_);
-            enet_host_destroy(host_);
-            host_ = nullptr;
+            enet_host_flush(_host);
+            enet_host_destroy(_host);
+            _host = nullptr;
         }
-        localPort_ = 0;
+        _localPort = 0;
         Events().Clear();
     }
 
@@ -200,32 +200,32 @@ public:
         {
             // Take what already waits in the socket now rather than at the service
             // thread's next wake-up; skipped while that thread is at it.
-            std::unique_lock lock(mutex_, std::try_to_lock);
-            if (lock.owns_lock() && running_.load() && host_ != nullptr) ServiceLocked();
+            std::unique_lock lock(_mutex, std::try_to_lock);
+            if (lock.owns_lock() && _running.load() && _host != nullptr) ServiceLocked();
         }
-        std::shared_ptr<IEventListener> listener = listener_;
+        std::shared_ptr<IEventListener> listener = _listener;
         if (listener) Events().Deliver(*listener);
     }
 
-    bool Running() const { return running_.load(); }
-    std::uint16_t LocalPort() const { return localPort_.load(); }
+    bool Running() const { return _running.load(); }
+    std::uint16_t LocalPort() const { return _localPort.load(); }
 
     IPeer* Connect(const std::string& hostName, std::uint16_t port,
                    std::span<const std::uint8_t> connectData) {
         ENetAddress address{};
         const bool resolved = enet_address_set_host(&address, hostName.c_str()) == 0;
         address.port = port;
-        std::lock_guard lock(mutex_);
-        if (host_ == nullptr) return nullptr;
+        std::lock_guard lock(_mutex);
+        if (_host == nullptr) return nullptr;
         std::shared_ptr<Peer> peer =
             NewServerPeerLocked(resolved ? ToEndpoint(address) : Endpoint{hostName, port}, connectData);
         if (!resolved) {
             CloseLocked(*peer, DisconnectReason::UnknownHost, {}, true, Release::Silent);
             return peer.get();
         }
-        connectAddress_ = address;
-        attempts_.clear();
-        attemptsMade_ = 0;
+        _connectAddress = address;
+        _attempts.clear();
+        _attemptsMade = 0;
         if (!NewAttemptLocked(*peer, NowUs())) {
             CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
             return peer.get();
@@ -239,24 +239,24 @@ public:
         ENetAddress address{};
         if (enet_address_set_host_ip(&address, to.address.c_str()) != 0) return false;
         address.port = to.port;
-        std::lock_guard lock(mutex_);
-        if (host_ == nullptr) return false;
-        rawScratch_.assign(std::begin(kUnconnectedMagic), std::end(kUnconnectedMagic));
-        rawScratch_.push_back(kind == UnconnectedMessageKind::Broadcast ? 1 : 0);
-        rawScratch_.insert(rawScratch_.end(), payload.begin(), payload.end());
+        std::lock_guard lock(_mutex);
+        if (_host == nullptr) return false;
+        _rawScratch.assign(std::begin(kUnconnectedMagic), std::end(kUnconnectedMagic));
+        _rawScratch.push_back(kind == UnconnectedMessageKind::Broadcast ? 1 : 0);
+        _rawScratch.insert(_rawScratch.end(), payload.begin(), payload.end());
         ENetBuffer buffer{};
-        buffer.data = rawScratch_.data();
-        buffer.dataLength = rawScratch_.size();
-        const bool sent = enet_socket_send(host_->socket, &address, &buffer, 1) >= 0;
+        buffer.data = _rawScratch.data();
+        buffer.dataLength = _rawScratch.size();
+        const bool sent = enet_socket_send(_host->socket, &address, &buffer, 1) >= 0;
         if (!sent) QueueError(to, errno);
-        if (rawScratch_.capacity() > 64 * 1024) std::vector<std::uint8_t>().swap(rawScratch_);
+        if (_rawScratch.capacity() > 64 * 1024) std::vector<std::uint8_t>().swap(_rawScratch);
         return sent;
     }
 
 protected:
     void SendFrameLocked(Peer& peer, FrameTag tag, std::span<const std::uint8_t> body, bool reliable) override {
         auto* link = static_cast<ENetPeer*>(peer.link);
-        if (link == nullptr || host_ == nullptr || link->state != ENET_PEER_STATE_CONNECTED) return;
+        if (link == nullptr || _host == nullptr || link->state != ENET_PEER_STATE_CONNECTED) return;
         const bool ping = tag == FrameTag::Ping || tag == FrameTag::Pong;
         // An unreliable message larger than one datagram travels in unreliable
         // fragments (ENet would otherwise send its fragments reliably).
@@ -277,7 +277,7 @@ protected:
         auto* link = static_cast<ENetPeer*>(peer.link);
         peer.link = nullptr;
         DropOtherAttemptsLocked(peer, link);
-        if (link == nullptr || host_ == nullptr) return;
+        if (link == nullptr || _host == nullptr) return;
         link->data = nullptr;  // later ENet events of this link are ignored
         switch (how) {
             case Release::Graceful: enet_peer_disconnect_later(link, 0); break;
@@ -297,31 +297,31 @@ protected:
     // disturb a later one) that ENet keeps retrying, and each carries the
     // request once it is up; the first answered is kept, the others closed.
     void ConnectingTickLocked(Peer& peer, std::int64_t nowUs) override {
-        if (attemptsMade_ >= Settings().maxConnectAttempts) return;
+        if (_attemptsMade >= Settings().maxConnectAttempts) return;
         if (nowUs - peer.lastRequestUs < std::int64_t{Settings().reconnectDelayMs} * 1000) return;
         NewAttemptLocked(peer, nowUs);
     }
 
 private:
     bool NewAttemptLocked(Peer& peer, std::int64_t nowUs) {
-        ENetPeer* link = enet_host_connect(host_, &connectAddress_, kChannelCount, 0);
+        ENetPeer* link = enet_host_connect(_host, &_connectAddress, kChannelCount, 0);
         if (link == nullptr) return false;
         link->data = &peer;
-        attempts_.push_back({link, nowUs});
+        _attempts.push_back({link, nowUs});
         if (peer.link == nullptr) peer.link = link;
         peer.lastRequestUs = nowUs;
-        ++attemptsMade_;
+        ++_attemptsMade;
         return true;
     }
 
     // Lets go of every connect attempt of peer except keep.
     void DropOtherAttemptsLocked(Peer& peer, ENetPeer* keep) {
-        for (const Attempt& attempt : attempts_) {
+        for (const Attempt& attempt : _attempts) {
             if (attempt.link == keep || attempt.link->data != &peer) continue;
             attempt.link->data = nullptr;
-            if (host_ != nullptr) enet_peer_disconnect_now(attempt.link, kStopMarker);
+            if (_host != nullptr) enet_peer_disconnect_now(attempt.link, kStopMarker);
         }
-        attempts_.clear();
+        _attempts.clear();
     }
 
     // A link answers a connect with a message that ENet repeats as if the
@@ -329,8 +329,8 @@ private:
     // datagram of the handshake costs half a second, two of them 1.5 s. Free
     // links start from a shorter guess instead; the first sample replaces it.
     void PrimeIdleLinksLocked() {
-        for (std::size_t i = 0; i < host_->peerCount; ++i) {
-            ENetPeer& link = host_->peers[i];
+        for (std::size_t i = 0; i < _host->peerCount; ++i) {
+            ENetPeer& link = _host->peers[i];
             if (link.state != ENET_PEER_STATE_DISCONNECTED) continue;
             link.roundTripTime = kHandshakeRoundTripMs;
             link.roundTripTimeVariance = 0;
@@ -338,9 +338,9 @@ private:
     }
 
     void ForgetAttempt(ENetPeer* link) {
-        attempts_.erase(std::remove_if(attempts_.begin(), attempts_.end(),
+        _attempts.erase(std::remove_if(_attempts.begin(), _attempts.end(),
                                        [link](const Attempt& a) { return a.link == link; }),
-                        attempts_.end());
+                        _attempts.end());
     }
 
     // ENet takes its first round-trip sample only from the first acknowledged
@@ -348,7 +348,7 @@ private:
     // attempt's own answer is a sample already: take it, so that a lost
     // connect request is repeated as soon as the link's real delay allows.
     void TakeConnectRoundTrip(ENetPeer* link) {
-        for (const Attempt& attempt : attempts_) {
+        for (const Attempt& attempt : _attempts) {
             if (attempt.link != link) continue;
             const auto ms = static_cast<enet_uint32>(std::max<std::int64_t>(1, (NowUs() - attempt.startedUs) / 1000));
             link->roundTripTime = ms;
@@ -358,7 +358,7 @@ private:
     }
 
     void FlushIfIdleLocked() {
-        if (!inService_ && host_ != nullptr) enet_host_flush(host_);
+        if (!_inService && _host != nullptr) enet_host_flush(_host);
     }
 
     void QueueError(const Endpoint& endpoint, int error) {
@@ -382,11 +382,11 @@ private:
     void ServiceLoop() {
         t_servicing = this;
         const auto waitMs = static_cast<enet_uint32>(std::max(1, Settings().updateIntervalMs));
-        while (running_.load()) {
+        while (_running.load()) {
             enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-            enet_socket_wait(host_->socket, &condition, waitMs);
-            std::lock_guard lock(mutex_);
-            if (!running_.load() || host_ == nullptr) break;
+            enet_socket_wait(_host->socket, &condition, waitMs);
+            std::lock_guard lock(_mutex);
+            if (!_running.load() || _host == nullptr) break;
             ServiceLocked();
         }
         t_servicing = nullptr;
@@ -396,28 +396,28 @@ private:
     void ServiceLocked() {
         EnetHost* previous = t_servicing;
         t_servicing = this;
-        inService_ = true;
+        _inService = true;
         ENetEvent event{};
         int result = 0;
         for (int budget = 4096; budget > 0; --budget) {
-            result = enet_host_service(host_, &event, 0);
+            result = enet_host_service(_host, &event, 0);
             if (result <= 0) break;
             HandleEnetEventLocked(event);
         }
-        for (auto& [peer, reliable] : oversize_) OversizeLocked(*peer, reliable);
-        oversize_.clear();
+        for (auto& [peer, reliable] : _oversize) OversizeLocked(*peer, reliable);
+        _oversize.clear();
         if (result < 0) {
             // A socket that keeps failing is reported once a second, not every pass.
             const std::int64_t now = SteadyNowUs();
-            if (now - lastErrorUs_ >= 1'000'000) {
-                lastErrorUs_ = now;
-                QueueError(Endpoint{"0.0.0.0", localPort_.load()}, errno);
+            if (now - _lastErrorUs >= 1'000'000) {
+                _lastErrorUs = now;
+                QueueError(Endpoint{"0.0.0.0", _localPort.load()}, errno);
             }
         }
         TimersLocked();
         PrimeIdleLinksLocked();
-        enet_host_flush(host_);
-        inService_ = false;
+        enet_host_flush(_host);
+        _inService = false;
         t_servicing = previous;
     }
 
@@ -477,8 +477,8 @@ private:
                 if (!ServerSide() && peer->State() == PeerState::Connecting) {
                     // One attempt given up: the others, or the next, may still connect.
                     ForgetAttempt(event.peer);
-                    if (peer->link == event.peer) peer->link = attempts_.empty() ? nullptr : attempts_.front().link;
-                    if (peer->link != nullptr || attemptsMade_ < Settings().maxConnectAttempts) break;
+                    if (peer->link == event.peer) peer->link = _attempts.empty() ? nullptr : _attempts.front().link;
+                    if (peer->link != nullptr || _attemptsMade < Settings().maxConnectAttempts) break;
                 }
                 peer->link = nullptr;
                 if (peer->State() == PeerState::Connecting) {
@@ -497,7 +497,7 @@ private:
     // Runs inside enet_host_service, on the service thread, with the lock held.
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
         EnetHost* self = t_servicing;
-        if (self == nullptr || self->host_ != host) return 0;
+        if (self == nullptr || self->_host != host) return 0;
         const std::uint8_t* data = host->receivedData;
         const std::size_t length = host->receivedDataLength;
         if (length < kUnconnectedHeader || std::memcmp(data, kUnconnectedMagic, sizeof kUnconnectedMagic) != 0) {
@@ -512,7 +512,7 @@ private:
                 ENetPeer* link = index < host->peerCount ? &host->peers[index] : nullptr;
                 if (link != nullptr && link->data != nullptr && link->address.host == host->receivedAddress.host &&
                     link->address.port == host->receivedAddress.port) {
-                    self->oversize_.push_back({static_cast<Peer*>(link->data)->shared_from_this(), oversize.reliable});
+                    self->_oversize.push_back({static_cast<Peer*>(link->data)->shared_from_this(), oversize.reliable});
                 } else {
                     self->DropLocked("message larger than the largest message");
                 }
@@ -530,23 +530,23 @@ private:
         return 1;
     }
 
-    std::shared_ptr<IEventListener> listener_;
-    ENetHost* host_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> running_{false};
-    std::atomic<std::uint16_t> localPort_{0};
-    bool inService_ = false;
-    std::int64_t lastErrorUs_ = -1'000'000'000;
-    std::vector<std::uint8_t> rawScratch_;
-    std::vector<std::pair<std::shared_ptr<Peer>, bool>> oversize_;  // found by Intercept
+    std::shared_ptr<IEventListener> _listener;
+    ENetHost* _host = nullptr;
+    std::thread _thread;
+    std::atomic<bool> _running{false};
+    std::atomic<std::uint16_t> _localPort{0};
+    bool _inService = false;
+    std::int64_t _lastErrorUs = -1'000'000'000;
+    std::vector<std::uint8_t> _rawScratch;
+    std::vector<std::pair<std::shared_ptr<Peer>, bool>> _oversize;  // found by Intercept
     // Client: the connect attempts of the server peer still connecting.
     struct Attempt {
         ENetPeer* link;
         std::int64_t startedUs;
     };
-    ENetAddress connectAddress_{};
-    std::vector<Attempt> attempts_;
-    int attemptsMade_ = 0;
+    ENetAddress _connectAddress{};
+    std::vector<Attempt> _attempts;
+    int _attemptsMade = 0;
 };
 
 }  // namespace

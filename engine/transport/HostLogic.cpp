@@ -44,43 +44,43 @@ std::optional<PingBody> DecodePingBody(std::span<const std::uint8_t> body) {
 // --- PingTracker --------------------------------------------------------------
 
 void PingTracker::Start(std::int64_t nowUs) {
-    started_ = true;
-    outstanding_ = false;
-    nextUs_ = nowUs;
+    _started = true;
+    _outstanding = false;
+    _nextUs = nowUs;
 }
 
 std::optional<std::uint32_t> PingTracker::NextPing(std::int64_t nowUs, std::int64_t wallTicks,
                                                    int intervalMs) {
-    if (!started_ || nowUs < nextUs_) return std::nullopt;
-    if (outstanding_) lost_.fetch_add(1, std::memory_order_relaxed);
-    outstanding_ = true;
-    ++seq_;
-    sentUs_ = nowUs;
-    sentWall_ = wallTicks;
+    if (!_started || nowUs < _nextUs) return std::nullopt;
+    if (_outstanding) _lost.fetch_add(1, std::memory_order_relaxed);
+    _outstanding = true;
+    ++_seq;
+    _sentUs = nowUs;
+    _sentWall = wallTicks;
     const std::int64_t interval = std::max(1, intervalMs) * std::int64_t{1000};
-    nextUs_ += interval;
-    if (nextUs_ <= nowUs) nextUs_ = nowUs + interval;  // after a stall, no burst of pings
-    return seq_;
+    _nextUs += interval;
+    if (_nextUs <= nowUs) _nextUs = nowUs + interval;  // after a stall, no burst of pings
+    return _seq;
 }
 
 std::optional<int> PingTracker::OnPong(const PingBody& pong, std::int64_t nowUs,
                                        std::int64_t wallTicks) {
-    if (!outstanding_ || pong.seq != seq_) return std::nullopt;  // late, duplicated or forged
-    outstanding_ = false;
-    answered_.fetch_add(1, std::memory_order_relaxed);
-    const std::int64_t rttUs = std::max<std::int64_t>(0, nowUs - sentUs_);
+    if (!_outstanding || pong.seq != _seq) return std::nullopt;  // late, duplicated or forged
+    _outstanding = false;
+    _answered.fetch_add(1, std::memory_order_relaxed);
+    const std::int64_t rttUs = std::max<std::int64_t>(0, nowUs - _sentUs);
     const int latency = static_cast<int>((rttUs + 1000) / 2000);
-    latencyMs_.store(latency, std::memory_order_relaxed);
+    _latencyMs.store(latency, std::memory_order_relaxed);
     // The pong was stamped about half-way through the round trip.
-    const std::int64_t localMid = sentWall_ + (wallTicks - sentWall_) / 2;
-    deltaTicks_.store(pong.wallTicks - localMid, std::memory_order_relaxed);
+    const std::int64_t localMid = _sentWall + (wallTicks - _sentWall) / 2;
+    _deltaTicks.store(pong.wallTicks - localMid, std::memory_order_relaxed);
     return latency;
 }
 
 // --- Peer ----------------------------------------------------------------------
 
 Peer::Peer(HostLogic& hostLogic, int id, Endpoint endpoint)
-    : host(hostLogic), id_(id), endpoint_(std::move(endpoint)) {}
+    : host(hostLogic), _id(id), _endpoint(std::move(endpoint)) {}
 
 bool Peer::Send(std::span<const std::uint8_t> payload, DeliveryMethod method) {
     return host.PeerSend(*this, payload, method);
@@ -93,24 +93,24 @@ void Peer::Disconnect(std::span<const std::uint8_t> disconnectData) {
 // --- EventQueue ----------------------------------------------------------------
 
 std::vector<std::uint8_t> EventQueue::TakeBuffer() {
-    std::lock_guard lock(mutex_);
-    if (buffers_.empty()) return {};
-    std::vector<std::uint8_t> buffer = std::move(buffers_.back());
-    buffers_.pop_back();
+    std::lock_guard lock(_mutex);
+    if (_buffers.empty()) return {};
+    std::vector<std::uint8_t> buffer = std::move(_buffers.back());
+    _buffers.pop_back();
     buffer.clear();
     return buffer;
 }
 
 void EventQueue::Push(QueuedEvent&& event) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(event));
-    hasPending_.store(true, std::memory_order_release);
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(event));
+    _hasPending.store(true, std::memory_order_release);
 }
 
 void EventQueue::Clear() {
-    std::lock_guard lock(mutex_);
-    pending_.clear();
-    hasPending_.store(false, std::memory_order_release);
+    std::lock_guard lock(_mutex);
+    _pending.clear();
+    _hasPending.store(false, std::memory_order_release);
 }
 
 namespace {
@@ -118,26 +118,26 @@ namespace {
 // The connection request handed to the listener; undecided means rejected.
 class PendingRequest final : public IConnectionRequest {
 public:
-    PendingRequest(Peer& peer, std::span<const std::uint8_t> data) : peer_(peer), data_(data) {}
+    PendingRequest(Peer& peer, std::span<const std::uint8_t> data) : _peer(peer), _data(data) {}
 
-    const Endpoint& RemoteEndpoint() const override { return peer_.RemoteEndpoint(); }
-    std::span<const std::uint8_t> Data() const override { return data_; }
+    const Endpoint& RemoteEndpoint() const override { return _peer.RemoteEndpoint(); }
+    std::span<const std::uint8_t> Data() const override { return _data; }
     IPeer* Accept() override {
-        if (decided_) return nullptr;
-        decided_ = true;
-        return peer_.host.AcceptRequest(peer_);
+        if (_decided) return nullptr;
+        _decided = true;
+        return _peer.host.AcceptRequest(_peer);
     }
     void Reject(std::span<const std::uint8_t> rejectData) override {
-        if (decided_) return;
-        decided_ = true;
-        peer_.host.RejectRequest(peer_, rejectData);
+        if (_decided) return;
+        _decided = true;
+        _peer.host.RejectRequest(_peer, rejectData);
     }
-    bool Decided() const { return decided_; }
+    bool Decided() const { return _decided; }
 
 private:
-    Peer& peer_;
-    std::span<const std::uint8_t> data_;
-    bool decided_ = false;
+    Peer& _peer;
+    std::span<const std::uint8_t> _data;
+    bool _decided = false;
 };
 
 void Dispatch(IEventListener& listener, QueuedEvent& event) {
@@ -172,15 +172,15 @@ void Dispatch(IEventListener& listener, QueuedEvent& event) {
 }  // namespace
 
 void EventQueue::Deliver(IEventListener& listener) {
-    if (!hasPending_.load(std::memory_order_acquire)) return;
+    if (!_hasPending.load(std::memory_order_acquire)) return;
     std::vector<QueuedEvent> batch;
     {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) return;
-        batch = std::move(spare_);
+        std::lock_guard lock(_mutex);
+        if (_pending.empty()) return;
+        batch = std::move(_spare);
         batch.clear();
-        std::swap(batch, pending_);
-        hasPending_.store(false, std::memory_order_release);
+        std::swap(batch, _pending);
+        _hasPending.store(false, std::memory_order_release);
     }
     for (auto& event : batch) {
         try {
@@ -191,79 +191,79 @@ void EventQueue::Deliver(IEventListener& listener) {
             engine::Log::Error("[Transport] Event listener failed");
         }
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     for (auto& event : batch) {
         // Buffers of ordinary size are kept for reuse; one grown by a large
         // message is freed, so memory shrinks back after a burst.
         const std::size_t capacity = event.data.capacity();
-        if (capacity != 0 && capacity <= kKeptBufferBytes && buffers_.size() < kKeptBuffers)
-            buffers_.push_back(std::move(event.data));
+        if (capacity != 0 && capacity <= kKeptBufferBytes && _buffers.size() < kKeptBuffers)
+            _buffers.push_back(std::move(event.data));
     }
     batch.clear();
-    if (batch.capacity() > spare_.capacity() && batch.capacity() <= kKeptBatch) spare_ = std::move(batch);
+    if (batch.capacity() > _spare.capacity() && batch.capacity() <= kKeptBatch) _spare = std::move(batch);
 }
 
 std::size_t EventQueue::PooledBytes() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     std::size_t total = 0;
-    for (const auto& buffer : buffers_) total += buffer.capacity();
+    for (const auto& buffer : _buffers) total += buffer.capacity();
     return total;
 }
 
 // --- HostLogic -----------------------------------------------------------------
 
 HostLogic::HostLogic(bool serverSide, TransportSettings settings)
-    : serverSide_(serverSide), settings_(std::move(settings)) {}
+    : _serverSide(serverSide), _settings(std::move(settings)) {}
 
 std::int64_t HostLogic::WallTicks() const {
-    return settings_.wallClock ? settings_.wallClock() : DefaultWallTicks();
+    return _settings.wallClock ? _settings.wallClock() : DefaultWallTicks();
 }
 
 std::shared_ptr<Peer> HostLogic::AddPeerLocked(Endpoint endpoint) {
-    auto peer = std::make_shared<Peer>(*this, ++nextPeerId_, std::move(endpoint));
+    auto peer = std::make_shared<Peer>(*this, ++_nextPeerId, std::move(endpoint));
     const std::int64_t now = NowUs();
     peer->startedUs = now;
     peer->lastHeardUs = now;
-    peers_.push_back(peer);
+    _peers.push_back(peer);
     return peer;
 }
 
 bool HostLogic::AtAddressLimitLocked(const std::string& address) const {
-    if (!serverSide_ || settings_.maxPeersPerAddress <= 0) return false;
+    if (!_serverSide || _settings.maxPeersPerAddress <= 0) return false;
     int count = 0;
-    for (const auto& peer : peers_) {
+    for (const auto& peer : _peers) {
         if (peer->State() != PeerState::Disconnected && peer->RemoteEndpoint().address == address) ++count;
     }
-    return count >= settings_.maxPeersPerAddress;
+    return count >= _settings.maxPeersPerAddress;
 }
 
 std::shared_ptr<Peer> HostLogic::NewServerPeerLocked(Endpoint endpoint,
                                                      std::span<const std::uint8_t> connectData) {
-    if (serverPeer_) {
-        CloseLocked(*serverPeer_, DisconnectReason::DisconnectPeerCalled, {}, false, Release::Notify);
-        retired_.push_back(std::move(serverPeer_));
+    if (_serverPeer) {
+        CloseLocked(*_serverPeer, DisconnectReason::DisconnectPeerCalled, {}, false, Release::Notify);
+        _retired.push_back(std::move(_serverPeer));
     }
-    serverPeer_ = AddPeerLocked(std::move(endpoint));
-    serverPeer_->connectData.assign(connectData.begin(), connectData.end());
-    return serverPeer_;
+    _serverPeer = AddPeerLocked(std::move(endpoint));
+    _serverPeer->connectData.assign(connectData.begin(), connectData.end());
+    return _serverPeer;
 }
 
 IPeer* HostLogic::ServerPeer() {
-    std::lock_guard lock(mutex_);
-    if (!serverPeer_ || serverPeer_->State() == PeerState::Disconnected) return nullptr;
-    return serverPeer_.get();
+    std::lock_guard lock(_mutex);
+    if (!_serverPeer || _serverPeer->State() == PeerState::Disconnected) return nullptr;
+    return _serverPeer.get();
 }
 
 bool HostLogic::PeerSend(Peer& peer, std::span<const std::uint8_t> payload, DeliveryMethod method) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     if (peer.State() != PeerState::Connected) return false;
-    if (payload.size() > settings_.maxMessageBytes) {
-        ++refusedSends_;
-        if ((refusedSends_ & (refusedSends_ - 1)) == 0) {
+    if (payload.size() > _settings.maxMessageBytes) {
+        ++_refusedSends;
+        if ((_refusedSends & (_refusedSends - 1)) == 0) {
             engine::Log::Warning("[Transport] Not sent: a message of " + std::to_string(payload.size()) +
                                  " bytes is larger than the largest message (" +
-                                 std::to_string(settings_.maxMessageBytes) + " bytes; " +
-                                 std::to_string(refusedSends_) + " so far)");
+                                 std::to_string(_settings.maxMessageBytes) + " bytes; " +
+                                 std::to_string(_refusedSends) + " so far)");
         }
         return false;
     }
@@ -272,10 +272,10 @@ bool HostLogic::PeerSend(Peer& peer, std::span<const std::uint8_t> payload, Deli
 }
 
 void HostLogic::PeerDisconnect(Peer& peer, std::span<const std::uint8_t> data) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     const PeerState state = peer.State();
     if (state == PeerState::Disconnected || state == PeerState::Disconnecting) return;
-    if (serverSide_ && !peer.announced) {
+    if (_serverSide && !peer.announced) {
         // A request nobody accepted yet: simply turn it away.
         SendFrameLocked(peer, FrameTag::Reject, data, true);
         CloseLocked(peer, DisconnectReason::DisconnectPeerCalled, {}, false, Release::Graceful);
@@ -286,8 +286,8 @@ void HostLogic::PeerDisconnect(Peer& peer, std::span<const std::uint8_t> data) {
 }
 
 IPeer* HostLogic::AcceptRequest(Peer& peer) {
-    std::lock_guard lock(mutex_);
-    if (!serverSide_ || peer.State() != PeerState::Connecting || !peer.requested) return nullptr;
+    std::lock_guard lock(_mutex);
+    if (!_serverSide || peer.State() != PeerState::Connecting || !peer.requested) return nullptr;
     SendFrameLocked(peer, FrameTag::Accept, {}, true);
     peer.SetState(PeerState::Connected);
     peer.announced = true;
@@ -299,16 +299,16 @@ IPeer* HostLogic::AcceptRequest(Peer& peer) {
 }
 
 void HostLogic::RejectRequest(Peer& peer, std::span<const std::uint8_t> data) {
-    std::lock_guard lock(mutex_);
-    if (!serverSide_ || peer.State() != PeerState::Connecting) return;
+    std::lock_guard lock(_mutex);
+    if (!_serverSide || peer.State() != PeerState::Connecting) return;
     SendFrameLocked(peer, FrameTag::Reject, data, true);
     CloseLocked(peer, DisconnectReason::ConnectionRejected, {}, false, Release::Graceful);
 }
 
 std::vector<IPeer*> HostLogic::ConnectedPeers() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     std::vector<IPeer*> result;
-    for (const auto& peer : peers_) {
+    for (const auto& peer : _peers) {
         if (peer->State() == PeerState::Connected) result.push_back(peer.get());
     }
     return result;
@@ -318,7 +318,7 @@ void HostLogic::QueuePeerEvent(EventType type, const std::shared_ptr<Peer>& peer
     QueuedEvent event;
     event.type = type;
     event.peer = peer;
-    events_.Push(std::move(event));
+    _events.Push(std::move(event));
 }
 
 void HostLogic::QueueDisconnectLocked(const std::shared_ptr<Peer>& peer, DisconnectReason reason,
@@ -328,18 +328,18 @@ void HostLogic::QueueDisconnectLocked(const std::shared_ptr<Peer>& peer, Disconn
     event.peer = peer;
     event.reason = reason;
     if (!data.empty()) {
-        event.data = events_.TakeBuffer();
+        event.data = _events.TakeBuffer();
         event.data.assign(data.begin(), data.end());
     }
-    events_.Push(std::move(event));
+    _events.Push(std::move(event));
 }
 
 void HostLogic::DropLocked(const char* what) {
     // Power-of-two spacing keeps a flood from flooding the log.
-    ++dropped_;
-    if ((dropped_ & (dropped_ - 1)) == 0) {
+    ++_dropped;
+    if ((_dropped & (_dropped - 1)) == 0) {
         engine::Log::Warning(std::string("[Transport] Dropped datagram: ") + what + " (" +
-                             std::to_string(dropped_) + " so far)");
+                             std::to_string(_dropped) + " so far)");
     }
 }
 
@@ -348,7 +348,7 @@ void HostLogic::OversizeLocked(Peer& peer, bool reliable) {
     if (!reliable || peer.State() == PeerState::Disconnected) return;
     engine::Log::Warning("[Transport] Closing the connection of " + peer.RemoteEndpoint().ToString() +
                          ": its reliable stream carried a message larger than the largest message");
-    CloseLocked(peer, DisconnectReason::InvalidProtocol, {}, !serverSide_ || peer.announced, Release::Notify);
+    CloseLocked(peer, DisconnectReason::InvalidProtocol, {}, !_serverSide || peer.announced, Release::Notify);
 }
 
 void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> frame, bool reliable) {
@@ -361,7 +361,7 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
     peer.lastHeardUs = now;
     const auto body = frame.subspan(1);
     const PeerState state = peer.State();
-    if (body.size() > settings_.maxMessageBytes) {
+    if (body.size() > _settings.maxMessageBytes) {
         OversizeLocked(peer, reliable);
         return;
     }
@@ -372,14 +372,14 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
             event.type = EventType::Packet;
             event.peer = peer.shared_from_this();
             event.method = reliable ? DeliveryMethod::ReliableOrdered : DeliveryMethod::Unreliable;
-            event.data = events_.TakeBuffer();
+            event.data = _events.TakeBuffer();
             event.data.assign(body.begin(), body.end());
-            events_.Push(std::move(event));
+            _events.Push(std::move(event));
             return;
         }
         case FrameTag::ConnectRequest: {
-            if (!serverSide_ || state != PeerState::Connecting || peer.requested) return;
-            if (body.size() > settings_.maxConnectDataBytes) {
+            if (!_serverSide || state != PeerState::Connecting || peer.requested) return;
+            if (body.size() > _settings.maxConnectDataBytes) {
                 DropLocked("connect data larger than the largest connect data");
                 return;
             }
@@ -387,25 +387,25 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
             QueuedEvent event;
             event.type = EventType::Request;
             event.peer = peer.shared_from_this();
-            event.data = events_.TakeBuffer();
+            event.data = _events.TakeBuffer();
             event.data.assign(body.begin(), body.end());
-            events_.Push(std::move(event));
+            _events.Push(std::move(event));
             return;
         }
         case FrameTag::Accept:
-            if (serverSide_ || state != PeerState::Connecting) return;
+            if (_serverSide || state != PeerState::Connecting) return;
             peer.SetState(PeerState::Connected);
             peer.announced = true;
             peer.ping.Start(now);
             QueuePeerEvent(EventType::Connected, peer.shared_from_this());
             return;
         case FrameTag::Reject:
-            if (serverSide_ || state != PeerState::Connecting) return;
+            if (_serverSide || state != PeerState::Connecting) return;
             CloseLocked(peer, DisconnectReason::ConnectionRejected, body, true, Release::Graceful);
             return;
         case FrameTag::Close:
             CloseLocked(peer, DisconnectReason::RemoteConnectionClose, body,
-                        !serverSide_ || peer.announced, Release::Graceful);
+                        !_serverSide || peer.announced, Release::Graceful);
             return;
         case FrameTag::Ping: {
             const auto ping = DecodePingBody(body);
@@ -429,7 +429,7 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
                 event.type = EventType::Latency;
                 event.peer = peer.shared_from_this();
                 event.latencyMs = *latency;
-                events_.Push(std::move(event));
+                _events.Push(std::move(event));
             }
             return;
         }
@@ -439,21 +439,21 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
 
 void HostLogic::TimersLocked() {
     const std::int64_t now = NowUs();
-    const std::int64_t connectDeadlineUs = std::int64_t{settings_.ConnectDeadlineMs()} * 1000;
-    const std::int64_t silenceUs = std::int64_t{settings_.disconnectTimeoutMs} * 1000;
+    const std::int64_t connectDeadlineUs = std::int64_t{_settings.ConnectDeadlineMs()} * 1000;
+    const std::int64_t silenceUs = std::int64_t{_settings.disconnectTimeoutMs} * 1000;
     // Backwards, because closing a peer removes it from the list.
-    for (std::size_t i = peers_.size(); i-- > 0;) {
-        if (i >= peers_.size()) continue;
-        Peer& peer = *peers_[i];
+    for (std::size_t i = _peers.size(); i-- > 0;) {
+        if (i >= _peers.size()) continue;
+        Peer& peer = *_peers[i];
         switch (peer.State()) {
             case PeerState::Connecting:
                 if (now - peer.startedUs >= connectDeadlineUs) {
-                    if (serverSide_) {
+                    if (_serverSide) {
                         CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, false, Release::Notify);
                     } else {
                         CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
                     }
-                } else if (!serverSide_) {
+                } else if (!_serverSide) {
                     ConnectingTickLocked(peer, now);
                 }
                 break;
@@ -462,7 +462,7 @@ void HostLogic::TimersLocked() {
                     CloseLocked(peer, DisconnectReason::Timeout, {}, peer.announced, Release::Notify);
                 } else {
                     const std::int64_t wall = WallTicks();
-                    if (const auto seq = peer.ping.NextPing(now, wall, settings_.pingIntervalMs)) {
+                    if (const auto seq = peer.ping.NextPing(now, wall, _settings.pingIntervalMs)) {
                         const auto body = EncodePingBody({*seq, wall});
                         SendFrameLocked(peer, FrameTag::Ping, body, false);
                     }
@@ -482,18 +482,18 @@ void HostLogic::CloseLocked(Peer& peer, DisconnectReason reason, std::span<const
     std::shared_ptr<Peer> keep = peer.shared_from_this();
     if (notify) QueueDisconnectLocked(keep, reason, data);
     ReleaseLocked(peer, how);
-    peers_.erase(std::remove(peers_.begin(), peers_.end(), keep), peers_.end());
+    _peers.erase(std::remove(_peers.begin(), _peers.end(), keep), _peers.end());
 }
 
 void HostLogic::CloseAllLocked(Release how) {
-    for (auto& peer : peers_) {
+    for (auto& peer : _peers) {
         if (peer->State() == PeerState::Disconnected) continue;
         peer->SetState(PeerState::Disconnected);
         ReleaseLocked(*peer, how);
     }
-    peers_.clear();
-    serverPeer_.reset();
-    retired_.clear();
+    _peers.clear();
+    _serverPeer.reset();
+    _retired.clear();
 }
 
 }  // namespace engine::transport::detail

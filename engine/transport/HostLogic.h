@@ -66,22 +66,22 @@ public:
     // the outstanding ping; updates the clock delta (remote minus local).
     std::optional<int> OnPong(const PingBody& pong, std::int64_t nowUs, std::int64_t wallTicks);
 
-    std::int64_t Answered() const { return answered_.load(std::memory_order_relaxed); }
-    std::int64_t Lost() const { return lost_.load(std::memory_order_relaxed); }
-    int LatencyMs() const { return latencyMs_.load(std::memory_order_relaxed); }
-    std::int64_t ClockDeltaTicks() const { return deltaTicks_.load(std::memory_order_relaxed); }
+    std::int64_t Answered() const { return _answered.load(std::memory_order_relaxed); }
+    std::int64_t Lost() const { return _lost.load(std::memory_order_relaxed); }
+    int LatencyMs() const { return _latencyMs.load(std::memory_order_relaxed); }
+    std::int64_t ClockDeltaTicks() const { return _deltaTicks.load(std::memory_order_relaxed); }
 
 private:
-    bool started_ = false;
-    bool outstanding_ = false;
-    std::uint32_t seq_ = 0;
-    std::int64_t sentUs_ = 0;
-    std::int64_t sentWall_ = 0;
-    std::int64_t nextUs_ = 0;
-    std::atomic<std::int64_t> answered_{0};
-    std::atomic<std::int64_t> lost_{0};
-    std::atomic<int> latencyMs_{-1};
-    std::atomic<std::int64_t> deltaTicks_{0};
+    bool _started = false;
+    bool _outstanding = false;
+    std::uint32_t _seq = 0;
+    std::int64_t _sentUs = 0;
+    std::int64_t _sentWall = 0;
+    std::int64_t _nextUs = 0;
+    std::atomic<std::int64_t> _answered{0};
+    std::atomic<std::int64_t> _lost{0};
+    std::atomic<int> _latencyMs{-1};
+    std::atomic<std::int64_t> _deltaTicks{0};
 };
 
 class HostLogic;
@@ -92,9 +92,9 @@ class Peer final : public IPeer, public std::enable_shared_from_this<Peer> {
 public:
     Peer(HostLogic& host, int id, Endpoint endpoint);
 
-    int Id() const override { return id_; }
-    const Endpoint& RemoteEndpoint() const override { return endpoint_; }
-    PeerState State() const override { return state_.load(std::memory_order_acquire); }
+    int Id() const override { return _id; }
+    const Endpoint& RemoteEndpoint() const override { return _endpoint; }
+    PeerState State() const override { return _state.load(std::memory_order_acquire); }
     bool Send(std::span<const std::uint8_t> payload, DeliveryMethod method) override;
     void Disconnect(std::span<const std::uint8_t> disconnectData = {}) override;
     int LatencyMs() const override { return ping.LatencyMs(); }
@@ -102,7 +102,7 @@ public:
     std::int64_t PingsAnswered() const override { return ping.Answered(); }
     std::int64_t PingsLost() const override { return ping.Lost(); }
 
-    void SetState(PeerState state) { state_.store(state, std::memory_order_release); }
+    void SetState(PeerState state) { _state.store(state, std::memory_order_release); }
 
     // Host bookkeeping (under the host's lock).
     HostLogic& host;
@@ -116,9 +116,9 @@ public:
     PingTracker ping;
 
 private:
-    int id_;
-    Endpoint endpoint_;
-    std::atomic<PeerState> state_{PeerState::Connecting};
+    int _id;
+    Endpoint _endpoint;
+    std::atomic<PeerState> _state{PeerState::Connecting};
 };
 
 enum class EventType : std::uint8_t {
@@ -165,11 +165,11 @@ public:
     static constexpr std::size_t kKeptBatch = 4096;
 
 private:
-    std::mutex mutex_;
-    std::atomic<bool> hasPending_{false};  // lets an idle poll skip the lock
-    std::vector<QueuedEvent> pending_;
-    std::vector<QueuedEvent> spare_;
-    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::mutex _mutex;
+    std::atomic<bool> _hasPending{false};  // lets an idle poll skip the lock
+    std::vector<QueuedEvent> _pending;
+    std::vector<QueuedEvent> _spare;
+    std::vector<std::vector<std::uint8_t>> _buffers;
 };
 
 // How a closed peer's underlying link goes away.
@@ -186,9 +186,9 @@ public:
     HostLogic(const HostLogic&) = delete;
     HostLogic& operator=(const HostLogic&) = delete;
 
-    const TransportSettings& Settings() const { return settings_; }
-    bool ServerSide() const { return serverSide_; }
-    EventQueue& Events() { return events_; }
+    const TransportSettings& Settings() const { return _settings; }
+    bool ServerSide() const { return _serverSide; }
+    EventQueue& Events() { return _events; }
 
     // Entry points of the user's thread; each takes the lock.
     bool PeerSend(Peer& peer, std::span<const std::uint8_t> payload, DeliveryMethod method);
@@ -236,18 +236,18 @@ protected:
                                std::span<const std::uint8_t> data);
     void QueuePeerEvent(EventType type, const std::shared_ptr<Peer>& peer);
 
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<Peer>> peers_;
+    std::mutex _mutex;
+    std::vector<std::shared_ptr<Peer>> _peers;
 
 private:
-    bool serverSide_;
-    TransportSettings settings_;
-    EventQueue events_;
-    int nextPeerId_ = 0;
-    std::shared_ptr<Peer> serverPeer_;
-    std::vector<std::shared_ptr<Peer>> retired_;
-    std::uint64_t dropped_ = 0;
-    std::uint64_t refusedSends_ = 0;
+    bool _serverSide;
+    TransportSettings _settings;
+    EventQueue _events;
+    int _nextPeerId = 0;
+    std::shared_ptr<Peer> _serverPeer;
+    std::vector<std::shared_ptr<Peer>> _retired;
+    std::uint64_t _dropped = 0;
+    std::uint64_t _refusedSends = 0;
 };
 
 }  // namespace engine::transport::detail

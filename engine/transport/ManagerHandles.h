@@ -17,27 +17,27 @@ namespace engine::transport::detail {
 template <typename Host, typename Interface>
 class ManagerHandle : public Interface {
 public:
-    explicit ManagerHandle(std::shared_ptr<Host> host) : host_(std::move(host)) {}
-    ~ManagerHandle() override { host_->Close(); }
+    explicit ManagerHandle(std::shared_ptr<Host> host) : _host(std::move(host)) {}
+    ~ManagerHandle() override { _host->Close(); }
 
     void Poll() override {
-        std::shared_ptr<Host> host = host_;  // survives this handle's destruction
+        std::shared_ptr<Host> host = _host;  // survives this handle's destruction
         host->Poll();
     }
-    void Stop() override { host_->Close(); }
-    bool IsRunning() const override { return host_->Running(); }
-    std::uint16_t LocalPort() const override { return host_->LocalPort(); }
-    const TransportSettings& Settings() const override { return host_->Settings(); }
+    void Stop() override { _host->Close(); }
+    bool IsRunning() const override { return _host->Running(); }
+    std::uint16_t LocalPort() const override { return _host->LocalPort(); }
+    const TransportSettings& Settings() const override { return _host->Settings(); }
     bool SendUnconnected(std::span<const std::uint8_t> payload, const Endpoint& to) override {
-        return host_->SendRaw(payload, to, UnconnectedMessageKind::Basic);
+        return _host->SendRaw(payload, to, UnconnectedMessageKind::Basic);
     }
     bool SendBroadcast(std::span<const std::uint8_t> payload, std::uint16_t port) override {
-        return host_->SendRaw(payload, Endpoint{host_->Settings().broadcastAddress, port},
+        return _host->SendRaw(payload, Endpoint{_host->Settings().broadcastAddress, port},
                               UnconnectedMessageKind::Broadcast);
     }
 
 protected:
-    std::shared_ptr<Host> host_;
+    std::shared_ptr<Host> _host;
 };
 
 template <typename Host>
@@ -45,12 +45,12 @@ class ClientHandle final : public ManagerHandle<Host, IClientManager> {
 public:
     using ManagerHandle<Host, IClientManager>::ManagerHandle;
 
-    bool Start() override { return this->host_->StartClient(); }
+    bool Start() override { return this->_host->StartClient(); }
     IPeer* Connect(const std::string& host, std::uint16_t port,
                    std::span<const std::uint8_t> connectData) override {
-        return this->host_->Connect(host, port, connectData);
+        return this->_host->Connect(host, port, connectData);
     }
-    IPeer* ServerPeer() override { return this->host_->ServerPeer(); }
+    IPeer* ServerPeer() override { return this->_host->ServerPeer(); }
 };
 
 template <typename Host>
@@ -59,9 +59,9 @@ public:
     using ManagerHandle<Host, IServerManager>::ManagerHandle;
 
     bool Start(const std::string& bindAddress, std::uint16_t port) override {
-        return this->host_->StartServer(bindAddress, port);
+        return this->_host->StartServer(bindAddress, port);
     }
-    std::vector<IPeer*> ConnectedPeers() override { return this->host_->ConnectedPeers(); }
+    std::vector<IPeer*> ConnectedPeers() override { return this->_host->ConnectedPeers(); }
 };
 
 }  // namespace engine::transport::detail

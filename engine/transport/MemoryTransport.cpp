@@ -105,54 +105,54 @@ class MemoryHost final : public HostLogic, public std::enable_shared_from_this<M
 public:
     MemoryHost(std::shared_ptr<MemoryNetwork::Impl> net, bool serverSide, TransportSettings settings,
                std::shared_ptr<IEventListener> listener)
-        : HostLogic(serverSide, std::move(settings)), net_(std::move(net)), listener_(std::move(listener)) {}
+        : HostLogic(serverSide, std::move(settings)), _net(std::move(net)), _listener(std::move(listener)) {}
 
     ~MemoryHost() override { Close(); }
 
     bool StartClient() {
-        if (running_) return false;
-        std::uint16_t port = net_->nextClientPort;
-        while (net_->hosts.count(port) != 0) ++port;
-        net_->nextClientPort = static_cast<std::uint16_t>(port + 1);
+        if (_running) return false;
+        std::uint16_t port = _net->nextClientPort;
+        while (_net->hosts.count(port) != 0) ++port;
+        _net->nextClientPort = static_cast<std::uint16_t>(port + 1);
         const std::string& address = Settings().localAddress;
         if (!address.empty() && !IsIpv4(address)) return false;
         return Bind(address.empty() ? "127.0.0.1" : address, port);
     }
 
     bool StartServer(const std::string& bindAddress, std::uint16_t port) {
-        if (running_ || !IsIpv4(bindAddress)) return false;
+        if (_running || !IsIpv4(bindAddress)) return false;
         if (port == 0) {
-            port = net_->nextServerPort;
-            while (net_->hosts.count(port) != 0) ++port;
-            net_->nextServerPort = static_cast<std::uint16_t>(port + 1);
+            port = _net->nextServerPort;
+            while (_net->hosts.count(port) != 0) ++port;
+            _net->nextServerPort = static_cast<std::uint16_t>(port + 1);
         }
         return Bind(bindAddress, port);
     }
 
     void Close() {
-        if (!running_) return;
+        if (!_running) return;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(_mutex);
             CloseAllLocked(Release::Notify);  // still running: the close frames go out
         }
-        running_ = false;
-        net_->hosts.erase(local_.port);
+        _running = false;
+        _net->hosts.erase(_local.port);
         Events().Clear();
     }
 
     void Poll() {
         std::shared_ptr<MemoryHost> keep = shared_from_this();
-        std::shared_ptr<IEventListener> listener = listener_;
+        std::shared_ptr<IEventListener> listener = _listener;
         if (listener) Events().Deliver(*listener);
     }
 
-    bool Running() const { return running_; }
-    std::uint16_t LocalPort() const { return running_ ? local_.port : 0; }
+    bool Running() const { return _running; }
+    std::uint16_t LocalPort() const { return _running ? _local.port : 0; }
 
     IPeer* Connect(const std::string& hostName, std::uint16_t port, std::span<const std::uint8_t> connectData) {
-        if (!running_) return nullptr;
+        if (!_running) return nullptr;
         const std::string address = hostName == "localhost" ? "127.0.0.1" : hostName;
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         std::shared_ptr<Peer> peer = NewServerPeerLocked(Endpoint{address, port}, connectData);
         if (!IsIpv4(address)) {
             CloseLocked(*peer, DisconnectReason::UnknownHost, {}, true, Release::Silent);
@@ -164,13 +164,13 @@ public:
 
 
     bool SendRaw(std::span<const std::uint8_t> payload, const Endpoint& to, UnconnectedMessageKind kind) {
-        if (!running_ || !IsIpv4(to.address)) return false;
+        if (!_running || !IsIpv4(to.address)) return false;
         MemoryNetwork::Impl::Datagram datagram;
-        datagram.from = local_;
+        datagram.from = _local;
         datagram.to = to;
         datagram.kind = kind == UnconnectedMessageKind::Broadcast ? DatagramKind::Broadcast : DatagramKind::Unconnected;
         datagram.bytes.assign(payload.begin(), payload.end());
-        net_->Send(std::move(datagram));
+        _net->Send(std::move(datagram));
         return true;
     }
 
@@ -188,9 +188,9 @@ public:
             Events().Push(std::move(event));
             return;
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         Peer* peer = nullptr;
-        for (const auto& candidate : peers_) {
+        for (const auto& candidate : _peers) {
             if (candidate->RemoteEndpoint() == datagram.from) {
                 peer = candidate.get();
                 break;
@@ -210,26 +210,26 @@ public:
     }
 
     void Tick() {
-        if (!running_) return;
-        std::lock_guard lock(mutex_);
+        if (!_running) return;
+        std::lock_guard lock(_mutex);
         TimersLocked();
     }
 
     bool Accepts(const Endpoint& to) const {
-        return to.address == local_.address || local_.address == "0.0.0.0" || to.address == "255.255.255.255";
+        return to.address == _local.address || _local.address == "0.0.0.0" || to.address == "255.255.255.255";
     }
 
 protected:
     void SendFrameLocked(Peer& peer, FrameTag tag, std::span<const std::uint8_t> body, bool reliable) override {
-        if (!running_) return;
+        if (!_running) return;
         MemoryNetwork::Impl::Datagram datagram;
-        datagram.from = local_;
+        datagram.from = _local;
         datagram.to = peer.RemoteEndpoint();
         datagram.reliable = reliable;
         datagram.bytes.reserve(body.size() + 1);
         datagram.bytes.push_back(static_cast<std::uint8_t>(tag));
         datagram.bytes.insert(datagram.bytes.end(), body.begin(), body.end());
-        net_->Send(std::move(datagram));
+        _net->Send(std::move(datagram));
     }
 
     void ReleaseLocked(Peer& peer, Release how) override {
@@ -237,8 +237,8 @@ protected:
         if (how == Release::Notify) SendFrameLocked(peer, FrameTag::Close, {}, true);
     }
 
-    std::int64_t NowUs() const override { return net_->nowMs * 1000; }
-    std::int64_t DefaultWallTicks() const override { return net_->WallTicks(); }
+    std::int64_t NowUs() const override { return _net->nowMs * 1000; }
+    std::int64_t DefaultWallTicks() const override { return _net->WallTicks(); }
 
     void ConnectingTickLocked(Peer& peer, std::int64_t nowUs) override {
         // Like a real link, repeat the request while the server has not been
@@ -252,10 +252,10 @@ protected:
 
 private:
     bool Bind(const std::string& address, std::uint16_t port) {
-        if (net_->hosts.count(port) != 0) return false;
-        local_ = Endpoint{address, port};
-        net_->hosts[port] = this;
-        running_ = true;
+        if (_net->hosts.count(port) != 0) return false;
+        _local = Endpoint{address, port};
+        _net->hosts[port] = this;
+        _running = true;
         return true;
     }
 
@@ -264,10 +264,10 @@ private:
         SendFrameLocked(peer, FrameTag::ConnectRequest, peer.connectData, true);
     }
 
-    std::shared_ptr<MemoryNetwork::Impl> net_;
-    std::shared_ptr<IEventListener> listener_;
-    Endpoint local_;
-    bool running_ = false;
+    std::shared_ptr<MemoryNetwork::Impl> _net;
+    std::shared_ptr<IEventListener> _listener;
+    Endpoint _local;
+    bool _running = false;
 };
 
 }  // namespace
@@ -293,30 +293,30 @@ void MemoryNetwork::Impl::Advance(int ms) {
     }
 }
 
-MemoryNetwork::MemoryNetwork(std::uint64_t seed) : impl_(std::make_shared<Impl>(seed)) {}
+MemoryNetwork::MemoryNetwork(std::uint64_t seed) : _impl(std::make_shared<Impl>(seed)) {}
 
 MemoryNetwork::~MemoryNetwork() = default;
 
 std::unique_ptr<IClientManager> MemoryNetwork::CreateClient(std::shared_ptr<IEventListener> listener,
                                                             TransportSettings settings) {
     return std::make_unique<detail::ClientHandle<MemoryHost>>(
-        std::make_shared<MemoryHost>(impl_, false, std::move(settings), std::move(listener)));
+        std::make_shared<MemoryHost>(_impl, false, std::move(settings), std::move(listener)));
 }
 
 std::unique_ptr<IServerManager> MemoryNetwork::CreateServer(std::shared_ptr<IEventListener> listener,
                                                             TransportSettings settings) {
     return std::make_unique<detail::ServerHandle<MemoryHost>>(
-        std::make_shared<MemoryHost>(impl_, true, std::move(settings), std::move(listener)));
+        std::make_shared<MemoryHost>(_impl, true, std::move(settings), std::move(listener)));
 }
 
-void MemoryNetwork::SetFaults(const LinkFaults& faults) { impl_->faults = faults; }
+void MemoryNetwork::SetFaults(const LinkFaults& faults) { _impl->faults = faults; }
 
-void MemoryNetwork::SetFaultsFrom(std::uint16_t port, const LinkFaults& faults) { impl_->faultsFrom[port] = faults; }
+void MemoryNetwork::SetFaultsFrom(std::uint16_t port, const LinkFaults& faults) { _impl->faultsFrom[port] = faults; }
 
-void MemoryNetwork::Advance(int ms) { impl_->Advance(ms); }
+void MemoryNetwork::Advance(int ms) { _impl->Advance(ms); }
 
-std::int64_t MemoryNetwork::NowMs() const { return impl_->nowMs; }
+std::int64_t MemoryNetwork::NowMs() const { return _impl->nowMs; }
 
-std::int64_t MemoryNetwork::WallTicks() const { return impl_->WallTicks(); }
+std::int64_t MemoryNetwork::WallTicks() const { return _impl->WallTicks(); }
 
 }  // namespace engine::transport

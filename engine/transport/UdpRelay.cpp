@@ -101,16 +101,16 @@ struct UdpRelay::State {
     }
 };
 
-UdpRelay::UdpRelay(Endpoint target, double dropRate, std::uint64_t seed) : state_(std::make_unique<State>()) {
-    state_->target = std::move(target);
-    state_->dropRate = dropRate;
-    state_->rng.seed(seed);
+UdpRelay::UdpRelay(Endpoint target, double dropRate, std::uint64_t seed) : _state(std::make_unique<State>()) {
+    _state->target = std::move(target);
+    _state->dropRate = dropRate;
+    _state->rng.seed(seed);
 }
 
 UdpRelay::~UdpRelay() { Stop(); }
 
 bool UdpRelay::Start() {
-    if (state_->running.load()) return false;
+    if (_state->running.load()) return false;
     int sock = socket(AF_INET, SOCK_DGRAM, 0);
     if (sock < 0) return false;
     sockaddr_in local{};
@@ -122,27 +122,27 @@ bool UdpRelay::Start() {
         close(sock);
         return false;
     }
-    state_->front = sock;
-    state_->port = ntohs(local.sin_port);
-    state_->running = true;
-    state_->thread = std::thread([state = state_.get()] { state->Run(); });
+    _state->front = sock;
+    _state->port = ntohs(local.sin_port);
+    _state->running = true;
+    _state->thread = std::thread([state = _state.get()] { state->Run(); });
     return true;
 }
 
 void UdpRelay::Stop() {
-    if (!state_->running.exchange(false)) return;
-    if (state_->thread.joinable()) state_->thread.join();
-    for (auto& [sock, client] : state_->clients) close(sock);
-    state_->clients.clear();
-    state_->upstream.clear();
-    close(state_->front);
-    state_->front = -1;
+    if (!_state->running.exchange(false)) return;
+    if (_state->thread.joinable()) _state->thread.join();
+    for (auto& [sock, client] : _state->clients) close(sock);
+    _state->clients.clear();
+    _state->upstream.clear();
+    close(_state->front);
+    _state->front = -1;
 }
 
-std::uint16_t UdpRelay::Port() const { return state_->port; }
-void UdpRelay::SetDropRate(double rate) { state_->dropRate = rate; }
-void UdpRelay::SetBlackhole(bool swallowAll) { state_->blackhole = swallowAll; }
-std::uint64_t UdpRelay::Forwarded() const { return state_->forwarded.load(); }
-std::uint64_t UdpRelay::Dropped() const { return state_->dropped.load(); }
+std::uint16_t UdpRelay::Port() const { return _state->port; }
+void UdpRelay::SetDropRate(double rate) { _state->dropRate = rate; }
+void UdpRelay::SetBlackhole(bool swallowAll) { _state->blackhole = swallowAll; }
+std::uint64_t UdpRelay::Forwarded() const { return _state->forwarded.load(); }
+std::uint64_t UdpRelay::Dropped() const { return _state->dropped.load(); }
 
 }  // namespace engine::transport

@@ -64,13 +64,13 @@ float Canvas::ScaleFactor() const {
 }
 
 bool Canvas::IsRootCanvas() const {
-    Object* p = object().Parent();
+    Object* p = GetObject().Parent();
     return !p || !p->GetComponentInParent<Canvas>(true);
 }
 
 Canvas* Canvas::RootCanvas() const {
     const Canvas* c = this;
-    for (Object* p = object().Parent(); p; p = p->Parent()) {
+    for (Object* p = GetObject().Parent(); p; p = p->Parent()) {
         if (auto* above = p->GetComponent<Canvas>()) c = above;
     }
     return const_cast<Canvas*>(c);
@@ -120,7 +120,7 @@ void Canvas::FollowScreen() {
     int w = Screen::Width();
     int h = Screen::Height();
     float scale = _scaleFactor;
-    if (auto* scaler = FirstEnabled<CanvasScaler>(object())) {
+    if (auto* scaler = FirstEnabled<CanvasScaler>(GetObject())) {
         scale = scaler->ComputeScaleFactor(static_cast<float>(w), static_cast<float>(h), Screen::Dpi());
     }
     if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
@@ -128,8 +128,8 @@ void Canvas::FollowScreen() {
     _appliedWidth = w;
     _appliedHeight = h;
     _appliedScale = scale;
-    Object& o = object();
-    Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::one();
+    Object& o = GetObject();
+    Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::One();
     o.SetLocalScale({parentScale.x != 0 ? scale / parentScale.x : scale, parentScale.y != 0 ? scale / parentScale.y : scale,
                      parentScale.z != 0 ? 1.0f / parentScale.z : 1.0f});
     o.SetPosition({w * 0.5f, h * 0.5f, 0.0f});
@@ -178,19 +178,19 @@ void Canvas::BuildDrawList() {
     _drawList.clear();
     int depth = 0;
     auto* rt = GetComponent<RectTransform>();
-    if (rt && object().ActiveInHierarchy() && IsActiveAndEnabled()) {
+    if (rt && GetObject().ActiveInHierarchy() && IsActiveAndEnabled()) {
         Walk(*rt, 1.0f, true, true, false, Rect{}, depth);
     }
 }
 
 void Canvas::Walk(RectTransform& self, float alpha, bool interactable, bool blocks, bool clipped, Rect clip,
                   int& depth) {
-    Object& o = self.object();
+    Object& o = self.GetObject();
     if (!o.ActiveInHierarchy()) return;
     RectTransform* rt = &self;
     const UiParts& parts = rt->Parts();
     auto enabled = [](auto* c) { return c && c->IsActiveAndEnabled() ? c : nullptr; };
-    if (&o != &object()) {
+    if (&o != &GetObject()) {
         if (Canvas* nested = enabled(parts.canvas); nested && nested->_overrideSorting) return;
     }
     if (CanvasGroup* group = enabled(parts.group)) {
@@ -319,9 +319,9 @@ void GraphicRaycaster::Raycast(Vector2 p, std::vector<RaycastResult>& results) {
         if (!item.blocksRaycasts || !g->RaycastTarget()) continue;
         if (item.clipped && !item.clip.Contains(p)) continue;
         if (!g->Raycast(p)) continue;
-        if (_ignoreReversed && g->object().Forward().z < 0.0f) continue;
+        if (_ignoreReversed && g->GetObject().Forward().z < 0.0f) continue;
         bool valid = true;
-        for (const Object* o = &g->object(); o && valid; o = o->Parent()) {
+        for (const Object* o = &g->GetObject(); o && valid; o = o->Parent()) {
             for (size_t k = 0; k < o->ComponentCount(); ++k) {
                 Component* c = o->GetComponentAt(k);
                 if (!c->IsActiveAndEnabled()) continue;
@@ -330,10 +330,10 @@ void GraphicRaycaster::Raycast(Vector2 p, std::vector<RaycastResult>& results) {
                     break;
                 }
             }
-            if (o == &canvas->object()) break;
+            if (o == &canvas->GetObject()) break;
         }
         if (!valid) continue;
-        results.push_back({&g->object(), g, canvas, canvas->SortingOrder(), g->Depth(), p});
+        results.push_back({&g->GetObject(), g, canvas, canvas->SortingOrder(), g->Depth(), p});
     }
 }
 

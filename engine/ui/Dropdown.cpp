@@ -50,7 +50,7 @@ void Dropdown::Show() {
     Canvas* canvas = GetComponentInParent<Canvas>();
     if (!canvas) return;
     Canvas* root = canvas->RootCanvas();
-    Object* rootObject = &root->object();
+    Object* rootObject = &root->GetObject();
     float scale = root->ScaleFactor();
     if (scale <= 0.0f) scale = 1.0f;
     auto* own = GetComponent<RectTransform>();
@@ -64,7 +64,7 @@ void Dropdown::Show() {
     bc->SetOverrideSorting(true);
     bc->SetSortingOrder(ListSortingOrder - 1);
     blocker->AddComponent<GraphicRaycaster>();
-    blocker->AddComponent<Image>()->SetColor(Color::clear());
+    blocker->AddComponent<Image>()->SetColor(Color::Clear());
     blocker->AddComponent<Button>()->Clicked.Subscribe([this] { Hide(); });
 
     // The list under the caption, in canvas units from the root's lower-left corner.
@@ -72,7 +72,7 @@ void Dropdown::Show() {
     float height = ItemHeight * static_cast<float>(_options.size());
     Object* list = CreateUiObject("Dropdown List", rootObject);
     auto* lrt = list->GetComponent<RectTransform>();
-    lrt->SetAnchors(Vector2::zero(), Vector2::zero());
+    lrt->SetAnchors(Vector2::Zero(), Vector2::Zero());
     lrt->SetPivot({0.0f, 1.0f});
     float top = mine.y / scale;
     if (top - height < 0.0f) top = std::min(screenSize.y, mine.YMax() / scale + height);  // opens upwards

@@ -159,7 +159,7 @@ void EventSystem::ProcessPointer(const PointerInput& in) {
             }
             break;
         case PointerPhase::Down:
-            d.delta = Vector2::zero();
+            d.delta = Vector2::Zero();
             ExitAndEnter(d, hit);
             Press(d);
             break;
@@ -173,7 +173,7 @@ void EventSystem::ProcessPointer(const PointerInput& in) {
             break;
         case PointerPhase::Scroll:
             if (!touch) ExitAndEnter(d, hit);
-            if (hit && d.scrollDelta != Vector2::zero()) {
+            if (hit && d.scrollDelta != Vector2::Zero()) {
                 ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(d); });
             }
             break;
@@ -229,7 +229,7 @@ void EventSystem::Drag(PointerEventData& d) {
         ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         d.dragging = true;
     }
-    if (d.delta == Vector2::zero()) return;
+    if (d.delta == Vector2::Zero()) return;
     // A drag that moves takes the press away from a control that is not the dragged one.
     if (Object* press = d._press.Get(); press && press != d._drag.Get()) {
         ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });

@@ -75,7 +75,7 @@ const UiMesh& Graphic::Mesh() {
         ++_meshRebuilds;
         _mesh.Clear();
         PopulateMesh(_mesh);
-        Object& o = object();
+        Object& o = GetObject();
         for (size_t i = 0; i < o.ComponentCount(); ++i) {
             Component* c = o.GetComponentAt(i);
             if (!c->IsActiveAndEnabled()) continue;

@@ -104,7 +104,7 @@ protected:
     void RebuildMeshNow();
     void Changed();
 
-    Color _color = Color::white();
+    Color _color = Color::White();
     bool _raycastTarget = true;
     Vector4 _raycastPadding{};
     bool _maskable = true;

@@ -34,13 +34,13 @@ bool HasController(const RectTransform& rt) {
 }
 
 void CalcInputs(RectTransform& rt, bool horizontal) {
-    if (!rt.object().ActiveInHierarchy()) return;
+    if (!rt.GetObject().ActiveInHierarchy()) return;
     const UiParts& parts = rt.Parts();
     bool controller = HasController(rt);
     if (!AnyEnabled(parts.elements) && !controller) return;
     // Children first: a group's totals come from its children's sizes.
     if (controller) {
-        for (size_t i = 0; i < rt.object().ChildCount(); ++i) {
+        for (size_t i = 0; i < rt.GetObject().ChildCount(); ++i) {
             if (RectTransform* child = rt.ChildRect(i)) CalcInputs(*child, horizontal);
         }
     }
@@ -52,7 +52,7 @@ void CalcInputs(RectTransform& rt, bool horizontal) {
 }
 
 void Control(RectTransform& rt, bool horizontal) {
-    if (!rt.object().ActiveInHierarchy() || !HasController(rt)) return;
+    if (!rt.GetObject().ActiveInHierarchy() || !HasController(rt)) return;
     const UiParts& parts = rt.Parts();
     // Self controllers first, so the groups place children in the final rect.
     for (const auto* list : {&parts.selfControllers, &parts.controllers}) {
@@ -62,7 +62,7 @@ void Control(RectTransform& rt, bool horizontal) {
             else ctl->SetLayoutVertical();
         }
     }
-    for (size_t i = 0; i < rt.object().ChildCount(); ++i) {
+    for (size_t i = 0; i < rt.GetObject().ChildCount(); ++i) {
         if (RectTransform* child = rt.ChildRect(i)) Control(*child, horizontal);
     }
 }
@@ -167,7 +167,7 @@ void LayoutRebuilder::RebuildPending() {
         for (auto& ref : r.working) {
             if (RectTransform* rt = ref.Get()) {
                 rt->layoutQueued = false;
-                if (rt->object().ActiveInHierarchy()) Rebuild(*rt);
+                if (rt->GetObject().ActiveInHierarchy()) Rebuild(*rt);
             }
         }
         r.working.clear();
@@ -249,7 +249,7 @@ void LayoutGroup::OnDestroy() {
 
 std::uint64_t LayoutGroup::ChildSignature() const {
     std::uint64_t h = 0x1234;
-    const Object& o = object();
+    const Object& o = GetObject();
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         const Object* c = o.GetChild(i);
         if (!c->ActiveSelf()) continue;
@@ -261,9 +261,9 @@ std::uint64_t LayoutGroup::ChildSignature() const {
 void LayoutGroup::CollectChildren() {
     _children.clear();
     if (!_rect) return;
-    for (size_t i = 0; i < object().ChildCount(); ++i) {
+    for (size_t i = 0; i < GetObject().ChildCount(); ++i) {
         RectTransform* rt = _rect->ChildRect(i);
-        if (!rt || !rt->object().ActiveInHierarchy() || LayoutUtility::IgnoresLayout(*rt)) continue;
+        if (!rt || !rt->GetObject().ActiveInHierarchy() || LayoutUtility::IgnoresLayout(*rt)) continue;
         _children.push_back(rt);
     }
 }
@@ -296,7 +296,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
     Vector2 ap = child.AnchoredPosition();
     sd[axis] = size;
     ap[axis] = axis == 0 ? pos + size * child.Pivot().x : -pos - size * (1.0f - child.Pivot().y);
-    child.SetPlacement(Vector2::up(), Vector2::up(), ap, sd);
+    child.SetPlacement(Vector2::Up(), Vector2::Up(), ap, sd);
 }
 
 // --- horizontal and vertical groups ----------------------------------------
@@ -504,7 +504,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
             Vector2 sd = child->SizeDelta();
             sd.x = _cellSize.x;
             sd.y = _cellSize.y;
-            child->SetPlacement(Vector2::up(), Vector2::up(), child->AnchoredPosition(), sd);
+            child->SetPlacement(Vector2::Up(), Vector2::Up(), child->AnchoredPosition(), sd);
         }
         return;
     }
@@ -557,7 +557,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         float x = start.x + (_cellSize.x + _spacing.x) * px;
         float y = start.y + (_cellSize.y + _spacing.y) * py;
         Vector2 ap{x + _cellSize.x * child.Pivot().x, -y - _cellSize.y * (1.0f - child.Pivot().y)};
-        child.SetPlacement(Vector2::up(), Vector2::up(), ap, _cellSize);
+        child.SetPlacement(Vector2::Up(), Vector2::Up(), ap, _cellSize);
     }
 }
 

@@ -52,27 +52,27 @@ void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 a
 
 Vector2 RectTransform::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
 Vector2 RectTransform::OffsetMax() const {
-    return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::one() - _pivot);
+    return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::One() - _pivot);
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 d = v - OffsetMin();
-    if (d == Vector2::zero()) return;
+    if (d == Vector2::Zero()) return;
     _sizeDelta = _sizeDelta - d;
-    _anchoredPosition = _anchoredPosition + Vector2::Scale(d, Vector2::one() - _pivot);
+    _anchoredPosition = _anchoredPosition + Vector2::Scale(d, Vector2::One() - _pivot);
     Changed(true);
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
     Vector2 d = v - OffsetMax();
-    if (d == Vector2::zero()) return;
+    if (d == Vector2::Zero()) return;
     _sizeDelta = _sizeDelta + d;
     _anchoredPosition = _anchoredPosition + Vector2::Scale(d, _pivot);
     Changed(true);
 }
 void RectTransform::Stretch() {
-    _anchorMin = Vector2::zero();
-    _anchorMax = Vector2::one();
-    _anchoredPosition = Vector2::zero();
-    _sizeDelta = Vector2::zero();
+    _anchorMin = Vector2::Zero();
+    _anchorMax = Vector2::One();
+    _anchoredPosition = Vector2::Zero();
+    _sizeDelta = Vector2::Zero();
     Changed(true);
 }
 
@@ -84,7 +84,7 @@ std::array<Vector3, 4> RectTransform::LocalCorners() const {
 
 std::array<Vector3, 4> RectTransform::WorldCorners() const {
     auto c = LocalCorners();
-    for (auto& p : c) p = object().TransformPoint(p);
+    for (auto& p : c) p = GetObject().TransformPoint(p);
     return c;
 }
 
@@ -101,7 +101,7 @@ Rect RectTransform::ScreenRect() const {
 }
 
 Vector2 RectTransform::ScreenCenter() const {
-    return object().TransformPoint(Vector3{_rect.Center().x, _rect.Center().y, 0.0f}).XY();
+    return GetObject().TransformPoint(Vector3{_rect.Center().x, _rect.Center().y, 0.0f}).XY();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -127,7 +127,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 bool RectTransform::ScreenPointToLocalPoint(const RectTransform& rect, Vector2 screen, Vector2& local) {
     // Line of sight along +z through (screen.x, screen.y); the rect's plane passes
     // through its origin with the object's forward axis as normal.
-    const Object& o = rect.object();
+    const Object& o = rect.GetObject();
     Vector3 origin = o.Position();
     Vector3 normal = o.Forward();
     if (std::fabs(normal.z) < 1e-6f) return false;
@@ -145,18 +145,18 @@ bool RectTransform::ContainsScreenPoint(const RectTransform& rect, Vector2 scree
 }
 
 RectTransform* RectTransform::ParentRect() const {
-    Object* p = object().Parent();
+    Object* p = GetObject().Parent();
     return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
 void RectTransform::DriveAsRoot(Vector2 size) {
     _root = true;
-    if (_anchorMin == Vector2::zero() && _anchorMax == Vector2::zero() && _pivot == Vector2{0.5f, 0.5f} &&
-        _sizeDelta == size && _anchoredPosition == Vector2::zero())
+    if (_anchorMin == Vector2::Zero() && _anchorMax == Vector2::Zero() && _pivot == Vector2{0.5f, 0.5f} &&
+        _sizeDelta == size && _anchoredPosition == Vector2::Zero())
         return;
-    _anchorMin = _anchorMax = Vector2::zero();
+    _anchorMin = _anchorMax = Vector2::Zero();
     _pivot = {0.5f, 0.5f};
-    _anchoredPosition = Vector2::zero();
+    _anchoredPosition = Vector2::Zero();
     _sizeDelta = size;
     Changed(true);
 }
@@ -174,10 +174,10 @@ void RectTransform::Changed(bool mayResize) {
     if (!_root) {
         Vector2 span = _anchorMax - _anchorMin;
         Vector2 anchorRef = parentMin + Vector2::Scale(parentSize, _anchorMin + Vector2::Scale(span, _pivot));
-        Vector3 lp = object().LocalPosition();
+        Vector3 lp = GetObject().LocalPosition();
         lp.x = anchorRef.x + _anchoredPosition.x;
         lp.y = anchorRef.y + _anchoredPosition.y;
-        object().SetLocalPosition(lp);
+        GetObject().SetLocalPosition(lp);
     }
     if (!mayResize) return;
     Vector2 size = Vector2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
@@ -185,7 +185,7 @@ void RectTransform::Changed(bool mayResize) {
     if (r == _rect) return;
     bool resized = !(r.Size() == _rect.Size());
     _rect = r;
-    Object& o = object();
+    Object& o = GetObject();
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         if (auto* child = o.GetChild(i)->GetComponent<RectTransform>()) child->Changed(true);
     }
@@ -227,7 +227,7 @@ const UiParts& RectTransform::Parts() const {
     p.group = nullptr;
     p.mask = nullptr;
     p.canvas = nullptr;
-    const Object& o = object();
+    const Object& o = GetObject();
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
         Component* c = o.GetComponentAt(i);
         if (c->IsDestroyed()) continue;

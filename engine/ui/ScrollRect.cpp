@@ -37,7 +37,7 @@ Rect ScrollRect::ContentBounds() const {
     auto corners = content->WorldCorners();
     Vector2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
     for (const auto& c : corners) {
-        Vector2 p = view->object().InverseTransformPoint(c).XY();
+        Vector2 p = view->GetObject().InverseTransformPoint(c).XY();
         mn = Vector2::Min(mn, p);
         mx = Vector2::Max(mx, p);
     }
@@ -118,7 +118,7 @@ void ScrollRect::Clamp() {
         if (minOffset < -0.001f) offset[axis] = minOffset;
         else if (maxOffset > 0.001f) offset[axis] = maxOffset;
     }
-    if (offset == Vector2::zero()) return;
+    if (offset == Vector2::Zero()) return;
     content->SetAnchoredPosition(content->AnchoredPosition() + offset);
 }
 

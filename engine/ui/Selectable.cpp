@@ -18,14 +18,14 @@ void Selectable::SetInteractable(bool v) {
     _interactable = v;
     if (!v) {
         _pointerDown = false;
-        if (auto* es = EventSystem::Current(); es && es->CurrentSelected() == &object() && !es->AlreadySelecting()) {
+        if (auto* es = EventSystem::Current(); es && es->CurrentSelected() == &GetObject() && !es->AlreadySelecting()) {
             es->SetSelected(nullptr);
         }
     }
     detail::MarkGraphicsChanged();
 }
 
-bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::AllowsInteraction(object()); }
+bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::AllowsInteraction(GetObject()); }
 
 void Selectable::SetTargetGraphic(Graphic* g) {
     _target = g;
@@ -53,7 +53,7 @@ Color Selectable::CurrentTint() const {
 }
 
 void Selectable::Select() {
-    if (auto* es = EventSystem::Current(); es && !es->AlreadySelecting()) es->SetSelected(&object());
+    if (auto* es = EventSystem::Current(); es && !es->AlreadySelecting()) es->SetSelected(&GetObject());
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {
@@ -95,7 +95,7 @@ void Selectable::OnDisable() {
     a.erase(std::remove(a.begin(), a.end(), this), a.end());
     _pointerInside = false;
     _pointerDown = false;
-    if (auto* es = EventSystem::Current(); es && es->CurrentSelected() == &object() && !es->AlreadySelecting()) {
+    if (auto* es = EventSystem::Current(); es && es->CurrentSelected() == &GetObject() && !es->AlreadySelecting()) {
         es->SetSelected(nullptr);
     }
     _hasSelection = false;

@@ -15,7 +15,7 @@
 namespace engine::ui {
 
 struct ColorBlock {
-    Color normal = Color::white();
+    Color normal = Color::White();
     Color highlighted{0.96f, 0.96f, 0.96f, 1.0f};
     Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
     Color selected{0.96f, 0.96f, 0.96f, 1.0f};

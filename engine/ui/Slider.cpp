@@ -148,7 +148,7 @@ void Scrollbar::UpdateVisuals() {
 
 void Scrollbar::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
-    _grabOffset = Vector2::zero();
+    _grabOffset = Vector2::Zero();
     RectTransform* handle = _handle.Get();
     if (!handle || !IsInteractable() || e.button != PointerButton::Left) return;
     Vector2 local;

@@ -148,8 +148,8 @@ Object* UiTestDriver::HitAt(Vector2 p) {
 }
 
 std::string UiTestDriver::PathOf(const Object& o) {
-    std::string path = o.name();
-    for (const Object* p = o.Parent(); p; p = p->Parent()) path = p->name() + "/" + path;
+    std::string path = o.Name();
+    for (const Object* p = o.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
     return path;
 }
 
@@ -190,7 +190,7 @@ std::vector<UiTestDriver::ControlInfo> UiTestDriver::Controls() {
     std::vector<ControlInfo> out;
     for (Canvas* canvas : PaintOrder()) {
         for (const DrawItem& item : canvas->DrawList()) {
-            Object& o = item.graphic->object();
+            Object& o = item.graphic->GetObject();
             Rect r = item.graphic->Rect() ? item.graphic->Rect()->ScreenRect() : Rect{};
             if (!OnScreen(item, r)) continue;
             for (size_t i = 0; i < o.ComponentCount(); ++i) {

@@ -103,7 +103,7 @@ Color LerpColor(Color a, Color b, float t) {
 
 Matrix4x4 PixelMatrix(int width, int height) {
     // Screen pixels (origin bottom left) to clip space.
-    Matrix4x4 m = Matrix4x4::identity();
+    Matrix4x4 m = Matrix4x4::Identity();
     m.m[0][0] = 2.0f / static_cast<float>(width);
     m.m[1][1] = 2.0f / static_cast<float>(height);
     m.m[0][3] = -1.0f;
@@ -122,7 +122,7 @@ Color FrameRenderer::FallbackColor(RendererKind kind) {
         case RendererKind::Trail: return {0.7f, 0.9f, 1.0f, 1.0f};           // pale blue
         case RendererKind::Particle: return {1.0f, 0.6f, 0.2f, 1.0f};        // amber
     }
-    return Color::white();
+    return Color::White();
 }
 
 FrameRenderer::FrameRenderer() {
@@ -270,7 +270,7 @@ void FrameRenderer::DrawWorld(Camera& camera) {
     _renderers.clear();
     for (Renderer* renderer : FindObjectsOfType<Renderer>()) {
         if (!renderer->IsActiveAndEnabled()) continue;
-        const int layer = renderer->object().layer();
+        const int layer = renderer->GetObject().Layer();
         if (layer >= 0 && layer < 32 && !(camera.CullingMask() & (1u << layer))) continue;
         _renderers.push_back(renderer);
     }
@@ -304,7 +304,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     const RendererKind kind = renderer.Kind();
     Color color = FallbackColor(kind);
     const bool hasColor = RendererColor(renderer, 0, color);
-    const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.object());
+    const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.GetObject());
     SetState(Mode::Solid, 0);
 
     if (kind == RendererKind::Mesh || kind == RendererKind::SkinnedMesh) {
@@ -344,7 +344,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
 
     if (kind == RendererKind::Sprite) {
         auto& sprite = static_cast<SpriteRenderer&>(renderer);
-        Color c = Multiply(sprite.GetColor(), hasColor ? color : Color::white());
+        Color c = Multiply(sprite.GetColor(), hasColor ? color : Color::White());
         Bounds b = sprite.GetSprite() ? sprite.GetSprite()->LocalBounds() : Bounds({0, 0, 0}, {1, 1, 0});
         if (!sprite.GetSprite()) c = Multiply(sprite.GetColor(), FallbackColor(kind));
         Vector3 mn = b.Min(), mx = b.Max();
@@ -367,11 +367,11 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
             auto& trail = static_cast<TrailRenderer&>(renderer);
             style = &trail.Style();
             for (const auto& p : trail.Points()) points.push_back(p.position);
-            points.push_back(trail.object().Position());
+            points.push_back(trail.GetObject().Position());
         }
         if (points.size() < 2) return;
-        const Color tint = hasColor ? color : Color::white();
-        const Vector3 eye = camera.object().Position();
+        const Color tint = hasColor ? color : Color::White();
+        const Vector3 eye = camera.GetObject().Position();
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             const float t0 = static_cast<float>(i) / static_cast<float>(points.size() - 1);
             const float t1 = static_cast<float>(i + 1) / static_cast<float>(points.size() - 1);
@@ -397,10 +397,10 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     if (kind == RendererKind::Particle) {
         auto& particleRenderer = static_cast<ParticleSystemRenderer&>(renderer);
         if (particleRenderer.RenderMode() == ParticleRenderMode::None) return;
-        const ParticleSystem* system = renderer.object().GetComponent<ParticleSystem>();
+        const ParticleSystem* system = renderer.GetObject().GetComponent<ParticleSystem>();
         if (!system) return;
         const bool local = system->Main().simulationSpace == ParticleSimulationSpace::Local;
-        const Color tint = hasColor ? color : Color::white();
+        const Color tint = hasColor ? color : Color::White();
         const Vector3 right = _cameraRight, up = _cameraUp;
         for (const Particle& p : system->Particles()) {
             const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
@@ -443,7 +443,7 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return;
-    const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.object());
+    const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
         Color c = v.color;

@@ -36,7 +36,7 @@ TEST_F(MapTileLoaderTest, MapIdsWalkTheGridRowByRow) {
         loader->LoadMapTile(id);
         EXPECT_EQ(loader->GetCurrentMapId(), id);
         ASSERT_NE(loader->CurrentMap(), nullptr);
-        EXPECT_EQ(loader->CurrentMap()->name(), "Map_" + std::to_string(id));
+        EXPECT_EQ(loader->CurrentMap()->Name(), "Map_" + std::to_string(id));
     }
 }
 

@@ -119,7 +119,7 @@ TEST_F(DisconnectTest, DecisionTable) {
         } else {
             overlay->HideImmediate();
         }
-        const int sceneBefore = engine::SceneManager::ActiveScene().handle();
+        const int sceneBefore = engine::SceneManager::ActiveScene().Handle();
         if (row.cause == Cause::Kick) {
             server->Kick(row.kickReason);
         } else {
@@ -137,7 +137,7 @@ TEST_F(DisconnectTest, DecisionTable) {
         EXPECT_EQ(client->WasKickedElsewhere(), row.kickedElsewhere);
         EXPECT_EQ(client->WasDisconnectedUnexpectedly(), row.unexpected);
         // The load asked inside the poll took effect at the end of that frame.
-        EXPECT_EQ(engine::SceneManager::ActiveScene().handle() != sceneBefore, row.loadsLogin);
+        EXPECT_EQ(engine::SceneManager::ActiveScene().Handle() != sceneBefore, row.loadsLogin);
         EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene");
         EXPECT_EQ(overlay->IsVisible(), row.overlayAfter);
         EXPECT_FALSE(client->IsConnected());

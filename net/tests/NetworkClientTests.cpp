@@ -22,7 +22,7 @@ Bytes StringField(std::string_view s) {
 
 TEST_F(NetClientTest, WakesAsTheSingleInstanceAndSurvivesSceneLoads) {
     EXPECT_EQ(NetworkClient::Instance(), client);
-    EXPECT_TRUE(client->object().scene()->IsPersistent());
+    EXPECT_TRUE(client->GetObject().GetScene()->IsPersistent());
     // A copy that wakes in a reloaded login scene destroys its own object.
     engine::Object* second = engine::Object::Create("Copy");
     auto* copy = second->AddComponent<NetworkClient>();
@@ -186,31 +186,31 @@ TEST_F(NetClientTest, ConnectWhileConnectingStartsOver) {
 class InjectingManager final : public transport::IClientManager {
 public:
     InjectingManager(std::unique_ptr<transport::IClientManager> inner, std::shared_ptr<transport::IEventListener> l)
-        : inner_(std::move(inner)), listener_(std::move(l)) {}
+        : _inner(std::move(inner)), _listener(std::move(l)) {}
     std::function<void(transport::IEventListener&)> onPoll;
     void Poll() override {
-        inner_->Poll();
-        if (onPoll) onPoll(*listener_);
+        _inner->Poll();
+        if (onPoll) onPoll(*_listener);
     }
-    void Stop() override { inner_->Stop(); }
-    bool IsRunning() const override { return inner_->IsRunning(); }
-    std::uint16_t LocalPort() const override { return inner_->LocalPort(); }
-    const transport::TransportSettings& Settings() const override { return inner_->Settings(); }
+    void Stop() override { _inner->Stop(); }
+    bool IsRunning() const override { return _inner->IsRunning(); }
+    std::uint16_t LocalPort() const override { return _inner->LocalPort(); }
+    const transport::TransportSettings& Settings() const override { return _inner->Settings(); }
     bool SendUnconnected(std::span<const std::uint8_t> p, const transport::Endpoint& to) override {
-        return inner_->SendUnconnected(p, to);
+        return _inner->SendUnconnected(p, to);
     }
     bool SendBroadcast(std::span<const std::uint8_t> p, std::uint16_t port) override {
-        return inner_->SendBroadcast(p, port);
+        return _inner->SendBroadcast(p, port);
     }
-    bool Start() override { return inner_->Start(); }
+    bool Start() override { return _inner->Start(); }
     transport::IPeer* Connect(const std::string& host, std::uint16_t port, std::span<const std::uint8_t> data) override {
-        return inner_->Connect(host, port, data);
+        return _inner->Connect(host, port, data);
     }
-    transport::IPeer* ServerPeer() override { return inner_->ServerPeer(); }
+    transport::IPeer* ServerPeer() override { return _inner->ServerPeer(); }
 
 private:
-    std::unique_ptr<transport::IClientManager> inner_;
-    std::shared_ptr<transport::IEventListener> listener_;
+    std::unique_ptr<transport::IClientManager> _inner;
+    std::shared_ptr<transport::IEventListener> _listener;
 };
 
 TEST_F(NetClientTest, NetworkErrorsAreOnlyLoggedAndConnectionRequestsRefused) {

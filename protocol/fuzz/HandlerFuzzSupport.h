@@ -42,7 +42,7 @@ inline void FeedMessages(std::span<const std::uint8_t> input, const std::vector<
 inline void RequireFiniteShips(const QELT::World::NetworkEntityManager& manager) {
     for (const auto& [id, ship] : manager.Entities()) {
         if (const auto* s = ship.Get()) {
-            const engine::Vector3 p = s->object().Position();
+            const engine::Vector3 p = s->GetObject().Position();
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
         }
     }

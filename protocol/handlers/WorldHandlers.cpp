@@ -98,7 +98,7 @@ void WreckChannelVisualHandler::Handle(ByteReader& reader) {
             World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
             World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
             if (wreck && looter) {
-                Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->object(), &looter->object(),
+                Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->GetObject(), &looter->GetObject(),
                                                       static_cast<float>(visual.RemainingMs) / 1000.0f);
             }
             return;

@@ -66,16 +66,16 @@ MissionEntry FullMission()
 Le FullMissionBytes()
 {
     Le b;
-    b.i32(0x01020304).str("m.tytuł").u8(5).u8(4).i64(3).i64(0x1122334455667788LL).u8(1).i32(-2).i64(500);
-    b.u8(2).u8(3).u8(9).str("r").u16(2).str("a").str("").str("h").u16(1).str("żółw");
-    b.u16(2).str("t1").str("t2");
+    b.I32(0x01020304).Str("m.tytuł").U8(5).U8(4).I64(3).I64(0x1122334455667788LL).U8(1).I32(-2).I64(500);
+    b.U8(2).U8(3).U8(9).Str("r").U16(2).Str("a").Str("").Str("h").U16(1).Str("żółw");
+    b.U16(2).Str("t1").Str("t2");
     return b;
 }
 
 std::vector<Row> Rows()
 {
     std::vector<Row> rows;
-    rows.push_back(MakeRow("ClaimBonusPacket", ClaimBonusPacket{3, 250}, Le{}.u8(3).u8(250)));
+    rows.push_back(MakeRow("ClaimBonusPacket", ClaimBonusPacket{3, 250}, Le{}.U8(3).U8(250)));
 
     PlayerProgressionUpdate progression;
     progression.LevelPoints = 1000;
@@ -85,7 +85,7 @@ std::vector<Row> Rows()
     progression.OwnedSkillsMask = 0x00400081;
     // BattlePoints is last on the wire.
     rows.push_back(MakeRow("PlayerProgressionUpdate", progression,
-                           Le{}.i32(1000).i32(12).u8(3).raw({0, 1, 2}).i32(0x00400081).i32(77)));
+                           Le{}.I32(1000).I32(12).U8(3).Raw({0, 1, 2}).I32(0x00400081).I32(77)));
 
     PlayerProgressionUpdate noTiers;
     noTiers.LevelPoints = -1;
@@ -93,10 +93,10 @@ std::vector<Row> Rows()
     noTiers.Level = 1;
     noTiers.OwnedSkillsMask = 4;
     rows.push_back(MakeRow("PlayerProgressionUpdate without tiers", noTiers,
-                           Le{}.i32(-1).i32(1).u8(0).i32(4).i32(2)));
+                           Le{}.I32(-1).I32(1).U8(0).I32(4).I32(2)));
 
     rows.push_back(MakeRow("WalletUpdate", WalletUpdate{1, -2, 0x0102030405060708LL},
-                           Le{}.i64(1).i64(-2).i64(0x0102030405060708LL)));
+                           Le{}.I64(1).I64(-2).I64(0x0102030405060708LL)));
 
     EntitlementSnapshot snapshot;
     snapshot.ItemIds = {2, 7, 2};
@@ -104,8 +104,8 @@ std::vector<Row> Rows()
     snapshot.TutorialPerks = true;
     // Pairs interleaved: id, then its expiry.
     rows.push_back(MakeRow("EntitlementSnapshot", snapshot,
-                           Le{}.u8(3).u8(2).i64(1704067200000LL).u8(7).i64(5).u8(2).i64(-1).boolean(true)));
-    rows.push_back(MakeRow("EntitlementSnapshot empty", EntitlementSnapshot{}, Le{}.u8(0).boolean(false)));
+                           Le{}.U8(3).U8(2).I64(1704067200000LL).U8(7).I64(5).U8(2).I64(-1).Boolean(true)));
+    rows.push_back(MakeRow("EntitlementSnapshot empty", EntitlementSnapshot{}, Le{}.U8(0).Boolean(false)));
 
     rows.push_back(MakeRow("MissionEntry", FullMission(), FullMissionBytes()));
 
@@ -113,15 +113,15 @@ std::vector<Row> Rows()
     bare.MissionId = 7;
     // Three empty lists: u16 zero, the hint key, u16 zero, u16 zero.
     rows.push_back(MakeRow("MissionEntry bare", bare,
-                           Le{}.i32(7).str("").u8(0).u8(0).i64(0).i64(0).u8(0).i32(0).i64(0).u8(0).u8(0).u8(0)
-                               .str("").u16(0).str("").u16(0).u16(0)));
+                           Le{}.I32(7).Str("").U8(0).U8(0).I64(0).I64(0).U8(0).I32(0).I64(0).U8(0).U8(0).U8(0)
+                               .Str("").U16(0).Str("").U16(0).U16(0)));
 
     MissionStatePacket state;
     state.SeasonDay = 200;
     state.SeasonIndex = -3;
     state.Missions = {FullMission(), bare};
     Le stateBytes;
-    stateBytes.u8(200).i32(-3).i32(2);
+    stateBytes.U8(200).I32(-3).I32(2);
     const Bytes fullBytes = FullMissionBytes().bytes;
     stateBytes.bytes.insert(stateBytes.bytes.end(), fullBytes.begin(), fullBytes.end());
     const Bytes bareBytes = Encode(bare);
@@ -162,9 +162,9 @@ TEST(PlayerStatePackets, CountsTheBodyCannotHoldAreRefused)
 {
     // A mission list that claims more entries than the bytes can carry, and a
     // negative one; an entitlement count of 2 with one pair present.
-    EXPECT_THROW(Decode<MissionStatePacket>(Le{}.u8(1).i32(0).i32(1000000).bytes), engine::transport::WireError);
-    EXPECT_THROW(Decode<MissionStatePacket>(Le{}.u8(1).i32(0).i32(-1).bytes), engine::transport::WireError);
-    EXPECT_THROW(Decode<EntitlementSnapshot>(Le{}.u8(2).u8(1).i64(9).boolean(true).bytes),
+    EXPECT_THROW(Decode<MissionStatePacket>(Le{}.U8(1).I32(0).I32(1000000).bytes), engine::transport::WireError);
+    EXPECT_THROW(Decode<MissionStatePacket>(Le{}.U8(1).I32(0).I32(-1).bytes), engine::transport::WireError);
+    EXPECT_THROW(Decode<EntitlementSnapshot>(Le{}.U8(2).U8(1).I64(9).Boolean(true).bytes),
                  engine::transport::WireError);
 }
 

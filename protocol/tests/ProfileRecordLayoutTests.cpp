@@ -85,19 +85,19 @@ PlayerProfileResponse FullProfile()
 Le FullProfileBytes()
 {
     Le b;
-    b.i32(4711).str("Kapitan Żbik").u8(2).str("[ŁÓD]").u8(3).i32(31).i32(123456);
-    b.i32(9000).i32(410).f32(5.5f).f32(12.25f).f32(1.75f).f32(0.125f);
-    b.i32(17).u16(3).i32(1).i32(17).i32(-3);
-    b.i64(1700000000123LL).boolean(true).i64(1704067200999LL);
-    b.i32(21).u16(1).i32(21);
-    b.i32(33).u16(2).i32(33).i32(34);
-    b.i32(-808);  // BattlePoints, between the projectile designs and the teleport design
-    b.i32(44).u16(0);
-    b.f32(1.5f);
-    b.u16(2).u8(2).u8(6).u8(2).u8(1).f32(0.5f).u8(0).u8(0).u8(0).u8(0).f32(6000.0f);
-    b.i32(909);
-    b.u8(1).u8(2).i32(2500).f32(0.25f);
-    b.u8(4).u8(6);
+    b.I32(4711).Str("Kapitan Żbik").U8(2).Str("[ŁÓD]").U8(3).I32(31).I32(123456);
+    b.I32(9000).I32(410).F32(5.5f).F32(12.25f).F32(1.75f).F32(0.125f);
+    b.I32(17).U16(3).I32(1).I32(17).I32(-3);
+    b.I64(1700000000123LL).Boolean(true).I64(1704067200999LL);
+    b.I32(21).U16(1).I32(21);
+    b.I32(33).U16(2).I32(33).I32(34);
+    b.I32(-808);  // BattlePoints, between the projectile designs and the teleport design
+    b.I32(44).U16(0);
+    b.F32(1.5f);
+    b.U16(2).U8(2).U8(6).U8(2).U8(1).F32(0.5f).U8(0).U8(0).U8(0).U8(0).F32(6000.0f);
+    b.I32(909);
+    b.U8(1).U8(2).I32(2500).F32(0.25f);
+    b.U8(4).U8(6);
     return b;
 }
 
@@ -152,54 +152,54 @@ std::vector<Row> Rows()
     tree.Nodes = 0x0000'0007'0080'0013ULL;
     tree.Points = 0x0102;
     tree.Result = SkillTreeResult::PriceChanged;
-    rows.push_back(MakeRow("SkillTreeSnapshot", tree, Le{}.u8(3).u8(1).u64(0x0000'0007'0080'0013ULL).u16(0x0102).u8(9)));
+    rows.push_back(MakeRow("SkillTreeSnapshot", tree, Le{}.U8(3).U8(1).U64(0x0000'0007'0080'0013ULL).U16(0x0102).U8(9)));
     rows.push_back(MakeRow("SkillTreeCommit", SkillTreeCommit{0x8000'0000'0000'0001ULL, 4000000000u},
-                           Le{}.u64(0x8000'0000'0000'0001ULL).u32(4000000000u)));
+                           Le{}.U64(0x8000'0000'0000'0001ULL).U32(4000000000u)));
     rows.push_back(MakeRow("RuneSnapshot", RuneSnapshot{{300, -1, 2500, 0x01020304}},
-                           Le{}.u8(4).i32(300).i32(-1).i32(2500).i32(0x01020304)));
-    rows.push_back(MakeRow("RuneSnapshot empty", RuneSnapshot{}, Le{}.u8(0)));
+                           Le{}.U8(4).I32(300).I32(-1).I32(2500).I32(0x01020304)));
+    rows.push_back(MakeRow("RuneSnapshot empty", RuneSnapshot{}, Le{}.U8(0)));
     rows.push_back(MakeRow("WorkshopSnapshot", WorkshopSnapshot{{3, 8}, WorkshopResult::NotEnoughSilver, WorkshopLine::TomeRange},
-                           Le{}.u8(2).u8(3).u8(8).u8(8).u8(1)));
+                           Le{}.U8(2).U8(3).U8(8).U8(8).U8(1)));
     rows.push_back(MakeRow("WorkshopUpgradeRequest", WorkshopUpgradeRequest{WorkshopLine::TomeRange, 4, 0xFFFFFFFFu},
-                           Le{}.u8(1).u8(4).u32(0xFFFFFFFFu)));
+                           Le{}.U8(1).U8(4).U32(0xFFFFFFFFu)));
 
     // --- profiles and search ---
-    rows.push_back(MakeRow("PlayerProfileRequest", PlayerProfileRequest{-77}, Le{}.i32(-77)));
+    rows.push_back(MakeRow("PlayerProfileRequest", PlayerProfileRequest{-77}, Le{}.I32(-77)));
     rows.push_back(MakeRow("PlayerProfileResponse", FullProfile(), FullProfileBytes()));
     // No lists at all: u16 zero for each design list and the breakdown, u8 zero for the effects.
     PlayerProfileResponse bare;
     bare.PlayerId = 5;
     rows.push_back(MakeRow("PlayerProfileResponse without lists", bare,
-                           Le{}.i32(5).str("").u8(0).str("").u8(0).i32(0).i32(0).i32(0).i32(0)
-                               .f32(0).f32(0).f32(0).f32(0).i32(0).u16(0).i64(0).boolean(false).i64(0)
-                               .i32(0).u16(0).i32(0).u16(0).i32(0).i32(0).u16(0).f32(0).u16(0).i32(0).u8(0)
-                               .u8(0).u8(0)));
-    rows.push_back(MakeRow("PlayerSearchRequest", PlayerSearchRequest{"ab_c.d-9"}, Le{}.str("ab_c.d-9")));
+                           Le{}.I32(5).Str("").U8(0).Str("").U8(0).I32(0).I32(0).I32(0).I32(0)
+                               .F32(0).F32(0).F32(0).F32(0).I32(0).U16(0).I64(0).Boolean(false).I64(0)
+                               .I32(0).U16(0).I32(0).U16(0).I32(0).I32(0).U16(0).F32(0).U16(0).I32(0).U8(0)
+                               .U8(0).U8(0)));
+    rows.push_back(MakeRow("PlayerSearchRequest", PlayerSearchRequest{"ab_c.d-9"}, Le{}.Str("ab_c.d-9")));
     rows.push_back(MakeRow("PlayerSearchResponse",
                            PlayerSearchResponse{"kap", PlayerSearchResult::RateLimited, {{12, "kapitan"}, {-3, ""}}},
-                           Le{}.str("kap").u8(2).i32(2).i32(12).str("kapitan").i32(-3).str("")));
+                           Le{}.Str("kap").U8(2).I32(2).I32(12).Str("kapitan").I32(-3).Str("")));
 
     // --- journal ---
-    rows.push_back(MakeRow("JournalRequest", JournalRequest{JournalCategory::Economy}, Le{}.u8(2)));
+    rows.push_back(MakeRow("JournalRequest", JournalRequest{JournalCategory::Economy}, Le{}.U8(2)));
     Le journal;
-    journal.u8(2).i32(2);
-    journal.i64(1704067200500LL).i16(207).i32(0).str("").i32(7).i64(7).str("nearest_port").i16(0).i64(0)
-        .i64(-250).i64(0).i64(0).i64(0).i64(0);
-    journal.i64(-1).i16(257).i32(-12).str("Ósemka").i32(0).i64(0x0102030405060708LL).str("r").i16(2).i64(15)
-        .i64(1).i64(-2).i64(3).i64(-4).i64(5);
+    journal.U8(2).I32(2);
+    journal.I64(1704067200500LL).I16(207).I32(0).Str("").I32(7).I64(7).Str("nearest_port").I16(0).I64(0)
+        .I64(-250).I64(0).I64(0).I64(0).I64(0);
+    journal.I64(-1).I16(257).I32(-12).Str("Ósemka").I32(0).I64(0x0102030405060708LL).Str("r").I16(2).I64(15)
+        .I64(1).I64(-2).I64(3).I64(-4).I64(5);
     rows.push_back(MakeRow("JournalResponse", JournalResponse{JournalCategory::Economy, {TravelFeeEntry(), BattleEntry()}},
                            journal));
 
     // --- leaderboards ---
-    rows.push_back(MakeRow("LeaderboardRequest", LeaderboardRequest{LeaderboardCategory::PlayerRaidTop3}, Le{}.u8(10)));
+    rows.push_back(MakeRow("LeaderboardRequest", LeaderboardRequest{LeaderboardCategory::PlayerRaidTop3}, Le{}.U8(10)));
     rows.push_back(MakeRow("LeaderboardResponse",
                            LeaderboardResponse{LeaderboardCategory::GuildTotalBp,
                                                {{1, 900, "Żagiel", 0x7FFFFFFFFFFFFFFFLL, 9}, {2, 901, "", -1, 0}}},
-                           Le{}.u8(4).i32(2).i32(1).i32(900).str("Żagiel").i64(0x7FFFFFFFFFFFFFFFLL).u8(9)
-                               .i32(2).i32(901).str("").i64(-1).u8(0)));
+                           Le{}.U8(4).I32(2).I32(1).I32(900).Str("Żagiel").I64(0x7FFFFFFFFFFFFFFFLL).U8(9)
+                               .I32(2).I32(901).Str("").I64(-1).U8(0)));
 
     // --- rank and bandera ---
-    rows.push_back(MakeRow("PlayerRankChanged", PlayerRankChanged{-9, 5, 200}, Le{}.i32(-9).u8(5).u8(200)));
+    rows.push_back(MakeRow("PlayerRankChanged", PlayerRankChanged{-9, 5, 200}, Le{}.I32(-9).U8(5).U8(200)));
     rows.push_back(MakeRow("RankDetailsRequest", RankDetailsRequest{}, Le{}));
     RankDetailsResponse rank;
     rank.Status = RankDetailsStatus::Unranked;
@@ -214,9 +214,9 @@ std::vector<Row> Rows()
     rank.ComputedAtMs = 1704067200000LL;
     rank.NextRecomputeAtMs = 1704070800000LL;
     rows.push_back(MakeRow("RankDetailsResponse", rank,
-                           Le{}.u8(2).u8(3).i64(1234567890123LL).i32(2).i64(10).i64(-20).i32(3).f64(0.5).f64(1.25)
-                               .f64(-2.0).i32(0).i32(1).i64(100).i32(2).i32(7).i32(8).i32(999)
-                               .i64(1704067200000LL).i64(1704070800000LL)));
+                           Le{}.U8(2).U8(3).I64(1234567890123LL).I32(2).I64(10).I64(-20).I32(3).F64(0.5).F64(1.25)
+                               .F64(-2.0).I32(0).I32(1).I64(100).I32(2).I32(7).I32(8).I32(999)
+                               .I64(1704067200000LL).I64(1704070800000LL)));
     rows.push_back(MakeRow("BanderaDetailsRequest", BanderaDetailsRequest{}, Le{}));
     BanderaDetailsResponse bandera;
     bandera.Status = BanderaDetailsStatus::FewDeaths;
@@ -232,24 +232,24 @@ std::vector<Row> Rows()
     bandera.ComputedAtMs = 11;
     bandera.NextRecomputeAtMs = 12;
     rows.push_back(MakeRow("BanderaDetailsResponse", bandera,
-                           Le{}.u8(2).u8(2).i64(3500).i32(4).i64(-1).i32(6).i32(10).i32(2).i64(1000).i64(2000)
-                               .i32(1).i32(3).i32(50).i64(11).i64(12)));
+                           Le{}.U8(2).U8(2).I64(3500).I32(4).I64(-1).I32(6).I32(10).I32(2).I64(1000).I64(2000)
+                               .I32(1).I32(3).I32(50).I64(11).I64(12)));
 
     // --- bandera PvP skill ---
     rows.push_back(MakeRow("BanderaPvpSkillState",
                            BanderaPvpSkillState{BanderaPvpSkillStatus::Active, 1704067260000LL, 1704067230000LL, 30000},
-                           Le{}.u8(2).i64(1704067260000LL).i64(1704067230000LL).i32(30000)));
+                           Le{}.U8(2).I64(1704067260000LL).I64(1704067230000LL).I32(30000)));
     rows.push_back(MakeRow("BanderaPvpActivateRequest", BanderaPvpActivateRequest{}, Le{}));
     rows.push_back(MakeRow("BanderaPvpActivateResponse", BanderaPvpActivateResponse{BanderaPvpActivateReason::WindowOpen},
-                           Le{}.u8(5)));
+                           Le{}.U8(5)));
 
     // --- island-battle guild rankings ---
     rows.push_back(MakeRow("IslandBattleRankingRequest", IslandBattleRankingRequest{}, Le{}));
     IslandBattleRankingResponse ranking;
     ranking.Events = {{1, {{1, 70, "ABC", 5000}, {2, 71, "Łk", -5}}}, {7, {}}};
     Le rankingBytes;
-    rankingBytes.i32(2).u8(1).i32(2).i32(1).i32(70).str("ABC").i64(5000).i32(2).i32(71).str("Łk").i64(-5);
-    Append(rankingBytes, Le{}.u8(7).i32(0));
+    rankingBytes.I32(2).U8(1).I32(2).I32(1).I32(70).Str("ABC").I64(5000).I32(2).I32(71).Str("Łk").I64(-5);
+    Append(rankingBytes, Le{}.U8(7).I32(0));
     rows.push_back(MakeRow("IslandBattleRankingResponse", ranking, rankingBytes));
     return rows;
 }
@@ -303,18 +303,18 @@ TEST(ProfileRecords, ProfileBattlePointsComeFromTheirOwnSlot)
 TEST(ProfileRecords, NegativeOrOversizedCountsAreRefused)
 {
     const Bytes negative[] = {
-        Le{}.u8(0).i32(-1).bytes,                  // LeaderboardResponse
-        Le{}.u8(1).i32(-5).bytes,                  // JournalResponse
-        Le{}.str("abc").u8(0).i32(-1).bytes,       // PlayerSearchResponse
-        Le{}.i32(-2).bytes,                        // IslandBattleRankingResponse
+        Le{}.U8(0).I32(-1).bytes,                  // LeaderboardResponse
+        Le{}.U8(1).I32(-5).bytes,                  // JournalResponse
+        Le{}.Str("abc").U8(0).I32(-1).bytes,       // PlayerSearchResponse
+        Le{}.I32(-2).bytes,                        // IslandBattleRankingResponse
     };
     EXPECT_THROW(Decode<LeaderboardResponse>(negative[0]), WireError);
     EXPECT_THROW(Decode<JournalResponse>(negative[1]), WireError);
     EXPECT_THROW(Decode<PlayerSearchResponse>(negative[2]), WireError);
     EXPECT_THROW(Decode<IslandBattleRankingResponse>(negative[3]), WireError);
     // A count the remaining bytes cannot hold fails before anything is reserved.
-    EXPECT_THROW(Decode<JournalResponse>(Le{}.u8(0).i32(0x7FFFFFFF).bytes), WireError);
-    EXPECT_THROW(Decode<RankDetailsResponse>(Le{}.u8(0).u8(0).i64(0).i32(1000000).bytes), WireError);
+    EXPECT_THROW(Decode<JournalResponse>(Le{}.U8(0).I32(0x7FFFFFFF).bytes), WireError);
+    EXPECT_THROW(Decode<RankDetailsResponse>(Le{}.U8(0).U8(0).I64(0).I32(1000000).bytes), WireError);
 }
 
 TEST(ProfileRecords, EnumerationNamesFollowTheTables)

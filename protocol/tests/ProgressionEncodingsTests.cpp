@@ -30,7 +30,7 @@ TEST(StatBreakdownTest, LayoutBytes)
         {StatKind::CritMultiplier, StatSource::RuneHunter, 4, StatOp::Info, 0.25f},
         {StatKind::Speed, StatSource::AdminSpeed, 0, StatOp::Mul, 2.0f},
     };
-    const Bytes expected = Le().u16(2).raw({6, 11, 4, 2}).f32(0.25f).raw({1, 8, 0, 1}).f32(2.0f).bytes;
+    const Bytes expected = Le().U16(2).Raw({6, 11, 4, 2}).F32(0.25f).Raw({1, 8, 0, 1}).F32(2.0f).bytes;
     EXPECT_EQ(ToHex(WriteBreakdown(entries)), ToHex(expected));
     engine::transport::ByteReader r(expected);
     EXPECT_EQ(StatBreakdown::Read(r), entries);
@@ -44,7 +44,7 @@ TEST(TimedEffectsTest, LayoutBytes)
         {TimedEffectKind::HullDamaged, 90000, 0.3f},
         {TimedEffectKind::SpeedBoost, -1, 1.5f},
     };
-    const Bytes expected = Le().u8(2).u8(7).i32(90000).f32(0.3f).u8(1).i32(-1).f32(1.5f).bytes;
+    const Bytes expected = Le().U8(2).U8(7).I32(90000).F32(0.3f).U8(1).I32(-1).F32(1.5f).bytes;
     EXPECT_EQ(ToHex(WriteTimed(entries)), ToHex(expected));
     engine::transport::ByteReader r(expected);
     EXPECT_EQ(TimedEffects::Read(r), entries);
@@ -55,13 +55,13 @@ TEST(TimedEffectsTest, LayoutBytes)
 TEST(ProgressionEncodingsTest, CountsThatCannotFitFail)
 {
     // 3 entries of 8 bytes announced, 16 present.
-    Bytes breakdown = Le().u16(3).bytes;
+    Bytes breakdown = Le().U16(3).bytes;
     breakdown.resize(2 + 16, 0);
     engine::transport::ByteReader r1(breakdown);
     EXPECT_THROW(StatBreakdown::Read(r1), WireError);
     EXPECT_EQ(r1.Position(), 0u);
 
-    Bytes timed = Le().u8(255).bytes;
+    Bytes timed = Le().U8(255).bytes;
     timed.resize(1 + 9 * 254, 0);
     engine::transport::ByteReader r2(timed);
     EXPECT_THROW(TimedEffects::Read(r2), WireError);

@@ -56,16 +56,16 @@ struct CappedIds {
 
 TEST(RecordIoTest, AfterReadRunsOnEveryDecodeAndMayRefuseTheBody)
 {
-    Checked plain = Decode<Checked>(Le().i32(250).u8(1).bytes);
+    Checked plain = Decode<Checked>(Le().I32(250).U8(1).bytes);
     EXPECT_EQ(plain.Percent, 100);
-    EXPECT_EQ(Decode<CheckedWhole>(Le().i32(-5).u8(1).bytes).Percent, 0);
+    EXPECT_EQ(Decode<CheckedWhole>(Le().I32(-5).U8(1).bytes).Percent, 0);
 
     // The writer sends what it holds: the check belongs to reading.
     Checked out;
     out.Percent = 250;
-    EXPECT_EQ(ToHex(Encode(out)), ToHex(Le().i32(250).u8(0).bytes));
+    EXPECT_EQ(ToHex(Encode(out)), ToHex(Le().I32(250).U8(0).bytes));
 
-    const Bytes refused = Le().i32(7).u8(0xFF).bytes;
+    const Bytes refused = Le().I32(7).U8(0xFF).bytes;
     EXPECT_THROW(Decode<Checked>(refused), WireError);
     CheckedWhole kept;
     kept.Percent = 42;
@@ -79,7 +79,7 @@ TEST(RecordIoTest, WholeRecordsAreAssignedOnlyWhenTheBodyDecodes)
     HitEvent hit;
     hit.AttackerId = 5;
     hit.Damage = 30;
-    const Bytes cut = Le().i32(9).i32(8).i32(7).bytes;  // three of nine fields
+    const Bytes cut = Le().I32(9).I32(8).I32(7).bytes;  // three of nine fields
     ByteReader reader(cut);
     EXPECT_THROW(hit.Deserialize(reader), WireError);
     EXPECT_EQ(hit.AttackerId, 5);
@@ -88,7 +88,7 @@ TEST(RecordIoTest, WholeRecordsAreAssignedOnlyWhenTheBodyDecodes)
     // A reused logout request whose body lacks the optional tail takes its default.
     LogoutRequest logout;
     logout.Timestamp = 99;
-    const Bytes tokenOnly = Le().u64(3).bytes;
+    const Bytes tokenOnly = Le().U64(3).bytes;
     ByteReader tokenReader(tokenOnly);
     logout.Deserialize(tokenReader);
     EXPECT_EQ(logout.SessionToken, 3u);
@@ -105,10 +105,10 @@ TEST(RecordIoTest, ListAtMostKeepsTheFirstElementsOfEveryCountWidth)
     };
     const Case cases[] = {
         // The announced count may exceed what follows: only the kept ids are read.
-        {CountWidth::U8, Le().u8(200).i32(1).i32(2).i32(3).i32(4).bytes, {1, 2, 3}, 4},
-        {CountWidth::U16, Le().u16(5).i32(1).i32(2).i32(3).bytes, {1, 2, 3}, 0},
-        {CountWidth::I32, Le().i32(2).i32(-1).i32(-2).bytes, {-1, -2}, 0},
-        {CountWidth::I32, Le().i32(0).bytes, {}, 0},
+        {CountWidth::U8, Le().U8(200).I32(1).I32(2).I32(3).I32(4).bytes, {1, 2, 3}, 4},
+        {CountWidth::U16, Le().U16(5).I32(1).I32(2).I32(3).bytes, {1, 2, 3}, 0},
+        {CountWidth::I32, Le().I32(2).I32(-1).I32(-2).bytes, {-1, -2}, 0},
+        {CountWidth::I32, Le().I32(0).bytes, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.width));
@@ -122,11 +122,11 @@ TEST(RecordIoTest, ListAtMostKeepsTheFirstElementsOfEveryCountWidth)
 
     CappedIds<std::int32_t> negative;
     negative.Width = CountWidth::I32;
-    const Bytes body = Le().i32(-1).bytes;
+    const Bytes body = Le().I32(-1).bytes;
     ByteReader reader(body);
     EXPECT_THROW(negative.Deserialize(reader), WireError);
     // Fewer ids than the kept count is a short body.
-    EXPECT_THROW(Decode<CappedIds<std::int32_t>>(Le().u8(2).i32(1).bytes), WireError);
+    EXPECT_THROW(Decode<CappedIds<std::int32_t>>(Le().U8(2).I32(1).bytes), WireError);
 
     CappedIds<std::uint8_t> written;
     written.Ids = {9, 8, 7, 6, 5};

@@ -77,61 +77,61 @@ PlayerShipDataResponse DistinctShipData()
 Bytes DistinctShipDataBytes()
 {
     Le e;
-    e.i32(1200)                      // 1 MaxHP
-        .i32(950)                    // 2 CurrentHP
-        .i32(17)                     // 3 Level
-        .f32(6.5f)                   // 4 DefaultSpeed
-        .i32(88)                     // 5 DefaultDamage
-        .f32(12.25f)                 // 6 RepairAmount
-        .i32(4)                      // 7 DesignId
-        .f32(30.0f)                  // 8 AttackRange
-        .f32(1.75f)                  // 9 ReloadTime
-        .i32(9)                      // 10 MapId
-        .f32(1.5f)                   // 11 SpeedBoostMultiplier
-        .f32(4.0f)                   // 12 SpeedBoostDuration
-        .f32(20.0f)                  // 13 SpeedBoostCooldown
-        .f32(3.5f)                   // 14 BoostCooldownRemainingS
-        .i32(15)                     // 15 RegenAmount
-        .f32(2.0f)                   // 16 RegenInterval
-        .f32(5.0f)                   // 17 RegenDelay
-        .f32(-120.5f)                // 18 InitialX
-        .f32(340.25f)                // 19 InitialY
-        .boolean(true)               // 20 IsMoving
-        .f32(-100.0f)                // 21 DestinationX
-        .f32(300.0f)                 // 22 DestinationY
-        .f32(0.125f)                 // 23 CritChance
-        .i32(45000)                  // 24 LevelPoints
-        .i32(0x2A)                   // 25 OwnedSkillsMask
-        .raw({2, 2, 3})              // 26 PendingTiers: u8 count, u8 each
-        .str("Kapitan Łukasz")       // 27 PlayerName
-        .f32(0.5f)                   // 28 SlowFieldCooldownRemainingS
-        .u8(2)                       // 29 FactionId
-        .i32(314)                    // 30 GuildId
-        .str("ŻGL")                  // 31 GuildTag
-        .u8(3)                       // 32 GuildRole
-        .i64(1767225600000)          // 33 FactionChangeAvailableAtUnixMs
-        .u16(2).i32(1).i32(4)        // 34 OwnedDesigns: u16 count
-        .u8(1)                       // 35 ActiveBook
-        .i64(1700000000123)          // 36 RegisteredAtUnixMs
-        .i32(501)                    // 37 SpeedDesignId
-        .u16(2).i32(500).i32(501)    // 38 OwnedSpeedDesigns
-        .i32(602)                    // 39 ProjectileDesignId
-        .u16(1).i32(602)             // 40 OwnedProjectileDesigns
-        .i32(777)                    // 41 BattlePoints
-        .i32(703)                    // 42 TeleportDesignId
-        .u16(0)                      // 43 OwnedTeleportDesigns
-        .f32(2.25f)                  // 44 CritMultiplier
-        .u16(1).raw({2, 6, 2, 1}).f32(1.1f)  // 45 Breakdown: u16 count, Stat Source Tier Op Value
-        .boolean(true)               // 46 RegenEnabled
-        .i32(0)                      // 47 RespawnRemainingMs
-        .i32(4200)                   // 48 CombatTagRemainingMs
-        .f32(6.0f)                   // 49 TrajectorySpeed
-        .i64(1767000000999)          // 50 BuiltAtMs
-        .f32(7.5f)                   // 51 InvisibilityCooldownRemainingS
-        .u16(3).i32(101).i32(102).i32(203)  // 52 OwnedEmotes: u16 count
-        .u8(2).i32(101).i32(203)     // 53 EmoteWheel: u8 count
-        .boolean(true)               // 54 PrologueDone
-        .i64(604800000);             // 55 FactionChangeCooldownMs
+    e.I32(1200)                      // 1 MaxHP
+        .I32(950)                    // 2 CurrentHP
+        .I32(17)                     // 3 Level
+        .F32(6.5f)                   // 4 DefaultSpeed
+        .I32(88)                     // 5 DefaultDamage
+        .F32(12.25f)                 // 6 RepairAmount
+        .I32(4)                      // 7 DesignId
+        .F32(30.0f)                  // 8 AttackRange
+        .F32(1.75f)                  // 9 ReloadTime
+        .I32(9)                      // 10 MapId
+        .F32(1.5f)                   // 11 SpeedBoostMultiplier
+        .F32(4.0f)                   // 12 SpeedBoostDuration
+        .F32(20.0f)                  // 13 SpeedBoostCooldown
+        .F32(3.5f)                   // 14 BoostCooldownRemainingS
+        .I32(15)                     // 15 RegenAmount
+        .F32(2.0f)                   // 16 RegenInterval
+        .F32(5.0f)                   // 17 RegenDelay
+        .F32(-120.5f)                // 18 InitialX
+        .F32(340.25f)                // 19 InitialY
+        .Boolean(true)               // 20 IsMoving
+        .F32(-100.0f)                // 21 DestinationX
+        .F32(300.0f)                 // 22 DestinationY
+        .F32(0.125f)                 // 23 CritChance
+        .I32(45000)                  // 24 LevelPoints
+        .I32(0x2A)                   // 25 OwnedSkillsMask
+        .Raw({2, 2, 3})              // 26 PendingTiers: u8 count, u8 each
+        .Str("Kapitan Łukasz")       // 27 PlayerName
+        .F32(0.5f)                   // 28 SlowFieldCooldownRemainingS
+        .U8(2)                       // 29 FactionId
+        .I32(314)                    // 30 GuildId
+        .Str("ŻGL")                  // 31 GuildTag
+        .U8(3)                       // 32 GuildRole
+        .I64(1767225600000)          // 33 FactionChangeAvailableAtUnixMs
+        .U16(2).I32(1).I32(4)        // 34 OwnedDesigns: u16 count
+        .U8(1)                       // 35 ActiveBook
+        .I64(1700000000123)          // 36 RegisteredAtUnixMs
+        .I32(501)                    // 37 SpeedDesignId
+        .U16(2).I32(500).I32(501)    // 38 OwnedSpeedDesigns
+        .I32(602)                    // 39 ProjectileDesignId
+        .U16(1).I32(602)             // 40 OwnedProjectileDesigns
+        .I32(777)                    // 41 BattlePoints
+        .I32(703)                    // 42 TeleportDesignId
+        .U16(0)                      // 43 OwnedTeleportDesigns
+        .F32(2.25f)                  // 44 CritMultiplier
+        .U16(1).Raw({2, 6, 2, 1}).F32(1.1f)  // 45 Breakdown: u16 count, Stat Source Tier Op Value
+        .Boolean(true)               // 46 RegenEnabled
+        .I32(0)                      // 47 RespawnRemainingMs
+        .I32(4200)                   // 48 CombatTagRemainingMs
+        .F32(6.0f)                   // 49 TrajectorySpeed
+        .I64(1767000000999)          // 50 BuiltAtMs
+        .F32(7.5f)                   // 51 InvisibilityCooldownRemainingS
+        .U16(3).I32(101).I32(102).I32(203)  // 52 OwnedEmotes: u16 count
+        .U8(2).I32(101).I32(203)     // 53 EmoteWheel: u8 count
+        .Boolean(true)               // 54 PrologueDone
+        .I64(604800000);             // 55 FactionChangeCooldownMs
     return e.bytes;
 }
 
@@ -196,7 +196,7 @@ TEST(LoginResponseTest, SuccessBranchCarriesOnlyTheTokenFields)
     r.DeviceToken = "dt";
     r.ErrorMessage = "ignored";  // not part of the success branch
     r.RetryMinutes = 5;
-    const Bytes expected = Le().boolean(true).u64(0x1122334455667788ull).i32(4242).str("dt").bytes;
+    const Bytes expected = Le().Boolean(true).U64(0x1122334455667788ull).I32(4242).Str("dt").bytes;
     EXPECT_EQ(ToHex(Encode(r)), ToHex(expected));
 
     std::size_t left = 1;
@@ -220,7 +220,7 @@ TEST(LoginResponseTest, FailureBranchCarriesOnlyTheErrorFields)
     r.ErrorCode = LoginErrorCode::TermsNotAccepted;
     r.RetryMinutes = -1;
     r.RequiredTermsVersion = "2024-05";
-    const Bytes expected = Le().boolean(false).str("Złe hasło").u8(2).i32(-1).str("2024-05").bytes;
+    const Bytes expected = Le().Boolean(false).Str("Złe hasło").U8(2).I32(-1).Str("2024-05").bytes;
     EXPECT_EQ(ToHex(Encode(r)), ToHex(expected));
 
     const auto back = Decode<LoginResponse>(expected);
@@ -255,7 +255,7 @@ TEST(LoginResponseTest, ReusedRecordForgetsTheOtherBranch)
     r.Success = false;
     r.ErrorMessage = "stale";
     r.RetryMinutes = 7;
-    const Bytes body = Le().boolean(true).u64(1).i32(2).str("").bytes;
+    const Bytes body = Le().Boolean(true).U64(1).I32(2).Str("").bytes;
     engine::transport::ByteReader reader(body);
     r.Deserialize(reader);
     EXPECT_EQ(r.ErrorMessage, "");
@@ -264,7 +264,7 @@ TEST(LoginResponseTest, ReusedRecordForgetsTheOtherBranch)
 
 TEST(LoginResponseTest, SuccessByteOtherThanOneIsFailure)
 {
-    const Bytes body = Le().u8(2).str("x").u8(255).i32(3).str("").bytes;
+    const Bytes body = Le().U8(2).Str("x").U8(255).I32(3).Str("").bytes;
     const auto back = Decode<LoginResponse>(body);
     EXPECT_FALSE(back.Success);
     EXPECT_EQ(back.ErrorMessage, "x");
@@ -276,11 +276,11 @@ TEST(LogoutRequestTest, TimestampIsOptionalOnReading)
     LogoutRequest r;
     r.SessionToken = 0xA1A2A3A4A5A6A7A8ull;
     r.Timestamp = 1767000000000ull;
-    const Bytes both = Le().u64(0xA1A2A3A4A5A6A7A8ull).u64(1767000000000ull).bytes;
+    const Bytes both = Le().U64(0xA1A2A3A4A5A6A7A8ull).U64(1767000000000ull).bytes;
     EXPECT_EQ(ToHex(Encode(r)), ToHex(both));
     EXPECT_TRUE(Decode<LogoutRequest>(both) == r);
 
-    const Bytes tokenOnly = Le().u64(0xA1A2A3A4A5A6A7A8ull).bytes;
+    const Bytes tokenOnly = Le().U64(0xA1A2A3A4A5A6A7A8ull).bytes;
     const auto back = Decode<LogoutRequest>(tokenOnly);
     EXPECT_EQ(back.SessionToken, 0xA1A2A3A4A5A6A7A8ull);
     EXPECT_EQ(back.Timestamp, 0u);
@@ -311,7 +311,7 @@ TEST(SessionPacketsTest, PasswordsTravelAsPlainStringsInOrder)
     r.CurrentPassword = "stare";
     r.NewPassword = "nowe-hasło";
     r.ReissueDeviceToken = true;
-    EXPECT_EQ(ToHex(Encode(r)), ToHex(Le().str("stare").str("nowe-hasło").boolean(true).bytes));
+    EXPECT_EQ(ToHex(Encode(r)), ToHex(Le().Str("stare").Str("nowe-hasło").Boolean(true).bytes));
 }
 
 TEST(SessionPacketsTest, ConstantsAndEnumerationNames)

@@ -17,8 +17,8 @@ TEST(WireFieldsTest, ScalarListsLayoutAndRoundTrip)
     WriteI32List(w, CountWidth::U8, {-2});
     WriteI64List(w, CountWidth::I32, {-1, 1});
     WriteF64List(w, CountWidth::I32, {1.0});
-    const Bytes expected = Le().u16(2).raw({7, 255}).u8(1).i32(-2).i32(2).i64(-1).i64(1).i32(1)
-                               .raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).bytes;
+    const Bytes expected = Le().U16(2).Raw({7, 255}).U8(1).I32(-2).I32(2).I64(-1).I64(1).I32(1)
+                               .Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).bytes;
     EXPECT_EQ(ToHex(w.Bytes()), ToHex(expected));
 
     ByteReader r(w.Data());
@@ -32,12 +32,12 @@ TEST(WireFieldsTest, ScalarListsLayoutAndRoundTrip)
 TEST(WireFieldsTest, ListCountsAreCheckedAgainstTheElementSize)
 {
     // Two i64 announced, 15 bytes present.
-    Bytes body = Le().i32(2).bytes;
+    Bytes body = Le().I32(2).bytes;
     body.resize(4 + 15, 0);
     ByteReader r(body);
     EXPECT_THROW(ReadI64List(r, CountWidth::I32), WireError);
     EXPECT_EQ(r.Position(), 0u);
-    const Bytes u8s = Le().u8(3).raw({1, 2}).bytes;
+    const Bytes u8s = Le().U8(3).Raw({1, 2}).bytes;
     ByteReader r2(u8s);
     EXPECT_THROW(ReadU8List(r2, CountWidth::U8), WireError);
 }

@@ -52,24 +52,24 @@ inline std::string ToHex(const Bytes& bytes)
 // Appends values the way the layout tables describe them.
 class Le {
 public:
-    Le& u8(std::uint8_t v) { return put(v, 1); }
-    Le& boolean(bool v) { return u8(v ? 1 : 0); }
-    Le& u16(std::uint16_t v) { return put(v, 2); }
-    Le& i16(std::int16_t v) { return put(static_cast<std::uint16_t>(v), 2); }
-    Le& u32(std::uint32_t v) { return put(v, 4); }
-    Le& i32(std::int32_t v) { return put(static_cast<std::uint32_t>(v), 4); }
-    Le& i64(std::int64_t v) { return put(static_cast<std::uint64_t>(v), 8); }
-    Le& u64(std::uint64_t v) { return put(v, 8); }
-    Le& f32(float v) { return put(std::bit_cast<std::uint32_t>(v), 4); }
-    Le& f64(double v) { return put(std::bit_cast<std::uint64_t>(v), 8); }
-    Le& str(std::string_view s)
+    Le& U8(std::uint8_t v) { return Put(v, 1); }
+    Le& Boolean(bool v) { return U8(v ? 1 : 0); }
+    Le& U16(std::uint16_t v) { return Put(v, 2); }
+    Le& I16(std::int16_t v) { return Put(static_cast<std::uint16_t>(v), 2); }
+    Le& U32(std::uint32_t v) { return Put(v, 4); }
+    Le& I32(std::int32_t v) { return Put(static_cast<std::uint32_t>(v), 4); }
+    Le& I64(std::int64_t v) { return Put(static_cast<std::uint64_t>(v), 8); }
+    Le& U64(std::uint64_t v) { return Put(v, 8); }
+    Le& F32(float v) { return Put(std::bit_cast<std::uint32_t>(v), 4); }
+    Le& F64(double v) { return Put(std::bit_cast<std::uint64_t>(v), 8); }
+    Le& Str(std::string_view s)
     {
-        if (s.empty()) return u16(0);
-        u16(static_cast<std::uint16_t>(s.size() + 1));
+        if (s.empty()) return U16(0);
+        U16(static_cast<std::uint16_t>(s.size() + 1));
         for (char c : s) bytes.push_back(static_cast<std::uint8_t>(c));
         return *this;
     }
-    Le& raw(std::initializer_list<std::uint8_t> b)
+    Le& Raw(std::initializer_list<std::uint8_t> b)
     {
         bytes.insert(bytes.end(), b);
         return *this;
@@ -77,7 +77,7 @@ public:
     Bytes bytes;
 
 private:
-    Le& put(std::uint64_t v, int n)
+    Le& Put(std::uint64_t v, int n)
     {
         for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;

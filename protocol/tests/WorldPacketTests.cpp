@@ -18,8 +18,8 @@ TEST(AoiResyncRequestTest, WritesAtMostSixteenIds)
     r.EntityIds.resize(20);
     std::iota(r.EntityIds.begin(), r.EntityIds.end(), -5);
     Le expected;
-    expected.u8(16);
-    for (int id = -5; id < 11; ++id) expected.i32(id);
+    expected.U8(16);
+    for (int id = -5; id < 11; ++id) expected.I32(id);
     EXPECT_EQ(ToHex(Encode(r)), ToHex(expected.bytes));
     EXPECT_EQ(ToHex(Encode(AoiResyncRequest{})), "00 ");
 }
@@ -27,8 +27,8 @@ TEST(AoiResyncRequestTest, WritesAtMostSixteenIds)
 TEST(AoiResyncRequestTest, ReadsAtMostSixteenIds)
 {
     Le body;
-    body.u8(20);
-    for (int id = 1; id <= 20; ++id) body.i32(id);
+    body.U8(20);
+    for (int id = 1; id <= 20; ++id) body.I32(id);
     std::size_t left = 0;
     const auto r = Decode<AoiResyncRequest>(body.bytes, &left);
     ASSERT_EQ(r.EntityIds.size(), 16u);
@@ -38,12 +38,12 @@ TEST(AoiResyncRequestTest, ReadsAtMostSixteenIds)
 
     // A count above 16 needs only 16 ids to be present.
     Le sixteen;
-    sixteen.u8(255);
-    for (int id = 1; id <= 16; ++id) sixteen.i32(id);
+    sixteen.U8(255);
+    for (int id = 1; id <= 16; ++id) sixteen.I32(id);
     EXPECT_EQ(Decode<AoiResyncRequest>(sixteen.bytes).EntityIds.size(), 16u);
 
     Le fewer;
-    fewer.u8(3).i32(1).i32(2);
+    fewer.U8(3).I32(1).I32(2);
     EXPECT_THROW(Decode<AoiResyncRequest>(fewer.bytes), WireError);
 }
 
@@ -61,15 +61,15 @@ TEST(EntityEnterAOITest, NamesAndPositionsSurviveTheRoundTrip)
     const Bytes bytes = Encode(e);
     // EntityId, then Position x and y, then Destination.
     EXPECT_EQ(ToHex(Bytes(bytes.begin(), bytes.begin() + 20)),
-              ToHex(Le().i32(-31).f32(10.5f).f32(-20.25f).f32(11.0f).f32(-19.0f).bytes));
+              ToHex(Le().I32(-31).F32(10.5f).F32(-20.25f).F32(11.0f).F32(-19.0f).bytes));
     EXPECT_TRUE(Decode<EntityEnterAOI>(bytes) == e);
 }
 
 TEST(BulkNpcClearTest, HugeCountIsRefusedBeforeAllocating)
 {
-    const Bytes body = Le().i32(0x7FFFFFFF).i32(1).bytes;
+    const Bytes body = Le().I32(0x7FFFFFFF).I32(1).bytes;
     EXPECT_THROW(Decode<BulkNpcClear>(body), WireError);
-    EXPECT_THROW(Decode<BulkNpcClear>(Le().i32(-1).bytes), WireError);
+    EXPECT_THROW(Decode<BulkNpcClear>(Le().I32(-1).bytes), WireError);
 }
 
 TEST(WorldPacketsTest, ConstantsAndEnumerationNames)

@@ -90,51 +90,51 @@ public:
     // The peers the server sees: the real ones, each behind a forging wrapper.
     class Peer final : public transport::IPeer {
     public:
-        Peer(transport::IPeer& inner, const bool& forge) : inner_(inner), forge_(forge) {}
-        int Id() const override { return inner_.Id(); }
-        const transport::Endpoint& RemoteEndpoint() const override { return inner_.RemoteEndpoint(); }
-        transport::PeerState State() const override { return inner_.State(); }
+        Peer(transport::IPeer& inner, const bool& forge) : _inner(inner), _forge(forge) {}
+        int Id() const override { return _inner.Id(); }
+        const transport::Endpoint& RemoteEndpoint() const override { return _inner.RemoteEndpoint(); }
+        transport::PeerState State() const override { return _inner.State(); }
         bool Send(std::span<const std::uint8_t> payload, transport::DeliveryMethod method) override {
-            return inner_.Send(payload, method);
+            return _inner.Send(payload, method);
         }
         void Disconnect(std::span<const std::uint8_t> data) override {
             std::vector<std::uint8_t> sent(data.begin(), data.end());
-            if (forge_ && !sent.empty()) sent.back() ^= 0x01;
-            inner_.Disconnect(sent);
+            if (_forge && !sent.empty()) sent.back() ^= 0x01;
+            _inner.Disconnect(sent);
         }
-        int LatencyMs() const override { return inner_.LatencyMs(); }
-        std::int64_t RemoteClockDeltaTicks() const override { return inner_.RemoteClockDeltaTicks(); }
-        std::int64_t PingsAnswered() const override { return inner_.PingsAnswered(); }
-        std::int64_t PingsLost() const override { return inner_.PingsLost(); }
+        int LatencyMs() const override { return _inner.LatencyMs(); }
+        std::int64_t RemoteClockDeltaTicks() const override { return _inner.RemoteClockDeltaTicks(); }
+        std::int64_t PingsAnswered() const override { return _inner.PingsAnswered(); }
+        std::int64_t PingsLost() const override { return _inner.PingsLost(); }
 
     private:
-        transport::IPeer& inner_;
-        const bool& forge_;
+        transport::IPeer& _inner;
+        const bool& _forge;
     };
 
     ForgingServer(std::shared_ptr<transport::IEventListener> listener, transport::TransportSettings settings)
-        : peers_(std::make_shared<Peers>()) {
-        peers_->forge = &forge;
-        inner_ = transport::CreateEnetServer(std::make_shared<Listener>(std::move(listener), peers_), settings);
+        : _peers(std::make_shared<Peers>()) {
+        _peers->forge = &forge;
+        _inner = transport::CreateEnetServer(std::make_shared<Listener>(std::move(listener), _peers), settings);
     }
 
     bool forge = false;
 
-    void Poll() override { inner_->Poll(); }
-    void Stop() override { inner_->Stop(); }
-    bool IsRunning() const override { return inner_->IsRunning(); }
-    std::uint16_t LocalPort() const override { return inner_->LocalPort(); }
-    const transport::TransportSettings& Settings() const override { return inner_->Settings(); }
+    void Poll() override { _inner->Poll(); }
+    void Stop() override { _inner->Stop(); }
+    bool IsRunning() const override { return _inner->IsRunning(); }
+    std::uint16_t LocalPort() const override { return _inner->LocalPort(); }
+    const transport::TransportSettings& Settings() const override { return _inner->Settings(); }
     bool SendUnconnected(std::span<const std::uint8_t> payload, const transport::Endpoint& to) override {
-        return inner_->SendUnconnected(payload, to);
+        return _inner->SendUnconnected(payload, to);
     }
     bool SendBroadcast(std::span<const std::uint8_t> payload, std::uint16_t port) override {
-        return inner_->SendBroadcast(payload, port);
+        return _inner->SendBroadcast(payload, port);
     }
-    bool Start(const std::string& bindAddress, std::uint16_t port) override { return inner_->Start(bindAddress, port); }
+    bool Start(const std::string& bindAddress, std::uint16_t port) override { return _inner->Start(bindAddress, port); }
     std::vector<transport::IPeer*> ConnectedPeers() override {
         std::vector<transport::IPeer*> peers;
-        for (transport::IPeer* peer : inner_->ConnectedPeers()) peers.push_back(&peers_->Wrap(*peer));
+        for (transport::IPeer* peer : _inner->ConnectedPeers()) peers.push_back(&_peers->Wrap(*peer));
         return peers;
     }
 
@@ -151,37 +151,37 @@ private:
     class Listener final : public transport::IEventListener {
     public:
         Listener(std::shared_ptr<transport::IEventListener> inner, std::shared_ptr<Peers> peers)
-            : inner_(std::move(inner)), peers_(std::move(peers)) {}
-        void OnPeerConnected(transport::IPeer& peer) override { inner_->OnPeerConnected(peers_->Wrap(peer)); }
+            : _inner(std::move(inner)), _peers(std::move(peers)) {}
+        void OnPeerConnected(transport::IPeer& peer) override { _inner->OnPeerConnected(_peers->Wrap(peer)); }
         void OnPeerDisconnected(transport::IPeer& peer, transport::DisconnectReason reason,
                                 std::span<const std::uint8_t> data) override {
-            inner_->OnPeerDisconnected(peers_->Wrap(peer), reason, data);
+            _inner->OnPeerDisconnected(_peers->Wrap(peer), reason, data);
         }
         void OnNetworkError(const transport::Endpoint& endpoint, transport::SocketError error) override {
-            inner_->OnNetworkError(endpoint, error);
+            _inner->OnNetworkError(endpoint, error);
         }
         void OnPacketReceived(transport::IPeer& peer, std::span<const std::uint8_t> payload, std::uint8_t channel,
                               transport::DeliveryMethod method) override {
-            inner_->OnPacketReceived(peers_->Wrap(peer), payload, channel, method);
+            _inner->OnPacketReceived(_peers->Wrap(peer), payload, channel, method);
         }
         void OnUnconnectedMessage(const transport::Endpoint& from, std::span<const std::uint8_t> payload,
                                   transport::UnconnectedMessageKind kind) override {
-            inner_->OnUnconnectedMessage(from, payload, kind);
+            _inner->OnUnconnectedMessage(from, payload, kind);
         }
         void OnLatencyUpdate(transport::IPeer& peer, int latencyMs) override {
-            inner_->OnLatencyUpdate(peers_->Wrap(peer), latencyMs);
+            _inner->OnLatencyUpdate(_peers->Wrap(peer), latencyMs);
         }
         void OnConnectionRequest(transport::IConnectionRequest& request) override {
-            inner_->OnConnectionRequest(request);
+            _inner->OnConnectionRequest(request);
         }
 
     private:
-        std::shared_ptr<transport::IEventListener> inner_;
-        std::shared_ptr<Peers> peers_;
+        std::shared_ptr<transport::IEventListener> _inner;
+        std::shared_ptr<Peers> _peers;
     };
 
-    std::shared_ptr<Peers> peers_;
-    std::unique_ptr<transport::IServerManager> inner_;
+    std::shared_ptr<Peers> _peers;
+    std::unique_ptr<transport::IServerManager> _inner;
 };
 
 class EndToEndTest : public ::testing::Test {
@@ -292,8 +292,8 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     EXPECT_EQ(ship->networkPlayerId, 1);
     EXPECT_TRUE(ship->isLocalPlayer);
     EXPECT_TRUE(ship->IsReadyToPlay());
-    EXPECT_NEAR(ship->object().Position().x, 4.0f, 0.01f);
-    EXPECT_NEAR(ship->object().Position().z, -3.0f, 0.01f);
+    EXPECT_NEAR(ship->GetObject().Position().x, 4.0f, 0.01f);
+    EXPECT_NEAR(ship->GetObject().Position().z, -3.0f, 0.01f);
     auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
     EXPECT_EQ(Client()->EntityManager(), entities);  // the scene is bound to the network layer
     ASSERT_TRUE(Until([&] { return entities->Entities().size() == 3; }));
@@ -313,9 +313,9 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     EXPECT_FLOAT_EQ(segment.EndPos.x, 24.0f);
     EXPECT_FLOAT_EQ(segment.EndPos.y, -3.0f);
     EXPECT_FLOAT_EQ(segment.NewSpeed, 8.0f);
-    const float startX = ship->object().Position().x;
-    ASSERT_TRUE(Until([&] { return ship->object().Position().x > startX + 1.0f; })) << ship->object().Position().x;
-    EXPECT_LT(ship->object().Position().x, 24.01f);
+    const float startX = ship->GetObject().Position().x;
+    ASSERT_TRUE(Until([&] { return ship->GetObject().Position().x > startX + 1.0f; })) << ship->GetObject().Position().x;
+    EXPECT_LT(ship->GetObject().Position().x, 24.01f);
 
     // Logout through the server's countdown.
     bool complete = false;
@@ -407,8 +407,8 @@ TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
     const int jumps = own->TeleportCount();
     ASSERT_TRUE(Until([] { return Teleport::Departing(); }));
     ASSERT_TRUE(Until([&] { return !Teleport::Departing() && own->TeleportCount() == jumps + 1; })) << log.AllText();
-    EXPECT_NEAR(own->object().Position().x, 0.0f, 0.01f);
-    EXPECT_NEAR(own->object().Position().z, 0.0f, 0.01f);
+    EXPECT_NEAR(own->GetObject().Position().x, 0.0f, 0.01f);
+    EXPECT_NEAR(own->GetObject().Position().z, 0.0f, 0.01f);
 }
 
 TEST_F(EndToEndTest, RegistrationIntoTheWorld) {
@@ -491,8 +491,8 @@ protected:
             if (own && own->TeleportCount() != seenTeleports) {
                 seenTeleports = own->TeleportCount();
                 auto* loader = QELT::Maps::MapTileLoader::Instance();
-                jumps.push_back({loader ? loader->GetCurrentMapId() : 0, own->object().Position().x,
-                                 own->object().Position().z});
+                jumps.push_back({loader ? loader->GetCurrentMapId() : 0, own->GetObject().Position().x,
+                                 own->GetObject().Position().z});
             }
             return pred();
         }, seconds);

@@ -70,8 +70,8 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 6);
     auto* own = EntityManager()->LocalPlayer();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->object().name(), "LocalPlayer_42");
-    EXPECT_EQ(own->object().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
+    EXPECT_EQ(own->GetObject().Name(), "LocalPlayer_42");
+    EXPECT_EQ(own->GetObject().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
     EXPECT_TRUE(own->IsReadyToPlay());
     EXPECT_EQ(own->MaxHP(), 1000);
 
@@ -630,7 +630,7 @@ TEST_F(CoordinatorTest, FirstBattleRunsOnceWithTheOverlayHiddenThenTheFlowGoesOn
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 1);
     // The ship data taken before the battle places the ship.
-    EXPECT_EQ(EntityManager()->LocalPlayer()->object().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
+    EXPECT_EQ(EntityManager()->LocalPlayer()->GetObject().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
     EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 7);
     auto* own = OwnShip();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->object().Position(), (engine::Vector3{-5.0f, 0.0f, 60.0f}));
+    EXPECT_EQ(own->GetObject().Position(), (engine::Vector3{-5.0f, 0.0f, 60.0f}));
     EXPECT_TRUE(own->IsReadyToPlay());
     EXPECT_EQ(engine::FindObjectsOfType<QELT::World::NetworkShipController>().size(), 1u);
     EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 1);  // no second ready

@@ -105,7 +105,7 @@ TEST_F(CoordinatorTest, ValidationNamesEveryMissingRequiredReferenceInOrder) {
                                                 "[GameplaySceneContext] Missing reference: MapTileLoader"}));
     // The chat is not required.
     SceneObjects s = MakeSceneObjects();
-    engine::Destroy(s.chat->object());
+    engine::Destroy(s.chat->GetObject());
     s.context->chatController.Reset();
     EXPECT_TRUE(s.context->HasRequiredReferences());
 }
@@ -155,7 +155,7 @@ TEST_F(CoordinatorTest, BindingCopiesTheObjectsAndSpawnsTheQueuedEntriesInArriva
     ASSERT_NE(s.entities->GetEntity(5), nullptr);
     ASSERT_NE(s.entities->GetEntity(-3), nullptr);
     EXPECT_EQ(s.entities->GetEntity(5)->CurrentHP(), 50);
-    EXPECT_EQ(s.entities->GetEntity(-3)->object().name(), "RemotePlayer_-3");
+    EXPECT_EQ(s.entities->GetEntity(-3)->GetObject().Name(), "RemotePlayer_-3");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[NetworkClient] Gameplay scene context bound"));
 }
 
@@ -339,8 +339,8 @@ TEST_F(CoordinatorTest, LiveSeedCombatTagAndBoostLessTheAge) {
         if (c.seeded) {
             EXPECT_NEAR(transition->CombatTagEndsAt() - engine::Time::UnscaledTimeAsDouble(), c.seconds, 1e-6);
         }
-        engine::Destroy(transition->object());
-        engine::Destroy(ship->object());
+        engine::Destroy(transition->GetObject());
+        engine::Destroy(ship->GetObject());
     }
 
     // The boost cooldown less the age in seconds.
@@ -390,7 +390,7 @@ TEST_F(CoordinatorTest, LiveSeedResumesMovementOnlyWhenTheServerReportedIt) {
             EXPECT_EQ(t.Timestamp, 1000u);
             EXPECT_EQ(t.AckCommandMs, 0u);
         }
-        engine::Destroy(ship->object());
+        engine::Destroy(ship->GetObject());
     }
 }
 

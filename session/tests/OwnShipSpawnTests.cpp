@@ -34,11 +34,11 @@ TEST_F(CoordinatorTest, OwnShipSpawnPlacesTheShipThenAppliesTheDataNextFrame) {
     NetworkShipController* ship = entities->LocalPlayer();
     ASSERT_NE(ship, nullptr);
     EXPECT_NE(ship, first);
-    EXPECT_EQ(ship->object().name(), "LocalPlayer_42");
+    EXPECT_EQ(ship->GetObject().Name(), "LocalPlayer_42");
     EXPECT_EQ(ship->networkPlayerId, PlayerId);
     EXPECT_EQ(entities->GetEntity(PlayerId), ship);
-    EXPECT_FLOAT_EQ(ship->object().Position().x, 5.0f);
-    EXPECT_FLOAT_EQ(ship->object().Position().z, 6.0f);
+    EXPECT_FLOAT_EQ(ship->GetObject().Position().x, 5.0f);
+    EXPECT_FLOAT_EQ(ship->GetObject().Position().z, 6.0f);
     EXPECT_NE(ship->MaxHP(), 2000);
     EXPECT_FALSE(ship->Destination().has_value());
 

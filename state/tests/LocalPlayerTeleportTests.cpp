@@ -71,13 +71,13 @@ TEST_F(LocalPlayerTeleportTest, SameMapPoolsRemoteShipsKeepsZonesAndMovesTheOwnS
     EXPECT_EQ(entities->PooledShipCount(), 2u);
     EXPECT_EQ(zones->ClearCount(), 0);
     EXPECT_EQ(loader->LoadCount(), loads + 1);  // loaded again on the same map
-    EXPECT_EQ(own->object().Position().x, 50.0f);
-    EXPECT_EQ(own->object().Position().z, -20.0f);
+    EXPECT_EQ(own->GetObject().Position().x, 50.0f);
+    EXPECT_EQ(own->GetObject().Position().z, -20.0f);
     EXPECT_FALSE(own->LastTrajectory().has_value());
     EXPECT_EQ(own->LastPredictedCommandMs(), 0u);
     EXPECT_EQ(own->TeleportCount(), 1);
     Frames(5);  // stopped: no old segment drags it back
-    EXPECT_EQ(own->object().Position().x, 50.0f);
+    EXPECT_EQ(own->GetObject().Position().x, 50.0f);
     EXPECT_TRUE(log.Contains("[NetworkEntityManager] Released 2 remote entities to pool on map change"));
 }
 
@@ -98,7 +98,7 @@ TEST_F(LocalPlayerTeleportTest, WithoutAnOwnShipTheFallbackMovesAndNothingIsRetu
     EXPECT_EQ(loader->GetCurrentMapId(), 4);
 
     // Without the client and its scene objects the map still loads and the fallback moves.
-    engine::Destroy(client->object());
+    engine::Destroy(client->GetObject());
     Frame();
     EXPECT_EQ(LocalPlayerTeleport::To(6, {2.0f, 0.0f, 3.0f}, fallback), nullptr);
     EXPECT_EQ(loader->GetCurrentMapId(), 6);
@@ -132,7 +132,7 @@ TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
     EXPECT_FLOAT_EQ(offset.x, 10.0f);
     EXPECT_FLOAT_EQ(offset.z, -5.0f);
     EXPECT_EQ(camera->SnapCount(), 1);
-    EXPECT_FLOAT_EQ(camera->object().Position().x, 11.0f + camera->offset.x * camera->zoom);
+    EXPECT_FLOAT_EQ(camera->GetObject().Position().x, 11.0f + camera->offset.x * camera->zoom);
 }
 
 // Without own ship or fallback the tidying still runs, the damage numbers

@@ -32,7 +32,7 @@ TEST_F(MovementClientStateTest, MoveGoesOutUnreliableOnStreamOneWithTheTableLayo
     EXPECT_EQ(moves[0].stream, 1);
     EXPECT_EQ(moves[0].method, engine::transport::DeliveryMethod::Unreliable);
     QELT::Network::Packets::Testing::Le expected;
-    expected.f32(1.5f).f32(-2.0f).f32(10.0f).f32(20.25f).f32(6.5f).u64(1704067200123ull);
+    expected.F32(1.5f).F32(-2.0f).F32(10.0f).F32(20.25f).F32(6.5f).U64(1704067200123ull);
     EXPECT_EQ(moves[0].body, expected.bytes);
 }
 

@@ -66,10 +66,10 @@ TEST_F(PlayerCachePushTest, ServerPushesReachTheCachesThroughTheReceivePath) {
     // Written from the wire tables, not through the records.
     using QELT::Network::Packets::Testing::Le;
     server->SendSealed(PacketType::PlayerProgressionUpdate,
-                       Le{}.i32(400).i32(9).u8(2).raw({1, 0}).i32(0x41).i32(55).bytes);
-    server->SendSealed(PacketType::WalletUpdate, Le{}.i64(1500).i64(-3).i64(7).bytes);
+                       Le{}.I32(400).I32(9).U8(2).Raw({1, 0}).I32(0x41).I32(55).bytes);
+    server->SendSealed(PacketType::WalletUpdate, Le{}.I64(1500).I64(-3).I64(7).bytes);
     server->SendSealed(PacketType::EntitlementSnapshot,
-                       Le{}.u8(2).u8(4).i64(9000).u8(8).i64(12000).boolean(true).bytes);
+                       Le{}.U8(2).U8(4).I64(9000).U8(8).I64(12000).Boolean(true).bytes);
     Packets::MissionStatePacket missions;
     missions.SeasonDay = 6;
     missions.SeasonIndex = 2;
@@ -103,8 +103,8 @@ TEST_F(PlayerCachePushTest, ServerPushesReachTheCachesThroughTheReceivePath) {
 TEST_F(PlayerCachePushTest, ACutPushIsDroppedAndTheNextOneStillApplies) {
     LoginReady();
     using QELT::Network::Packets::Testing::Le;
-    server->SendSealed(PacketType::WalletUpdate, Le{}.i64(1).i64(2).bytes);  // Shards missing
-    server->SendSealed(PacketType::WalletUpdate, Le{}.i64(4).i64(5).i64(6).bytes);
+    server->SendSealed(PacketType::WalletUpdate, Le{}.I64(1).I64(2).bytes);  // Shards missing
+    server->SendSealed(PacketType::WalletUpdate, Le{}.I64(4).I64(5).I64(6).bytes);
     ASSERT_TRUE(RunUntil([&] { return LocalPlayerCache::Silver() == 4; })) << log.AllText();
     EXPECT_EQ(LocalPlayerCache::Gold(), 5);
     EXPECT_EQ(LocalPlayerCache::Shards(), 6);

@@ -32,7 +32,7 @@ public:
     // Record types the recorder copies (others are recorded by type only).
     template <class T>
     void Capture() {
-        copiers_.push_back([](const QELT::Network::OutgoingMessage& m) -> std::any {
+        _copiers.push_back([](const QELT::Network::OutgoingMessage& m) -> std::any {
             if (const T* r = m.As<T>()) return *r;
             return {};
         });
@@ -40,7 +40,7 @@ public:
 
     bool InterceptOutgoing(PacketType type, const QELT::Network::OutgoingMessage& message) override {
         Sent s{type, {}};
-        for (auto& copy : copiers_) {
+        for (auto& copy : _copiers) {
             s.record = copy(message);
             if (s.record.has_value()) break;
         }
@@ -62,7 +62,7 @@ public:
     std::vector<Sent> sent;
 
 private:
-    std::vector<std::any (*)(const QELT::Network::OutgoingMessage&)> copiers_;
+    std::vector<std::any (*)(const QELT::Network::OutgoingMessage&)> _copiers;
 };
 
 class StoreTest : public ::testing::Test {

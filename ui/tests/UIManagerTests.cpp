@@ -33,9 +33,9 @@ protected:
     static void ExpectConfigured(engine::Object* o, int order) {
         ASSERT_NE(o, nullptr);
         auto* canvas = o->GetComponent<engine::ui::Canvas>();
-        ASSERT_NE(canvas, nullptr) << o->name();
+        ASSERT_NE(canvas, nullptr) << o->Name();
         EXPECT_EQ(canvas->GetRenderMode(), engine::ui::RenderMode::ScreenSpaceOverlay);
-        EXPECT_EQ(canvas->SortingOrder(), order) << o->name();
+        EXPECT_EQ(canvas->SortingOrder(), order) << o->Name();
         EXPECT_NE(o->GetComponent<engine::ui::CanvasScaler>(), nullptr);
         EXPECT_NE(o->GetComponent<QELT::UI::UiScaledCanvas>(), nullptr);
         EXPECT_NE(o->GetComponent<engine::ui::GraphicRaycaster>(), nullptr);
@@ -47,7 +47,7 @@ TEST_F(UIManagerTest, FirstAuthoredCanvasOfALayerIsItsRootAndEveryOneIsConfigure
     engine::Object* hudA = engine::FindObject("HudA");
     engine::Object* hudB = engine::FindObject("HudB");
     EXPECT_EQ(manager->GetLayerRoot(UILayer::Hud), hudA);
-    EXPECT_EQ(manager->GetLayerRoot(UILayer::Modal)->name(), "Modal");
+    EXPECT_EQ(manager->GetLayerRoot(UILayer::Modal)->Name(), "Modal");
     ExpectConfigured(hudA, 100);
     ExpectConfigured(hudB, 100);
     ExpectConfigured(manager->GetLayerRoot(UILayer::Modal), 300);
@@ -65,8 +65,8 @@ TEST_F(UIManagerTest, MissingLayersAreCreatedOnceAndRemadeAfterDestruction) {
     for (const auto& [layer, order] : cases) {
         engine::Object* root = manager->GetLayerRoot(layer);
         ExpectConfigured(root, order);
-        EXPECT_EQ(root->name(), "Canvas_" + std::string(QELT::UI::EnumName(layer)));
-        EXPECT_EQ(root->Parent(), &manager->object());
+        EXPECT_EQ(root->Name(), "Canvas_" + std::string(QELT::UI::EnumName(layer)));
+        EXPECT_EQ(root->Parent(), &manager->GetObject());
         EXPECT_EQ(manager->GetLayerRoot(layer), root);
     }
     // Destroyed: the authored canvases are scanned again (a new authored one wins), else a new one is made.
@@ -75,9 +75,9 @@ TEST_F(UIManagerTest, MissingLayersAreCreatedOnceAndRemadeAfterDestruction) {
     engine::Object* made = manager->GetLayerRoot(UILayer::Modal);
     EXPECT_NE(made, nullptr);
     EXPECT_FALSE(made->IsDestroyed());
-    EXPECT_EQ(made->name(), "Canvas_Modal");
+    EXPECT_EQ(made->Name(), "Canvas_Modal");
     engine::Destroy(made);
-    engine::Object* authored = engine::ui::CreateUiObject("LateModal", &manager->object());
+    engine::Object* authored = engine::ui::CreateUiObject("LateModal", &manager->GetObject());
     authored->AddComponent<UILayerCanvas>()->layer = UILayer::Modal;
     EXPECT_EQ(manager->GetLayerRoot(UILayer::Modal), authored);
     ExpectConfigured(authored, 300);
@@ -86,7 +86,7 @@ TEST_F(UIManagerTest, MissingLayersAreCreatedOnceAndRemadeAfterDestruction) {
 TEST_F(UIManagerTest, SafeRootIsMadeOnceAndFollowsTheSafeArea) {
     UIManager* manager = Authored({{"Hud", UILayer::Hud}});
     engine::Object* safe = manager->GetLayerSafeRoot(UILayer::Hud);
-    EXPECT_EQ(safe->name(), "SafeArea");
+    EXPECT_EQ(safe->Name(), "SafeArea");
     EXPECT_EQ(safe->Parent(), manager->GetLayerRoot(UILayer::Hud));
     EXPECT_EQ(manager->GetLayerSafeRoot(UILayer::Hud), safe);
     EXPECT_NE(safe->GetComponent<QELT::UI::SafeAreaFitter>(), nullptr);
@@ -97,7 +97,7 @@ TEST_F(UIManagerTest, SafeRootIsMadeOnceAndFollowsTheSafeArea) {
     EXPECT_FLOAT_EQ(rect->AnchorMax().x, 2352.0f / 2400.0f);
     // A layer without a canvas yet gets both.
     engine::Object* modalSafe = manager->GetLayerSafeRoot(UILayer::Modal);
-    EXPECT_EQ(modalSafe->Parent()->name(), "Canvas_Modal");
+    EXPECT_EQ(modalSafe->Parent()->Name(), "Canvas_Modal");
 }
 
 TEST_F(UIManagerTest, OneManagerPerSceneAndASubstituteWhenNoneIsAuthored) {
@@ -108,15 +108,15 @@ TEST_F(UIManagerTest, OneManagerPerSceneAndASubstituteWhenNoneIsAuthored) {
     EXPECT_EQ(UIManager::Instance(), first);
     EXPECT_TRUE(log.Entries().empty());
 
-    engine::Destroy(&first->object());
+    engine::Destroy(&first->GetObject());
     UIManager* substitute = UIManager::Instance();
     ASSERT_NE(substitute, nullptr);
-    EXPECT_EQ(substitute->object().name(), "UIManager");
+    EXPECT_EQ(substitute->GetObject().Name(), "UIManager");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(std::string(UIManager::MissingManagerError)));
     EXPECT_EQ(UIManager::Instance(), substitute);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    EXPECT_EQ(substitute->GetLayerRoot(UILayer::Hud)->name(), "Canvas_Hud");
+    EXPECT_EQ(substitute->GetLayerRoot(UILayer::Hud)->Name(), "Canvas_Hud");
 }
 
 struct Window : engine::Component {};
@@ -132,7 +132,7 @@ TEST_F(UIManagerTest, ShowPrefabInstantiatesUnderTheLayerAtTheLocalPose) {
     auto source = engine::Resources::LoadTemplate("UI/TestWindow");
     Window* w = manager->ShowPrefab<Window>(source.get(), UILayer::Modal);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->object().Parent(), manager->GetLayerRoot(UILayer::Modal));
+    EXPECT_EQ(w->GetObject().Parent(), manager->GetLayerRoot(UILayer::Modal));
     EXPECT_EQ(manager->ShowPrefab<Window>(nullptr, UILayer::Modal), nullptr);
     auto plain = engine::Resources::LoadTemplate("UI/Plain");
     EXPECT_EQ(manager->ShowPrefab<Window>(plain.get(), UILayer::Modal), nullptr);

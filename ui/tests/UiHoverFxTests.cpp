@@ -67,7 +67,7 @@ TEST_F(UiHoverFxTest, LookStatesAndTheirStamps) {
         eng.Step();
     }
     // Inactive: the look jumps.
-    fx->object().SetActive(false);
+    fx->GetObject().SetActive(false);
     fx->SetSelected(false);
     EXPECT_EQ(fx->_stamp, UiShaderClock::SettledStamp);
 }
@@ -94,9 +94,9 @@ TEST_F(UiHoverFxTest, NotInteractableRefusesHoverHoldAndPulseButNotTheirEnd) {
 
 TEST_F(UiHoverFxTest, PressFeedbackPulsesOncePerFrameAndOnlyForTouch) {
     UiHoverFx* fx = Fx();
-    auto* press = fx->object().AddComponent<QELT::UI::UiPressFeedback>();
+    auto* press = fx->GetObject().AddComponent<QELT::UI::UiPressFeedback>();
     press->_fx = fx;
-    auto* trigger = fx->object().AddComponent<QELT::UI::UiHoverTrigger>();
+    auto* trigger = fx->GetObject().AddComponent<QELT::UI::UiHoverTrigger>();
     trigger->_fx = fx;
     eng.Step();
     PointerEventData touch = Pointer(PointerType::Touch), mouse = Pointer(PointerType::Mouse);

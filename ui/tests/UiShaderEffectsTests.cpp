@@ -33,7 +33,7 @@ TEST_F(UiShaderEffectsTest, LocalUvWritesThePlaceInTheRectAndTurnsTheChannelOn) 
     EXPECT_FALSE(engine::ui::HasChannel(canvas->GetComponent<engine::ui::Canvas>()->AdditionalShaderChannels(),
                                         engine::ui::ShaderChannels::TexCoord1));
     auto* image = Graphic({200, 100});
-    auto* seed = image->object().AddComponent<QELT::UI::UiSeededLocalUvEffect>();
+    auto* seed = image->GetObject().AddComponent<QELT::UI::UiSeededLocalUvEffect>();
     EXPECT_TRUE(engine::ui::HasChannel(canvas->GetComponent<engine::ui::Canvas>()->AdditionalShaderChannels(),
                                        engine::ui::ShaderChannels::TexCoord1));
     seed->SetSeed(3.0f);
@@ -55,12 +55,12 @@ TEST_F(UiShaderEffectsTest, LocalUvWritesThePlaceInTheRectAndTurnsTheChannelOn) 
     EXPECT_EQ(image->MeshRebuilds(), builds + 1);
     // A zero-width rect gives x = 0 everywhere.
     auto* flat = Graphic({0, 100});
-    flat->object().AddComponent<QELT::UI::UiLocalUvEffect>();
+    flat->GetObject().AddComponent<QELT::UI::UiLocalUvEffect>();
     for (const auto& v : flat->Mesh().vertices) EXPECT_EQ(v.uv1.x, 0.0f);
 }
 
 TEST_F(UiShaderEffectsTest, RadialCountdownDurationsAndRemaining) {
-    auto* fx = Graphic({50, 50})->object().AddComponent<QELT::UI::UiRadialCountdownFx>();
+    auto* fx = Graphic({50, 50})->GetObject().AddComponent<QELT::UI::UiRadialCountdownFx>();
     struct Case {
         float duration;
         bool fillUp;
@@ -122,7 +122,7 @@ TEST_F(UiShaderEffectsTest, PopulationRingPacksSharesAndAnimatesFromWhatIsShown)
     EXPECT_EQ(UiPopulationRingFx::Pack(0.5f, 0), 512.0f * 1024);  // 511.5 rounds to the even 512
 
     auto* image = Graphic({100, 100});
-    auto* ring = image->object().AddComponent<UiPopulationRingFx>();
+    auto* ring = image->GetObject().AddComponent<UiPopulationRingFx>();
     ring->SetState(0.4f, 0.7f, true, 2, 0b101, true);
     EXPECT_FLOAT_EQ(ring->_cur1, UiPopulationRingFx::Quantise(0.4f));
     EXPECT_FLOAT_EQ(ring->_cur2, 1.0f);  // cumulative, clamped

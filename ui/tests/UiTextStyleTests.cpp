@@ -125,7 +125,7 @@ TEST_F(UiTextStyleTest, TonesFollowTheSurfaceAndDimming) {
     auto* style = text->GetComponent<UiTextStyle>();
     style->SetTone(UiTextTone::Muted);
     EXPECT_EQ(HexOf(text), "B39A78");
-    text->object().SetParent(parchment, false);
+    text->GetObject().SetParent(parchment, false);
     EXPECT_EQ(HexOf(text), "5A4934");
     // Dimming a toned text shows the placeholder ink of its surface.
     style->SetTone(UiTextTone::Ink);
@@ -156,7 +156,7 @@ TEST_F(UiTextStyleTest, TruncatedTextsAskForTheFullTextUnlessInAnInputField) {
     engine::Object* canvas = MakeCanvas("Canvas");
     eng.Step();
     engine::ui::Text* text = StyledText(canvas);
-    engine::ui::RectTransform::Of(text->object())->SetSizeDelta({40, 30});
+    engine::ui::RectTransform::Of(text->GetObject())->SetSizeDelta({40, 30});
     text->SetText("A very long ship name that cannot fit");
     ASSERT_TRUE(text->IsTruncated());
     EXPECT_TRUE(text->RaycastTarget());

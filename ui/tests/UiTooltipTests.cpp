@@ -56,7 +56,7 @@ TEST_F(PopupTest, TooltipWaitsItsDelayThenShowsBelowTheCursorImage) {
     EXPECT_FALSE(Tip()->Visible());
     eng.Step(0.03125);  // 0.40625 s
     ASSERT_TRUE(Tip()->Visible());
-    EXPECT_TRUE(Tip()->Frame()->object().ActiveSelf());
+    EXPECT_TRUE(Tip()->Frame()->GetObject().ActiveSelf());
     // Left edge at the pointer; top below the 20-pixel cursor image and the 4-unit gap.
     EXPECT_FLOAT_EQ(TopLeft().x, 500.0f);
     EXPECT_FLOAT_EQ(TopLeft().y, 500.0f - 24.0f);
@@ -123,7 +123,7 @@ TEST_F(PopupTest, CancelledOrDisabledOwnersLoseItAfterTwoGraceFrames) {
     const Case cases[] = {
         {"cancel", [](Control* c) { engine::Object::Create("Exit")->AddComponent<CancelInFrame>()->owner = c; }},
         {"disabled", [](Control* c) { c->SetEnabled(false); }},
-        {"deactivated", [](Control* c) { c->object().SetActive(false); }},
+        {"deactivated", [](Control* c) { c->GetObject().SetActive(false); }},
         {"destroyed", [](Control* c) { engine::Destroy(c); }},
     };
     for (const Case& c : cases) {
@@ -253,7 +253,7 @@ TEST_F(PopupTest, ImagePreviewDelayRequestAgainAndMouseOut) {
     // Right of the pointer, centred on it vertically.
     EXPECT_FLOAT_EQ(preview->Frame()->AnchoredPosition().x, 524.0f);
     EXPECT_FLOAT_EQ(preview->Frame()->AnchoredPosition().y, 652.0f);
-    EXPECT_TRUE(preview->NameText()->object().ActiveSelf());
+    EXPECT_TRUE(preview->NameText()->GetObject().ActiveSelf());
     // Near the right edge it flips to the pointer's left.
     Mouse({1800, 500});
     EXPECT_FLOAT_EQ(preview->Frame()->AnchoredPosition().x, 1800.0f - 24.0f - 276.0f);
@@ -263,7 +263,7 @@ TEST_F(PopupTest, ImagePreviewDelayRequestAgainAndMouseOut) {
     UiImagePreview::Request(b, picture, "");
     eng.Step(0.2);
     EXPECT_TRUE(preview->Visible());
-    EXPECT_FALSE(preview->NameText()->object().ActiveSelf());
+    EXPECT_FALSE(preview->NameText()->GetObject().ActiveSelf());
     b->SetEnabled(false);
     eng.Step();
     EXPECT_FALSE(preview->Visible());

@@ -72,7 +72,7 @@ protected:
     }
     static std::uint64_t Now() { return static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs()); }
     NetworkShipController* Ship(std::int32_t id) const { return manager->GetEntity(id); }
-    static engine::Vector3 Pos(const NetworkShipController* ship) { return ship->object().Position(); }
+    static engine::Vector3 Pos(const NetworkShipController* ship) { return ship->GetObject().Position(); }
 };
 
 TEST_F(ShipMovementTest, ShipFollowsItsSegmentAndIgnoresOlderOnes) {

@@ -80,7 +80,7 @@ TEST(AudioSources, TheRecorderSeesWhatPlayedAndHowItStopped) {
     hum->Play();
     eng.Step(0.5);  // the click ends
     music->Stop();
-    engine::Destroy(hum->object());  // a playing loop stops with its object
+    engine::Destroy(hum->GetObject());  // a playing loop stops with its object
     eng.Step(0.5);
     EXPECT_EQ(AudioSource::LiveCount(), 2u);
 
@@ -132,12 +132,12 @@ TEST(AudioSources, OnlyActiveEnabledSourcesPlay) {
     engine::LogCapture log;
     AudioRecorder recorder;
     AudioSource* s = MakeSource("Voice", 5.0f, true);
-    s->object().SetActive(false);
+    s->GetObject().SetActive(false);
     s->Play();
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[AudioSource] Play on 'Voice'"));
 
-    s->object().SetActive(true);
+    s->GetObject().SetActive(true);
     s->Play();
     eng.Step(1.0);
     s->SetEnabled(false);  // disabling stops it

@@ -43,12 +43,12 @@ TEST(Raycast, EachShapeGivesPointNormalAndDistance) {
     // A box turned 90 degrees about y and stretched: its local x (size 2 x 3 = 6)
     // runs along world -z... so along world x it is 1 deep (local z, size 1).
     auto* box = At<BoxCollider>({0, 0, 10});
-    box->object().SetRotation(Quaternion::Euler(0, 90, 0));
-    box->object().SetLocalScale({3, 1, 1});
+    box->GetObject().SetRotation(Quaternion::Euler(0, 90, 0));
+    box->GetObject().SetLocalScale({3, 1, 1});
     box->SetSize({2, 2, 1});
     // A sphere of radius 0.5 scaled by 4 (the largest axis): radius 2.
     auto* sphere = At<SphereCollider>({20, 0, 0});
-    sphere->object().SetLocalScale({1, 4, 2});
+    sphere->GetObject().SetLocalScale({1, 4, 2});
     // A mesh lying flat at height -1.
     auto* mesh = At<MeshCollider>({0, -1, -20});
     mesh->SetSharedMesh(GroundTriangle());
@@ -168,15 +168,15 @@ TEST(Raycast, OnlyLiveEnabledCollidersAtTheirCurrentPlace) {
     sphere->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast(along));
     sphere->SetEnabled(true);
-    sphere->object().SetActive(false);
+    sphere->GetObject().SetActive(false);
     EXPECT_FALSE(Physics::Raycast(along));
-    sphere->object().SetActive(true);
+    sphere->GetObject().SetActive(true);
 
     // Moved in the same frame, after a cast: the next cast sees the new place.
-    sphere->object().SetPosition({5, 0, 10});
+    sphere->GetObject().SetPosition({5, 0, 10});
     EXPECT_FALSE(Physics::Raycast(along));
     Object* parent = Object::Create("parent");
-    sphere->object().SetParent(parent, false);  // local pose kept: (5, 0, 10) under the parent
+    sphere->GetObject().SetParent(parent, false);  // local pose kept: (5, 0, 10) under the parent
     parent->SetPosition({-5, 0, 0});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(along, hit));
@@ -202,14 +202,14 @@ TEST(Raycast, OnlyLiveEnabledCollidersAtTheirCurrentPlace) {
     auto* late = At<SphereCollider>({0, 0, 3});
     ASSERT_TRUE(Physics::Raycast(along, hit));
     EXPECT_EQ(late, hit.collider);
-    late->object().SetLayer(8);
+    late->GetObject().SetLayer(8);
     ASSERT_TRUE(Physics::Raycast(along, hit, Mathf::Infinity, ~LayerMask::GetMask({"Ground"})));
     EXPECT_EQ(sphere, hit.collider);
     size_t before = Physics::ColliderCount();
-    Destroy(&late->object());
+    Destroy(&late->GetObject());
 
     // Destroyed: gone from queries at once, and from the registry at the frame's end.
-    Destroy(&sphere->object());
+    Destroy(&sphere->GetObject());
     EXPECT_FALSE(Physics::Raycast(along));
     eng.Step();
     EXPECT_EQ(before - 2, Physics::ColliderCount());
@@ -220,12 +220,12 @@ TEST(Raycast, ColliderBoundsAndPlanes) {
     auto* box = At<BoxCollider>({1, 2, 3});
     box->SetCenter({0, 1, 0});
     box->SetSize({2, 2, 2});
-    box->object().SetLocalScale({2, 1, 1});
+    box->GetObject().SetLocalScale({2, 1, 1});
     ExpectVec({1, 3, 3}, box->WorldBounds().center);
     ExpectVec({2, 1, 1}, box->WorldBounds().extents);
 
     // The sea plane at y = 0 under a ray from a 45-degree camera.
-    Plane sea(Vector3::up(), Vector3::zero());
+    Plane sea(Vector3::Up(), Vector3::Zero());
     float enter = 0.0f;
     Ray r({0, 12, -12}, {0, -1, 1});
     ASSERT_TRUE(sea.Raycast(r, enter));

@@ -40,7 +40,7 @@ std::vector<Volume*> VolumeManager::VolumesFor(const Camera& camera) {
         if (v->IsDestroyed() || !v->IsActiveAndEnabled() || !v->IsGlobal() || v->Weight() <= 0.0f ||
             !v->SharedProfile())
             continue;
-        int layer = v->object().layer();
+        int layer = v->GetObject().Layer();
         if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
         out.push_back(v);
     }

@@ -139,7 +139,7 @@ public:
     FloatParameter intensity{0.0f, 0.0f, std::numeric_limits<float>::infinity()};
     FloatParameter threshold{0.9f, 0.0f, std::numeric_limits<float>::infinity()};
     FloatParameter scatter{0.7f, 0.0f, 1.0f};
-    ColorParameter tint{Color::white()};
+    ColorParameter tint{Color::White()};
     auto Parameters() { return std::tie(intensity, threshold, scatter, tint); }
 };
 
@@ -164,7 +164,7 @@ public:
     // In exposure values (EV).
     FloatParameter postExposure{0.0f};
     FloatParameter contrast{0.0f, -100.0f, 100.0f};
-    ColorParameter colorFilter{Color::white()};
+    ColorParameter colorFilter{Color::White()};
     FloatParameter hueShift{0.0f, -180.0f, 180.0f};
     FloatParameter saturation{0.0f, -100.0f, 100.0f};
     auto Parameters() { return std::tie(postExposure, contrast, colorFilter, hueShift, saturation); }

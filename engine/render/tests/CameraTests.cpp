@@ -99,7 +99,7 @@ TEST(Camera, ScreenToWorldAndBackRoundTripsInBothProjections) {
             EXPECT_LT(DistanceToRay(r, p), 2e-3f);
             EXPECT_NEAR(1.0f, r.direction.Magnitude(), 1e-5f);
         }
-        Destroy(&cam->object());
+        Destroy(&cam->GetObject());
     }
 }
 
@@ -110,7 +110,7 @@ TEST(Camera, RaysStartOnTheNearPlane) {
     ortho->SetNearClipPlane(-25.0f);  // the gameplay camera draws what lies behind its plane
     Ray r = ortho->ScreenPointToRay(Vector2{500, 500});
     ExpectVec(ortho->Forward(), r.direction);
-    ExpectVec(ortho->object().Position() - ortho->Forward() * 25.0f, r.origin);
+    ExpectVec(ortho->GetObject().Position() - ortho->Forward() * 25.0f, r.origin);
 
     Camera* persp = MakeCamera({0, 0, 0}, {0, 0, 1}, false);
     persp->SetNearClipPlane(0.5f);
@@ -138,7 +138,7 @@ TEST(Camera, MatricesForTheDrawingSideAgreeWithThePointConversions) {
             EXPECT_GT(ndc.z, -1.0f);
             EXPECT_LT(ndc.z, 1.0f);
         }
-        Destroy(&cam->object());
+        Destroy(&cam->GetObject());
     }
 }
 
@@ -164,9 +164,9 @@ TEST(Camera, MainCameraIsFoundByTagAndCachedUntilItGoes) {
     EXPECT_EQ(nullptr, Camera::Main());  // untagged
 
     Camera* first = MakeCamera({0, 0, 0}, {0, 0, 1}, true);
-    first->object().SetTag("MainCamera");
+    first->GetObject().SetTag("MainCamera");
     Camera* second = MakeCamera({0, 0, 0}, {0, 0, 1}, true);
-    second->object().SetTag("MainCamera");
+    second->GetObject().SetTag("MainCamera");
     EXPECT_EQ(first, Camera::Main());
     EXPECT_EQ(first, Camera::Main());
 
@@ -175,12 +175,12 @@ TEST(Camera, MainCameraIsFoundByTagAndCachedUntilItGoes) {
     first->SetEnabled(true);
     EXPECT_EQ(second, Camera::Main());  // the cached one is still fine
 
-    Destroy(&second->object());
+    Destroy(&second->GetObject());
     EXPECT_EQ(first, Camera::Main());  // at once, not only after the frame ends
     eng.Step();
-    first->object().SetActive(false);
+    first->GetObject().SetActive(false);
     EXPECT_EQ(nullptr, Camera::Main());
-    other->object().SetTag("MainCamera");
+    other->GetObject().SetTag("MainCamera");
     EXPECT_EQ(other, Camera::Main());
 }
 

@@ -313,7 +313,7 @@ TEST(Graphics, ImmediateDrawsLastOneFrame) {
     Matrix4x4 m = Matrix4x4::Translate({5, 0, 0});
     EXPECT_TRUE(Graphics::RenderMesh(rp, mesh, 0, m));
     block.SetFloat("_FrostAmount", 0.0f);  // the draw kept its own copy
-    EXPECT_TRUE(Graphics::DrawMesh(mesh, Matrix4x4::identity(), overlay, 3));
+    EXPECT_TRUE(Graphics::DrawMesh(mesh, Matrix4x4::Identity(), overlay, 3));
     {
         LogCapture log;
         EXPECT_FALSE(Graphics::RenderMesh(rp, mesh, 1, m));

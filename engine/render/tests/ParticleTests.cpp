@@ -95,7 +95,7 @@ TEST(ParticleSystem, OneShotStopsEmittingThenDiesAndRunsItsStopAction) {
     ps->Main().startLifetime = 0.5f;
     ps->Emission().rateOverTime = 8.0f;
     ps->Main().stopAction = ParticleStopAction::Destroy;
-    Ref<Object> obj(&ps->object());
+    Ref<Object> obj(&ps->GetObject());
     ps->Play();
     eng.StepFrames(4, kDt);
     EXPECT_EQ(4, ps->ParticleCount());
@@ -111,9 +111,9 @@ TEST(ParticleSystem, OneShotStopsEmittingThenDiesAndRunsItsStopAction) {
 TEST(ParticleSystem, StopClearAndChildren) {
     TestEngine eng;
     ParticleSystem* root = MakeSystem("root");
-    ParticleSystem* child = MakeSystem("child", &root->object());
-    ParticleSystem* grandchild = MakeSystem("grandchild", &child->object());
-    grandchild->object().SetActive(false);
+    ParticleSystem* child = MakeSystem("child", &root->GetObject());
+    ParticleSystem* grandchild = MakeSystem("grandchild", &child->GetObject());
+    grandchild->GetObject().SetActive(false);
     for (ParticleSystem* ps : {root, child, grandchild}) {
         ps->Emission().rateOverTime = 8.0f;
         ps->Main().startLifetime = 1.0f;
@@ -260,7 +260,7 @@ TEST(ParticleSystem, RotationAndVelocityOverLifetime) {
     ps->Play();
     EmitParams e;
     e.position = Vector3{1, 0, 0};
-    e.velocity = Vector3::zero();
+    e.velocity = Vector3::Zero();
     e.startLifetime = 5.0f;
     ps->Emit(e, 1);
     eng.StepFrames(8, kDt);
@@ -294,11 +294,11 @@ TEST(ParticleSystem, SteadyStateReusesTheParticleList) {
 TEST(ParticleSystem, RendererBoundsFollowTheParticles) {
     TestEngine eng;
     ParticleSystem* ps = MakeSystem();
-    ps->object().SetPosition({10, 0, 0});
+    ps->GetObject().SetPosition({10, 0, 0});
     ps->Emission().enabled = false;
     ps->Play();
     EmitParams e;
-    e.velocity = Vector3::zero();
+    e.velocity = Vector3::Zero();
     e.startSize = 1.0f;
     e.position = Vector3{0, 0, 0};
     ps->Emit(e, 1);

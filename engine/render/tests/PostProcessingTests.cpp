@@ -81,15 +81,15 @@ TEST_F(PostProcessingTest, BloomBlendsFromThePipelineProfileThroughTheVolumesTha
         {"a disabled volume", [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SetEnabled(false); },
          0.6f},
         {"an inactive volume object",
-         [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->object().SetActive(false); },
+         [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->GetObject().SetActive(false); },
          0.6f},
         {"a local volume is not blended",
          [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SetIsGlobal(false); }, 0.6f},
         {"a volume without a profile", [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, nullptr); }, 0.6f},
         {"a layer outside the camera's volume mask",
          [](PostProcessingTest& t) {
-             t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->object().SetLayer(3);
-             t.camera->object().AddComponent<CameraPipelineData>()->SetVolumeLayerMask(1u);
+             t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->GetObject().SetLayer(3);
+             t.camera->GetObject().AddComponent<CameraPipelineData>()->SetVolumeLayerMask(1u);
          },
          0.6f},
         {"higher priority wins whatever the creation order",
@@ -164,14 +164,14 @@ TEST_F(PostProcessingTest, VolumesReadBackAfterChanges) {
     s = VolumeManager::Evaluate(*camera);
     EXPECT_FLOAT_EQ(s.Get<ColorAdjustments>().saturation.Value(), -20.0f);
     EXPECT_EQ(s.Get<ColorAdjustments>().colorFilter.Value(), Color(1.0f, 0.75f, 0.625f, 1.0f));
-    Destroy(grade->object());
+    Destroy(grade->GetObject());
     s = VolumeManager::Evaluate(*camera);
     EXPECT_FLOAT_EQ(s.Get<ChromaticAberration>().intensity.Value(), 0.0f);
     EXPECT_EQ(VolumeManager::VolumesFor(*camera), std::vector<Volume*>{blur});
 
     // Hidden, never-saved objects and profiles keep their flags.
-    EXPECT_TRUE(IsHidden(blur->object().HideFlags()) && IsNeverSaved(blur->object().HideFlags()));
-    EXPECT_FALSE(IsHidden(camera->object().HideFlags()) || IsNeverSaved(camera->object().HideFlags()));
+    EXPECT_TRUE(IsHidden(blur->GetObject().HideFlags()) && IsNeverSaved(blur->GetObject().HideFlags()));
+    EXPECT_FALSE(IsHidden(camera->GetObject().HideFlags()) || IsNeverSaved(camera->GetObject().HideFlags()));
 }
 
 TEST_F(PostProcessingTest, ParametersKeepToTheirRanges) {
@@ -230,7 +230,7 @@ TEST_F(PostProcessingTest, AProfileHoldsOneOverrideOfEachTypeAndCopiesDeeply) {
 }
 
 TEST_F(PostProcessingTest, CameraPipelineStateReadsBack) {
-    auto* data = camera->object().AddComponent<CameraPipelineData>();
+    auto* data = camera->GetObject().AddComponent<CameraPipelineData>();
     EXPECT_EQ(data->Antialiasing(), AntialiasingMode::None);
     EXPECT_TRUE(data->RenderShadows());
     data->SetAntialiasing(AntialiasingMode::SubpixelMorphological);
@@ -248,7 +248,7 @@ TEST_F(PostProcessingTest, CameraPipelineStateReadsBack) {
 
     // World to viewport carries the depth: a point behind the camera has depth below 0.
     Camera::SetScreenSize(1920, 1080);
-    camera->object().SetPosition({0, 0, -10});
+    camera->GetObject().SetPosition({0, 0, -10});
     EXPECT_NEAR(camera->WorldToViewportPoint({0, 0, 5}).z, 15.0f, 1e-4f);
     EXPECT_LT(camera->WorldToViewportPoint({0, 0, -20}).z, 0.0f);
     EXPECT_EQ(camera->PixelWidth(), 1920);

@@ -44,7 +44,7 @@ public:
             m.SetRenderAttachment(maskTexture);
             m.AllowPassCulling(false);
             m.SetRenderFunc([mat = mask, list = targets](RasterCommandBuffer& cmd) {
-                cmd.ClearRenderTarget(Color::clear());
+                cmd.ClearRenderTarget(Color::Clear());
                 for (Renderer* r : list) {
                     for (int i = 0; i < std::max(1, r->MaterialCount()); ++i) cmd.DrawRenderer(*r, i, mat, 0);
                 }

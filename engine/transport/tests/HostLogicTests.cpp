@@ -88,15 +88,15 @@ public:
     std::int64_t nowUs = 0;
 
     std::shared_ptr<Peer> Add() {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         return AddPeerLocked(Endpoint{"127.0.0.1", 1234});
     }
     void Frame(Peer& peer, std::vector<std::uint8_t> frame, bool reliable = true) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         HandleFrameLocked(peer, frame, reliable);
     }
     void Timers() {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(_mutex);
         TimersLocked();
     }
 

@@ -25,15 +25,15 @@ using Kind = Recorded::Kind;
 class MemoryPair : public ::testing::Test {
 protected:
     void SetUp() override {
-        client = net.CreateClient(clientEvents, clientSettings());
-        server = net.CreateServer(serverEvents, serverSettings());
+        client = net.CreateClient(clientEvents, ClientSettings());
+        server = net.CreateServer(serverEvents, ServerSettings());
         ASSERT_TRUE(server->Start("127.0.0.1", 0));
         ASSERT_NE(server->LocalPort(), 0);
         ASSERT_TRUE(client->Start());
     }
 
-    virtual TransportSettings clientSettings() { return {}; }
-    virtual TransportSettings serverSettings() { return {}; }
+    virtual TransportSettings ClientSettings() { return {}; }
+    virtual TransportSettings ServerSettings() { return {}; }
 
     // Advances time 1 ms at a time, polling both sides, until done() or limit ms.
     bool Run(const std::function<bool()>& done, int limitMs = 8000) {
@@ -170,7 +170,7 @@ TEST_F(MemoryPair, PingsGiveLatencyAndCountersThatResolveEachPingOnce) {
 
 class SkewedMemoryPair : public MemoryPair {
 protected:
-    TransportSettings serverSettings() override {
+    TransportSettings ServerSettings() override {
         TransportSettings s;
         s.wallClock = [this] { return net.WallTicks() + skewTicks; };
         return s;

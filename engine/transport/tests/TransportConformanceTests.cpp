@@ -45,12 +45,12 @@ class EnetHarness final : public Harness {
 public:
     std::uint16_t PortOf(IServerManager& server) override {
         if (loss == 0.0) return server.LocalPort();
-        for (auto& relay : relays_)
+        for (auto& relay : _relays)
             if (relay.first == server.LocalPort()) return relay.second->Port();
         auto relay = std::make_unique<UdpRelay>(Endpoint{"127.0.0.1", server.LocalPort()}, loss, 12);
         EXPECT_TRUE(relay->Start());
-        relays_.emplace_back(server.LocalPort(), std::move(relay));
-        return relays_.back().second->Port();
+        _relays.emplace_back(server.LocalPort(), std::move(relay));
+        return _relays.back().second->Port();
     }
     std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
         return CreateEnetClient(std::move(l), std::move(s));
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::uint16_t, std::unique_ptr<UdpRelay>>> relays_;
+    std::vector<std::pair<std::uint16_t, std::unique_ptr<UdpRelay>>> _relays;
 };
 
 class MemoryHarness final : public Harness {
@@ -72,17 +72,17 @@ public:
         loss = lossRate;
         LinkFaults faults;
         faults.dropRate = lossRate;
-        net_.SetFaults(faults);
+        _net.SetFaults(faults);
     }
     std::unique_ptr<IClientManager> Client(std::shared_ptr<IEventListener> l, TransportSettings s) override {
-        return net_.CreateClient(std::move(l), std::move(s));
+        return _net.CreateClient(std::move(l), std::move(s));
     }
     std::unique_ptr<IServerManager> Server(std::shared_ptr<IEventListener> l, TransportSettings s) override {
-        return net_.CreateServer(std::move(l), std::move(s));
+        return _net.CreateServer(std::move(l), std::move(s));
     }
     bool Until(const std::function<bool()>& done, std::initializer_list<INetManager*> managers) override {
         for (int ms = 0; ms < 8000; ++ms) {
-            net_.Advance(1);
+            _net.Advance(1);
             for (INetManager* m : managers) {
                 if (m != nullptr) m->Poll();
             }
@@ -92,7 +92,7 @@ public:
     }
 
 private:
-    MemoryNetwork net_{7};
+    MemoryNetwork _net{7};
 };
 
 class TransportConformance : public ::testing::TestWithParam<std::string> {

@@ -21,32 +21,32 @@ protected:
     void SetUp() override { canvas = MakeCanvas(); }
     RectTransform* Box(Object* parent, const char* name, Vector2 pos, Vector2 size) {
         RectTransform* r = Place(parent, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
-        r->object().AddComponent<Image>();
+        r->GetObject().AddComponent<Image>();
         return r;
     }
 };
 
 TEST_F(ControlTest, ToggleGroupKeepsOneOnAndReportsEveryChange) {
-    Object* groupObject = CreateUiObject("Tabs", &canvas->object());
+    Object* groupObject = CreateUiObject("Tabs", &canvas->GetObject());
     auto* group = groupObject->AddComponent<ToggleGroup>();
     std::vector<std::string> log;
     Toggle* tabs[3];
     for (int i = 0; i < 3; ++i) {
         RectTransform* r = Box(groupObject, "Tab", {100.0f + 150.0f * i, 100}, {100, 40});
-        tabs[i] = r->object().AddComponent<Toggle>();
-        RectTransform* check = Box(&r->object(), "Check", {0, 0}, {10, 10});
-        tabs[i]->SetCheckGraphic(check->object().GetComponent<Image>());
+        tabs[i] = r->GetObject().AddComponent<Toggle>();
+        RectTransform* check = Box(&r->GetObject(), "Check", {0, 0}, {10, 10});
+        tabs[i]->SetCheckGraphic(check->GetObject().GetComponent<Image>());
         tabs[i]->SetIsOnWithoutNotify(i == 0);
         tabs[i]->SetGroup(group);
         tabs[i]->ValueChanged.Subscribe([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
     }
-    EXPECT_FALSE(tabs[1]->CheckGraphic()->enabled());
-    driver.Click(tabs[2]->object());
+    EXPECT_FALSE(tabs[1]->CheckGraphic()->Enabled());
+    driver.Click(tabs[2]->GetObject());
     EXPECT_EQ(log, (std::vector<std::string>{"0-", "2+"}));
-    EXPECT_TRUE(tabs[2]->CheckGraphic()->enabled());
-    EXPECT_FALSE(tabs[0]->CheckGraphic()->enabled());
+    EXPECT_TRUE(tabs[2]->CheckGraphic()->Enabled());
+    EXPECT_FALSE(tabs[0]->CheckGraphic()->Enabled());
     // Clicking the one that is on keeps it on.
-    driver.Click(tabs[2]->object());
+    driver.Click(tabs[2]->GetObject());
     EXPECT_TRUE(tabs[2]->IsOn());
     EXPECT_EQ(log.size(), 2u);
     // Without notification nothing is raised, the group still follows.
@@ -54,16 +54,16 @@ TEST_F(ControlTest, ToggleGroupKeepsOneOnAndReportsEveryChange) {
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(group->ActiveToggles(), (std::vector<Toggle*>{tabs[1]}));
     group->SetAllowSwitchOff(true);
-    driver.Click(tabs[1]->object());
+    driver.Click(tabs[1]->GetObject());
     EXPECT_FALSE(group->AnyTogglesOn());
 }
 
 TEST_F(ControlTest, SliderFollowsThePointerInWholeNumbersAndSetsSilently) {
-    RectTransform* r = Box(&canvas->object(), "Slider", {100, 100}, {200, 20});
-    RectTransform* area = Place(&r->object(), "Handle Slide Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform* handle = Box(&area->object(), "Handle", {0, 0}, {10, 20});
-    RectTransform* fill = Box(&r->object(), "Fill", {0, 0}, {0, 0});
-    auto* slider = r->object().AddComponent<Slider>();
+    RectTransform* r = Box(&canvas->GetObject(), "Slider", {100, 100}, {200, 20});
+    RectTransform* area = Place(&r->GetObject(), "Handle Slide Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* handle = Box(&area->GetObject(), "Handle", {0, 0}, {10, 20});
+    RectTransform* fill = Box(&r->GetObject(), "Fill", {0, 0}, {0, 0});
+    auto* slider = r->GetObject().AddComponent<Slider>();
     slider->SetRange(0, 10);
     slider->SetWholeNumbers(true);
     slider->SetHandleRect(handle);
@@ -85,18 +85,18 @@ TEST_F(ControlTest, SliderFollowsThePointerInWholeNumbersAndSetsSilently) {
 }
 
 TEST_F(ControlTest, ScrollViewMovesByDragWheelAndBarAndStaysClamped) {
-    RectTransform* view = Box(&canvas->object(), "Scroll View", {100, 100}, {300, 200});
-    view->object().AddComponent<Mask>();
-    auto* scroll = view->object().AddComponent<ScrollRect>();
+    RectTransform* view = Box(&canvas->GetObject(), "Scroll View", {100, 100}, {300, 200});
+    view->GetObject().AddComponent<Mask>();
+    auto* scroll = view->GetObject().AddComponent<ScrollRect>();
     scroll->SetHorizontal(false);
     scroll->SetScrollSensitivity(20);
-    RectTransform* content = Place(&view->object(), "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});
+    RectTransform* content = Place(&view->GetObject(), "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});
     scroll->SetContent(content);
-    RectTransform* bar = Box(&canvas->object(), "Scrollbar", {400, 100}, {20, 200});
-    RectTransform* slide = Place(&bar->object(), "Sliding Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform* handle = Box(&slide->object(), "Handle", {0, 0}, {0, 0});
+    RectTransform* bar = Box(&canvas->GetObject(), "Scrollbar", {400, 100}, {20, 200});
+    RectTransform* slide = Place(&bar->GetObject(), "Sliding Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* handle = Box(&slide->GetObject(), "Handle", {0, 0}, {0, 0});
     handle->SetSizeDelta({0, 0});
-    auto* scrollbar = bar->object().AddComponent<Scrollbar>();
+    auto* scrollbar = bar->GetObject().AddComponent<Scrollbar>();
     scrollbar->SetDirection(SliderDirection::BottomToTop);
     scrollbar->SetHandleRect(handle);
     scroll->SetVerticalScrollbar(scrollbar);
@@ -121,16 +121,16 @@ TEST_F(ControlTest, ScrollViewMovesByDragWheelAndBarAndStaysClamped) {
     EXPECT_NEAR(content->AnchoredPosition().y, 400.0f, 1e-3f);
 
     // Rows below the viewport are masked away for pointer hits.
-    RectTransform* row = Box(&content->object(), "Row", {0, 0}, {300, 40});
+    RectTransform* row = Box(&content->GetObject(), "Row", {0, 0}, {300, 40});
     row->SetAnchors({0, 1}, {0, 1});
     row->SetAnchoredPosition({0, -40});  // at content y 0..-40 -> above the view at this scroll
-    EXPECT_NE(driver.HitAt(driver.CenterOf(row->object())), &row->object());
+    EXPECT_NE(driver.HitAt(driver.CenterOf(row->GetObject())), &row->GetObject());
 }
 
 TEST_F(ControlTest, DropdownExpandsAboveEverythingAndChoosesAnOption) {
-    RectTransform* r = Box(&canvas->object(), "Language", {100, 600}, {200, 40});
-    auto* dd = r->object().AddComponent<Dropdown>();
-    Object* label = CreateUiObject("Label", &r->object());
+    RectTransform* r = Box(&canvas->GetObject(), "Language", {100, 600}, {200, 40});
+    auto* dd = r->GetObject().AddComponent<Dropdown>();
+    Object* label = CreateUiObject("Label", &r->GetObject());
     label->GetComponent<RectTransform>()->Stretch();
     auto* caption = label->AddComponent<Text>();
     caption->SetRaycastTarget(false);
@@ -140,7 +140,7 @@ TEST_F(ControlTest, DropdownExpandsAboveEverythingAndChoosesAnOption) {
     dd->ValueChanged.Subscribe([&](int v) { values.push_back(v); });
     EXPECT_EQ(caption->GetText(), "Polski");
 
-    driver.Click(dd->object());
+    driver.Click(dd->GetObject());
     ASSERT_TRUE(dd->IsExpanded());
     auto items = dd->ListItems();
     ASSERT_EQ(items.size(), 3u);
@@ -156,7 +156,7 @@ TEST_F(ControlTest, DropdownExpandsAboveEverythingAndChoosesAnOption) {
     EXPECT_EQ(values, (std::vector<int>{2}));
 
     // A click outside closes it without a change.
-    driver.Click(dd->object());
+    driver.Click(dd->GetObject());
     ASSERT_TRUE(dd->IsExpanded());
     driver.Click({1500, 100});
     EXPECT_FALSE(dd->IsExpanded());

@@ -48,10 +48,10 @@ protected:
     Object* panel = nullptr;
     void SetUp() override {
         Canvas* c = MakeCanvas();
-        RectTransform* p = Place(&c->object(), "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
-        p->object().AddComponent<Image>();
-        p->object().AddComponent<DeviceProbe>(log);
-        panel = &p->object();
+        RectTransform* p = Place(&c->GetObject(), "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+        p->GetObject().AddComponent<Image>();
+        p->GetObject().AddComponent<DeviceProbe>(log);
+        panel = &p->GetObject();
         driver.Events();
     }
 };

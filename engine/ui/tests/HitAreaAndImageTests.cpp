@@ -36,8 +36,8 @@ public:
     void SetUp() override {
         Canvas* c = MakeCanvas();
         // 200 x 200 around the screen centre (960, 540).
-        RectTransform* rt = Place(&c->object(), "Stick", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
-        stick = &rt->object();
+        RectTransform* rt = Place(&c->GetObject(), "Stick", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        stick = &rt->GetObject();
         image = stick->AddComponent<Image>();
         button = stick->AddComponent<Button>();
         button->Clicked.Subscribe([this] { ++clicks; });

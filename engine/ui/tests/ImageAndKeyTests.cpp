@@ -17,8 +17,8 @@ using ImageTest = UiTest;
 
 TEST_F(ImageTest, KeepAspectAndFillShapeTheDrawnQuad) {
     Canvas* c = MakeCanvas();
-    RectTransform* r = Place(&c->object(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    auto* img = r->object().AddComponent<Image>();
+    RectTransform* r = Place(&c->GetObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    auto* img = r->GetObject().AddComponent<Image>();
     img->SetSprite(MakeSprite("wide", {200, 100}));
     img->SetPreserveAspect(true);
     EXPECT_EQ(img->DrawRect(), (Rect{-50, -25, 100, 50}));

@@ -22,10 +22,10 @@ protected:
 
     void SetUp() override {
         Canvas* c = MakeCanvas();
-        RectTransform* r = Place(&c->object(), "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 50});
-        r->object().AddComponent<Image>();
-        field = r->object().AddComponent<InputField>();
-        Object* textObject = CreateUiObject("Text", &r->object());
+        RectTransform* r = Place(&c->GetObject(), "Field", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 50});
+        r->GetObject().AddComponent<Image>();
+        field = r->GetObject().AddComponent<InputField>();
+        Object* textObject = CreateUiObject("Text", &r->GetObject());
         textObject->GetComponent<RectTransform>()->Stretch();
         display = textObject->AddComponent<Text>();
         display->SetRaycastTarget(false);
@@ -36,15 +36,15 @@ protected:
         field->EditEnded.Subscribe([this](const std::string& v) { log.push_back("end:" + v); });
         field->FieldSelected.Subscribe([this](const std::string& v) { log.push_back("select:" + v); });
         field->FieldDeselected.Subscribe([this](const std::string& v) { log.push_back("deselect:" + v); });
-        RectTransform* other = Place(&c->object(), "Other", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
-        other->object().AddComponent<Image>();
-        elsewhere = &other->object();
+        RectTransform* other = Place(&c->GetObject(), "Other", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+        other->GetObject().AddComponent<Image>();
+        elsewhere = &other->GetObject();
     }
 };
 
 TEST_F(InputFieldTest, EventsComeInOrderFromSelectToDeselect) {
-    driver.Click(field->object());
-    EXPECT_EQ(driver.Events().CurrentSelected(), &field->object());
+    driver.Click(field->GetObject());
+    EXPECT_EQ(driver.Events().CurrentSelected(), &field->GetObject());
     driver.TypeText("ab");
     driver.PressKey(Key::Backspace);
     driver.PressKey(Key::Enter);
@@ -55,14 +55,14 @@ TEST_F(InputFieldTest, EventsComeInOrderFromSelectToDeselect) {
 
     // Leaving by a click elsewhere while editing ends the edit first.
     log.clear();
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     driver.TypeText("x");
     driver.Click(*elsewhere);
     EXPECT_EQ(log, (std::vector<std::string>{"select:a", "changed:ax", "end:ax", "deselect:ax"}));
 
     // Escape puts back the text editing began with.
     log.clear();
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     driver.TypeText("yz");
     driver.PressKey(Key::Escape);
     EXPECT_EQ(field->GetText(), "ax");
@@ -74,7 +74,7 @@ TEST_F(InputFieldTest, AHandlerThatRewritesTheTextRaisesValueChangedAgain) {
     field->ValueChanged.Subscribe([this](const std::string& v) {
         if (!v.empty() && v.back() == ' ') field->SetText(v.substr(0, v.size() - 1));
     });
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     driver.TypeText("a ");
     EXPECT_EQ(field->GetText(), "a");
     EXPECT_EQ(log, (std::vector<std::string>{"select:", "changed:a", "changed:a ", "changed:a"}));
@@ -112,7 +112,7 @@ TEST_F(InputFieldTest, ContentTypesValidatorAndLimitDecideWhatIsAccepted) {
                 return (ch >= U'A' && ch <= U'Z') ? ch : 0;
             });
         }
-        driver.Click(field->object());
+        driver.Click(field->GetObject());
         driver.TypeText(c.typed);
         EXPECT_EQ(field->GetText(), c.result);
         driver.Click(*elsewhere);
@@ -121,7 +121,7 @@ TEST_F(InputFieldTest, ContentTypesValidatorAndLimitDecideWhatIsAccepted) {
 
 TEST_F(InputFieldTest, PasswordShowsMaskedCaretAndSelectionCountCodePoints) {
     field->SetContentType(InputField::ContentType::Password);
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     driver.TypeText("hasło1");
     EXPECT_EQ(field->GetText(), "hasło1");
     EXPECT_EQ(display->VisibleText(), "******");
@@ -149,12 +149,12 @@ TEST_F(InputFieldTest, PasswordShowsMaskedCaretAndSelectionCountCodePoints) {
 
 TEST_F(InputFieldTest, SoftKeyboardOpensWithTheFieldsKindWhereThePlatformHasOne) {
     field->SetContentType(InputField::ContentType::IntegerNumber);
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     EXPECT_FALSE(SoftKeyboard::Requested());  // desktop
     driver.Click(*elsewhere);
 
     SoftKeyboard::SetSupported(true);
-    driver.Tap(field->object());
+    driver.Tap(field->GetObject());
     EXPECT_TRUE(SoftKeyboard::Requested());
     EXPECT_EQ(SoftKeyboard::Kind(), KeyboardType::NumberPad);
     SoftKeyboard::SetVisible(true, 700.0f);
@@ -164,13 +164,13 @@ TEST_F(InputFieldTest, SoftKeyboardOpensWithTheFieldsKindWhereThePlatformHasOne)
 }
 
 TEST_F(InputFieldTest, TheFieldKeepsItsSoftKeyboardWithThePlatformsStatus) {
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     EXPECT_EQ(field->Keyboard(), nullptr);  // desktop: none
     driver.Click(*elsewhere);
 
     SoftKeyboard::SetSupported(true);
     field->SetText("ahoy");
-    driver.Tap(field->object());
+    driver.Tap(field->GetObject());
     auto first = field->Keyboard();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Status(), OnScreenKeyboardStatus::Visible);
@@ -179,7 +179,7 @@ TEST_F(InputFieldTest, TheFieldKeepsItsSoftKeyboardWithThePlatformsStatus) {
     driver.Tap(*elsewhere);
     EXPECT_EQ(first->Status(), OnScreenKeyboardStatus::Canceled);  // kept as the platform reported it
 
-    driver.Tap(field->object());
+    driver.Tap(field->GetObject());
     auto second = field->Keyboard();
     ASSERT_NE(second, first);
     EXPECT_TRUE(second->IsOpen());
@@ -190,11 +190,11 @@ TEST_F(InputFieldTest, TheFieldKeepsItsSoftKeyboardWithThePlatformsStatus) {
 
 TEST_F(InputFieldTest, PlaceholderIsATextOrNot) {
     EXPECT_EQ(field->PlaceholderText(), nullptr);
-    Object* hint = CreateUiObject("Placeholder", &field->object());
+    Object* hint = CreateUiObject("Placeholder", &field->GetObject());
     auto* hintText = hint->AddComponent<Text>();
     field->SetPlaceholder(hintText);
     EXPECT_EQ(field->PlaceholderText(), hintText);
-    Object* picture = CreateUiObject("Icon", &field->object());
+    Object* picture = CreateUiObject("Icon", &field->GetObject());
     field->SetPlaceholder(picture->AddComponent<Image>());
     EXPECT_NE(field->Placeholder(), nullptr);
     EXPECT_EQ(field->PlaceholderText(), nullptr);
@@ -202,7 +202,7 @@ TEST_F(InputFieldTest, PlaceholderIsATextOrNot) {
 
 TEST_F(InputFieldTest, ANotInteractableFieldTakesNoFocusAndNoText) {
     field->SetInteractable(false);
-    driver.Click(field->object());
+    driver.Click(field->GetObject());
     driver.TypeText("abc");
     EXPECT_EQ(field->GetText(), "");
     EXPECT_TRUE(log.empty());

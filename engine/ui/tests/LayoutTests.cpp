@@ -17,11 +17,11 @@ protected:
 
     // A panel whose top-left corner is at the canvas's top-left corner.
     RectTransform* Panel(Vector2 size) {
-        return Place(&canvas->object(), "Panel", {0, 1}, {0, 1}, {0, 1}, {0, 0}, size);
+        return Place(&canvas->GetObject(), "Panel", {0, 1}, {0, 1}, {0, 1}, {0, 0}, size);
     }
     static RectTransform* Child(RectTransform* parent, const char* name, float preferredW, float preferredH,
                                 float flexibleW = -1) {
-        Object* o = CreateUiObject(name, &parent->object());
+        Object* o = CreateUiObject(name, &parent->GetObject());
         auto* le = o->AddComponent<LayoutElement>();
         le->SetPreferredWidth(preferredW);
         le->SetPreferredHeight(preferredH);
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(LayoutTest, VerticalGroupStacksRowsWithPaddingAndSpacing) {
     RectTransform* panel = Panel({300, 600});
-    auto* v = panel->object().AddComponent<VerticalLayoutGroup>();
+    auto* v = panel->GetObject().AddComponent<VerticalLayoutGroup>();
     v->SetPadding({10, 20, 5, 7});
     v->SetSpacing(4);
     v->SetChildForceExpand(true, false);
@@ -54,12 +54,12 @@ TEST_F(LayoutTest, VerticalGroupStacksRowsWithPaddingAndSpacing) {
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredHeight(*panel), 5 + 30 + 4 + 50 + 4 + 40 + 7);
 
     // Hiding a row closes the gap in the next frame.
-    b->object().SetActive(false);
+    b->GetObject().SetActive(false);
     eng.Step();
     EXPECT_EQ(TopLeft(c), (Vector2{10, 39}));
     // Reordering moves rows.
-    b->object().SetActive(true);
-    c->object().SetAsFirstSibling();
+    b->GetObject().SetActive(true);
+    c->GetObject().SetAsFirstSibling();
     eng.Step();
     EXPECT_EQ(TopLeft(c), (Vector2{10, 5}));
     EXPECT_EQ(TopLeft(a), (Vector2{10, 49}));
@@ -67,7 +67,7 @@ TEST_F(LayoutTest, VerticalGroupStacksRowsWithPaddingAndSpacing) {
 
 TEST_F(LayoutTest, HorizontalGroupSharesSurplusByFlexibleWidth) {
     RectTransform* panel = Panel({500, 50});
-    auto* h = panel->object().AddComponent<HorizontalLayoutGroup>();
+    auto* h = panel->GetObject().AddComponent<HorizontalLayoutGroup>();
     h->SetChildForceExpand(false, true);
     h->SetSpacing(10);
     RectTransform* fixed = Child(panel, "Fixed", 100, 20);
@@ -84,13 +84,13 @@ TEST_F(LayoutTest, HorizontalGroupSharesSurplusByFlexibleWidth) {
 
 TEST_F(LayoutTest, GridWithFixedColumnsPlacesCellsRowByRow) {
     RectTransform* panel = Panel({1000, 1000});
-    auto* g = panel->object().AddComponent<GridLayoutGroup>();
+    auto* g = panel->GetObject().AddComponent<GridLayoutGroup>();
     g->SetCellSize({80, 60});
     g->SetSpacing({5, 10});
     g->SetPadding({12, 0, 8, 0});
     g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount, 3);
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 7; ++i) cells.push_back(CreateUiObject("Cell", &panel->object())->GetComponent<RectTransform>());
+    for (int i = 0; i < 7; ++i) cells.push_back(CreateUiObject("Cell", &panel->GetObject())->GetComponent<RectTransform>());
     eng.Step();
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -103,21 +103,21 @@ TEST_F(LayoutTest, GridWithFixedColumnsPlacesCellsRowByRow) {
 
 TEST_F(LayoutTest, FitterSizesAListOfWrappedTextsAndRebuildsOnlyAfterAChange) {
     RectTransform* content = Panel({240, 0});
-    auto* v = content->object().AddComponent<VerticalLayoutGroup>();
+    auto* v = content->GetObject().AddComponent<VerticalLayoutGroup>();
     v->SetChildForceExpand(true, false);
     v->SetSpacing(2);
-    content->object().AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    content->GetObject().AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
     Text* texts[3];
     const char* lines[3] = {"krótki", "dłuższy tekst, który zawija się w dwóch wierszach", "koniec"};
     for (int i = 0; i < 3; ++i) {
-        Object* o = CreateUiObject("Row", &content->object());
+        Object* o = CreateUiObject("Row", &content->GetObject());
         texts[i] = o->AddComponent<Text>();
         texts[i]->SetFontSize(20);
         texts[i]->SetText(lines[i]);
     }
     eng.Step();
     float line = 2384.0f / 2048.0f * 20.0f;
-    auto rowHeight = [&](int i) { return texts[i]->object().GetComponent<RectTransform>()->Size().y; };
+    auto rowHeight = [&](int i) { return texts[i]->GetObject().GetComponent<RectTransform>()->Size().y; };
     auto lineCount = [&](int i) { return static_cast<float>(texts[i]->Layout().lines.size()); };
     EXPECT_NEAR(rowHeight(0), line, 1e-3f);
     EXPECT_GE(lineCount(1), 2.0f) << texts[1]->VisibleText();
@@ -136,7 +136,7 @@ TEST_F(LayoutTest, FitterSizesAListOfWrappedTextsAndRebuildsOnlyAfterAChange) {
     EXPECT_GT(LayoutRebuilder::RebuildCount(), rebuilds);
     EXPECT_NEAR(content->Size().y, (lineCount(0) + lineCount(1) + 1) * line + 4, 1e-3f);
     // A new row appears in the next frame's pass.
-    CreateUiObject("Row", &content->object())->AddComponent<Text>()->SetText("nowy");
+    CreateUiObject("Row", &content->GetObject())->AddComponent<Text>()->SetText("nowy");
     eng.Step();
     EXPECT_NEAR(content->Size().y, (lineCount(0) + lineCount(1) + 1) * line + 6 + 18.0f * 2384.0f / 2048.0f, 1e-3f);
 }

@@ -43,7 +43,7 @@ public:
 
 private:
     void Note(const std::string& what, const PointerEventData& e) {
-        _log.push_back(object().name() + ":" + what + (e.IsTouch() ? "/touch" : ""));
+        _log.push_back(GetObject().Name() + ":" + what + (e.IsTouch() ? "/touch" : ""));
     }
     std::vector<std::string>& _log;
 };
@@ -55,14 +55,14 @@ protected:
     Object* inner = nullptr;
     void SetUp() override {
         Canvas* c = MakeCanvas();
-        RectTransform* o = Place(&c->object(), "Outer", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400});
-        o->object().AddComponent<Image>();
-        o->object().AddComponent<PointerProbe>(log);
-        RectTransform* i = Place(&o->object(), "Inner", {0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100});
-        i->object().AddComponent<Image>();
-        i->object().AddComponent<PointerProbe>(log);
-        outer = &o->object();
-        inner = &i->object();
+        RectTransform* o = Place(&c->GetObject(), "Outer", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400});
+        o->GetObject().AddComponent<Image>();
+        o->GetObject().AddComponent<PointerProbe>(log);
+        RectTransform* i = Place(&o->GetObject(), "Inner", {0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100});
+        i->GetObject().AddComponent<Image>();
+        i->GetObject().AddComponent<PointerProbe>(log);
+        outer = &o->GetObject();
+        inner = &i->GetObject();
     }
 };
 

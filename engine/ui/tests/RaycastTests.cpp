@@ -34,19 +34,19 @@ public:
         okClicks = backdropClicks = 0;
         lower = MakeCanvas("Hud", 100);
         upper = MakeCanvas("Modal", 300);
-        RectTransform* full = Place(&lower->object(), "Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        full->object().AddComponent<Image>();
-        backdrop = full->object().AddComponent<Button>();
+        RectTransform* full = Place(&lower->GetObject(), "Backdrop", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        full->GetObject().AddComponent<Image>();
+        backdrop = full->GetObject().AddComponent<Button>();
         backdrop->Clicked.Subscribe([this] { ++backdropClicks; });
 
-        RectTransform* w = Place(&upper->object(), "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+        RectTransform* w = Place(&upper->GetObject(), "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                  {600, 400});
-        window = &w->object();
+        window = &w->GetObject();
         window->AddComponent<Image>();
         group = window->AddComponent<CanvasGroup>();
         RectTransform* b = Place(window, "Ok", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 60});
-        b->object().AddComponent<Image>();
-        ok = b->object().AddComponent<Button>();
+        b->GetObject().AddComponent<Image>();
+        ok = b->GetObject().AddComponent<Button>();
         ok->Clicked.Subscribe([this] { ++okClicks; });
     }
 };
@@ -66,7 +66,7 @@ TEST_F(RaycastTest, HitsGoThroughLayersAsCanvasGroupsAllow) {
         {"inner group ignores the outer one",
          [](RaycastTest& t) {
              t.group->SetInteractable(false);
-             auto* inner = t.ok->object().AddComponent<CanvasGroup>();
+             auto* inner = t.ok->GetObject().AddComponent<CanvasGroup>();
              inner->SetIgnoreParentGroups(true);
          },
          "Ok", 1, 0},
@@ -86,7 +86,7 @@ TEST_F(RaycastTest, HitsGoThroughLayersAsCanvasGroupsAllow) {
         c.setup(*this);
         Object* hit = driver.HitAt({960, 540});
         ASSERT_NE(hit, nullptr);
-        EXPECT_EQ(hit->name(), c.hit);
+        EXPECT_EQ(hit->Name(), c.hit);
         driver.Click({960, 540});
         EXPECT_EQ(okClicks, c.okClicks);
         EXPECT_EQ(backdropClicks, c.backdropClicks);
@@ -97,26 +97,26 @@ TEST_F(RaycastTest, AllHitsComeTopMostFirstAcrossLayers) {
     std::vector<RaycastResult> hits;
     driver.Events().RaycastAll({960, 540}, hits);
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0].object->name(), "Ok");
-    EXPECT_EQ(hits[1].object->name(), "Window");
-    EXPECT_EQ(hits[2].object->name(), "Backdrop");
+    EXPECT_EQ(hits[0].object->Name(), "Ok");
+    EXPECT_EQ(hits[1].object->Name(), "Window");
+    EXPECT_EQ(hits[2].object->Name(), "Backdrop");
     EXPECT_EQ(hits[0].sortingOrder, 300);
     EXPECT_EQ(hits[2].sortingOrder, 100);
     // Outside the window only the backdrop.
     driver.Events().RaycastAll({50, 50}, hits);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].object->name(), "Backdrop");
+    EXPECT_EQ(hits[0].object->Name(), "Backdrop");
 }
 
 TEST_F(RaycastTest, MasksClipHitsAndDrawing) {
     window->AddComponent<Mask>();
     // A child that hangs out of the window's right edge (the window spans x 660..1260).
     RectTransform* tail = Place(window, "Tail", {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {-50, 0}, {200, 40});
-    tail->object().AddComponent<Image>();
-    EXPECT_EQ(driver.HitAt({1230, 540})->name(), "Tail");
-    EXPECT_EQ(driver.HitAt({1300, 540})->name(), "Backdrop");
+    tail->GetObject().AddComponent<Image>();
+    EXPECT_EQ(driver.HitAt({1230, 540})->Name(), "Tail");
+    EXPECT_EQ(driver.HitAt({1300, 540})->Name(), "Backdrop");
     for (const DrawItem& item : upper->DrawList()) {
-        if (item.graphic->object().name() == "Tail") {
+        if (item.graphic->GetObject().Name() == "Tail") {
             EXPECT_TRUE(item.clipped);
             EXPECT_FLOAT_EQ(item.clip.XMax(), 1260.0f);
         }
@@ -126,8 +126,8 @@ TEST_F(RaycastTest, MasksClipHitsAndDrawing) {
 TEST_F(RaycastTest, DrawListFollowsHierarchyOrderAndIsRebuiltOnlyAfterAChange) {
     const auto& list = upper->DrawList();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].graphic->object().name(), "Window");
-    EXPECT_EQ(list[1].graphic->object().name(), "Ok");
+    EXPECT_EQ(list[0].graphic->GetObject().Name(), "Window");
+    EXPECT_EQ(list[1].graphic->GetObject().Name(), "Ok");
     EXPECT_EQ(list[1].graphic->Depth(), 1);
     auto builds = upper->DrawListBuilds();
     for (int i = 0; i < 3; ++i) eng.Step();
@@ -136,9 +136,9 @@ TEST_F(RaycastTest, DrawListFollowsHierarchyOrderAndIsRebuiltOnlyAfterAChange) {
     group->SetAlpha(0.5f);
     EXPECT_FLOAT_EQ(upper->DrawList()[1].alpha, 0.5f);
     EXPECT_EQ(upper->DrawListBuilds(), builds + 1);
-    ok->object().SetAsFirstSibling();  // only child: no change of order
+    ok->GetObject().SetAsFirstSibling();  // only child: no change of order
     window->SetAsFirstSibling();
-    EXPECT_EQ(upper->DrawList()[0].graphic->object().name(), "Window");
+    EXPECT_EQ(upper->DrawList()[0].graphic->GetObject().Name(), "Window");
 }
 
 }  // namespace

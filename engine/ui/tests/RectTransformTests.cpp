@@ -29,7 +29,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotsFollowTheScreenAtEverySize) {
         {800, 600, std::sqrt(800.0f / 1920.0f * 600.0f / 1080.0f)},
     };
     Canvas* canvas = MakeCanvas("Canvas", 0, true);
-    Object* root = &canvas->object();
+    Object* root = &canvas->GetObject();
     // Top-right badge, 10 units in from both edges.
     RectTransform* badge = Place(root, "Badge", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100});
     // Bottom bar over the full width, 20 units high, pivot at its bottom centre.
@@ -79,7 +79,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotsFollowTheScreenAtEverySize) {
 
 TEST_F(RectTransformTest, OffsetsSizeDeltaAndPositionStayConsistent) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* r = Place(&canvas->object(), "R", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.2f, 0.8f}, {7, -3}, {10, 40});
+    RectTransform* r = Place(&canvas->GetObject(), "R", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.2f, 0.8f}, {7, -3}, {10, 40});
     // Span 0.5 of 1920 plus 10 wide, 40 high.
     EXPECT_FLOAT_EQ(r->Size().x, 970.0f);
     EXPECT_FLOAT_EQ(r->Size().y, 40.0f);
@@ -107,10 +107,10 @@ TEST_F(RectTransformTest, OffsetsSizeDeltaAndPositionStayConsistent) {
 
 TEST_F(RectTransformTest, ScreenPointToLocalPointThroughScaledAndRotatedParents) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* holder = Place(&canvas->object(), "Holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0},
+    RectTransform* holder = Place(&canvas->GetObject(), "Holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0},
                                   {400, 400});
-    holder->object().SetLocalScale({2, 2, 1});
-    RectTransform* r = Place(&holder->object(), "R", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 20});
+    holder->GetObject().SetLocalScale({2, 2, 1});
+    RectTransform* r = Place(&holder->GetObject(), "R", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 20});
     // Lower-left corner at the holder's centre: screen (960 + 100, 540).
     Vector2 local;
     ASSERT_TRUE(RectTransform::ScreenPointToLocalPoint(*r, {1060 + 40, 540 + 10}, local));
@@ -119,7 +119,7 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointThroughScaledAndRotatedParents)
     EXPECT_TRUE(RectTransform::ContainsScreenPoint(*r, {1060 + 99, 540 + 39}));
     EXPECT_FALSE(RectTransform::ContainsScreenPoint(*r, {1060 + 101, 540 + 10}));
 
-    holder->object().SetLocalEulerAngles({0, 0, 90});
+    holder->GetObject().SetLocalEulerAngles({0, 0, 90});
     // Rotated a quarter turn: the rect's +x now runs up the screen.
     ASSERT_TRUE(RectTransform::ScreenPointToLocalPoint(*r, {1060 - 10, 540 + 40}, local));
     EXPECT_NEAR(local.x, 20.0f, 1e-3f);
@@ -128,8 +128,8 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointThroughScaledAndRotatedParents)
 
 TEST_F(RectTransformTest, SizeChangedIsRaisedForSizeChangesOnly) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* stretched = Place(&canvas->object(), "S", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform* fixed = Place(&canvas->object(), "F", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
+    RectTransform* stretched = Place(&canvas->GetObject(), "S", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* fixed = Place(&canvas->GetObject(), "F", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10});
     int stretchedChanges = 0, fixedChanges = 0;
     stretched->SizeChanged.Subscribe([&] { ++stretchedChanges; });
     fixed->SizeChanged.Subscribe([&] { ++fixedChanges; });
@@ -153,11 +153,11 @@ TEST_F(RectTransformTest, SizeChangedIsRaisedForSizeChangesOnly) {
 
 TEST_F(RectTransformTest, ReparentingKeepsTheAnchoredPlacementInTheNewParent) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* a = Place(&canvas->object(), "A", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 300});
-    RectTransform* b = Place(&canvas->object(), "B", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {500, 500});
-    RectTransform* child = Place(&a->object(), "C", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
+    RectTransform* a = Place(&canvas->GetObject(), "A", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 300});
+    RectTransform* b = Place(&canvas->GetObject(), "B", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {500, 500});
+    RectTransform* child = Place(&a->GetObject(), "C", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
     EXPECT_FLOAT_EQ(child->Size().x, 280.0f);
-    child->object().SetParent(&b->object(), false);
+    child->GetObject().SetParent(&b->GetObject(), false);
     EXPECT_FLOAT_EQ(child->Size().x, 480.0f);
     Rect sr = child->ScreenRect();
     EXPECT_NEAR(sr.XMax(), 1920.0f - 10.0f, 1e-3f);

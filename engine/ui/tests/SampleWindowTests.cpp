@@ -54,9 +54,9 @@ protected:
 
     void SetUp() override {
         Canvas* modal = MakeCanvas("Canvas_Modal", 300, true);
-        RectTransform* w = Place(&modal->object(), "LoginWindow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+        RectTransform* w = Place(&modal->GetObject(), "LoginWindow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                  {480, 0});
-        window = &w->object();
+        window = &w->GetObject();
         window->AddComponent<Image>();
         auto* v = window->AddComponent<VerticalLayoutGroup>();
         v->SetPadding({20, 20, 20, 20});
@@ -109,23 +109,23 @@ TEST_F(SampleWindowTest, ListsItsTextsAndControlsInDrawOrder) {
 }
 
 TEST_F(SampleWindowTest, FromClickToCallback) {
-    driver.Click(email->object());
+    driver.Click(email->GetObject());
     driver.TypeText("  kapitan@przyklad.pl ");
-    driver.Click(password->object());
+    driver.Click(password->GetObject());
     driver.TypeText("Tajne hasło ");
-    driver.Click(remember->object());
+    driver.Click(remember->GetObject());
     EXPECT_EQ(driver.VisibleTexts(), (std::vector<std::string>{"Logowanie", "  kapitan@przyklad.pl ", "************",
                                                                "Zapamiętaj mnie", "Zaloguj się"}));
-    driver.Click(login->object());
+    driver.Click(login->GetObject());
     EXPECT_EQ(requests, (std::vector<std::string>{"login kapitan@przyklad.pl / Tajne hasło  remember"}));
-    EXPECT_EQ(driver.Events().CurrentSelected(), &login->object());
+    EXPECT_EQ(driver.Events().CurrentSelected(), &login->GetObject());
 }
 
 TEST_F(SampleWindowTest, EnterMovesFromFieldToFieldAndSubmits) {
-    driver.Click(email->object());
+    driver.Click(email->GetObject());
     driver.TypeText("a@b.pl");
     driver.PressKey(Key::Enter);
-    EXPECT_EQ(driver.Events().CurrentSelected(), &password->object());
+    EXPECT_EQ(driver.Events().CurrentSelected(), &password->GetObject());
     driver.TypeText("x");
     driver.PressKey(Key::Enter);
     EXPECT_EQ(requests, (std::vector<std::string>{"login a@b.pl / x"}));
@@ -136,12 +136,12 @@ TEST_F(SampleWindowTest, AWindowHiddenByItsGroupShowsNothingAndTakesNoClicks) {
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
     EXPECT_TRUE(driver.VisibleTexts().empty());
-    driver.Click(login->object());
+    driver.Click(login->GetObject());
     EXPECT_TRUE(requests.empty());
     group->SetAlpha(1);
     group->SetBlocksRaycasts(true);
     group->SetInteractable(false);
-    driver.Click(login->object());
+    driver.Click(login->GetObject());
     EXPECT_TRUE(requests.empty());
     auto controls = driver.Controls();
     ASSERT_FALSE(controls.empty());

@@ -22,8 +22,8 @@ protected:
     Text* text = nullptr;
     void SetUp() override {
         canvas = MakeCanvas();
-        RectTransform* rt = Place(&canvas->object(), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {800, 100});
-        text = rt->object().AddComponent<Text>();
+        RectTransform* rt = Place(&canvas->GetObject(), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {800, 100});
+        text = rt->GetObject().AddComponent<Text>();
         text->SetFontSize(50.0f);
         text->SetWrapping(false);
         text->SetText("AV g");

@@ -26,8 +26,8 @@ protected:
     void SetUp() override { canvas = MakeCanvas(); }
 
     Text* MakeText(const std::string& s, float size, Vector2 box, bool wrap, TextOverflow overflow) {
-        RectTransform* rt = Place(&canvas->object(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, box);
-        auto* t = rt->object().AddComponent<Text>();
+        RectTransform* rt = Place(&canvas->GetObject(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, box);
+        auto* t = rt->GetObject().AddComponent<Text>();
         t->SetFontSize(size);
         t->SetWrapping(wrap);
         t->SetOverflow(overflow);
@@ -66,7 +66,7 @@ TEST_F(TextTest, WidthsAreAdvancesPlusKerningAtTheTextsSize) {
             if (c.units == 0) expected = Adva / Em * 40.0f + Adva / Em * size;
             EXPECT_NEAR(t->Layout().width, expected, 1e-3f);
             EXPECT_NEAR(t->PreferredWidth(), expected, 1e-3f);
-            Destroy(t->object());
+            Destroy(t->GetObject());
         }
     }
 }
@@ -162,7 +162,7 @@ TEST_F(TextTest, RichTextTagsStyleGlyphsAndUnknownTagsShowAsWritten) {
     Color gold = Color::FromBytes(0xEB, 0xC7, 0x73);
     EXPECT_EQ(l.glyphs[0].color, gold);
     EXPECT_EQ(l.glyphs[2].color, gold);
-    EXPECT_EQ(l.glyphs[3].color, Color::white());
+    EXPECT_EQ(l.glyphs[3].color, Color::White());
     EXPECT_TRUE(l.glyphs[6].underline);
     EXPECT_EQ(l.glyphs[7].style, FontStyle::Bold);
     EXPECT_EQ(l.glyphs[9].style, FontStyle::Italic);
@@ -213,7 +213,7 @@ TEST_F(TextTest, LinkUnderAPointIsFoundByItsGlyphs) {
         const GlyphInfo& g = l.glyphs[glyph];
         const LineInfo& line = l.lines[g.line];
         Vector3 local{g.position.x + g.advance * 0.5f, line.baseline + 5.0f, 0};
-        return t->object().TransformPoint(local).XY();
+        return t->GetObject().TransformPoint(local).XY();
     };
     // "Akceptuję " is 10 code points; the first link starts at glyph 10.
     EXPECT_EQ(t->LinkAt(centreOf(10)), "terms");

@@ -53,7 +53,7 @@ RectTransform* Place(Object* parent, const char* name, Vector2 corner, Vector2 s
 }
 
 Image* Panel(Object* parent, const char* name, Vector2 corner, Vector2 size, Color color) {
-    auto* image = Place(parent, name, corner, size)->object().AddComponent<Image>();
+    auto* image = Place(parent, name, corner, size)->GetObject().AddComponent<Image>();
     image->SetColor(color);
     return image;
 }
@@ -90,15 +90,15 @@ TEST_F(WindowTest, InterfaceRectsSitWhereTheirRectsAreInCanvasOrderAndClippedByM
     const Color back{0.1f, 0.1f, 0.1f, 1.0f};
     Canvas* lower = MakeCanvas(0);
     Canvas* upper = MakeCanvas(10);
-    Panel(&lower->object(), "Backdrop", {0, 0}, {640, 360}, back);
-    Image* button = Panel(&lower->object(), "Button", {100, 50}, {120, 40}, {0.9f, 0.3f, 0.1f, 1});
-    button->object().AddComponent<Button>();
+    Panel(&lower->GetObject(), "Backdrop", {0, 0}, {640, 360}, back);
+    Image* button = Panel(&lower->GetObject(), "Button", {100, 50}, {120, 40}, {0.9f, 0.3f, 0.1f, 1});
+    button->GetObject().AddComponent<Button>();
     // The upper canvas covers the left part of the button, whatever the creation order.
-    Panel(&upper->object(), "Cover", {60, 40}, {80, 60}, {0.2f, 0.8f, 0.3f, 1});
+    Panel(&upper->GetObject(), "Cover", {60, 40}, {80, 60}, {0.2f, 0.8f, 0.3f, 1});
     // A mask 100 x 100 holds a child twice as wide: the child shows only inside it.
-    Image* maskImage = Panel(&lower->object(), "Mask", {400, 200}, {100, 100}, {0, 0, 1, 1});
-    maskImage->object().AddComponent<Mask>()->SetShowMaskGraphic(false);
-    Panel(&maskImage->object(), "Wide", {-50, 25}, {200, 50}, {1, 1, 0, 1});
+    Image* maskImage = Panel(&lower->GetObject(), "Mask", {400, 200}, {100, 100}, {0, 0, 1, 1});
+    maskImage->GetObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
+    Panel(&maskImage->GetObject(), "Wide", {-50, 25}, {200, 50}, {1, 1, 0, 1});
     Frame();
 
     // The button in the colour its mesh carries (the model's tint included), at its rect's centre.
@@ -117,11 +117,11 @@ TEST_F(WindowTest, InterfaceRectsSitWhereTheirRectsAreInCanvasOrderAndClippedByM
 
 TEST_F(WindowTest, TextPixelsLieInsideTheTextsRectInItsRichTextColours) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* rt = Place(&canvas->object(), "Label", {40, 200}, {400, 60});
-    auto* text = rt->object().AddComponent<Text>();
+    RectTransform* rt = Place(&canvas->GetObject(), "Label", {40, 200}, {400, 60});
+    auto* text = rt->GetObject().AddComponent<Text>();
     text->SetFontSize(32);
     text->SetWrapping(false);
-    text->SetColor(Color::white());
+    text->SetColor(Color::White());
     text->SetText("Zaloguj <color=#FF0000>się</color> <u>teraz</u>");
     Frame();
 
@@ -148,7 +148,7 @@ TEST_F(WindowTest, TextPixelsLieInsideTheTextsRectInItsRichTextColours) {
     // The underline: a solid run below the last word's baseline.
     const ui::GlyphInfo& last = layout.glyphs.back();
     ASSERT_TRUE(last.underline);
-    const Vector3 pen = rt->object().TransformPoint({last.position.x, last.position.y, 0});
+    const Vector3 pen = rt->GetObject().TransformPoint({last.position.x, last.position.y, 0});
     const int ux = static_cast<int>(pen.x + last.advance * 0.5f);
     int underline = 0;
     for (int y = static_cast<int>(pen.y) - 8; y < static_cast<int>(pen.y); ++y) {
@@ -238,7 +238,7 @@ TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {
     Canvas* canvas = MakeCanvas();
-    Panel(&canvas->object(), "Marker", {0, 0}, {20, 10}, {1, 0, 0, 1});
+    Panel(&canvas->GetObject(), "Marker", {0, 0}, {20, 10}, {1, 0, 0, 1});
     Frame();
     const std::string path =
         (std::filesystem::temp_directory_path() / ("qelt-window-shot-" + std::to_string(::getpid()) + ".png")).string();

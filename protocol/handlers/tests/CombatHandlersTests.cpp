@@ -90,7 +90,7 @@ protected:
     NetworkShipController* Patrol() const { return manager->GetEntity(-1); }
     static Bytes ZoneBytes(std::int32_t id, std::int32_t owner, std::int64_t expiresAt, std::int32_t durationMs) {
         Le le;
-        le.i32(id).i32(owner).f32(1.0f).f32(2.0f).f32(8.0f).i64(expiresAt).f32(0.5f).i32(durationMs).i32(0).boolean(false);
+        le.I32(id).I32(owner).F32(1.0f).F32(2.0f).F32(8.0f).I64(expiresAt).F32(0.5f).I32(durationMs).I32(0).Boolean(false);
         return le.bytes;
     }
 };
@@ -110,12 +110,12 @@ TEST_F(CombatHandlersTest, EveryCombatAndAbilityTypeHasOneHandler) {
 
 // A body one byte short fails in the reader and leaves the ships as they were.
 TEST_F(CombatHandlersTest, ShortBodiesChangeNothing) {
-    const Bytes regen = Le().i32(-1).i32(100).i32(500).bytes;
+    const Bytes regen = Le().I32(-1).I32(100).I32(500).bytes;
     Dispatch(PacketType::HpRegenEvent, regen);
     EXPECT_EQ(Patrol()->CurrentHP(), 100);
-    const Bytes kill = Le().i32(7).i32(OwnId).boolean(false).i32(0).bytes;
-    const Bytes respawn = Le().i32(OwnId).f32(1.0f).f32(2.0f).i32(900).i32(1000).i32(1).i32(0).bytes;
-    for (auto [type, body] : {std::pair{PacketType::HpRegenEvent, Le().i32(-1).i32(400).i32(500).bytes},
+    const Bytes kill = Le().I32(7).I32(OwnId).Boolean(false).I32(0).bytes;
+    const Bytes respawn = Le().I32(OwnId).F32(1.0f).F32(2.0f).I32(900).I32(1000).I32(1).I32(0).bytes;
+    for (auto [type, body] : {std::pair{PacketType::HpRegenEvent, Le().I32(-1).I32(400).I32(500).bytes},
                               std::pair{PacketType::KillEvent, kill}, std::pair{PacketType::RespawnEvent, respawn},
                               std::pair{PacketType::AoeZoneCreated, ZoneBytes(3, 7, 0, 1000)}}) {
         body.pop_back();
@@ -129,51 +129,51 @@ TEST_F(CombatHandlersTest, ShortBodiesChangeNothing) {
 }
 
 TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheShipBack) {
-    Dispatch(PacketType::KillEvent, Le().i32(-1).i32(-1).boolean(false).i32(0).bytes);  // another ship
+    Dispatch(PacketType::KillEvent, Le().I32(-1).I32(-1).Boolean(false).I32(0).bytes);  // another ship
     EXPECT_FALSE(Own()->IsDead());
     EXPECT_FALSE(death->IsShown());
 
-    Dispatch(PacketType::KillEvent, Le().i32(-1).i32(OwnId).boolean(false).i32(0).bytes);
+    Dispatch(PacketType::KillEvent, Le().I32(-1).I32(OwnId).Boolean(false).I32(0).bytes);
     EXPECT_TRUE(Own()->IsDead());
     EXPECT_TRUE(death->IsShown());
     EXPECT_FLOAT_EQ(death->Countdown(), 15.0f);
 
     // Another entity's respawn only logs.
-    Dispatch(PacketType::RespawnEvent, Le().i32(-1).f32(5.0f).f32(6.0f).i32(500).i32(500).i32(1).i32(0).bytes);
+    Dispatch(PacketType::RespawnEvent, Le().I32(-1).F32(5.0f).F32(6.0f).I32(500).I32(500).I32(1).I32(0).bytes);
     EXPECT_TRUE(log.Contains("[RespawnEventHandler] Respawn entity -1 → map 1 pos (5.0,6.0) HP 500/500"));
     EXPECT_TRUE(Own()->IsDead());
 
     // The teleport finds the own ship through the client instance.
     auto* client = engine::Object::Create("NetworkRoot")->AddComponent<QELT::Network::NetworkClient>();
     client->HandlerContext().SetEntityManager(manager);
-    Dispatch(PacketType::RespawnEvent, Le().i32(OwnId).f32(30.5f).f32(-4.25f).i32(900).i32(1000).i32(1).i32(0).bytes);
+    Dispatch(PacketType::RespawnEvent, Le().I32(OwnId).F32(30.5f).F32(-4.25f).I32(900).I32(1000).I32(1).I32(0).bytes);
     EXPECT_FALSE(Own()->IsDead());
     EXPECT_EQ(Own()->CurrentHP(), 900);
     EXPECT_EQ(Own()->MaxHP(), 1000);
-    EXPECT_FLOAT_EQ(Own()->object().Position().x, 30.5f);
-    EXPECT_FLOAT_EQ(Own()->object().Position().z, -4.25f);
+    EXPECT_FLOAT_EQ(Own()->GetObject().Position().x, 30.5f);
+    EXPECT_FLOAT_EQ(Own()->GetObject().Position().z, -4.25f);
     EXPECT_FALSE(death->IsShown());
     EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::Respawn}));
 }
 
 TEST_F(CombatHandlersTest, RejectedAttackBoostAndRegeneration) {
-    Dispatch(PacketType::AttackRejected, Le().i32(7).bytes);  // not the own ship
+    Dispatch(PacketType::AttackRejected, Le().I32(7).bytes);  // not the own ship
     EXPECT_EQ(Own()->AttackRejectedCount(), 0);
-    Dispatch(PacketType::AttackRejected, Le().i32(OwnId).bytes);
+    Dispatch(PacketType::AttackRejected, Le().I32(OwnId).bytes);
     EXPECT_EQ(Own()->AttackRejectedCount(), 1);
 
     // Duration 0: the multiplier is taken, no boost starts, no sound.
-    Dispatch(PacketType::SpeedModifierUpdate, Le().i32(-1).f32(2.0f).f32(0.0f).bytes);
+    Dispatch(PacketType::SpeedModifierUpdate, Le().I32(-1).F32(2.0f).F32(0.0f).bytes);
     EXPECT_FLOAT_EQ(Patrol()->BoostMultiplier(), 2.0f);
     EXPECT_FALSE(Patrol()->BoostActive());
-    Dispatch(PacketType::SpeedModifierUpdate, Le().i32(OwnId).f32(1.5f).f32(5.0f).bytes);
+    Dispatch(PacketType::SpeedModifierUpdate, Le().I32(OwnId).F32(1.5f).F32(5.0f).bytes);
     EXPECT_TRUE(Own()->BoostActive());
-    Dispatch(PacketType::SpeedModifierUpdate, Le().i32(999).f32(1.5f).f32(5.0f).bytes);  // not in view: dropped
+    Dispatch(PacketType::SpeedModifierUpdate, Le().I32(999).F32(1.5f).F32(5.0f).bytes);  // not in view: dropped
 
-    Dispatch(PacketType::RegenStateUpdate, Le().boolean(true).bytes);
+    Dispatch(PacketType::RegenStateUpdate, Le().Boolean(true).bytes);
     EXPECT_TRUE(Own()->RegenEnabled());
     EXPECT_TRUE(log.Contains("[RegenStateUpdateHandler] Regen confirmed by server: ON"));
-    Dispatch(PacketType::HpRegenEvent, Le().i32(OwnId).i32(700).i32(1000).bytes);
+    Dispatch(PacketType::HpRegenEvent, Le().I32(OwnId).I32(700).I32(1000).bytes);
     EXPECT_EQ(Own()->CurrentHP(), 700);
     EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::AttackRejected, SfxId::SpeedBoost, SfxId::RegenTick}));
 }
@@ -197,21 +197,21 @@ TEST_F(CombatHandlersTest, ZonesBeforeBindingAreDroppedAndLateOnesAreSilent) {
     EXPECT_EQ(Own()->SlowFieldConfirmations(), 1);
     EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::IceCast, SfxId::IceCast}));
 
-    Dispatch(PacketType::AoeZoneExpired, Le().i32(2).bytes);
-    Dispatch(PacketType::AoeZoneExpired, Le().i32(77).bytes);  // unknown: nothing
+    Dispatch(PacketType::AoeZoneExpired, Le().I32(2).bytes);
+    Dispatch(PacketType::AoeZoneExpired, Le().I32(77).bytes);  // unknown: nothing
     EXPECT_EQ(zones->Zones().size(), 1u);
 }
 
 TEST_F(CombatHandlersTest, ShipEffectsGoToTheShipOrWaitForTheOwnSpawn) {
-    Dispatch(PacketType::ShipEffectState, Le().i32(-1).u8(3).i32(4000).u16(25).bytes);
+    Dispatch(PacketType::ShipEffectState, Le().I32(-1).U8(3).I32(4000).U16(25).bytes);
     ASSERT_TRUE(Patrol()->Effect(Packets::ShipEffectKind::Counter).has_value());
     EXPECT_EQ(Patrol()->Effect(Packets::ShipEffectKind::Counter)->Strength, 25);
 
     // Without the own ship, the own frost waits in the seed; a stranger's is dropped.
     manager->ClearAllEntities();
-    Dispatch(PacketType::ShipEffectState, Le().i32(OwnId).u8(1).i32(4000).u16(0).bytes);
-    Dispatch(PacketType::ShipEffectState, Le().i32(OwnId).u8(4).i32(1000).u16(3).bytes);  // burst: not kept
-    Dispatch(PacketType::ShipEffectState, Le().i32(-9).u8(1).i32(4000).u16(0).bytes);
+    Dispatch(PacketType::ShipEffectState, Le().I32(OwnId).U8(1).I32(4000).U16(0).bytes);
+    Dispatch(PacketType::ShipEffectState, Le().I32(OwnId).U8(4).I32(1000).U16(3).bytes);  // burst: not kept
+    Dispatch(PacketType::ShipEffectState, Le().I32(-9).U8(1).I32(4000).U16(0).bytes);
     ASSERT_EQ(QELT::Network::OwnShipEffectSeed::Pending().size(), 1u);
     EXPECT_EQ(QELT::Network::OwnShipEffectSeed::Pending().begin()->first, Packets::ShipEffectKind::Frost);
 }
@@ -224,7 +224,7 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
     auto* hits = engine::Object::Create("Hits")->AddComponent<QELT::World::HitEventHandler>();
     context.HitEventHandler = hits;
     const auto hit = [](std::int32_t attacker, std::int32_t target, std::int32_t hp) {
-        return Le().i32(attacker).i32(target).i32(200).i32(hp).i32(500).i32(0).boolean(false).i32(1).i32(1).bytes;
+        return Le().I32(attacker).I32(target).I32(200).I32(hp).I32(500).I32(0).Boolean(false).I32(1).I32(1).bytes;
     };
     Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
     EXPECT_EQ(Patrol()->CurrentHP(), 300);
@@ -235,11 +235,11 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
 }
 
 TEST_F(CombatHandlersTest, SelfStatusKindsMapToTheStoreIds) {
-    Dispatch(PacketType::SelfStatusUpdate, Le().u8(9).i32(-1).f32(1.0f).bytes);
+    Dispatch(PacketType::SelfStatusUpdate, Le().U8(9).I32(-1).F32(1.0f).bytes);
     EXPECT_EQ(QELT::State::SelfStatusClientState::RemainingMs(QELT::State::SelfStatusId::HullDamaged), -1);
-    Dispatch(PacketType::SelfStatusUpdate, Le().u8(1).i32(3000).f32(0.4f).bytes);
+    Dispatch(PacketType::SelfStatusUpdate, Le().U8(1).I32(3000).F32(0.4f).bytes);
     EXPECT_EQ(QELT::State::SelfStatusClientState::RemainingMs(QELT::State::SelfStatusId::Slowed), 3000);
-    Dispatch(PacketType::SelfStatusUpdate, Le().u8(10).i32(3000).f32(0.4f).bytes);
+    Dispatch(PacketType::SelfStatusUpdate, Le().U8(10).I32(3000).F32(0.4f).bytes);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[SelfStatusUpdate] Nieznany status 10"));
     EXPECT_EQ(QELT::State::SelfStatusClientState::Active().size(), 2u);
 }

@@ -43,8 +43,8 @@ struct Member {
 Bytes RosterBytes(std::int32_t guildId, const std::string& tag, std::uint8_t faction,
                   const std::vector<Member>& members) {
     Le le;
-    le.i32(guildId).str(tag).u8(faction).i32(static_cast<std::int32_t>(members.size()));
-    for (const Member& m : members) le.i32(m.id).str(m.name).u8(static_cast<std::uint8_t>(m.role)).boolean(m.online).i32(100);
+    le.I32(guildId).Str(tag).U8(faction).I32(static_cast<std::int32_t>(members.size()));
+    for (const Member& m : members) le.I32(m.id).Str(m.name).U8(static_cast<std::uint8_t>(m.role)).Boolean(m.online).I32(100);
     return le.bytes;
 }
 
@@ -201,7 +201,7 @@ TEST_F(GuildReceiveTest, AShortRosterIsDroppedAndTheNextOneStillArrives) {
     EXPECT_EQ(GuildClientState::OwnGuildId(), 0);
     EXPECT_TRUE(events.entries.empty());
     // A count the body cannot hold.
-    Receive(PacketType::GuildMemberListResponse, Le().i32(5).str("OBC").u8(1).i32(1000000).bytes);
+    Receive(PacketType::GuildMemberListResponse, Le().I32(5).Str("OBC").U8(1).I32(1000000).bytes);
     EXPECT_EQ(GuildClientState::OwnGuildId(), 0);
 
     Receive(PacketType::GuildRosterUpdate, RosterBytes(5, "OBC", 1, {{42, "ja", GuildRole::Sailor, true}}));
@@ -209,16 +209,16 @@ TEST_F(GuildReceiveTest, AShortRosterIsDroppedAndTheNextOneStillArrives) {
 }
 
 TEST_F(GuildReceiveTest, FactionFamilyRepliesReachTheirStores) {
-    Receive(PacketType::FactionChangeResult, Le().boolean(true).u8(2).u8(0).i64(777).u8(0).bytes);
+    Receive(PacketType::FactionChangeResult, Le().Boolean(true).U8(2).U8(0).I64(777).U8(0).bytes);
     EXPECT_EQ(GuildClientState::OwnFactionId(), 2);
     EXPECT_EQ(GuildClientState::FactionChangeAvailableAtMs(), 777);
 
     Receive(PacketType::FactionPopulationState,
-            Le().i64(10).i64(30).i64(60).boolean(true).boolean(false).boolean(true).i64(5).bytes);
+            Le().I64(10).I64(30).I64(60).Boolean(true).Boolean(false).Boolean(true).I64(5).bytes);
     EXPECT_FLOAT_EQ(QELT::State::FactionPopulationClientState::Share(3), 0.6f);
     EXPECT_FALSE(QELT::State::FactionPopulationClientState::Reachable(2));
 
-    Receive(PacketType::WorldMapOwners, Le().u8(1).i32(4).u8(5).i32(9).str("<i>T</i>").u8(1).bytes);
+    Receive(PacketType::WorldMapOwners, Le().U8(1).I32(4).U8(5).I32(9).Str("<i>T</i>").U8(1).bytes);
     QELT::Network::Packets::WorldMapIsland island;
     ASSERT_TRUE(QELT::State::WorldMapClientState::TryGetIsland(4, island));
     EXPECT_EQ(island.Tag, "<i>T</i>");  // other players' text is kept as data
@@ -226,11 +226,11 @@ TEST_F(GuildReceiveTest, FactionFamilyRepliesReachTheirStores) {
     std::vector<std::string> keys;
     const auto token = QELT::State::IslandTreasuryClientState::OnResult.Subscribe(
         [&](const QELT::Network::Packets::IslandTreasuryResult& r) { keys.push_back(r.LocKey); });
-    Receive(PacketType::IslandTreasuryResult, Le().u8(0).str("chat.sys.treasury_deposited").u8(1).str("500").bytes);
+    Receive(PacketType::IslandTreasuryResult, Le().U8(0).Str("chat.sys.treasury_deposited").U8(1).Str("500").bytes);
     QELT::State::IslandTreasuryClientState::OnResult.Unsubscribe(token);
     EXPECT_EQ(keys, Strings{"chat.sys.treasury_deposited"});
 
-    Receive(PacketType::GuildActionResult, Le().u16(79).boolean(false).u8(13).u8(0).i64(0).bytes);
+    Receive(PacketType::GuildActionResult, Le().U16(79).Boolean(false).U8(13).U8(0).I64(0).bytes);
     Receive(PacketType::GuildFactionVoteState, Bytes(74, 0));  // an all-zero state: guild 0, no members
     EXPECT_FALSE(QELT::State::GuildFactionVoteClientState::Has());
 }
@@ -262,7 +262,7 @@ protected:
         ResetStores();
     }
     void Push(std::int32_t entity, std::uint8_t faction, const std::string& tag) {
-        const Bytes body = Le().i32(entity).u8(faction).str(tag).bytes;
+        const Bytes body = Le().I32(entity).U8(faction).Str(tag).bytes;
         engine::transport::ByteReader reader(body);
         handlers.at(PacketType::FactionGuildUpdate)->Handle(reader);
     }

@@ -45,19 +45,19 @@ using QELT::State::SelfStatusId;
 
 // 133: map, entry x and z, side, combat start, end, started, freeze left.
 Bytes TeleportBytes(std::int32_t map, float x, float z, std::uint8_t side, bool started, std::int32_t freezeMs = 20000) {
-    return Le().i32(map).f32(x).f32(z).u8(side).i64(1000).i64(90000).boolean(started).i32(freezeMs).bytes;
+    return Le().I32(map).F32(x).F32(z).U8(side).I64(1000).I64(90000).Boolean(started).I32(freezeMs).bytes;
 }
 // 137: winner, void, captured, scores, exit map and point, results expiry, persisted.
 Bytes EndBytes(std::int32_t exitMap, float x, float z) {
-    return Le().u8(1).boolean(false).boolean(false).i64(10).i64(20).i32(exitMap).f32(x).f32(z).i64(5000).boolean(true).bytes;
+    return Le().U8(1).Boolean(false).Boolean(false).I64(10).I64(20).I32(exitMap).F32(x).F32(z).I64(5000).Boolean(true).bytes;
 }
 // 139 with no rows: has result, map, finished, winner, void, my side, scores,
 // persisted, event id, tags, captured.
 Bytes ScoreboardBytes(std::int64_t eventId, bool hasResult = true) {
-    return Le().boolean(hasResult).i32(7).i64(123).u8(0).boolean(false).u8(0).i64(1).i64(2).boolean(true).i64(eventId)
-        .str("AT").str("DF").boolean(false).i32(0).bytes;
+    return Le().Boolean(hasResult).I32(7).I64(123).U8(0).Boolean(false).U8(0).I64(1).I64(2).Boolean(true).I64(eventId)
+        .Str("AT").Str("DF").Boolean(false).I32(0).bytes;
 }
-Bytes BuffBytes(std::int32_t player, std::int32_t remainingMs) { return Le().i32(player).i32(remainingMs).bytes; }
+Bytes BuffBytes(std::int32_t player, std::int32_t remainingMs) { return Le().I32(player).I32(remainingMs).bytes; }
 
 class IslandBattleHandlersTest : public ::testing::Test {
 protected:
@@ -135,8 +135,8 @@ TEST_F(IslandBattleHandlersTest, TeleportInPlacesTheShipAndHoldsItInTheStartZone
     Dispatch(PacketType::IslandBattleMatchTeleport, TeleportBytes(7, 40.0f, -40.5f, 1, false));
 
     EXPECT_EQ(own->TeleportCount(), teleports + 1);
-    EXPECT_FLOAT_EQ(own->object().Position().x, 40.0f);
-    EXPECT_FLOAT_EQ(own->object().Position().z, -40.5f);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().x, 40.0f);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().z, -40.5f);
     EXPECT_FALSE(own->IsDead());
     EXPECT_EQ(loader->GetCurrentMapId(), 7);
     EXPECT_TRUE(Match::InMatch());
@@ -148,7 +148,7 @@ TEST_F(IslandBattleHandlersTest, TeleportInPlacesTheShipAndHoldsItInTheStartZone
     EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (40.0,-40.5) side 1, combatStarted=False"));
 
     // The start lifts the zone and begins the fighting.
-    Dispatch(PacketType::IslandBattleMatchStart, Le().i64(95000).bytes);
+    Dispatch(PacketType::IslandBattleMatchStart, Le().I64(95000).bytes);
     EXPECT_FALSE(IslandBattleZone::IsActive());
     EXPECT_TRUE(Match::CombatStarted());
     EXPECT_EQ(Match::EndsAtMs(), 95000);
@@ -168,7 +168,7 @@ TEST_F(IslandBattleHandlersTest, SequencesRunWithoutAnOwnShip) {
     EXPECT_TRUE(Match::InMatch());
     EXPECT_TRUE(IslandBattleZone::IsActive());
     EXPECT_EQ(loader->GetCurrentMapId(), 7);
-    Dispatch(PacketType::IslandBattleExitTeleport, Le().i32(3).f32(1.0f).f32(1.0f).bytes);
+    Dispatch(PacketType::IslandBattleExitTeleport, Le().I32(3).F32(1.0f).F32(1.0f).bytes);
     EXPECT_FALSE(Match::InMatch());
     EXPECT_FALSE(IslandBattleZone::IsActive());
     EXPECT_EQ(loader->GetCurrentMapId(), 3);
@@ -186,7 +186,7 @@ TEST_F(IslandBattleHandlersTest, EndPutsTheShipAtTheExitBeforeTheMatchIsReset) {
     float xAtReset = 0.0f;
     const auto t = QELT::Testing::Listen(Match::TravelLockChanged, [&] {
         seenAtReset.emplace_back(Match::InMatch(), loader->GetCurrentMapId());
-        xAtReset = own->object().Position().x;
+        xAtReset = own->GetObject().Position().x;
     });
     Dispatch(PacketType::IslandBattleMatchEnd, EndBytes(1, -12.0f, 3.0f));
 
@@ -203,10 +203,10 @@ TEST_F(IslandBattleHandlersTest, EndPutsTheShipAtTheExitBeforeTheMatchIsReset) {
 TEST_F(IslandBattleHandlersTest, ExitLeavesTheMatchAndLogsTheWayOut) {
     NetworkShipController* own = SpawnOwnShip();
     Dispatch(PacketType::IslandBattleMatchTeleport, TeleportBytes(7, 40.0f, -40.0f, 0, true));
-    Dispatch(PacketType::IslandBattleExitTeleport, Le().i32(2).f32(-3.5f).f32(8.0f).bytes);
+    Dispatch(PacketType::IslandBattleExitTeleport, Le().I32(2).F32(-3.5f).F32(8.0f).bytes);
     EXPECT_FALSE(Match::InMatch());
     EXPECT_EQ(loader->GetCurrentMapId(), 2);
-    EXPECT_FLOAT_EQ(own->object().Position().z, 8.0f);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().z, 8.0f);
     EXPECT_TRUE(log.Contains("[IslandBattle] Wyjście z bitwy → mapa 2 (-3.5,8.0)"));
 }
 
@@ -299,28 +299,28 @@ TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
         [&](Packets::IbEntryAction action) { events.push_back("entry " + std::to_string(static_cast<int>(action))); });
 
     Dispatch(PacketType::IslandBattleStateResponse,
-             Le().i32(0).i32(0).u8(1).i64(2).i64(3).u8(4).u8(5).u8(6).bytes);
-    Dispatch(PacketType::IslandBattleRegisterResult, Le().boolean(false).boolean(true).u8(13).bytes);
-    Dispatch(PacketType::IslandBattleRankingResponse, Le().i32(1).u8(3).i32(0).bytes);
-    Dispatch(PacketType::IslandBattleSignupResult, Le().boolean(true).boolean(true).u8(0).bytes);
+             Le().I32(0).I32(0).U8(1).I64(2).I64(3).U8(4).U8(5).U8(6).bytes);
+    Dispatch(PacketType::IslandBattleRegisterResult, Le().Boolean(false).Boolean(true).U8(13).bytes);
+    Dispatch(PacketType::IslandBattleRankingResponse, Le().I32(1).U8(3).I32(0).bytes);
+    Dispatch(PacketType::IslandBattleSignupResult, Le().Boolean(true).Boolean(true).U8(0).bytes);
     Dispatch(PacketType::IslandBattleRosterResponse,
-             Le().boolean(false).u8(19).i64(10).u8(1).u8(5).u8(0).i32(0).i32(0).u8(3).u8(0).u8(0).bytes);
-    Dispatch(PacketType::IslandBattleRosterResult, Le().boolean(false).u8(22).bytes);
+             Le().Boolean(false).U8(19).I64(10).U8(1).U8(5).U8(0).I32(0).I32(0).U8(3).U8(0).U8(0).bytes);
+    Dispatch(PacketType::IslandBattleRosterResult, Le().Boolean(false).U8(22).bytes);
     Dispatch(PacketType::IslandBattleStateStale, {});
     Dispatch(PacketType::IbChallengeListResponse,
-             Le().u8(0).u8(30).u8(8).u8(20).raw({2, 0}).i64(1).i64(2).i64(3).i32(0).i32(0).i32(0).i32(0).bytes);
-    Dispatch(PacketType::IbChallengeResult, Le().u8(4).u8(41).bytes);
+             Le().U8(0).U8(30).U8(8).U8(20).Raw({2, 0}).I64(1).I64(2).I64(3).I32(0).I32(0).I32(0).I32(0).bytes);
+    Dispatch(PacketType::IbChallengeResult, Le().U8(4).U8(41).bytes);
     Dispatch(PacketType::IbChallengeNotify, {});
-    Dispatch(PacketType::IslandBattleScoreUpdate, Le().i64(11).i64(22).i64(3).i64(4).bytes);
-    Dispatch(PacketType::IslandBattleBastionState, Le().i32(1).u8(2).i32(40).i32(60).bytes);
-    Dispatch(PacketType::IslandBattleStandings, Le().i64(1).i64(2).str("A").str("B").i64(5000).i32(0).bytes);
+    Dispatch(PacketType::IslandBattleScoreUpdate, Le().I64(11).I64(22).I64(3).I64(4).bytes);
+    Dispatch(PacketType::IslandBattleBastionState, Le().I32(1).U8(2).I32(40).I32(60).bytes);
+    Dispatch(PacketType::IslandBattleStandings, Le().I64(1).I64(2).Str("A").Str("B").I64(5000).I32(0).bytes);
     Dispatch(PacketType::IslandBattlePanelState,
-             Le().u8(2).u8(0).i64(0).i64(0).i64(0).i64(0).i64(0).u8(2).i32(7).i32(8).bytes);
-    Dispatch(PacketType::IslandBattleEntryResult, Le().u8(1).boolean(true).u8(0).bytes);
-    Dispatch(PacketType::IslandBattleHistoryResponse, Le().i32(0).bytes);
+             Le().U8(2).U8(0).I64(0).I64(0).I64(0).I64(0).I64(0).U8(2).I32(7).I32(8).bytes);
+    Dispatch(PacketType::IslandBattleEntryResult, Le().U8(1).Boolean(true).U8(0).bytes);
+    Dispatch(PacketType::IslandBattleHistoryResponse, Le().I32(0).bytes);
     Dispatch(PacketType::IslandBattleFinale,
-             Le().u8(1).i32(4000).f32(0.0f).f32(0.0f).i32(1).i32(-1000).i32(100000).f32(1.0f).f32(2.0f).u8(0)
-                 .boolean(false).bytes);
+             Le().U8(1).I32(4000).F32(0.0f).F32(0.0f).I32(1).I32(-1000).I32(100000).F32(1.0f).F32(2.0f).U8(0)
+                 .Boolean(false).bytes);
 
     EXPECT_TRUE(Meta::HasState());
     EXPECT_EQ(Meta::LastState().Rules.UnlockLevel, 1);
@@ -350,10 +350,10 @@ TEST_F(IslandBattleHandlersTest, PositionsThatAreNotNumbersAreNotTakenByTheShip)
     NetworkShipController* own = SpawnOwnShip();
     Dispatch(PacketType::IslandBattleMatchTeleport, TeleportBytes(7, std::nanf(""), 3.0f, 0, false));
     EXPECT_TRUE(Match::InMatch());
-    EXPECT_FLOAT_EQ(own->object().Position().x, 5.0f);
-    Dispatch(PacketType::IslandBattleExitTeleport, Le().i32(1).f32(1.0f).f32(INFINITY).bytes);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().x, 5.0f);
+    Dispatch(PacketType::IslandBattleExitTeleport, Le().I32(1).F32(1.0f).F32(INFINITY).bytes);
     EXPECT_FALSE(Match::InMatch());
-    EXPECT_FLOAT_EQ(own->object().Position().z, 5.0f);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().z, 5.0f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[IslandBattle] Teleport to map 7 with a position that is not a number dropped"));
 }
@@ -369,7 +369,7 @@ TEST_F(IslandBattleHandlersTest, ShortBodiesChangeNothing) {
     EXPECT_THROW(Dispatch(PacketType::IbSpawnBuffState, buff), engine::transport::WireError);
     EXPECT_FALSE(Match::InMatch());
     EXPECT_FALSE(IslandBattleZone::IsActive());
-    EXPECT_FLOAT_EQ(own->object().Position().x, 5.0f);
+    EXPECT_FLOAT_EQ(own->GetObject().Position().x, 5.0f);
     EXPECT_TRUE(sounds.empty());
 }
 

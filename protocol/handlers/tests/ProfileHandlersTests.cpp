@@ -87,53 +87,53 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
     State::PlayerSearchClientState::SendSearch("kap");
     const std::vector<Push> pushes = {
         {"LeaderboardResponse", PacketType::LeaderboardResponse,
-         Le{}.u8(7).i32(1).i32(1).i32(99).str("Żbik").i64(5000).u8(3).bytes,
+         Le{}.U8(7).I32(1).I32(1).I32(99).Str("Żbik").I64(5000).U8(3).bytes,
          [] {
              std::vector<Packets::LeaderboardEntry> e;
              return State::LeaderboardClientState::TryGet(Packets::LeaderboardCategory::PlayerRankPoints, e) &&
                     e.size() == 1 && e[0].Name == "Żbik" && e[0].Score == 5000;
          }},
-        {"RuneSnapshot", PacketType::RuneSnapshot, Le{}.u8(4).i32(300).i32(0).i32(1300).i32(2500).bytes,
+        {"RuneSnapshot", PacketType::RuneSnapshot, Le{}.U8(4).I32(300).I32(0).I32(1300).I32(2500).bytes,
          [] { return State::RuneClientState::DiscountLevel() == 3; }},
-        {"SkillTreeSnapshot", PacketType::SkillTreeSnapshot, Le{}.u8(3).u8(2).u64(0x3).u16(5).u8(1).bytes,
+        {"SkillTreeSnapshot", PacketType::SkillTreeSnapshot, Le{}.U8(3).U8(2).U64(0x3).U16(5).U8(1).bytes,
          [] {
              return State::SkillTreeClientState::SlotF() == Packets::SkillTreeId::SelfHeal &&
                     State::SkillTreeClientState::Nodes() == 0x3 && State::SkillTreeClientState::Points() == 5;
          }},
-        {"WorkshopSnapshot", PacketType::WorkshopSnapshot, Le{}.u8(2).u8(3).u8(8).u8(0).u8(1).bytes,
+        {"WorkshopSnapshot", PacketType::WorkshopSnapshot, Le{}.U8(2).U8(3).U8(8).U8(0).U8(1).bytes,
          [] { return State::WorkshopClientState::StepOf(Packets::WorkshopLine::TomeRange) == 8; }},
         {"JournalResponse", PacketType::JournalResponse,
-         Le{}.u8(1).i32(1).i64(77).i16(101).i32(0).str("").i32(0).i64(0).str("").i16(0).i64(0).i64(0).i64(0).i64(40)
-             .i64(0).i64(0).bytes,
+         Le{}.U8(1).I32(1).I64(77).I16(101).I32(0).Str("").I32(0).I64(0).Str("").I16(0).I64(0).I64(0).I64(0).I64(40)
+             .I64(0).I64(0).bytes,
          [] {
              const auto& e = State::JournalClientState::Entries(Packets::JournalCategory::Activity);
              return e.size() == 1 && e[0].Kind == Packets::JournalKind::LevelUp && e[0].Lp == 40;
          }},
         {"PlayerSearchResponse", PacketType::PlayerSearchResponse,
-         Le{}.str("kap").u8(0).i32(1).i32(5).str("kapitan").bytes,
+         Le{}.Str("kap").U8(0).I32(1).I32(5).Str("kapitan").bytes,
          [] {
              Packets::PlayerSearchResponse r;
              return State::PlayerSearchClientState::TryGet("kap", r) && r.Entries.size() == 1 && r.Entries[0].Id == 5;
          }},
         {"RankDetailsResponse", PacketType::RankDetailsResponse,
-         Le{}.u8(0).u8(4).i64(777).i32(0).i32(1).f64(0.5).i32(0).i32(0).i32(0).i32(10).i64(1).i64(2).bytes,
+         Le{}.U8(0).U8(4).I64(777).I32(0).I32(1).F64(0.5).I32(0).I32(0).I32(0).I32(10).I64(1).I64(2).bytes,
          [] {
              return State::RankDetailsClientState::IsFetched() && State::RankDetailsClientState::Latest().Tier == 4 &&
                     State::RankDetailsClientState::Latest().Weights == std::vector<double>{0.5};
          }},
         {"BanderaDetailsResponse", PacketType::BanderaDetailsResponse,
-         Le{}.u8(3).u8(1).i64(5).i32(6).i64(7).i32(8).i32(9).i32(0).i32(0).i32(11).i64(12).i64(13).bytes,
+         Le{}.U8(3).U8(1).I64(5).I32(6).I64(7).I32(8).I32(9).I32(0).I32(0).I32(11).I64(12).I64(13).bytes,
          [] {
              return State::BanderaDetailsClientState::IsFetched() &&
                     State::BanderaDetailsClientState::Latest().Status == Packets::BanderaDetailsStatus::Inactive &&
                     State::BanderaDetailsClientState::Latest().NextRecomputeAtMs == 13;
          }},
         {"IslandBattleRankingResponse", PacketType::IslandBattleRankingResponse,
-         Le{}.i32(1).u8(2).i32(1).i32(1).i32(70).str("ABC").i64(9).bytes,
+         Le{}.I32(1).U8(2).I32(1).I32(1).I32(70).Str("ABC").I64(9).bytes,
          [] { return State::RankingClientState::HasData() && State::RankingClientState::LastEvents().size() == 1; }},
-        {"BanderaPvpSkillState", PacketType::BanderaPvpSkillState, Le{}.u8(1).i64(100).i64(0).i32(30000).bytes,
+        {"BanderaPvpSkillState", PacketType::BanderaPvpSkillState, Le{}.U8(1).I64(100).I64(0).I32(30000).bytes,
          [] { return State::BanderaPvpSkillClientState::Status() == Packets::BanderaPvpSkillStatus::Available; }},
-        {"PlayerRankChanged", PacketType::PlayerRankChanged, Le{}.i32(4711).u8(5).u8(2).bytes,
+        {"PlayerRankChanged", PacketType::PlayerRankChanged, Le{}.I32(4711).U8(5).U8(2).bytes,
          [] { return State::RankClientState::OwnTier() == 5 && State::RankClientState::OwnBandera() == 2; }},
     };
     for (const Push& p : pushes) server->SendSealed(p.type, p.body);
@@ -147,7 +147,7 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
     int activateResults = 0;
     const auto token = State::BanderaPvpSkillClientState::ActivateResult.Subscribe(
         [&](Packets::BanderaPvpActivateReason r) { activateResults += r == Packets::BanderaPvpActivateReason::NotHolder; });
-    server->SendSealed(PacketType::BanderaPvpActivateResponse, Le{}.u8(1).bytes);
+    server->SendSealed(PacketType::BanderaPvpActivateResponse, Le{}.U8(1).bytes);
 
     ASSERT_TRUE(RunUntil([&] { return activateResults == 1; })) << log.AllText();
     State::BanderaPvpSkillClientState::ActivateResult.Unsubscribe(token);
@@ -161,9 +161,9 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
 
 TEST_F(ProfileHandlersTest, ACutReplyIsDroppedAndTheNextOneApplies) {
     LoginReady();
-    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.u8(3).u8(2).u64(0x3).bytes);  // Points and Result missing
-    server->SendSealed(PacketType::JournalResponse, Le{}.u8(0).i32(-1).bytes);          // a negative count
-    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.u8(1).u8(3).u64(0x1).u16(1).u8(0).bytes);
+    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.U8(3).U8(2).U64(0x3).bytes);  // Points and Result missing
+    server->SendSealed(PacketType::JournalResponse, Le{}.U8(0).I32(-1).bytes);          // a negative count
+    server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.U8(1).U8(3).U64(0x1).U16(1).U8(0).bytes);
     ASSERT_TRUE(RunUntil([&] { return State::SkillTreeClientState::HasData(); })) << log.AllText();
     EXPECT_EQ(State::SkillTreeClientState::SlotV(), Packets::SkillTreeId::SelfHeal);
     EXPECT_EQ(State::SkillTreeClientState::SnapshotSeq() > 0, true);
@@ -214,10 +214,10 @@ protected:
     // A ship in the area of interest with a nameplate (rank 1, bandera 0).
     void Spawn(std::int32_t id) {
         Le le;
-        le.i32(id).f32(0).f32(0).f32(0).f32(0).f32(0).i32(7).u64(0);
-        le.f32(3.0f).i32(0).i32(800).i32(1000).str("Kaper").u8(2).str("ABC").boolean(true);
-        le.u8(255).u8(0).u8(0).u8(0).i32(1).i32(0).i32(0).boolean(false).boolean(false);
-        le.i32(0).i32(0).boolean(false).i32(0).i32(0).i32(0).i32(0).i32(0).u8(1).u8(0);
+        le.I32(id).F32(0).F32(0).F32(0).F32(0).F32(0).I32(7).U64(0);
+        le.F32(3.0f).I32(0).I32(800).I32(1000).Str("Kaper").U8(2).Str("ABC").Boolean(true);
+        le.U8(255).U8(0).U8(0).U8(0).I32(1).I32(0).I32(0).Boolean(false).Boolean(false);
+        le.I32(0).I32(0).Boolean(false).I32(0).I32(0).I32(0).I32(0).I32(0).U8(1).U8(0);
         Dispatch(PacketType::EntityEnterAOI, le.bytes);
         ASSERT_NE(Plate(id), nullptr);
         log.Clear();
@@ -233,14 +233,14 @@ TEST_F(RankChangeTest, AnotherPlayersChangeOnlyMovesItsNameplate) {
     Spawn(23);
     int changes = 0;
     const auto token = State::RankClientState::Changed.Subscribe([&] { ++changes; });
-    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(23).u8(6).u8(3).bytes);
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(23).U8(6).U8(3).bytes);
     EXPECT_EQ(Plate(23)->RankTier(), 6);
     EXPECT_EQ(Plate(23)->Bandera(), 3);
     EXPECT_EQ(Plate(23)->DisplayName(), "Kaper");
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(State::RankClientState::OwnTier(), 0);
     // A ship not in the area of interest: nothing, silently.
-    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(99).u8(6).u8(3).bytes);
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(99).U8(6).U8(3).bytes);
     EXPECT_TRUE(log.AllText().empty()) << log.AllText();
     State::RankClientState::Changed.Unsubscribe(token);
 }
@@ -251,7 +251,7 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     int plateTierSeen = -1;
     const auto token =
         State::RankClientState::Changed.Subscribe([&] { plateTierSeen = Plate(17)->RankTier(); });
-    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(17).u8(4).u8(2).bytes);
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(17).U8(4).U8(2).bytes);
     EXPECT_EQ(plateTierSeen, 1);  // the store was told first
     EXPECT_EQ(Plate(17)->RankTier(), 4);
     EXPECT_EQ(State::RankClientState::OwnTier(), 4);
@@ -260,7 +260,7 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     // Before the player id is known (-1), a ship with id -1 is not the own one.
     loginId = -1;
     context.EntityManager = nullptr;
-    Dispatch(PacketType::PlayerRankChanged, Le{}.i32(-1).u8(9).u8(9).bytes);
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(-1).U8(9).U8(9).bytes);
     EXPECT_EQ(State::RankClientState::OwnTier(), 4);
     State::RankClientState::Changed.Unsubscribe(token);
 }
@@ -270,9 +270,9 @@ TEST_F(RankChangeTest, TheOwnNewNameReachesTheAccountStore) {
     State::AccountClientState::Reset();
     loginId = 17;
     const auto before = State::AccountClientState::DataVersion();
-    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(23).str("Obcy").bytes);
+    Dispatch(PacketType::EntityNameUpdate, Le{}.I32(23).Str("Obcy").bytes);
     EXPECT_EQ(State::AccountClientState::Nickname(), "");
-    Dispatch(PacketType::EntityNameUpdate, Le{}.i32(17).str("Bosman").bytes);
+    Dispatch(PacketType::EntityNameUpdate, Le{}.I32(17).Str("Bosman").bytes);
     EXPECT_EQ(State::AccountClientState::Nickname(), "Bosman");
     EXPECT_EQ(State::AccountClientState::DataVersion(), before + 1);
     State::AccountClientState::Reset();

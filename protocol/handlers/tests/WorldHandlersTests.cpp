@@ -37,10 +37,10 @@ namespace Packets = QELT::Network::Packets;
 Bytes EnterBytes(std::int32_t id, float x, float z, float destX, float destZ, float speed, std::uint64_t timestamp,
                  const std::string& name = "Kaper") {
     Le le;
-    le.i32(id).f32(x).f32(z).f32(destX).f32(destZ).f32(speed).i32(7).u64(timestamp);
-    le.f32(3.0f).i32(0).i32(800).i32(1000).str(name).u8(2).str("ABC").boolean(true);
-    le.u8(255).u8(0).u8(0).u8(0).i32(1).i32(0).i32(0).boolean(false).boolean(false);
-    le.i32(0).i32(0).boolean(false).i32(0).i32(0).i32(0).i32(0).i32(0).u8(1).u8(0);
+    le.I32(id).F32(x).F32(z).F32(destX).F32(destZ).F32(speed).I32(7).U64(timestamp);
+    le.F32(3.0f).I32(0).I32(800).I32(1000).Str(name).U8(2).Str("ABC").Boolean(true);
+    le.U8(255).U8(0).U8(0).U8(0).I32(1).I32(0).I32(0).Boolean(false).Boolean(false);
+    le.I32(0).I32(0).Boolean(false).I32(0).I32(0).I32(0).I32(0).I32(0).U8(1).U8(0);
     return le.bytes;
 }
 
@@ -48,20 +48,20 @@ Bytes EnterBytes(std::int32_t id, float x, float z, float destX, float destZ, fl
 Bytes TrajectoryBytes(std::int32_t id, float x, float z, float endX, float endZ, float speed, std::uint64_t timestamp,
                       std::uint64_t ackMs = 0) {
     Le le;
-    le.i32(id).f32(x).f32(z).f32(endX).f32(endZ).f32(speed).u64(timestamp).u64(ackMs);
+    le.I32(id).F32(x).F32(z).F32(endX).F32(endZ).F32(speed).U64(timestamp).U64(ackMs);
     return le.bytes;
 }
 
-Bytes LeaveBytes(std::int32_t id) { return Le().i32(id).boolean(false).boolean(false).bytes; }
+Bytes LeaveBytes(std::int32_t id) { return Le().I32(id).Boolean(false).Boolean(false).bytes; }
 
 Bytes BulkClearBytes(std::initializer_list<std::int32_t> ids) {
     Le le;
-    le.i32(static_cast<std::int32_t>(ids.size()));
-    for (std::int32_t id : ids) le.i32(id);
+    le.I32(static_cast<std::int32_t>(ids.size()));
+    for (std::int32_t id : ids) le.I32(id);
     return le.bytes;
 }
 
-Bytes NameBytes(std::int32_t id, const std::string& name) { return Le().i32(id).str(name).bytes; }
+Bytes NameBytes(std::int32_t id, const std::string& name) { return Le().I32(id).Str(name).bytes; }
 
 void RegisterShipTemplate() {
     engine::Resources::RegisterTemplate("Test/Ship",
@@ -109,7 +109,7 @@ protected:
     }
     static std::uint64_t Now() { return static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs()); }
     NetworkShipController* Ship(std::int32_t id) const { return manager->GetEntity(id); }
-    static engine::Vector3 Pos(const NetworkShipController* ship) { return ship->object().Position(); }
+    static engine::Vector3 Pos(const NetworkShipController* ship) { return ship->GetObject().Position(); }
 };
 
 TEST_F(WorldHandlersTest, RegistersOneHandlerPerWorldType) {
@@ -148,7 +148,7 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     for (const auto& entry : context.PendingEntityEnterAOI()) manager->SpawnRemotePlayer(entry);
     context.ClearPendingEntityEnterAOI();
     ASSERT_NE(Ship(-5), nullptr);
-    EXPECT_EQ(Ship(-5)->object().name(), "RemotePlayer_-5");
+    EXPECT_EQ(Ship(-5)->GetObject().Name(), "RemotePlayer_-5");
     EXPECT_EQ(Ship(-5)->displayName, "Pirat II");
     EXPECT_EQ(Pos(Ship(-5)).x, 11.0f);
     EXPECT_EQ(Ship(-5)->CurrentHP(), 800);
@@ -253,8 +253,8 @@ TEST_F(WorldHandlersTest, LeaveAndBulkClearReturnShipsToThePool) {
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-7, 3.0f, 4.0f, 3.0f, 4.0f, 0.0f, 1, "Nowy"));
     ASSERT_NE(Ship(-7), nullptr);
     EXPECT_EQ(manager->PooledShipCount(), 2u);
-    EXPECT_TRUE(Ship(-7)->object().ActiveSelf());
-    EXPECT_EQ(Ship(-7)->object().name(), "RemotePlayer_-7");
+    EXPECT_TRUE(Ship(-7)->GetObject().ActiveSelf());
+    EXPECT_EQ(Ship(-7)->GetObject().Name(), "RemotePlayer_-7");
     EXPECT_EQ(Ship(-7)->LastTrajectory()->Timestamp, 1u);
     EXPECT_EQ(Pos(Ship(-7)).x, 3.0f);
 
@@ -314,7 +314,7 @@ TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
     manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(9, 0, 0, 0, 0, 0, Now()));
     auto channel = [&](std::int32_t id, std::uint8_t phase, std::int32_t ms) {
-        Dispatch(PacketType::NearestPortChannelState, Le().i32(id).u8(phase).i32(ms).bytes);
+        Dispatch(PacketType::NearestPortChannelState, Le().I32(id).U8(phase).I32(ms).bytes);
     };
     channel(9, 1, 12000);
     EXPECT_EQ(Ship(9)->PortChannelRemainingMs(), 12000);
@@ -338,14 +338,14 @@ TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-900, 0, 0, 0, 0, 0, Now()));  // the wreck
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(5, 3, 4, 3, 4, 0, Now()));     // the looter
     auto visual = [&](std::int32_t wreck, std::int32_t looter, std::uint8_t state, std::int32_t ms) {
-        Dispatch(PacketType::WreckChannelVisual, Le().i32(wreck).i32(looter).u8(state).i32(ms).bytes);
+        Dispatch(PacketType::WreckChannelVisual, Le().I32(wreck).I32(looter).U8(state).I32(ms).bytes);
     };
     visual(-900, 5, 0, 2500);
     const WreckChannelVfx::Line* line = WreckChannelVfx::RunningLine(5);
     ASSERT_NE(line, nullptr);
     EXPECT_FLOAT_EQ(line->durationS, 2.5f);
-    EXPECT_EQ(line->wreck.Get(), &Ship(-900)->object());
-    EXPECT_EQ(line->looter.Get(), &Ship(5)->object());
+    EXPECT_EQ(line->wreck.Get(), &Ship(-900)->GetObject());
+    EXPECT_EQ(line->looter.Get(), &Ship(5)->GetObject());
     visual(-900, 5, 2, 0);
     EXPECT_EQ(WreckChannelVfx::RunningLine(5), nullptr);
     EXPECT_EQ(WreckChannelVfx::LootedFinishes(), 1);
@@ -371,7 +371,7 @@ TEST_F(WorldHandlersTest, DayNightCycleTakesOnlyConsistentValues) {
     for (Row row : {Row{0, 0, false}, Row{-60000, 0, false}, Row{60000, -1, false}, Row{60000, 120000, false},
                     Row{120000, 120000, true}, Row{1800000, 1200000, true}}) {
         const int before = cycle->ResyncCount();
-        Dispatch(PacketType::DayNightCycleInfo, Le().i64(row.cycleMs).i64(row.dayMs).bytes);
+        Dispatch(PacketType::DayNightCycleInfo, Le().I64(row.cycleMs).I64(row.dayMs).bytes);
         EXPECT_EQ(cycle->ResyncCount() - before, row.applied ? 1 : 0) << row.cycleMs << "/" << row.dayMs;
     }
     EXPECT_DOUBLE_EQ(cycle->CycleMinutes(), 30.0);
@@ -390,12 +390,12 @@ TEST_F(WorldHandlersTest, MalformedBodiesChangeNothing) {
     const std::vector<Row> rows = {
         {PacketType::EntityEnterAOI, Bytes(enter.begin(), enter.end() - 1)},
         {PacketType::TrajectoryUpdate, Bytes(trajectory.begin(), trajectory.end() - 1)},
-        {PacketType::EntityLeaveAOI, Le().i32(-1).boolean(false).bytes},
-        {PacketType::BulkNpcClear, Le().i32(3).i32(-1).i32(-2).bytes},  // count beyond the bytes
-        {PacketType::EntityNameUpdate, Le().i32(42).u16(20).raw({'K', 'a'}).bytes},
-        {PacketType::NearestPortChannelState, Le().i32(-1).u8(2).bytes},
-        {PacketType::DayNightCycleInfo, Le().i64(60000).bytes},
-        {PacketType::WreckChannelVisual, Le().i32(-1).i32(5).u8(0).bytes},
+        {PacketType::EntityLeaveAOI, Le().I32(-1).Boolean(false).bytes},
+        {PacketType::BulkNpcClear, Le().I32(3).I32(-1).I32(-2).bytes},  // count beyond the bytes
+        {PacketType::EntityNameUpdate, Le().I32(42).U16(20).Raw({'K', 'a'}).bytes},
+        {PacketType::NearestPortChannelState, Le().I32(-1).U8(2).bytes},
+        {PacketType::DayNightCycleInfo, Le().I64(60000).bytes},
+        {PacketType::WreckChannelVisual, Le().I32(-1).I32(5).U8(0).bytes},
     };
     context.IsGameplaySceneBound = false;
     for (const Row& row : rows) {
@@ -441,11 +441,11 @@ TEST_F(WorldHandlersClientTest, DatagramsReachTheEntityManagerAndResyncGoesOut) 
         server->SendSealed(PacketType::TrajectoryUpdate, TrajectoryBytes(id, 0, 0, 1, 1, 1, now));
     }
     // A truncated body is logged by the receive path and changes nothing.
-    server->SendSealed(PacketType::EntityLeaveAOI, Le().i32(-8).bytes);
+    server->SendSealed(PacketType::EntityLeaveAOI, Le().I32(-8).bytes);
     ASSERT_TRUE(RunUntil([&] { return server->CountOf(PacketType::AoiResyncRequest) >= 2; }));
 
     ASSERT_NE(manager->GetEntity(-8), nullptr);
-    EXPECT_EQ(manager->GetEntity(-8)->object().name(), "RemotePlayer_-8");
+    EXPECT_EQ(manager->GetEntity(-8)->GetObject().Name(), "RemotePlayer_-8");
     EXPECT_EQ(manager->GetEntity(42), nullptr);
     EXPECT_EQ(manager->Entities().size(), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] Błąd obsługi pakietu EntityLeaveAOI"));
@@ -503,7 +503,7 @@ TEST_F(WorldHandlersClientTest, OwnIdFollowsASecondLoginWhileTheSceneStaysBound)
     server->SendSealed(PacketType::EntityEnterAOI, EnterBytes(42, 1.0f, 2.0f, 1.0f, 2.0f, 0.0f, now));
     ASSERT_TRUE(RunUntil([&] { return manager->GetEntity(42) != nullptr; }));
     // 42 is now another player's ship; the own name and the own id follow the second login.
-    EXPECT_EQ(manager->GetEntity(42)->object().name(), "RemotePlayer_42");
+    EXPECT_EQ(manager->GetEntity(42)->GetObject().Name(), "RemotePlayer_42");
     EXPECT_EQ(manager->GetEntity(77), nullptr);
     EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "Kapitan");
     QELT::State::LocalPlayerCache::Reset();

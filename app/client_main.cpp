@@ -113,7 +113,8 @@ int ParseArgs(int argc, char** argv, Options& options) {
 #endif
         }
         if (arg == "--password") {
-            std::fprintf(stderr, "qelt_client: a password is never given on the command line; use --password-env VAR\n");
+            std::fprintf(stderr,
+                         "qelt_client: a password is never given on the command line; use --password-env VAR\n");
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
@@ -153,9 +154,13 @@ int ParseArgs(int argc, char** argv, Options& options) {
     return 0;
 }
 
-double Now() { return engine::Time::RealtimeAsDouble(); }
+double Now() {
+    return engine::Time::RealtimeAsDouble();
+}
 
-std::string Seconds(double s) { return engine::Format("{0:F3} s", s); }
+std::string Seconds(double s) {
+    return engine::Format("{0:F3} s", s);
+}
 
 // What the run saw, for the summary.
 struct RoadReport {
@@ -189,14 +194,23 @@ public:
 
     void Update() override {
         switch (_phase) {
-            case Phase::Start: BeginLogin(); break;
-            case Phase::LoggingIn: AwaitWorld(); break;
-            case Phase::Sailing: Sail(); break;
-            case Phase::LoggingOut: AwaitLogout(); break;
-            case Phase::Closing:
-                if (++_closingFrames >= 3) Finish();
-                break;
-            case Phase::Done: break;
+        case Phase::Start:
+            BeginLogin();
+            break;
+        case Phase::LoggingIn:
+            AwaitWorld();
+            break;
+        case Phase::Sailing:
+            Sail();
+            break;
+        case Phase::LoggingOut:
+            AwaitLogout();
+            break;
+        case Phase::Closing:
+            if (++_closingFrames >= 3) Finish();
+            break;
+        case Phase::Done:
+            break;
         }
     }
 
@@ -304,11 +318,11 @@ private:
             const double roundTrip = Now() - _moveSentAt;
             _report.moveRoundTripTotal += roundTrip;
             ++_report.movesAcknowledged;
-            engine::Log::Info(engine::Format("{0}Segment for move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}), "
-                                             "speed {6:F1}, after {7:F1} ms",
-                                             Tag, _report.movesAcknowledged, segment->CurrentPos.x,
-                                             segment->CurrentPos.y, segment->EndPos.x, segment->EndPos.y,
-                                             segment->NewSpeed, roundTrip * 1000.0));
+            engine::Log::Info(
+                engine::Format("{0}Segment for move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}), "
+                               "speed {6:F1}, after {7:F1} ms",
+                               Tag, _report.movesAcknowledged, segment->CurrentPos.x, segment->CurrentPos.y,
+                               segment->EndPos.x, segment->EndPos.y, segment->NewSpeed, roundTrip * 1000.0));
             _moveStamp = 0;
             _attempt = 0;
             _legEnded = Now();
@@ -342,8 +356,9 @@ private:
             _phase = Phase::Closing;
             return;
         }
-        if (_logoutCancelled) return Fail(engine::Format("the server cancelled the logout (reason {0})",
-                                                         static_cast<int>(*_logoutCancelled)));
+        if (_logoutCancelled)
+            return Fail(
+                engine::Format("the server cancelled the logout (reason {0})", static_cast<int>(*_logoutCancelled)));
         if (_lostConnection) return Fail("the connection was lost during the logout countdown");
         if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
         const int second = static_cast<int>(waited);
@@ -496,20 +511,22 @@ int main(int argc, char** argv) {
         bool listening = server->Start(options.port);
         if (!listening && !options.portGiven) {
             // The usual port is taken (another server runs there): any free loopback port will do.
-            engine::Log::Warning(engine::Format("{0}127.0.0.1:{1} is taken; the local server takes a free port", Tag,
-                                                options.port));
+            engine::Log::Warning(
+                engine::Format("{0}127.0.0.1:{1} is taken; the local server takes a free port", Tag, options.port));
             listening = server->Start(0);
         }
         if (!listening) {
-            engine::Log::Error(engine::Format("{0}The local server could not listen on 127.0.0.1:{1} (is another "
-                                              "server running there? then use --server 127.0.0.1)",
-                                              Tag, options.port));
+            engine::Log::Error(
+                engine::Format("{0}The local server could not listen on 127.0.0.1:{1} (is another "
+                               "server running there? then use --server 127.0.0.1)",
+                               Tag, options.port));
             return 1;
         }
         options.port = server->Port();
         server->RunOnThread();
     } else if (password.Empty()) {
-        std::fprintf(stderr, "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
+        std::fprintf(stderr,
+                     "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
         return 2;
     }
 
@@ -517,8 +534,10 @@ int main(int argc, char** argv) {
     // stays on the loopback address whatever the file says.
     auto clientConfig = QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath());
     if (!options.server && clientConfig.broadcastAddress != "127.0.0.1") {
-        engine::Log::Warning(std::string(Tag) + "LAN discovery kept on 127.0.0.1 for the local server (the "
-                             "configuration names " + clientConfig.broadcastAddress + ")");
+        engine::Log::Warning(std::string(Tag) +
+                             "LAN discovery kept on 127.0.0.1 for the local server (the "
+                             "configuration names " +
+                             clientConfig.broadcastAddress + ")");
         clientConfig.broadcastAddress = "127.0.0.1";
     }
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
@@ -565,7 +584,8 @@ int main(int argc, char** argv) {
     frames = engine::Engine::RunMainLoop(frameLimit);
 #endif
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (report.failure.empty() && !engine::Application::IsQuitRequested()) report.failure = "the frame limit was reached";
+    if (report.failure.empty() && !engine::Application::IsQuitRequested())
+        report.failure = "the frame limit was reached";
 
     engine::Engine::DestroyAllObjects();
 #ifdef QELT_HAVE_WINDOW

@@ -16,12 +16,15 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 void PrintUsage() {
-    std::printf("usage: qelt_server [--port N] [--config path]\n"
-                "  --port N       UDP port on 127.0.0.1 (default: the config's port, 9050; 0 = any)\n"
-                "  --config path  configuration file (default: assets/local-server.conf)\n");
+    std::printf(
+        "usage: qelt_server [--port N] [--config path]\n"
+        "  --port N       UDP port on 127.0.0.1 (default: the config's port, 9050; 0 = any)\n"
+        "  --config path  configuration file (default: assets/local-server.conf)\n");
 }
 
 bool ParsePort(const char* text, long& port) {

@@ -58,8 +58,12 @@ const WreckChannelVfx::Line* WreckChannelVfx::RunningLine(std::int32_t looterId)
     return it == S().lines.end() ? nullptr : &it->second;
 }
 
-int WreckChannelVfx::LootedFinishes() { return S().lootedFinishes; }
-int WreckChannelVfx::PlainFinishes() { return S().plainFinishes; }
+int WreckChannelVfx::LootedFinishes() {
+    return S().lootedFinishes;
+}
+int WreckChannelVfx::PlainFinishes() {
+    return S().plainFinishes;
+}
 
 void WreckChannelVfx::ResetForTests() {
     for (auto& [id, line] : S().lines) DestroyView(line);

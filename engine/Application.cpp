@@ -53,9 +53,12 @@ bool DesktopUrlOpener::IsOpenableUrl(std::string_view url) {
     constexpr size_t MaxLength = 8192;
     if (url.size() > MaxLength) return false;
     size_t schemeLength = 0;
-    if (StartsWithNoCase(url, "https://")) schemeLength = 8;
-    else if (StartsWithNoCase(url, "http://")) schemeLength = 7;
-    else return false;
+    if (StartsWithNoCase(url, "https://"))
+        schemeLength = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        schemeLength = 7;
+    else
+        return false;
     for (char ch : url) {
         auto b = static_cast<unsigned char>(ch);
         if (b <= 0x20 || b >= 0x7f) return false;  // whitespace, control, non-ASCII
@@ -85,26 +88,29 @@ bool DesktopUrlOpener::Open(const std::string& url) {
     // Reap the opener without holding up the frame.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }
 
-const std::string& Application::Version() { return App().version; }
-void Application::SetVersion(std::string version) { App().version = std::move(version); }
+const std::string& Application::Version() {
+    return App().version;
+}
+void Application::SetVersion(std::string version) {
+    App().version = std::move(version);
+}
 
-bool Application::IsFocused() { return App().focused; }
+bool Application::IsFocused() {
+    return App().focused;
+}
 
 namespace {
 // Stores a new platform state, tells every live component, then raises the event.
-void ChangeState(bool& field, bool value, const char* callback, void (Component::*notify)(bool),
-                 Event<bool>& changed) {
+void ChangeState(bool& field, bool value, const char* callback, void (Component::*notify)(bool), Event<bool>& changed) {
     if (field == value) return;
     field = value;
-    detail::EngineAccess::ForEachLiveComponent([&](Component* c) {
-        detail::EngineAccess::Invoke(c, callback, [&] { (c->*notify)(value); });
-    });
+    detail::EngineAccess::ForEachLiveComponent(
+        [&](Component* c) { detail::EngineAccess::Invoke(c, callback, [&] { (c->*notify)(value); }); });
     changed.Raise(value);
 }
 }  // namespace
@@ -114,20 +120,34 @@ void Application::SetFocused(bool focused) {
     ChangeState(app.focused, focused, "OnApplicationFocus", &Component::OnApplicationFocus, app.focusChanged);
 }
 
-bool Application::IsPaused() { return App().paused; }
+bool Application::IsPaused() {
+    return App().paused;
+}
 
 void Application::SetPaused(bool paused) {
     AppState& app = App();
     ChangeState(app.paused, paused, "OnApplicationPause", &Component::OnApplicationPause, app.pauseChanged);
 }
 
-Event<bool>& Application::FocusChanged() { return App().focusChanged; }
-Event<bool>& Application::PauseChanged() { return App().pauseChanged; }
+Event<bool>& Application::FocusChanged() {
+    return App().focusChanged;
+}
+Event<bool>& Application::PauseChanged() {
+    return App().pauseChanged;
+}
 
-bool Application::RunInBackground() { return App().runInBackground; }
-void Application::SetRunInBackground(bool run) { App().runInBackground = run; }
-int Application::TargetFrameRate() { return App().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps; }
+bool Application::RunInBackground() {
+    return App().runInBackground;
+}
+void Application::SetRunInBackground(bool run) {
+    App().runInBackground = run;
+}
+int Application::TargetFrameRate() {
+    return App().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    App().targetFrameRate = fps;
+}
 
 void Application::Quit() {
     AppState& app = App();
@@ -136,8 +156,12 @@ void Application::Quit() {
     app.quitEvent.Raise();
 }
 
-bool Application::IsQuitRequested() { return App().quitRequested; }
-Event<>& Application::QuitRequested() { return App().quitEvent; }
+bool Application::IsQuitRequested() {
+    return App().quitRequested;
+}
+Event<>& Application::QuitRequested() {
+    return App().quitEvent;
+}
 
 bool Application::TakeQuitNotification() {
     AppState& app = App();
@@ -155,14 +179,18 @@ bool Application::OpenURL(std::string_view url) {
     return opener->Open(address);
 }
 
-const std::vector<std::string>& Application::OpenedUrls() { return App().urls; }
+const std::vector<std::string>& Application::OpenedUrls() {
+    return App().urls;
+}
 
 std::string Application::LastOpenedUrl() {
     const auto& urls = App().urls;
     return urls.empty() ? std::string() : urls.back();
 }
 
-void Application::SetUrlOpener(std::shared_ptr<IUrlOpener> opener) { App().opener = std::move(opener); }
+void Application::SetUrlOpener(std::shared_ptr<IUrlOpener> opener) {
+    App().opener = std::move(opener);
+}
 
 void Application::ResetForTests() {
     AppState& app = App();

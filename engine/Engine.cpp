@@ -61,9 +61,8 @@ void CarryOutSceneLoad(EngineState& st);
 
 void EndOfFrame(EngineState& st) {
     if (Application::TakeQuitNotification()) {
-        EngineAccess::ForEachLiveComponent([](Component* c) {
-            EngineAccess::Invoke(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
-        });
+        EngineAccess::ForEachLiveComponent(
+            [](Component* c) { EngineAccess::Invoke(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
     }
     // Loads activated at the end of the previous frame are done now.
     for (auto& op : st.activatedOps) SceneAccess::SetProgress(*op, 1.0f, true);
@@ -160,7 +159,9 @@ void Engine::SetClock(std::shared_ptr<IClock> clock) {
     st.startSeconds = st.lastSeconds = st.clock->Seconds();
 }
 
-IClock& Engine::Clock() { return *State().clock; }
+IClock& Engine::Clock() {
+    return *State().clock;
+}
 
 void Engine::DestroyAllObjects() {
     EngineState& st = State();
@@ -259,11 +260,17 @@ size_t Engine::PendingFreeCount() {
     return st.freeComponents.size() + st.freeObjects.size();
 }
 
-bool Engine::InFrame() { return State().inFrame; }
+bool Engine::InFrame() {
+    return State().inFrame;
+}
 
-TestEngine::TestEngine() : _clock(std::make_shared<FakeClock>()) { Engine::ResetForTests(_clock); }
+TestEngine::TestEngine() : _clock(std::make_shared<FakeClock>()) {
+    Engine::ResetForTests(_clock);
+}
 
-TestEngine::~TestEngine() { Engine::ResetForTests(); }
+TestEngine::~TestEngine() {
+    Engine::ResetForTests();
+}
 
 void TestEngine::Step(double dt) {
     _clock->Advance(dt);

@@ -53,10 +53,10 @@ public:
     static std::int64_t RunMainLoop(std::int64_t maxFrames = -1);
 
     // Counters for tests and diagnostics.
-    static size_t ComponentCount();     // live components in the frame loop
-    static size_t RoutineCount();       // routines not yet ended
-    static size_t PendingFreeCount();   // destroyed objects and components awaiting the end of frame
-    static bool InFrame();              // inside Step()
+    static size_t ComponentCount();    // live components in the frame loop
+    static size_t RoutineCount();      // routines not yet ended
+    static size_t PendingFreeCount();  // destroyed objects and components awaiting the end of frame
+    static bool InFrame();             // inside Step()
 };
 
 // A fresh engine on a FakeClock for one test; resets again when it goes out of scope.

@@ -20,8 +20,8 @@ Culture Culture::ForLocale(std::string_view code) {
     std::string_view lang = code.substr(0, code.find_first_of("-_"));
     Culture c;
     c.name = std::string(code);
-    if (lang == "pl" || lang == "fr" || lang == "ru" || lang == "cs" || lang == "sv" || lang == "fi" ||
-        lang == "nb" || lang == "uk") {
+    if (lang == "pl" || lang == "fr" || lang == "ru" || lang == "cs" || lang == "sv" || lang == "fi" || lang == "nb" ||
+        lang == "uk") {
         c.decimalSeparator = ",";
         c.groupSeparator = "\xC2\xA0";  // no-break space
     } else if (lang == "de" || lang == "es" || lang == "it" || lang == "pt" || lang == "tr" || lang == "nl" ||
@@ -86,8 +86,12 @@ void KeepDigits(Decimal& d, int keep) {
     Trim(d);
 }
 
-void RoundToDecimals(Decimal& d, int decimals) { KeepDigits(d, d.point + decimals); }
-void RoundToSignificant(Decimal& d, int significant) { KeepDigits(d, significant); }
+void RoundToDecimals(Decimal& d, int decimals) {
+    KeepDigits(d, d.point + decimals);
+}
+void RoundToSignificant(Decimal& d, int significant) {
+    KeepDigits(d, significant);
+}
 
 Decimal FromUnsigned(std::uint64_t v, bool negative) {
     Decimal d;
@@ -253,10 +257,10 @@ std::vector<std::string_view> SplitSections(std::string_view pattern) {
 }
 
 struct PatternInfo {
-    int intPlaces = 0;     // digit places before the point
-    int minInt = 0;        // places from the first '0' before the point to the point
-    int fracPlaces = 0;    // digit places after the point
-    int minFrac = 0;       // places up to the last '0' after the point
+    int intPlaces = 0;   // digit places before the point
+    int minInt = 0;      // places from the first '0' before the point to the point
+    int fracPlaces = 0;  // digit places after the point
+    int minFrac = 0;     // places up to the last '0' after the point
     bool grouping = false;
     int scaleThousands = 0;
     int percent = 0;
@@ -271,47 +275,47 @@ PatternInfo Analyse(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char ch = s[i];
         switch (ch) {
-            case '\\':
-                ++i;
-                break;
-            case '\'':
-            case '"': {
-                size_t close = s.find(ch, i + 1);
-                i = close == std::string_view::npos ? s.size() : close;
-                break;
+        case '\\':
+            ++i;
+            break;
+        case '\'':
+        case '"': {
+            size_t close = s.find(ch, i + 1);
+            i = close == std::string_view::npos ? s.size() : close;
+            break;
+        }
+        case '0':
+        case '#':
+            if (afterPoint) {
+                ++info.fracPlaces;
+                if (ch == '0') info.minFrac = info.fracPlaces;
+            } else {
+                if (pendingCommas > 0 && digitSeen) info.grouping = true;
+                pendingCommas = 0;
+                if (ch == '0' && firstZero < 0) firstZero = info.intPlaces;
+                ++info.intPlaces;
+                digitSeen = true;
             }
-            case '0':
-            case '#':
-                if (afterPoint) {
-                    ++info.fracPlaces;
-                    if (ch == '0') info.minFrac = info.fracPlaces;
-                } else {
-                    if (pendingCommas > 0 && digitSeen) info.grouping = true;
-                    pendingCommas = 0;
-                    if (ch == '0' && firstZero < 0) firstZero = info.intPlaces;
-                    ++info.intPlaces;
-                    digitSeen = true;
-                }
-                break;
-            case ',':
-                if (!afterPoint && digitSeen) ++pendingCommas;
-                break;
-            case '.':
-                if (!afterPoint) {
-                    afterPoint = true;
-                    info.scaleThousands += pendingCommas;
-                    pendingCommas = 0;
-                }
-                break;
-            case '%':
-                ++info.percent;
-                break;
-            default:
-                if (!afterPoint && pendingCommas > 0) {
-                    info.scaleThousands += pendingCommas;
-                    pendingCommas = 0;
-                }
-                break;
+            break;
+        case ',':
+            if (!afterPoint && digitSeen) ++pendingCommas;
+            break;
+        case '.':
+            if (!afterPoint) {
+                afterPoint = true;
+                info.scaleThousands += pendingCommas;
+                pendingCommas = 0;
+            }
+            break;
+        case '%':
+            ++info.percent;
+            break;
+        default:
+            if (!afterPoint && pendingCommas > 0) {
+                info.scaleThousands += pendingCommas;
+                pendingCommas = 0;
+            }
+            break;
         }
     }
     if (!afterPoint) info.scaleThousands += pendingCommas;
@@ -357,55 +361,55 @@ void AppendCustom(std::string& out, Decimal value, std::string_view pattern, con
     for (size_t i = 0; i < section.size(); ++i) {
         char ch = section[i];
         switch (ch) {
-            case '\\':
-                if (i + 1 < section.size()) body.push_back(section[++i]);
-                break;
-            case '\'':
-            case '"': {
-                size_t close = section.find(ch, i + 1);
-                size_t end = close == std::string_view::npos ? section.size() : close;
-                body.append(section.substr(i + 1, end - i - 1));
-                i = end;
-                break;
+        case '\\':
+            if (i + 1 < section.size()) body.push_back(section[++i]);
+            break;
+        case '\'':
+        case '"': {
+            size_t close = section.find(ch, i + 1);
+            size_t end = close == std::string_view::npos ? section.size() : close;
+            body.append(section.substr(i + 1, end - i - 1));
+            i = end;
+            break;
+        }
+        case '0':
+        case '#':
+            if (afterPoint) {
+                if (fracIndex < static_cast<int>(frac.size())) body.push_back(frac[static_cast<size_t>(fracIndex)]);
+                ++fracIndex;
+            } else {
+                if (!overflowDone) {
+                    emitOverflow();
+                    overflowDone = true;
+                }
+                int position = info.intPlaces - 1 - intIndex;
+                if (position < len) {
+                    emitDigit(position);
+                } else if (position < info.minInt) {
+                    body.push_back('0');
+                    if (group && position > 0 && position % 3 == 0) body += *group;
+                }
+                ++intIndex;
             }
-            case '0':
-            case '#':
-                if (afterPoint) {
-                    if (fracIndex < static_cast<int>(frac.size())) body.push_back(frac[static_cast<size_t>(fracIndex)]);
-                    ++fracIndex;
-                } else {
-                    if (!overflowDone) {
-                        emitOverflow();
-                        overflowDone = true;
-                    }
-                    int position = info.intPlaces - 1 - intIndex;
-                    if (position < len) {
-                        emitDigit(position);
-                    } else if (position < info.minInt) {
-                        body.push_back('0');
-                        if (group && position > 0 && position % 3 == 0) body += *group;
-                    }
-                    ++intIndex;
+            break;
+        case ',':
+            break;
+        case '.':
+            if (!afterPoint) {
+                afterPoint = true;
+                if (!overflowDone) {
+                    emitOverflow();
+                    overflowDone = true;
                 }
-                break;
-            case ',':
-                break;
-            case '.':
-                if (!afterPoint) {
-                    afterPoint = true;
-                    if (!overflowDone) {
-                        emitOverflow();
-                        overflowDone = true;
-                    }
-                    if (!frac.empty()) body += c.decimalSeparator;
-                }
-                break;
-            case '%':
-                body += c.percentSymbol;
-                break;
-            default:
-                body.push_back(ch);
-                break;
+                if (!frac.empty()) body += c.decimalSeparator;
+            }
+            break;
+        case '%':
+            body += c.percentSymbol;
+            break;
+        default:
+            body.push_back(ch);
+            break;
         }
     }
     if (value.negative && !value.IsZero() && !explicitNegative) out.push_back('-');
@@ -485,51 +489,51 @@ bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec,
     }
     if (st.precision > kMaxPrecision) return false;
     switch (st.letter) {
-        case 'G':
-        case 'g': {
-            Decimal d = n.exact;
-            RoundToSignificant(d, st.precision);
-            AppendGeneral(out, d, st.precision, st.letter == 'g' ? 'e' : 'E', c);
-            return true;
-        }
-        case 'F':
-        case 'f':
-            AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, false, c);
-            return true;
-        case 'N':
-        case 'n':
-            AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, true, c);
-            return true;
-        case 'P':
-        case 'p': {
-            Decimal d = n.exact;
-            if (!d.IsZero()) d.point += 2;
-            AppendFixed(out, d, st.precision < 0 ? 2 : st.precision, true, c);
-            out += c.percentSymbol;
-            return true;
-        }
-        case 'E':
-        case 'e':
-            AppendScientific(out, n.exact, st.precision < 0 ? 6 : st.precision, st.letter, c);
-            return true;
-        case 'D':
-        case 'd': {
-            if (!isInteger) return false;
-            std::string digits = IntegerDigits(n.exact);
-            if (digits.empty()) digits = "0";
-            if (n.exact.negative && !n.exact.IsZero()) out.push_back('-');
-            if (st.precision > static_cast<int>(digits.size()))
-                out.append(static_cast<size_t>(st.precision) - digits.size(), '0');
-            out += digits;
-            return true;
-        }
-        case 'X':
-        case 'x':
-            if (!isInteger) return false;
-            AppendHex(out, n.isUnsigned ? n.u : static_cast<std::uint64_t>(n.i), st.letter == 'X', st.precision);
-            return true;
-        default:
-            return false;
+    case 'G':
+    case 'g': {
+        Decimal d = n.exact;
+        RoundToSignificant(d, st.precision);
+        AppendGeneral(out, d, st.precision, st.letter == 'g' ? 'e' : 'E', c);
+        return true;
+    }
+    case 'F':
+    case 'f':
+        AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, false, c);
+        return true;
+    case 'N':
+    case 'n':
+        AppendFixed(out, n.exact, st.precision < 0 ? 2 : st.precision, true, c);
+        return true;
+    case 'P':
+    case 'p': {
+        Decimal d = n.exact;
+        if (!d.IsZero()) d.point += 2;
+        AppendFixed(out, d, st.precision < 0 ? 2 : st.precision, true, c);
+        out += c.percentSymbol;
+        return true;
+    }
+    case 'E':
+    case 'e':
+        AppendScientific(out, n.exact, st.precision < 0 ? 6 : st.precision, st.letter, c);
+        return true;
+    case 'D':
+    case 'd': {
+        if (!isInteger) return false;
+        std::string digits = IntegerDigits(n.exact);
+        if (digits.empty()) digits = "0";
+        if (n.exact.negative && !n.exact.IsZero()) out.push_back('-');
+        if (st.precision > static_cast<int>(digits.size()))
+            out.append(static_cast<size_t>(st.precision) - digits.size(), '0');
+        out += digits;
+        return true;
+    }
+    case 'X':
+    case 'x':
+        if (!isInteger) return false;
+        AppendHex(out, n.isUnsigned ? n.u : static_cast<std::uint64_t>(n.i), st.letter == 'X', st.precision);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -585,17 +589,36 @@ bool AppendDate(std::string& out, std::int64_t unixMs, std::string_view pattern)
     if (pattern.empty()) pattern = "MM/dd/yyyy HH:mm:ss";
     if (pattern.size() == 1) {
         switch (pattern[0]) {
-            case 'd': pattern = "MM/dd/yyyy"; break;
-            case 'D': pattern = "dddd, dd MMMM yyyy"; break;
-            case 'g': pattern = "MM/dd/yyyy HH:mm"; break;
-            case 'G': pattern = "MM/dd/yyyy HH:mm:ss"; break;
-            case 't': pattern = "HH:mm"; break;
-            case 'T': pattern = "HH:mm:ss"; break;
-            case 's': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss"; break;
-            case 'u': pattern = "yyyy'-'MM'-'dd HH':'mm':'ss'Z'"; break;
-            case 'o':
-            case 'O': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffff'Z'"; break;
-            default: return false;
+        case 'd':
+            pattern = "MM/dd/yyyy";
+            break;
+        case 'D':
+            pattern = "dddd, dd MMMM yyyy";
+            break;
+        case 'g':
+            pattern = "MM/dd/yyyy HH:mm";
+            break;
+        case 'G':
+            pattern = "MM/dd/yyyy HH:mm:ss";
+            break;
+        case 't':
+            pattern = "HH:mm";
+            break;
+        case 'T':
+            pattern = "HH:mm:ss";
+            break;
+        case 's':
+            pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+            break;
+        case 'u':
+            pattern = "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+            break;
+        case 'o':
+        case 'O':
+            pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffff'Z'";
+            break;
+        default:
+            return false;
         }
     }
     CivilTime t = ToCivil(unixMs);
@@ -605,55 +628,69 @@ bool AppendDate(std::string& out, std::int64_t unixMs, std::string_view pattern)
         while (i + run < pattern.size() && pattern[i + run] == ch) ++run;
         int n = static_cast<int>(std::min<size_t>(run, 16));
         switch (ch) {
-            case 'y':
-                if (n <= 2) {
-                    AppendPadded(out, ((t.year % 100) + 100) % 100, n);
-                } else {
-                    AppendPadded(out, t.year, n);
-                }
-                break;
-            case 'M':
-                if (n <= 2) AppendPadded(out, t.month, n);
-                else out += n == 3 ? std::string(kMonths[t.month - 1], 3) : kMonths[t.month - 1];
-                break;
-            case 'd':
-                if (n <= 2) AppendPadded(out, t.day, n);
-                else out += n == 3 ? std::string(kDays[t.weekday], 3) : kDays[t.weekday];
-                break;
-            case 'H': AppendPadded(out, t.hour, std::min(n, 2)); break;
-            case 'h': AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, std::min(n, 2)); break;
-            case 'm': AppendPadded(out, t.minute, std::min(n, 2)); break;
-            case 's': AppendPadded(out, t.second, std::min(n, 2)); break;
-            case 'f':
-            case 'F': {
-                std::string ms;
-                AppendPadded(ms, t.millisecond, 3);
-                ms.resize(static_cast<size_t>(std::min(n, 7)), '0');
-                if (ch == 'F') {
-                    while (!ms.empty() && ms.back() == '0') ms.pop_back();
-                }
-                out += ms;
-                break;
+        case 'y':
+            if (n <= 2) {
+                AppendPadded(out, ((t.year % 100) + 100) % 100, n);
+            } else {
+                AppendPadded(out, t.year, n);
             }
-            case 't': out += n == 1 ? (t.hour < 12 ? "A" : "P") : (t.hour < 12 ? "AM" : "PM"); break;
-            case '\'':
-            case '"': {
-                size_t close = pattern.find(ch, i + 1);
-                size_t end = close == std::string_view::npos ? pattern.size() : close;
-                out.append(pattern.substr(i + 1, end - i - 1));
-                i = end;
-                continue;
+            break;
+        case 'M':
+            if (n <= 2)
+                AppendPadded(out, t.month, n);
+            else
+                out += n == 3 ? std::string(kMonths[t.month - 1], 3) : kMonths[t.month - 1];
+            break;
+        case 'd':
+            if (n <= 2)
+                AppendPadded(out, t.day, n);
+            else
+                out += n == 3 ? std::string(kDays[t.weekday], 3) : kDays[t.weekday];
+            break;
+        case 'H':
+            AppendPadded(out, t.hour, std::min(n, 2));
+            break;
+        case 'h':
+            AppendPadded(out, t.hour % 12 == 0 ? 12 : t.hour % 12, std::min(n, 2));
+            break;
+        case 'm':
+            AppendPadded(out, t.minute, std::min(n, 2));
+            break;
+        case 's':
+            AppendPadded(out, t.second, std::min(n, 2));
+            break;
+        case 'f':
+        case 'F': {
+            std::string ms;
+            AppendPadded(ms, t.millisecond, 3);
+            ms.resize(static_cast<size_t>(std::min(n, 7)), '0');
+            if (ch == 'F') {
+                while (!ms.empty() && ms.back() == '0') ms.pop_back();
             }
-            case '\\':
-                if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
-                i += 1;
-                continue;
-            case '%':  // "%d" style single-letter custom pattern
-                run = 1;
-                break;
-            default:
-                out.append(run, ch);
-                break;
+            out += ms;
+            break;
+        }
+        case 't':
+            out += n == 1 ? (t.hour < 12 ? "A" : "P") : (t.hour < 12 ? "AM" : "PM");
+            break;
+        case '\'':
+        case '"': {
+            size_t close = pattern.find(ch, i + 1);
+            size_t end = close == std::string_view::npos ? pattern.size() : close;
+            out.append(pattern.substr(i + 1, end - i - 1));
+            i = end;
+            continue;
+        }
+        case '\\':
+            if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
+            i += 1;
+            continue;
+        case '%':  // "%d" style single-letter custom pattern
+            run = 1;
+            break;
+        default:
+            out.append(run, ch);
+            break;
         }
         i += run - 1;
     }
@@ -774,40 +811,39 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
 
 bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture& culture) const {
     switch (_kind) {
-        case Kind::Bool:
-            out += _i ? "True" : "False";
-            return true;
-        case Kind::String:
+    case Kind::Bool:
+        out += _i ? "True" : "False";
+        return true;
+    case Kind::String:
+        out += _s;
+        return true;
+    case Kind::DateTime:
+        return AppendDate(out, _i, spec);
+    case Kind::Enum:
+        if (!_s.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
             out += _s;
             return true;
-        case Kind::DateTime:
-            return AppendDate(out, _i, spec);
-        case Kind::Enum:
-            if (!_s.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
-                out += _s;
-                return true;
-            }
-            [[fallthrough]];
-        case Kind::Int:
-        case Kind::UInt: {
-            NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
-            bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
-            n.isUnsigned = isUnsigned;
-            if (isUnsigned) {
-                n.exact = FromUnsigned(_u, false);
-            } else {
-                std::uint64_t magnitude = _i < 0 ? (~static_cast<std::uint64_t>(_i) + 1) : static_cast<std::uint64_t>(_i);
-                n.exact = FromUnsigned(magnitude, _i < 0);
-            }
-            return AppendNumber(out, n, spec, culture);
         }
-        case Kind::Double:
-        case Kind::Float: {
-            NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0,
-                          false};
-            if (std::isfinite(_d)) n.exact = ExactDecimal(_d);
-            return AppendNumber(out, n, spec, culture);
+        [[fallthrough]];
+    case Kind::Int:
+    case Kind::UInt: {
+        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
+        bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
+        n.isUnsigned = isUnsigned;
+        if (isUnsigned) {
+            n.exact = FromUnsigned(_u, false);
+        } else {
+            std::uint64_t magnitude = _i < 0 ? (~static_cast<std::uint64_t>(_i) + 1) : static_cast<std::uint64_t>(_i);
+            n.exact = FromUnsigned(magnitude, _i < 0);
         }
+        return AppendNumber(out, n, spec, culture);
+    }
+    case Kind::Double:
+    case Kind::Float: {
+        NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
+        if (std::isfinite(_d)) n.exact = ExactDecimal(_d);
+        return AppendNumber(out, n, spec, culture);
+    }
     }
     return false;
 }

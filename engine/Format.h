@@ -70,11 +70,17 @@ struct DateTimeUtc {
 
 namespace format_detail {
 template <typename T>
-concept HasEnumName = std::is_enum_v<T> && requires(T e) { std::string_view(EnumName(e)); };
+concept HasEnumName = std::is_enum_v<T> && requires(T e) {
+    std::string_view(EnumName(e));
+};
 template <typename T>
-concept HasFreeToString = requires(const T& v) { std::string(ToString(v)); };
+concept HasFreeToString = requires(const T& v) {
+    std::string(ToString(v));
+};
 template <typename T>
-concept HasMemberToString = requires(const T& v) { std::string(v.ToString()); };
+concept HasMemberToString = requires(const T& v) {
+    std::string(v.ToString());
+};
 template <typename T>
 std::string CallToString(const T& v) {
     if constexpr (HasFreeToString<T>) {
@@ -103,8 +109,7 @@ public:
     FormatArg(DateTimeUtc t) : _kind(Kind::DateTime), _i(t.unixMs) {}
 
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    FormatArg(T v) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) FormatArg(T v) {
         if constexpr (std::is_signed_v<T>) {
             _kind = Kind::Int;
             _i = static_cast<std::int64_t>(v);
@@ -115,8 +120,7 @@ public:
     }
 
     template <typename E>
-        requires std::is_enum_v<E>
-    FormatArg(E e) : _kind(Kind::Enum) {
+    requires std::is_enum_v<E> FormatArg(E e) : _kind(Kind::Enum) {
         using U = std::underlying_type_t<E>;
         if constexpr (std::is_signed_v<U>) {
             _i = static_cast<std::int64_t>(static_cast<U>(e));
@@ -135,10 +139,10 @@ public:
     }
 
     template <typename T>
-        requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg> &&
-                 !std::is_convertible_v<const T&, std::string_view> &&
-                 (format_detail::HasFreeToString<T> || format_detail::HasMemberToString<T>))
-    FormatArg(const T& v) : _kind(Kind::String), _s(format_detail::CallToString(v)) {}
+    requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg> &&
+             !std::is_convertible_v<const T&, std::string_view> &&
+             (format_detail::HasFreeToString<T> || format_detail::HasMemberToString<T>)) FormatArg(const T& v)
+        : _kind(Kind::String), _s(format_detail::CallToString(v)) {}
 
     Kind GetKind() const { return _kind; }
 

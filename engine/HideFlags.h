@@ -24,11 +24,15 @@ constexpr HideFlags operator&(HideFlags a, HideFlags b) {
     return static_cast<HideFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 // Every flag of `flags` is set in `value`.
-constexpr bool HasHideFlags(HideFlags value, HideFlags flags) { return (value & flags) == flags; }
+constexpr bool HasHideFlags(HideFlags value, HideFlags flags) {
+    return (value & flags) == flags;
+}
 // Never written to a saved scene or asset.
 constexpr bool IsNeverSaved(HideFlags value) {
     return HasHideFlags(value, HideFlags::DontSaveInEditor) && HasHideFlags(value, HideFlags::DontSaveInBuild);
 }
-constexpr bool IsHidden(HideFlags value) { return HasHideFlags(value, HideFlags::HideInHierarchy); }
+constexpr bool IsHidden(HideFlags value) {
+    return HasHideFlags(value, HideFlags::HideInHierarchy);
+}
 
 }  // namespace engine

@@ -139,18 +139,26 @@ std::string Escape(std::string_view raw) {
     out.reserve(raw.size());
     for (unsigned char c : raw) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\x";
-                    out.push_back(digits[c >> 4]);
-                    out.push_back(digits[c & 0xF]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\x";
+                out.push_back(digits[c >> 4]);
+                out.push_back(digits[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
         }
     }
     return out;
@@ -168,20 +176,29 @@ std::optional<std::string> Unescape(std::string_view escaped) {
         }
         if (++i >= escaped.size()) return std::nullopt;
         switch (escaped[i]) {
-            case '\\': out.push_back('\\'); break;
-            case 't': out.push_back('\t'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 'x': {
-                if (i + 2 >= escaped.size()) return std::nullopt;
-                int hi = HexValue(escaped[i + 1]);
-                int lo = HexValue(escaped[i + 2]);
-                if (hi < 0 || lo < 0) return std::nullopt;
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                break;
-            }
-            default: return std::nullopt;
+        case '\\':
+            out.push_back('\\');
+            break;
+        case 't':
+            out.push_back('\t');
+            break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 'r':
+            out.push_back('\r');
+            break;
+        case 'x': {
+            if (i + 2 >= escaped.size()) return std::nullopt;
+            int hi = HexValue(escaped[i + 1]);
+            int lo = HexValue(escaped[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -205,34 +222,36 @@ std::optional<Entry> ParseEntry(std::string_view line, std::string& why) {
         return std::nullopt;
     }
     switch (entry.type) {
-        case 'i': {
-            std::int32_t v = 0;
-            if (!ParseWhole(*value, v)) {
-                why = "bad integer";
-                return std::nullopt;
-            }
-            break;
-        }
-        case 'f': {
-            float v = 0;
-            if (!ParseWhole(*value, v)) {
-                why = "bad number";
-                return std::nullopt;
-            }
-            break;
-        }
-        case 's':
-            break;
-        default:
-            why = "unknown entry type";
+    case 'i': {
+        std::int32_t v = 0;
+        if (!ParseWhole(*value, v)) {
+            why = "bad integer";
             return std::nullopt;
+        }
+        break;
+    }
+    case 'f': {
+        float v = 0;
+        if (!ParseWhole(*value, v)) {
+            why = "bad number";
+            return std::nullopt;
+        }
+        break;
+    }
+    case 's':
+        break;
+    default:
+        why = "unknown entry type";
+        return std::nullopt;
     }
     entry.key = std::move(*key);
     entry.value = std::move(*value);
     return entry;
 }
 
-bool IsEndMarker(std::string_view line) { return line.substr(0, 4) == "end\t"; }
+bool IsEndMarker(std::string_view line) {
+    return line.substr(0, 4) == "end\t";
+}
 
 }  // namespace
 
@@ -460,7 +479,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 void DamagedFile::Mark(const std::string& path) {
     _path = path;
     std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     ::gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
@@ -522,7 +541,11 @@ std::vector<std::string> ListFolder(const std::string& path) {
     return names;
 }
 
-std::string ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string DataHome() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 }  // namespace engine::kvfile

@@ -33,9 +33,9 @@ struct Entry {
 };
 
 struct ParseResult {
-    bool ok = false;              // the file is sound
-    std::vector<Entry> entries;   // all entries when ok, else those salvaged
-    std::string error;            // why the file is not sound (never quotes its content)
+    bool ok = false;             // the file is sound
+    std::vector<Entry> entries;  // all entries when ok, else those salvaged
+    std::string error;           // why the file is not sound (never quotes its content)
 };
 
 // Pure parse of file bytes; magic is the expected first word of the header.

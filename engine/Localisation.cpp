@@ -43,7 +43,7 @@ Localisation& Localisation::Instance() {
 }
 
 std::vector<std::pair<std::string, std::string>> Localisation::ParseTable(std::string_view bytes,
-                                                                         std::string_view source) {
+                                                                          std::string_view source) {
     std::vector<std::pair<std::string, std::string>> entries;
     std::set<std::string, std::less<>> seen;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -139,7 +139,8 @@ void Localisation::AddEntry(std::string_view locale, std::string_view table, std
 }
 
 void Localisation::AddLocale(std::string_view locale) {
-    if (_locales.find(locale) == _locales.end()) _locales.emplace(std::string(locale), decltype(_locales)::mapped_type{});
+    if (_locales.find(locale) == _locales.end())
+        _locales.emplace(std::string(locale), decltype(_locales)::mapped_type{});
 }
 
 void Localisation::Clear() {
@@ -154,7 +155,9 @@ std::vector<std::string> Localisation::AvailableLocales() const {
     return codes;
 }
 
-bool Localisation::HasLocale(std::string_view locale) const { return _locales.find(locale) != _locales.end(); }
+bool Localisation::HasLocale(std::string_view locale) const {
+    return _locales.find(locale) != _locales.end();
+}
 
 bool Localisation::SetSelectedLocale(std::string_view locale) {
     if (!HasLocale(locale)) return false;
@@ -181,7 +184,8 @@ const StringTable* Localisation::GetTable(std::string_view table, std::string_vi
 std::vector<std::string> Localisation::Chain() const {
     std::vector<std::string> chain;
     auto add = [&](std::string code) {
-        if (!code.empty() && std::find(chain.begin(), chain.end(), code) == chain.end()) chain.push_back(std::move(code));
+        if (!code.empty() && std::find(chain.begin(), chain.end(), code) == chain.end())
+            chain.push_back(std::move(code));
     };
     add(_selected);
     add(_selected.substr(0, _selected.find_first_of("-_")));

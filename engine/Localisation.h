@@ -55,8 +55,7 @@ public:
 
     // Pure parse of a table file's bytes into (key, text) pairs in file order;
     // bad lines are skipped with a warning naming source and line number.
-    static std::vector<std::pair<std::string, std::string>> ParseTable(std::string_view bytes,
-                                                                      std::string_view source);
+    static std::vector<std::pair<std::string, std::string>> ParseTable(std::string_view bytes, std::string_view source);
 
     // Loads every <root>/<locale>/<Table>.tsv; returns the number of tables
     // read. A missing root loads nothing with a warning.

@@ -20,9 +20,12 @@ void DefaultSink(LogLevel level, const std::string& text) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info]";
-        case LogLevel::Warning: return "[warn]";
-        case LogLevel::Error: return "[error]";
+    case LogLevel::Info:
+        return "[info]";
+    case LogLevel::Warning:
+        return "[warn]";
+    case LogLevel::Error:
+        return "[error]";
     }
     return "[?]";
 }
@@ -62,8 +65,8 @@ std::size_t Utf8Sequence(std::string_view bytes, char32_t& codePoint) {
 // Code points that steer a terminal or a log viewer: C0 and C1 controls, DEL,
 // the line and paragraph separators, and the bidirectional overrides.
 bool Steers(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
-           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
 }
 
 }  // namespace
@@ -99,9 +102,15 @@ std::string LogSafeText(std::string_view text) {
     return out;
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogSink sink;
@@ -131,13 +140,17 @@ LogCapture::LogCapture() {
             _entries.push_back({level, text});
         }
         if (_echo) {
-            if (_previous) _previous(level, text);
-            else DefaultSink(level, text);
+            if (_previous)
+                _previous(level, text);
+            else
+                DefaultSink(level, text);
         }
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(_previous));
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -91,9 +91,15 @@ float LerpAngle(float a, float b, float t) {
     return a + DeltaAngle(a, b) * Clamp01(t);
 }
 
-int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
-int RoundToInt(float f) { return static_cast<int>(std::nearbyint(f)); }
+int FloorToInt(float f) {
+    return static_cast<int>(std::floor(f));
+}
+int CeilToInt(float f) {
+    return static_cast<int>(std::ceil(f));
+}
+int RoundToInt(float f) {
+    return static_cast<int>(std::nearbyint(f));
+}
 
 }  // namespace Mathf
 
@@ -103,17 +109,27 @@ Vector2 Vector2::Normalized() const {
     float mag = Magnitude();
     return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
-float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
-Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+float Vector2::Distance(Vector2 a, Vector2 b) {
+    return (a - b).Magnitude();
+}
+Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
     Vector2 d = target - current;
     float sqr = d.SqrMagnitude();
     if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sqr) * maxDistanceDelta;
 }
-Vector2 Vector2::Min(Vector2 a, Vector2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
-Vector2 Vector2::Max(Vector2 a, Vector2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
+Vector2 Vector2::Min(Vector2 a, Vector2 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y)};
+}
+Vector2 Vector2::Max(Vector2 a, Vector2 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y)};
+}
 Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
     float sqr = v.SqrMagnitude();
     if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * maxLength;
@@ -127,7 +143,9 @@ float Vector2::Angle(Vector2 from, Vector2 to) {
 float Vector2::SignedAngle(Vector2 from, Vector2 to) {
     return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
 }
-bool operator==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < kEqualSqrDistance; }
+bool operator==(Vector2 a, Vector2 b) {
+    return (a - b).SqrMagnitude() < kEqualSqrDistance;
+}
 
 // --- Vector3 -------------------------------------------------------------------
 
@@ -135,8 +153,12 @@ Vector3 Vector3::Normalized() const {
     float mag = Magnitude();
     return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).Magnitude();
+}
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
@@ -146,8 +168,12 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceD
     if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sqr) * maxDistanceDelta;
 }
-Vector3 Vector3::Min(Vector3 a, Vector3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vector3 Vector3::Max(Vector3 a, Vector3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+Vector3 Vector3::Min(Vector3 a, Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Vector3::Max(Vector3 a, Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
     float sqr = v.SqrMagnitude();
     if (sqr > maxLength * maxLength) return v / std::sqrt(sqr) * maxLength;
@@ -158,7 +184,9 @@ Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
     if (sqr < Mathf::Epsilon) return Zero();
     return onNormal * (Dot(v, onNormal) / sqr);
 }
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
+    return v - Project(v, planeNormal);
+}
 Vector3 Vector3::Reflect(Vector3 direction, Vector3 normal) {
     return direction - 2.0f * Dot(normal, direction) * normal;
 }
@@ -170,8 +198,8 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
 }
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -195,7 +223,9 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVel
                             float deltaTime) {
     return SmoothDamp(current, target, currentVelocity, smoothTime, Mathf::Infinity, deltaTime);
 }
-bool operator==(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < kEqualSqrDistance; }
+bool operator==(Vector3 a, Vector3 b) {
+    return (a - b).SqrMagnitude() < kEqualSqrDistance;
+}
 
 // --- Vector4 -------------------------------------------------------------------
 
@@ -203,24 +233,30 @@ Vector4 Vector4::Normalized() const {
     float mag = Magnitude();
     return mag > kNormalizeEpsilon ? *this / mag : Zero();
 }
-float Vector4::Distance(Vector4 a, Vector4 b) { return (a - b).Magnitude(); }
-Vector4 Vector4::Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-Vector4 Vector4::LerpUnclamped(Vector4 a, Vector4 b, float t) { return a + (b - a) * t; }
+float Vector4::Distance(Vector4 a, Vector4 b) {
+    return (a - b).Magnitude();
+}
+Vector4 Vector4::Lerp(Vector4 a, Vector4 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+Vector4 Vector4::LerpUnclamped(Vector4 a, Vector4 b, float t) {
+    return a + (b - a) * t;
+}
 Vector4 Vector4::MoveTowards(Vector4 current, Vector4 target, float maxDistanceDelta) {
     Vector4 d = target - current;
     float sqr = d.SqrMagnitude();
     if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sqr) * maxDistanceDelta;
 }
-bool operator==(Vector4 a, Vector4 b) { return (a - b).SqrMagnitude() < kEqualSqrDistance; }
+bool operator==(Vector4 a, Vector4 b) {
+    return (a - b).SqrMagnitude() < kEqualSqrDistance;
+}
 
 // --- Quaternion ----------------------------------------------------------------
 
 Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vector3 operator*(Quaternion q, Vector3 v) {
@@ -314,7 +350,9 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     return Normalize({wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
@@ -380,18 +418,32 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
 
 // --- Color ---------------------------------------------------------------------
 
-Color Color::Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Color Color::Lerp(Color a, Color b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 Color Color::LerpUnclamped(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 namespace {
-std::uint8_t ToByte(float c) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
+std::uint8_t ToByte(float c) {
+    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f));
+}
 }  // namespace
-std::uint8_t Color::R8() const { return ToByte(r); }
-std::uint8_t Color::G8() const { return ToByte(g); }
-std::uint8_t Color::B8() const { return ToByte(b); }
-std::uint8_t Color::A8() const { return ToByte(a); }
-bool operator==(Color a, Color b) { return Vector4{a.r, a.g, a.b, a.a} == Vector4{b.r, b.g, b.b, b.a}; }
+std::uint8_t Color::R8() const {
+    return ToByte(r);
+}
+std::uint8_t Color::G8() const {
+    return ToByte(g);
+}
+std::uint8_t Color::B8() const {
+    return ToByte(b);
+}
+std::uint8_t Color::A8() const {
+    return ToByte(a);
+}
+bool operator==(Color a, Color b) {
+    return Vector4{a.r, a.g, a.b, a.a} == Vector4{b.r, b.g, b.b, b.a};
+}
 
 // --- Bounds --------------------------------------------------------------------
 
@@ -403,7 +455,9 @@ bool Bounds::Contains(Vector3 p) const {
     Vector3 lo = Min(), hi = Max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
-void Bounds::Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point)); }
+void Bounds::Encapsulate(Vector3 point) {
+    SetMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point));
+}
 void Bounds::Encapsulate(const Bounds& other) {
     SetMinMax(Vector3::Min(Min(), other.Min()), Vector3::Max(Max(), other.Max()));
 }
@@ -415,9 +469,15 @@ bool Bounds::Intersects(const Bounds& o) const {
     Vector3 a0 = Min(), a1 = Max(), b0 = o.Min(), b1 = o.Max();
     return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
 }
-Vector3 Bounds::ClosestPoint(Vector3 p) const { return Vector3::Min(Vector3::Max(p, Min()), Max()); }
-float Bounds::SqrDistance(Vector3 p) const { return (ClosestPoint(p) - p).SqrMagnitude(); }
-bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
+Vector3 Bounds::ClosestPoint(Vector3 p) const {
+    return Vector3::Min(Vector3::Max(p, Min()), Max());
+}
+float Bounds::SqrDistance(Vector3 p) const {
+    return (ClosestPoint(p) - p).SqrMagnitude();
+}
+bool operator==(const Bounds& a, const Bounds& b) {
+    return a.center == b.center && a.extents == b.extents;
+}
 
 // --- Matrix4x4 -----------------------------------------------------------------
 
@@ -481,8 +541,7 @@ Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
@@ -528,8 +587,8 @@ double Adjugate(const float (&a)[4][4], double (&inv)[16]) {
              s[8] * s[2] * s[7] - s[8] * s[3] * s[6];
     inv[11] = -s[0] * s[5] * s[11] + s[0] * s[7] * s[9] + s[4] * s[1] * s[11] - s[4] * s[3] * s[9] -
               s[8] * s[1] * s[7] + s[8] * s[3] * s[5];
-    inv[15] = s[0] * s[5] * s[10] - s[0] * s[6] * s[9] - s[4] * s[1] * s[10] + s[4] * s[2] * s[9] +
-              s[8] * s[1] * s[6] - s[8] * s[2] * s[5];
+    inv[15] = s[0] * s[5] * s[10] - s[0] * s[6] * s[9] - s[4] * s[1] * s[10] + s[4] * s[2] * s[9] + s[8] * s[1] * s[6] -
+              s[8] * s[2] * s[5];
     return s[0] * inv[0] + s[1] * inv[4] + s[2] * inv[8] + s[3] * inv[12];
 }
 }  // namespace
@@ -581,10 +640,20 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
 
 // --- Text forms ------------------------------------------------------------------
 
-std::string ToString(Vector2 v) { return Format("({0:F2}, {1:F2})", v.x, v.y); }
-std::string ToString(Vector3 v) { return Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z); }
-std::string ToString(Vector4 v) { return Format("({0:F2}, {1:F2}, {2:F2}, {3:F2})", v.x, v.y, v.z, v.w); }
-std::string ToString(Quaternion q) { return Format("({0:F5}, {1:F5}, {2:F5}, {3:F5})", q.x, q.y, q.z, q.w); }
-std::string ToString(Color c) { return Format("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", c.r, c.g, c.b, c.a); }
+std::string ToString(Vector2 v) {
+    return Format("({0:F2}, {1:F2})", v.x, v.y);
+}
+std::string ToString(Vector3 v) {
+    return Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z);
+}
+std::string ToString(Vector4 v) {
+    return Format("({0:F2}, {1:F2}, {2:F2}, {3:F2})", v.x, v.y, v.z, v.w);
+}
+std::string ToString(Quaternion q) {
+    return Format("({0:F5}, {1:F5}, {2:F5}, {3:F5})", q.x, q.y, q.z, q.w);
+}
+std::string ToString(Color c) {
+    return Format("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", c.r, c.g, c.b, c.a);
+}
 
 }  // namespace engine

@@ -38,9 +38,15 @@ constexpr float Clamp(float value, float min, float max) {
 constexpr int Clamp(int value, int min, int max) {
     return value < min ? min : (value > max ? max : value);
 }
-constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // Where value lies between a and b as 0..1 (clamped); 0 when a == b.
 constexpr float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
@@ -53,10 +59,9 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 float SmoothStep(float from, float to, float t);
 // Critically damped spring towards target in about smoothTime seconds. Updates
 // currentVelocity; never overshoots the target.
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                 float maxSpeed, float deltaTime);
-float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                  float deltaTime);
+float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime);
 // t wrapped into [0, length).
 float Repeat(float t, float length);
 // t bounced back and forth between 0 and length.
@@ -65,10 +70,18 @@ float PingPong(float t, float length);
 float DeltaAngle(float current, float target);
 // Lerp for angles in degrees, taking the short way round (t clamped).
 float LerpAngle(float a, float b, float t);
-constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
-constexpr float Abs(float f) { return f < 0.0f ? -f : f; }
-constexpr float Min(float a, float b) { return a < b ? a : b; }
-constexpr float Max(float a, float b) { return a > b ? a : b; }
+constexpr float Sign(float f) {
+    return f >= 0.0f ? 1.0f : -1.0f;
+}
+constexpr float Abs(float f) {
+    return f < 0.0f ? -f : f;
+}
+constexpr float Min(float a, float b) {
+    return a < b ? a : b;
+}
+constexpr float Max(float a, float b) {
+    return a > b ? a : b;
+}
 int FloorToInt(float f);
 int CeilToInt(float f);
 // Nearest integer, halves to the even neighbour.
@@ -165,10 +178,10 @@ struct Vector3 {
     // Angle in degrees, its sign that of the turn about axis.
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
     // Vector form of Mathf::SmoothDamp (maxSpeed limits the speed of the whole vector).
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
-                              float smoothTime, float maxSpeed, float deltaTime);
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
-                              float smoothTime, float deltaTime);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
+                              float maxSpeed, float deltaTime);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
+                              float deltaTime);
 };
 
 struct Vector4 {
@@ -203,39 +216,97 @@ struct Vector4 {
 };
 
 // Arithmetic --------------------------------------------------------------------
-constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator-(Vector2 a) { return {-a.x, -a.y}; }
-constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
-constexpr Vector2 operator*(float s, Vector2 a) { return {a.x * s, a.y * s}; }
-constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
-inline Vector2& operator+=(Vector2& a, Vector2 b) { return a = a + b; }
-inline Vector2& operator-=(Vector2& a, Vector2 b) { return a = a - b; }
-inline Vector2& operator*=(Vector2& a, float s) { return a = a * s; }
-inline Vector2& operator/=(Vector2& a, float s) { return a = a / s; }
+constexpr Vector2 operator+(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(Vector2 a, Vector2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator-(Vector2 a) {
+    return {-a.x, -a.y};
+}
+constexpr Vector2 operator*(Vector2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+constexpr Vector2 operator*(float s, Vector2 a) {
+    return {a.x * s, a.y * s};
+}
+constexpr Vector2 operator/(Vector2 a, float s) {
+    return {a.x / s, a.y / s};
+}
+inline Vector2& operator+=(Vector2& a, Vector2 b) {
+    return a = a + b;
+}
+inline Vector2& operator-=(Vector2& a, Vector2 b) {
+    return a = a - b;
+}
+inline Vector2& operator*=(Vector2& a, float s) {
+    return a = a * s;
+}
+inline Vector2& operator/=(Vector2& a, float s) {
+    return a = a / s;
+}
 bool operator==(Vector2 a, Vector2 b);
 
-constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
-constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-constexpr Vector3 operator*(float s, Vector3 a) { return {a.x * s, a.y * s, a.z * s}; }
-constexpr Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-inline Vector3& operator+=(Vector3& a, Vector3 b) { return a = a + b; }
-inline Vector3& operator-=(Vector3& a, Vector3 b) { return a = a - b; }
-inline Vector3& operator*=(Vector3& a, float s) { return a = a * s; }
-inline Vector3& operator/=(Vector3& a, float s) { return a = a / s; }
+constexpr Vector3 operator+(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator-(Vector3 a) {
+    return {-a.x, -a.y, -a.z};
+}
+constexpr Vector3 operator*(Vector3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+constexpr Vector3 operator*(float s, Vector3 a) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+constexpr Vector3 operator/(Vector3 a, float s) {
+    return {a.x / s, a.y / s, a.z / s};
+}
+inline Vector3& operator+=(Vector3& a, Vector3 b) {
+    return a = a + b;
+}
+inline Vector3& operator-=(Vector3& a, Vector3 b) {
+    return a = a - b;
+}
+inline Vector3& operator*=(Vector3& a, float s) {
+    return a = a * s;
+}
+inline Vector3& operator/=(Vector3& a, float s) {
+    return a = a / s;
+}
 bool operator==(Vector3 a, Vector3 b);
 
-constexpr Vector4 operator+(Vector4 a, Vector4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-constexpr Vector4 operator-(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-constexpr Vector4 operator-(Vector4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
-constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-constexpr Vector4 operator*(float s, Vector4 a) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-constexpr Vector4 operator/(Vector4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
-inline Vector4& operator+=(Vector4& a, Vector4 b) { return a = a + b; }
-inline Vector4& operator-=(Vector4& a, Vector4 b) { return a = a - b; }
-inline Vector4& operator*=(Vector4& a, float s) { return a = a * s; }
+constexpr Vector4 operator+(Vector4 a, Vector4 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+constexpr Vector4 operator-(Vector4 a, Vector4 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+}
+constexpr Vector4 operator-(Vector4 a) {
+    return {-a.x, -a.y, -a.z, -a.w};
+}
+constexpr Vector4 operator*(Vector4 a, float s) {
+    return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+constexpr Vector4 operator*(float s, Vector4 a) {
+    return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+constexpr Vector4 operator/(Vector4 a, float s) {
+    return {a.x / s, a.y / s, a.z / s, a.w / s};
+}
+inline Vector4& operator+=(Vector4& a, Vector4 b) {
+    return a = a + b;
+}
+inline Vector4& operator-=(Vector4& a, Vector4 b) {
+    return a = a - b;
+}
+inline Vector4& operator*=(Vector4& a, float s) {
+    return a = a * s;
+}
 bool operator==(Vector4 a, Vector4 b);
 
 struct Quaternion {
@@ -319,12 +390,24 @@ struct Color {
     std::uint8_t A8() const;
 };
 
-constexpr Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-constexpr Color operator-(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-constexpr Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-constexpr Color operator*(Color a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
-constexpr Color operator*(float s, Color a) { return a * s; }
-constexpr Color operator/(Color a, float s) { return {a.r / s, a.g / s, a.b / s, a.a / s}; }
+constexpr Color operator+(Color a, Color b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+constexpr Color operator-(Color a, Color b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+constexpr Color operator*(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+constexpr Color operator*(Color a, float s) {
+    return {a.r * s, a.g * s, a.b * s, a.a * s};
+}
+constexpr Color operator*(float s, Color a) {
+    return a * s;
+}
+constexpr Color operator/(Color a, float s) {
+    return {a.r / s, a.g / s, a.b / s, a.a / s};
+}
 bool operator==(Color a, Color b);
 
 // Axis-aligned box by centre and half size.
@@ -378,8 +461,18 @@ struct Matrix4x4 {
 
     Vector4 GetColumn(int i) const { return {m[0][i], m[1][i], m[2][i], m[3][i]}; }
     Vector4 GetRow(int i) const { return {m[i][0], m[i][1], m[i][2], m[i][3]}; }
-    void SetColumn(int i, Vector4 c) { m[0][i] = c.x; m[1][i] = c.y; m[2][i] = c.z; m[3][i] = c.w; }
-    void SetRow(int i, Vector4 r) { m[i][0] = r.x; m[i][1] = r.y; m[i][2] = r.z; m[i][3] = r.w; }
+    void SetColumn(int i, Vector4 c) {
+        m[0][i] = c.x;
+        m[1][i] = c.y;
+        m[2][i] = c.z;
+        m[3][i] = c.w;
+    }
+    void SetRow(int i, Vector4 r) {
+        m[i][0] = r.x;
+        m[i][1] = r.y;
+        m[i][2] = r.z;
+        m[i][3] = r.w;
+    }
 
     // Full projective transform of a point (divides by w; w of 0 leaves it undivided).
     Vector3 MultiplyPoint(Vector3 p) const;

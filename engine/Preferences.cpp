@@ -110,7 +110,9 @@ std::string FilePreferenceStore::DefaultPath() {
     return base + "/qelt/preferences";
 }
 
-FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) { Load(); }
+FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) {
+    Load();
+}
 
 void FilePreferenceStore::Load() {
     kvfile::LoadResult loaded = kvfile::Load(_path, kMagic, false);
@@ -172,7 +174,9 @@ bool FilePreferenceStore::Save() {
 
 // --- Preferences -----------------------------------------------------------------
 
-IPreferenceStore& Preferences::Instance() { return ServiceInstance<IPreferenceStore, FilePreferenceStore>::Get(); }
+IPreferenceStore& Preferences::Instance() {
+    return ServiceInstance<IPreferenceStore, FilePreferenceStore>::Get();
+}
 
 void Preferences::SetInstance(std::shared_ptr<IPreferenceStore> store) {
     ServiceInstance<IPreferenceStore, FilePreferenceStore>::Set(std::move(store));

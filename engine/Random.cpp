@@ -41,7 +41,9 @@ std::uint32_t Random::NextUInt() {
     return _state.s3;
 }
 
-float Random::Value() { return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f);
+}
 
 float Random::Range(float min, float max) {
     // [min, max] inclusive: 24 bits over 2^24 - 1 steps.
@@ -71,27 +73,41 @@ Vector3 Random::OnUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vector3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
+Vector3 Random::InsideUnitSphere() {
+    return OnUnitSphere() * std::cbrt(Value());
+}
 
 namespace GlobalRandom {
 
 namespace {
 std::shared_ptr<Random>& Slot() {
-    static std::shared_ptr<Random> slot = std::make_shared<Random>(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::shared_ptr<Random> slot = std::make_shared<Random>(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return slot;
 }
 }  // namespace
 
-Random& Instance() { return *Slot(); }
+Random& Instance() {
+    return *Slot();
+}
 void Replace(std::shared_ptr<Random> generator) {
     Slot() = generator ? std::move(generator) : std::make_shared<Random>(0u);
 }
-void InitState(std::uint32_t seed) { Instance().InitState(seed); }
-float Value() { return Instance().Value(); }
-float Range(float min, float max) { return Instance().Range(min, max); }
-int Range(int min, int max) { return Instance().Range(min, max); }
-void ResetForTests() { Replace(nullptr); }
+void InitState(std::uint32_t seed) {
+    Instance().InitState(seed);
+}
+float Value() {
+    return Instance().Value();
+}
+float Range(float min, float max) {
+    return Instance().Range(min, max);
+}
+int Range(int min, int max) {
+    return Instance().Range(min, max);
+}
+void ResetForTests() {
+    Replace(nullptr);
+}
 
 }  // namespace GlobalRandom
 

@@ -58,7 +58,9 @@ std::shared_ptr<const void> Resources::LoadErased(std::string_view path, std::ty
     return it->second.data;
 }
 
-void Resources::RegisterText(std::string path, std::string text) { Reg().texts[std::move(path)] = std::move(text); }
+void Resources::RegisterText(std::string path, std::string text) {
+    Reg().texts[std::move(path)] = std::move(text);
+}
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto& texts = Reg().texts;

@@ -23,7 +23,9 @@ inline double HalfToEven(double value) {
 }
 
 // Nearest whole number; halves go away from zero (2.5 -> 3, -2.5 -> -3).
-inline double HalfAwayFromZero(double value) { return std::round(value); }
+inline double HalfAwayFromZero(double value) {
+    return std::round(value);
+}
 
 inline std::int64_t SaturateToInt64(double value) {
     if (std::isnan(value)) return 0;
@@ -34,12 +36,16 @@ inline std::int64_t SaturateToInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-inline std::int64_t HalfToEvenToInt64(double value) { return SaturateToInt64(HalfToEven(value)); }
-inline std::int64_t HalfAwayFromZeroToInt64(double value) { return SaturateToInt64(HalfAwayFromZero(value)); }
+inline std::int64_t HalfToEvenToInt64(double value) {
+    return SaturateToInt64(HalfToEven(value));
+}
+inline std::int64_t HalfAwayFromZeroToInt64(double value) {
+    return SaturateToInt64(HalfAwayFromZero(value));
+}
 
 namespace detail {
 inline double Power10(int decimals) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     return kPowers[decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals)];
 }

@@ -8,7 +8,9 @@
 namespace engine {
 namespace detail {
 
-RoutineState::~RoutineState() { DestroyFrames(); }
+RoutineState::~RoutineState() {
+    DestroyFrames();
+}
 
 void RoutineState::DestroyFrames() {
     if (root) {
@@ -27,12 +29,13 @@ void BeginWait(RoutineState* state, std::coroutine_handle<> leaf, WaitKind kind,
     state->waitFrame = st.frameCount;
     state->predicate = nullptr;
     state->predicateContext = nullptr;
-    if (kind == WaitKind::ScaledTime) state->waitUntil = st.time + seconds;
-    else if (kind == WaitKind::Realtime) state->waitUntil = Time::RealtimeAsDouble() + seconds;
+    if (kind == WaitKind::ScaledTime)
+        state->waitUntil = st.time + seconds;
+    else if (kind == WaitKind::Realtime)
+        state->waitUntil = Time::RealtimeAsDouble() + seconds;
 }
 
-void BeginPredicateWait(RoutineState* state, std::coroutine_handle<> leaf, bool (*predicate)(void*),
-                        void* context) {
+void BeginPredicateWait(RoutineState* state, std::coroutine_handle<> leaf, bool (*predicate)(void*), void* context) {
     if (!state) return;
     BeginWait(state, leaf, WaitKind::Predicate, 0.0);
     state->predicate = predicate;
@@ -56,8 +59,7 @@ void LogFailure(const RoutineState* s, std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::string tag = s->host ? s->host->LogTag() : std::string("[Routine] ");
     Log::Error(tag + "Routine ended by an exception: " + what);
 }
@@ -78,15 +80,15 @@ void Run(RoutineState* s) {
 bool Ready(const RoutineState* s, const EngineState& st) {
     if (st.frameCount <= s->waitFrame) return false;  // every wait lasts into a later frame
     switch (s->wait) {
-        case WaitKind::None:
-        case WaitKind::NextFrame:
-            return true;
-        case WaitKind::ScaledTime:
-            return st.time >= s->waitUntil;
-        case WaitKind::Realtime:
-            return Time::RealtimeAsDouble() >= s->waitUntil;
-        case WaitKind::Predicate:
-            return s->predicate(s->predicateContext);
+    case WaitKind::None:
+    case WaitKind::NextFrame:
+        return true;
+    case WaitKind::ScaledTime:
+        return st.time >= s->waitUntil;
+    case WaitKind::Realtime:
+        return Time::RealtimeAsDouble() >= s->waitUntil;
+    case WaitKind::Predicate:
+        return s->predicate(s->predicateContext);
     }
     return true;
 }

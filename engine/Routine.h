@@ -43,18 +43,18 @@ namespace detail {
 enum class WaitKind : std::uint8_t { None, NextFrame, ScaledTime, Realtime, Predicate };
 
 struct RoutineState {
-    std::coroutine_handle<> root;        // owned: destroyed when the routine ends or stops
-    std::coroutine_handle<> leaf;        // the innermost suspended coroutine of the chain
+    std::coroutine_handle<> root;  // owned: destroyed when the routine ends or stops
+    std::coroutine_handle<> leaf;  // the innermost suspended coroutine of the chain
     Component* host = nullptr;
     WaitKind wait = WaitKind::None;
     std::int64_t waitFrame = 0;          // the frame in which the wait began
     double waitUntil = 0.0;              // end of a time wait
     bool (*predicate)(void*) = nullptr;  // WaitUntil test, called with predicateContext
     void* predicateContext = nullptr;
-    bool running = false;                // on the call stack right now
-    bool finished = false;               // ran to its end, failed or stopped
+    bool running = false;   // on the call stack right now
+    bool finished = false;  // ran to its end, failed or stopped
     bool stopRequested = false;
-    std::exception_ptr exception;        // what escaped the outermost coroutine
+    std::exception_ptr exception;  // what escaped the outermost coroutine
 
     ~RoutineState();
     void DestroyFrames();
@@ -62,8 +62,7 @@ struct RoutineState {
 
 // Called by the awaitables (Routine.cpp): records the wait of the suspending coroutine.
 void BeginWait(RoutineState* state, std::coroutine_handle<> leaf, WaitKind kind, double seconds);
-void BeginPredicateWait(RoutineState* state, std::coroutine_handle<> leaf, bool (*predicate)(void*),
-                        void* context);
+void BeginPredicateWait(RoutineState* state, std::coroutine_handle<> leaf, bool (*predicate)(void*), void* context);
 
 }  // namespace detail
 
@@ -174,8 +173,7 @@ struct WaitUntil {
     bool await_ready() { return static_cast<bool>(pred()); }
     void await_suspend(Routine::Handle h) {
         detail::BeginPredicateWait(
-            h.promise().state, h, [](void* p) -> bool { return static_cast<bool>((*static_cast<Pred*>(p))()); },
-            &pred);
+            h.promise().state, h, [](void* p) -> bool { return static_cast<bool>((*static_cast<Pred*>(p))()); }, &pred);
     }
     void await_resume() const noexcept {}
 };

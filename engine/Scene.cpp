@@ -10,7 +10,9 @@ Scene::Scene(std::string name, int handle, bool persistent)
 
 Scene::~Scene() = default;
 
-Object* Scene::GetRoot(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+Object* Scene::GetRoot(size_t index) const {
+    return index < _roots.size() ? _roots[index].get() : nullptr;
+}
 
 std::vector<Object*> Scene::RootObjects() const {
     std::vector<Object*> out;
@@ -45,7 +47,9 @@ bool Request(std::string_view name) {
 }
 }  // namespace
 
-bool SceneManager::LoadScene(std::string_view name) { return Request(name); }
+bool SceneManager::LoadScene(std::string_view name) {
+    return Request(name);
+}
 
 std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     if (!Request(name)) return nullptr;
@@ -54,11 +58,21 @@ std::shared_ptr<const AsyncOperation> SceneManager::LoadSceneAsync(std::string_v
     return op;
 }
 
-bool SceneManager::IsLoadPending() { return State().loadPending; }
+bool SceneManager::IsLoadPending() {
+    return State().loadPending;
+}
 
-Scene& SceneManager::ActiveScene() { return *State().activeScene; }
-const std::string& SceneManager::ActiveSceneName() { return State().activeScene->Name(); }
-Scene& SceneManager::PersistentScene() { return *State().persistentScene; }
-const std::vector<Scene*>& SceneManager::LoadedScenes() { return State().loadedScenes; }
+Scene& SceneManager::ActiveScene() {
+    return *State().activeScene;
+}
+const std::string& SceneManager::ActiveSceneName() {
+    return State().activeScene->Name();
+}
+Scene& SceneManager::PersistentScene() {
+    return *State().persistentScene;
+}
+const std::vector<Scene*>& SceneManager::LoadedScenes() {
+    return State().loadedScenes;
+}
 
 }  // namespace engine

@@ -26,8 +26,10 @@ std::string ShortTypeName(const std::type_info& type) {
     size_t start = 0;
     for (size_t i = 0; i < full.size(); ++i) {
         char ch = full[i];
-        if (ch == '<' || ch == '(') ++depth;
-        else if (ch == '>' || ch == ')') --depth;
+        if (ch == '<' || ch == '(')
+            ++depth;
+        else if (ch == '>' || ch == ')')
+            --depth;
         else if (depth == 0 && ch == ':' && i + 1 < full.size() && full[i + 1] == ':') {
             start = i + 2;
             ++i;
@@ -100,7 +102,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle.Reset();
 }
 
-void Component::StopAllRoutines() { detail::EngineAccess::StopRoutinesOf(this); }
+void Component::StopAllRoutines() {
+    detail::EngineAccess::StopRoutinesOf(this);
+}
 
 // --- Object ---------------------------------------------------------------------
 
@@ -170,8 +174,7 @@ void Object::SetSiblingIndex(size_t index) {
                     list->begin() + static_cast<std::ptrdiff_t>(from) + 1,
                     list->begin() + static_cast<std::ptrdiff_t>(to) + 1);
     } else {
-        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to),
-                    list->begin() + static_cast<std::ptrdiff_t>(from),
+        std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to), list->begin() + static_cast<std::ptrdiff_t>(from),
                     list->begin() + static_cast<std::ptrdiff_t>(from) + 1);
     }
     ++State().structureVersion;
@@ -196,8 +199,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
     }
     if (parent == _parent) return true;
     if (parent && (parent->IsDestroyed() || parent->IsChildOf(*this))) {
-        Log::Error("[Object] SetParent refused: '" + parent->Name() + "' cannot become the parent of '" + _name +
-                   "'");
+        Log::Error("[Object] SetParent refused: '" + parent->Name() + "' cannot become the parent of '" + _name + "'");
         return false;
     }
     Vector3 worldPosition = Position();
@@ -271,9 +273,13 @@ Vector3 Object::TransformPoint(Vector3 local) const {
     return p;
 }
 
-Vector3 Object::InverseTransformPoint(Vector3 world) const { return InverseChain(*this, world); }
+Vector3 Object::InverseTransformPoint(Vector3 world) const {
+    return InverseChain(*this, world);
+}
 
-Vector3 Object::TransformDirection(Vector3 local) const { return Rotation() * local; }
+Vector3 Object::TransformDirection(Vector3 local) const {
+    return Rotation() * local;
+}
 
 Vector3 Object::InverseTransformDirection(Vector3 world) const {
     return Quaternion::Inverse(Rotation()) * world;
@@ -315,8 +321,8 @@ void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder) {
     EngineState& st = State();
     if (IsDestroyed()) {
-        Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" +
-                   _name + "'");
+        Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" + _name +
+                   "'");
         return false;
     }
     Component* c = component.get();
@@ -349,7 +355,9 @@ void DontDestroyOnLoad(Object* object) {
     if (object && !object->IsDestroyed()) detail::EngineAccess::MarkPersistent(object);
 }
 
-std::uint64_t StructureVersion() { return State().structureVersion; }
+std::uint64_t StructureVersion() {
+    return State().structureVersion;
+}
 
 Object* FindObject(std::string_view name) {
     Object* found = nullptr;

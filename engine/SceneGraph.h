@@ -322,8 +322,12 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
 // memory is freed at the end of the frame. Null and already destroyed targets are ignored.
 void Destroy(Object* object);
 void Destroy(Component* component);
-inline void Destroy(Object& object) { Destroy(&object); }
-inline void Destroy(Component& component) { Destroy(&component); }
+inline void Destroy(Object& object) {
+    Destroy(&object);
+}
+inline void Destroy(Component& component) {
+    Destroy(&component);
+}
 
 // Keeps the object's root (and so the object) alive across scene loads.
 void DontDestroyOnLoad(Object* object);

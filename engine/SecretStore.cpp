@@ -55,7 +55,9 @@ std::string FileSecretStore::DefaultPath() {
     return base + "/qelt/secrets";
 }
 
-FileSecretStore::FileSecretStore(std::string path) : _path(std::move(path)) { Load(); }
+FileSecretStore::FileSecretStore(std::string path) : _path(std::move(path)) {
+    Load();
+}
 
 void FileSecretStore::Load() {
     kvfile::LoadResult loaded = kvfile::Load(_path, kMagic, true);
@@ -126,7 +128,9 @@ bool FileSecretStore::Delete(std::string_view key) {
 
 // --- SecretStore -----------------------------------------------------------------------
 
-ISecretStore& SecretStore::Instance() { return ServiceInstance<ISecretStore, FileSecretStore>::Get(); }
+ISecretStore& SecretStore::Instance() {
+    return ServiceInstance<ISecretStore, FileSecretStore>::Get();
+}
 
 void SecretStore::SetInstance(std::shared_ptr<ISecretStore> store) {
     ServiceInstance<ISecretStore, FileSecretStore>::Set(std::move(store));

@@ -11,10 +11,13 @@ engine::Ref<PrologueReplayPanel>& Slot() {
 }
 }  // namespace
 
-PrologueReplayPanel* PrologueReplayPanel::Instance() { return Slot().Get(); }
+PrologueReplayPanel* PrologueReplayPanel::Instance() {
+    return Slot().Get();
+}
 
 void PrologueReplayPanel::EnsureExists() {
-    UI::EnsureFromTemplate(Slot(), ResourcePath, "[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel — no replay panel");
+    UI::EnsureFromTemplate(Slot(), ResourcePath,
+                           "[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel — no replay panel");
 }
 
 }  // namespace QELT::Guidance

@@ -22,9 +22,13 @@ PrologueSession* PrologueSession::Begin(const Network::Packets::PlayerShipDataRe
     return session;
 }
 
-bool PrologueSession::IsActive() { return CurrentSlot().Get() != nullptr; }
+bool PrologueSession::IsActive() {
+    return CurrentSlot().Get() != nullptr;
+}
 
-PrologueSession* PrologueSession::Current() { return CurrentSlot().Get(); }
+PrologueSession* PrologueSession::Current() {
+    return CurrentSlot().Get();
+}
 
 void PrologueSession::Update() {
     if (!_finished && FinishesAtOnce) Finish();

@@ -33,6 +33,8 @@ const std::string* EmoteDatabase::SpriteOf(std::int32_t emoteId) const {
     return it == sprites.end() ? nullptr : &it->second;
 }
 
-void EmoteDatabase::ResetForTests() { TheCache() = Cache{}; }
+void EmoteDatabase::ResetForTests() {
+    TheCache() = Cache{};
+}
 
 }  // namespace QELT::Guild

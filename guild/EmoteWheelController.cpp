@@ -11,10 +11,13 @@ engine::Ref<EmoteWheelController>& Slot() {
 }
 }  // namespace
 
-EmoteWheelController* EmoteWheelController::Instance() { return Slot().Get(); }
+EmoteWheelController* EmoteWheelController::Instance() {
+    return Slot().Get();
+}
 
 void EmoteWheelController::EnsureExists() {
-    UI::EnsureFromTemplate(Slot(), ResourcePath, "[EmoteWheelController] Missing resource UI/EmoteWheel — no emote wheel");
+    UI::EnsureFromTemplate(Slot(), ResourcePath,
+                           "[EmoteWheelController] Missing resource UI/EmoteWheel — no emote wheel");
 }
 
 }  // namespace QELT::Guild

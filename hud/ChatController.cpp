@@ -12,7 +12,9 @@ engine::Ref<ChatController>& InstanceRef() {
 }
 }  // namespace
 
-ChatController* ChatController::Instance() { return InstanceRef().Get(); }
+ChatController* ChatController::Instance() {
+    return InstanceRef().Get();
+}
 
 void ChatController::Awake() {
     InstanceRef() = engine::Ref<ChatController>(this);
@@ -23,6 +25,8 @@ void ChatController::OnDestroy() {
     if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
 
-void ChatController::ShowSystemMessage(const std::string& text) { _systemLines.push_back(text); }
+void ChatController::ShowSystemMessage(const std::string& text) {
+    _systemLines.push_back(text);
+}
 
 }  // namespace QELT::Hud

@@ -13,7 +13,9 @@ engine::Ref<IslandBattleHudController>& Slot() {
 
 }  // namespace
 
-IslandBattleHudController* IslandBattleHudController::Instance() { return Slot().Get(); }
+IslandBattleHudController* IslandBattleHudController::Instance() {
+    return Slot().Get();
+}
 
 void IslandBattleHudController::EnsureExists() {
     UI::EnsureFromTemplate(Slot(), TemplatePath, "[IslandBattleHudController] Template UI/IslandBattleHud not found");

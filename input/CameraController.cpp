@@ -8,9 +8,13 @@ namespace {
 CameraController* g_instance = nullptr;
 }
 
-CameraController* CameraController::Instance() { return g_instance; }
+CameraController* CameraController::Instance() {
+    return g_instance;
+}
 
-void CameraController::Awake() { g_instance = this; }
+void CameraController::Awake() {
+    g_instance = this;
+}
 
 void CameraController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;

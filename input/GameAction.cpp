@@ -8,13 +8,23 @@ namespace QELT::Input {
 namespace {
 
 constexpr std::array<std::string_view, 33> Names = {
-    "None",          "AutoAttackOn", "AutoAttackOff",         "Repair",       "SpeedBoost",
-    "SlowField",     "CameraLock",   "CameraPanUp",           "CameraPanDown", "CameraPanLeft",
-    "CameraPanRight", "WorldMap",    "MapJump",               "MoveToPosition", "BookDamage",
-    "BookRange",     "OpenProfile",  "RetiredOpenInventory",  "OpenChat",     "OpenShop",
-    "OpenGuild",     "IslandBattleScoreboard", "OpenSettings", "ToggleAllyTargetBlock", "Move",
-    "SelectTarget",  "ClearTarget",  "Invisibility",          "OpenCalendar", "OpenMissions",
-    "OpenRanking",   "OpenJournal",  "Emote",
+    "None",           "AutoAttackOn",
+    "AutoAttackOff",  "Repair",
+    "SpeedBoost",     "SlowField",
+    "CameraLock",     "CameraPanUp",
+    "CameraPanDown",  "CameraPanLeft",
+    "CameraPanRight", "WorldMap",
+    "MapJump",        "MoveToPosition",
+    "BookDamage",     "BookRange",
+    "OpenProfile",    "RetiredOpenInventory",
+    "OpenChat",       "OpenShop",
+    "OpenGuild",      "IslandBattleScoreboard",
+    "OpenSettings",   "ToggleAllyTargetBlock",
+    "Move",           "SelectTarget",
+    "ClearTarget",    "Invisibility",
+    "OpenCalendar",   "OpenMissions",
+    "OpenRanking",    "OpenJournal",
+    "Emote",
 };
 
 std::string_view Trim(std::string_view s) {

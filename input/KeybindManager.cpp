@@ -12,7 +12,9 @@ engine::Ref<KeybindManager>& Current() {
 }
 }  // namespace
 
-KeybindManager* KeybindManager::Instance() { return Current().Get(); }
+KeybindManager* KeybindManager::Instance() {
+    return Current().Get();
+}
 
 void KeybindManager::Awake() {
     if (Current().Get() && Current().Get() != this) {

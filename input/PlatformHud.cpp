@@ -14,12 +14,26 @@ State& S() {
 }
 }  // namespace
 
-bool PlatformHud::IsMobile() { return S().mobile; }
-void PlatformHud::SetMobile(bool mobile) { S().mobile = mobile; }
-bool PlatformHud::SoftKeyboard() { return S().softKeyboard; }
-void PlatformHud::SetSoftKeyboard(bool soft) { S().softKeyboard = soft; }
-bool PlatformHud::MousePresent() { return S().mouse; }
-void PlatformHud::SetMousePresent(bool present) { S().mouse = present; }
-void PlatformHud::ResetForTests() { S() = State{}; }
+bool PlatformHud::IsMobile() {
+    return S().mobile;
+}
+void PlatformHud::SetMobile(bool mobile) {
+    S().mobile = mobile;
+}
+bool PlatformHud::SoftKeyboard() {
+    return S().softKeyboard;
+}
+void PlatformHud::SetSoftKeyboard(bool soft) {
+    S().softKeyboard = soft;
+}
+bool PlatformHud::MousePresent() {
+    return S().mouse;
+}
+void PlatformHud::SetMousePresent(bool present) {
+    S().mouse = present;
+}
+void PlatformHud::ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace QELT::Input

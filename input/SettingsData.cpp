@@ -15,7 +15,9 @@ State& S() {
 }
 }  // namespace
 
-bool SettingsData::HideBattleParticipants() { return S().hideBattleParticipants; }
+bool SettingsData::HideBattleParticipants() {
+    return S().hideBattleParticipants;
+}
 
 void SettingsData::SetHideBattleParticipants(bool hide) {
     if (S().hideBattleParticipants == hide) return;
@@ -23,15 +25,25 @@ void SettingsData::SetHideBattleParticipants(bool hide) {
     S().hideChanged.Raise();
 }
 
-engine::Event<>& SettingsData::HideBattleParticipantsChanged() { return S().hideChanged; }
+engine::Event<>& SettingsData::HideBattleParticipantsChanged() {
+    return S().hideChanged;
+}
 
-bool SettingsData::ShowTooltips() { return S().showTooltips; }
+bool SettingsData::ShowTooltips() {
+    return S().showTooltips;
+}
 
-void SettingsData::SetShowTooltips(bool show) { S().showTooltips = show; }
+void SettingsData::SetShowTooltips(bool show) {
+    S().showTooltips = show;
+}
 
-const std::optional<std::string>& SettingsData::Language() { return S().language; }
+const std::optional<std::string>& SettingsData::Language() {
+    return S().language;
+}
 
-void SettingsData::SetLanguage(std::optional<std::string> language) { S().language = std::move(language); }
+void SettingsData::SetLanguage(std::optional<std::string> language) {
+    S().language = std::move(language);
+}
 
 void SettingsData::ResetForTests() {
     S().hideBattleParticipants = false;

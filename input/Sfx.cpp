@@ -16,6 +16,8 @@ void Sfx::Play(SfxId id) {
     if (Slot()) Slot()(id);
 }
 
-void Sfx::SetPlayer(Player player) { Slot() = std::move(player); }
+void Sfx::SetPlayer(Player player) {
+    Slot() = std::move(player);
+}
 
 }  // namespace QELT::Input

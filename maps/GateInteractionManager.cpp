@@ -29,9 +29,13 @@ void GateTeleportSequence::Arrive() {
     if (_phase == Phase::Departing) _phase = Phase::Arriving;
 }
 
-GateInteractionManager* GateInteractionManager::Instance() { return g_instance; }
+GateInteractionManager* GateInteractionManager::Instance() {
+    return g_instance;
+}
 
-void GateInteractionManager::Awake() { g_instance = this; }
+void GateInteractionManager::Awake() {
+    g_instance = this;
+}
 
 void GateInteractionManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;

@@ -23,7 +23,9 @@ FinaleState& S() {
 }
 
 // The movement lock's owner while a finale plays.
-const void* LockOwner() { return &S(); }
+const void* LockOwner() {
+    return &S();
+}
 
 }  // namespace
 
@@ -47,11 +49,17 @@ void IslandBattleFinaleSequence::EndNow() {
     State::LocalMovementLock::Release(LockOwner());
 }
 
-int IslandBattleFinaleSequence::EndNowCount() { return g_endNowCount; }
+int IslandBattleFinaleSequence::EndNowCount() {
+    return g_endNowCount;
+}
 
-bool IslandBattleFinaleSequence::IsPlaying() { return S().playing; }
+bool IslandBattleFinaleSequence::IsPlaying() {
+    return S().playing;
+}
 
-const std::optional<Network::Packets::IslandBattleFinale>& IslandBattleFinaleSequence::Current() { return S().current; }
+const std::optional<Network::Packets::IslandBattleFinale>& IslandBattleFinaleSequence::Current() {
+    return S().current;
+}
 
 void IslandBattleFinaleSequence::Step() {
     if (S().playing && engine::Time::UnscaledTimeAsDouble() >= S().endsAt) EndNow();

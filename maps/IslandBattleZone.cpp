@@ -46,7 +46,8 @@ bool IslandBattleZone::IsKnownMap(std::int32_t mapId) {
 void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs) {
     Deactivate();
     if (!IsKnownMap(mapId)) {
-        engine::Log::Warning(engine::Format("[IslandBattleZone] Nieznana mapa {0} — strefa startowa nieaktywna.", mapId));
+        engine::Log::Warning(
+            engine::Format("[IslandBattleZone] Nieznana mapa {0} — strefa startowa nieaktywna.", mapId));
         return;
     }
     ZoneState& s = S();
@@ -68,7 +69,8 @@ void IslandBattleZone::Deactivate() {
 
 void IslandBattleZone::ShowRespawnMarkers(std::int32_t mapId, std::uint8_t side) {
     if (!IsKnownMap(mapId)) {
-        engine::Log::Warning(engine::Format("[IslandBattleZone] Nieznana mapa {0} — znaczniki respawnu nieaktywne.", mapId));
+        engine::Log::Warning(
+            engine::Format("[IslandBattleZone] Nieznana mapa {0} — znaczniki respawnu nieaktywne.", mapId));
         return;
     }
     S().markersMap = mapId;
@@ -95,11 +97,23 @@ void IslandBattleZone::Step() {
     }
 }
 
-bool IslandBattleZone::IsActive() { return S().active; }
-std::int32_t IslandBattleZone::ZoneMapId() { return S().mapId; }
-std::uint8_t IslandBattleZone::ZoneSide() { return S().side; }
-double IslandBattleZone::DeadlineRealtime() { return S().deadline; }
-std::optional<std::int32_t> IslandBattleZone::MarkersMapId() { return S().markersMap; }
-std::uint8_t IslandBattleZone::MarkersSide() { return S().markersSide; }
+bool IslandBattleZone::IsActive() {
+    return S().active;
+}
+std::int32_t IslandBattleZone::ZoneMapId() {
+    return S().mapId;
+}
+std::uint8_t IslandBattleZone::ZoneSide() {
+    return S().side;
+}
+double IslandBattleZone::DeadlineRealtime() {
+    return S().deadline;
+}
+std::optional<std::int32_t> IslandBattleZone::MarkersMapId() {
+    return S().markersMap;
+}
+std::uint8_t IslandBattleZone::MarkersSide() {
+    return S().markersSide;
+}
 
 }  // namespace QELT::Maps

@@ -17,7 +17,9 @@ bool MapPvpHint::IsSafeNow(std::int32_t mapId) {
     return Havens().count(mapId) != 0 && PortFights().count(mapId) == 0;
 }
 
-void MapPvpHint::SetSafeHavens(std::set<std::int32_t> mapIds) { Havens() = std::move(mapIds); }
+void MapPvpHint::SetSafeHavens(std::set<std::int32_t> mapIds) {
+    Havens() = std::move(mapIds);
+}
 
 void MapPvpHint::SetPortFightingActive(std::int32_t mapId, bool active) {
     if (active) {

@@ -13,9 +13,13 @@ namespace {
 MapTileLoader* g_instance = nullptr;
 }
 
-MapTileLoader* MapTileLoader::Instance() { return g_instance; }
+MapTileLoader* MapTileLoader::Instance() {
+    return g_instance;
+}
 
-void MapTileLoader::Awake() { g_instance = this; }
+void MapTileLoader::Awake() {
+    g_instance = this;
+}
 
 void MapTileLoader::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
@@ -49,8 +53,8 @@ void MapTileLoader::LoadMapTile(std::int32_t mapId) {
     ++_loadCount;
     if (!HasConfiguration(mapId)) {
         _hasCurrent = false;
-        Log::Warning(Format("[MapTileLoader] No map configuration for cell ({0}, {1}) — no map loaded",
-                            _currentColumn, _currentRow));
+        Log::Warning(Format("[MapTileLoader] No map configuration for cell ({0}, {1}) — no map loaded", _currentColumn,
+                            _currentRow));
         return;
     }
     _hasCurrent = true;

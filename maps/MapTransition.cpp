@@ -11,9 +11,13 @@ namespace {
 MapTransition* g_instance = nullptr;
 }
 
-MapTransition* MapTransition::Instance() { return g_instance; }
+MapTransition* MapTransition::Instance() {
+    return g_instance;
+}
 
-void MapTransition::Awake() { g_instance = this; }
+void MapTransition::Awake() {
+    g_instance = this;
+}
 
 void MapTransition::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
@@ -38,7 +42,8 @@ void MapTransition::OnTransitionResponse(const Network::Packets::EdgeTransitionR
         _transitionOffered = false;
         return;
     }
-    if (response.DenyReason == Network::Packets::EdgeTransitionDenyReason::InCombat) SeedCombatTag(response.RetryAfterMs);
+    if (response.DenyReason == Network::Packets::EdgeTransitionDenyReason::InCombat)
+        SeedCombatTag(response.RetryAfterMs);
 }
 
 }  // namespace QELT::Maps

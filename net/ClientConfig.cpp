@@ -1,6 +1,5 @@
 #include "net/ClientConfig.h"
 
-
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 
@@ -79,6 +78,8 @@ const ClientConfig& ClientConfig::Current() {
     return *slot;
 }
 
-void ClientConfig::SetCurrent(ClientConfig config) { CurrentSlot() = std::move(config); }
+void ClientConfig::SetCurrent(ClientConfig config) {
+    CurrentSlot() = std::move(config);
+}
 
 }  // namespace QELT::Network

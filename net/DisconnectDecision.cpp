@@ -25,12 +25,18 @@ constexpr std::size_t MaxBuildTextBytes = 32;
 
 const char* RejectReasonName(std::uint8_t reason) {
     switch (static_cast<Crypto::ProtocolRejectReason>(reason)) {
-        case Crypto::ProtocolRejectReason::Unknown: return "Unknown";
-        case Crypto::ProtocolRejectReason::ClientTooOld: return "ClientTooOld";
-        case Crypto::ProtocolRejectReason::ServerTooOld: return "ServerTooOld";
-        case Crypto::ProtocolRejectReason::HandshakeFailed: return "HandshakeFailed";
-        case Crypto::ProtocolRejectReason::TooManyAttempts: return "TooManyAttempts";
-        case Crypto::ProtocolRejectReason::ClientBuildTooOld: return "ClientBuildTooOld";
+    case Crypto::ProtocolRejectReason::Unknown:
+        return "Unknown";
+    case Crypto::ProtocolRejectReason::ClientTooOld:
+        return "ClientTooOld";
+    case Crypto::ProtocolRejectReason::ServerTooOld:
+        return "ServerTooOld";
+    case Crypto::ProtocolRejectReason::HandshakeFailed:
+        return "HandshakeFailed";
+    case Crypto::ProtocolRejectReason::TooManyAttempts:
+        return "TooManyAttempts";
+    case Crypto::ProtocolRejectReason::ClientBuildTooOld:
+        return "ClientBuildTooOld";
     }
     return nullptr;
 }
@@ -53,11 +59,16 @@ bool IsKickByte(std::uint8_t b) {
 
 DisconnectKind KickKind(std::uint8_t b) {
     switch (static_cast<PacketType>(b)) {
-        case PacketType::AccountLoggedInElsewhere: return DisconnectKind::LoggedInElsewhere;
-        case PacketType::AccountBlocked: return DisconnectKind::AccountBlocked;
-        case PacketType::KickedByAdmin: return DisconnectKind::KickedByAdmin;
-        case PacketType::BannedFriendlyKills: return DisconnectKind::BannedFriendlyKills;
-        default: return DisconnectKind::Plain;
+    case PacketType::AccountLoggedInElsewhere:
+        return DisconnectKind::LoggedInElsewhere;
+    case PacketType::AccountBlocked:
+        return DisconnectKind::AccountBlocked;
+    case PacketType::KickedByAdmin:
+        return DisconnectKind::KickedByAdmin;
+    case PacketType::BannedFriendlyKills:
+        return DisconnectKind::BannedFriendlyKills;
+    default:
+        return DisconnectKind::Plain;
     }
 }
 
@@ -75,14 +86,16 @@ DisconnectDecision DecideDisconnect(std::span<const std::uint8_t> data, Crypto::
                 if (session && session->VerifyDisconnectPayload(data, verified) && verified == first) {
                     kind = KickKind(first);
                 } else {
-                    Log::Warning("[NetworkClient] Ładunek kicka bez ważnej pieczęci — traktuję jak zwykłe zerwanie łącza");
+                    Log::Warning(
+                        "[NetworkClient] Ładunek kicka bez ważnej pieczęci — traktuję jak zwykłe zerwanie łącza");
                 }
             } else if (first == static_cast<std::uint8_t>(PacketType::ProtocolRejected)) {
                 if (channelReady) {
                     // The server refuses before the handshake; once the channel
                     // exists, an unsealed rejection proves nothing.
-                    Log::Warning("[NetworkClient] Odrzucenie protokołu po ustaleniu kanału — traktuję jak zwykłe "
-                                 "zerwanie łącza");
+                    Log::Warning(
+                        "[NetworkClient] Odrzucenie protokołu po ustaleniu kanału — traktuję jak zwykłe "
+                        "zerwanie łącza");
                 } else {
                     transport::ByteReader reader(data);
                     reader.ReadU8();
@@ -94,24 +107,27 @@ DisconnectDecision DecideDisconnect(std::span<const std::uint8_t> data, Crypto::
                         if (IsShortPrintable(build)) requiredBuild = std::move(build);
                     }
                     const std::string& ownVersion = engine::Application::Version();
-                    Log::Error(Format("[NetworkClient] Serwer odrzucił połączenie: {0} ",
-                                      RejectReasonName(rejectReason) ? std::string(RejectReasonName(rejectReason))
-                                                                     : std::to_string(rejectReason)) +
-                               Format("(protokół: nasz {0}, serwer wymaga min. {1}; ", ownProtocolVersion, minimumVersion) +
-                               "build: nasz " + ownVersion + ", serwer wymaga " +
-                               (requiredBuild ? *requiredBuild : std::string("(nie podano)")) + ")");
+                    Log::Error(
+                        Format("[NetworkClient] Serwer odrzucił połączenie: {0} ",
+                               RejectReasonName(rejectReason) ? std::string(RejectReasonName(rejectReason))
+                                                              : std::to_string(rejectReason)) +
+                        Format("(protokół: nasz {0}, serwer wymaga min. {1}; ", ownProtocolVersion, minimumVersion) +
+                        "build: nasz " + ownVersion + ", serwer wymaga " +
+                        (requiredBuild ? *requiredBuild : std::string("(nie podano)")) + ")");
                     const auto why = static_cast<Crypto::ProtocolRejectReason>(rejectReason);
                     if (why == Crypto::ProtocolRejectReason::ServerTooOld) {
                         decision.errorMessage = SessionHooks::Text("protocol_server_outdated");
                     } else if (why == Crypto::ProtocolRejectReason::ClientBuildTooOld && requiredBuild) {
-                        decision.errorMessage = SessionHooks::Text("protocol_client_build_outdated", *requiredBuild, ownVersion);
+                        decision.errorMessage =
+                            SessionHooks::Text("protocol_client_build_outdated", *requiredBuild, ownVersion);
                     } else {
                         decision.errorMessage = SessionHooks::Text("protocol_client_outdated");
                     }
                 }
             }
         } catch (const std::exception& e) {
-            Log::Warning(std::string("[NetworkClient] Nieczytelny powód rozłączenia (traktuję jako nie-kick): ") + e.what());
+            Log::Warning(std::string("[NetworkClient] Nieczytelny powód rozłączenia (traktuję jako nie-kick): ") +
+                         e.what());
             kind = DisconnectKind::Plain;
             decision.errorMessage.reset();
         }

@@ -9,8 +9,9 @@ bool DispatchTable::Register(PacketType type, Callback callback) {
     const auto index = static_cast<std::size_t>(type);
     if (index >= Size || _slots[index]) {
         // Each type maps to exactly one handler: a second registration is a programming fault.
-        engine::Log::Error(engine::Format("[NetworkClient] Handler for packet type {0} registered twice - keeping the first",
-                                          PacketTypeLabel(static_cast<std::uint16_t>(type))));
+        engine::Log::Error(
+            engine::Format("[NetworkClient] Handler for packet type {0} registered twice - keeping the first",
+                           PacketTypeLabel(static_cast<std::uint16_t>(type))));
         return false;
     }
     _slots[index] = std::move(callback);

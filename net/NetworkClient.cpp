@@ -52,7 +52,9 @@ SessionProfileRecorder& RecorderSlot() {
     return recorder;
 }
 
-double Now() { return engine::Time::UnscaledTimeAsDouble(); }
+double Now() {
+    return engine::Time::UnscaledTimeAsDouble();
+}
 
 // ClientHello travels with the handshake library's own field layout.
 struct ClientHelloRecord {
@@ -70,9 +72,10 @@ Crypto::PinnedServerKeys ConfiguredServerKeys() {
     for (std::size_t id = 0; id < overrides.size(); ++id) {
         if (!overrides[id]) continue;
         if (!keys.Override(static_cast<std::uint8_t>(id), *overrides[id])) {
-            Log::Warning(Format("[NetworkClient] Pinned server key {0} in the configuration is not 64 hex digits - "
-                                "keeping the built-in key",
-                                id));
+            Log::Warning(
+                Format("[NetworkClient] Pinned server key {0} in the configuration is not 64 hex digits - "
+                       "keeping the built-in key",
+                       id));
         }
     }
     return keys;
@@ -123,29 +126,49 @@ NetworkClient::~NetworkClient() {
     if (_listener) _listener->Detach();
 }
 
-NetworkClient* NetworkClient::Instance() { return InstanceRef().Get(); }
+NetworkClient* NetworkClient::Instance() {
+    return InstanceRef().Get();
+}
 
-ILocalAuthority* NetworkClient::LocalAuthority() { return AuthoritySlot(); }
+ILocalAuthority* NetworkClient::LocalAuthority() {
+    return AuthoritySlot();
+}
 
-void NetworkClient::SetLocalAuthority(ILocalAuthority* authority) { AuthoritySlot() = authority; }
+void NetworkClient::SetLocalAuthority(ILocalAuthority* authority) {
+    AuthoritySlot() = authority;
+}
 
 void NetworkClient::SetTransportFactory(TransportFactory factory) {
     FactorySlot() = factory ? std::move(factory) : DefaultFactory();
 }
 
-void NetworkClient::ResetTransportFactory() { FactorySlot() = DefaultFactory(); }
+void NetworkClient::ResetTransportFactory() {
+    FactorySlot() = DefaultFactory();
+}
 
-World::NetworkEntityManager* NetworkClient::EntityManager() const { return _handlerContext->EntityManager.Get(); }
-World::AoeZoneManager* NetworkClient::AoeZoneManager() const { return _handlerContext->AoeZoneManager.Get(); }
-World::HitEventHandler* NetworkClient::HitEventHandler() const { return _handlerContext->HitEventHandler.Get(); }
+World::NetworkEntityManager* NetworkClient::EntityManager() const {
+    return _handlerContext->EntityManager.Get();
+}
+World::AoeZoneManager* NetworkClient::AoeZoneManager() const {
+    return _handlerContext->AoeZoneManager.Get();
+}
+World::HitEventHandler* NetworkClient::HitEventHandler() const {
+    return _handlerContext->HitEventHandler.Get();
+}
 Hud::DeathScreenController* NetworkClient::DeathScreenController() const {
     return _handlerContext->DeathScreenController.Get();
 }
 
-std::int32_t NetworkClient::CurrentPing() const { return NetworkTime::SmoothedRttMs(); }
-std::int32_t NetworkClient::CurrentPacketLoss() const { return PacketLossMeter::LossPercent(); }
+std::int32_t NetworkClient::CurrentPing() const {
+    return NetworkTime::SmoothedRttMs();
+}
+std::int32_t NetworkClient::CurrentPacketLoss() const {
+    return PacketLossMeter::LossPercent();
+}
 
-bool NetworkClient::IsChannelReady() const { return _secureChannel && _secureChannel->Session(); }
+bool NetworkClient::IsChannelReady() const {
+    return _secureChannel && _secureChannel->Session();
+}
 
 // --- life cycle --------------------------------------------------------------------------
 
@@ -181,7 +204,9 @@ void NetworkClient::OnDestroy() {
     _isInstance = false;
 }
 
-void NetworkClient::OnApplicationQuit() { Disconnect(); }
+void NetworkClient::OnApplicationQuit() {
+    Disconnect();
+}
 
 void NetworkClient::Update() {
     if (_client) {
@@ -189,9 +214,14 @@ void NetworkClient::Update() {
         // The poll may have stopped or replaced the manager (a handler's Disconnect).
         if (_client) {
             switch (_lan.Check(Now())) {
-                case LanDiscovery::Due::Expired: FailLanDiscovery(); break;
-                case LanDiscovery::Due::Resend: SendLanQuery(); break;
-                case LanDiscovery::Due::Nothing: break;
+            case LanDiscovery::Due::Expired:
+                FailLanDiscovery();
+                break;
+            case LanDiscovery::Due::Resend:
+                SendLanQuery();
+                break;
+            case LanDiscovery::Due::Nothing:
+                break;
             }
         }
     }
@@ -261,14 +291,17 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
         const auto& used = _client ? _client->Settings() : settings;
         _lan.Begin(connectData.Bytes(), Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0);
         SendLanQuery();
-        Log::Info(Format("[NetworkClient] Szukam serwera LOCAL (ten komputer i sieć lokalna, port {0})...", serverPort));
+        Log::Info(
+            Format("[NetworkClient] Szukam serwera LOCAL (ten komputer i sieć lokalna, port {0})...", serverPort));
     } else {
         if (_client) _client->Connect(serverAddress, port16, connectData.Data());
         Log::Info(Format("[NetworkClient] Connecting to {0}:{1}...", serverAddress, serverPort));
     }
 }
 
-void NetworkClient::SendLanQuery() { _lan.SendQuery(_client.get(), static_cast<std::uint16_t>(serverPort), Now()); }
+void NetworkClient::SendLanQuery() {
+    _lan.SendQuery(_client.get(), static_cast<std::uint16_t>(serverPort), Now());
+}
 
 void NetworkClient::OnLanDiscoveryReply(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {
     if (!_client) return;
@@ -280,9 +313,10 @@ void NetworkClient::OnLanDiscoveryReply(const transport::Endpoint& from, std::sp
 
 void NetworkClient::FailLanDiscovery() {
     _lan.End();
-    Log::Warning(Format("[NetworkClient] Serwer LOCAL nie odpowiedział (ten komputer i sieć lokalna, port {0}) — "
-                        "traktuję jak nieudane połączenie.",
-                        serverPort));
+    Log::Warning(
+        Format("[NetworkClient] Serwer LOCAL nie odpowiedział (ten komputer i sieć lokalna, port {0}) — "
+               "traktuję jak nieudane połączenie.",
+               serverPort));
     OnDisconnected(transport::DisconnectReason::ConnectionFailed, {});
 }
 

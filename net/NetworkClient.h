@@ -69,9 +69,9 @@ using TransportFactory = std::function<std::unique_ptr<engine::transport::IClien
 
 // Replaces, for tests, the update of the remembered account that the session
 // reset makes when a coordinator exists and the cached player has a name.
-using SessionProfileRecorder = std::function<void(const std::string& email, const std::string& server,
-                                                  const std::string& playerName, std::int32_t level,
-                                                  std::int32_t designId)>;
+using SessionProfileRecorder =
+    std::function<void(const std::string& email, const std::string& server, const std::string& playerName,
+                       std::int32_t level, std::int32_t designId)>;
 
 class NetworkClient : public engine::Component {
 public:

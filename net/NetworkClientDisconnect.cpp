@@ -79,42 +79,42 @@ void NetworkClient::OnDisconnected(transport::DisconnectReason reason, std::span
     };
     const std::string& support = ClientConfig::Current().supportContact;
     switch (kind) {
-        case DisconnectKind::LoggedInElsewhere:
-            Log::Info("[NetworkClient] Kicked: account logged in elsewhere — loading LoginScene");
-            _wasKickedElsewhere = true;
-            engine::SceneManager::LoadScene(LoginSceneName);
-            break;
-        case DisconnectKind::AccountBlocked:
-            Log::Info("[NetworkClient] Kicked: account blocked by admin — loading LoginScene");
+    case DisconnectKind::LoggedInElsewhere:
+        Log::Info("[NetworkClient] Kicked: account logged in elsewhere — loading LoginScene");
+        _wasKickedElsewhere = true;
+        engine::SceneManager::LoadScene(LoginSceneName);
+        break;
+    case DisconnectKind::AccountBlocked:
+        Log::Info("[NetworkClient] Kicked: account blocked by admin — loading LoginScene");
+        hideOverlay();
+        _pendingErrorMessage = SessionHooks::Text("login_account_blocked", support);
+        engine::SceneManager::LoadScene(LoginSceneName);
+        break;
+    case DisconnectKind::BannedFriendlyKills:
+        Log::Info("[NetworkClient] Kicked: account banned for sinking own-faction players — loading LoginScene");
+        hideOverlay();
+        _pendingErrorMessage = SessionHooks::Text("login_banned_friendly_kills", support);
+        engine::SceneManager::LoadScene(LoginSceneName);
+        break;
+    case DisconnectKind::KickedByAdmin:
+        Log::Info("[NetworkClient] Kicked by admin — loading LoginScene");
+        hideOverlay();
+        _pendingErrorMessage = SessionHooks::Text("disconnect_kicked_by_admin");
+        engine::SceneManager::LoadScene(LoginSceneName);
+        break;
+    case DisconnectKind::Plain:
+        if (hooks.IsLoadingOverlayVisible && hooks.IsLoadingOverlayVisible()) {
+            Log::Info("[NetworkClient] Disconnected during loading — navigating back to LoginScene");
             hideOverlay();
-            _pendingErrorMessage = SessionHooks::Text("login_account_blocked", support);
+            _pendingErrorMessage = SessionHooks::Text("disconnect_during_login");
             engine::SceneManager::LoadScene(LoginSceneName);
-            break;
-        case DisconnectKind::BannedFriendlyKills:
-            Log::Info("[NetworkClient] Kicked: account banned for sinking own-faction players — loading LoginScene");
-            hideOverlay();
-            _pendingErrorMessage = SessionHooks::Text("login_banned_friendly_kills", support);
+        } else if (!intentional && engine::SceneManager::ActiveSceneName() != LoginSceneName) {
+            Log::Info("[NetworkClient] Unexpected disconnect during gameplay (scene=" +
+                      engine::SceneManager::ActiveSceneName() + ") — navigating back to LoginScene");
+            _wasDisconnectedUnexpectedly = true;
             engine::SceneManager::LoadScene(LoginSceneName);
-            break;
-        case DisconnectKind::KickedByAdmin:
-            Log::Info("[NetworkClient] Kicked by admin — loading LoginScene");
-            hideOverlay();
-            _pendingErrorMessage = SessionHooks::Text("disconnect_kicked_by_admin");
-            engine::SceneManager::LoadScene(LoginSceneName);
-            break;
-        case DisconnectKind::Plain:
-            if (hooks.IsLoadingOverlayVisible && hooks.IsLoadingOverlayVisible()) {
-                Log::Info("[NetworkClient] Disconnected during loading — navigating back to LoginScene");
-                hideOverlay();
-                _pendingErrorMessage = SessionHooks::Text("disconnect_during_login");
-                engine::SceneManager::LoadScene(LoginSceneName);
-            } else if (!intentional && engine::SceneManager::ActiveSceneName() != LoginSceneName) {
-                Log::Info("[NetworkClient] Unexpected disconnect during gameplay (scene=" +
-                          engine::SceneManager::ActiveSceneName() + ") — navigating back to LoginScene");
-                _wasDisconnectedUnexpectedly = true;
-                engine::SceneManager::LoadScene(LoginSceneName);
-            }
-            break;
+        }
+        break;
     }
 
     OnTransportDisconnected.Raise();

@@ -35,18 +35,22 @@ void NetworkClient::InitializePacketHandlers() {
     _dispatch.Register(PacketType::LoginResponse, [this](transport::ByteReader& r) { HandleLoginResponse(r); });
     _dispatch.Register(PacketType::LoginQueueStatus, [this](transport::ByteReader& r) { HandleLoginQueueStatus(r); });
     _dispatch.Register(PacketType::RegisterAccountResponse,
-                    [this](transport::ByteReader& r) { HandleRegisterAccountResponse(r); });
+                       [this](transport::ByteReader& r) { HandleRegisterAccountResponse(r); });
     _dispatch.Register(PacketType::PasswordResetCodeResponse,
-                    [this](transport::ByteReader& r) { HandlePasswordResetCodeResponse(r); });
+                       [this](transport::ByteReader& r) { HandlePasswordResetCodeResponse(r); });
     _dispatch.Register(PacketType::PasswordResetConfirmResponse,
-                    [this](transport::ByteReader& r) { HandlePasswordResetConfirmResponse(r); });
+                       [this](transport::ByteReader& r) { HandlePasswordResetConfirmResponse(r); });
     _dispatch.Register(PacketType::LogoutCancelled, [this](transport::ByteReader& r) { HandleLogoutCancelled(r); });
     _dispatch.Register(PacketType::LogoutComplete, [this](transport::ByteReader& r) { HandleLogoutComplete(r); });
 }
 
-bool NetworkClient::HasHandler(PacketType type) const { return _dispatch.Has(type); }
+bool NetworkClient::HasHandler(PacketType type) const {
+    return _dispatch.Has(type);
+}
 
-std::size_t NetworkClient::HandlerCount() const { return _dispatch.Count(); }
+std::size_t NetworkClient::HandlerCount() const {
+    return _dispatch.Count();
+}
 
 void NetworkClient::OnPacketReceived(std::span<const std::uint8_t> datagram) {
     std::uint16_t type = 0;
@@ -69,7 +73,8 @@ void NetworkClient::OnPacketReceived(std::span<const std::uint8_t> datagram) {
         } else {
             type = reader.ReadU8();
             if (type != static_cast<std::uint16_t>(PacketType::ServerHello)) {
-                Log::Warning(Format("[NetworkClient] Pakiet {0} przed ustaleniem kanału — odrzucony", PacketTypeLabel(type)));
+                Log::Warning(
+                    Format("[NetworkClient] Pakiet {0} przed ustaleniem kanału — odrzucony", PacketTypeLabel(type)));
                 return;
             }
         }

@@ -12,9 +12,13 @@ namespace QELT::Network {
 
 namespace transport = engine::transport;
 
-bool NetworkClient::HasServerPeer() const { return _client && _client->ServerPeer() != nullptr; }
+bool NetworkClient::HasServerPeer() const {
+    return _client && _client->ServerPeer() != nullptr;
+}
 
-bool NetworkClient::CanSend() const { return _isConnected && HasServerPeer() && _sessionToken != 0; }
+bool NetworkClient::CanSend() const {
+    return _isConnected && HasServerPeer() && _sessionToken != 0;
+}
 
 void NetworkClient::BeginFrame(PacketType type) {
     _sendWriter.Reset();

@@ -28,8 +28,16 @@ std::string NetworkClient::CurrentLanguage() {
 
 bool NetworkClient::IsExpectedLoginFailure(std::uint8_t errorCode) {
     switch (errorCode) {
-        case 1: case 2: case 3: case 5: case 6: case 7: case 8: return true;
-        default: return false;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -105,7 +113,8 @@ void NetworkClient::SendPasswordResetConfirm(const std::string& email, const std
     request.Email = email;
     request.Code = code;
     request.NewPassword = newPassword;
-    const bool sent = SendSecretRecord(PacketType::PasswordResetConfirmRequest, request, request.Code, request.NewPassword);
+    const bool sent =
+        SendSecretRecord(PacketType::PasswordResetConfirmRequest, request, request.Code, request.NewPassword);
     if (sent) Log::Info("[NetworkClient] Sent PasswordResetConfirmRequest");
 }
 
@@ -189,8 +198,8 @@ void NetworkClient::HandleRegisterAccountResponse(transport::ByteReader& reader)
     Packets::RegisterAccountResponse response;
     response.Deserialize(reader);
     _signals.RegisterResponse = response;
-    Log::Info(Format("[NetworkClient] RegisterAccountResponse: success={0} code={1}", response.Success,
-                     response.ErrorCode));
+    Log::Info(
+        Format("[NetworkClient] RegisterAccountResponse: success={0} code={1}", response.Success, response.ErrorCode));
 }
 
 void NetworkClient::HandlePasswordResetCodeResponse(transport::ByteReader& reader) {

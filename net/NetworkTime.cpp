@@ -30,15 +30,23 @@ State& S() {
     return state;
 }
 
-std::int64_t AbsDiff(std::int64_t a, std::int64_t b) { return a > b ? a - b : b - a; }
+std::int64_t AbsDiff(std::int64_t a, std::int64_t b) {
+    return a > b ? a - b : b - a;
+}
 
 }  // namespace
 
-std::int64_t NetworkTime::NowMs() { return engine::Time::UtcNowMs(); }
+std::int64_t NetworkTime::NowMs() {
+    return engine::Time::UtcNowMs();
+}
 
-std::uint32_t NetworkTime::NowMsUInt() { return static_cast<std::uint32_t>(NowMs()); }
+std::uint32_t NetworkTime::NowMsUInt() {
+    return static_cast<std::uint32_t>(NowMs());
+}
 
-std::int64_t NetworkTime::ServerNowMs() { return NowMs() + S().appliedOffset; }
+std::int64_t NetworkTime::ServerNowMs() {
+    return NowMs() + S().appliedOffset;
+}
 
 std::uint64_t NetworkTime::ServerNowMsUnsigned() {
     const std::int64_t t = ServerNowMs();
@@ -132,12 +140,24 @@ void NetworkTime::Reset() {
     s.lastStamp = 0;
 }
 
-bool NetworkTime::IsSynced() { return S().synced; }
-std::int64_t NetworkTime::OffsetMs() { return S().appliedOffset; }
-std::int64_t NetworkTime::TargetOffsetMs() { return S().targetOffset; }
-std::int32_t NetworkTime::BestRttMs() { return S().bestRtt; }
-std::int32_t NetworkTime::JitterMs() { return S().jitter; }
-int NetworkTime::SampleCount() { return static_cast<int>(S().samples.size()); }
+bool NetworkTime::IsSynced() {
+    return S().synced;
+}
+std::int64_t NetworkTime::OffsetMs() {
+    return S().appliedOffset;
+}
+std::int64_t NetworkTime::TargetOffsetMs() {
+    return S().targetOffset;
+}
+std::int32_t NetworkTime::BestRttMs() {
+    return S().bestRtt;
+}
+std::int32_t NetworkTime::JitterMs() {
+    return S().jitter;
+}
+int NetworkTime::SampleCount() {
+    return static_cast<int>(S().samples.size());
+}
 
 std::int32_t NetworkTime::SmoothedRttMs() {
     const State& s = S();

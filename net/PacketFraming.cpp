@@ -24,14 +24,17 @@ bool PacketFraming::ReadType(std::span<const std::uint8_t> plaintext, std::uint1
     return true;
 }
 
-void PacketFraming::ValidatePlainTypes() { ValidatePlainTypes(PlainTypes); }
+void PacketFraming::ValidatePlainTypes() {
+    ValidatePlainTypes(PlainTypes);
+}
 
 void PacketFraming::ValidatePlainTypes(std::span<const PacketType> types) {
     for (PacketType type : types) {
         const auto number = static_cast<std::uint16_t>(type);
         if (number > 254) {
-            throw std::logic_error(engine::Format("[PacketFraming] Typ jawny {0} = {1} nie mieści się w ramce 1-bajtowej",
-                                                  PacketTypeLabel(number), number));
+            throw std::logic_error(
+                engine::Format("[PacketFraming] Typ jawny {0} = {1} nie mieści się w ramce 1-bajtowej",
+                               PacketTypeLabel(number), number));
         }
     }
 }

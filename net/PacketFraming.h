@@ -20,8 +20,9 @@ public:
     // hellos as packets, the protocol rejection and the kick records as
     // disconnect data.
     static constexpr std::array<PacketType, 7> PlainTypes = {
-        PacketType::ClientHello,          PacketType::ServerHello, PacketType::ProtocolRejected,
-        PacketType::AccountLoggedInElsewhere, PacketType::AccountBlocked, PacketType::KickedByAdmin,
+        PacketType::ClientHello,         PacketType::ServerHello,
+        PacketType::ProtocolRejected,    PacketType::AccountLoggedInElsewhere,
+        PacketType::AccountBlocked,      PacketType::KickedByAdmin,
         PacketType::BannedFriendlyKills,
     };
     // Numbers taken out of use (no PacketType value has them).

@@ -22,7 +22,9 @@ State& S() {
 
 }  // namespace
 
-std::int32_t PacketLossMeter::LossPercent() { return S().lossPercent; }
+std::int32_t PacketLossMeter::LossPercent() {
+    return S().lossPercent;
+}
 
 void PacketLossMeter::Tick(double now, std::int64_t pingsResolved, std::int64_t pingsLost) {
     State& s = S();

@@ -9,8 +9,8 @@ namespace QELT::Network {
 void RunInBackgroundHelper::Awake() {
     engine::Application::SetRunInBackground(true);
     engine::Application::SetTargetFrameRate(targetFrameRate);
-    engine::Log::Info(engine::Format("[RunInBackgroundHelper] Initialized - runInBackground=TRUE, targetFPS={0}",
-                                     targetFrameRate));
+    engine::Log::Info(
+        engine::Format("[RunInBackgroundHelper] Initialized - runInBackground=TRUE, targetFPS={0}", targetFrameRate));
 }
 
 void RunInBackgroundHelper::Update() {

@@ -15,9 +15,13 @@ SessionHooks& CurrentSlot() {
 
 }  // namespace
 
-SessionHooks& SessionHooks::Current() { return CurrentSlot(); }
+SessionHooks& SessionHooks::Current() {
+    return CurrentSlot();
+}
 
-void SessionHooks::Restore() { CurrentSlot() = InstalledSlot(); }
+void SessionHooks::Restore() {
+    CurrentSlot() = InstalledSlot();
+}
 
 void SessionHooks::Install(SessionHooks hooks) {
     InstalledSlot() = hooks;

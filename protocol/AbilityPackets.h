@@ -25,7 +25,9 @@ inline constexpr EnumNames<InvisibilityEndReason, 4> InvisibilityEndReasonNames{
     {InvisibilityEndReason::Toggled, "Toggled"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(InvisibilityEndReason value) { return InvisibilityEndReasonNames.Find(value); }
+inline const char* EnumName(InvisibilityEndReason value) {
+    return InvisibilityEndReasonNames.Find(value);
+}
 
 // The book stance of the own ship.
 enum class BookStance : std::uint8_t {
@@ -39,7 +41,9 @@ inline constexpr EnumNames<BookStance, 3> BookStanceNames{{{
     {BookStance::Range, "Range"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(BookStance value) { return BookStanceNames.Find(value); }
+inline const char* EnumName(BookStance value) {
+    return BookStanceNames.Find(value);
+}
 
 // A status effect on the own ship, as the wire numbers it.
 enum class SelfStatusKind : std::uint8_t {
@@ -65,7 +69,9 @@ inline constexpr EnumNames<SelfStatusKind, 9> SelfStatusKindNames{{{
     {SelfStatusKind::HullDamaged, "HullDamaged"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(SelfStatusKind value) { return SelfStatusKindNames.Find(value); }
+inline const char* EnumName(SelfStatusKind value) {
+    return SelfStatusKindNames.Find(value);
+}
 
 // A visible effect on a ship (RepairBurst is a one-shot burst).
 enum class ShipEffectKind : std::uint8_t {
@@ -81,7 +87,9 @@ inline constexpr EnumNames<ShipEffectKind, 4> ShipEffectKindNames{{{
     {ShipEffectKind::RepairBurst, "RepairBurst"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(ShipEffectKind value) { return ShipEffectKindNames.Find(value); }
+inline const char* EnumName(ShipEffectKind value) {
+    return ShipEffectKindNames.Find(value);
+}
 
 // The state of the own bandera PvP skill.
 enum class BanderaPvpSkillStatus : std::uint8_t {
@@ -99,7 +107,9 @@ inline constexpr EnumNames<BanderaPvpSkillStatus, 5> BanderaPvpSkillStatusNames{
     {BanderaPvpSkillStatus::Expired, "Expired"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(BanderaPvpSkillStatus value) { return BanderaPvpSkillStatusNames.Find(value); }
+inline const char* EnumName(BanderaPvpSkillStatus value) {
+    return BanderaPvpSkillStatusNames.Find(value);
+}
 
 // The answer to a bandera PvP skill use.
 enum class BanderaPvpActivateReason : std::uint8_t {
@@ -119,7 +129,9 @@ inline constexpr EnumNames<BanderaPvpActivateReason, 6> BanderaPvpActivateReason
     {BanderaPvpActivateReason::WindowOpen, "WindowOpen"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(BanderaPvpActivateReason value) { return BanderaPvpActivateReasonNames.Find(value); }
+inline const char* EnumName(BanderaPvpActivateReason value) {
+    return BanderaPvpActivateReasonNames.Find(value);
+}
 
 // 35, to server: switch the own invisibility.
 struct InvisibilityCommand {
@@ -128,8 +140,7 @@ struct InvisibilityCommand {
     std::uint8_t Action = 0;  // Cancel or Activate
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Action);
     }
     QELT_RECORD_IO
@@ -144,8 +155,7 @@ struct InvisibilityState {
     InvisibilityEndReason Reason{};  // why it ended, when not active
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Active);
         io.I32(RemainingMs);
         io.I32(CooldownRemainingMs);
@@ -161,8 +171,7 @@ struct BookStanceCommand {
     BookStance Book{};
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Enum(Book);
     }
@@ -175,8 +184,7 @@ struct BookStanceChangedEvent {
     BookStance ActiveBook{};
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(ActiveBook);
     }
     QELT_RECORD_IO
@@ -187,11 +195,10 @@ struct BookStanceChangedEvent {
 struct SelfStatusUpdate {
     SelfStatusKind Kind{};
     std::int32_t RemainingMs = 0;  // 0 ends the status; negative: no end
-    float Magnitude = 0.0f;  // in the status's own unit
+    float Magnitude = 0.0f;        // in the status's own unit
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Kind);
         io.I32(RemainingMs);
         io.F32(Magnitude);
@@ -202,11 +209,8 @@ struct SelfStatusUpdate {
 
 // 224, to server: use the self-heal ability.
 struct SelfHealCommand {
-
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const SelfHealCommand&) const = default;
 };
@@ -217,8 +221,7 @@ struct SelfHealState {
     std::int32_t Healed = 0;  // not read by the client's logic
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(CooldownRemainingMs);
         io.I32(Healed);
     }
@@ -231,11 +234,10 @@ struct ShipEffectState {
     std::int32_t PlayerId = 0;
     ShipEffectKind Kind{};
     std::int32_t RemainingMs = 0;  // 0 ends the effect
-    std::int16_t Strength = 0;  // Counter: percent; RepairBurst: power level
+    std::int16_t Strength = 0;     // Counter: percent; RepairBurst: power level
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Enum(Kind);
         io.I32(RemainingMs);
@@ -249,12 +251,11 @@ struct ShipEffectState {
 struct BanderaPvpSkillState {
     BanderaPvpSkillStatus Status{};
     std::int64_t ExpiresAtMs = 0;  // an available skill can be used until then
-    std::int64_t EndsAtMs = 0;  // an active skill ends then
-    std::int32_t DurationMs = 0;  // the skill's active duration
+    std::int64_t EndsAtMs = 0;     // an active skill ends then
+    std::int32_t DurationMs = 0;   // the skill's active duration
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Status);
         io.I64(ExpiresAtMs);
         io.I64(EndsAtMs);
@@ -266,11 +267,8 @@ struct BanderaPvpSkillState {
 
 // 242, to server: use the bandera PvP skill.
 struct BanderaPvpActivateRequest {
-
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const BanderaPvpActivateRequest&) const = default;
 };
@@ -280,8 +278,7 @@ struct BanderaPvpActivateResponse {
     BanderaPvpActivateReason Reason{};
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Reason);
     }
     QELT_RECORD_IO
@@ -296,8 +293,7 @@ struct PortPvpState {
     std::string ActivatorName{};  // the player who opened it
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.List(CountWidth::I32, MapIds);
         io.I64(EndsAtMs);
         io.I32(ActivatorId);

@@ -22,8 +22,7 @@ struct HitEvent {
     std::int32_t RequiredAttackers = 0;  // the gate display is used only above 1
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(AttackerId);
         io.I32(TargetId);
         io.I32(Damage);
@@ -45,8 +44,7 @@ struct AttackCommand {
     std::int32_t TargetId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(AttackerId);
         io.I32(TargetId);
     }
@@ -59,8 +57,7 @@ struct AttackRejected {
     std::int32_t AttackerId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(AttackerId);
     }
     QELT_RECORD_IO
@@ -71,12 +68,11 @@ struct AttackRejected {
 struct KillEvent {
     std::int32_t KillerId = 0;
     std::int32_t VictimId = 0;
-    bool IsPvP = false;  // not read by the client's logic
+    bool IsPvP = false;           // not read by the client's logic
     std::uint32_t Timestamp = 0;  // not read by the client's logic
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(KillerId);
         io.I32(VictimId);
         io.Bool(IsPvP);
@@ -88,11 +84,8 @@ struct KillEvent {
 
 // 33, to server: respawn the sunk own ship in the safe port.
 struct RespawnRequest {
-
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const RespawnRequest&) const = default;
 };
@@ -108,8 +101,7 @@ struct RespawnEvent {
     std::uint32_t Timestamp = 0;  // not read by the client's logic
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.F32(PosX);
         io.F32(PosZ);
@@ -125,11 +117,10 @@ struct RespawnEvent {
 // 40, to server: start the own speed boost.
 struct SpeedBoostCommand {
     std::int32_t PlayerId = 0;  // own id
-    float Duration = 0.0f;  // seconds, as the own boost system holds it
+    float Duration = 0.0f;      // seconds, as the own boost system holds it
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.F32(Duration);
     }
@@ -144,8 +135,7 @@ struct SpeedModifierUpdate {
     float Duration = 0.0f;  // seconds; 0 when no boost starts
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.F32(BoostMultiplier);
         io.F32(Duration);
@@ -159,8 +149,7 @@ struct RegenToggleCommand {
     bool Enabled = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Enabled);
     }
     QELT_RECORD_IO
@@ -172,8 +161,7 @@ struct RegenStateUpdate {
     bool Enabled = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Enabled);
     }
     QELT_RECORD_IO
@@ -187,8 +175,7 @@ struct HpRegenEvent {
     std::int32_t MaxHP = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(TargetId);
         io.I32(CurrentHP);
         io.I32(MaxHP);
@@ -199,11 +186,8 @@ struct HpRegenEvent {
 
 // 44, to server: one regeneration tick.
 struct HealRequestCommand {
-
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const HealRequestCommand&) const = default;
 };
@@ -213,8 +197,7 @@ struct SlowFieldCommand {
     std::int32_t PlayerId = 0;  // own id
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
     }
     QELT_RECORD_IO
@@ -232,11 +215,10 @@ struct AoeZoneCreated {
     float SlowMultiplier = 0.0f;
     std::int32_t DurationMs = 0;  // the zone's whole lifetime
     std::int32_t HealPerSec = 0;  // 0 for none
-    bool AllyHeal = false;  // also heals the caster's allies
+    bool AllyHeal = false;        // also heals the caster's allies
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EffectId);
         io.I32(OwnerPlayerId);
         io.F32(PosX);
@@ -257,8 +239,7 @@ struct AoeZoneExpired {
     std::int32_t EffectId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EffectId);
     }
     QELT_RECORD_IO

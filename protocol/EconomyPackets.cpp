@@ -23,8 +23,7 @@ constexpr std::array<BuyItemDef, 8> Rows{{
 constexpr std::size_t OrderedCount = 7;
 
 // Item id -> row, built from Displayable on first use; nullptr for ids without a row.
-const BuyItemDef* Find(BuyItemId id)
-{
+const BuyItemDef* Find(BuyItemId id) {
     static const std::array<const BuyItemDef*, 256> index = [] {
         std::array<const BuyItemDef*, 256> table{};
         for (const BuyItemDef& row : Rows) table[static_cast<std::uint8_t>(row.Id)] = &row;
@@ -35,20 +34,22 @@ const BuyItemDef* Find(BuyItemId id)
 
 }  // namespace
 
-std::span<const BuyItemDef> BuyItemCatalog::Ordered() { return std::span<const BuyItemDef>(Rows).first(OrderedCount); }
+std::span<const BuyItemDef> BuyItemCatalog::Ordered() {
+    return std::span<const BuyItemDef>(Rows).first(OrderedCount);
+}
 
-std::span<const BuyItemDef> BuyItemCatalog::Displayable() { return Rows; }
+std::span<const BuyItemDef> BuyItemCatalog::Displayable() {
+    return Rows;
+}
 
-bool BuyItemCatalog::TryGet(BuyItemId id, BuyItemDef& item)
-{
+bool BuyItemCatalog::TryGet(BuyItemId id, BuyItemDef& item) {
     const BuyItemDef* row = Find(id);
     if (!row) return false;
     item = *row;
     return true;
 }
 
-bool BuyItemCatalog::IsTutorialFree(BuyItemId id)
-{
+bool BuyItemCatalog::IsTutorialFree(BuyItemId id) {
     const auto ordered = Ordered();
     return std::any_of(ordered.begin(), ordered.end(), [id](const BuyItemDef& row) { return row.Id == id; });
 }

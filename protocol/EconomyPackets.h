@@ -33,7 +33,9 @@ inline constexpr EnumNames<BuyItemId, 8> BuyItemIdNames{{{
     {BuyItemId::SelfHeal, "SelfHeal"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(BuyItemId value) { return BuyItemIdNames.Find(value); }
+inline const char* EnumName(BuyItemId value) {
+    return BuyItemIdNames.Find(value);
+}
 
 // 121, server to client: the whole wallet. Silver i64, Gold i64, Shards i64.
 struct WalletUpdate {
@@ -42,8 +44,7 @@ struct WalletUpdate {
     std::int64_t Shards = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(Silver);
         io.I64(Gold);
         io.I64(Shards);
@@ -62,8 +63,7 @@ struct EntitlementSnapshot {
     // Serialize: arrays of different lengths, or more than 255 pairs, throw
     // std::length_error (nothing is written then).
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Pairs(CountWidth::U8, ItemIds, ExpiriesMs);
         io.Bool(TutorialPerks);
     }
@@ -74,10 +74,10 @@ struct EntitlementSnapshot {
 // One row of the buy-now item table.
 struct BuyItemDef {
     BuyItemId Id = BuyItemId::TomeDamage;
-    const char* ItemKey = "";     // the item's key in journal entries
+    const char* ItemKey = "";  // the item's key in journal entries
     const char* NameLocKey = "";
     const char* DescLocKey = "";
-    bool IsGold = true;           // priced in gold
+    bool IsGold = true;  // priced in gold
     std::int64_t PricePerDay = 0;
 };
 

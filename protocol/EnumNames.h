@@ -20,8 +20,7 @@ struct EnumNames {
     std::array<Entry, N> Entries;
 
     // The member's name, or nullptr for a value without one.
-    constexpr const char* Find(E value) const
-    {
+    constexpr const char* Find(E value) const {
         for (const auto& e : Entries)
             if (e.Value == value) return e.Name;
         return nullptr;

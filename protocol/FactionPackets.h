@@ -30,7 +30,9 @@ inline constexpr EnumNames<IslandTreasuryAction, 5> IslandTreasuryActionNames{{{
     {IslandTreasuryAction::FactionUpgrade, "FactionUpgrade"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IslandTreasuryAction value) { return IslandTreasuryActionNames.Find(value); }
+inline const char* EnumName(IslandTreasuryAction value) {
+    return IslandTreasuryActionNames.Find(value);
+}
 
 // The owner bonus of a guild's island (0 on the wire: none chosen).
 enum class IslandOwnerBonusKind : std::uint8_t {
@@ -48,7 +50,9 @@ inline constexpr EnumNames<IslandOwnerBonusKind, 5> IslandOwnerBonusKindNames{{{
     {IslandOwnerBonusKind::BattlePoints, "BattlePoints"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IslandOwnerBonusKind value) { return IslandOwnerBonusKindNames.Find(value); }
+inline const char* EnumName(IslandOwnerBonusKind value) {
+    return IslandOwnerBonusKindNames.Find(value);
+}
 
 // --- list entries ---------------------------------------------------------------------
 
@@ -59,8 +63,7 @@ struct FactionIslandTower {
     std::int32_t MaxHp = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Index);
         io.I32(Hp);
         io.I32(MaxHp);
@@ -75,8 +78,7 @@ struct FactionIslandDamage {
     std::int64_t Damage = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(FactionId);
         io.I64(Damage);
     }
@@ -91,8 +93,7 @@ struct FactionIslandContributor {
     std::int64_t Silver = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Nick);
         io.I64(Silver);
@@ -109,8 +110,7 @@ struct TreasuryContributor {
     std::int64_t Raid = 0;  // the contributor's total is Deposited + Raid
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Nick);
         io.I64(Deposited);
@@ -126,8 +126,7 @@ struct IslandBonusOption {
     std::uint8_t Percent = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Kind);
         io.U8(Percent);
     }
@@ -144,8 +143,7 @@ struct WorldMapIsland {
     std::uint8_t FactionId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
         io.U8(TeamSize);
         io.I32(GuildId);
@@ -165,8 +163,7 @@ struct WorldMapLiveEvent {
     std::int64_t EndsAtMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
         io.U8(Type);
         io.U8(Ruleset);
@@ -186,8 +183,7 @@ struct BastionIndexRecord {
     std::uint8_t BastionIndex = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(BastionIndex);
     }
     QELT_RECORD_IO
@@ -207,16 +203,15 @@ struct FactionIslandState {
     std::int64_t OwnerSinceMs = 0;
     std::int64_t Balance = 0;
     std::int64_t Cap = 0;
-    std::vector<std::uint8_t> Tiers;       // per tower position
-    std::vector<std::int64_t> NextCosts;   // per tower position; 0 or less at the top tier
+    std::vector<std::uint8_t> Tiers;      // per tower position
+    std::vector<std::int64_t> NextCosts;  // per tower position; 0 or less at the top tier
     std::vector<FactionIslandTower> Towers;
     std::vector<FactionIslandDamage> Damage;
     bool CanUpgrade = false;
     std::vector<FactionIslandContributor> Contributors;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Active);
         io.I32(MapId);
         io.U8(OwnerFaction);
@@ -242,8 +237,7 @@ struct FactionJoinRequest {
     std::uint8_t FactionId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(FactionId);
     }
     QELT_RECORD_IO
@@ -259,8 +253,7 @@ struct FactionChangeResult {
     std::uint8_t ThresholdPct = 0;       // the share limit of reasons 35 and 36
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.U8(FactionId);
         io.Enum(ReasonCode);
@@ -289,8 +282,7 @@ struct IslandTreasuryState {
     std::vector<IslandBonusOption> BonusOptions;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Owns);
         io.I32(MapId);
         io.I64(Balance);
@@ -316,8 +308,7 @@ struct TreasuryDepositRequest {
     std::int64_t Amount = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(TargetNpcId);
         io.I64(Amount);
     }
@@ -339,8 +330,7 @@ struct FactionPopulationState {
     std::int64_t OwnGuildLp = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(Faction1Lp);
         io.I64(Faction2Lp);
         io.I64(Faction3Lp);
@@ -358,8 +348,7 @@ struct WorldMapOwners {
     std::vector<WorldMapIsland> Islands;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::U8, Islands, WorldMapIsland::WireSize);
     }
     QELT_RECORD_IO
@@ -371,8 +360,7 @@ struct WorldMapLiveEvents {
     std::vector<WorldMapLiveEvent> Events;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::U8, Events, WorldMapLiveEvent::WireSize);
     }
     QELT_RECORD_IO
@@ -387,8 +375,7 @@ struct IslandTreasuryResult {
     std::vector<std::string> LocArgs;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Action);
         io.Str(LocKey);
         io.List(CountWidth::U8, LocArgs);
@@ -402,8 +389,7 @@ struct IslandAbandonRequest {
     std::int32_t MapId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
     }
     QELT_RECORD_IO
@@ -415,8 +401,7 @@ struct IslandOwnerBonusSelectRequest {
     IslandOwnerBonusKind Kind = IslandOwnerBonusKind::None;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Kind);
     }
     QELT_RECORD_IO

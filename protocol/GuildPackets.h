@@ -29,7 +29,9 @@ inline constexpr EnumNames<GuildRole, 4> GuildRoleNames{{{
     {GuildRole::Captain, "Captain"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(GuildRole value) { return GuildRoleNames.Find(value); }
+inline const char* EnumName(GuildRole value) {
+    return GuildRoleNames.Find(value);
+}
 
 // Why a guild or faction request failed (0 is success; there is no Unknown).
 enum class GuildReasonCode : std::uint8_t {
@@ -117,7 +119,9 @@ inline constexpr EnumNames<GuildReasonCode, 40> GuildReasonCodeNames{{{
     {GuildReasonCode::ApplicantJoinCooldown, "ApplicantJoinCooldown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(GuildReasonCode value) { return GuildReasonCodeNames.Find(value); }
+inline const char* EnumName(GuildReasonCode value) {
+    return GuildReasonCodeNames.Find(value);
+}
 
 // --- list entries ---------------------------------------------------------------------
 
@@ -130,8 +134,7 @@ struct GuildMemberEntry {
     std::int32_t LevelPoints = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
         io.Enum(Role);
@@ -150,8 +153,7 @@ struct GuildInviteEntry {
     std::int64_t ExpiresAt = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Str(Tag);
         io.Str(InviterName);
@@ -168,8 +170,7 @@ struct GuildSentInviteEntry {
     std::int64_t ExpiresAt = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
         io.I64(ExpiresAt);
@@ -184,8 +185,7 @@ struct GuildApplicationEntry {
     std::string Name;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
     }
@@ -200,8 +200,7 @@ struct GuildMyApplicationEntry {
     std::int64_t ExpiresAt = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Str(Tag);
         io.I64(ExpiresAt);
@@ -219,8 +218,7 @@ struct GuildFactionVoteMemberEntry {
     bool Approved = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
         io.Enum(Role);
@@ -242,8 +240,7 @@ struct TargetPlayerRecord {
     std::int32_t TargetPlayerId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(TargetPlayerId);
     }
     QELT_RECORD_IO
@@ -255,8 +252,7 @@ struct GuildIdRecord {
     std::int32_t GuildId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
     }
     QELT_RECORD_IO
@@ -268,8 +264,7 @@ struct TagRecord {
     std::string Tag;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Tag);
     }
     QELT_RECORD_IO
@@ -279,9 +274,7 @@ struct TagRecord {
 template <class Marker>
 struct EmptyRecord {
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const EmptyRecord&) const = default;
 };
@@ -299,8 +292,7 @@ struct GuildCreateResult {
     GuildReasonCode ReasonCode = GuildReasonCode::Ok;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.I32(GuildId);
         io.Str(Tag);
@@ -319,8 +311,7 @@ struct GuildInviteResponse {
     bool Accept = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Bool(Accept);
     }
@@ -338,8 +329,7 @@ struct GuildApplicationNotify {
     std::string ApplicantName;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.I32(ApplicantPlayerId);
         io.Str(ApplicantName);
@@ -355,8 +345,7 @@ struct GuildApplicationDecision {
     bool Accept = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.I32(ApplicantPlayerId);
         io.Bool(Accept);
@@ -374,8 +363,7 @@ struct GuildRoleChangeRequest {
     GuildRole NewRole = GuildRole::None;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(TargetPlayerId);
         io.Enum(NewRole);
     }
@@ -400,8 +388,7 @@ struct GuildFactionVoteRequest {
     std::uint8_t TargetFactionId = 0;  // the target for OpStart, 0 for the others
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Op);
         io.U8(TargetFactionId);
     }
@@ -423,8 +410,7 @@ struct GuildMemberListResponse {
     std::vector<GuildMemberEntry> Members;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Str(Tag);
         io.U8(FactionId);
@@ -442,8 +428,7 @@ struct GuildInviteListResponse {
     std::vector<GuildInviteEntry> Invites;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Invites, GuildInviteEntry::WireSize);
     }
     QELT_RECORD_IO
@@ -459,8 +444,7 @@ struct GuildActionResult {
     std::int64_t AvailableAtUnixMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U16(Action);
         io.Bool(Success);
         io.Enum(ReasonCode);
@@ -478,8 +462,7 @@ struct FactionGuildUpdate {
     std::string GuildTag;  // empty: no guild
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.U8(FactionId);
         io.Str(GuildTag);
@@ -496,8 +479,7 @@ struct GuildSentInviteListResponse {
     std::vector<GuildSentInviteEntry> Invites;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Invites, GuildSentInviteEntry::WireSize);
     }
     QELT_RECORD_IO
@@ -509,8 +491,7 @@ struct GuildInviteByKeyRequest {
     std::string Query;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Query);
     }
     QELT_RECORD_IO
@@ -529,8 +510,7 @@ struct GuildApplicationListResponse {
     std::vector<GuildApplicationEntry> Applications;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Records(CountWidth::I32, Applications, GuildApplicationEntry::WireSize);
     }
@@ -549,8 +529,7 @@ struct GuildMyApplicationListResponse {
     std::vector<GuildMyApplicationEntry> Applications;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Applications, GuildMyApplicationEntry::WireSize);
     }
     QELT_RECORD_IO
@@ -574,8 +553,7 @@ struct GuildPublicInfoResponse {
     std::string CaptainName;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.Bool(Found);
         io.Str(Tag);
@@ -614,8 +592,7 @@ struct GuildFactionVoteState {
     std::vector<GuildFactionVoteMemberEntry> Members;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.U8(CurrentFactionId);
         io.Bool(VoteActive);
@@ -650,8 +627,7 @@ struct GuildMemberPresence {
     bool Online = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(GuildId);
         io.I32(PlayerId);
         io.Bool(Online);
@@ -672,8 +648,7 @@ struct GuildCreateInfoResponse {
     std::int64_t IbOwnGuildTenureMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MinLevel);
         io.I64(GoldCost);
         io.I64(JoinAvailableAtUnixMs);

@@ -36,7 +36,9 @@ inline constexpr EnumNames<IbPanelMode, 6> IbPanelModeNames{{{
     {IbPanelMode::Results, "Results"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IbPanelMode value) { return IbPanelModeNames.Find(value); }
+inline const char* EnumName(IbPanelMode value) {
+    return IbPanelModeNames.Find(value);
+}
 
 // The player's entry action: join the offered battle, start leaving, stop leaving.
 enum class IbEntryAction : std::uint8_t {
@@ -50,7 +52,9 @@ inline constexpr EnumNames<IbEntryAction, 3> IbEntryActionNames{{{
     {IbEntryAction::CancelExit, "CancelExit"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IbEntryAction value) { return IbEntryActionNames.Find(value); }
+inline const char* EnumName(IbEntryAction value) {
+    return IbEntryActionNames.Find(value);
+}
 
 // Why a battle's finale plays.
 enum class IbFinaleReason : std::uint8_t {
@@ -64,7 +68,9 @@ inline constexpr EnumNames<IbFinaleReason, 3> IbFinaleReasonNames{{{
     {IbFinaleReason::Admin, "Admin"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IbFinaleReason value) { return IbFinaleReasonNames.Find(value); }
+inline const char* EnumName(IbFinaleReason value) {
+    return IbFinaleReasonNames.Find(value);
+}
 
 // 133, to client: puts the own ship into the battle.
 struct IslandBattleMatchTeleport {
@@ -78,8 +84,7 @@ struct IslandBattleMatchTeleport {
     std::int32_t FreezeRemainingMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
         io.F32(EntryX);
         io.F32(EntryZ);
@@ -98,8 +103,7 @@ struct IslandBattleMatchStart {
     std::int64_t EndsAtMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EndsAtMs);
     }
     QELT_RECORD_IO
@@ -114,8 +118,7 @@ struct IslandBattleScoreUpdate {
     std::int64_t MyBastionPoints = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(AttackerScore);
         io.I64(DefenderScore);
         io.I64(MyKillPoints);
@@ -134,8 +137,7 @@ struct IbBastionEntry {
     static constexpr std::size_t WireSize = 9;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Index);
         io.I32(Hp);
         io.I32(MaxHp);
@@ -149,8 +151,7 @@ struct IslandBattleBastionState {
     std::vector<IbBastionEntry> Bastions;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Bastions, IbBastionEntry::WireSize);
     }
     QELT_RECORD_IO
@@ -168,11 +169,10 @@ struct IslandBattleMatchEnd {
     float ExitX = 0.0f;
     float ExitZ = 0.0f;
     std::int64_t ResultsExpireAtMs = 0;  // end of the time the results are shown
-    bool ResultsPersisted = false;  // false: shown as unranked
+    bool ResultsPersisted = false;       // false: shown as unranked
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(WinnerSide);
         io.Bool(Void);
         io.Bool(IslandCaptured);
@@ -193,8 +193,7 @@ struct IslandBattleLastResultRequest {
     std::int64_t EventId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
     }
     QELT_RECORD_IO
@@ -211,14 +210,13 @@ struct IbResultRow {
     std::int64_t TotalPoints = 0;
     std::int32_t Deaths = 0;
     std::int32_t Sinks = 0;  // negative: no count
-    bool InBattle = false;  // false: no longer in the battle
-    std::string Tag;  // guild tag
+    bool InBattle = false;   // false: no longer in the battle
+    std::string Tag;         // guild tag
 
     static constexpr std::size_t WireSize = 42;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Nick);
         io.U8(Side);
@@ -253,8 +251,7 @@ struct IslandBattleLastResultResponse {
     std::vector<IbResultRow> Rows;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(HasResult);
         io.I32(MapId);
         io.I64(FinishedAtMs);
@@ -284,8 +281,7 @@ struct IslandBattleStandings {
     std::vector<IbResultRow> Rows;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(AttackerScore);
         io.I64(DefenderScore);
         io.Str(AttackerTag);
@@ -304,13 +300,12 @@ struct IslandBattlePanelState {
     std::int64_t StartsAtMs = 0;
     std::int64_t CombatStartsAtMs = 0;
     std::int64_t EndsAtMs = 0;
-    std::int64_t ExitEndsAtMs = 0;  // end of the leaving countdown
-    std::int64_t ResultsExpireAtMs = 0;  // 0: no results window
+    std::int64_t ExitEndsAtMs = 0;          // end of the leaving countdown
+    std::int64_t ResultsExpireAtMs = 0;     // 0: no results window
     std::vector<std::int32_t> ReachMapIds;  // u8 count: the maps reachable while in the battle
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Mode);
         io.U8(Side);
         io.I64(StartsAtMs);
@@ -329,8 +324,7 @@ struct IslandBattleEntryAction {
     std::uint8_t Action = 0;  // IbEntryAction
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Action);
     }
     QELT_RECORD_IO
@@ -344,8 +338,7 @@ struct IslandBattleEntryResult {
     std::uint8_t ReasonCode = 0;  // IslandBattleReasonCode
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Action);
         io.Bool(Success);
         io.U8(ReasonCode);
@@ -361,8 +354,7 @@ struct IslandBattleExitTeleport {
     float Z = 0.0f;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
         io.F32(X);
         io.F32(Z);
@@ -391,8 +383,7 @@ struct IbHistoryEntry {
     static constexpr std::size_t WireSize = 51;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.I64(FinishedAtMs);
         io.I32(MapId);
@@ -414,8 +405,7 @@ struct IslandBattleHistoryResponse {
     std::vector<IbHistoryEntry> Entries;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Entries, IbHistoryEntry::WireSize);
     }
     QELT_RECORD_IO
@@ -428,8 +418,7 @@ struct IbSpawnBuffState {
     std::int32_t RemainingMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.I32(RemainingMs);
     }
@@ -448,8 +437,7 @@ struct IbFinaleTarget {
     static constexpr std::size_t WireSize = 16;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.I32(DesignId);
         io.F32(X);
@@ -470,8 +458,7 @@ struct IslandBattleFinale {
     bool Void = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Reason);
         io.I32(DurationMs);
         io.F32(CenterX);

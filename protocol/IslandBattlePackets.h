@@ -109,7 +109,9 @@ inline constexpr EnumNames<IslandBattleReasonCode, 43> IslandBattleReasonCodeNam
     {IslandBattleReasonCode::MapLevelTooLow, "MapLevelTooLow"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IslandBattleReasonCode value) { return IslandBattleReasonCodeNames.Find(value); }
+inline const char* EnumName(IslandBattleReasonCode value) {
+    return IslandBattleReasonCodeNames.Find(value);
+}
 
 // What may change in a roster: Full everything, SwapOnly only exchanges
 // between active team and reserve, Frozen and Closed nothing.
@@ -126,7 +128,9 @@ inline constexpr EnumNames<RosterEditMode, 4> RosterEditModeNames{{{
     {RosterEditMode::Closed, "Closed"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(RosterEditMode value) { return RosterEditModeNames.Find(value); }
+inline const char* EnumName(RosterEditMode value) {
+    return RosterEditModeNames.Find(value);
+}
 
 // The challenge action an IbChallengeResult answers.
 enum class IbChallengeAction : std::uint8_t {
@@ -144,7 +148,9 @@ inline constexpr EnumNames<IbChallengeAction, 5> IbChallengeActionNames{{{
     {IbChallengeAction::CancelBattle, "CancelBattle"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(IbChallengeAction value) { return IbChallengeActionNames.Find(value); }
+inline const char* EnumName(IbChallengeAction value) {
+    return IbChallengeActionNames.Find(value);
+}
 
 // One scheduled event as the player sees it (row of 92).
 struct IslandBattleEventEntry {
@@ -153,7 +159,7 @@ struct IslandBattleEventEntry {
     std::uint8_t TeamSize = 0;  // players per active team
     std::int64_t StartUnixMs = 0;
     std::uint8_t Ruleset = 0;  // 0 ranked, 1 unranked
-    bool Registered = false;  // the own guild is registered
+    bool Registered = false;   // the own guild is registered
     bool IsAttacker = false;
     bool IsDefender = false;
     std::uint8_t MySignupSide = 0;  // 0 none, 1 attack, 2 defend (one above the side number)
@@ -175,8 +181,7 @@ struct IslandBattleEventEntry {
     static constexpr std::size_t WireSize = 48;  // both tags empty
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.I32(MapId);
         io.U8(TeamSize);
@@ -214,8 +219,7 @@ struct IbRecentResult {
     static constexpr std::size_t WireSize = 17;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(WasSelected);
         io.I64(WinnerLpScore);
         io.I64(OurLpScore);
@@ -234,8 +238,7 @@ struct IbRulesInfo {
     std::uint8_t ReservePct = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(UnlockLevel);
         io.I64(SignupCloseLeadMs);
         io.I64(RosterLockLeadMs);
@@ -257,8 +260,7 @@ struct IslandBattleStateResponse {
     IbRulesInfo Rules;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Events, IslandBattleEventEntry::WireSize);
         io.Records(CountWidth::I32, RecentResults, IbRecentResult::WireSize);
         io.Record(Rules);
@@ -273,8 +275,7 @@ struct IslandBattleRegisterRequest {
     bool Register = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.Bool(Register);
     }
@@ -285,12 +286,11 @@ struct IslandBattleRegisterRequest {
 // 94, to client: the answer to 93.
 struct IslandBattleRegisterResult {
     bool Success = false;
-    bool Register = false;  // the request's flag, echoed
+    bool Register = false;        // the request's flag, echoed
     std::uint8_t ReasonCode = 0;  // IslandBattleReasonCode
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Bool(Register);
         io.U8(ReasonCode);
@@ -312,8 +312,7 @@ struct RankingEntry {
     static constexpr std::size_t WireSize = 18;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(Rank);
         io.I32(GuildId);
         io.Str(Tag);
@@ -331,8 +330,7 @@ struct EventRanking {
     static constexpr std::size_t WireSize = 5;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(SeasonDay);
         io.Records(CountWidth::I32, Entries, RankingEntry::WireSize);
     }
@@ -345,8 +343,7 @@ struct IslandBattleRankingResponse {
     std::vector<EventRanking> Events;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Records(CountWidth::I32, Events, EventRanking::WireSize);
     }
     QELT_RECORD_IO
@@ -360,8 +357,7 @@ struct IslandBattleSignupRequest {
     bool Register = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.U8(Side);
         io.Bool(Register);
@@ -377,8 +373,7 @@ struct IslandBattleSignupResult {
     std::uint8_t ReasonCode = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Bool(Register);
         io.U8(ReasonCode);
@@ -393,8 +388,7 @@ struct IslandBattleRosterRequest {
     std::uint8_t Side = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.U8(Side);
     }
@@ -406,8 +400,8 @@ struct IslandBattleRosterRequest {
 struct IbRosterMember {
     std::int32_t PlayerId = 0;
     std::string Name;
-    std::string Tag;  // guild tag
-    std::uint8_t Role = 0;  // carried and compared, not interpreted
+    std::string Tag;          // guild tag
+    std::uint8_t Role = 0;    // carried and compared, not interpreted
     bool IsOwnGuild = false;  // counted by the composition rule
     bool Online = false;
     std::int16_t Priority = 0;  // roster order; signed, below TeamSize is active
@@ -417,8 +411,7 @@ struct IbRosterMember {
     static constexpr std::size_t WireSize = 18;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
         io.Str(Tag);
@@ -440,17 +433,16 @@ struct IslandBattleRosterResponse {
     std::uint8_t ReasonCode = 0;  // why there is no roster when Ok is false
     std::int64_t EventId = 0;
     std::uint8_t Side = 0;
-    std::uint8_t TeamSize = 0;  // size of the active team
-    std::uint8_t MinOwnGuild = 0;  // own-guild members the active team needs; 0: no composition rule
+    std::uint8_t TeamSize = 0;         // size of the active team
+    std::uint8_t MinOwnGuild = 0;      // own-guild members the active team needs; 0: no composition rule
     std::vector<IbRosterMember> Pool;  // candidates
     std::vector<IbRosterMember> Roster;
-    std::uint8_t EditMode = 0;  // RosterEditMode
+    std::uint8_t EditMode = 0;     // RosterEditMode
     std::uint8_t OwnShareNum = 0;  // own-guild share of the active team, as a fraction
     std::uint8_t OwnShareDen = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Ok);
         io.U8(ReasonCode);
         io.I64(EventId);
@@ -476,8 +468,7 @@ struct IslandBattleRosterSetRequest {
     std::vector<std::int32_t> OrderedPlayerIds;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.U8(Side);
         io.U8(ActiveCount);
@@ -493,8 +484,7 @@ struct IslandBattleRosterResult {
     std::uint8_t ReasonCode = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.U8(ReasonCode);
     }
@@ -516,8 +506,7 @@ struct IbChallengeMap {
     static constexpr std::size_t WireSize = 5;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MapId);
         io.U8(TeamSize);
     }
@@ -530,15 +519,14 @@ struct IbChallengeRules {
     std::uint8_t SlotStepMinutes = 0;  // start times lie on this grid
     std::uint8_t MinEligibleMembers = 0;
     std::uint8_t UnlockLevel = 0;
-    std::int16_t EligibleMembers = 0;  // the guild's current count
+    std::int16_t EligibleMembers = 0;    // the guild's current count
     std::int64_t SignupCloseLeadMs = 0;  // a start must lie more than this ahead
-    std::int64_t MaxAheadMs = 0;  // and at most this far
+    std::int64_t MaxAheadMs = 0;         // and at most this far
     std::int64_t DurationMs = 0;
     std::vector<IbChallengeMap> Maps;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(SlotStepMinutes);
         io.U8(MinEligibleMembers);
         io.U8(UnlockLevel);
@@ -565,8 +553,7 @@ struct IbChallengeEntry {
     static constexpr std::size_t WireSize = 28;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(ChallengeId);
         io.I32(GuildId);
         io.Str(Tag);
@@ -594,8 +581,7 @@ struct IbChallengeBattleEntry {
     static constexpr std::size_t WireSize = 30;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(EventId);
         io.I32(OpponentGuildId);
         io.Str(OpponentTag);
@@ -619,8 +605,7 @@ struct IbChallengeListResponse {
     std::vector<IbChallengeBattleEntry> Scheduled;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(ReasonCode);
         io.Record(Rules);
         io.Records(CountWidth::I32, Incoming, IbChallengeEntry::WireSize);
@@ -638,8 +623,7 @@ struct IbChallengeCreateRequest {
     std::int64_t StartUnixMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(TargetTag);
         io.I32(MapId);
         io.I64(StartUnixMs);
@@ -654,8 +638,7 @@ struct IbChallengeRespondRequest {
     bool Accept = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(ChallengeId);
         io.Bool(Accept);
     }
@@ -670,8 +653,7 @@ struct IbChallengeCancelRequest {
     bool IsEvent = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(Id);
         io.Bool(IsEvent);
     }
@@ -685,8 +667,7 @@ struct IbChallengeResult {
     std::uint8_t ReasonCode = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Action);
         io.U8(ReasonCode);
     }

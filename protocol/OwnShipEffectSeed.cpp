@@ -42,8 +42,12 @@ void OwnShipEffectSeed::ApplyTo(World::NetworkShipController& ship) {
     }
 }
 
-void OwnShipEffectSeed::Reset() { g_pending.clear(); }
+void OwnShipEffectSeed::Reset() {
+    g_pending.clear();
+}
 
-const std::map<Packets::ShipEffectKind, OwnShipEffectSeed::Entry>& OwnShipEffectSeed::Pending() { return g_pending; }
+const std::map<Packets::ShipEffectKind, OwnShipEffectSeed::Entry>& OwnShipEffectSeed::Pending() {
+    return g_pending;
+}
 
 }  // namespace QELT::Network

@@ -259,8 +259,7 @@ constexpr std::array<PacketTypeInfo, 247> Catalogue = {{
 // Number -> index into Catalogue, or -1.
 struct IndexByNumber {
     std::array<std::int16_t, 256> index{};
-    constexpr IndexByNumber()
-    {
+    constexpr IndexByNumber() {
         for (auto& i : index) i = -1;
         for (std::size_t i = 0; i < Catalogue.size(); ++i)
             index[static_cast<std::uint16_t>(Catalogue[i].Type)] = static_cast<std::int16_t>(i);
@@ -268,16 +267,15 @@ struct IndexByNumber {
 };
 constexpr IndexByNumber Index{};
 
-constexpr bool CatalogueAscending()
-{
+constexpr bool CatalogueAscending() {
     for (std::size_t i = 1; i < Catalogue.size(); ++i)
-        if (static_cast<std::uint16_t>(Catalogue[i - 1].Type) >= static_cast<std::uint16_t>(Catalogue[i].Type)) return false;
+        if (static_cast<std::uint16_t>(Catalogue[i - 1].Type) >= static_cast<std::uint16_t>(Catalogue[i].Type))
+            return false;
     return true;
 }
 static_assert(CatalogueAscending(), "packet catalogue must be sorted and free of duplicates");
 
-const PacketTypeInfo* Find(std::uint16_t number)
-{
+const PacketTypeInfo* Find(std::uint16_t number) {
     if (number >= Index.index.size()) return nullptr;
     const auto i = Index.index[number];
     return i < 0 ? nullptr : &Catalogue[static_cast<std::size_t>(i)];
@@ -285,31 +283,31 @@ const PacketTypeInfo* Find(std::uint16_t number)
 
 }  // namespace
 
-std::span<const PacketTypeInfo> AllPacketTypes() { return Catalogue; }
+std::span<const PacketTypeInfo> AllPacketTypes() {
+    return Catalogue;
+}
 
-const char* PacketTypeName(PacketType type)
-{
+const char* PacketTypeName(PacketType type) {
     const auto* info = Find(static_cast<std::uint16_t>(type));
     return info ? info->Name : nullptr;
 }
 
-std::string PacketTypeLabel(std::uint16_t number)
-{
+std::string PacketTypeLabel(std::uint16_t number) {
     const auto* info = Find(number);
     return info ? std::string(info->Name) : std::to_string(number);
 }
 
-bool IsKnownPacketType(std::uint16_t number) { return Find(number) != nullptr; }
+bool IsKnownPacketType(std::uint16_t number) {
+    return Find(number) != nullptr;
+}
 
-std::optional<PacketType> PacketTypeFromName(std::string_view name)
-{
+std::optional<PacketType> PacketTypeFromName(std::string_view name) {
     for (const auto& info : Catalogue)
         if (name == info.Name) return info.Type;
     return std::nullopt;
 }
 
-PacketDirection PacketTypeDirection(PacketType type)
-{
+PacketDirection PacketTypeDirection(PacketType type) {
     const auto* info = Find(static_cast<std::uint16_t>(type));
     return info ? info->Direction : PacketDirection::None;
 }

@@ -287,7 +287,9 @@ std::span<const PacketTypeInfo> AllPacketTypes();
 const char* PacketTypeName(PacketType type);
 // The name for a log line: the member's name, else the number in decimal.
 std::string PacketTypeLabel(std::uint16_t number);
-inline std::string PacketTypeLabel(PacketType type) { return PacketTypeLabel(static_cast<std::uint16_t>(type)); }
+inline std::string PacketTypeLabel(PacketType type) {
+    return PacketTypeLabel(static_cast<std::uint16_t>(type));
+}
 
 // Whether the number has a member.
 bool IsKnownPacketType(std::uint16_t number);
@@ -302,10 +304,16 @@ inline constexpr Packets::EnumNames<PacketDirection, 4> PacketDirectionNames{{{
     {PacketDirection::ToClient, "ToClient"},
     {PacketDirection::Both, "Both"},
 }}};
-inline const char* PacketDirectionName(PacketDirection direction) { return PacketDirectionNames.Find(direction); }
+inline const char* PacketDirectionName(PacketDirection direction) {
+    return PacketDirectionNames.Find(direction);
+}
 
 // For engine::Format: "{0}" of a PacketType shows its name.
-inline const char* EnumName(PacketType type) { return PacketTypeName(type); }
-inline const char* EnumName(PacketDirection direction) { return PacketDirectionName(direction); }
+inline const char* EnumName(PacketType type) {
+    return PacketTypeName(type);
+}
+inline const char* EnumName(PacketDirection direction) {
+    return PacketDirectionName(direction);
+}
 
 }  // namespace QELT::Network

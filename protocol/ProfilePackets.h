@@ -43,7 +43,9 @@ inline constexpr EnumNames<LeaderboardCategory, 10> LeaderboardCategoryNames{{{
     {LeaderboardCategory::PlayerIbWon, "PlayerIbWon"},
     {LeaderboardCategory::PlayerRaidTop3, "PlayerRaidTop3"},
 }}};
-inline const char* EnumName(LeaderboardCategory value) { return LeaderboardCategoryNames.Find(value); }
+inline const char* EnumName(LeaderboardCategory value) {
+    return LeaderboardCategoryNames.Find(value);
+}
 
 enum class JournalCategory : std::uint8_t {
     Combat = 0,
@@ -55,7 +57,9 @@ inline constexpr EnumNames<JournalCategory, 3> JournalCategoryNames{{{
     {JournalCategory::Activity, "Activity"},
     {JournalCategory::Economy, "Economy"},
 }}};
-inline const char* EnumName(JournalCategory value) { return JournalCategoryNames.Find(value); }
+inline const char* EnumName(JournalCategory value) {
+    return JournalCategoryNames.Find(value);
+}
 
 // What a journal entry records (i16 on the wire).
 enum class JournalKind : std::int16_t {
@@ -126,7 +130,9 @@ inline constexpr EnumNames<JournalKind, 32> JournalKindNames{{{
     {JournalKind::GuildDisbanded, "GuildDisbanded"},
     {JournalKind::GuildFactionChanged, "GuildFactionChanged"},
 }}};
-inline const char* EnumName(JournalKind value) { return JournalKindNames.Find(value); }
+inline const char* EnumName(JournalKind value) {
+    return JournalKindNames.Find(value);
+}
 
 // The outcome of a battle entry (the Result field, i16).
 enum class JournalBattleResult : std::int16_t {
@@ -139,7 +145,9 @@ inline constexpr EnumNames<JournalBattleResult, 3> JournalBattleResultNames{{{
     {JournalBattleResult::Won, "Won"},
     {JournalBattleResult::Void, "Void"},
 }}};
-inline const char* EnumName(JournalBattleResult value) { return JournalBattleResultNames.Find(value); }
+inline const char* EnumName(JournalBattleResult value) {
+    return JournalBattleResultNames.Find(value);
+}
 
 // The Ref text of a travel-fee entry.
 struct JournalFee {
@@ -162,7 +170,9 @@ inline constexpr EnumNames<PlayerSearchResult, 5> PlayerSearchResultNames{{{
     {PlayerSearchResult::Busy, "Busy"},
     {PlayerSearchResult::Error, "Error"},
 }}};
-inline const char* EnumName(PlayerSearchResult value) { return PlayerSearchResultNames.Find(value); }
+inline const char* EnumName(PlayerSearchResult value) {
+    return PlayerSearchResultNames.Find(value);
+}
 
 enum class RankDetailsStatus : std::uint8_t {
     Ok = 0,
@@ -174,7 +184,9 @@ inline constexpr EnumNames<RankDetailsStatus, 3> RankDetailsStatusNames{{{
     {RankDetailsStatus::NotComputed, "NotComputed"},
     {RankDetailsStatus::Unranked, "Unranked"},
 }}};
-inline const char* EnumName(RankDetailsStatus value) { return RankDetailsStatusNames.Find(value); }
+inline const char* EnumName(RankDetailsStatus value) {
+    return RankDetailsStatusNames.Find(value);
+}
 
 enum class BanderaDetailsStatus : std::uint8_t {
     Ok = 0,
@@ -188,7 +200,9 @@ inline constexpr EnumNames<BanderaDetailsStatus, 4> BanderaDetailsStatusNames{{{
     {BanderaDetailsStatus::FewDeaths, "FewDeaths"},
     {BanderaDetailsStatus::Inactive, "Inactive"},
 }}};
-inline const char* EnumName(BanderaDetailsStatus value) { return BanderaDetailsStatusNames.Find(value); }
+inline const char* EnumName(BanderaDetailsStatus value) {
+    return BanderaDetailsStatusNames.Find(value);
+}
 
 // ---- leaderboards ------------------------------------------------------------------------
 
@@ -197,8 +211,7 @@ struct LeaderboardRequest {
     LeaderboardCategory Category = LeaderboardCategory::PlayerTotalLp;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Category);
     }
     QELT_RECORD_IO
@@ -215,8 +228,7 @@ struct LeaderboardEntry {
     static constexpr std::size_t MinWireSize = 4 + 4 + 2 + 8 + 1;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(Rank);
         io.I32(Id);
         io.Str(Name);
@@ -233,8 +245,7 @@ struct LeaderboardResponse {
     std::vector<LeaderboardEntry> Entries;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Category);
         io.Records(CountWidth::I32, Entries, LeaderboardEntry::MinWireSize);
     }
@@ -249,8 +260,7 @@ struct PlayerProfileRequest {
     std::int32_t TargetPlayerId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(TargetPlayerId);
     }
     QELT_RECORD_IO
@@ -293,8 +303,7 @@ struct PlayerProfileResponse {
     std::uint8_t RankTier = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Str(Name);
         io.U8(FactionId);
@@ -336,8 +345,7 @@ struct PlayerSearchRequest {
     std::string Query;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Query);
     }
     QELT_RECORD_IO
@@ -351,8 +359,7 @@ struct PlayerSearchEntry {
     static constexpr std::size_t MinWireSize = 4 + 2;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(Id);
         io.Str(Name);
     }
@@ -367,8 +374,7 @@ struct PlayerSearchResponse {
     std::vector<PlayerSearchEntry> Entries;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Query);
         io.Enum(Result);
         io.Records(CountWidth::I32, Entries, PlayerSearchEntry::MinWireSize);
@@ -384,8 +390,7 @@ struct JournalRequest {
     JournalCategory Category = JournalCategory::Combat;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Category);
     }
     QELT_RECORD_IO
@@ -416,8 +421,7 @@ struct JournalEntry {
     static constexpr std::size_t MinWireSize = 8 + 2 + 4 + 2 + 4 + 8 + 2 + 2 + 6 * 8;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(AtMs);
         io.Enum(Kind);
         io.I32(OtherId);
@@ -444,8 +448,7 @@ struct JournalResponse {
     std::vector<JournalEntry> Entries;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Category);
         io.Records(CountWidth::I32, Entries, JournalEntry::MinWireSize);
     }
@@ -462,8 +465,7 @@ struct PlayerRankChanged {
     std::uint8_t Bandera = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.U8(Tier);
         io.U8(Bandera);
@@ -475,9 +477,7 @@ struct PlayerRankChanged {
 // 237, to server: the own rank details. Empty body.
 struct RankDetailsRequest {
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const RankDetailsRequest&) const = default;
 };
@@ -497,8 +497,7 @@ struct RankDetailsResponse {
     std::int64_t NextRecomputeAtMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Status);
         io.U8(Tier);
         io.I64(RankPoints);
@@ -518,9 +517,7 @@ struct RankDetailsResponse {
 // 239, to server: the own bandera details. Empty body.
 struct BanderaDetailsRequest {
     template <class Io>
-    void Fields(Io&)
-    {
-    }
+    void Fields(Io&) {}
     QELT_RECORD_IO
     bool operator==(const BanderaDetailsRequest&) const = default;
 };
@@ -541,8 +538,7 @@ struct BanderaDetailsResponse {
     std::int64_t NextRecomputeAtMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Status);
         io.U8(Bandera);
         io.I64(DaySinksMilli);

@@ -35,7 +35,9 @@ inline constexpr EnumNames<StatKind, 8> StatKindNames{{{
     {StatKind::DamagePve, "DamagePve"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(StatKind value) { return StatKindNames.Find(value); }
+inline const char* EnumName(StatKind value) {
+    return StatKindNames.Find(value);
+}
 
 // Where a contribution comes from.
 enum class StatSource : std::uint8_t {
@@ -67,7 +69,9 @@ inline constexpr EnumNames<StatSource, 12> StatSourceNames{{{
     {StatSource::RuneHunter, "RuneHunter"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(StatSource value) { return StatSourceNames.Find(value); }
+inline const char* EnumName(StatSource value) {
+    return StatSourceNames.Find(value);
+}
 
 // How a contribution applies.
 enum class StatOp : std::uint8_t {
@@ -81,7 +85,9 @@ inline constexpr EnumNames<StatOp, 3> StatOpNames{{{
     {StatOp::Info, "Info"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(StatOp value) { return StatOpNames.Find(value); }
+inline const char* EnumName(StatOp value) {
+    return StatOpNames.Find(value);
+}
 
 // A running timed effect on a ship.
 enum class TimedEffectKind : std::uint8_t {
@@ -103,7 +109,9 @@ inline constexpr EnumNames<TimedEffectKind, 7> TimedEffectKindNames{{{
     {TimedEffectKind::HullDamaged, "HullDamaged"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(TimedEffectKind value) { return TimedEffectKindNames.Find(value); }
+inline const char* EnumName(TimedEffectKind value) {
+    return TimedEffectKindNames.Find(value);
+}
 
 struct StatBreakdownEntry {
     StatKind Stat = StatKind::Hp;
@@ -115,8 +123,7 @@ struct StatBreakdownEntry {
     static constexpr std::size_t WireSize = 8;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Stat);
         io.Enum(Source);
         io.U8(Tier);
@@ -135,8 +142,7 @@ struct TimedEffectEntry {
     static constexpr std::size_t WireSize = 9;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Kind);
         io.I32(RemainingMs);
         io.F32(Magnitude);

@@ -16,8 +16,7 @@ struct ClaimBonusPacket {
     std::uint8_t StatIndex = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Tier);
         io.U8(StatIndex);
     }
@@ -38,8 +37,7 @@ struct PlayerProgressionUpdate {
 
     // Serialize: more than 255 pending tiers throws std::length_error.
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(LevelPoints);
         io.I32(Level);
         io.List(CountWidth::U8, PendingTiers);

@@ -95,24 +95,21 @@ public:
     // maxLength 0: no limit beyond the wire's own.
     void Str(const std::string& v, std::size_t maxLength = 0) { _writer.WriteString(v, maxLength); }
     template <std::size_t N>
-    void Bytes(const std::array<std::uint8_t, N>& v)
-    {
+    void Bytes(const std::array<std::uint8_t, N>& v) {
         _writer.WriteBytes(v);
     }
 
     // An enumeration on the wire at its underlying type's width and sign.
     template <class E>
-        requires std::is_enum_v<E>
-    void Enum(const E& v)
-    {
+    requires std::is_enum_v<E>
+    void Enum(const E& v) {
         using U = std::underlying_type_t<E>;
         Scalar(static_cast<U>(v));
     }
 
     // A list of scalars (U8, I32, ...) or strings behind a count.
     template <class T>
-    void List(CountWidth width, const std::vector<T>& v)
-    {
+    void List(CountWidth width, const std::vector<T>& v) {
         _writer.WriteCount(width, v.size());
         if constexpr (std::is_same_v<T, std::uint8_t>) {
             _writer.WriteBytes(v);
@@ -122,16 +119,14 @@ public:
     }
     // The first max elements of a list behind their count.
     template <class T>
-    void ListAtMost(CountWidth width, const std::vector<T>& v, std::size_t max)
-    {
+    void ListAtMost(CountWidth width, const std::vector<T>& v, std::size_t max) {
         const std::size_t count = std::min(v.size(), max);
         _writer.WriteCount(width, count);
         for (std::size_t i = 0; i < count; ++i) Element(v[i]);
     }
     // Two lists of one length behind one count, as pairs.
     template <class A, class B>
-    void Pairs(CountWidth width, const std::vector<A>& first, const std::vector<B>& second)
-    {
+    void Pairs(CountWidth width, const std::vector<A>& first, const std::vector<B>& second) {
         if (first.size() != second.size()) throw std::length_error("paired lists differ in length");
         _writer.WriteCount(width, first.size());
         for (std::size_t i = 0; i < first.size(); ++i) {
@@ -142,15 +137,13 @@ public:
     // A list of nested records behind a count; minSize is the fewest bytes one
     // element takes on the wire (checked by the reader before reserving).
     template <class T>
-    void Records(CountWidth width, const std::vector<T>& v, std::size_t /*minSize*/)
-    {
+    void Records(CountWidth width, const std::vector<T>& v, std::size_t /*minSize*/) {
         _writer.WriteCount(width, v.size());
         for (const T& item : v) item.Serialize(_writer);
     }
     // One nested record in place.
     template <class T>
-    void Record(const T& v)
-    {
+    void Record(const T& v) {
         v.Serialize(_writer);
     }
 
@@ -161,8 +154,7 @@ public:
 
 private:
     template <class T>
-    void Element(const T& item)
-    {
+    void Element(const T& item) {
         if constexpr (std::is_same_v<T, std::string>) {
             _writer.WriteString(item);
         } else if constexpr (std::is_enum_v<T>) {
@@ -172,20 +164,31 @@ private:
         }
     }
     template <class T>
-    void Scalar(T v)
-    {
-        if constexpr (std::is_same_v<T, bool>) _writer.WriteBool(v);
-        else if constexpr (std::is_same_v<T, std::uint8_t>) _writer.WriteU8(v);
-        else if constexpr (std::is_same_v<T, std::int8_t>) _writer.WriteI8(v);
-        else if constexpr (std::is_same_v<T, std::uint16_t>) _writer.WriteU16(v);
-        else if constexpr (std::is_same_v<T, std::int16_t>) _writer.WriteI16(v);
-        else if constexpr (std::is_same_v<T, std::uint32_t>) _writer.WriteU32(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>) _writer.WriteI32(v);
-        else if constexpr (std::is_same_v<T, std::uint64_t>) _writer.WriteU64(v);
-        else if constexpr (std::is_same_v<T, std::int64_t>) _writer.WriteI64(v);
-        else if constexpr (std::is_same_v<T, float>) _writer.WriteF32(v);
-        else if constexpr (std::is_same_v<T, double>) _writer.WriteF64(v);
-        else static_assert(sizeof(T) == 0, "no wire form for this type");
+    void Scalar(T v) {
+        if constexpr (std::is_same_v<T, bool>)
+            _writer.WriteBool(v);
+        else if constexpr (std::is_same_v<T, std::uint8_t>)
+            _writer.WriteU8(v);
+        else if constexpr (std::is_same_v<T, std::int8_t>)
+            _writer.WriteI8(v);
+        else if constexpr (std::is_same_v<T, std::uint16_t>)
+            _writer.WriteU16(v);
+        else if constexpr (std::is_same_v<T, std::int16_t>)
+            _writer.WriteI16(v);
+        else if constexpr (std::is_same_v<T, std::uint32_t>)
+            _writer.WriteU32(v);
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            _writer.WriteI32(v);
+        else if constexpr (std::is_same_v<T, std::uint64_t>)
+            _writer.WriteU64(v);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            _writer.WriteI64(v);
+        else if constexpr (std::is_same_v<T, float>)
+            _writer.WriteF32(v);
+        else if constexpr (std::is_same_v<T, double>)
+            _writer.WriteF64(v);
+        else
+            static_assert(sizeof(T) == 0, "no wire form for this type");
     }
 
     ByteWriter& _writer;
@@ -210,23 +213,20 @@ public:
     void Vec2(engine::Vector2& v) { v = _reader.ReadVector2(); }
     void Str(std::string& v, std::size_t /*maxLength*/ = 0) { v = _reader.ReadString(); }
     template <std::size_t N>
-    void Bytes(std::array<std::uint8_t, N>& v)
-    {
+    void Bytes(std::array<std::uint8_t, N>& v) {
         _reader.ReadBytes(v);
     }
 
     // Values without a member are kept as they came.
     template <class E>
-        requires std::is_enum_v<E>
-    void Enum(E& v)
-    {
+    requires std::is_enum_v<E>
+    void Enum(E& v) {
         using U = std::underlying_type_t<E>;
         v = static_cast<E>(Scalar<U>());
     }
 
     template <class T>
-    void List(CountWidth width, std::vector<T>& v)
-    {
+    void List(CountWidth width, std::vector<T>& v) {
         if constexpr (std::is_same_v<T, std::uint8_t>) {
             const auto bytes = _reader.ReadBytes(_reader.ReadCount(width, 1));
             v.assign(bytes.begin(), bytes.end());
@@ -235,16 +235,14 @@ public:
         }
     }
     template <class T>
-    void ListAtMost(CountWidth width, std::vector<T>& v, std::size_t max)
-    {
+    void ListAtMost(CountWidth width, std::vector<T>& v, std::size_t max) {
         const std::size_t count = std::min(UncheckedCount(width), max);
         v.clear();
         v.reserve(count);
         for (std::size_t i = 0; i < count; ++i) v.push_back(Element<T>());
     }
     template <class A, class B>
-    void Pairs(CountWidth width, std::vector<A>& first, std::vector<B>& second)
-    {
+    void Pairs(CountWidth width, std::vector<A>& first, std::vector<B>& second) {
         const std::size_t count = _reader.ReadCount(width, MinSize<A>() + MinSize<B>());
         first.clear();
         second.clear();
@@ -256,8 +254,7 @@ public:
         }
     }
     template <class T>
-    void Records(CountWidth width, std::vector<T>& v, std::size_t minSize)
-    {
+    void Records(CountWidth width, std::vector<T>& v, std::size_t minSize) {
         _reader.ReadList(width, minSize, v, [](ByteReader& r) {
             T item;
             item.Deserialize(r);
@@ -265,8 +262,7 @@ public:
         });
     }
     template <class T>
-    void Record(T& v)
-    {
+    void Record(T& v) {
         v.Deserialize(_reader);
     }
 
@@ -278,24 +274,24 @@ public:
 private:
     // The fewest bytes one element takes: an empty string is its prefix.
     template <class T>
-    static constexpr std::size_t MinSize()
-    {
+    static constexpr std::size_t MinSize() {
         return std::is_same_v<T, std::string> ? 2 : sizeof(T);
     }
-    std::size_t UncheckedCount(CountWidth width)
-    {
+    std::size_t UncheckedCount(CountWidth width) {
         switch (width) {
-        case CountWidth::U8: return _reader.ReadU8();
-        case CountWidth::U16: return _reader.ReadU16();
-        case CountWidth::I32: break;
+        case CountWidth::U8:
+            return _reader.ReadU8();
+        case CountWidth::U16:
+            return _reader.ReadU16();
+        case CountWidth::I32:
+            break;
         }
         const std::int32_t count = _reader.ReadI32();
         if (count < 0) throw engine::transport::WireError("malformed list: negative count");
         return static_cast<std::size_t>(count);
     }
     template <class T>
-    T Element()
-    {
+    T Element() {
         if constexpr (std::is_same_v<T, std::string>) {
             return _reader.ReadString();
         } else if constexpr (std::is_enum_v<T>) {
@@ -305,20 +301,31 @@ private:
         }
     }
     template <class T>
-    T Scalar()
-    {
-        if constexpr (std::is_same_v<T, bool>) return _reader.ReadBool();
-        else if constexpr (std::is_same_v<T, std::uint8_t>) return _reader.ReadU8();
-        else if constexpr (std::is_same_v<T, std::int8_t>) return _reader.ReadI8();
-        else if constexpr (std::is_same_v<T, std::uint16_t>) return _reader.ReadU16();
-        else if constexpr (std::is_same_v<T, std::int16_t>) return _reader.ReadI16();
-        else if constexpr (std::is_same_v<T, std::uint32_t>) return _reader.ReadU32();
-        else if constexpr (std::is_same_v<T, std::int32_t>) return _reader.ReadI32();
-        else if constexpr (std::is_same_v<T, std::uint64_t>) return _reader.ReadU64();
-        else if constexpr (std::is_same_v<T, std::int64_t>) return _reader.ReadI64();
-        else if constexpr (std::is_same_v<T, float>) return _reader.ReadF32();
-        else if constexpr (std::is_same_v<T, double>) return _reader.ReadF64();
-        else static_assert(sizeof(T) == 0, "no wire form for this type");
+    T Scalar() {
+        if constexpr (std::is_same_v<T, bool>)
+            return _reader.ReadBool();
+        else if constexpr (std::is_same_v<T, std::uint8_t>)
+            return _reader.ReadU8();
+        else if constexpr (std::is_same_v<T, std::int8_t>)
+            return _reader.ReadI8();
+        else if constexpr (std::is_same_v<T, std::uint16_t>)
+            return _reader.ReadU16();
+        else if constexpr (std::is_same_v<T, std::int16_t>)
+            return _reader.ReadI16();
+        else if constexpr (std::is_same_v<T, std::uint32_t>)
+            return _reader.ReadU32();
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            return _reader.ReadI32();
+        else if constexpr (std::is_same_v<T, std::uint64_t>)
+            return _reader.ReadU64();
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            return _reader.ReadI64();
+        else if constexpr (std::is_same_v<T, float>)
+            return _reader.ReadF32();
+        else if constexpr (std::is_same_v<T, double>)
+            return _reader.ReadF64();
+        else
+            static_assert(sizeof(T) == 0, "no wire form for this type");
     }
 
     ByteReader& _reader;
@@ -336,17 +343,14 @@ struct RowList {
 
     // The list as one field of a record's Fields.
     template <class Io, class List>
-    static void Field(Io& io, List& rows)
-    {
+    static void Field(Io& io, List& rows) {
         io.Records(Width, rows, Row::WireSize);
     }
-    static void Write(ByteWriter& writer, const std::vector<Row>& rows)
-    {
+    static void Write(ByteWriter& writer, const std::vector<Row>& rows) {
         FieldWriter io{writer};
         Field(io, rows);
     }
-    static std::vector<Row> Read(ByteReader& reader)
-    {
+    static std::vector<Row> Read(ByteReader& reader) {
         std::vector<Row> rows;
         FieldReader io{reader};
         Field(io, rows);
@@ -359,23 +363,20 @@ struct RowList {
 namespace QELT::Network::Packets::Detail {
 
 template <class T>
-void WriteFields(const T& record, ByteWriter& writer)
-{
+void WriteFields(const T& record, ByteWriter& writer) {
     FieldWriter io{writer};
     const_cast<T&>(record).Fields(io);
 }
 
 template <class T>
-void ReadFields(T& record, ByteReader& reader)
-{
+void ReadFields(T& record, ByteReader& reader) {
     FieldReader io{reader};
     record.Fields(io);
     if constexpr (requires { record.AfterRead(); }) record.AfterRead();
 }
 
 template <class T>
-void ReadWhole(T& record, ByteReader& reader)
-{
+void ReadWhole(T& record, ByteReader& reader) {
     T read{};
     ReadFields(read, reader);
     record = std::move(read);
@@ -389,12 +390,13 @@ void ReadWhole(T& record, ByteReader& reader)
 // The same, reading into a fresh record that is assigned only when whole.
 #define QELT_RECORD_IO_WHOLE QELT_RECORD_IO_READ(::QELT::Network::Packets::Detail::ReadWhole)
 
-#define QELT_RECORD_IO_READ(readFields)                                           \
-    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const            \
-    {                                                                             \
-        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);             \
-    }                                                                             \
-    void Deserialize(::QELT::Network::Packets::ByteReader& reader) { readFields(*this, reader); }
+#define QELT_RECORD_IO_READ(readFields)                                  \
+    void Serialize(::QELT::Network::Packets::ByteWriter& writer) const { \
+        ::QELT::Network::Packets::Detail::WriteFields(*this, writer);    \
+    }                                                                    \
+    void Deserialize(::QELT::Network::Packets::ByteReader& reader) {     \
+        readFields(*this, reader);                                       \
+    }
 
 namespace QELT::Network::Packets {
 

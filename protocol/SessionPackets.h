@@ -31,7 +31,9 @@ inline constexpr Packets::EnumNames<AdminCheat, 5> AdminCheatNames{{{
     {AdminCheat::MapWide, "MapWide"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(AdminCheat value) { return AdminCheatNames.Find(value); }
+inline const char* EnumName(AdminCheat value) {
+    return AdminCheatNames.Find(value);
+}
 
 }  // namespace QELT::Network
 
@@ -63,7 +65,9 @@ inline constexpr EnumNames<LoginErrorCode, 10> LoginErrorCodeNames{{{
     {LoginErrorCode::Unknown, "Unknown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(LoginErrorCode value) { return LoginErrorCodeNames.Find(value); }
+inline const char* EnumName(LoginErrorCode value) {
+    return LoginErrorCodeNames.Find(value);
+}
 
 // Why a login waits in the queue.
 enum class LoginQueueReason : std::uint8_t {
@@ -75,7 +79,9 @@ inline constexpr EnumNames<LoginQueueReason, 2> LoginQueueReasonNames{{{
     {LoginQueueReason::ServerLoad, "ServerLoad"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(LoginQueueReason value) { return LoginQueueReasonNames.Find(value); }
+inline const char* EnumName(LoginQueueReason value) {
+    return LoginQueueReasonNames.Find(value);
+}
 
 // Why a registration failed.
 enum class RegisterErrorCode : std::uint8_t {
@@ -111,7 +117,9 @@ inline constexpr EnumNames<RegisterErrorCode, 14> RegisterErrorCodeNames{{{
     {RegisterErrorCode::Unknown, "Unknown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(RegisterErrorCode value) { return RegisterErrorCodeNames.Find(value); }
+inline const char* EnumName(RegisterErrorCode value) {
+    return RegisterErrorCodeNames.Find(value);
+}
 
 // Why a password-reset step failed.
 enum class PasswordResetErrorCode : std::uint8_t {
@@ -137,7 +145,9 @@ inline constexpr EnumNames<PasswordResetErrorCode, 9> PasswordResetErrorCodeName
     {PasswordResetErrorCode::Unknown, "Unknown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(PasswordResetErrorCode value) { return PasswordResetErrorCodeNames.Find(value); }
+inline const char* EnumName(PasswordResetErrorCode value) {
+    return PasswordResetErrorCodeNames.Find(value);
+}
 
 // Why a nickname change failed.
 enum class NicknameChangeErrorCode : std::uint8_t {
@@ -165,7 +175,9 @@ inline constexpr EnumNames<NicknameChangeErrorCode, 10> NicknameChangeErrorCodeN
     {NicknameChangeErrorCode::Unknown, "Unknown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(NicknameChangeErrorCode value) { return NicknameChangeErrorCodeNames.Find(value); }
+inline const char* EnumName(NicknameChangeErrorCode value) {
+    return NicknameChangeErrorCodeNames.Find(value);
+}
 
 // Why a password change failed.
 enum class PasswordChangeErrorCode : std::uint8_t {
@@ -191,7 +203,9 @@ inline constexpr EnumNames<PasswordChangeErrorCode, 9> PasswordChangeErrorCodeNa
     {PasswordChangeErrorCode::Unknown, "Unknown"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(PasswordChangeErrorCode value) { return PasswordChangeErrorCodeNames.Find(value); }
+inline const char* EnumName(PasswordChangeErrorCode value) {
+    return PasswordChangeErrorCodeNames.Find(value);
+}
 
 // 3, to server: log in with e-mail and password.
 struct PlayerLoginRequest {
@@ -201,8 +215,7 @@ struct PlayerLoginRequest {
     std::string AcceptTermsVersion;  // the terms version just accepted, empty otherwise
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Email);
         io.Str(Password);
         io.Bool(RememberMe);
@@ -218,8 +231,7 @@ struct DeviceLoginRequest {
     std::string AcceptTermsVersion;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Token);
         io.Str(AcceptTermsVersion);
     }
@@ -232,8 +244,7 @@ struct DeviceTokenForgetRequest {
     std::string Token;  // the device token to revoke
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Token);
     }
     QELT_RECORD_IO
@@ -255,8 +266,7 @@ struct LoginResponse {
     std::string RequiredTermsVersion;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         if (Success) {
             io.U64(SessionToken);
@@ -281,8 +291,7 @@ struct LoginQueueStatus {
     LoginQueueReason Reason{};
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U16(Position);
         io.U16(QueueLength);
         io.U16(EtaSeconds);
@@ -301,8 +310,7 @@ struct RegisterAccountRequest {
     std::int32_t ReferrerId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Email);
         io.Str(Nickname);
         io.Str(Password);
@@ -320,8 +328,7 @@ struct RegisterAccountResponse {
     std::int32_t RetryMinutes = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Enum(ErrorCode);
         io.I32(RetryMinutes);
@@ -336,8 +343,7 @@ struct PasswordResetCodeRequest {
     std::string Language;  // interface language code, empty when none is set
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Email);
         io.Str(Language);
     }
@@ -351,8 +357,7 @@ struct PasswordResetCodeResponse {
     std::int32_t RetryMinutes = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(ErrorCode);
         io.I32(RetryMinutes);
     }
@@ -367,8 +372,7 @@ struct PasswordResetConfirmRequest {
     std::string NewPassword;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Email);
         io.Str(Code);
         io.Str(NewPassword);
@@ -384,8 +388,7 @@ struct PasswordResetConfirmResponse {
     std::int32_t RetryMinutes = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Enum(ErrorCode);
         io.I32(RetryMinutes);
@@ -400,8 +403,7 @@ struct PlayerReadyRequest {
     bool HideBattleParticipants = false;  // the player's setting
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U64(SessionToken);
         io.Bool(HideBattleParticipants);
     }
@@ -416,8 +418,7 @@ struct LogoutRequest {
     std::uint64_t Timestamp = 0;  // server ms when the player asked to log out
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U64(SessionToken);
         if (io.Tail(8)) io.U64(Timestamp);
     }
@@ -487,8 +488,7 @@ struct PlayerShipDataResponse {
     std::int64_t FactionChangeCooldownMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MaxHP);
         io.I32(CurrentHP);
         io.I32(Level);
@@ -554,8 +554,7 @@ struct LogoutCancelRequest {
     std::uint64_t SessionToken = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U64(SessionToken);
     }
     QELT_RECORD_IO
@@ -568,8 +567,7 @@ struct LogoutCancelled {
     std::uint8_t Reason = 0;  // ReasonRejectedDead or a value passed on unnamed
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Reason);
     }
     QELT_RECORD_IO
@@ -599,8 +597,7 @@ struct AccountInfoResponse {
     std::int32_t NicknameChangeGoldCost = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(Nickname);
         io.I64(FreeNicknameChangeAtUnixMs);
         io.I32(NicknameChangeGoldCost);
@@ -615,8 +612,7 @@ struct NicknameChangeRequest {
     bool AcceptPaid = false;  // the player accepts paying the gold price
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(NewNickname);
         io.Bool(AcceptPaid);
     }
@@ -633,8 +629,7 @@ struct NicknameChangeResponse {
     bool Paid = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Enum(ErrorCode);
         io.Str(Nickname);
@@ -652,8 +647,7 @@ struct PasswordChangeRequest {
     bool ReissueDeviceToken = false;  // the account is remembered here: ask for a new device token
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Str(CurrentPassword);
         io.Str(NewPassword);
         io.Bool(ReissueDeviceToken);
@@ -670,8 +664,7 @@ struct PasswordChangeResponse {
     std::string DeviceToken;  // the new device token, empty when none
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.Enum(ErrorCode);
         io.I32(RetryMinutes);
@@ -689,8 +682,7 @@ struct ActionResult {
     std::string LocKey;  // localisation key, may be empty
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Request);  // u16
         io.Bool(Ok);
         io.Str(LocKey);
@@ -705,8 +697,7 @@ struct AdminCheatToggle {
     std::uint8_t Enable = 0;  // 1 on, 0 off
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Cheat);
         io.U8(Enable);
     }
@@ -719,8 +710,7 @@ struct AdminCheatState {
     std::uint8_t Mask = 0;  // the cheats now on, bit n for AdminCheat n
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(Mask);
     }
     QELT_RECORD_IO

@@ -23,7 +23,9 @@ inline constexpr EnumNames<SkillTreeId, 4> SkillTreeIdNames{{{
     {SkillTreeId::Invisibility, "Invisibility"},
     {SkillTreeId::SelfHeal, "SelfHeal"},
 }}};
-inline const char* EnumName(SkillTreeId value) { return SkillTreeIdNames.Find(value); }
+inline const char* EnumName(SkillTreeId value) {
+    return SkillTreeIdNames.Find(value);
+}
 
 // The outcome of a skill-tree commit (None for a plain push).
 enum class SkillTreeResult : std::uint8_t {
@@ -50,7 +52,9 @@ inline constexpr EnumNames<SkillTreeResult, 10> SkillTreeResultNames{{{
     {SkillTreeResult::NotEnoughGold, "NotEnoughGold"},
     {SkillTreeResult::PriceChanged, "PriceChanged"},
 }}};
-inline const char* EnumName(SkillTreeResult value) { return SkillTreeResultNames.Find(value); }
+inline const char* EnumName(SkillTreeResult value) {
+    return SkillTreeResultNames.Find(value);
+}
 
 enum class WorkshopLine : std::uint8_t {
     TomeDamage = 0,
@@ -60,7 +64,9 @@ inline constexpr EnumNames<WorkshopLine, 2> WorkshopLineNames{{{
     {WorkshopLine::TomeDamage, "TomeDamage"},
     {WorkshopLine::TomeRange, "TomeRange"},
 }}};
-inline const char* EnumName(WorkshopLine value) { return WorkshopLineNames.Find(value); }
+inline const char* EnumName(WorkshopLine value) {
+    return WorkshopLineNames.Find(value);
+}
 
 // The outcome of a workshop upgrade (None for a plain push).
 enum class WorkshopResult : std::uint8_t {
@@ -87,7 +93,9 @@ inline constexpr EnumNames<WorkshopResult, 10> WorkshopResultNames{{{
     {WorkshopResult::NotEnoughSilver, "NotEnoughSilver"},
     {WorkshopResult::Failed, "Failed"},
 }}};
-inline const char* EnumName(WorkshopResult value) { return WorkshopResultNames.Find(value); }
+inline const char* EnumName(WorkshopResult value) {
+    return WorkshopResultNames.Find(value);
+}
 
 // 222, to client: the own tree and the outcome of the last commit.
 struct SkillTreeSnapshot {
@@ -98,8 +106,7 @@ struct SkillTreeSnapshot {
     SkillTreeResult Result = SkillTreeResult::None;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(SlotF);
         io.Enum(SlotV);
         io.U64(Nodes);
@@ -116,8 +123,7 @@ struct SkillTreeCommit {
     std::uint32_t AcceptedGoldCost = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U64(Nodes);
         io.U32(AcceptedGoldCost);
     }
@@ -130,8 +136,7 @@ struct RuneSnapshot {
     std::vector<std::int32_t> Points;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.List(CountWidth::U8, Points);
     }
     QELT_RECORD_IO
@@ -146,8 +151,7 @@ struct WorkshopSnapshot {
     WorkshopLine Line = WorkshopLine::TomeDamage;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.List(CountWidth::U8, Steps);
         io.Enum(Result);
         io.Enum(Line);
@@ -163,8 +167,7 @@ struct WorkshopUpgradeRequest {
     std::uint32_t AcceptedPrice = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(Line);
         io.U8(ExpectedStep);
         io.U32(AcceptedPrice);

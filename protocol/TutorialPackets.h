@@ -13,12 +13,12 @@ namespace QELT::Network::Packets {
 // a u16 count then that many strings; an absent list is count 0.
 struct MissionEntry {
     std::int32_t MissionId = 0;
-    std::string Title;               // localisation key
+    std::string Title;  // localisation key
     std::uint8_t Metric = 0;
-    std::uint8_t Period = 0;         // 0 daily, 1 seasonal, 3 one-time, 4 tutorial, 5 progression
+    std::uint8_t Period = 0;  // 0 daily, 1 seasonal, 3 one-time, 4 tutorial, 5 progression
     std::int64_t Current = 0;
     std::int64_t Target = 0;
-    std::uint8_t Status = 0;         // 0 and 1 open, 2 and above completed
+    std::uint8_t Status = 0;  // 0 and 1 open, 2 and above completed
     std::int32_t RewardLevelPoints = 0;
     std::int64_t RewardSilver = 0;
     std::uint8_t Stage = 0;
@@ -34,8 +34,7 @@ struct MissionEntry {
     static constexpr std::size_t MinWireSize = 50;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(MissionId);
         io.Str(Title);
         io.U8(Metric);
@@ -66,8 +65,7 @@ struct MissionStatePacket {
     std::vector<MissionEntry> Missions;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.U8(SeasonDay);
         io.I32(SeasonIndex);
         io.Records(CountWidth::I32, Missions, MissionEntry::MinWireSize);

@@ -25,7 +25,9 @@ inline constexpr EnumNames<NpcDamageGateMode, 3> NpcDamageGateModeNames{{{
     {NpcDamageGateMode::Scaled, "Scaled"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(NpcDamageGateMode value) { return NpcDamageGateModeNames.Find(value); }
+inline const char* EnumName(NpcDamageGateMode value) {
+    return NpcDamageGateModeNames.Find(value);
+}
 
 // Why a map-edge transition was refused.
 enum class EdgeTransitionDenyReason : std::uint8_t {
@@ -39,7 +41,9 @@ inline constexpr EnumNames<EdgeTransitionDenyReason, 3> EdgeTransitionDenyReason
     {EdgeTransitionDenyReason::RateLimited, "RateLimited"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(EdgeTransitionDenyReason value) { return EdgeTransitionDenyReasonNames.Find(value); }
+inline const char* EnumName(EdgeTransitionDenyReason value) {
+    return EdgeTransitionDenyReasonNames.Find(value);
+}
 
 // Why a gate pre-authorisation was refused.
 enum class GatePreAuthReasonCode : std::uint8_t {
@@ -61,7 +65,9 @@ inline constexpr EnumNames<GatePreAuthReasonCode, 7> GatePreAuthReasonCodeNames{
     {GatePreAuthReasonCode::InCombat, "InCombat"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(GatePreAuthReasonCode value) { return GatePreAuthReasonCodeNames.Find(value); }
+inline const char* EnumName(GatePreAuthReasonCode value) {
+    return GatePreAuthReasonCodeNames.Find(value);
+}
 
 // Progress of the own nearest-port teleport.
 enum class NearestPortState : std::uint8_t {
@@ -79,7 +85,9 @@ inline constexpr EnumNames<NearestPortState, 5> NearestPortStateNames{{{
     {NearestPortState::Departing, "Departing"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(NearestPortState value) { return NearestPortStateNames.Find(value); }
+inline const char* EnumName(NearestPortState value) {
+    return NearestPortStateNames.Find(value);
+}
 
 // Why a nearest-port teleport was refused or ended.
 enum class NearestPortReason : std::uint8_t {
@@ -99,7 +107,9 @@ inline constexpr EnumNames<NearestPortReason, 6> NearestPortReasonNames{{{
     {NearestPortReason::Interrupted, "Interrupted"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(NearestPortReason value) { return NearestPortReasonNames.Find(value); }
+inline const char* EnumName(NearestPortReason value) {
+    return NearestPortReasonNames.Find(value);
+}
 
 // A ship's nearest-port channel as seen by everyone around.
 enum class NearestPortChannelPhase : std::uint8_t {
@@ -113,7 +123,9 @@ inline constexpr EnumNames<NearestPortChannelPhase, 3> NearestPortChannelPhaseNa
     {NearestPortChannelPhase::Departing, "Departing"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(NearestPortChannelPhase value) { return NearestPortChannelPhaseNames.Find(value); }
+inline const char* EnumName(NearestPortChannelPhase value) {
+    return NearestPortChannelPhaseNames.Find(value);
+}
 
 // Progress of opening a treasure chest.
 enum class TreasureOpenState : std::uint8_t {
@@ -129,7 +141,9 @@ inline constexpr EnumNames<TreasureOpenState, 4> TreasureOpenStateNames{{{
     {TreasureOpenState::Rejected, "Rejected"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(TreasureOpenState value) { return TreasureOpenStateNames.Find(value); }
+inline const char* EnumName(TreasureOpenState value) {
+    return TreasureOpenStateNames.Find(value);
+}
 
 // Why opening a chest was refused or stopped.
 enum class TreasureOpenRejectReason : std::uint8_t {
@@ -153,7 +167,9 @@ inline constexpr EnumNames<TreasureOpenRejectReason, 8> TreasureOpenRejectReason
     {TreasureOpenRejectReason::Busy, "Busy"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(TreasureOpenRejectReason value) { return TreasureOpenRejectReasonNames.Find(value); }
+inline const char* EnumName(TreasureOpenRejectReason value) {
+    return TreasureOpenRejectReasonNames.Find(value);
+}
 
 // Progress of the own salvage of a wreck.
 enum class WreckLootState : std::uint8_t {
@@ -169,7 +185,9 @@ inline constexpr EnumNames<WreckLootState, 4> WreckLootStateNames{{{
     {WreckLootState::Rejected, "Rejected"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(WreckLootState value) { return WreckLootStateNames.Find(value); }
+inline const char* EnumName(WreckLootState value) {
+    return WreckLootStateNames.Find(value);
+}
 
 // Why a salvage was refused or stopped.
 enum class WreckLootRejectReason : std::uint8_t {
@@ -191,7 +209,9 @@ inline constexpr EnumNames<WreckLootRejectReason, 7> WreckLootRejectReasonNames{
     {WreckLootRejectReason::Interrupted, "Interrupted"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(WreckLootRejectReason value) { return WreckLootRejectReasonNames.Find(value); }
+inline const char* EnumName(WreckLootRejectReason value) {
+    return WreckLootRejectReasonNames.Find(value);
+}
 
 // Another player's salvage of a wreck.
 enum class WreckChannelVisualState : std::uint8_t {
@@ -205,7 +225,9 @@ inline constexpr EnumNames<WreckChannelVisualState, 3> WreckChannelVisualStateNa
     {WreckChannelVisualState::Looted, "Looted"},
 }}};
 // The member's name, or nullptr for a value without one.
-inline const char* EnumName(WreckChannelVisualState value) { return WreckChannelVisualStateNames.Find(value); }
+inline const char* EnumName(WreckChannelVisualState value) {
+    return WreckChannelVisualStateNames.Find(value);
+}
 
 // 20, to client: a ship or structure enters the area of interest, or its state
 // is resent.
@@ -214,9 +236,9 @@ struct EntityEnterAOI {
     engine::Vector2 Position;
     engine::Vector2 Destination;  // end of the current segment
     float Speed = 0.0f;
-    std::int32_t DesignId = 0;  // ids from 100000 up are structures
+    std::int32_t DesignId = 0;    // ids from 100000 up are structures
     std::uint64_t Timestamp = 0;  // server ms at which the segment started
-    float BaseSpeed = 0.0f;  // without boost; 0 when not given
+    float BaseSpeed = 0.0f;       // without boost; 0 when not given
     std::int32_t BoostRemainingMs = 0;
     std::int32_t CurrentHp = 0;
     std::int32_t MaxHp = 0;
@@ -245,8 +267,7 @@ struct EntityEnterAOI {
     std::uint8_t Bandera = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.Vec2(Position);
         io.Vec2(Destination);
@@ -292,8 +313,7 @@ struct EntityLeaveAOI {
     bool ViaCloak = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.Bool(ViaGate);
         io.Bool(ViaCloak);
@@ -308,12 +328,11 @@ struct TrajectoryUpdate {
     engine::Vector2 CurrentPos;  // start of the segment
     engine::Vector2 EndPos;
     float NewSpeed = 0.0f;
-    std::uint64_t Timestamp = 0;  // server ms at which the segment starts
+    std::uint64_t Timestamp = 0;     // server ms at which the segment starts
     std::uint64_t AckCommandMs = 0;  // Timestamp of the MoveCommand answered, 0 for none
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Vec2(CurrentPos);
         io.Vec2(EndPos);
@@ -333,8 +352,7 @@ struct MoveCommand {
     std::uint64_t Timestamp = 0;  // server ms at which the move starts
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Vec2(StartPos);
         io.Vec2(EndPos);
         io.F32(Speed);
@@ -350,8 +368,7 @@ struct EntityNameUpdate {
     std::string DisplayName;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(EntityId);
         io.Str(DisplayName);
     }
@@ -364,8 +381,7 @@ struct BulkNpcClear {
     std::vector<std::int32_t> EntityIds;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.List(CountWidth::I32, EntityIds);
     }
     QELT_RECORD_IO
@@ -380,8 +396,7 @@ struct AoiResyncRequest {
     std::vector<std::int32_t> EntityIds;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.ListAtMost(CountWidth::U8, EntityIds, MaxIds);
     }
     QELT_RECORD_IO
@@ -393,8 +408,7 @@ struct AoiViewPreference {
     bool HideBattleParticipants = false;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(HideBattleParticipants);
     }
     QELT_RECORD_IO
@@ -404,11 +418,10 @@ struct AoiViewPreference {
 // 252, to client: the day-night cycle.
 struct DayNightCycleInfo {
     std::int64_t CycleMs = 0;  // a whole day-night cycle
-    std::int64_t DayMs = 0;  // its day part
+    std::int64_t DayMs = 0;    // its day part
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I64(CycleMs);
         io.I64(DayMs);
     }
@@ -421,8 +434,7 @@ struct EdgePreAuthRequest {
     std::int32_t ToMapId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(ToMapId);
     }
     QELT_RECORD_IO
@@ -435,8 +447,7 @@ struct EdgePreAuthResponse {
     std::int32_t ToMapId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Granted);
         io.I32(ToMapId);
     }
@@ -451,8 +462,7 @@ struct EdgeTransitionRequest {
     float EntryY = 0.0f;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(NewMapId);
         io.F32(EntryX);
         io.F32(EntryY);
@@ -471,8 +481,7 @@ struct EdgeTransitionResponse {
     std::int32_t RetryAfterMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.I32(NewMapId);
         io.F32(EntryX);
@@ -489,8 +498,7 @@ struct GatePreAuthRequest {
     std::int32_t ToMapId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(ToMapId);
     }
     QELT_RECORD_IO
@@ -503,11 +511,10 @@ struct GatePreAuthResponse {
     std::int32_t ToMapId = 0;
     GatePreAuthReasonCode ReasonCode{};
     std::int32_t RequiredLevel = 0;  // for LevelTooLow
-    std::int32_t CombatLeftMs = 0;  // for InCombat
+    std::int32_t CombatLeftMs = 0;   // for InCombat
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Granted);
         io.I32(ToMapId);
         io.Enum(ReasonCode);
@@ -525,8 +532,7 @@ struct MapChangeRequest {
     float EntryY = 0.0f;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(NewMapId);
         io.F32(EntryX);
         io.F32(EntryY);
@@ -543,8 +549,7 @@ struct MapChangeResponse {
     float EntryY = 0.0f;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Success);
         io.I32(NewMapId);
         io.F32(EntryX);
@@ -559,8 +564,7 @@ struct NearestPortTeleportRequest {
     bool Cancel = false;  // false starts, true cancels
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Bool(Cancel);
     }
     QELT_RECORD_IO
@@ -577,8 +581,7 @@ struct NearestPortTeleportUpdate {
     float EntryY = 0.0f;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.Enum(State);
         io.Enum(Reason);
         io.I64(EndsAtMs);
@@ -597,8 +600,7 @@ struct NearestPortChannelState {
     std::int32_t RemainingMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(PlayerId);
         io.Enum(Phase);
         io.I32(RemainingMs);
@@ -612,8 +614,7 @@ struct TreasureOpenRequest {
     std::int32_t ChestId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(ChestId);
     }
     QELT_RECORD_IO
@@ -632,8 +633,7 @@ struct TreasureOpenUpdate {
     std::uint8_t Tier = 0;  // NoTier for none
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(ChestId);
         io.I32(OpenerId);
         io.U8(FactionId);
@@ -651,8 +651,7 @@ struct WreckLootRequest {
     std::int32_t WreckId = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(WreckId);
     }
     QELT_RECORD_IO
@@ -667,8 +666,7 @@ struct WreckLootUpdate {
     std::int32_t RemainingMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(WreckId);
         io.Enum(State);
         io.Enum(Reason);
@@ -686,8 +684,7 @@ struct WreckChannelVisual {
     std::int32_t RemainingMs = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(WreckId);
         io.I32(LooterId);
         io.Enum(State);

@@ -36,8 +36,8 @@ Network::TransportFactory CountingEnetFactory(std::shared_ptr<TransportCounters>
 // Wraps a client manager so that its payloads are counted.
 std::unique_ptr<engine::transport::IClientManager> CountTraffic(
     std::shared_ptr<TransportCounters> counters,
-    const std::function<std::unique_ptr<engine::transport::IClientManager>(
-        std::shared_ptr<engine::transport::IEventListener>)>& make,
+    const std::function<
+        std::unique_ptr<engine::transport::IClientManager>(std::shared_ptr<engine::transport::IEventListener>)>& make,
     std::shared_ptr<engine::transport::IEventListener> listener);
 
 }  // namespace QELT::Testing

@@ -23,8 +23,8 @@ namespace QELT::Testing {
 
 namespace transport = engine::transport;
 using Network::Crypto::CryptoProtocol;
-using Network::Crypto::SecureChannelResponder;
 using Network::Crypto::ProtocolRejectReason;
+using Network::Crypto::SecureChannelResponder;
 
 namespace {
 
@@ -80,8 +80,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     }
     _world = std::make_unique<LocalServerWorld>(_config, *_output);
     _combat = std::make_unique<LocalServerCombat>(*_world, *_output);
-    _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output,
-                                                      _options.ResetCodeSink);
+    _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output, _options.ResetCodeSink);
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
@@ -89,7 +88,9 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
 }
 
-LocalServer::~LocalServer() { Stop(); }
+LocalServer::~LocalServer() {
+    Stop();
+}
 
 bool LocalServer::Start(std::uint16_t port) {
     if (_transport) {
@@ -115,8 +116,8 @@ bool LocalServer::Start(std::uint16_t port) {
         engine::Log::Error("[LocalServer] The signing seed must be 32 bytes");
         return false;
     }
-    _responder = std::make_unique<SecureChannelResponder>(
-        CryptoProtocol::DevKeyId, std::span<const std::uint8_t, 32>(seed.data(), seed.size()));
+    _responder = std::make_unique<SecureChannelResponder>(CryptoProtocol::DevKeyId,
+                                                          std::span<const std::uint8_t, 32>(seed.data(), seed.size()));
     Network::Crypto::SessionCrypto::Wipe(seed);
 
     transport::TransportSettings settings;
@@ -125,8 +126,8 @@ bool LocalServer::Start(std::uint16_t port) {
     settings.maxConnectAttempts = RequestDeadlineMs / settings.reconnectDelayMs;
     settings.maxPeersPerAddress = MaxConnectionsPerAddress;
     _listener = std::make_shared<Listener>(*this);
-    _transport = _options.Transport ? _options.Transport(_listener, settings)
-                                    : transport::CreateEnetServer(_listener, settings);
+    _transport =
+        _options.Transport ? _options.Transport(_listener, settings) : transport::CreateEnetServer(_listener, settings);
     if (!_transport || !_transport->Start(_config.ListenAddress, port)) {
         engine::Log::Error("[LocalServer] Cannot listen on " + _config.ListenAddress + ":" + std::to_string(port));
         _transport.reset();
@@ -155,9 +156,13 @@ void LocalServer::Stop() {
     _port = 0;
 }
 
-bool LocalServer::IsRunning() const { return _running.load(); }
+bool LocalServer::IsRunning() const {
+    return _running.load();
+}
 
-void LocalServer::RequestStop() { _stopRequested = true; }
+void LocalServer::RequestStop() {
+    _stopRequested = true;
+}
 
 void LocalServer::Post(std::function<void(LocalServer&)> task) {
     std::lock_guard<std::mutex> lock(_postedMutex);
@@ -263,8 +268,8 @@ void LocalServer::OnPeerDisconnected(transport::IPeer& peer, transport::Disconne
     for (auto it = _connections.begin(); it != _connections.end(); ++it) {
         if ((*it)->Peer != &peer) continue;
         ServerConnection& connection = **it;
-        engine::Log::Info("[LocalServer] " + PeerText(connection) + " disconnected: " +
-                          transport::DisconnectReasonName(reason));
+        engine::Log::Info("[LocalServer] " + PeerText(connection) +
+                          " disconnected: " + transport::DisconnectReasonName(reason));
         _sessions->OnDisconnected(connection);
         if (connection.Session) connection.Session->Dispose();
         _connections.erase(it);
@@ -321,8 +326,8 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     }
     auto result = _responder->Respond(*hello);
     if (!result.Accepted()) {
-        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) + " refused: " +
-                             engine::LogSafeText(result.Refusal));
+        engine::Log::Warning("[LocalServer] Handshake with " + PeerText(connection) +
+                             " refused: " + engine::LogSafeText(result.Refusal));
         RejectProtocol(connection, static_cast<std::uint8_t>(result.Reason));
         return;
     }
@@ -331,8 +336,8 @@ void LocalServer::HandleHello(ServerConnection& connection, std::span<const std:
     connection.Session = std::move(result.Session);
     connection.State = ServerConnection::Phase::Secure;
     connection.SecureAtMs = _now;
-    engine::Log::Info("[LocalServer] Secure channel with " + PeerText(connection) +
-                      " ready (fingerprint " + connection.Session->Fingerprint() + ")");
+    engine::Log::Info("[LocalServer] Secure channel with " + PeerText(connection) + " ready (fingerprint " +
+                      connection.Session->Fingerprint() + ")");
 }
 
 void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram) {
@@ -401,9 +406,12 @@ bool LocalServer::BlockAccount(const std::string& email) {
     return true;
 }
 
-std::size_t LocalServer::ConnectionCount() const { return _connections.size(); }
+std::size_t LocalServer::ConnectionCount() const {
+    return _connections.size();
+}
 
-bool LocalServer::IsOnline(std::int32_t playerId) const { return FindPlayer(playerId) != nullptr; }
-
+bool LocalServer::IsOnline(std::int32_t playerId) const {
+    return FindPlayer(playerId) != nullptr;
+}
 
 }  // namespace QELT::Testing

@@ -81,7 +81,7 @@ public:
     bool Start(std::uint16_t port);
     // Closes every connection; stops the thread if RunOnThread started one.
     void Stop();
-    bool IsRunning() const;  // thread-safe
+    bool IsRunning() const;                              // thread-safe
     std::uint16_t Port() const { return _port.load(); }  // thread-safe
 
     // Runs posted tasks and delivers the transport's pending events.

@@ -24,22 +24,27 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-bool SameHash(const SecretHash& a, const SecretHash& b) { return CryptoPrimitives::FixedTimeEquals(a, b); }
+bool SameHash(const SecretHash& a, const SecretHash& b) {
+    return CryptoPrimitives::FixedTimeEquals(a, b);
+}
 
 // A handful of the passwords every breach list starts with.
-constexpr std::string_view CommonPasswords[] = {"password", "12345678", "123456789", "1234567890", "qwertyui",
-                                                "qwerty123", "password1", "iloveyou", "11111111", "00000000"};
+constexpr std::string_view CommonPasswords[] = {"password",  "12345678",  "123456789", "1234567890", "qwertyui",
+                                                "qwerty123", "password1", "iloveyou",  "11111111",   "00000000"};
 
 constexpr std::string_view ReservedNicknames[] = {"admin", "administrator", "moderator", "server", "system"};
 
 }  // namespace
 
-LocalServerAccounts::LocalServerAccounts() { CryptoPrimitives::RandomBytes(_pepper); }
+LocalServerAccounts::LocalServerAccounts() {
+    CryptoPrimitives::RandomBytes(_pepper);
+}
 
 void LocalServerAccounts::Seed(const std::vector<LocalAccountSeed>& seeds, std::int64_t nowMs) {
     for (const auto& seed : seeds) {
         if (FindByEmail(seed.Email) != nullptr || (seed.PlayerId != 0 && FindById(seed.PlayerId) != nullptr)) {
-            engine::Log::Warning("[LocalServerAccounts] Duplicate seeded account " + engine::LogSafeText(seed.Email) + " skipped");
+            engine::Log::Warning("[LocalServerAccounts] Duplicate seeded account " + engine::LogSafeText(seed.Email) +
+                                 " skipped");
             continue;
         }
         auto& account = Create(seed.Email, seed.Nickname, seed.Password, nowMs);
@@ -85,8 +90,8 @@ LocalAccount* LocalServerAccounts::FindByDeviceToken(std::string_view token) {
     return nullptr;
 }
 
-LocalAccount& LocalServerAccounts::Create(std::string_view email, std::string_view nickname,
-                                          std::string_view password, std::int64_t nowMs) {
+LocalAccount& LocalServerAccounts::Create(std::string_view email, std::string_view nickname, std::string_view password,
+                                          std::int64_t nowMs) {
     auto account = std::make_unique<LocalAccount>();
     while (FindById(_nextPlayerId) != nullptr) ++_nextPlayerId;
     account->PlayerId = _nextPlayerId++;
@@ -126,16 +131,15 @@ bool LocalServerAccounts::RevokeDeviceToken(std::string_view token) {
     return false;
 }
 
-std::string LocalServerAccounts::IssueResetCode(LocalAccount& account, std::int64_t nowMs,
-                                                std::string_view fixedCode) {
+std::string LocalServerAccounts::IssueResetCode(LocalAccount& account, std::int64_t nowMs, std::string_view fixedCode) {
     std::string code(fixedCode);
     if (code.empty()) {
         std::array<std::uint8_t, 6> digits{};
         CryptoPrimitives::RandomBytes(digits);
         for (auto d : digits) code.push_back(static_cast<char>('0' + d % 10));
     }
-    account.PendingReset = LocalAccount::ResetCode{Hash("reset:" + Lower(account.Email), code),
-                                                   nowMs + ResetCodeLifetimeMs, 0};
+    account.PendingReset =
+        LocalAccount::ResetCode{Hash("reset:" + Lower(account.Email), code), nowMs + ResetCodeLifetimeMs, 0};
     return code;
 }
 

@@ -25,13 +25,26 @@ void LocalServerCombat::ToAll(Type type, const Record& record) {
 
 bool LocalServerCombat::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::AttackCommand: HandleAttack(connection, body); return true;
-        case PacketType::SpeedBoostCommand: HandleSpeedBoost(connection, body); return true;
-        case PacketType::RegenToggleCommand: HandleRegenToggle(connection, body); return true;
-        case PacketType::HealRequestCommand: HandleHeal(connection); return true;
-        case PacketType::SlowFieldCommand: HandleSlowField(connection, body); return true;
-        case PacketType::NearestPortTeleportRequest: HandleNearestPort(connection, body); return true;
-        default: return false;
+    case PacketType::AttackCommand:
+        HandleAttack(connection, body);
+        return true;
+    case PacketType::SpeedBoostCommand:
+        HandleSpeedBoost(connection, body);
+        return true;
+    case PacketType::RegenToggleCommand:
+        HandleRegenToggle(connection, body);
+        return true;
+    case PacketType::HealRequestCommand:
+        HandleHeal(connection);
+        return true;
+    case PacketType::SlowFieldCommand:
+        HandleSlowField(connection, body);
+        return true;
+    case PacketType::NearestPortTeleportRequest:
+        HandleNearestPort(connection, body);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -54,8 +67,8 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
     connection.NextAttackAtMs = now + ReloadMs;
     npc->Hp = std::max(0, npc->Hp - AttackDamage);
     const auto stamp = static_cast<std::uint32_t>(now & 0xFFFFFFFF);
-    ToAll(PacketType::HitEvent, Packets::HitEvent{own, npc->Id, AttackDamage, npc->Hp, LocalServerWorld::NpcMaxHp,
-                                                  stamp, false, 1, 1});
+    ToAll(PacketType::HitEvent,
+          Packets::HitEvent{own, npc->Id, AttackDamage, npc->Hp, LocalServerWorld::NpcMaxHp, stamp, false, 1, 1});
     if (!npc->Sunk()) return;
     ToAll(PacketType::KillEvent, Packets::KillEvent{own, npc->Id, false, stamp});
     npc->Motion = ShipMotion::At(nx, ny, now);
@@ -118,8 +131,9 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
         update.Reason = Packets::NearestPortReason::Interrupted;
         _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
         for (ServerConnection* other : _world.PlayersOnMap(0, &connection)) {
-            _output.Send(*other, PacketType::NearestPortChannelState,
-                         Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::None, 0});
+            _output.Send(
+                *other, PacketType::NearestPortChannelState,
+                Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::None, 0});
         }
         return;
     }
@@ -134,9 +148,10 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
     update.EndsAtMs = *connection.PortChannelEndsAtMs;
     _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
     for (ServerConnection* other : _world.PlayersOnMap(0, &connection)) {
-        _output.Send(*other, PacketType::NearestPortChannelState,
-                     Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::Channeling,
-                                                      static_cast<std::int32_t>(PortChannelMs)});
+        _output.Send(
+            *other, PacketType::NearestPortChannelState,
+            Packets::NearestPortChannelState{connection.PlayerId(), Packets::NearestPortChannelPhase::Channeling,
+                                             static_cast<std::int32_t>(PortChannelMs)});
     }
 }
 

@@ -186,8 +186,8 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         bool bad = false;
-        const bool known = account != nullptr ? ApplyAccountKey(*account, key, value, bad)
-                                              : ApplyServerKey(config, key, value, bad);
+        const bool known =
+            account != nullptr ? ApplyAccountKey(*account, key, value, bad) : ApplyServerKey(config, key, value, bad);
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +
                                  std::to_string(lineNumber) + " ignored");

@@ -9,15 +9,16 @@ namespace transport = engine::transport;
 using Network::Crypto::SecureEnvelope;
 using Network::Crypto::SessionCrypto;
 
-std::int32_t ServerConnection::PlayerId() const { return Account != nullptr ? Account->PlayerId : 0; }
+std::int32_t ServerConnection::PlayerId() const {
+    return Account != nullptr ? Account->PlayerId : 0;
+}
 
 void ServerOutput::SealAndSend(ServerConnection& connection, transport::DeliveryMethod method) {
     if (!connection.Session || connection.State != ServerConnection::Phase::Secure) return;
     const std::size_t sealedSize = SessionCrypto::SealedSize(_writer.Size());
     if (_sealBuffer.size() < sealedSize) _sealBuffer.resize(sealedSize);
-    const std::uint8_t stream = method == transport::DeliveryMethod::ReliableOrdered
-                                    ? SecureEnvelope::StreamReliable
-                                    : SecureEnvelope::StreamUnreliable;
+    const std::uint8_t stream = method == transport::DeliveryMethod::ReliableOrdered ? SecureEnvelope::StreamReliable
+                                                                                     : SecureEnvelope::StreamUnreliable;
     const std::size_t length = connection.Session->Seal(stream, _writer.Data(), _sealBuffer);
     connection.Peer->Send(std::span<const std::uint8_t>(_sealBuffer.data(), length), method);
 }

@@ -21,7 +21,9 @@ bool SameTag(std::string_view a, std::string_view b) {
            });
 }
 
-std::uint16_t Number(PacketType type) { return static_cast<std::uint16_t>(type); }
+std::uint16_t Number(PacketType type) {
+    return static_cast<std::uint16_t>(type);
+}
 
 }  // namespace
 
@@ -35,14 +37,22 @@ bool LocalServerGuilds::IsValidTag(std::string_view tag) {
 
 bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-    case PacketType::FactionJoinRequest: break;
-    case PacketType::GuildCreateRequest: break;
-    case PacketType::GuildInviteRequest: break;
-    case PacketType::GuildInviteResponse: break;
-    case PacketType::GuildLeaveRequest: break;
-    case PacketType::GuildMemberListRequest: break;
-    case PacketType::GuildInviteListRequest: break;
-    default: return false;
+    case PacketType::FactionJoinRequest:
+        break;
+    case PacketType::GuildCreateRequest:
+        break;
+    case PacketType::GuildInviteRequest:
+        break;
+    case PacketType::GuildInviteResponse:
+        break;
+    case PacketType::GuildLeaveRequest:
+        break;
+    case PacketType::GuildMemberListRequest:
+        break;
+    case PacketType::GuildInviteListRequest:
+        break;
+    default:
+        return false;
     }
     if (!connection.IsLoggedIn()) {
         engine::Log::Warning("[LocalServer] Guild message " + std::to_string(type) + " before login dropped");
@@ -50,14 +60,29 @@ bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type,
     }
     DropExpiredInvites();
     switch (static_cast<PacketType>(type)) {
-    case PacketType::FactionJoinRequest: HandleFactionJoin(connection, body); break;
-    case PacketType::GuildCreateRequest: HandleCreate(connection, body); break;
-    case PacketType::GuildInviteRequest: HandleInvite(connection, body); break;
-    case PacketType::GuildInviteResponse: HandleInviteResponse(connection, body); break;
-    case PacketType::GuildLeaveRequest: HandleLeave(connection); break;
-    case PacketType::GuildMemberListRequest: HandleMemberList(connection, body); break;
-    case PacketType::GuildInviteListRequest: HandleInviteList(connection); break;
-    default: break;
+    case PacketType::FactionJoinRequest:
+        HandleFactionJoin(connection, body);
+        break;
+    case PacketType::GuildCreateRequest:
+        HandleCreate(connection, body);
+        break;
+    case PacketType::GuildInviteRequest:
+        HandleInvite(connection, body);
+        break;
+    case PacketType::GuildInviteResponse:
+        HandleInviteResponse(connection, body);
+        break;
+    case PacketType::GuildLeaveRequest:
+        HandleLeave(connection);
+        break;
+    case PacketType::GuildMemberListRequest:
+        HandleMemberList(connection, body);
+        break;
+    case PacketType::GuildInviteListRequest:
+        HandleInviteList(connection);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -80,9 +105,12 @@ void LocalServerGuilds::HandleFactionJoin(ServerConnection& connection, engine::
     LocalAccount& account = *connection.Account;
     FactionChangeResult result;
     result.FactionId = request.FactionId;
-    if (request.FactionId < 1 || request.FactionId > 3) result.ReasonCode = Reason::InvalidFaction;
-    else if (account.GuildId != 0) result.ReasonCode = Reason::InGuildCannotChangeFaction;
-    else if (account.FactionId == request.FactionId) result.ReasonCode = Reason::SameFactionAlready;
+    if (request.FactionId < 1 || request.FactionId > 3)
+        result.ReasonCode = Reason::InvalidFaction;
+    else if (account.GuildId != 0)
+        result.ReasonCode = Reason::InGuildCannotChangeFaction;
+    else if (account.FactionId == request.FactionId)
+        result.ReasonCode = Reason::SameFactionAlready;
     result.Success = result.ReasonCode == Reason::Ok;
     if (result.Success) account.FactionId = request.FactionId;
     _output.Send(connection, PacketType::FactionChangeResult, result);
@@ -94,10 +122,14 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     request.Deserialize(body);
     LocalAccount& account = *connection.Account;
     GuildCreateResult result;
-    if (account.FactionId == 0) result.ReasonCode = Reason::NoFaction;
-    else if (account.GuildId != 0) result.ReasonCode = Reason::AlreadyInGuild;
-    else if (!IsValidTag(request.Tag)) result.ReasonCode = Reason::TagInvalid;
-    else if (std::any_of(_guilds.begin(), _guilds.end(), [&](const auto& g) { return SameTag(g.second.Tag, request.Tag); }))
+    if (account.FactionId == 0)
+        result.ReasonCode = Reason::NoFaction;
+    else if (account.GuildId != 0)
+        result.ReasonCode = Reason::AlreadyInGuild;
+    else if (!IsValidTag(request.Tag))
+        result.ReasonCode = Reason::TagInvalid;
+    else if (std::any_of(_guilds.begin(), _guilds.end(),
+                         [&](const auto& g) { return SameTag(g.second.Tag, request.Tag); }))
         result.ReasonCode = Reason::TagTaken;
     if (result.ReasonCode != Reason::Ok) {
         _output.Send(connection, PacketType::GuildCreateResult, result);
@@ -122,7 +154,8 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     BroadcastFactionGuild(account);
 }
 
-LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inviter, const LocalAccount* target) const {
+LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inviter,
+                                                         const LocalAccount* target) const {
     const auto guild = _guilds.find(inviter.GuildId);
     if (guild == _guilds.end()) return Reason::NoPermission;
     if (inviter.GuildRole < static_cast<std::uint8_t>(GuildRole::Lieutenant)) return Reason::NoPermission;
@@ -193,7 +226,8 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     LocalAccount& player = *connection.Account;
     const auto it = _guilds.find(player.GuildId);
     Reason reason = Reason::Ok;
-    if (it == _guilds.end()) reason = Reason::NotFound;
+    if (it == _guilds.end())
+        reason = Reason::NotFound;
     else if (it->second.CaptainId == player.PlayerId && it->second.Members.size() > 1)
         reason = Reason::CannotLeaveAsCaptain;
     if (reason != Reason::Ok) {
@@ -225,7 +259,9 @@ void LocalServerGuilds::HandleMemberList(ServerConnection& connection, engine::t
     _output.Send(connection, PacketType::GuildMemberListResponse, reply);
 }
 
-void LocalServerGuilds::HandleInviteList(ServerConnection& connection) { SendInviteList(connection); }
+void LocalServerGuilds::HandleInviteList(ServerConnection& connection) {
+    SendInviteList(connection);
+}
 
 void LocalServerGuilds::SendActionResult(ServerConnection& connection, std::uint16_t action, Reason reason) {
     GuildActionResult result;
@@ -243,8 +279,8 @@ GuildMemberListResponse LocalServerGuilds::Roster(const Guild& guild) const {
     for (std::int32_t id : guild.Members) {
         const LocalAccount* account = _accounts.FindById(id);
         if (!account) continue;
-        roster.Members.push_back({id, account->Nickname, static_cast<GuildRole>(account->GuildRole),
-                                  Online(id) != nullptr, 0});
+        roster.Members.push_back(
+            {id, account->Nickname, static_cast<GuildRole>(account->GuildRole), Online(id) != nullptr, 0});
     }
     return roster;
 }

@@ -56,8 +56,8 @@ ConnectDataCheck CheckConnectData(std::span<const std::uint8_t> data, std::strin
 }
 
 std::vector<std::uint8_t> BuildProtocolRejection(ProtocolRejectReason reason, std::string_view requiredBuild) {
-    auto record = Network::Crypto::SecureChannelResponder::BuildProtocolRejected(
-        reason, CryptoProtocol::MinimumSupportedVersion);
+    auto record =
+        Network::Crypto::SecureChannelResponder::BuildProtocolRejected(reason, CryptoProtocol::MinimumSupportedVersion);
     if (reason == ProtocolRejectReason::ClientBuildTooOld && !requiredBuild.empty()) {
         engine::transport::ByteWriter build;
         build.WriteString(requiredBuild);

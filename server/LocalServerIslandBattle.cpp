@@ -26,7 +26,9 @@ constexpr std::uint8_t NoSide = 255;
 constexpr float EntryX[2] = {40.0f, -40.0f};
 constexpr float EntryY = -40.0f;
 
-std::string PlayerText(std::int32_t id) { return "player " + std::to_string(id); }
+std::string PlayerText(std::int32_t id) {
+    return "player " + std::to_string(id);
+}
 
 }  // namespace
 
@@ -38,64 +40,78 @@ LocalServerIslandBattle::LocalServerIslandBattle(const LocalServerConfig& config
 
 bool LocalServerIslandBattle::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::IslandBattleStateRequest: HandleState(connection, body); return true;
-        case PacketType::IslandBattleRegisterRequest: HandleRegister(connection, body); return true;
-        case PacketType::IslandBattleSignupRequest: HandleSignup(connection, body); return true;
-        case PacketType::IslandBattleRosterRequest: HandleRosterRequest(connection, body); return true;
-        case PacketType::IslandBattleRosterSetRequest: HandleRosterSet(connection, body); return true;
-        case PacketType::IslandBattleEntryAction: HandleEntry(connection, body); return true;
-        case PacketType::IslandBattleLastResultRequest: HandleLastResult(connection, body); return true;
-        case PacketType::IslandBattleHistoryRequest: {
-            if (!connection.InWorld) return true;
-            const auto it = _history.find(connection.PlayerId());
-            Packets::IslandBattleHistoryResponse response;
-            if (it != _history.end()) response.Entries = it->second;
-            _output.Send(connection, PacketType::IslandBattleHistoryResponse, response);
-            return true;
-        }
-        case PacketType::IbChallengeListRequest: {
-            if (!connection.InWorld) return true;
-            Packets::IbChallengeListResponse response;
-            response.Rules.SlotStepMinutes = 30;
-            response.Rules.MinEligibleMembers = TeamSize;
-            response.Rules.DurationMs = _config.IslandBattleDurationMs;
-            response.Rules.Maps = {{_config.IslandBattleMapId, TeamSize}};
-            _output.Send(connection, PacketType::IbChallengeListResponse, response);
-            return true;
-        }
-        // No guilds here, so there is nobody to challenge.
-        case PacketType::IbChallengeCreateRequest: {
-            Packets::IbChallengeCreateRequest request;
-            request.Deserialize(body);
-            if (!connection.InWorld) return true;
-            _output.Send(connection, PacketType::IbChallengeResult,
-                         Packets::IbChallengeResult{static_cast<std::uint8_t>(Packets::IbChallengeAction::Create),
-                                                    static_cast<std::uint8_t>(Reason::ChallengeTargetNotFound)});
-            return true;
-        }
-        case PacketType::IbChallengeRespondRequest: {
-            Packets::IbChallengeRespondRequest request;
-            request.Deserialize(body);
-            if (!connection.InWorld) return true;
-            const auto action =
-                request.Accept ? Packets::IbChallengeAction::Accept : Packets::IbChallengeAction::Decline;
-            _output.Send(connection, PacketType::IbChallengeResult,
-                         Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
-                                                    static_cast<std::uint8_t>(Reason::ChallengeGone)});
-            return true;
-        }
-        case PacketType::IbChallengeCancelRequest: {
-            Packets::IbChallengeCancelRequest request;
-            request.Deserialize(body);
-            if (!connection.InWorld) return true;
-            const auto action =
-                request.IsEvent ? Packets::IbChallengeAction::CancelBattle : Packets::IbChallengeAction::Withdraw;
-            _output.Send(connection, PacketType::IbChallengeResult,
-                         Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
-                                                    static_cast<std::uint8_t>(Reason::ChallengeGone)});
-            return true;
-        }
-        default: return false;
+    case PacketType::IslandBattleStateRequest:
+        HandleState(connection, body);
+        return true;
+    case PacketType::IslandBattleRegisterRequest:
+        HandleRegister(connection, body);
+        return true;
+    case PacketType::IslandBattleSignupRequest:
+        HandleSignup(connection, body);
+        return true;
+    case PacketType::IslandBattleRosterRequest:
+        HandleRosterRequest(connection, body);
+        return true;
+    case PacketType::IslandBattleRosterSetRequest:
+        HandleRosterSet(connection, body);
+        return true;
+    case PacketType::IslandBattleEntryAction:
+        HandleEntry(connection, body);
+        return true;
+    case PacketType::IslandBattleLastResultRequest:
+        HandleLastResult(connection, body);
+        return true;
+    case PacketType::IslandBattleHistoryRequest: {
+        if (!connection.InWorld) return true;
+        const auto it = _history.find(connection.PlayerId());
+        Packets::IslandBattleHistoryResponse response;
+        if (it != _history.end()) response.Entries = it->second;
+        _output.Send(connection, PacketType::IslandBattleHistoryResponse, response);
+        return true;
+    }
+    case PacketType::IbChallengeListRequest: {
+        if (!connection.InWorld) return true;
+        Packets::IbChallengeListResponse response;
+        response.Rules.SlotStepMinutes = 30;
+        response.Rules.MinEligibleMembers = TeamSize;
+        response.Rules.DurationMs = _config.IslandBattleDurationMs;
+        response.Rules.Maps = {{_config.IslandBattleMapId, TeamSize}};
+        _output.Send(connection, PacketType::IbChallengeListResponse, response);
+        return true;
+    }
+    // No guilds here, so there is nobody to challenge.
+    case PacketType::IbChallengeCreateRequest: {
+        Packets::IbChallengeCreateRequest request;
+        request.Deserialize(body);
+        if (!connection.InWorld) return true;
+        _output.Send(connection, PacketType::IbChallengeResult,
+                     Packets::IbChallengeResult{static_cast<std::uint8_t>(Packets::IbChallengeAction::Create),
+                                                static_cast<std::uint8_t>(Reason::ChallengeTargetNotFound)});
+        return true;
+    }
+    case PacketType::IbChallengeRespondRequest: {
+        Packets::IbChallengeRespondRequest request;
+        request.Deserialize(body);
+        if (!connection.InWorld) return true;
+        const auto action = request.Accept ? Packets::IbChallengeAction::Accept : Packets::IbChallengeAction::Decline;
+        _output.Send(connection, PacketType::IbChallengeResult,
+                     Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
+                                                static_cast<std::uint8_t>(Reason::ChallengeGone)});
+        return true;
+    }
+    case PacketType::IbChallengeCancelRequest: {
+        Packets::IbChallengeCancelRequest request;
+        request.Deserialize(body);
+        if (!connection.InWorld) return true;
+        const auto action =
+            request.IsEvent ? Packets::IbChallengeAction::CancelBattle : Packets::IbChallengeAction::Withdraw;
+        _output.Send(connection, PacketType::IbChallengeResult,
+                     Packets::IbChallengeResult{static_cast<std::uint8_t>(action),
+                                                static_cast<std::uint8_t>(Reason::ChallengeGone)});
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -131,12 +147,14 @@ void LocalServerIslandBattle::HandleRegister(ServerConnection& connection, ByteR
     request.Deserialize(body);
     if (!connection.InWorld) return;
     Reason reason = Reason::Ok;
-    if (request.EventId != _eventId) reason = Reason::InvalidEvent;
-    else if (_phase != Phase::Open) reason = Reason::DeadlinePassed;
+    if (request.EventId != _eventId)
+        reason = Reason::InvalidEvent;
+    else if (_phase != Phase::Open)
+        reason = Reason::DeadlinePassed;
     if (reason == Reason::Ok) _registered = request.Register;
-    _output.Send(connection, PacketType::IslandBattleRegisterResult,
-                 Packets::IslandBattleRegisterResult{reason == Reason::Ok, request.Register,
-                                                     static_cast<std::uint8_t>(reason)});
+    _output.Send(
+        connection, PacketType::IslandBattleRegisterResult,
+        Packets::IslandBattleRegisterResult{reason == Reason::Ok, request.Register, static_cast<std::uint8_t>(reason)});
     if (reason == Reason::Ok) _output.SendEmpty(connection, PacketType::IslandBattleStateStale);
 }
 
@@ -147,10 +165,14 @@ void LocalServerIslandBattle::HandleSignup(ServerConnection& connection, ByteRea
     const std::int32_t id = connection.PlayerId();
     Participant* self = Find(id);
     Reason reason = Reason::Ok;
-    if (request.EventId != _eventId) reason = Reason::InvalidEvent;
-    else if (request.Side > 1) reason = Reason::InvalidAction;
-    else if (_phase == Phase::Finale || _phase == Phase::Results) reason = Reason::SignupClosed;
-    else if (self && self->InBattle) reason = Reason::InRosterCantSwitch;
+    if (request.EventId != _eventId)
+        reason = Reason::InvalidEvent;
+    else if (request.Side > 1)
+        reason = Reason::InvalidAction;
+    else if (_phase == Phase::Finale || _phase == Phase::Results)
+        reason = Reason::SignupClosed;
+    else if (self && self->InBattle)
+        reason = Reason::InRosterCantSwitch;
     if (reason == Reason::Ok) {
         if (request.Register) {
             Participant& p = _participants[id];
@@ -160,9 +182,9 @@ void LocalServerIslandBattle::HandleSignup(ServerConnection& connection, ByteRea
             _participants.erase(id);
         }
     }
-    _output.Send(connection, PacketType::IslandBattleSignupResult,
-                 Packets::IslandBattleSignupResult{reason == Reason::Ok, request.Register,
-                                                   static_cast<std::uint8_t>(reason)});
+    _output.Send(
+        connection, PacketType::IslandBattleSignupResult,
+        Packets::IslandBattleSignupResult{reason == Reason::Ok, request.Register, static_cast<std::uint8_t>(reason)});
     if (reason != Reason::Ok) return;
     _output.SendEmpty(connection, PacketType::IslandBattleStateStale);
     if (request.Register) {
@@ -202,7 +224,7 @@ void LocalServerIslandBattle::HandleRosterRequest(ServerConnection& connection, 
         response.Roster.push_back(std::move(member));
     }
     response.EditMode = static_cast<std::uint8_t>(_phase == Phase::Open ? Packets::RosterEditMode::Full
-                                                                         : Packets::RosterEditMode::SwapOnly);
+                                                                        : Packets::RosterEditMode::SwapOnly);
     _output.Send(connection, PacketType::IslandBattleRosterResponse, response);
 }
 
@@ -236,31 +258,31 @@ void LocalServerIslandBattle::HandleEntry(ServerConnection& connection, ByteRead
         return;
     }
     switch (action) {
-        case IbEntryAction::Enter:
-            if (self->InBattle || (_phase != Phase::Open && _phase != Phase::Freeze && _phase != Phase::Fighting)) {
-                Reply(connection, Reason::InvalidAction, false, request.Action);
-                return;
-            }
-            Reply(connection, Reason::Ok, true, request.Action);
-            Enter(connection, *self);
+    case IbEntryAction::Enter:
+        if (self->InBattle || (_phase != Phase::Open && _phase != Phase::Freeze && _phase != Phase::Fighting)) {
+            Reply(connection, Reason::InvalidAction, false, request.Action);
             return;
-        case IbEntryAction::BeginExit:
-            if (!self->InBattle || self->ExitAtMs) {
-                Reply(connection, Reason::InvalidAction, false, request.Action);
-                return;
-            }
-            Reply(connection, Reason::Ok, true, request.Action);
-            BeginExit(connection, *self);
+        }
+        Reply(connection, Reason::Ok, true, request.Action);
+        Enter(connection, *self);
+        return;
+    case IbEntryAction::BeginExit:
+        if (!self->InBattle || self->ExitAtMs) {
+            Reply(connection, Reason::InvalidAction, false, request.Action);
             return;
-        case IbEntryAction::CancelExit:
-            if (!self->InBattle || !self->ExitAtMs) {
-                Reply(connection, Reason::InvalidAction, false, request.Action);
-                return;
-            }
-            self->ExitAtMs.reset();
-            Reply(connection, Reason::Ok, true, request.Action);
-            SendPanel(connection, IbPanelMode::InBattle, self->Side);
+        }
+        Reply(connection, Reason::Ok, true, request.Action);
+        BeginExit(connection, *self);
+        return;
+    case IbEntryAction::CancelExit:
+        if (!self->InBattle || !self->ExitAtMs) {
+            Reply(connection, Reason::InvalidAction, false, request.Action);
             return;
+        }
+        self->ExitAtMs.reset();
+        Reply(connection, Reason::Ok, true, request.Action);
+        SendPanel(connection, IbPanelMode::InBattle, self->Side);
+        return;
     }
     Reply(connection, Reason::InvalidAction, false, request.Action);
 }
@@ -394,8 +416,17 @@ void LocalServerIslandBattle::Finish() {
     _results[_eventId] = board;
 
     for (auto& [id, p] : _participants) {
-        Packets::IbHistoryEntry entry{_eventId, now, board.MapId, p.Side, p.KillPoints + p.BastionPoints, winner,
-                                      false, board.AttackerScore, board.DefenderScore, "", ""};
+        Packets::IbHistoryEntry entry{_eventId,
+                                      now,
+                                      board.MapId,
+                                      p.Side,
+                                      p.KillPoints + p.BastionPoints,
+                                      winner,
+                                      false,
+                                      board.AttackerScore,
+                                      board.DefenderScore,
+                                      "",
+                                      ""};
         _history[id].push_back(entry);
         ServerConnection* connection = Connection(id);
         if (!connection || !p.InBattle) continue;

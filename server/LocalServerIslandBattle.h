@@ -69,7 +69,7 @@ private:
         std::int64_t BastionPoints = 0;
         std::int32_t Deaths = 0;
         std::optional<std::int64_t> ExitAtMs;  // leaving countdown
-        std::int64_t SpawnBuffEndsAtMs = 0;  // 0: no buff running
+        std::int64_t SpawnBuffEndsAtMs = 0;    // 0: no buff running
     };
 
     void HandleState(ServerConnection& connection, engine::transport::ByteReader& body);

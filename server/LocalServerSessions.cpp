@@ -15,8 +15,8 @@
 namespace QELT::Testing {
 
 namespace Packets = Network::Packets;
-using Network::PacketType;
 using engine::transport::ByteReader;
+using Network::PacketType;
 
 namespace {
 
@@ -34,20 +34,28 @@ std::uint64_t NewSessionToken() {
 
 Packets::RegisterErrorCode PasswordCode(PasswordRule rule) {
     switch (rule) {
-        case PasswordRule::TooShort: return Packets::RegisterErrorCode::PasswordTooShort;
-        case PasswordRule::TooLong: return Packets::RegisterErrorCode::PasswordTooLong;
-        case PasswordRule::TooCommon: return Packets::RegisterErrorCode::PasswordTooCommon;
-        case PasswordRule::Ok: break;
+    case PasswordRule::TooShort:
+        return Packets::RegisterErrorCode::PasswordTooShort;
+    case PasswordRule::TooLong:
+        return Packets::RegisterErrorCode::PasswordTooLong;
+    case PasswordRule::TooCommon:
+        return Packets::RegisterErrorCode::PasswordTooCommon;
+    case PasswordRule::Ok:
+        break;
     }
     return Packets::RegisterErrorCode::None;
 }
 
 Packets::PasswordResetErrorCode ResetPasswordCode(PasswordRule rule) {
     switch (rule) {
-        case PasswordRule::TooShort: return Packets::PasswordResetErrorCode::TooShort;
-        case PasswordRule::TooLong: return Packets::PasswordResetErrorCode::TooLong;
-        case PasswordRule::TooCommon: return Packets::PasswordResetErrorCode::TooCommon;
-        case PasswordRule::Ok: break;
+    case PasswordRule::TooShort:
+        return Packets::PasswordResetErrorCode::TooShort;
+    case PasswordRule::TooLong:
+        return Packets::PasswordResetErrorCode::TooLong;
+    case PasswordRule::TooCommon:
+        return Packets::PasswordResetErrorCode::TooCommon;
+    case PasswordRule::Ok:
+        break;
     }
     return Packets::PasswordResetErrorCode::None;
 }
@@ -59,8 +67,7 @@ std::int32_t RetryMinutes(std::int64_t untilMs, std::int64_t nowMs) {
 }  // namespace
 
 LocalServerSessions::LocalServerSessions(const LocalServerConfig& config, LocalServerAccounts& accounts,
-                                         LocalServerWorld& world, ServerOutput& output,
-                                         ResetCodeSink resetCodeSink)
+                                         LocalServerWorld& world, ServerOutput& output, ResetCodeSink resetCodeSink)
     : _config(config), _accounts(accounts), _world(world), _output(output), _resetCodeSink(std::move(resetCodeSink)) {
     _world.OnMoveOrdered = [this](ServerConnection& connection) {
         CancelLogout(connection, LogoutCancelReason::Moved);
@@ -69,21 +76,42 @@ LocalServerSessions::LocalServerSessions(const LocalServerConfig& config, LocalS
 
 bool LocalServerSessions::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::PlayerLoginRequest: HandleLogin(connection, body); return true;
-        case PacketType::DeviceLoginRequest: HandleDeviceLogin(connection, body); return true;
-        case PacketType::DeviceTokenForgetRequest: HandleForgetDeviceToken(body); return true;
-        case PacketType::RegisterAccountRequest: HandleRegister(connection, body); return true;
-        case PacketType::PasswordResetCodeRequest: HandleResetCode(connection, body); return true;
-        case PacketType::PasswordResetConfirmRequest: HandleResetConfirm(connection, body); return true;
-        case PacketType::PlayerReady: HandleReady(connection, body); return true;
-        case PacketType::LogoutRequest: HandleLogout(connection, body); return true;
-        case PacketType::LogoutCancelRequest: HandleLogoutCancel(connection, body); return true;
-        case PacketType::AoiResyncRequest: HandleAoiResync(connection, body); return true;
-        case PacketType::PrologueComplete:
-            // The offline first battle is over; the next ship data says so.
-            if (connection.IsLoggedIn()) connection.Account->PrologueDone = true;
-            return true;
-        default: return false;
+    case PacketType::PlayerLoginRequest:
+        HandleLogin(connection, body);
+        return true;
+    case PacketType::DeviceLoginRequest:
+        HandleDeviceLogin(connection, body);
+        return true;
+    case PacketType::DeviceTokenForgetRequest:
+        HandleForgetDeviceToken(body);
+        return true;
+    case PacketType::RegisterAccountRequest:
+        HandleRegister(connection, body);
+        return true;
+    case PacketType::PasswordResetCodeRequest:
+        HandleResetCode(connection, body);
+        return true;
+    case PacketType::PasswordResetConfirmRequest:
+        HandleResetConfirm(connection, body);
+        return true;
+    case PacketType::PlayerReady:
+        HandleReady(connection, body);
+        return true;
+    case PacketType::LogoutRequest:
+        HandleLogout(connection, body);
+        return true;
+    case PacketType::LogoutCancelRequest:
+        HandleLogoutCancel(connection, body);
+        return true;
+    case PacketType::AoiResyncRequest:
+        HandleAoiResync(connection, body);
+        return true;
+    case PacketType::PrologueComplete:
+        // The offline first battle is over; the next ship data says so.
+        if (connection.IsLoggedIn()) connection.Account->PrologueDone = true;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -125,7 +153,8 @@ void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& 
             throttle->Failures = 0;
             throttle->LockedUntilMs = now + _config.RateLimitMinutes * MinuteMs;
         }
-        engine::Log::Info("[LocalServer] Login refused for " + engine::LogSafeText(request.Email) + ": invalid credentials");
+        engine::Log::Info("[LocalServer] Login refused for " + engine::LogSafeText(request.Email) +
+                          ": invalid credentials");
         SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::InvalidCredentials),
                          "Invalid e-mail or password");
         return;
@@ -174,7 +203,8 @@ void LocalServerSessions::Admit(ServerConnection& connection, LocalAccount& acco
     }
     if (!_config.TermsVersion.empty() && account.AcceptedTermsVersion != _config.TermsVersion) {
         if (acceptedTermsVersion != _config.TermsVersion) {
-            engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " must accept terms " + engine::LogSafeText(_config.TermsVersion));
+            engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " must accept terms " +
+                              engine::LogSafeText(_config.TermsVersion));
             SendLoginFailure(connection, static_cast<std::uint8_t>(Packets::LoginErrorCode::TermsNotAccepted),
                              "Terms not accepted", 0, _config.TermsVersion);
             return;
@@ -210,13 +240,13 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     response.PlayerId = account.PlayerId;
     if (issueDeviceToken) response.DeviceToken = _accounts.IssueDeviceToken(account);
     _output.Send(connection, PacketType::LoginResponse, response);
-    engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " + std::to_string(account.PlayerId));
+    engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " +
+                      std::to_string(account.PlayerId));
     SendShipData(connection);
 }
 
-void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::uint8_t code,
-                                           const std::string& message, std::int32_t retryMinutes,
-                                           const std::string& requiredTerms) {
+void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::uint8_t code, const std::string& message,
+                                           std::int32_t retryMinutes, const std::string& requiredTerms) {
     Packets::LoginResponse response;
     response.Success = false;
     response.ErrorMessage = message;
@@ -315,7 +345,8 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     }
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
-    engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " + std::to_string(account.PlayerId));
+    engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +
+                      std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
     Admit(connection, account, request.RememberMe, {});
 }
@@ -341,7 +372,8 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
     using Code = Packets::PasswordResetErrorCode;
     Code code = ResetPasswordCode(LocalServerAccounts::CheckPassword(request.NewPassword));
     LocalAccount* account = _accounts.FindByEmail(request.Email);
-    if (code == Code::None && (account == nullptr || !_accounts.CheckResetCode(*account, request.Code, _output.NowMs()))) {
+    if (code == Code::None &&
+        (account == nullptr || !_accounts.CheckResetCode(*account, request.Code, _output.NowMs()))) {
         code = Code::InvalidCode;
     }
     if (code == Code::None) {
@@ -358,8 +390,7 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
 
 // --- ready, logout -------------------------------------------------------------------
 
-bool LocalServerSessions::HasSession(const ServerConnection& connection, std::uint64_t token,
-                                     const char* what) const {
+bool LocalServerSessions::HasSession(const ServerConnection& connection, std::uint64_t token, const char* what) const {
     if (connection.IsLoggedIn() && token == connection.SessionToken) return true;
     engine::Log::Warning(std::string("[LocalServer] ") + what + " without a valid session; ignored");
     return false;
@@ -421,7 +452,9 @@ void LocalServerSessions::EndSession(ServerConnection& connection) {
     connection.Queue.reset();
 }
 
-void LocalServerSessions::OnDisconnected(ServerConnection& connection) { EndSession(connection); }
+void LocalServerSessions::OnDisconnected(ServerConnection& connection) {
+    EndSession(connection);
+}
 
 void LocalServerSessions::Tick() {
     const std::int64_t now = _output.NowMs();

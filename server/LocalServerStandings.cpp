@@ -62,61 +62,85 @@ LocalServerStandings::LocalServerStandings(LocalServerAccounts& accounts, Server
 
 bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::AccountInfoRequest:
-        case PacketType::NicknameChangeRequest:
-        case PacketType::PasswordChangeRequest:
-        case PacketType::PlayerProfileRequest:
-        case PacketType::PlayerSearchRequest:
-        case PacketType::LeaderboardRequest:
-        case PacketType::JournalRequest:
-        case PacketType::RankDetailsRequest:
-        case PacketType::BanderaDetailsRequest:
-        case PacketType::IslandBattleRankingRequest:
-        case PacketType::SkillTreeCommit:
-        case PacketType::WorkshopUpgradeRequest:
-        case PacketType::BanderaPvpActivateRequest: break;
-        default: return false;
+    case PacketType::AccountInfoRequest:
+    case PacketType::NicknameChangeRequest:
+    case PacketType::PasswordChangeRequest:
+    case PacketType::PlayerProfileRequest:
+    case PacketType::PlayerSearchRequest:
+    case PacketType::LeaderboardRequest:
+    case PacketType::JournalRequest:
+    case PacketType::RankDetailsRequest:
+    case PacketType::BanderaDetailsRequest:
+    case PacketType::IslandBattleRankingRequest:
+    case PacketType::SkillTreeCommit:
+    case PacketType::WorkshopUpgradeRequest:
+    case PacketType::BanderaPvpActivateRequest:
+        break;
+    default:
+        return false;
     }
     if (!connection.IsLoggedIn()) {
         engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
         return true;
     }
     switch (static_cast<PacketType>(type)) {
-        case PacketType::AccountInfoRequest: HandleAccountInfo(connection); break;
-        case PacketType::NicknameChangeRequest: HandleNicknameChange(connection, body); break;
-        case PacketType::PasswordChangeRequest: HandlePasswordChange(connection, body); break;
-        case PacketType::PlayerProfileRequest: HandleProfile(connection, body); break;
-        case PacketType::PlayerSearchRequest: HandleSearch(connection, body); break;
-        case PacketType::LeaderboardRequest: HandleLeaderboard(connection, body); break;
-        case PacketType::JournalRequest: HandleJournal(connection, body); break;
-        case PacketType::RankDetailsRequest: HandleRankDetails(connection); break;
-        case PacketType::BanderaDetailsRequest: HandleBanderaDetails(connection); break;
-        case PacketType::IslandBattleRankingRequest:
-            _output.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
-            break;
-        case PacketType::SkillTreeCommit: HandleSkillTreeCommit(connection, body); break;
-        case PacketType::WorkshopUpgradeRequest: HandleWorkshopUpgrade(connection, body); break;
-        case PacketType::BanderaPvpActivateRequest:
-            // Nobody holds a bandera on this server.
-            _output.Send(connection, PacketType::BanderaPvpActivateResponse,
-                         Packets::BanderaPvpActivateResponse{Packets::BanderaPvpActivateReason::NotHolder});
-            break;
-        default: break;
+    case PacketType::AccountInfoRequest:
+        HandleAccountInfo(connection);
+        break;
+    case PacketType::NicknameChangeRequest:
+        HandleNicknameChange(connection, body);
+        break;
+    case PacketType::PasswordChangeRequest:
+        HandlePasswordChange(connection, body);
+        break;
+    case PacketType::PlayerProfileRequest:
+        HandleProfile(connection, body);
+        break;
+    case PacketType::PlayerSearchRequest:
+        HandleSearch(connection, body);
+        break;
+    case PacketType::LeaderboardRequest:
+        HandleLeaderboard(connection, body);
+        break;
+    case PacketType::JournalRequest:
+        HandleJournal(connection, body);
+        break;
+    case PacketType::RankDetailsRequest:
+        HandleRankDetails(connection);
+        break;
+    case PacketType::BanderaDetailsRequest:
+        HandleBanderaDetails(connection);
+        break;
+    case PacketType::IslandBattleRankingRequest:
+        _output.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
+        break;
+    case PacketType::SkillTreeCommit:
+        HandleSkillTreeCommit(connection, body);
+        break;
+    case PacketType::WorkshopUpgradeRequest:
+        HandleWorkshopUpgrade(connection, body);
+        break;
+    case PacketType::BanderaPvpActivateRequest:
+        // Nobody holds a bandera on this server.
+        _output.Send(connection, PacketType::BanderaPvpActivateResponse,
+                     Packets::BanderaPvpActivateResponse{Packets::BanderaPvpActivateReason::NotHolder});
+        break;
+    default:
+        break;
     }
     return true;
 }
 
 const std::vector<Packets::JournalEntry>& LocalServerStandings::Journal(std::int32_t playerId,
-                                                                       Packets::JournalCategory category) {
+                                                                        Packets::JournalCategory category) {
     static const std::vector<Packets::JournalEntry> none;
     const auto index = static_cast<std::size_t>(category);
     return index < 3 ? ProgressOf(playerId).journal[index] : none;
 }
 
 bool LocalServerStandings::IsOnline(std::int32_t playerId) const {
-    return std::any_of(_output.Connections().begin(), _output.Connections().end(), [playerId](const auto& c) {
-        return c->IsLoggedIn() && c->PlayerId() == playerId;
-    });
+    return std::any_of(_output.Connections().begin(), _output.Connections().end(),
+                       [playerId](const auto& c) { return c->IsLoggedIn() && c->PlayerId() == playerId; });
 }
 
 std::vector<const LocalAccount*> LocalServerStandings::ByLevel() const {
@@ -322,7 +346,8 @@ void LocalServerStandings::HandleWorkshopUpgrade(ServerConnection& connection, B
             result = Packets::WorkshopResult::Maxed;
         } else if (request.ExpectedStep != step + 1) {
             result = Packets::WorkshopResult::StepChanged;
-        } else if (static_cast<std::int64_t>(request.AcceptedPrice) != WorkshopCatalog::PriceFor(request.Line, step + 1, 0)) {
+        } else if (static_cast<std::int64_t>(request.AcceptedPrice) !=
+                   WorkshopCatalog::PriceFor(request.Line, step + 1, 0)) {
             result = Packets::WorkshopResult::PriceChanged;
         } else {
             ++progress.workshopSteps[line];

@@ -37,7 +37,7 @@ public:
 
     // The player's journal, newest last (tests and the server's own entries).
     const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,
-                                                              Network::Packets::JournalCategory category);
+                                                               Network::Packets::JournalCategory category);
 
 private:
     struct Progress {

@@ -12,8 +12,8 @@
 namespace QELT::Testing {
 
 namespace Packets = Network::Packets;
-using Network::PacketType;
 using engine::transport::ByteReader;
+using Network::PacketType;
 
 namespace {
 
@@ -24,7 +24,9 @@ float ClampCoordinate(float value) {
     return std::clamp(value, -LocalServerWorld::MapHalfExtent, LocalServerWorld::MapHalfExtent);
 }
 
-bool Finite(const engine::Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(const engine::Vector2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 Packets::TrajectoryUpdate TrajectoryOf(std::int32_t entityId, const ShipMotion& motion, std::uint64_t ackMs) {
     Packets::TrajectoryUpdate update;
@@ -64,13 +66,16 @@ void LocalServerWorld::Start(std::int64_t nowMs) {
 
 bool LocalServerWorld::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::MoveCommand: HandleMove(connection, body); return true;
-        case PacketType::AoiViewPreference: {
-            Packets::AoiViewPreference preference;
-            preference.Deserialize(body);  // nothing here is a battle participant
-            return true;
-        }
-        default: return false;
+    case PacketType::MoveCommand:
+        HandleMove(connection, body);
+        return true;
+    case PacketType::AoiViewPreference: {
+        Packets::AoiViewPreference preference;
+        preference.Deserialize(body);  // nothing here is a battle participant
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -107,8 +112,9 @@ void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body
     float y = 0.0f;
     connection.Ship.PositionAt(now, x, y);
     const float speed = std::clamp(command.Speed, 0.0f, ShipSpeed * BoostMultiplier);
-    connection.Ship = {x, y, ClampCoordinate(command.EndPos.x), ClampCoordinate(command.EndPos.y),
-                       speed > 0.0f ? speed : ShipSpeed, now};
+    connection.Ship = {
+        x,  y, ClampCoordinate(command.EndPos.x), ClampCoordinate(command.EndPos.y), speed > 0.0f ? speed : ShipSpeed,
+        now};
 
     _output.Send(connection, PacketType::TrajectoryUpdate,
                  TrajectoryOf(connection.PlayerId(), connection.Ship, command.Timestamp));

@@ -39,8 +39,9 @@ void AccountRequestFlows::RequestPasswordResetCode(const std::string& email, con
                                                    std::int32_t port, PasswordResetCodeCompletion onDone) {
     NetworkClient* client = _coordinator.Client();
     StartRequest(serverAddress, port,
-                 MakeRequest(&SessionSignals::PasswordResetCodeResponse,
-                             [client, email] { client->SendPasswordResetCodeRequest(email); }, std::move(onDone)));
+                 MakeRequest(
+                     &SessionSignals::PasswordResetCodeResponse,
+                     [client, email] { client->SendPasswordResetCodeRequest(email); }, std::move(onDone)));
 }
 
 void AccountRequestFlows::ConfirmPasswordReset(const std::string& email, const std::string& code,
@@ -183,7 +184,7 @@ engine::Routine AccountRequestFlows::ForgetDeviceTokenFlow(SecretText token, std
     SessionSignals& signals = client->Signals();
     bool aborted = false;
     co_await c.WaitForLatch([&signals] { return signals.ChannelReady; }, c.connectionTimeoutSeconds, {}, &aborted,
-                          /*ownedByLoginFlow=*/false);
+                            /*ownedByLoginFlow=*/false);
     if (aborted) {
         report(false);
         co_return;

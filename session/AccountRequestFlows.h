@@ -20,8 +20,7 @@ class ClientSessionCoordinator;
 class SessionSignals;
 
 using PasswordResetCodeCompletion = std::function<void(const std::optional<Packets::PasswordResetCodeResponse>&)>;
-using PasswordResetConfirmCompletion =
-    std::function<void(const std::optional<Packets::PasswordResetConfirmResponse>&)>;
+using PasswordResetConfirmCompletion = std::function<void(const std::optional<Packets::PasswordResetConfirmResponse>&)>;
 // Receives whether the forget request went out to the server.
 using ForgetDeviceTokenCompletion = std::function<void(bool sent)>;
 

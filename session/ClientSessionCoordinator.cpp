@@ -36,29 +36,43 @@ ClientSessionCoordinator* g_instance = nullptr;
 
 const char* EnumName(ClientSessionState state) {
     switch (state) {
-        case ClientSessionState::LoginIdle: return "LoginIdle";
-        case ClientSessionState::Connecting: return "Connecting";
-        case ClientSessionState::Authenticating: return "Authenticating";
-        case ClientSessionState::Queued: return "Queued";
-        case ClientSessionState::Authenticated: return "Authenticated";
-        case ClientSessionState::LoadingGameplayScene: return "LoadingGameplayScene";
-        case ClientSessionState::BindingGameplayScene: return "BindingGameplayScene";
-        case ClientSessionState::RequestingInitialState: return "RequestingInitialState";
-        case ClientSessionState::SpawningLocalPlayer: return "SpawningLocalPlayer";
-        case ClientSessionState::GameplayReady: return "GameplayReady";
+    case ClientSessionState::LoginIdle:
+        return "LoginIdle";
+    case ClientSessionState::Connecting:
+        return "Connecting";
+    case ClientSessionState::Authenticating:
+        return "Authenticating";
+    case ClientSessionState::Queued:
+        return "Queued";
+    case ClientSessionState::Authenticated:
+        return "Authenticated";
+    case ClientSessionState::LoadingGameplayScene:
+        return "LoadingGameplayScene";
+    case ClientSessionState::BindingGameplayScene:
+        return "BindingGameplayScene";
+    case ClientSessionState::RequestingInitialState:
+        return "RequestingInitialState";
+    case ClientSessionState::SpawningLocalPlayer:
+        return "SpawningLocalPlayer";
+    case ClientSessionState::GameplayReady:
+        return "GameplayReady";
     }
     return nullptr;
 }
 
 // --- life cycle -----------------------------------------------------------------------------
 
-ClientSessionCoordinator* ClientSessionCoordinator::Instance() { return g_instance; }
+ClientSessionCoordinator* ClientSessionCoordinator::Instance() {
+    return g_instance;
+}
 
 bool ClientSessionCoordinator::IsInWorld() {
     return g_instance && g_instance->_state == ClientSessionState::GameplayReady;
 }
 
-NetworkClient* ClientSessionCoordinator::Client() const { return _client.Get(); }
+NetworkClient* ClientSessionCoordinator::Client() const {
+    return _client.Get();
+}
 
 void ClientSessionCoordinator::Awake() {
     if (g_instance && g_instance != this) {
@@ -180,9 +194,8 @@ void ClientSessionCoordinator::StartDeviceLogin(const std::string& email, const 
 }
 
 void ClientSessionCoordinator::StartRegistration(const std::string& email, const std::string& nickname,
-                                                 const std::string& password, std::int32_t referrerId,
-                                                 bool rememberMe, const std::string& serverAddress,
-                                                 std::int32_t port) {
+                                                 const std::string& password, std::int32_t referrerId, bool rememberMe,
+                                                 const std::string& serverAddress, std::int32_t port) {
     _referrerId = referrerId;
     BeginLoginFlow({MakeLogin(email, password, {}, serverAddress, port, rememberMe), nickname});
 }
@@ -261,7 +274,9 @@ engine::Routine ClientSessionCoordinator::WaitWithStage(engine::Ref<UI::LoadingS
 
 // --- gameplay scene context ---------------------------------------------------------------------------
 
-GameplaySceneContext* ClientSessionCoordinator::SceneContext() const { return _sceneContext.Get(); }
+GameplaySceneContext* ClientSessionCoordinator::SceneContext() const {
+    return _sceneContext.Get();
+}
 
 void ClientSessionCoordinator::RegisterGameplaySceneContext(GameplaySceneContext* context) {
     _sceneContext = context;
@@ -335,7 +350,9 @@ void ClientSessionCoordinator::EnsureEventHuds() {
 
 // --- transport disconnect ---------------------------------------------------------------------------------
 
-void ClientSessionCoordinator::ResetDisconnectStores() { State::ResetStores(State::DisconnectResetList()); }
+void ClientSessionCoordinator::ResetDisconnectStores() {
+    State::ResetStores(State::DisconnectResetList());
+}
 
 void ClientSessionCoordinator::HandleTransportDisconnected() {
     if (_loginFlow.IsRunning()) {

@@ -19,16 +19,28 @@ void ResolveOne(engine::Ref<T>& reference) {
 }
 }  // namespace
 
-World::NetworkEntityManager* GameplaySceneContext::EntityManager() const { return entityManager.Get(); }
-World::HitEventHandler* GameplaySceneContext::HitEventHandler() const { return hitEventHandler.Get(); }
+World::NetworkEntityManager* GameplaySceneContext::EntityManager() const {
+    return entityManager.Get();
+}
+World::HitEventHandler* GameplaySceneContext::HitEventHandler() const {
+    return hitEventHandler.Get();
+}
 Hud::DeathScreenController* GameplaySceneContext::DeathScreenController() const {
     return deathScreenController.Get();
 }
-World::AoeZoneManager* GameplaySceneContext::AoeZoneManager() const { return aoeZoneManager.Get(); }
-Hud::ChatController* GameplaySceneContext::ChatController() const { return chatController.Get(); }
-Maps::MapTileLoader* GameplaySceneContext::MapTileLoader() const { return mapTileLoader.Get(); }
+World::AoeZoneManager* GameplaySceneContext::AoeZoneManager() const {
+    return aoeZoneManager.Get();
+}
+Hud::ChatController* GameplaySceneContext::ChatController() const {
+    return chatController.Get();
+}
+Maps::MapTileLoader* GameplaySceneContext::MapTileLoader() const {
+    return mapTileLoader.Get();
+}
 
-void GameplaySceneContext::Awake() { ResolveMissingReferences(); }
+void GameplaySceneContext::Awake() {
+    ResolveMissingReferences();
+}
 
 void GameplaySceneContext::OnEnable() {
     if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance()) {

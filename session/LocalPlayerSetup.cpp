@@ -33,7 +33,8 @@ void LocalPlayerSetup::Apply(World::NetworkShipController* ship, const Packets::
     } else {
         engine::Log::Error("[LocalPlayerSetup] ShipAppearanceManager not found on local player!");
     }
-    if (World::ShipSpeedTrail* trail = ship->GetComponent<World::ShipSpeedTrail>()) trail->ApplyDesign(data.SpeedDesignId);
+    if (World::ShipSpeedTrail* trail = ship->GetComponent<World::ShipSpeedTrail>())
+        trail->ApplyDesign(data.SpeedDesignId);
     if (World::ShipPortChannel* channel = ship->GetComponent<World::ShipPortChannel>()) {
         channel->ApplyDesign(data.TeleportDesignId);
     }

@@ -167,8 +167,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
         }
     } else {
         if (!usesDeviceToken) {
-            client->SendLogin(login.Email, login.Password.Get(), login.RememberMe,
-                              VersionOrNone(login.Version));
+            client->SendLogin(login.Email, login.Password.Get(), login.RememberMe, VersionOrNone(login.Version));
         } else {
             client->SendDeviceLogin(login.DeviceToken.Get(), VersionOrNone(login.Version));
         }
@@ -249,8 +248,9 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     }
     if (c.AbortedByDisconnect()) co_return;
     if (!c._sceneContext || !c._sceneContext->HasRequiredReferences()) {
-        Log::Error("[ClientSessionCoordinator] GameplaySceneContext is missing required references. Returning to "
-                   "login.");
+        Log::Error(
+            "[ClientSessionCoordinator] GameplaySceneContext is missing required references. Returning to "
+            "login.");
         if (UI::LoadingScreenController* o = overlay.Get()) o->HideImmediate();
         ReturnToLogin("login_scene_misconfigured");
         co_return;
@@ -261,7 +261,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     c.SetState(ClientSessionState::RequestingInitialState);
     ShowOverlay(overlay, LoadingStage::ShipData, 0.0f);
     co_await c.WaitForLatch([&signals] { return signals.ShipData.has_value(); }, c.loginResponseTimeoutSeconds, {},
-                          &aborted);
+                            &aborted);
     if (aborted || c.AbortedByDisconnect()) co_return;
     if (!signals.ShipData) {
         Log::Error("[ClientSessionCoordinator] Timeout oczekiwania na PlayerShipDataResponse — powrót do logowania.");
@@ -295,8 +295,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
 
     // 17-18. Spawn, then the short pause on the World stage.
     co_await c.SpawnOwnShip(shipData);
-    engine::Ref<World::NetworkShipController> ownShip =
-        entityManager ? entityManager->LocalPlayer() : nullptr;
+    engine::Ref<World::NetworkShipController> ownShip = entityManager ? entityManager->LocalPlayer() : nullptr;
     co_await c.WaitWithStage(overlay, LoadingStage::World, c.aoiCompletionSeconds);
 
     // 19. In the world.

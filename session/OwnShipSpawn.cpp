@@ -22,7 +22,7 @@ namespace {
 std::int32_t RemainingLessAge(std::int32_t remainingMs, std::int64_t ageMs) {
     const std::int64_t left = static_cast<std::int64_t>(remainingMs) - ageMs;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, std::numeric_limits<std::int32_t>::min(),
-                                                                std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 }  // namespace
 

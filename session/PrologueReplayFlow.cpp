@@ -61,8 +61,9 @@ engine::Routine PrologueReplayFlow::Return() {
     for (;;) {
         if (client->Signals().ShipData) break;
         if (!(elapsed < c.loginResponseTimeoutSeconds)) {
-            Log::Error("[ClientSessionCoordinator] Brak PlayerShipDataResponse po powtórce Chrztu bojowego — powrót "
-                       "do logowania.");
+            Log::Error(
+                "[ClientSessionCoordinator] Brak PlayerShipDataResponse po powtórce Chrztu bojowego — powrót "
+                "do logowania.");
             if (UI::LoadingScreenController* o = overlay.Get()) o->HideImmediate();
             client->SetPendingErrorMessage(UI::Loc::L("login_ship_data_timeout"));
             client->Disconnect();

@@ -43,10 +43,16 @@ StoreState& S() {
     return state;
 }
 
-engine::IPreferenceStore& Prefs() { return engine::Preferences::Instance(); }
-engine::ISecretStore& Secrets() { return engine::SecretStore::Instance(); }
+engine::IPreferenceStore& Prefs() {
+    return engine::Preferences::Instance();
+}
+engine::ISecretStore& Secrets() {
+    return engine::SecretStore::Instance();
+}
 
-std::string TokenKey(int index) { return Store::IndexedKey(index, "Token"); }
+std::string TokenKey(int index) {
+    return Store::IndexedKey(index, "Token");
+}
 
 // The stored count, limited to what loads read and deletions cover.
 int StoredCount() {
@@ -208,15 +214,15 @@ void Load() {
     }
 
     if (tokenless > 0) {
-        engine::Log::Warning(engine::Format("[RememberedAccounts] No device token could be read for {0} remembered "
-                                            "account(s); they stay and log in with their passwords.",
-                                            tokenless));
+        engine::Log::Warning(
+            engine::Format("[RememberedAccounts] No device token could be read for {0} remembered "
+                           "account(s); they stay and log in with their passwords.",
+                           tokenless));
     }
     if (version == Store::MigratableVersion) {
-        engine::Log::Info(
-            engine::Format("[RememberedAccounts] Magazyn w wersji {0} — przepisuję do {1} ", Store::MigratableVersion,
-                           Store::CurrentVersion) +
-            engine::Format("({0} kont).", static_cast<int>(s.entries.size())));
+        engine::Log::Info(engine::Format("[RememberedAccounts] Magazyn w wersji {0} — przepisuję do {1} ",
+                                         Store::MigratableVersion, Store::CurrentVersion) +
+                          engine::Format("({0} kont).", static_cast<int>(s.entries.size())));
         Persist();
     } else if (incomplete) {
         engine::Log::Warning(std::string("[RememberedAccounts] Magazyn miał niekompletne wpisy — ") +
@@ -228,7 +234,9 @@ void Load() {
     }
 }
 
-std::int64_t NowMs() { return engine::Time::UtcNowMs(); }
+std::int64_t NowMs() {
+    return engine::Time::UtcNowMs();
+}
 
 }  // namespace
 
@@ -243,8 +251,9 @@ std::string RememberedAccountsStore::IndexedKey(int index, std::string_view fiel
 std::vector<RememberedAccount> RememberedAccountsStore::All() {
     Load();
     std::vector<RememberedAccount> all = S().entries;
-    std::stable_sort(all.begin(), all.end(),
-                     [](const RememberedAccount& a, const RememberedAccount& b) { return a.LastUsedAt > b.LastUsedAt; });
+    std::stable_sort(all.begin(), all.end(), [](const RememberedAccount& a, const RememberedAccount& b) {
+        return a.LastUsedAt > b.LastUsedAt;
+    });
     return all;
 }
 
@@ -319,6 +328,8 @@ void RememberedAccountsStore::RememberServer(const std::string& server) {
     Prefs().Save();
 }
 
-std::string RememberedAccountsStore::LastServer() { return S().lastServer; }
+std::string RememberedAccountsStore::LastServer() {
+    return S().lastServer;
+}
 
 }  // namespace QELT::Network

@@ -23,10 +23,10 @@ namespace QELT::Network {
 // One login remembered on the device; identified by (Email, Server), compared exactly.
 struct RememberedAccount {
     std::string Email;
-    std::string Token;  // device token; empty when it could not be read (log in with the password)
-    std::string Server;  // may be empty
+    std::string Token;            // device token; empty when it could not be read (log in with the password)
+    std::string Server;           // may be empty
     std::int64_t LastUsedAt = 0;  // Unix ms (UTC) of the last login with this entry
-    std::string Nickname;  // "" when none is known
+    std::string Nickname;         // "" when none is known
     std::int32_t Level = 0;
     std::int32_t DesignId = 0;
 

@@ -81,8 +81,9 @@ void RegisterScenes() {
         });
     }
     if (!engine::Resources::LoadTemplate(Hud::IslandBattleHudController::TemplatePath)) {
-        engine::Resources::RegisterTemplate(std::string(Hud::IslandBattleHudController::TemplatePath),
-                                            [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
+        engine::Resources::RegisterTemplate(
+            std::string(Hud::IslandBattleHudController::TemplatePath),
+            [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);

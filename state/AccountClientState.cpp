@@ -37,7 +37,9 @@ AccountClientState::SessionLink& Link() {
     return link;
 }
 
-void Scrub(std::string& secret) { std::fill(secret.begin(), secret.end(), '\0'); }
+void Scrub(std::string& secret) {
+    std::fill(secret.begin(), secret.end(), '\0');
+}
 
 }  // namespace
 
@@ -45,23 +47,45 @@ AccountClientState::SessionLink AccountClientState::SetSessionLink(SessionLink l
     return std::exchange(Link(), std::move(link));
 }
 
-bool AccountClientState::HasInfo() { return S().hasInfo; }
-const std::string& AccountClientState::Nickname() { return S().nickname; }
-std::int64_t AccountClientState::FreeNicknameChangeAtUnixMs() { return S().freeNicknameChangeAtUnixMs; }
-std::int32_t AccountClientState::NicknameChangeGoldCost() { return S().nicknameChangeGoldCost; }
-const Packets::NicknameChangeResponse& AccountClientState::LastNicknameResult() { return S().lastNicknameResult; }
-std::int32_t AccountClientState::NicknameResultVersion() { return S().nicknameResultVersion; }
-const Packets::PasswordChangeResponse& AccountClientState::LastPasswordResult() { return S().lastPasswordResult; }
-std::int32_t AccountClientState::PasswordResultVersion() { return S().passwordResultVersion; }
-std::uint32_t AccountClientState::DataVersion() { return S().version.Value(); }
+bool AccountClientState::HasInfo() {
+    return S().hasInfo;
+}
+const std::string& AccountClientState::Nickname() {
+    return S().nickname;
+}
+std::int64_t AccountClientState::FreeNicknameChangeAtUnixMs() {
+    return S().freeNicknameChangeAtUnixMs;
+}
+std::int32_t AccountClientState::NicknameChangeGoldCost() {
+    return S().nicknameChangeGoldCost;
+}
+const Packets::NicknameChangeResponse& AccountClientState::LastNicknameResult() {
+    return S().lastNicknameResult;
+}
+std::int32_t AccountClientState::NicknameResultVersion() {
+    return S().nicknameResultVersion;
+}
+const Packets::PasswordChangeResponse& AccountClientState::LastPasswordResult() {
+    return S().lastPasswordResult;
+}
+std::int32_t AccountClientState::PasswordResultVersion() {
+    return S().passwordResultVersion;
+}
+std::uint32_t AccountClientState::DataVersion() {
+    return S().version.Value();
+}
 
 bool AccountClientState::IsNicknameChangeFree() {
     const std::int64_t freeAt = S().freeNicknameChangeAtUnixMs;
     return freeAt <= 0 || Network::NetworkTime::ServerNowMs() >= freeAt;
 }
 
-bool AccountClientState::IsNicknameInFlight() { return S().nicknameGuard.InFlight(); }
-bool AccountClientState::IsPasswordInFlight() { return S().passwordGuard.InFlight(); }
+bool AccountClientState::IsNicknameInFlight() {
+    return S().nicknameGuard.InFlight();
+}
+bool AccountClientState::IsPasswordInFlight() {
+    return S().passwordGuard.InFlight();
+}
 
 void AccountClientState::RequestInfo() {
     GuardedSend(S().infoGuard, Network::PacketType::AccountInfoRequest, Packets::AccountInfoRequest{});

@@ -39,7 +39,8 @@ void ActionResultHub::Apply(const ActionResult& result) {
 }
 
 std::string ActionResultHub::Text(const ActionResult& result) {
-    return UI::Loc::L(result.LocKey.empty() ? std::string_view(ActionResult::FailedKey) : std::string_view(result.LocKey));
+    return UI::Loc::L(result.LocKey.empty() ? std::string_view(ActionResult::FailedKey)
+                                            : std::string_view(result.LocKey));
 }
 
 }  // namespace QELT::State

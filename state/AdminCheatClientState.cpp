@@ -19,8 +19,12 @@ bool AdminCheatClientState::IsOn(AdminCheat cheat) {
     return bit < 8u && ((g_mask >> bit) & 1u) != 0;
 }
 
-bool AdminCheatClientState::IsAdmin() { return g_isAdmin; }
-std::uint8_t AdminCheatClientState::Mask() { return g_mask; }
+bool AdminCheatClientState::IsAdmin() {
+    return g_isAdmin;
+}
+std::uint8_t AdminCheatClientState::Mask() {
+    return g_mask;
+}
 
 void AdminCheatClientState::Reset() {
     if (!g_isAdmin && g_mask == 0) return;

@@ -16,10 +16,18 @@ Details& S() {
 
 }  // namespace
 
-const Packets::BanderaDetailsResponse& BanderaDetailsClientState::Latest() { return S().Latest(); }
-bool BanderaDetailsClientState::IsFetched() { return S().IsFetched(); }
-bool BanderaDetailsClientState::InFlight() { return S().InFlight(); }
-void BanderaDetailsClientState::Request() { S().Request(); }
+const Packets::BanderaDetailsResponse& BanderaDetailsClientState::Latest() {
+    return S().Latest();
+}
+bool BanderaDetailsClientState::IsFetched() {
+    return S().IsFetched();
+}
+bool BanderaDetailsClientState::InFlight() {
+    return S().InFlight();
+}
+void BanderaDetailsClientState::Request() {
+    S().Request();
+}
 void BanderaDetailsClientState::HandleResponse(const Packets::BanderaDetailsResponse& response) {
     S().HandleResponse(response, Changed);
 }

@@ -17,9 +17,15 @@ SkillState& S() {
 
 }  // namespace
 
-const Network::Packets::BanderaPvpSkillState& BanderaPvpSkillClientState::Latest() { return S().latest; }
-Network::Packets::BanderaPvpSkillStatus BanderaPvpSkillClientState::Status() { return S().latest.Status; }
-bool BanderaPvpSkillClientState::IsActivating() { return S().guard.InFlight(); }
+const Network::Packets::BanderaPvpSkillState& BanderaPvpSkillClientState::Latest() {
+    return S().latest;
+}
+Network::Packets::BanderaPvpSkillStatus BanderaPvpSkillClientState::Status() {
+    return S().latest.Status;
+}
+bool BanderaPvpSkillClientState::IsActivating() {
+    return S().guard.InFlight();
+}
 
 void BanderaPvpSkillClientState::Activate() {
     if (!GuardedSend(S().guard, Network::PacketType::BanderaPvpActivateRequest,

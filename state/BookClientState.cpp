@@ -34,8 +34,9 @@ BookStance BookClientState::ApplyChanged(BookStance activeBook) {
 BookStance BookClientState::DisplayedBook() {
     if (g_inFlight > 0) {
         if (engine::Time::RealtimeSinceStartup() - g_lastSentAt > InFlightTimeoutSec) {
-            engine::Log::Warning("[BookClientState] No reply to " + std::to_string(g_inFlight) + " book command(s) in " +
-                                 std::to_string(static_cast<int>(InFlightTimeoutSec)) + "s — showing server state");
+            engine::Log::Warning("[BookClientState] No reply to " + std::to_string(g_inFlight) +
+                                 " book command(s) in " + std::to_string(static_cast<int>(InFlightTimeoutSec)) +
+                                 "s — showing server state");
             g_inFlight = 0;
         } else {
             return g_pending;
@@ -44,7 +45,9 @@ BookStance BookClientState::DisplayedBook() {
     return static_cast<BookStance>(LocalPlayerCache::ActiveBook());
 }
 
-int BookClientState::InFlight() { return g_inFlight; }
+int BookClientState::InFlight() {
+    return g_inFlight;
+}
 
 void BookClientState::Reset() {
     g_pending = BookStance::None;

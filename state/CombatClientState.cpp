@@ -35,12 +35,16 @@ void CombatClientState::SendSpeedBoost(std::int32_t playerId, float durationSeco
     Send(PacketType::SpeedBoostCommand, Packets::SpeedBoostCommand{playerId, durationSeconds}, true);
 }
 
-void HealClientState::SendHeal() { Send(PacketType::HealRequestCommand, Packets::HealRequestCommand{}, false); }
+void HealClientState::SendHeal() {
+    Send(PacketType::HealRequestCommand, Packets::HealRequestCommand{}, false);
+}
 
 void HealClientState::SendRegenToggle(bool enabled) {
     Send(PacketType::RegenToggleCommand, Packets::RegenToggleCommand{enabled}, false);
 }
 
-void RespawnClientState::SendRespawn() { Send(PacketType::RespawnRequest, Packets::RespawnRequest{}, true); }
+void RespawnClientState::SendRespawn() {
+    Send(PacketType::RespawnRequest, Packets::RespawnRequest{}, true);
+}
 
 }  // namespace QELT::State

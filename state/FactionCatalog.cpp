@@ -40,46 +40,46 @@ constexpr std::string_view Generic = "guild.reason.generic";
 
 // Indexed by reason code.
 constexpr std::array<std::string_view, 40> ReasonKeys{{
-    Generic,                                   // Ok
-    "guild.reason.no_faction",                 // NoFaction
-    "guild.reason.already_in_guild",           // AlreadyInGuild
-    "chat.sys.faction_cooldown",               // FactionCooldown
-    "chat.sys.faction_in_guild",               // InGuildCannotChangeFaction
-    "guild.reason.level_too_low",              // LevelTooLow
-    "guild.reason.not_enough_gold",            // NotEnoughGold
-    "guild.reason.tag_taken",                  // TagTaken
-    "guild.reason.tag_invalid",                // TagInvalid
-    "guild.err.guild_full",                    // GuildFull
-    "guild.err.diff_faction",                  // NotSameFaction
-    "guild.err.no_permission",                 // NoPermission
-    "guild.reason.not_found",                  // NotFound
-    "guild.leave_needs_transfer",              // CannotLeaveAsCaptain
-    "guild.reason.target_not_in_guild",        // TargetNotInGuild
-    Generic,                                   // NotOnSafeHaven
-    "guild.err.already_in_guild",              // TargetAlreadyInGuild
-    "guild.reason.invite_expired",             // InviteExpired
-    "guild.err.already_invited",               // AlreadyInvited
-    "guild.reason.already_applied",            // AlreadyApplied
-    "guild.reason.self",                       // CannotTargetSelf
-    "chat.sys.faction_same",                   // SameFactionAlready
-    "chat.sys.faction_invalid",                // InvalidFaction
-    "guild.reason.too_many_pending",           // TooManyPending
-    "chat.sys.server_error",                   // ServerError
-    "guild.err.ib_signed_up",                  // SignedUpForIslandBattle
-    "guild.err.ib_guild_challenger",           // GuildIsBattleChallenger
-    "guild.reason.vote_window_closed",         // FactionVoteWindowClosed
-    "guild.reason.vote_already_active",        // FactionVoteAlreadyActive
-    "guild.reason.vote_not_active",            // FactionVoteNotActive
-    "guild.reason.vote_already_approved",      // FactionVoteAlreadyApproved
-    "guild.reason.battle_commitment",          // GuildHasBattleCommitment
-    "guild.reason.vote_not_unanimous",         // FactionVoteNotUnanimous
-    "guild.reason.guild_faction_cooldown",     // GuildFactionCooldown
-    "guild.reason.captain_level_too_low",      // CaptainLevelTooLow
-    "chat.sys.faction_below_floor",            // FactionShareBelowFloor
-    "chat.sys.faction_above_ceiling",          // FactionShareAboveCeiling
-    "guild.reason.captain_tenure_too_short",   // CaptainTenureTooShort
-    "guild.reason.join_cooldown",              // JoinCooldown
-    "guild.reason.applicant_join_cooldown",    // ApplicantJoinCooldown
+    Generic,                                  // Ok
+    "guild.reason.no_faction",                // NoFaction
+    "guild.reason.already_in_guild",          // AlreadyInGuild
+    "chat.sys.faction_cooldown",              // FactionCooldown
+    "chat.sys.faction_in_guild",              // InGuildCannotChangeFaction
+    "guild.reason.level_too_low",             // LevelTooLow
+    "guild.reason.not_enough_gold",           // NotEnoughGold
+    "guild.reason.tag_taken",                 // TagTaken
+    "guild.reason.tag_invalid",               // TagInvalid
+    "guild.err.guild_full",                   // GuildFull
+    "guild.err.diff_faction",                 // NotSameFaction
+    "guild.err.no_permission",                // NoPermission
+    "guild.reason.not_found",                 // NotFound
+    "guild.leave_needs_transfer",             // CannotLeaveAsCaptain
+    "guild.reason.target_not_in_guild",       // TargetNotInGuild
+    Generic,                                  // NotOnSafeHaven
+    "guild.err.already_in_guild",             // TargetAlreadyInGuild
+    "guild.reason.invite_expired",            // InviteExpired
+    "guild.err.already_invited",              // AlreadyInvited
+    "guild.reason.already_applied",           // AlreadyApplied
+    "guild.reason.self",                      // CannotTargetSelf
+    "chat.sys.faction_same",                  // SameFactionAlready
+    "chat.sys.faction_invalid",               // InvalidFaction
+    "guild.reason.too_many_pending",          // TooManyPending
+    "chat.sys.server_error",                  // ServerError
+    "guild.err.ib_signed_up",                 // SignedUpForIslandBattle
+    "guild.err.ib_guild_challenger",          // GuildIsBattleChallenger
+    "guild.reason.vote_window_closed",        // FactionVoteWindowClosed
+    "guild.reason.vote_already_active",       // FactionVoteAlreadyActive
+    "guild.reason.vote_not_active",           // FactionVoteNotActive
+    "guild.reason.vote_already_approved",     // FactionVoteAlreadyApproved
+    "guild.reason.battle_commitment",         // GuildHasBattleCommitment
+    "guild.reason.vote_not_unanimous",        // FactionVoteNotUnanimous
+    "guild.reason.guild_faction_cooldown",    // GuildFactionCooldown
+    "guild.reason.captain_level_too_low",     // CaptainLevelTooLow
+    "chat.sys.faction_below_floor",           // FactionShareBelowFloor
+    "chat.sys.faction_above_ceiling",         // FactionShareAboveCeiling
+    "guild.reason.captain_tenure_too_short",  // CaptainTenureTooShort
+    "guild.reason.join_cooldown",             // JoinCooldown
+    "guild.reason.applicant_join_cooldown",   // ApplicantJoinCooldown
 }};
 
 // a - b, held at the i64 bounds: the end time comes from the server.
@@ -99,14 +99,20 @@ std::string Lookup(const std::array<NameRow, N>& rows, std::uint8_t id, const Na
 
 engine::Color FactionCatalog::FactionColor(std::uint8_t factionId) {
     switch (factionId) {
-    case 1: return F1;
-    case 2: return F2;
-    case 3: return F3;
-    default: return FNone;
+    case 1:
+        return F1;
+    case 2:
+        return F2;
+    case 3:
+        return F3;
+    default:
+        return FNone;
     }
 }
 
-std::string FactionCatalog::FactionName(std::uint8_t factionId) { return Lookup(FactionNames, factionId, NoFaction); }
+std::string FactionCatalog::FactionName(std::uint8_t factionId) {
+    return Lookup(FactionNames, factionId, NoFaction);
+}
 
 std::string FactionCatalog::FactionShortName(std::uint8_t factionId) {
     return Lookup(FactionShortNames, factionId, NoFaction);

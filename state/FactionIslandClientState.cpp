@@ -36,10 +36,18 @@ IslandState& S() {
 
 }  // namespace
 
-engine::Event<IslandTreasuryResult>& FactionIslandClientState::OnUpgradeResult() { return S().upgradeResult; }
-const FactionIslandState& FactionIslandClientState::State() { return S().state; }
-bool FactionIslandClientState::HasState() { return S().hasState; }
-std::uint32_t FactionIslandClientState::DataVersion() { return S().version.Value(); }
+engine::Event<IslandTreasuryResult>& FactionIslandClientState::OnUpgradeResult() {
+    return S().upgradeResult;
+}
+const FactionIslandState& FactionIslandClientState::State() {
+    return S().state;
+}
+bool FactionIslandClientState::HasState() {
+    return S().hasState;
+}
+std::uint32_t FactionIslandClientState::DataVersion() {
+    return S().version.Value();
+}
 
 void FactionIslandClientState::Request(bool forced) {
     const float now = engine::Time::RealtimeSinceStartup();

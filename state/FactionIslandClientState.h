@@ -8,7 +8,6 @@
 #include "engine/Event.h"
 #include "protocol/FactionPackets.h"
 
-
 namespace QELT::State {
 
 class FactionIslandClientState {

@@ -37,7 +37,9 @@ float Ratio(std::int64_t part) {
 
 }  // namespace
 
-bool FactionPopulationClientState::Has() { return S().has; }
+bool FactionPopulationClientState::Has() {
+    return S().has;
+}
 
 std::int64_t FactionPopulationClientState::Total() {
     return SaturatingAdd(SaturatingAdd(S().last.Faction1Lp, S().last.Faction2Lp), S().last.Faction3Lp);
@@ -45,16 +47,26 @@ std::int64_t FactionPopulationClientState::Total() {
 
 std::int64_t FactionPopulationClientState::Lp(std::uint8_t factionId) {
     switch (factionId) {
-    case 1: return S().last.Faction1Lp;
-    case 2: return S().last.Faction2Lp;
-    case 3: return S().last.Faction3Lp;
-    default: return 0;
+    case 1:
+        return S().last.Faction1Lp;
+    case 2:
+        return S().last.Faction2Lp;
+    case 3:
+        return S().last.Faction3Lp;
+    default:
+        return 0;
     }
 }
 
-float FactionPopulationClientState::Share(std::uint8_t factionId) { return Ratio(Lp(factionId)); }
-std::int64_t FactionPopulationClientState::OwnGuildLp() { return S().has ? S().last.OwnGuildLp : 0; }
-float FactionPopulationClientState::OwnGuildShare() { return Ratio(OwnGuildLp()); }
+float FactionPopulationClientState::Share(std::uint8_t factionId) {
+    return Ratio(Lp(factionId));
+}
+std::int64_t FactionPopulationClientState::OwnGuildLp() {
+    return S().has ? S().last.OwnGuildLp : 0;
+}
+float FactionPopulationClientState::OwnGuildShare() {
+    return Ratio(OwnGuildLp());
+}
 float FactionPopulationClientState::ShareAfterGuildMove(std::uint8_t factionId) {
     return Ratio(SaturatingAdd(Lp(factionId), OwnGuildLp()));
 }
@@ -62,10 +74,14 @@ float FactionPopulationClientState::ShareAfterGuildMove(std::uint8_t factionId) 
 bool FactionPopulationClientState::Reachable(std::uint8_t factionId) {
     if (!S().has) return true;
     switch (factionId) {
-    case 1: return S().last.Faction1Reachable;
-    case 2: return S().last.Faction2Reachable;
-    case 3: return S().last.Faction3Reachable;
-    default: return false;
+    case 1:
+        return S().last.Faction1Reachable;
+    case 2:
+        return S().last.Faction2Reachable;
+    case 3:
+        return S().last.Faction3Reachable;
+    default:
+        return false;
     }
 }
 

@@ -93,24 +93,44 @@ void EraseApplications(std::int32_t guildId, std::optional<std::int32_t> applica
 
 }  // namespace
 
-std::uint8_t GuildClientState::OwnFactionId() { return S().ownFactionId; }
-std::int32_t GuildClientState::OwnGuildId() { return S().ownGuildId; }
-const std::string& GuildClientState::OwnGuildTag() { return S().ownGuildTag; }
-GuildRole GuildClientState::OwnGuildRole() { return S().ownGuildRole; }
-std::int64_t GuildClientState::FactionChangeAvailableAtMs() { return S().factionChangeAvailableAtMs; }
-std::int64_t GuildClientState::FactionChangeCooldownMs() { return S().factionChangeCooldownMs; }
+std::uint8_t GuildClientState::OwnFactionId() {
+    return S().ownFactionId;
+}
+std::int32_t GuildClientState::OwnGuildId() {
+    return S().ownGuildId;
+}
+const std::string& GuildClientState::OwnGuildTag() {
+    return S().ownGuildTag;
+}
+GuildRole GuildClientState::OwnGuildRole() {
+    return S().ownGuildRole;
+}
+std::int64_t GuildClientState::FactionChangeAvailableAtMs() {
+    return S().factionChangeAvailableAtMs;
+}
+std::int64_t GuildClientState::FactionChangeCooldownMs() {
+    return S().factionChangeCooldownMs;
+}
 
 bool GuildClientState::IsOfficer() {
     return static_cast<std::uint8_t>(S().ownGuildRole) > static_cast<std::uint8_t>(GuildRole::Sailor);
 }
-bool GuildClientState::IsCaptain() { return S().ownGuildRole == GuildRole::Captain; }
+bool GuildClientState::IsCaptain() {
+    return S().ownGuildRole == GuildRole::Captain;
+}
 
-const std::vector<GuildApplicationNotify>& GuildClientState::PendingApplications() { return S().pendingApplications; }
-const std::optional<GuildInviteListResponse>& GuildClientState::LastInviteList() { return S().lastInviteList; }
+const std::vector<GuildApplicationNotify>& GuildClientState::PendingApplications() {
+    return S().pendingApplications;
+}
+const std::optional<GuildInviteListResponse>& GuildClientState::LastInviteList() {
+    return S().lastInviteList;
+}
 const std::optional<GuildMyApplicationListResponse>& GuildClientState::LastMyApplications() {
     return S().lastMyApplications;
 }
-const std::optional<GuildCreateInfoResponse>& GuildClientState::CreateInfo() { return S().createInfo; }
+const std::optional<GuildCreateInfoResponse>& GuildClientState::CreateInfo() {
+    return S().createInfo;
+}
 
 const std::vector<GuildMemberEntry>* GuildClientState::OwnMembers() {
     if (S().membersGuildId == 0 || S().membersGuildId != S().ownGuildId) return nullptr;
@@ -125,11 +145,21 @@ const GuildPublicInfoResponse* GuildClientState::PublicInfoFor(std::int32_t guil
     return &*S().publicInfo;
 }
 
-bool GuildClientState::FactionJoinPending() { return S().factionJoinGuard.InFlight(); }
-bool GuildClientState::ApplicationDecisionPending() { return S().applicationDecisionGuard.InFlight(); }
-bool GuildClientState::InviteResponsePending() { return S().inviteResponseGuard.InFlight(); }
-bool GuildClientState::ApplicationCancelPending() { return S().applicationCancelGuard.InFlight(); }
-bool GuildClientState::InviteCancelPending() { return S().inviteCancelGuard.InFlight(); }
+bool GuildClientState::FactionJoinPending() {
+    return S().factionJoinGuard.InFlight();
+}
+bool GuildClientState::ApplicationDecisionPending() {
+    return S().applicationDecisionGuard.InFlight();
+}
+bool GuildClientState::InviteResponsePending() {
+    return S().inviteResponseGuard.InFlight();
+}
+bool GuildClientState::ApplicationCancelPending() {
+    return S().applicationCancelGuard.InFlight();
+}
+bool GuildClientState::InviteCancelPending() {
+    return S().inviteCancelGuard.InFlight();
+}
 
 // --- requests ------------------------------------------------------------------------------
 
@@ -196,7 +226,9 @@ void GuildClientState::SendGuildRoleChange(std::int32_t targetPlayerId, std::uin
                  GuildRoleChangeRequest{targetPlayerId, static_cast<GuildRole>(newRole)});
 }
 
-void GuildClientState::SendGuildLeave() { SendToServer(PacketType::GuildLeaveRequest, GuildLeaveRequest{}); }
+void GuildClientState::SendGuildLeave() {
+    SendToServer(PacketType::GuildLeaveRequest, GuildLeaveRequest{});
+}
 
 void GuildClientState::SendGuildTransferCaptain(std::int32_t targetPlayerId) {
     SendToServer(PacketType::GuildTransferCaptainRequest, GuildTransferCaptainRequest{targetPlayerId});
@@ -355,8 +387,10 @@ void GuildClientState::HandleApplicationNotify(const GuildApplicationNotify& not
 
 void GuildClientState::HandleSelfFactionGuildUpdate(std::uint8_t factionId, const std::string& guildTag) {
     S().ownFactionId = factionId;
-    if (guildTag.empty()) ClearOwnGuild();
-    else S().ownGuildTag = guildTag;
+    if (guildTag.empty())
+        ClearOwnGuild();
+    else
+        S().ownGuildTag = guildTag;
     OnChanged.Raise();
 }
 

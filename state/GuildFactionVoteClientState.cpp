@@ -26,14 +26,18 @@ VoteState& S() {
 
 }  // namespace
 
-const GuildFactionVoteState& GuildFactionVoteClientState::Last() { return S().last; }
+const GuildFactionVoteState& GuildFactionVoteClientState::Last() {
+    return S().last;
+}
 
 bool GuildFactionVoteClientState::Has() {
     const std::int32_t own = GuildClientState::OwnGuildId();
     return S().has && own != 0 && own == S().guildId;
 }
 
-bool GuildFactionVoteClientState::ActionPending() { return S().actionGuard.InFlight(); }
+bool GuildFactionVoteClientState::ActionPending() {
+    return S().actionGuard.InFlight();
+}
 
 void GuildFactionVoteClientState::SendStateRequest() {
     GuardedSend(S().stateGuard, PacketType::GuildFactionVoteStateRequest,
@@ -49,9 +53,15 @@ void GuildFactionVoteClientState::SendOp(std::uint8_t op, std::uint8_t factionId
 void GuildFactionVoteClientState::SendStart(std::uint8_t targetFactionId) {
     SendOp(GuildFactionVoteRequest::OpStart, targetFactionId);
 }
-void GuildFactionVoteClientState::SendApprove() { SendOp(GuildFactionVoteRequest::OpApprove, 0); }
-void GuildFactionVoteClientState::SendCancel() { SendOp(GuildFactionVoteRequest::OpCancel, 0); }
-void GuildFactionVoteClientState::SendApply() { SendOp(GuildFactionVoteRequest::OpApply, 0); }
+void GuildFactionVoteClientState::SendApprove() {
+    SendOp(GuildFactionVoteRequest::OpApprove, 0);
+}
+void GuildFactionVoteClientState::SendCancel() {
+    SendOp(GuildFactionVoteRequest::OpCancel, 0);
+}
+void GuildFactionVoteClientState::SendApply() {
+    SendOp(GuildFactionVoteRequest::OpApply, 0);
+}
 
 void GuildFactionVoteClientState::HandleState(const GuildFactionVoteState& state) {
     S().stateGuard.Complete();

@@ -22,9 +22,15 @@ HistoryState& S() {
 
 }  // namespace
 
-const std::vector<Packets::IbHistoryEntry>& IbHistoryClientState::Entries() { return S().entries; }
-bool IbHistoryClientState::ListFetched() { return S().listFetched; }
-bool IbHistoryClientState::ListInFlight() { return S().listGuard.InFlight(); }
+const std::vector<Packets::IbHistoryEntry>& IbHistoryClientState::Entries() {
+    return S().entries;
+}
+bool IbHistoryClientState::ListFetched() {
+    return S().listFetched;
+}
+bool IbHistoryClientState::ListInFlight() {
+    return S().listGuard.InFlight();
+}
 
 void IbHistoryClientState::RequestList() {
     State::GuardedSend(S().listGuard, PacketType::IslandBattleHistoryRequest, Packets::IslandBattleHistoryRequest{});

@@ -20,12 +20,20 @@ struct Store {
 };
 Store g_store;
 
-float Now() { return engine::Time::RealtimeSinceStartup(); }
+float Now() {
+    return engine::Time::RealtimeSinceStartup();
+}
 }  // namespace
 
-bool InvisibilityClientState::Active() { return g_store.active; }
-bool InvisibilityClientState::Permanent() { return g_store.permanent; }
-InvisibilityEndReason InvisibilityClientState::LastEndReason() { return g_store.lastEndReason; }
+bool InvisibilityClientState::Active() {
+    return g_store.active;
+}
+bool InvisibilityClientState::Permanent() {
+    return g_store.permanent;
+}
+InvisibilityEndReason InvisibilityClientState::LastEndReason() {
+    return g_store.lastEndReason;
+}
 
 void InvisibilityClientState::Apply(const Network::Packets::InvisibilityState& state) {
     g_store.active = state.Active;
@@ -44,7 +52,9 @@ void InvisibilityClientState::SeedCooldown(float remainingSeconds) {
     Changed.Raise();
 }
 
-void InvisibilityClientState::SetCooldown(float remainingSeconds) { g_store.cooldown.Set(remainingSeconds, Now()); }
+void InvisibilityClientState::SetCooldown(float remainingSeconds) {
+    g_store.cooldown.Set(remainingSeconds, Now());
+}
 
 void InvisibilityClientState::Reset() {
     const bool wasActive = g_store.active;
@@ -56,8 +66,14 @@ float InvisibilityClientState::ActiveTimeLeft() {
     if (!g_store.active || g_store.permanent) return 0.0f;
     return std::max(0.0f, g_store.activeEndsAt - Now());
 }
-float InvisibilityClientState::ActiveTotal() { return g_store.activeTotal; }
-float InvisibilityClientState::CooldownLeft() { return g_store.cooldown.Left(Now()); }
-float InvisibilityClientState::CooldownTotal() { return g_store.cooldown.Total(); }
+float InvisibilityClientState::ActiveTotal() {
+    return g_store.activeTotal;
+}
+float InvisibilityClientState::CooldownLeft() {
+    return g_store.cooldown.Left(Now());
+}
+float InvisibilityClientState::CooldownTotal() {
+    return g_store.cooldown.Total();
+}
 
 }  // namespace QELT::State

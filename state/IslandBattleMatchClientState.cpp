@@ -94,39 +94,81 @@ void LeaveMatch() {
 
 }  // namespace
 
-bool IslandBattleMatchClientState::InMatch() { return S().inMatch; }
-std::int32_t IslandBattleMatchClientState::MatchMapId() { return S().matchMapId; }
-std::uint8_t IslandBattleMatchClientState::MySide() { return S().mySide; }
-std::int64_t IslandBattleMatchClientState::CombatStartsAtMs() { return S().combatStartsAtMs; }
-std::int64_t IslandBattleMatchClientState::EndsAtMs() { return S().endsAtMs; }
-bool IslandBattleMatchClientState::CombatStarted() { return S().combatStarted; }
-std::int64_t IslandBattleMatchClientState::AttackerScore() { return S().attackerScore; }
-std::int64_t IslandBattleMatchClientState::DefenderScore() { return S().defenderScore; }
-std::int64_t IslandBattleMatchClientState::MyKillPoints() { return S().myKillPoints; }
-std::int64_t IslandBattleMatchClientState::MyBastionPoints() { return S().myBastionPoints; }
-const Packets::IslandBattleStandings& IslandBattleMatchClientState::Standings() { return S().standings; }
+bool IslandBattleMatchClientState::InMatch() {
+    return S().inMatch;
+}
+std::int32_t IslandBattleMatchClientState::MatchMapId() {
+    return S().matchMapId;
+}
+std::uint8_t IslandBattleMatchClientState::MySide() {
+    return S().mySide;
+}
+std::int64_t IslandBattleMatchClientState::CombatStartsAtMs() {
+    return S().combatStartsAtMs;
+}
+std::int64_t IslandBattleMatchClientState::EndsAtMs() {
+    return S().endsAtMs;
+}
+bool IslandBattleMatchClientState::CombatStarted() {
+    return S().combatStarted;
+}
+std::int64_t IslandBattleMatchClientState::AttackerScore() {
+    return S().attackerScore;
+}
+std::int64_t IslandBattleMatchClientState::DefenderScore() {
+    return S().defenderScore;
+}
+std::int64_t IslandBattleMatchClientState::MyKillPoints() {
+    return S().myKillPoints;
+}
+std::int64_t IslandBattleMatchClientState::MyBastionPoints() {
+    return S().myBastionPoints;
+}
+const Packets::IslandBattleStandings& IslandBattleMatchClientState::Standings() {
+    return S().standings;
+}
 const std::array<std::int32_t, IslandBattleMatchClientState::RingSize>& IslandBattleMatchClientState::BastionHp() {
     return S().bastionHp;
 }
 const std::array<std::int32_t, IslandBattleMatchClientState::RingSize>& IslandBattleMatchClientState::BastionMaxHp() {
     return S().bastionMaxHp;
 }
-bool IslandBattleMatchClientState::BastionsKnown() { return S().bastionsKnown; }
-std::int64_t IslandBattleMatchClientState::ValidMinScore() { return S().validMinScore; }
-const State::DataVersion& IslandBattleMatchClientState::DataVersion() { return S().version; }
-const Packets::IslandBattleLastResultResponse& IslandBattleMatchClientState::LastResult() { return S().lastResult; }
-std::int64_t IslandBattleMatchClientState::ResultsExpireAtMs() { return S().resultsExpireAtMs; }
-bool IslandBattleMatchClientState::ResultsPersisted() { return S().resultsPersisted; }
-bool IslandBattleMatchClientState::IsLastResultPending() { return S().lastResultPending; }
-const Packets::IslandBattlePanelState& IslandBattleMatchClientState::Panel() { return S().panel; }
-IbPanelMode IslandBattleMatchClientState::PanelMode() { return static_cast<IbPanelMode>(S().panel.Mode); }
+bool IslandBattleMatchClientState::BastionsKnown() {
+    return S().bastionsKnown;
+}
+std::int64_t IslandBattleMatchClientState::ValidMinScore() {
+    return S().validMinScore;
+}
+const State::DataVersion& IslandBattleMatchClientState::DataVersion() {
+    return S().version;
+}
+const Packets::IslandBattleLastResultResponse& IslandBattleMatchClientState::LastResult() {
+    return S().lastResult;
+}
+std::int64_t IslandBattleMatchClientState::ResultsExpireAtMs() {
+    return S().resultsExpireAtMs;
+}
+bool IslandBattleMatchClientState::ResultsPersisted() {
+    return S().resultsPersisted;
+}
+bool IslandBattleMatchClientState::IsLastResultPending() {
+    return S().lastResultPending;
+}
+const Packets::IslandBattlePanelState& IslandBattleMatchClientState::Panel() {
+    return S().panel;
+}
+IbPanelMode IslandBattleMatchClientState::PanelMode() {
+    return static_cast<IbPanelMode>(S().panel.Mode);
+}
 
 bool IslandBattleMatchClientState::LocalInBattle() {
     const IbPanelMode mode = PanelMode();
     return mode == IbPanelMode::InBattle || mode == IbPanelMode::Leaving;
 }
 
-bool IslandBattleMatchClientState::InFreezetime() { return S().inMatch && !S().combatStarted; }
+bool IslandBattleMatchClientState::InFreezetime() {
+    return S().inMatch && !S().combatStarted;
+}
 
 std::int64_t IslandBattleMatchClientState::ResultsWindowEndsAtMs() {
     if (PanelMode() == IbPanelMode::Results && S().panel.ResultsExpireAtMs != 0) return S().panel.ResultsExpireAtMs;
@@ -212,7 +254,9 @@ void IslandBattleMatchClientState::OnEnd(const Packets::IslandBattleMatchEnd& en
     RequestLastResult();
 }
 
-void IslandBattleMatchClientState::OnExit() { LeaveMatch(); }
+void IslandBattleMatchClientState::OnExit() {
+    LeaveMatch();
+}
 
 void IslandBattleMatchClientState::EndLocal(std::uint8_t winnerSide) {
     AnnounceOutcome(winnerSide, false, false, S().mySide);
@@ -250,7 +294,9 @@ void IslandBattleMatchClientState::SetLastResult(const Packets::IslandBattleLast
     OnLastResult.Raise();
 }
 
-void IslandBattleMatchClientState::OnForeignResult() { S().lastResultPending = false; }
+void IslandBattleMatchClientState::OnForeignResult() {
+    S().lastResultPending = false;
+}
 
 void IslandBattleMatchClientState::SendEntryAction(Packets::IbEntryAction action) {
     State::SendToServer(PacketType::IslandBattleEntryAction,

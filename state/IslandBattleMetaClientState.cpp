@@ -35,7 +35,9 @@ MetaState& S() {
 enum Column : std::uint8_t { ActiveColumn = 0, ReserveColumn = 1, PoolColumn = 2 };
 
 // Priorities are signed: a negative one is active.
-bool IsActive(const IbRosterMember& member, std::uint8_t teamSize) { return member.Priority < teamSize; }
+bool IsActive(const IbRosterMember& member, std::uint8_t teamSize) {
+    return member.Priority < teamSize;
+}
 
 struct Placed {
     const IbRosterMember* Member;
@@ -98,12 +100,24 @@ bool IslandBattleMetaClientState::RosterView::IsOnline(std::int32_t playerId) co
     return false;
 }
 
-const Packets::IslandBattleStateResponse& IslandBattleMetaClientState::LastState() { return S().lastState; }
-bool IslandBattleMetaClientState::HasState() { return S().hasState; }
-const Packets::IbChallengeListResponse& IslandBattleMetaClientState::LastChallenges() { return S().lastChallenges; }
-bool IslandBattleMetaClientState::HasChallenges() { return S().hasChallenges; }
-bool IslandBattleMetaClientState::StateInFlight() { return S().stateGuard.InFlight(); }
-bool IslandBattleMetaClientState::ChallengesInFlight() { return S().challengeGuard.InFlight(); }
+const Packets::IslandBattleStateResponse& IslandBattleMetaClientState::LastState() {
+    return S().lastState;
+}
+bool IslandBattleMetaClientState::HasState() {
+    return S().hasState;
+}
+const Packets::IbChallengeListResponse& IslandBattleMetaClientState::LastChallenges() {
+    return S().lastChallenges;
+}
+bool IslandBattleMetaClientState::HasChallenges() {
+    return S().hasChallenges;
+}
+bool IslandBattleMetaClientState::StateInFlight() {
+    return S().stateGuard.InFlight();
+}
+bool IslandBattleMetaClientState::ChallengesInFlight() {
+    return S().challengeGuard.InFlight();
+}
 
 void IslandBattleMetaClientState::SendStateRequest() {
     State::GuardedSend(S().stateGuard, PacketType::IslandBattleStateRequest, Packets::IslandBattleStateRequest{});
@@ -179,7 +193,9 @@ void IslandBattleMetaClientState::HandleRosterResult(bool success, std::uint8_t 
     OnRosterResult.Raise(Packets::IslandBattleRosterResult{success, reasonCode});
 }
 
-void IslandBattleMetaClientState::HandleStateStale() { OnStateStale.Raise(); }
+void IslandBattleMetaClientState::HandleStateStale() {
+    OnStateStale.Raise();
+}
 
 void IslandBattleMetaClientState::HandleChallenges(const Packets::IbChallengeListResponse& response) {
     MetaState& s = S();
@@ -201,7 +217,9 @@ void IslandBattleMetaClientState::HandleChallengeResult(std::uint8_t action, std
     OnChallengeResult.Raise(Packets::IbChallengeResult{action, reasonCode});
 }
 
-void IslandBattleMetaClientState::HandleChallengesStale() { OnChallengesStale.Raise(); }
+void IslandBattleMetaClientState::HandleChallengesStale() {
+    OnChallengesStale.Raise();
+}
 
 std::shared_ptr<const IslandBattleMetaClientState::RosterView> IslandBattleMetaClientState::GetRoster(
     std::int64_t eventId, std::uint8_t side) {

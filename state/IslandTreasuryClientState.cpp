@@ -24,14 +24,18 @@ TreasuryState& S() {
 
 }  // namespace
 
-const IslandTreasuryState& IslandTreasuryClientState::Last() { return S().last; }
+const IslandTreasuryState& IslandTreasuryClientState::Last() {
+    return S().last;
+}
 
 bool IslandTreasuryClientState::Has() {
     const std::int32_t own = GuildClientState::OwnGuildId();
     return S().has && own != 0 && own == S().guildId;
 }
 
-bool IslandTreasuryClientState::OwnsIsland() { return Has() && S().last.Owns; }
+bool IslandTreasuryClientState::OwnsIsland() {
+    return Has() && S().last.Owns;
+}
 
 void IslandTreasuryClientState::SendStateRequest() {
     QueuedSend(S().stateGuard, PacketType::IslandTreasuryStateRequest, IslandTreasuryStateRequest{});
@@ -62,7 +66,9 @@ void IslandTreasuryClientState::HandleState(const IslandTreasuryState& state) {
     OnState.Raise(state);
 }
 
-void IslandTreasuryClientState::HandleResult(const IslandTreasuryResult& result) { OnResult.Raise(result); }
+void IslandTreasuryClientState::HandleResult(const IslandTreasuryResult& result) {
+    OnResult.Raise(result);
+}
 
 void IslandTreasuryClientState::Reset() {
     S().last = IslandTreasuryState{};

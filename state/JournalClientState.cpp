@@ -23,7 +23,9 @@ JournalState& S() {
     return state;
 }
 
-std::size_t Index(Packets::JournalCategory category) { return static_cast<std::size_t>(category); }
+std::size_t Index(Packets::JournalCategory category) {
+    return static_cast<std::size_t>(category);
+}
 
 }  // namespace
 

@@ -17,7 +17,9 @@ LeaderboardState& S() {
     return state;
 }
 
-std::uint8_t Byte(Packets::LeaderboardCategory category) { return static_cast<std::uint8_t>(category); }
+std::uint8_t Byte(Packets::LeaderboardCategory category) {
+    return static_cast<std::uint8_t>(category);
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ void LeaderboardClientState::SendRequest(Category category) {
     GuardedSend(S().guards[Byte(category)], Network::PacketType::LeaderboardRequest, request);
 }
 
-bool LeaderboardClientState::InFlight(Category category) { return S().guards[Byte(category)].InFlight(); }
+bool LeaderboardClientState::InFlight(Category category) {
+    return S().guards[Byte(category)].InFlight();
+}
 
 bool LeaderboardClientState::TryGet(Category category, std::vector<Packets::LeaderboardEntry>& entries) {
     const auto it = S().cache.find(Byte(category));

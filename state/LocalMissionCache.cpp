@@ -15,10 +15,18 @@ MissionListCache<Network::Packets::MissionEntry>& List() {
 
 }  // namespace
 
-const std::vector<Network::Packets::MissionEntry>& LocalMissionCache::Missions() { return List().Missions(); }
-std::int32_t LocalMissionCache::SeasonDay() { return List().SeasonDay(); }
-std::int32_t LocalMissionCache::SeasonIndex() { return List().SeasonIndex(); }
-bool LocalMissionCache::IsTutorialPending() { return List().IsTutorialPending(); }
+const std::vector<Network::Packets::MissionEntry>& LocalMissionCache::Missions() {
+    return List().Missions();
+}
+std::int32_t LocalMissionCache::SeasonDay() {
+    return List().SeasonDay();
+}
+std::int32_t LocalMissionCache::SeasonIndex() {
+    return List().SeasonIndex();
+}
+bool LocalMissionCache::IsTutorialPending() {
+    return List().IsTutorialPending();
+}
 
 void LocalMissionCache::Apply(std::int32_t seasonDay, std::int32_t seasonIndex,
                               std::vector<Network::Packets::MissionEntry> missions) {

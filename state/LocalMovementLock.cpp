@@ -16,14 +16,24 @@ void LocalMovementLock::Acquire(const void* owner) {
     if (owner) Owners().insert(owner);
 }
 
-void LocalMovementLock::Release(const void* owner) { Owners().erase(owner); }
+void LocalMovementLock::Release(const void* owner) {
+    Owners().erase(owner);
+}
 
-bool LocalMovementLock::IsLocked() { return !Owners().empty(); }
+bool LocalMovementLock::IsLocked() {
+    return !Owners().empty();
+}
 
-bool LocalMovementLock::IsHeldBy(const void* owner) { return Owners().count(owner) != 0; }
+bool LocalMovementLock::IsHeldBy(const void* owner) {
+    return Owners().count(owner) != 0;
+}
 
-std::size_t LocalMovementLock::OwnerCount() { return Owners().size(); }
+std::size_t LocalMovementLock::OwnerCount() {
+    return Owners().size();
+}
 
-void LocalMovementLock::ResetOnPlay() { Owners().clear(); }
+void LocalMovementLock::ResetOnPlay() {
+    Owners().clear();
+}
 
 }  // namespace QELT::State

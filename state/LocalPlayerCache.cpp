@@ -57,43 +57,111 @@ void Refill(std::set<std::int32_t>& set, const std::vector<std::int32_t>& ids) {
 
 }  // namespace
 
-std::int32_t LocalPlayerCache::MaxHP() { return S().maxHP; }
-std::int32_t LocalPlayerCache::Damage() { return S().damage; }
-std::int32_t LocalPlayerCache::Level() { return S().level; }
-std::int32_t LocalPlayerCache::OwnedSkillsMask() { return S().ownedSkillsMask; }
-const std::vector<std::uint8_t>& LocalPlayerCache::PendingTiers() { return S().pendingTiers; }
-std::int32_t LocalPlayerCache::LevelPoints() { return S().levelPoints; }
-std::int32_t LocalPlayerCache::BattlePoints() { return S().battlePoints; }
-float LocalPlayerCache::Speed() { return S().speed; }
-float LocalPlayerCache::AttackRange() { return S().attackRange; }
-float LocalPlayerCache::ReloadTime() { return S().reloadTime; }
-float LocalPlayerCache::CritChance() { return S().critChance; }
-float LocalPlayerCache::CritMultiplier() { return S().critMultiplier; }
-const std::vector<StatBreakdownEntry>& LocalPlayerCache::Breakdown() { return S().breakdown; }
-const std::string& LocalPlayerCache::PlayerName() { return S().playerName; }
-std::uint8_t LocalPlayerCache::ActiveBook() { return S().activeBook; }
-std::int64_t LocalPlayerCache::RegisteredAtUnixMs() { return S().registeredAtUnixMs; }
+std::int32_t LocalPlayerCache::MaxHP() {
+    return S().maxHP;
+}
+std::int32_t LocalPlayerCache::Damage() {
+    return S().damage;
+}
+std::int32_t LocalPlayerCache::Level() {
+    return S().level;
+}
+std::int32_t LocalPlayerCache::OwnedSkillsMask() {
+    return S().ownedSkillsMask;
+}
+const std::vector<std::uint8_t>& LocalPlayerCache::PendingTiers() {
+    return S().pendingTiers;
+}
+std::int32_t LocalPlayerCache::LevelPoints() {
+    return S().levelPoints;
+}
+std::int32_t LocalPlayerCache::BattlePoints() {
+    return S().battlePoints;
+}
+float LocalPlayerCache::Speed() {
+    return S().speed;
+}
+float LocalPlayerCache::AttackRange() {
+    return S().attackRange;
+}
+float LocalPlayerCache::ReloadTime() {
+    return S().reloadTime;
+}
+float LocalPlayerCache::CritChance() {
+    return S().critChance;
+}
+float LocalPlayerCache::CritMultiplier() {
+    return S().critMultiplier;
+}
+const std::vector<StatBreakdownEntry>& LocalPlayerCache::Breakdown() {
+    return S().breakdown;
+}
+const std::string& LocalPlayerCache::PlayerName() {
+    return S().playerName;
+}
+std::uint8_t LocalPlayerCache::ActiveBook() {
+    return S().activeBook;
+}
+std::int64_t LocalPlayerCache::RegisteredAtUnixMs() {
+    return S().registeredAtUnixMs;
+}
 
-std::int32_t LocalPlayerCache::DesignId() { return S().designId; }
-const std::set<std::int32_t>& LocalPlayerCache::OwnedDesigns() { return S().ownedDesigns; }
-std::int32_t LocalPlayerCache::SpeedDesignId() { return S().speedDesignId; }
-const std::set<std::int32_t>& LocalPlayerCache::OwnedSpeedDesigns() { return S().ownedSpeedDesigns; }
-std::int32_t LocalPlayerCache::ProjectileDesignId() { return S().projectileDesignId; }
-const std::set<std::int32_t>& LocalPlayerCache::OwnedProjectileDesigns() { return S().ownedProjectileDesigns; }
-std::int32_t LocalPlayerCache::TeleportDesignId() { return S().teleportDesignId; }
-const std::set<std::int32_t>& LocalPlayerCache::OwnedTeleportDesigns() { return S().ownedTeleportDesigns; }
+std::int32_t LocalPlayerCache::DesignId() {
+    return S().designId;
+}
+const std::set<std::int32_t>& LocalPlayerCache::OwnedDesigns() {
+    return S().ownedDesigns;
+}
+std::int32_t LocalPlayerCache::SpeedDesignId() {
+    return S().speedDesignId;
+}
+const std::set<std::int32_t>& LocalPlayerCache::OwnedSpeedDesigns() {
+    return S().ownedSpeedDesigns;
+}
+std::int32_t LocalPlayerCache::ProjectileDesignId() {
+    return S().projectileDesignId;
+}
+const std::set<std::int32_t>& LocalPlayerCache::OwnedProjectileDesigns() {
+    return S().ownedProjectileDesigns;
+}
+std::int32_t LocalPlayerCache::TeleportDesignId() {
+    return S().teleportDesignId;
+}
+const std::set<std::int32_t>& LocalPlayerCache::OwnedTeleportDesigns() {
+    return S().ownedTeleportDesigns;
+}
 
-std::int64_t LocalPlayerCache::Silver() { return S().silver; }
-std::int64_t LocalPlayerCache::Gold() { return S().gold; }
-std::int64_t LocalPlayerCache::Shards() { return S().shards; }
-const std::map<std::uint8_t, std::int64_t>& LocalPlayerCache::EntitlementExpiry() { return S().entitlementExpiry; }
-bool LocalPlayerCache::TutorialPerks() { return S().tutorialPerks; }
+std::int64_t LocalPlayerCache::Silver() {
+    return S().silver;
+}
+std::int64_t LocalPlayerCache::Gold() {
+    return S().gold;
+}
+std::int64_t LocalPlayerCache::Shards() {
+    return S().shards;
+}
+const std::map<std::uint8_t, std::int64_t>& LocalPlayerCache::EntitlementExpiry() {
+    return S().entitlementExpiry;
+}
+bool LocalPlayerCache::TutorialPerks() {
+    return S().tutorialPerks;
+}
 
-void LocalPlayerCache::SetSpeedDesignId(std::int32_t id) { S().speedDesignId = id; }
-void LocalPlayerCache::SetProjectileDesignId(std::int32_t id) { S().projectileDesignId = id; }
-void LocalPlayerCache::SetTeleportDesignId(std::int32_t id) { S().teleportDesignId = id; }
-void LocalPlayerCache::SetPlayerName(const std::string& name) { S().playerName = name; }
-void LocalPlayerCache::SetActiveBook(std::uint8_t book) { S().activeBook = book; }
+void LocalPlayerCache::SetSpeedDesignId(std::int32_t id) {
+    S().speedDesignId = id;
+}
+void LocalPlayerCache::SetProjectileDesignId(std::int32_t id) {
+    S().projectileDesignId = id;
+}
+void LocalPlayerCache::SetTeleportDesignId(std::int32_t id) {
+    S().teleportDesignId = id;
+}
+void LocalPlayerCache::SetPlayerName(const std::string& name) {
+    S().playerName = name;
+}
+void LocalPlayerCache::SetActiveBook(std::uint8_t book) {
+    S().activeBook = book;
+}
 void LocalPlayerCache::SetEntitlementExpiry(std::uint8_t item, std::int64_t expiryMs) {
     S().entitlementExpiry[item] = expiryMs;
 }
@@ -180,7 +248,9 @@ void LocalPlayerCache::ApplyTeleportDesign(std::int32_t designId) {
     OnUpdated.Raise();
 }
 
-void LocalPlayerCache::NotifyUpdated() { OnUpdated.Raise(); }
+void LocalPlayerCache::NotifyUpdated() {
+    OnUpdated.Raise();
+}
 
 void LocalPlayerCache::SendClaimBonus(std::int32_t tier, std::int32_t statIndex) {
     Network::Packets::ClaimBonusPacket claim;
@@ -202,7 +272,8 @@ std::int64_t LocalPlayerCache::GetEntitlementExpiry(std::uint8_t item) {
 }
 
 bool LocalPlayerCache::IsTutorialFree(std::uint8_t item) {
-    return S().tutorialPerks && Network::Packets::BuyItemCatalog::IsTutorialFree(static_cast<Network::Packets::BuyItemId>(item));
+    return S().tutorialPerks &&
+           Network::Packets::BuyItemCatalog::IsTutorialFree(static_cast<Network::Packets::BuyItemId>(item));
 }
 
 bool LocalPlayerCache::IsEntitlementActive(std::uint8_t item) {

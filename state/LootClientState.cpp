@@ -12,18 +12,18 @@ void WreckLootClientState::SendLoot(std::int32_t wreckId) {
 
 void WreckLootClientState::Apply(const Packets::WreckLootUpdate& update) {
     switch (update.State) {
-        case Packets::WreckLootState::Started:
-            OnStarted.Raise(update.WreckId, static_cast<float>(update.RemainingMs) / 1000.0f);
-            return;
-        case Packets::WreckLootState::Cancelled:
-            OnCancelled.Raise(update.WreckId, update.Reason);
-            return;
-        case Packets::WreckLootState::Completed:
-            OnCompleted.Raise(update.WreckId);
-            return;
-        case Packets::WreckLootState::Rejected:
-            OnRejected.Raise(update.WreckId, update.Reason);
-            return;
+    case Packets::WreckLootState::Started:
+        OnStarted.Raise(update.WreckId, static_cast<float>(update.RemainingMs) / 1000.0f);
+        return;
+    case Packets::WreckLootState::Cancelled:
+        OnCancelled.Raise(update.WreckId, update.Reason);
+        return;
+    case Packets::WreckLootState::Completed:
+        OnCompleted.Raise(update.WreckId);
+        return;
+    case Packets::WreckLootState::Rejected:
+        OnRejected.Raise(update.WreckId, update.Reason);
+        return;
     }
 }
 
@@ -31,6 +31,8 @@ void TreasureClientState::SendOpen(std::int32_t chestId) {
     SendToServer(Network::PacketType::TreasureOpenRequest, Packets::TreasureOpenRequest{chestId});
 }
 
-void TreasureClientState::Apply(const Packets::TreasureOpenUpdate& update) { OnUpdate.Raise(update); }
+void TreasureClientState::Apply(const Packets::TreasureOpenUpdate& update) {
+    OnUpdate.Raise(update);
+}
 
 }  // namespace QELT::State

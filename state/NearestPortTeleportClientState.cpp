@@ -21,11 +21,21 @@ struct Store {
 Store g_store;
 }  // namespace
 
-bool NearestPortTeleportClientState::Channeling() { return g_store.channeling; }
-bool NearestPortTeleportClientState::Departing() { return g_store.departing; }
-bool NearestPortTeleportClientState::RequestPending() { return g_store.requestPending; }
-std::int64_t NearestPortTeleportClientState::EndsAtMs() { return g_store.endsAtMs; }
-std::int32_t NearestPortTeleportClientState::TargetMapId() { return g_store.targetMapId; }
+bool NearestPortTeleportClientState::Channeling() {
+    return g_store.channeling;
+}
+bool NearestPortTeleportClientState::Departing() {
+    return g_store.departing;
+}
+bool NearestPortTeleportClientState::RequestPending() {
+    return g_store.requestPending;
+}
+std::int64_t NearestPortTeleportClientState::EndsAtMs() {
+    return g_store.endsAtMs;
+}
+std::int32_t NearestPortTeleportClientState::TargetMapId() {
+    return g_store.targetMapId;
+}
 
 void NearestPortTeleportClientState::SendStart() {
     if (g_store.requestPending || g_store.channeling || g_store.departing) return;
@@ -41,29 +51,29 @@ void NearestPortTeleportClientState::SendCancel() {
 void NearestPortTeleportClientState::Apply(const Packets::NearestPortTeleportUpdate& update) {
     g_store.requestPending = false;
     switch (update.State) {
-        case Packets::NearestPortState::Started:
-            g_store.channeling = true;
-            g_store.endsAtMs = update.EndsAtMs;
-            g_store.targetMapId = update.TargetMapId;
-            break;
-        case Packets::NearestPortState::Departing:
-            g_store.channeling = false;
-            g_store.departing = true;
-            BeginDepart();
-            break;
-        case Packets::NearestPortState::Completed:
-            g_store.channeling = false;
-            g_store.departing = false;
-            LocalPlayerTeleport::To(update.TargetMapId, {update.EntryX, 0.0f, update.EntryY});
-            if (Maps::GateTeleportSequence* sequence = Sequence()) sequence->Arrive();
-            break;
-        default:
-            g_store.channeling = false;
-            g_store.departing = false;
-            if (update.Reason != Packets::NearestPortReason::None) {
-                Failed.Raise(update.Reason, update.State == Packets::NearestPortState::Rejected);
-            }
-            break;
+    case Packets::NearestPortState::Started:
+        g_store.channeling = true;
+        g_store.endsAtMs = update.EndsAtMs;
+        g_store.targetMapId = update.TargetMapId;
+        break;
+    case Packets::NearestPortState::Departing:
+        g_store.channeling = false;
+        g_store.departing = true;
+        BeginDepart();
+        break;
+    case Packets::NearestPortState::Completed:
+        g_store.channeling = false;
+        g_store.departing = false;
+        LocalPlayerTeleport::To(update.TargetMapId, {update.EntryX, 0.0f, update.EntryY});
+        if (Maps::GateTeleportSequence* sequence = Sequence()) sequence->Arrive();
+        break;
+    default:
+        g_store.channeling = false;
+        g_store.departing = false;
+        if (update.Reason != Packets::NearestPortReason::None) {
+            Failed.Raise(update.Reason, update.State == Packets::NearestPortState::Rejected);
+        }
+        break;
     }
     Changed.Raise();
 }
@@ -75,7 +85,8 @@ void NearestPortTeleportClientState::BeginDepart() {
     Maps::GateTeleportSequence* sequence = Sequence();
     if (!own || !sequence) return;
     // The animation only plays: nothing to send, no time-out.
-    sequence->Begin(*own, Maps::GateTeleportAnim::SettingsFor(*own), [] {}, nullptr);
+    sequence->Begin(
+        *own, Maps::GateTeleportAnim::SettingsFor(*own), [] {}, nullptr);
 }
 
 Maps::GateTeleportSequence* NearestPortTeleportClientState::Sequence() {

@@ -18,7 +18,9 @@ SearchState& S() {
     return state;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 bool IsQueryChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
@@ -48,8 +50,12 @@ bool PlayerSearchClientState::IsValidQuery(std::string_view query) {
     return true;
 }
 
-bool PlayerSearchClientState::InFlight() { return S().requested.has_value() && S().guard.InFlight(); }
-const std::optional<std::string>& PlayerSearchClientState::Requested() { return S().requested; }
+bool PlayerSearchClientState::InFlight() {
+    return S().requested.has_value() && S().guard.InFlight();
+}
+const std::optional<std::string>& PlayerSearchClientState::Requested() {
+    return S().requested;
+}
 
 void PlayerSearchClientState::SendSearch(const std::string& query) {
     if (!IsValidQuery(query)) return;

@@ -9,7 +9,9 @@ namespace QELT::State {
 namespace {
 Network::Packets::PortPvpState g_latest;
 
-bool WindowOpenNow() { return Network::NetworkTime::ServerNowMs() < g_latest.EndsAtMs; }
+bool WindowOpenNow() {
+    return Network::NetworkTime::ServerNowMs() < g_latest.EndsAtMs;
+}
 }  // namespace
 
 void PortPvpClientState::HandleState(const Network::Packets::PortPvpState& state) {
@@ -17,7 +19,9 @@ void PortPvpClientState::HandleState(const Network::Packets::PortPvpState& state
     Changed.Raise();
 }
 
-const Network::Packets::PortPvpState& PortPvpClientState::Latest() { return g_latest; }
+const Network::Packets::PortPvpState& PortPvpClientState::Latest() {
+    return g_latest;
+}
 
 bool PortPvpClientState::IsActive(std::int32_t mapId) {
     const auto& ids = g_latest.MapIds;
@@ -25,7 +29,9 @@ bool PortPvpClientState::IsActive(std::int32_t mapId) {
     return WindowOpenNow();
 }
 
-bool PortPvpClientState::AnyActive() { return !g_latest.MapIds.empty() && WindowOpenNow(); }
+bool PortPvpClientState::AnyActive() {
+    return !g_latest.MapIds.empty() && WindowOpenNow();
+}
 
 std::int64_t PortPvpClientState::RemainingMs() {
     return AnyActive() ? g_latest.EndsAtMs - Network::NetworkTime::ServerNowMs() : 0;

@@ -12,8 +12,12 @@ void RankClientState::Reset() {
     g_ownBandera = 0;
 }
 
-std::uint8_t RankClientState::OwnTier() { return g_ownTier; }
-std::uint8_t RankClientState::OwnBandera() { return g_ownBandera; }
+std::uint8_t RankClientState::OwnTier() {
+    return g_ownTier;
+}
+std::uint8_t RankClientState::OwnBandera() {
+    return g_ownBandera;
+}
 
 void RankClientState::SetOwn(std::uint8_t tier, std::uint8_t bandera) {
     if (tier == g_ownTier && bandera == g_ownBandera) return;

@@ -6,8 +6,8 @@ namespace QELT::State {
 namespace {
 
 namespace Packets = Network::Packets;
-using Details = QueuedDetails<Packets::RankDetailsRequest, Packets::RankDetailsResponse,
-                              Network::PacketType::RankDetailsRequest>;
+using Details =
+    QueuedDetails<Packets::RankDetailsRequest, Packets::RankDetailsResponse, Network::PacketType::RankDetailsRequest>;
 
 Details& S() {
     static Details state;
@@ -16,10 +16,18 @@ Details& S() {
 
 }  // namespace
 
-const Packets::RankDetailsResponse& RankDetailsClientState::Latest() { return S().Latest(); }
-bool RankDetailsClientState::IsFetched() { return S().IsFetched(); }
-bool RankDetailsClientState::InFlight() { return S().InFlight(); }
-void RankDetailsClientState::Request() { S().Request(); }
+const Packets::RankDetailsResponse& RankDetailsClientState::Latest() {
+    return S().Latest();
+}
+bool RankDetailsClientState::IsFetched() {
+    return S().IsFetched();
+}
+bool RankDetailsClientState::InFlight() {
+    return S().InFlight();
+}
+void RankDetailsClientState::Request() {
+    S().Request();
+}
 void RankDetailsClientState::HandleResponse(const Packets::RankDetailsResponse& response) {
     S().HandleResponse(response, Changed);
 }

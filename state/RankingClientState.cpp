@@ -19,12 +19,19 @@ RankingState& S() {
 
 }  // namespace
 
-const std::vector<Network::Packets::EventRanking>& RankingClientState::LastEvents() { return S().lastEvents; }
-bool RankingClientState::HasData() { return S().hasData; }
-bool RankingClientState::InFlight() { return S().guard.InFlight(); }
+const std::vector<Network::Packets::EventRanking>& RankingClientState::LastEvents() {
+    return S().lastEvents;
+}
+bool RankingClientState::HasData() {
+    return S().hasData;
+}
+bool RankingClientState::InFlight() {
+    return S().guard.InFlight();
+}
 
 void RankingClientState::SendIslandBattleRankingRequest() {
-    GuardedSend(S().guard, Network::PacketType::IslandBattleRankingRequest, Network::Packets::IslandBattleRankingRequest{});
+    GuardedSend(S().guard, Network::PacketType::IslandBattleRankingRequest,
+                Network::Packets::IslandBattleRankingRequest{});
 }
 
 void RankingClientState::HandleRanking(const Network::Packets::IslandBattleRankingResponse& response) {

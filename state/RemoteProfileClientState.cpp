@@ -20,9 +20,15 @@ ProfileState& S() {
 
 }  // namespace
 
-const Network::Packets::PlayerProfileResponse& RemoteProfileClientState::Latest() { return S().latest; }
-float RemoteProfileClientState::ReceivedAt() { return S().receivedAt; }
-bool RemoteProfileClientState::InFlight() { return S().guard.InFlight(); }
+const Network::Packets::PlayerProfileResponse& RemoteProfileClientState::Latest() {
+    return S().latest;
+}
+float RemoteProfileClientState::ReceivedAt() {
+    return S().receivedAt;
+}
+bool RemoteProfileClientState::InFlight() {
+    return S().guard.InFlight();
+}
 
 void RemoteProfileClientState::SendRequest(std::int32_t playerId) {
     if (!S().guard.TryBegin(playerId)) return;

@@ -5,11 +5,15 @@
 namespace QELT::State {
 namespace {
 
-double Now() { return engine::Time::UnscaledTimeAsDouble(); }
+double Now() {
+    return engine::Time::UnscaledTimeAsDouble();
+}
 
 }  // namespace
 
-bool RequestGuard::InFlight() const { return _inFlight && Now() - _sentAt < TimeoutSec; }
+bool RequestGuard::InFlight() const {
+    return _inFlight && Now() - _sentAt < TimeoutSec;
+}
 
 bool RequestGuard::TryBegin() {
     if (InFlight()) return false;
@@ -19,7 +23,9 @@ bool RequestGuard::TryBegin() {
     return true;
 }
 
-void RequestGuard::Complete() { _inFlight = false; }
+void RequestGuard::Complete() {
+    _inFlight = false;
+}
 
 bool RequestGuard::TryBeginOrQueue() {
     if (TryBegin()) return true;

@@ -20,14 +20,20 @@ void ResetTrace::Start() {
     Trace().enabled = true;
 }
 
-void ResetTrace::Stop() { Trace().enabled = false; }
+void ResetTrace::Stop() {
+    Trace().enabled = false;
+}
 
-bool ResetTrace::IsEnabled() { return Trace().enabled; }
+bool ResetTrace::IsEnabled() {
+    return Trace().enabled;
+}
 
 void ResetTrace::Record(std::string_view name) {
     if (Trace().enabled) Trace().calls.emplace_back(name);
 }
 
-const std::vector<std::string>& ResetTrace::Calls() { return Trace().calls; }
+const std::vector<std::string>& ResetTrace::Calls() {
+    return Trace().calls;
+}
 
 }  // namespace QELT::State

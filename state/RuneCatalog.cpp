@@ -11,20 +11,32 @@ std::int32_t At(const std::array<std::int32_t, 5>& table, std::int32_t level) {
 
 const std::array<std::int32_t, 5>* TableOf(RuneBonus bonus) {
     switch (bonus) {
-    case RuneBonus::Loot: return &RuneCatalog::LootPctByLevel;
-    case RuneBonus::Hunter: return &RuneCatalog::HunterPctByLevel;
-    case RuneBonus::Discount: return &RuneCatalog::DiscountPctByLevel;
-    case RuneBonus::Crit: return &RuneCatalog::CritBonusPctByLevel;
+    case RuneBonus::Loot:
+        return &RuneCatalog::LootPctByLevel;
+    case RuneBonus::Hunter:
+        return &RuneCatalog::HunterPctByLevel;
+    case RuneBonus::Discount:
+        return &RuneCatalog::DiscountPctByLevel;
+    case RuneBonus::Crit:
+        return &RuneCatalog::CritBonusPctByLevel;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::int32_t RuneCatalog::ClampLevel(std::int32_t level) { return std::clamp(level, 0, 4); }
-std::int32_t RuneCatalog::LootPct(std::int32_t level) { return At(LootPctByLevel, level); }
-std::int32_t RuneCatalog::HunterPct(std::int32_t level) { return At(HunterPctByLevel, level); }
-std::int32_t RuneCatalog::DiscountPct(std::int32_t level) { return At(DiscountPctByLevel, level); }
+std::int32_t RuneCatalog::ClampLevel(std::int32_t level) {
+    return std::clamp(level, 0, 4);
+}
+std::int32_t RuneCatalog::LootPct(std::int32_t level) {
+    return At(LootPctByLevel, level);
+}
+std::int32_t RuneCatalog::HunterPct(std::int32_t level) {
+    return At(HunterPctByLevel, level);
+}
+std::int32_t RuneCatalog::DiscountPct(std::int32_t level) {
+    return At(DiscountPctByLevel, level);
+}
 
 float RuneCatalog::CritMultiplier(std::int32_t level, float skillCritBonus) {
     return skillCritBonus + BaseCritMultiplier + static_cast<float>(At(CritBonusPctByLevel, level)) / 100.0f;
@@ -42,7 +54,9 @@ std::int64_t RuneCatalog::ApplyDiscountPct(std::int64_t cost, std::int32_t perce
     return cost - discount;
 }
 
-std::int32_t RuneCatalog::ShopGoldDiscountPct(std::int32_t level) { return DiscountPct(level) + 20; }
+std::int32_t RuneCatalog::ShopGoldDiscountPct(std::int32_t level) {
+    return DiscountPct(level) + 20;
+}
 
 std::int64_t RuneCatalog::PriceFor(std::int64_t cost, bool isGold, std::int32_t level) {
     return isGold ? ApplyDiscountPct(cost, ShopGoldDiscountPct(level)) : cost;
@@ -62,9 +76,13 @@ float RuneCatalog::StageFill(std::int32_t points, std::int32_t stage) {
     return std::clamp(fill, 0.0f, 1.0f);
 }
 
-std::int32_t RuneCatalog::CurrentStage(std::int32_t points) { return std::min(LevelOf(points), 3); }
+std::int32_t RuneCatalog::CurrentStage(std::int32_t points) {
+    return std::min(LevelOf(points), 3);
+}
 
-std::int32_t RuneCatalog::TotalPercentHundredths(std::int32_t points) { return std::clamp(points, 0, MaxPoints) * 4; }
+std::int32_t RuneCatalog::TotalPercentHundredths(std::int32_t points) {
+    return std::clamp(points, 0, MaxPoints) * 4;
+}
 
 std::string RuneCatalog::FormatPercent(std::int32_t hundredths, const engine::Culture& culture) {
     return engine::FormatWithCulture(culture, "{0:0.00}", static_cast<double>(hundredths) / 100.0);

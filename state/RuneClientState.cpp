@@ -19,7 +19,9 @@ RuneState& S() {
 
 }  // namespace
 
-bool RuneClientState::HasData() { return S().hasData; }
+bool RuneClientState::HasData() {
+    return S().hasData;
+}
 
 void RuneClientState::OnSnapshot(const std::vector<std::int32_t>& points) {
     RuneState& s = S();
@@ -39,7 +41,9 @@ std::int32_t RuneClientState::PointsOf(RuneBonus bonus) {
     return index < S().points.size() ? S().points[index] : 0;
 }
 
-std::int32_t RuneClientState::LevelOf(RuneBonus bonus) { return RuneCatalog::LevelOf(PointsOf(bonus)); }
+std::int32_t RuneClientState::LevelOf(RuneBonus bonus) {
+    return RuneCatalog::LevelOf(PointsOf(bonus));
+}
 
 void RuneClientState::Reset() {
     S() = RuneState{};

@@ -11,7 +11,9 @@ constexpr float NeverUsed = -10.0f;  // the first use is never blocked
 CooldownClock g_cooldown;
 float g_lastUseSentAt = NeverUsed;
 
-float Now() { return engine::Time::RealtimeSinceStartup(); }
+float Now() {
+    return engine::Time::RealtimeSinceStartup();
+}
 }  // namespace
 
 void SelfHealClientState::Apply(const Network::Packets::SelfHealState& state) {
@@ -19,7 +21,9 @@ void SelfHealClientState::Apply(const Network::Packets::SelfHealState& state) {
     Changed.Raise();
 }
 
-bool SelfHealClientState::Ready() { return CooldownLeft() <= 0.0f && Now() - g_lastUseSentAt >= PendingSec; }
+bool SelfHealClientState::Ready() {
+    return CooldownLeft() <= 0.0f && Now() - g_lastUseSentAt >= PendingSec;
+}
 
 void SelfHealClientState::SendUse() {
     if (!Ready()) return;
@@ -30,8 +34,12 @@ void SelfHealClientState::SendUse() {
     }
 }
 
-float SelfHealClientState::CooldownLeft() { return g_cooldown.Left(Now()); }
-float SelfHealClientState::CooldownTotal() { return g_cooldown.Total(); }
+float SelfHealClientState::CooldownLeft() {
+    return g_cooldown.Left(Now());
+}
+float SelfHealClientState::CooldownTotal() {
+    return g_cooldown.Total();
+}
 
 void SelfHealClientState::Reset() {
     g_cooldown = CooldownClock{};

@@ -12,10 +12,14 @@ namespace QELT::State {
 namespace {
 std::map<SelfStatusId, SelfStatusClientState::Entry> g_active;
 
-float Now() { return engine::Time::RealtimeSinceStartup(); }
+float Now() {
+    return engine::Time::RealtimeSinceStartup();
+}
 }  // namespace
 
-bool SelfStatusClientState::Entry::Unlimited() const { return std::isinf(EndsAt); }
+bool SelfStatusClientState::Entry::Unlimited() const {
+    return std::isinf(EndsAt);
+}
 
 float SelfStatusClientState::Entry::RemainingSec() const {
     if (Unlimited()) return std::numeric_limits<float>::infinity();
@@ -61,7 +65,9 @@ std::int32_t SelfStatusClientState::RemainingMs(SelfStatusId id) {
     return static_cast<std::int32_t>(std::clamp(ms, 1.0, 2147483647.0));
 }
 
-const std::map<SelfStatusId, SelfStatusClientState::Entry>& SelfStatusClientState::Active() { return g_active; }
+const std::map<SelfStatusId, SelfStatusClientState::Entry>& SelfStatusClientState::Active() {
+    return g_active;
+}
 
 void SelfStatusClientState::Reset() {
     if (g_active.empty()) return;

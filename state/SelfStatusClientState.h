@@ -31,7 +31,7 @@ public:
     // One status on the own ship. Times are unscaled real seconds since start.
     struct Entry {
         SelfStatusId Id{};
-        float EndsAt = 0.0f;  // +infinity for a status without end
+        float EndsAt = 0.0f;       // +infinity for a status without end
         float DurationSec = 0.0f;  // the whole duration; 0 without end
         float Magnitude = 0.0f;
         // Infinity without end, else the time to EndsAt, not below 0.

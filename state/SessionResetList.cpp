@@ -102,9 +102,13 @@ constexpr SessionStore DisconnectStores[] = {
 
 }  // namespace
 
-std::span<const SessionStore> SessionResetList() { return Stores; }
+std::span<const SessionStore> SessionResetList() {
+    return Stores;
+}
 
-std::span<const SessionStore> DisconnectResetList() { return DisconnectStores; }
+std::span<const SessionStore> DisconnectResetList() {
+    return DisconnectStores;
+}
 
 void ResetStores(std::span<const SessionStore> list) {
     for (const SessionStore& store : list) {
@@ -113,6 +117,8 @@ void ResetStores(std::span<const SessionStore> list) {
     }
 }
 
-void ResetSessionStores() { ResetStores(Stores); }
+void ResetSessionStores() {
+    ResetStores(Stores);
+}
 
 }  // namespace QELT::State

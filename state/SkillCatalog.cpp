@@ -9,12 +9,18 @@ float SkillCatalog::Delta(std::int32_t tier, std::int32_t statIndex) {
 
 SkillSlotKind SkillCatalog::KindOf(std::int32_t tier, std::int32_t statIndex) {
     switch (statIndex) {
-    case 0: return SkillSlotKind::Hp;
-    case 1: return tier < 3 ? SkillSlotKind::CritDamage : SkillSlotKind::Speed;
-    case 2: return SkillSlotKind::Damage;
-    case 3: return SkillSlotKind::Crit;
-    case 4: return SkillSlotKind::Range;
-    default: return SkillSlotKind::Reload;
+    case 0:
+        return SkillSlotKind::Hp;
+    case 1:
+        return tier < 3 ? SkillSlotKind::CritDamage : SkillSlotKind::Speed;
+    case 2:
+        return SkillSlotKind::Damage;
+    case 3:
+        return SkillSlotKind::Crit;
+    case 4:
+        return SkillSlotKind::Range;
+    default:
+        return SkillSlotKind::Reload;
     }
 }
 

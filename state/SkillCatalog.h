@@ -39,7 +39,9 @@ public:
     static SkillSlotKind KindOf(std::int32_t tier, std::int32_t statIndex);
     // Bit BitFor(tier, index) of the mask (the shift taken modulo 32).
     static bool Owns(std::int32_t mask, std::int32_t tier, std::int32_t statIndex);
-    static constexpr std::int32_t BitFor(std::int32_t tier, std::int32_t statIndex) { return (tier - 1) * 6 + statIndex; }
+    static constexpr std::int32_t BitFor(std::int32_t tier, std::int32_t statIndex) {
+        return (tier - 1) * 6 + statIndex;
+    }
     // The sum of the deltas of that kind the mask owns.
     static float OwnedSum(std::int32_t mask, SkillSlotKind kind);
     static float CritDamageBonus(std::int32_t mask) { return OwnedSum(mask, SkillSlotKind::CritDamage); }

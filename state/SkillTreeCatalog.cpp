@@ -10,10 +10,14 @@ using Id = SkillTreeId;
 using Arm = SkillTreeArm;
 using Fx = SkillTreeEffect;
 
-constexpr std::uint64_t TreeBits(SkillTreeId tree) { return 0xFFFFull << ((static_cast<int>(tree) - 1) * 16); }
+constexpr std::uint64_t TreeBits(SkillTreeId tree) {
+    return 0xFFFFull << ((static_cast<int>(tree) - 1) * 16);
+}
 
 // Truncation toward zero of a float sum.
-std::int32_t Truncated(float value) { return static_cast<std::int32_t>(value); }
+std::int32_t Truncated(float value) {
+    return static_cast<std::int32_t>(value);
+}
 
 }  // namespace
 
@@ -112,7 +116,9 @@ std::span<const SkillTreeNode> SkillTreeCatalog::NodesOf(SkillTreeId tree) {
     return {first, last};
 }
 
-std::int32_t SkillTreeCatalog::PointsUsed(std::uint64_t nodes) { return std::popcount(nodes); }
+std::int32_t SkillTreeCatalog::PointsUsed(std::uint64_t nodes) {
+    return std::popcount(nodes);
+}
 
 std::int32_t SkillTreeCatalog::RespecCost(std::uint64_t saved, std::uint64_t next) {
     return (saved & ~next) != 0 ? RespecGoldCost : 0;
@@ -128,7 +134,9 @@ std::uint64_t SkillTreeCatalog::ExcludedMask(std::uint64_t nodes) {
     return mask;
 }
 
-std::uint64_t SkillTreeCatalog::Normalize(std::uint64_t nodes) { return nodes & ~ExcludedMask(nodes); }
+std::uint64_t SkillTreeCatalog::Normalize(std::uint64_t nodes) {
+    return nodes & ~ExcludedMask(nodes);
+}
 
 const SkillTreeCatalog::SkillTreeExclusion* SkillTreeCatalog::ExclusionOf(std::uint64_t nodes, SkillTreeId tree,
                                                                           SkillTreeArm arm) {
@@ -142,7 +150,8 @@ SkillTreeResult SkillTreeCatalog::Validate(std::uint64_t nodes, SkillTreeId slot
     if ((nodes & ~(TreeMask(slotF) | TreeMask(slotV))) != 0) return SkillTreeResult::OutOfRotation;
     if (PointsUsed(nodes) > points) return SkillTreeResult::TooManyPoints;
     for (const auto& node : Nodes)
-        if (node.Depth > 0 && Has(nodes, node.Bit()) && !Has(nodes, node.Bit() - 1)) return SkillTreeResult::NotConnected;
+        if (node.Depth > 0 && Has(nodes, node.Bit()) && !Has(nodes, node.Bit() - 1))
+            return SkillTreeResult::NotConnected;
     if ((nodes & ExcludedMask(nodes)) != 0) return SkillTreeResult::Excluded;
     return SkillTreeResult::Ok;
 }
@@ -154,7 +163,9 @@ float SkillTreeCatalog::Sum(std::uint64_t nodes, SkillTreeEffect effect) {
     return sum;
 }
 
-float SkillTreeCatalog::SlowFieldRadius(std::uint64_t nodes) { return 3.0f + Sum(nodes, Fx::SlowFieldRadius); }
+float SkillTreeCatalog::SlowFieldRadius(std::uint64_t nodes) {
+    return 3.0f + Sum(nodes, Fx::SlowFieldRadius);
+}
 float SkillTreeCatalog::SlowFieldDurationSec(std::uint64_t nodes) {
     return 6.0f + Sum(nodes, Fx::SlowFieldDurationMs) / 1000.0f;
 }
@@ -164,8 +175,12 @@ float SkillTreeCatalog::SlowFieldCooldownSec(std::uint64_t nodes) {
 std::int32_t SkillTreeCatalog::SlowFieldHealPerSec(std::uint64_t nodes) {
     return Truncated(Sum(nodes, Fx::SlowFieldHealPerSec));
 }
-float SkillTreeCatalog::SlowFieldLingerSec(std::uint64_t nodes) { return Sum(nodes, Fx::SlowFieldLingerMs) / 1000.0f; }
-bool SkillTreeCatalog::SlowFieldAllyHeal(std::uint64_t nodes) { return Sum(nodes, Fx::SlowFieldAllyHeal) > 0.0f; }
+float SkillTreeCatalog::SlowFieldLingerSec(std::uint64_t nodes) {
+    return Sum(nodes, Fx::SlowFieldLingerMs) / 1000.0f;
+}
+bool SkillTreeCatalog::SlowFieldAllyHeal(std::uint64_t nodes) {
+    return Sum(nodes, Fx::SlowFieldAllyHeal) > 0.0f;
+}
 float SkillTreeCatalog::InvisibilityDurationSec(std::uint64_t nodes) {
     return (3000.0f + Sum(nodes, Fx::InvisibilityDurationMs)) / 1000.0f;
 }

@@ -53,8 +53,7 @@ struct SkillTreeNode {
     SkillTreeEffect Effect = SkillTreeEffect::SlowFieldRadius;
     float Value = 0.0f;
 
-    constexpr std::int32_t Bit() const
-    {
+    constexpr std::int32_t Bit() const {
         return (static_cast<std::int32_t>(Tree) - 1) * 16 + static_cast<std::int32_t>(Arm) * 4 + Depth;
     }
 };
@@ -91,13 +90,11 @@ public:
 
     SkillTreeCatalog() = delete;
 
-    static constexpr std::int32_t BitOf(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth)
-    {
+    static constexpr std::int32_t BitOf(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth) {
         return (static_cast<std::int32_t>(tree) - 1) * 16 + static_cast<std::int32_t>(arm) * 4 + depth;
     }
     // Whether the bit (taken modulo 64) is set.
-    static constexpr bool Has(std::uint64_t nodes, std::int32_t bit)
-    {
+    static constexpr bool Has(std::uint64_t nodes, std::int32_t bit) {
         return ((nodes >> (static_cast<std::uint32_t>(bit) & 63u)) & 1u) != 0;
     }
 
@@ -109,8 +106,7 @@ public:
 
     // Number of depths of the arm (0 for an arm without nodes).
     static std::int32_t DepthOf(SkillTreeId tree, SkillTreeArm arm);
-    static constexpr bool IsTree(SkillTreeId tree)
-    {
+    static constexpr bool IsTree(SkillTreeId tree) {
         return tree == SkillTreeId::SlowField || tree == SkillTreeId::Invisibility || tree == SkillTreeId::SelfHeal;
     }
     // ValidMask restricted to the tree's 16 bits; 0 for a value that is not a tree.

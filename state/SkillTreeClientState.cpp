@@ -41,14 +41,30 @@ std::int32_t LocalPlayerId() {
 
 }  // namespace
 
-bool SkillTreeClientState::HasData() { return S().hasData; }
-SkillTreeId SkillTreeClientState::SlotF() { return S().slotF; }
-SkillTreeId SkillTreeClientState::SlotV() { return S().slotV; }
-std::uint64_t SkillTreeClientState::Nodes() { return S().nodes; }
-std::int32_t SkillTreeClientState::Points() { return S().points; }
-bool SkillTreeClientState::SlotsSwapped() { return S().slotsSwapped; }
-std::int32_t SkillTreeClientState::SnapshotSeq() { return S().snapshotSeq; }
-SkillTreeResult SkillTreeClientState::LastResult() { return S().lastResult; }
+bool SkillTreeClientState::HasData() {
+    return S().hasData;
+}
+SkillTreeId SkillTreeClientState::SlotF() {
+    return S().slotF;
+}
+SkillTreeId SkillTreeClientState::SlotV() {
+    return S().slotV;
+}
+std::uint64_t SkillTreeClientState::Nodes() {
+    return S().nodes;
+}
+std::int32_t SkillTreeClientState::Points() {
+    return S().points;
+}
+bool SkillTreeClientState::SlotsSwapped() {
+    return S().slotsSwapped;
+}
+std::int32_t SkillTreeClientState::SnapshotSeq() {
+    return S().snapshotSeq;
+}
+SkillTreeResult SkillTreeClientState::LastResult() {
+    return S().lastResult;
+}
 
 void SkillTreeClientState::OnSnapshot(const Network::Packets::SkillTreeSnapshot& snapshot) {
     TreeState& s = S();

@@ -9,7 +9,9 @@
 
 namespace QELT::State {
 
-inline bool HasNetworkClient() { return Network::NetworkClient::Instance() != nullptr; }
+inline bool HasNetworkClient() {
+    return Network::NetworkClient::Instance() != nullptr;
+}
 
 // Hands the message to NetworkClient::Send; false when there is no client instance.
 template <class T>

@@ -4,6 +4,8 @@ namespace QELT::Network {
 
 void TimedEventClientState::Reset() {}
 
-bool TimedEventClientState::InInstance() { return false; }
+bool TimedEventClientState::InInstance() {
+    return false;
+}
 
 }  // namespace QELT::Network

@@ -26,17 +26,22 @@ WorkshopState& S() {
 
 }  // namespace
 
-bool WorkshopClientState::HasData() { return S().hasData; }
-WorkshopResult WorkshopClientState::LastResult() { return S().lastResult; }
-WorkshopLine WorkshopClientState::LastLine() { return S().lastLine; }
+bool WorkshopClientState::HasData() {
+    return S().hasData;
+}
+WorkshopResult WorkshopClientState::LastResult() {
+    return S().lastResult;
+}
+WorkshopLine WorkshopClientState::LastLine() {
+    return S().lastLine;
+}
 
 std::int32_t WorkshopClientState::StepOf(WorkshopLine line) {
     const auto index = static_cast<std::size_t>(line);
     return index < S().steps.size() ? S().steps[index] : 0;
 }
 
-void WorkshopClientState::OnSnapshot(const std::vector<std::uint8_t>& steps, WorkshopResult result,
-                                     WorkshopLine line) {
+void WorkshopClientState::OnSnapshot(const std::vector<std::uint8_t>& steps, WorkshopResult result, WorkshopLine line) {
     WorkshopState& s = S();
     for (std::size_t i = 0; i < s.steps.size(); ++i) s.steps[i] = i < steps.size() ? steps[i] : 0;
     s.lastResult = result;
@@ -62,8 +67,12 @@ bool WorkshopClientState::SendUpgrade(WorkshopLine line, std::int32_t expectedSt
     return AwaitedSend(S().guard, Network::PacketType::WorkshopUpgradeRequest, request);
 }
 
-bool WorkshopClientState::InFlight() { return S().guard.InFlight(); }
-bool WorkshopClientState::TakeTimedOut() { return S().guard.TakeTimedOut(); }
+bool WorkshopClientState::InFlight() {
+    return S().guard.InFlight();
+}
+bool WorkshopClientState::TakeTimedOut() {
+    return S().guard.TakeTimedOut();
+}
 
 bool WorkshopClientState::CanAffordAnyStep() {
     if (!S().hasData) return false;

@@ -24,7 +24,9 @@ MapState& S() {
 
 }  // namespace
 
-bool WorldMapClientState::HasData() { return S().hasData; }
+bool WorldMapClientState::HasData() {
+    return S().hasData;
+}
 
 bool WorldMapClientState::TryGetIsland(std::int32_t mapId, WorldMapIsland& island) {
     const auto it = S().islands.find(mapId);
@@ -71,8 +73,10 @@ void WorldMapClientState::OnLiveEvents(const std::vector<WorldMapLiveEvent>& eve
     S().liveBattle.clear();
     S().liveOther.clear();
     for (const auto& event : events) {
-        if (event.Type == TypeIslandBattle) S().liveBattle.insert_or_assign(event.MapId, event);
-        else S().liveOther[event.MapId].push_back(event);
+        if (event.Type == TypeIslandBattle)
+            S().liveBattle.insert_or_assign(event.MapId, event);
+        else
+            S().liveOther[event.MapId].push_back(event);
     }
     Changed.Raise();
 }

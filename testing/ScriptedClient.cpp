@@ -37,7 +37,9 @@ private:
 ScriptedClient::ScriptedClient(ClientTransportFactory transport, Network::Crypto::PinnedServerKeys keys)
     : _factory(std::move(transport)), _keys(std::move(keys)) {}
 
-ScriptedClient::~ScriptedClient() { Disconnect(); }
+ScriptedClient::~ScriptedClient() {
+    Disconnect();
+}
 
 bool ScriptedClient::Connect(std::uint16_t port, const std::string& connectionKey, const std::string& build) {
     Disconnect();
@@ -72,8 +74,7 @@ void ScriptedClient::Poll() {
     if (_transport) _transport->Poll();
 }
 
-bool ScriptedClient::StepUntil(const std::function<bool()>& done, const std::function<void()>& pump,
-                               int timeoutMs) {
+bool ScriptedClient::StepUntil(const std::function<bool()>& done, const std::function<void()>& pump, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -101,7 +102,7 @@ void ScriptedClient::SendSealed(transport::DeliveryMethod method) {
     const std::size_t size = SessionCrypto::SealedSize(_writer.Size());
     if (_sealBuffer.size() < size) _sealBuffer.resize(size);
     const std::uint8_t stream = method == transport::DeliveryMethod::ReliableOrdered ? SecureEnvelope::StreamReliable
-                                                                                      : SecureEnvelope::StreamUnreliable;
+                                                                                     : SecureEnvelope::StreamUnreliable;
     const std::size_t length = session->Seal(stream, _writer.Data(), _sealBuffer);
     SendRaw(std::span<const std::uint8_t>(_sealBuffer.data(), length), method);
 }

@@ -38,8 +38,7 @@ public:
 
     // Connects to 127.0.0.1:port with the given connect data (the connection
     // key string, then the build string).
-    bool Connect(std::uint16_t port, const std::string& connectionKey = "QELT/3",
-                 const std::string& build = "0.1.0");
+    bool Connect(std::uint16_t port, const std::string& connectionKey = "QELT/3", const std::string& build = "0.1.0");
     void Disconnect();
     void Poll();
 
@@ -76,7 +75,9 @@ public:
     const std::vector<Message>& Received() const { return _received; }
     bool HasReceived(std::uint16_t type) const;
     template <class Type>
-    bool HasReceived(Type type) const { return HasReceived(static_cast<std::uint16_t>(type)); }
+    bool HasReceived(Type type) const {
+        return HasReceived(static_cast<std::uint16_t>(type));
+    }
     // Removes and decodes the first message of this type.
     template <class Record, class Type>
     std::optional<Record> Take(Type type) {

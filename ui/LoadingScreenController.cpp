@@ -18,17 +18,25 @@ constexpr int StageCount = 6;
 
 const char* EnumName(LoadingStage stage) {
     switch (stage) {
-        case LoadingStage::LoadingScene: return "LoadingScene";
-        case LoadingStage::Binding: return "Binding";
-        case LoadingStage::ShipData: return "ShipData";
-        case LoadingStage::MapTile: return "MapTile";
-        case LoadingStage::Spawning: return "Spawning";
-        case LoadingStage::World: return "World";
+    case LoadingStage::LoadingScene:
+        return "LoadingScene";
+    case LoadingStage::Binding:
+        return "Binding";
+    case LoadingStage::ShipData:
+        return "ShipData";
+    case LoadingStage::MapTile:
+        return "MapTile";
+    case LoadingStage::Spawning:
+        return "Spawning";
+    case LoadingStage::World:
+        return "World";
     }
     return nullptr;
 }
 
-LoadingScreenController* LoadingScreenController::Instance() { return InstanceRef().Get(); }
+LoadingScreenController* LoadingScreenController::Instance() {
+    return InstanceRef().Get();
+}
 
 void LoadingScreenController::Awake() {
     if (auto* existing = InstanceRef().Get(); existing && existing != this) {

@@ -64,14 +64,18 @@ std::optional<std::string> Loc::TryResolve(std::string_view key, std::span<const
     }
 }
 
-std::string Loc::L(std::string_view key) { return LArgs(key, {}); }
+std::string Loc::L(std::string_view key) {
+    return LArgs(key, {});
+}
 
 std::string Loc::LArgs(std::string_view key, std::span<const engine::FormatArg> args) {
     std::optional<std::string> text = TryResolve(key, args);
     return text ? *text : std::string(key);
 }
 
-std::string Loc::LOr(std::string_view key, std::string_view fallback) { return LOrArgs(key, fallback, {}); }
+std::string Loc::LOr(std::string_view key, std::string_view fallback) {
+    return LOrArgs(key, fallback, {});
+}
 
 std::string Loc::LOrArgs(std::string_view key, std::string_view fallback, std::span<const engine::FormatArg> args) {
     std::optional<std::string> text = TryResolve(key, args);
@@ -113,6 +117,8 @@ std::string Loc::SystemLanguage() {
     return std::string();
 }
 
-void Loc::ResetWarnings() { Warned().clear(); }
+void Loc::ResetWarnings() {
+    Warned().clear();
+}
 
 }  // namespace QELT::UI

@@ -42,7 +42,8 @@ public:
     }
 
     static std::string LArgs(std::string_view key, std::span<const engine::FormatArg> args);
-    static std::string LOrArgs(std::string_view key, std::string_view fallback, std::span<const engine::FormatArg> args);
+    static std::string LOrArgs(std::string_view key, std::string_view fallback,
+                               std::span<const engine::FormatArg> args);
     // The text or nothing: the form under L and LOr (a fallback that may be null).
     static std::optional<std::string> TryResolve(std::string_view key, std::span<const engine::FormatArg> args);
 

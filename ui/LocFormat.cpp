@@ -10,24 +10,32 @@ namespace QELT::UI {
 
 namespace {
 
-int ClampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals); }
+int ClampDecimals(int decimals) {
+    return decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+}
 
 // Swaps the invariant '.' of a digit text for the culture's separator.
 std::string WithSeparator(std::string text, const engine::Culture& culture) {
     std::string out;
     out.reserve(text.size() + culture.decimalSeparator.size());
     for (char c : text) {
-        if (c == '.') out += culture.decimalSeparator;
-        else out.push_back(c);
+        if (c == '.')
+            out += culture.decimalSeparator;
+        else
+            out.push_back(c);
     }
     return out;
 }
 
 }  // namespace
 
-const engine::Culture& LocFormat::CurrentCulture() { return engine::Localisation::Instance().SelectedCulture(); }
+const engine::Culture& LocFormat::CurrentCulture() {
+    return engine::Localisation::Instance().SelectedCulture();
+}
 
-engine::Culture LocFormat::CultureOf(std::string_view locale) { return engine::Culture::ForLocale(locale); }
+engine::Culture LocFormat::CultureOf(std::string_view locale) {
+    return engine::Culture::ForLocale(locale);
+}
 
 std::string LocFormat::Number(const engine::FormatArg& value, std::string_view pattern,
                               const engine::Culture& culture) {
@@ -49,7 +57,8 @@ std::string LocFormat::Fixed(double value, int decimals, LocRounding rounding, c
 std::string LocFormat::Hundredths(std::int64_t value, const engine::Culture& culture) {
     // Unsigned magnitude: the lowest int64 has no positive counterpart.
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const std::uint64_t cents = magnitude % 100;
     std::string out = negative ? "-" : "";
     out += std::to_string(magnitude / 100);

@@ -26,7 +26,11 @@ void ResultDialog::Clear() {
     S().current.reset();
 }
 
-const std::deque<std::string>& ResultDialog::Queue() { return S().queue; }
-const std::optional<std::string>& ResultDialog::Current() { return S().current; }
+const std::deque<std::string>& ResultDialog::Queue() {
+    return S().queue;
+}
+const std::optional<std::string>& ResultDialog::Current() {
+    return S().current;
+}
 
 }  // namespace QELT::UI

@@ -14,7 +14,9 @@ std::vector<SidePanel*>& OpenList() {
 }
 }  // namespace
 
-const std::vector<SidePanel*>& SidePanel::Open() { return OpenList(); }
+const std::vector<SidePanel*>& SidePanel::Open() {
+    return OpenList();
+}
 
 engine::Event<>& SidePanel::Changed() {
     static engine::Event<> changed;

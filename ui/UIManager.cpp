@@ -32,18 +32,30 @@ bool Alive(const std::map<UILayer, engine::Ref<engine::Object>>& roots, UILayer 
 
 std::string_view EnumName(UILayer layer) {
     switch (layer) {
-        case UILayer::World: return "World";
-        case UILayer::Hud: return "Hud";
-        case UILayer::Overlay: return "Overlay";
-        case UILayer::Modal: return "Modal";
-        case UILayer::Tutorial: return "Tutorial";
-        case UILayer::System: return "System";
-        case UILayer::Scoreboard: return "Scoreboard";
-        case UILayer::Logout: return "Logout";
-        case UILayer::Loading: return "Loading";
-        case UILayer::Tooltip: return "Tooltip";
-        case UILayer::KeyboardBar: return "KeyboardBar";
-        case UILayer::Diagnostics: return "Diagnostics";
+    case UILayer::World:
+        return "World";
+    case UILayer::Hud:
+        return "Hud";
+    case UILayer::Overlay:
+        return "Overlay";
+    case UILayer::Modal:
+        return "Modal";
+    case UILayer::Tutorial:
+        return "Tutorial";
+    case UILayer::System:
+        return "System";
+    case UILayer::Scoreboard:
+        return "Scoreboard";
+    case UILayer::Logout:
+        return "Logout";
+    case UILayer::Loading:
+        return "Loading";
+    case UILayer::Tooltip:
+        return "Tooltip";
+    case UILayer::KeyboardBar:
+        return "KeyboardBar";
+    case UILayer::Diagnostics:
+        return "Diagnostics";
     }
     return {};
 }
@@ -121,14 +133,18 @@ engine::Object* UIManager::Instantiate(const engine::Template* prefab, UILayer l
 
 // --- UiFitToCanvas ------------------------------------------------------------------------------
 
-void UiFitToCanvas::Awake() { _panel = GetComponent<engine::ui::RectTransform>(); }
+void UiFitToCanvas::Awake() {
+    _panel = GetComponent<engine::ui::RectTransform>();
+}
 
 void UiFitToCanvas::OnEnable() {
     _subscription = UiScale::Changed().Subscribe([this] { Refit(); });
     Refit();
 }
 
-void UiFitToCanvas::OnDisable() { UiScale::Changed().Unsubscribe(_subscription); }
+void UiFitToCanvas::OnDisable() {
+    UiScale::Changed().Unsubscribe(_subscription);
+}
 
 void UiFitToCanvas::LateUpdate() {
     engine::ui::Canvas* canvas = _canvas.Get();

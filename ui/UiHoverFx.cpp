@@ -23,9 +23,12 @@ bool UiHoverFx::Refused() const {
 
 void UiHoverFx::Refresh(bool animate) {
     int state;
-    if (_hovered) state = _selected ? StSelectedHover : StHover;
-    else if (_selected) state = _held ? StSelectedHover : StSelected;
-    else state = _held ? StHover : StIdle;
+    if (_hovered)
+        state = _selected ? StSelectedHover : StHover;
+    else if (_selected)
+        state = _held ? StSelectedHover : StSelected;
+    else
+        state = _held ? StHover : StIdle;
     if (animate) {
         if (state == _state) return;
         _prevState = _state;
@@ -91,7 +94,9 @@ void UiHoverTrigger::OnPointerExit(engine::ui::PointerEventData& e) {
 
 // --- UiPressFeedback ---------------------------------------------------------------------------------
 
-void UiPressFeedback::Awake() { _dropdown = GetComponent<engine::ui::Dropdown>(); }
+void UiPressFeedback::Awake() {
+    _dropdown = GetComponent<engine::ui::Dropdown>();
+}
 
 void UiPressFeedback::PulseOnce() {
     const std::int64_t frame = engine::Time::FrameCount();
@@ -122,8 +127,10 @@ void UiPressFeedback::LateUpdate() {
     if (open == _expanded) return;
     _expanded = open;
     if (_touch) {
-        if (open) _valueAtOpen = _dropdown->Value();
-        else if (_dropdown->Value() != _valueAtOpen) PulseOnce();
+        if (open)
+            _valueAtOpen = _dropdown->Value();
+        else if (_dropdown->Value() != _valueAtOpen)
+            PulseOnce();
     } else if (UiHoverFx* fx = _fx.Get()) {
         fx->SetHeld(open);
     }
@@ -201,7 +208,8 @@ void UiGlyphScaleFx::ModifyMesh(engine::ui::UiMesh& mesh) {
     const engine::ui::Canvas* canvas = g ? g->GetCanvas() : nullptr;
     const float code = static_cast<float>(4 * _prev + _target);
     const engine::Object& self = GetObject();
-    const engine::Vector3 origin = canvas ? canvas->GetObject().InverseTransformPoint(self.TransformPoint({})) : engine::Vector3{};
+    const engine::Vector3 origin =
+        canvas ? canvas->GetObject().InverseTransformPoint(self.TransformPoint({})) : engine::Vector3{};
     for (engine::ui::UiVertex& v : mesh.vertices) {
         engine::Vector3 offset{v.position.x - centre.x, v.position.y - centre.y, v.position.z};
         if (canvas) offset = canvas->GetObject().InverseTransformPoint(self.TransformPoint(offset)) - origin;

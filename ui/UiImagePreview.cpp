@@ -18,11 +18,15 @@ engine::Ref<UiImagePreview>& Current() {
     return instance;
 }
 
-float Now() { return engine::Time::UnscaledTime(); }
+float Now() {
+    return engine::Time::UnscaledTime();
+}
 
 }  // namespace
 
-UiImagePreview* UiImagePreview::Instance() { return Current().Get(); }
+UiImagePreview* UiImagePreview::Instance() {
+    return Current().Get();
+}
 
 UiImagePreview* UiImagePreview::Create() {
     if (UiImagePreview* live = Current().Get()) return live;
@@ -68,7 +72,8 @@ void UiImagePreview::Build() {
     frame->SetActive(false);
 }
 
-void UiImagePreview::Request(engine::Component* owner, engine::ui::SpriteRef picture, std::string_view name, float zoom) {
+void UiImagePreview::Request(engine::Component* owner, engine::ui::SpriteRef picture, std::string_view name,
+                             float zoom) {
     if (!owner || !picture) return;
     UiImagePreview* p = Create();
     if (p->_owner.Get() == owner && (p->_visible || p->_pendingSprite)) return;
@@ -129,7 +134,8 @@ void UiImagePreview::Show() {
 
 void UiImagePreview::Place() {
     if (!_canvasRect) return;
-    std::optional<engine::Vector2> screen = _touch ? std::optional<engine::Vector2>(_touchPos) : UiPointer::MousePosition();
+    std::optional<engine::Vector2> screen =
+        _touch ? std::optional<engine::Vector2>(_touchPos) : UiPointer::MousePosition();
     if (!screen) return;
     const std::optional<engine::Vector2> p = PopupPlacement::ToCanvas(*_canvasRect, *screen);
     if (!p) return;
@@ -173,12 +179,16 @@ void UiImagePreviewTrigger::OnPointerEnter(engine::ui::PointerEventData& e) {
     if (!UiPointer::IsTouch(&e)) UiImagePreview::Request(this, _sprite, _name, _zoom);
 }
 
-void UiImagePreviewTrigger::OnPointerExit(engine::ui::PointerEventData&) { UiImagePreview::Cancel(this); }
+void UiImagePreviewTrigger::OnPointerExit(engine::ui::PointerEventData&) {
+    UiImagePreview::Cancel(this);
+}
 
 void UiImagePreviewTrigger::OnPointerClick(engine::ui::PointerEventData& e) {
     if (UiPointer::IsTouch(&e)) UiImagePreview::ShowNow(this, _sprite, _name, &e, _zoom);
 }
 
-void UiImagePreviewTrigger::OnDisable() { UiImagePreview::Cancel(this); }
+void UiImagePreviewTrigger::OnDisable() {
+    UiImagePreview::Cancel(this);
+}
 
 }  // namespace QELT::UI

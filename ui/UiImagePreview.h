@@ -27,7 +27,8 @@ public:
 
     std::string_view TypeName() const override { return "UiImagePreview"; }
 
-    static void Request(engine::Component* owner, engine::ui::SpriteRef picture, std::string_view name, float zoom = 1.0f);
+    static void Request(engine::Component* owner, engine::ui::SpriteRef picture, std::string_view name,
+                        float zoom = 1.0f);
     static void Cancel(const engine::Component* owner);
     static void ShowNow(engine::Component* owner, engine::ui::SpriteRef picture, std::string_view name,
                         const engine::ui::PointerEventData* e, float zoom = 1.0f);

@@ -11,7 +11,9 @@ std::vector<const engine::ui::ICanvasRaycastFilter*>& List() {
 }
 }  // namespace
 
-const std::vector<const engine::ui::ICanvasRaycastFilter*>& UiInputPriority::Zones() { return List(); }
+const std::vector<const engine::ui::ICanvasRaycastFilter*>& UiInputPriority::Zones() {
+    return List();
+}
 
 void UiInputPriority::Register(const engine::ui::ICanvasRaycastFilter* zone) {
     if (!zone || std::find(List().begin(), List().end(), zone) != List().end()) return;

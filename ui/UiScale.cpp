@@ -43,7 +43,9 @@ void Recompute() {
 
 }  // namespace
 
-float UiScale::ValueAt(int index) { return Values[static_cast<size_t>(std::clamp(index, 0, 9))]; }
+float UiScale::ValueAt(int index) {
+    return Values[static_cast<size_t>(std::clamp(index, 0, 9))];
+}
 
 void UiScale::Set(float scale) {
     S().requested = scale;
@@ -85,9 +87,15 @@ void UiScale::ApplyTo(engine::ui::CanvasScaler* scaler) {
     scaler->SetMatchWidthOrHeight(MatchWidthOrHeight);
 }
 
-float UiScale::Requested() { return S().requested; }
-float UiScale::Current() { return S().current; }
-engine::Event<>& UiScale::Changed() { return S().changed; }
+float UiScale::Requested() {
+    return S().requested;
+}
+float UiScale::Current() {
+    return S().current;
+}
+engine::Event<>& UiScale::Changed() {
+    return S().changed;
+}
 
 void UiScale::ResetForTests() {
     State& s = S();
@@ -111,7 +119,9 @@ void UiScaledCanvas::OnEnable() {
     ApplyScale();
 }
 
-void UiScaledCanvas::OnDisable() { UiScale::Changed().Unsubscribe(_subscription); }
+void UiScaledCanvas::OnDisable() {
+    UiScale::Changed().Unsubscribe(_subscription);
+}
 
 void UiScaledCanvas::ApplyScale() {
     if (!_scaler) _scaler = GetComponent<engine::ui::CanvasScaler>();

@@ -13,7 +13,9 @@ namespace QELT::UI {
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // The normalised place of a point in a rect; 0 on an axis without extent.
 engine::Vector2 LocalUv(engine::Vector3 p, engine::ui::Rect r) {
@@ -70,7 +72,9 @@ void UiLocalUvEffect::OnEnable() {
     Rebuild();
 }
 
-void UiLocalUvEffect::OnTransformParentChanged() { UiCanvasChannels::EnsureTexCoord1(Target()); }
+void UiLocalUvEffect::OnTransformParentChanged() {
+    UiCanvasChannels::EnsureTexCoord1(Target());
+}
 
 void UiLocalUvEffect::Rebuild() {
     if (engine::ui::Graphic* g = Target()) g->SetVerticesDirty();
@@ -181,7 +185,9 @@ void UiPulseRingGraphic::PopulateMesh(engine::ui::UiMesh& mesh) {
 
 // --- UiPopulationRingFx ----------------------------------------------------------------------------
 
-void UiPopulationRingFx::SetLinearColorSpace(bool linear) { LinearSpace() = linear; }
+void UiPopulationRingFx::SetLinearColorSpace(bool linear) {
+    LinearSpace() = linear;
+}
 
 float UiPopulationRingFx::GammaToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -276,6 +282,8 @@ void UiPopulationRingFx::OnEnable() {
     if (g) g->SetVerticesDirty();
 }
 
-void UiPopulationRingFx::OnTransformParentChanged() { UiCanvasChannels::EnsureTexCoord1(GetComponent<engine::ui::Graphic>()); }
+void UiPopulationRingFx::OnTransformParentChanged() {
+    UiCanvasChannels::EnsureTexCoord1(GetComponent<engine::ui::Graphic>());
+}
 
 }  // namespace QELT::UI

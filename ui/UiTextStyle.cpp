@@ -66,28 +66,39 @@ void UiTextStyle::Apply() {
     if (!text) return;
     const float size = UiTypography::SizeOf(_role);
     if (Field()) {
-        if (text->Overflow() != engine::ui::TextOverflow::Overflow) text->SetOverflow(engine::ui::TextOverflow::Overflow);
+        if (text->Overflow() != engine::ui::TextOverflow::Overflow)
+            text->SetOverflow(engine::ui::TextOverflow::Overflow);
         if (text->AutoSize()) text->SetAutoSize(false);
     } else {
         bool wrap = false, autoSize = false;
         auto overflow = engine::ui::TextOverflow::Ellipsis;
         float min = size;
         switch (_fit) {
-            case UiTextFit::Line: break;
-            case UiTextFit::Paragraph: wrap = true; overflow = engine::ui::TextOverflow::Overflow; break;
-            case UiTextFit::Label: autoSize = true; min = LabelMinSize(size); break;
-            case UiTextFit::ParagraphInBox:
-                wrap = true;
-                overflow = engine::ui::TextOverflow::Overflow;
-                autoSize = true;
-                min = std::min(size, text->FontSizeMin());
-                break;
-            case UiTextFit::ParagraphClamp: wrap = true; break;
+        case UiTextFit::Line:
+            break;
+        case UiTextFit::Paragraph:
+            wrap = true;
+            overflow = engine::ui::TextOverflow::Overflow;
+            break;
+        case UiTextFit::Label:
+            autoSize = true;
+            min = LabelMinSize(size);
+            break;
+        case UiTextFit::ParagraphInBox:
+            wrap = true;
+            overflow = engine::ui::TextOverflow::Overflow;
+            autoSize = true;
+            min = std::min(size, text->FontSizeMin());
+            break;
+        case UiTextFit::ParagraphClamp:
+            wrap = true;
+            break;
         }
         if (text->Wrapping() != wrap) text->SetWrapping(wrap);
         if (text->Overflow() != overflow) text->SetOverflow(overflow);
         if (text->AutoSize() != autoSize) text->SetAutoSize(autoSize);
-        if (autoSize && (!engine::ui::NearlyEqual(text->FontSizeMin(), min) || !engine::ui::NearlyEqual(text->FontSizeMax(), size)))
+        if (autoSize &&
+            (!engine::ui::NearlyEqual(text->FontSizeMin(), min) || !engine::ui::NearlyEqual(text->FontSizeMax(), size)))
             text->SetAutoSizeBounds(min, size);
     }
     if (!engine::ui::NearlyEqual(text->FontSize(), size)) text->SetFontSize(size);
@@ -169,6 +180,8 @@ void UiTextStyle::OnPointerEnter(engine::ui::PointerEventData& e) {
     if (text && CanTooltip() && text->IsTruncated()) UiTooltip::Request(this, text->GetText(), &e);
 }
 
-void UiTextStyle::OnPointerExit(engine::ui::PointerEventData&) { UiTooltip::Cancel(this); }
+void UiTextStyle::OnPointerExit(engine::ui::PointerEventData&) {
+    UiTooltip::Cancel(this);
+}
 
 }  // namespace QELT::UI

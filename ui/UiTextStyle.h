@@ -45,13 +45,25 @@ public:
     std::string_view TypeName() const override { return "UiTextStyle"; }
 
     UiTextRole Role() const { return _role; }
-    void SetRole(UiTextRole v) { _role = v; Apply(); }
+    void SetRole(UiTextRole v) {
+        _role = v;
+        Apply();
+    }
     UiTextFit Fit() const { return _fit; }
-    void SetFit(UiTextFit v) { _fit = v; Apply(); }
+    void SetFit(UiTextFit v) {
+        _fit = v;
+        Apply();
+    }
     UiTextTone Tone() const { return _tone; }
-    void SetTone(UiTextTone v) { _tone = v; Apply(); }
+    void SetTone(UiTextTone v) {
+        _tone = v;
+        Apply();
+    }
     bool TooltipWhenTruncated() const { return _tooltipWhenTruncated; }
-    void SetTooltipWhenTruncated(bool v) { _tooltipWhenTruncated = v; Apply(); }
+    void SetTooltipWhenTruncated(bool v) {
+        _tooltipWhenTruncated = v;
+        Apply();
+    }
     bool Dimmed() const { return _dimmed; }
     void SetDimmed(bool v);
     bool CanTooltip();

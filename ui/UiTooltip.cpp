@@ -22,7 +22,9 @@ engine::Ref<UiTooltip>& Current() {
     return instance;
 }
 
-float Now() { return engine::Time::UnscaledTime(); }
+float Now() {
+    return engine::Time::UnscaledTime();
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ std::optional<engine::Vector2> PopupPlacement::ToCanvas(const engine::ui::RectTr
     return engine::Vector2{local.x - r.x, local.y - r.y};
 }
 
-engine::Vector2 PopupPlacement::AboveFinger(engine::Vector2 p, engine::Vector2 frame, float canvasHeight, float offset) {
+engine::Vector2 PopupPlacement::AboveFinger(engine::Vector2 p, engine::Vector2 frame, float canvasHeight,
+                                            float offset) {
     float top = p.y + offset + frame.y;
     if (top > canvasHeight) top = p.y - offset;
     return {p.x - frame.x / 2, top};
@@ -86,7 +89,9 @@ engine::ui::RectTransform* PopupPlacement::MakeFrame(engine::Object& canvas, eng
 
 // --- UiTooltip ---------------------------------------------------------------------------------------
 
-UiTooltip* UiTooltip::Instance() { return Current().Get(); }
+UiTooltip* UiTooltip::Instance() {
+    return Current().Get();
+}
 
 UiTooltip* UiTooltip::Create() {
     if (UiTooltip* live = Current().Get()) return live;
@@ -203,7 +208,8 @@ void UiTooltip::Show(const std::string& text) {
     _frame->GetObject().SetActive(true);
     _visible = true;
     if (_touch && _event) {
-        if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current()) events->CancelClick(_event->pointerId);
+        if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current())
+            events->CancelClick(_event->pointerId);
     }
     Place();
 }

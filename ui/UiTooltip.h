@@ -56,9 +56,11 @@ public:
 
     std::string_view TypeName() const override { return "UiTooltip"; }
 
-    static void Request(engine::Component* owner, std::string_view text, const engine::ui::PointerEventData* e = nullptr);
+    static void Request(engine::Component* owner, std::string_view text,
+                        const engine::ui::PointerEventData* e = nullptr);
     static void Cancel(const engine::Component* owner);
-    static void ShowNow(engine::Component* owner, std::string_view text, const engine::ui::PointerEventData* e = nullptr);
+    static void ShowNow(engine::Component* owner, std::string_view text,
+                        const engine::ui::PointerEventData* e = nullptr);
 
     // The tooltip, or nullptr before the first request.
     static UiTooltip* Instance();

@@ -30,14 +30,22 @@ std::shared_ptr<const UiTypographyAsset> UiTypography::Instance() {
 float UiTypography::SizeOf(UiTextRole role) {
     const UiTypographyAsset& v = Values();
     switch (role) {
-        case UiTextRole::Caption: return v._caption;
-        case UiTextRole::Small: return v._small;
-        case UiTextRole::Button: return v._button;
-        case UiTextRole::Heading: return v._heading;
-        case UiTextRole::Title: return v._title;
-        case UiTextRole::Micro: return v._micro;
-        case UiTextRole::Tiny: return v._tiny;
-        case UiTextRole::Body: break;
+    case UiTextRole::Caption:
+        return v._caption;
+    case UiTextRole::Small:
+        return v._small;
+    case UiTextRole::Button:
+        return v._button;
+    case UiTextRole::Heading:
+        return v._heading;
+    case UiTextRole::Title:
+        return v._title;
+    case UiTextRole::Micro:
+        return v._micro;
+    case UiTextRole::Tiny:
+        return v._tiny;
+    case UiTextRole::Body:
+        break;
     }
     return v._body;
 }
@@ -46,10 +54,14 @@ std::optional<engine::Color> UiTypography::ColorOf(UiTextTone tone, UiSurface su
     const UiTypographyAsset& v = Values();
     const bool dark = surface == UiSurface::Dark;
     switch (tone) {
-        case UiTextTone::Ink: return dark ? v._darkInk : v._ink;
-        case UiTextTone::Muted: return dark ? v._darkInkMuted : v._inkMuted;
-        case UiTextTone::Placeholder: return dark ? v._darkInkPlaceholder : v._inkPlaceholder;
-        case UiTextTone::Keep: break;
+    case UiTextTone::Ink:
+        return dark ? v._darkInk : v._ink;
+    case UiTextTone::Muted:
+        return dark ? v._darkInkMuted : v._inkMuted;
+    case UiTextTone::Placeholder:
+        return dark ? v._darkInkPlaceholder : v._inkPlaceholder;
+    case UiTextTone::Keep:
+        break;
     }
     return std::nullopt;
 }
@@ -64,20 +76,26 @@ std::string UiTypography::Hex(engine::Color c) {
     return buffer;
 }
 
-std::string UiTypography::MutedHexOn(UiSurface surface) { return Hex(*ColorOf(UiTextTone::Muted, surface)); }
+std::string UiTypography::MutedHexOn(UiSurface surface) {
+    return Hex(*ColorOf(UiTextTone::Muted, surface));
+}
 
 engine::Color UiTypography::WarningOn(UiSurface surface) {
     const UiTypographyAsset& v = Values();
     return surface == UiSurface::Dark ? v._darkInkWarning : v._inkWarning;
 }
 
-std::string UiTypography::WarningHexOn(UiSurface surface) { return Hex(WarningOn(surface)); }
+std::string UiTypography::WarningHexOn(UiSurface surface) {
+    return Hex(WarningOn(surface));
+}
 
 engine::Event<>& UiTypography::Changed() {
     static engine::Event<> changed;
     return changed;
 }
 
-void UiTypography::ResetForTests() { Loaded().reset(); }
+void UiTypography::ResetForTests() {
+    Loaded().reset();
+}
 
 }  // namespace QELT::UI

@@ -13,7 +13,16 @@
 
 namespace QELT::UI {
 
-enum class UiTextRole : std::int32_t { Caption = 0, Small = 1, Body = 2, Button = 3, Heading = 4, Title = 5, Micro = 6, Tiny = 7 };
+enum class UiTextRole : std::int32_t {
+    Caption = 0,
+    Small = 1,
+    Body = 2,
+    Button = 3,
+    Heading = 4,
+    Title = 5,
+    Micro = 6,
+    Tiny = 7
+};
 enum class UiTextFit : std::int32_t { Line = 0, Paragraph = 1, Label = 2, ParagraphInBox = 3, ParagraphClamp = 4 };
 enum class UiTextTone : std::int32_t { Keep = 0, Ink = 1, Muted = 2, Placeholder = 3 };
 enum class UiSurface : std::int32_t { Parchment = 0, Dark = 1 };

@@ -8,9 +8,13 @@ void AoeZoneManager::Awake() {
     if (auto* client = Network::NetworkClient::Instance()) client->RegisterAoeZoneManager(this);
 }
 
-void AoeZoneManager::OnZoneCreated(std::int32_t zoneId, const Zone& zone) { _zones.emplace(zoneId, zone); }
+void AoeZoneManager::OnZoneCreated(std::int32_t zoneId, const Zone& zone) {
+    _zones.emplace(zoneId, zone);
+}
 
-void AoeZoneManager::OnZoneExpired(std::int32_t zoneId) { _zones.erase(zoneId); }
+void AoeZoneManager::OnZoneExpired(std::int32_t zoneId) {
+    _zones.erase(zoneId);
+}
 
 void AoeZoneManager::ClearAll() {
     ++_clearCount;

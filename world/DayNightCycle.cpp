@@ -8,7 +8,9 @@ namespace {
 DayNightCycle* g_instance = nullptr;
 }
 
-DayNightCycle* DayNightCycle::Instance() { return g_instance; }
+DayNightCycle* DayNightCycle::Instance() {
+    return g_instance;
+}
 
 void DayNightCycle::Awake() {
     if (g_instance && g_instance != this) {

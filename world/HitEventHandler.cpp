@@ -26,7 +26,8 @@ void HitEventHandler::Handle(const Network::Packets::HitEvent& hit) {
     }
     NetworkShipController* target = entities->GetEntity(hit.TargetId);
     if (!target) {
-        engine::Log::Warning(engine::Format("[HitEventHandler] Hit target {0} not found — asking for a resync", hit.TargetId));
+        engine::Log::Warning(
+            engine::Format("[HitEventHandler] Hit target {0} not found — asking for a resync", hit.TargetId));
         if (hit.AttackerId != 0) entities->ReportUnknownEntity(hit.AttackerId);
         entities->ReportUnknownEntity(hit.TargetId);
         return;

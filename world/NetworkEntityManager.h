@@ -27,9 +27,7 @@ public:
     // The own ship, or nullptr before it is spawned and after the entities were cleared.
     NetworkShipController* LocalPlayer() const { return _localPlayer.Get(); }
     // Every ship known in the area of interest, the own ship included.
-    const std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>& Entities() const {
-        return _entities;
-    }
+    const std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>& Entities() const { return _entities; }
     // The live ship with that id, or nullptr.
     NetworkShipController* GetEntity(std::int32_t playerId) const;
 

@@ -135,7 +135,8 @@ void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids)
 void NetworkEntityManager::UpdateEntityTrajectory(const Packets::TrajectoryUpdate& update) {
     NetworkShipController* ship = GetEntity(update.PlayerId);
     if (!ship) {
-        Log::Warning(Format("[NetworkEntityManager] Cannot update trajectory for entity {0} - not found", update.PlayerId));
+        Log::Warning(
+            Format("[NetworkEntityManager] Cannot update trajectory for entity {0} - not found", update.PlayerId));
         ReportUnknownEntity(update.PlayerId);
         return;
     }
@@ -226,7 +227,9 @@ void NetworkEntityManager::ClearRemoteEntities() {
     Log::Info(Format("[NetworkEntityManager] Released {0} remote entities to pool on map change", count));
 }
 
-void NetworkEntityManager::Update() { FlushAoiResync(); }
+void NetworkEntityManager::Update() {
+    FlushAoiResync();
+}
 
 NetworkShipController* NetworkEntityManager::TakeRemoteShip() {
     while (!_pool.empty()) {

@@ -16,8 +16,8 @@ void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
 
 void NetworkShipController::ResumeMovementFromServer(engine::Vector3 destination) {
     _destination = destination;
-    Log::Info(Format("[NetworkShipController] Resuming movement towards ({0:F1}, {1:F1})", destination.x,
-                     destination.z));
+    Log::Info(
+        Format("[NetworkShipController] Resuming movement towards ({0:F1}, {1:F1})", destination.x, destination.z));
 }
 
 void NetworkShipController::SetReadyToPlay(bool ready) {

@@ -17,7 +17,9 @@ namespace QELT::World {
 
 namespace {
 
-bool IsFinite(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool IsFinite(engine::Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace
 
@@ -25,8 +27,8 @@ void NetworkShipController::OnTrajectoryUpdate(const Network::Packets::Trajector
     // A position or speed that is not a number would carry the ship off to
     // nowhere for good; no real segment looks like that.
     if (!IsFinite(update.CurrentPos) || !IsFinite(update.EndPos) || !std::isfinite(update.NewSpeed)) {
-        engine::Log::Warning(engine::Format("[NetworkShipController] Rejected non-finite trajectory for entity {0}",
-                                            networkPlayerId));
+        engine::Log::Warning(
+            engine::Format("[NetworkShipController] Rejected non-finite trajectory for entity {0}", networkPlayerId));
         return;
     }
     if (_lastTrajectory && update.Timestamp < _lastTrajectory->Timestamp) return;
@@ -35,8 +37,9 @@ void NetworkShipController::OnTrajectoryUpdate(const Network::Packets::Trajector
     _lastTrajectory = update;
     ++_trajectoryCount;
     if (measureLatency) {
-        _lastSegmentLatencyMs = Network::NetworkTime::ServerNowMs() - static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                    update.Timestamp, std::numeric_limits<std::int64_t>::max()));
+        _lastSegmentLatencyMs =
+            Network::NetworkTime::ServerNowMs() - static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                                      update.Timestamp, std::numeric_limits<std::int64_t>::max()));
     }
     FollowSegment();
 }
@@ -57,8 +60,8 @@ void NetworkShipController::ResetMovementSegments() {
 engine::Vector2 NetworkShipController::SegmentPositionAt(std::int64_t serverMs) const {
     if (!_lastTrajectory) return {};
     const Network::Packets::TrajectoryUpdate& segment = *_lastTrajectory;
-    const auto startMs = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(segment.Timestamp, std::numeric_limits<std::int64_t>::max()));
+    const auto startMs =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(segment.Timestamp, std::numeric_limits<std::int64_t>::max()));
     const double elapsedS = serverMs > startMs ? static_cast<double>(serverMs - startMs) / 1000.0 : 0.0;
     const double speed = std::max(0.0, static_cast<double>(segment.NewSpeed));
     const double dx = static_cast<double>(segment.EndPos.x) - segment.CurrentPos.x;

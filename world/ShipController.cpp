@@ -11,7 +11,9 @@ void ShipController::SetHPFromServer(int maximum, int current) {
     engine::Log::Info(engine::Format("{0} HP zsync: {1}/{2}", GetObject().Name(), current, maximum));
 }
 
-void ShipController::SetMoveSpeedFromServer(float speed) { _moveSpeed = speed; }
+void ShipController::SetMoveSpeedFromServer(float speed) {
+    _moveSpeed = speed;
+}
 
 void ShipController::SetRegenDataFromServer(float amount, float interval, float delay) {
     _regenAmount = amount > 0.0f ? amount : DefaultRegenAmount;
@@ -49,8 +51,12 @@ void ShipController::ApplyServerConfirmedBoost(float multiplier, float duration)
     _boostActive = true;
 }
 
-void ShipController::ClearSpawnedEffects() { ++g_clearSpawnedEffectsCount; }
+void ShipController::ClearSpawnedEffects() {
+    ++g_clearSpawnedEffectsCount;
+}
 
-int ShipController::ClearSpawnedEffectsCount() { return g_clearSpawnedEffectsCount; }
+int ShipController::ClearSpawnedEffectsCount() {
+    return g_clearSpawnedEffectsCount;
+}
 
 }  // namespace QELT::World

@@ -15,15 +15,22 @@ std::vector<AudioRecorder*>& Recorders() {
 
 const char* AudioEventKindName(AudioEventKind kind) {
     switch (kind) {
-        case AudioEventKind::Played: return "Played";
-        case AudioEventKind::Stopped: return "Stopped";
-        case AudioEventKind::Finished: return "Finished";
+    case AudioEventKind::Played:
+        return "Played";
+    case AudioEventKind::Stopped:
+        return "Stopped";
+    case AudioEventKind::Finished:
+        return "Finished";
     }
     return "";
 }
 
-AudioRecorder::AudioRecorder() { Recorders().push_back(this); }
-AudioRecorder::~AudioRecorder() { std::erase(Recorders(), this); }
+AudioRecorder::AudioRecorder() {
+    Recorders().push_back(this);
+}
+AudioRecorder::~AudioRecorder() {
+    std::erase(Recorders(), this);
+}
 
 std::vector<std::string> AudioRecorder::Clips(AudioEventKind kind) const {
     std::vector<std::string> out;

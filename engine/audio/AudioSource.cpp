@@ -31,9 +31,15 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     _position = 0.0f;
 }
 
-void AudioSource::SetVolume(float volume) { _volume = ClampFinite(volume, 0.0f, 1.0f, 0.0f); }
-void AudioSource::SetPan(float pan) { _pan = ClampFinite(pan, -1.0f, 1.0f, 0.0f); }
-void AudioSource::SetPitch(float pitch) { _pitch = ClampFinite(pitch, 0.0f, 3.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) {
+    _volume = ClampFinite(volume, 0.0f, 1.0f, 0.0f);
+}
+void AudioSource::SetPan(float pan) {
+    _pan = ClampFinite(pan, -1.0f, 1.0f, 0.0f);
+}
+void AudioSource::SetPitch(float pitch) {
+    _pitch = ClampFinite(pitch, 0.0f, 3.0f, 1.0f);
+}
 
 namespace {
 
@@ -86,11 +92,17 @@ void AudioSource::OnEnable() {
     if (_playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Unregister(); }
+void AudioSource::OnDestroy() {
+    Unregister();
+}
 
-AudioSource::~AudioSource() { Unregister(); }
+AudioSource::~AudioSource() {
+    Unregister();
+}
 
 void AudioSource::Unregister() {
     if (!_registered) return;
@@ -122,6 +134,8 @@ void AudioSource::AdvanceAll(float dt) {
     for (AudioSource* s : Sources()) s->Advance(dt);
 }
 
-size_t AudioSource::LiveCount() { return Sources().size(); }
+size_t AudioSource::LiveCount() {
+    return Sources().size();
+}
 
 }  // namespace engine

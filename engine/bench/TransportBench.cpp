@@ -33,9 +33,7 @@ public:
     int connected = 0;
     int received = 0;
     void OnPeerConnected(IPeer&) override { ++connected; }
-    void OnPacketReceived(IPeer&, std::span<const std::uint8_t>, std::uint8_t, DeliveryMethod) override {
-        ++received;
-    }
+    void OnPacketReceived(IPeer&, std::span<const std::uint8_t>, std::uint8_t, DeliveryMethod) override { ++received; }
 };
 
 void BM_EnetReliableRoundTrip(benchmark::State& state) {
@@ -68,8 +66,8 @@ void BM_EnetReliableRoundTrip(benchmark::State& state) {
             client->Poll();
         }
     }
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EnetReliableRoundTrip)->Arg(32)->Arg(1024)->UseRealTime();
 
@@ -95,8 +93,8 @@ void BM_BareUdpRoundTrip(benchmark::State& state) {
     }
     close(a);
     close(b);
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareUdpRoundTrip)->Arg(32)->Arg(1024)->UseRealTime();
 
@@ -125,8 +123,8 @@ void BM_MemoryReliableRoundTrip(benchmark::State& state) {
             client->Poll();
         }
     }
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MemoryReliableRoundTrip)->Arg(32)->Arg(1024);
 

@@ -26,8 +26,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -169,8 +173,7 @@ void BM_Screen2000Elements60Frames(benchmark::State& state) {
         benchmark::DoNotOptimize(c->DrawList().size());
         if (change) changing->SetText((i & 1) ? a : b);
     });
-    state.counters["draw_list_builds"] =
-        static_cast<double>(canvas->GetComponent<Canvas>()->DrawListBuilds() - builds);
+    state.counters["draw_list_builds"] = static_cast<double>(canvas->GetComponent<Canvas>()->DrawListBuilds() - builds);
     state.counters["graphics"] = static_cast<double>(canvas->GetComponent<Canvas>()->DrawList().size());
     state.counters["components"] = static_cast<double>(Engine::ComponentCount());
 }

@@ -19,15 +19,25 @@ DeviceState& State() {
     return *state;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 }  // namespace
 
-bool Device::IsMobile() { return State().mobile; }
-void Device::SetMobile(bool mobile) { State().mobile = mobile; }
+bool Device::IsMobile() {
+    return State().mobile;
+}
+void Device::SetMobile(bool mobile) {
+    State().mobile = mobile;
+}
 
-const std::string& Device::SystemLanguage() { return State().language; }
-void Device::SetSystemLanguage(std::string code) { State().language = std::move(code); }
+const std::string& Device::SystemLanguage() {
+    return State().language;
+}
+void Device::SetSystemLanguage(std::string code) {
+    State().language = std::move(code);
+}
 
 std::string Device::LanguageOfLocale(std::string_view locale) {
     size_t letters = 0;
@@ -56,17 +66,25 @@ void Device::DetectSystemLanguage() {
     SetSystemLanguage({});
 }
 
-float Device::BatteryLevel() { return State().batteryLevel; }
-BatteryStatus Device::GetBatteryStatus() { return State().batteryStatus; }
+float Device::BatteryLevel() {
+    return State().batteryLevel;
+}
+BatteryStatus Device::GetBatteryStatus() {
+    return State().batteryStatus;
+}
 
 void Device::SetBattery(float level, BatteryStatus status) {
     DeviceState& st = State();
-    if (!std::isfinite(level) || level < 0.0f) level = -1.0f;
-    else if (level > 1.0f) level = 1.0f;
+    if (!std::isfinite(level) || level < 0.0f)
+        level = -1.0f;
+    else if (level > 1.0f)
+        level = 1.0f;
     st.batteryLevel = level;
     st.batteryStatus = status;
 }
 
-void Device::ResetForTests() { State() = DeviceState(); }
+void Device::ResetForTests() {
+    State() = DeviceState();
+}
 
 }  // namespace engine

@@ -24,10 +24,18 @@ DisplayState& State() {
 
 }  // namespace
 
-Resolution Display::CurrentResolution() { return State().display; }
-int Display::Width() { return State().width; }
-int Display::Height() { return State().height; }
-float Display::Dpi() { return State().dpi; }
+Resolution Display::CurrentResolution() {
+    return State().display;
+}
+int Display::Width() {
+    return State().width;
+}
+int Display::Height() {
+    return State().height;
+}
+float Display::Dpi() {
+    return State().dpi;
+}
 
 void Display::SetResolution(int width, int height, FullScreenMode mode) {
     if (width < 1 || height < 1) return;
@@ -46,19 +54,29 @@ void Display::SetResolution(int width, int height, FullScreenMode mode) {
     }
 }
 
-FullScreenMode Display::GetFullScreenMode() { return State().mode; }
-bool Display::IsFullScreen() { return State().mode != FullScreenMode::Windowed; }
+FullScreenMode Display::GetFullScreenMode() {
+    return State().mode;
+}
+bool Display::IsFullScreen() {
+    return State().mode != FullScreenMode::Windowed;
+}
 
 void Display::SetFullScreen(bool fullScreen) {
     DisplayState& st = State();
     const FullScreenMode before = st.mode;
-    if (!fullScreen) st.mode = FullScreenMode::Windowed;
-    else if (st.mode == FullScreenMode::Windowed) st.mode = FullScreenMode::FullScreenWindow;
+    if (!fullScreen)
+        st.mode = FullScreenMode::Windowed;
+    else if (st.mode == FullScreenMode::Windowed)
+        st.mode = FullScreenMode::FullScreenWindow;
     if (st.mode != before) ++st.version;
 }
 
-int Display::VSyncCount() { return State().vSyncCount; }
-void Display::SetVSyncCount(int count) { State().vSyncCount = std::clamp(count, 0, 4); }
+int Display::VSyncCount() {
+    return State().vSyncCount;
+}
+void Display::SetVSyncCount(int count) {
+    State().vSyncCount = std::clamp(count, 0, 4);
+}
 
 void Display::SetDisplayMode(Resolution resolution) {
     if (resolution.width < 1 || resolution.height < 1) return;
@@ -83,7 +101,9 @@ void Display::SetDpi(float dpi) {
     ++st.version;
 }
 
-std::uint64_t Display::Version() { return State().version; }
+std::uint64_t Display::Version() {
+    return State().version;
+}
 
 void Display::ResetForTests() {
     // The version keeps rising: a reader's remembered version never matches by chance.

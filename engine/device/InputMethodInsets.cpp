@@ -11,8 +11,14 @@ std::shared_ptr<IInputMethodInsets>& Slot() {
 
 }  // namespace
 
-IInputMethodInsets* InputMethodInsets::Source() { return Slot().get(); }
-void InputMethodInsets::SetSource(std::shared_ptr<IInputMethodInsets> source) { Slot() = std::move(source); }
-void InputMethodInsets::ResetForTests() { Slot().reset(); }
+IInputMethodInsets* InputMethodInsets::Source() {
+    return Slot().get();
+}
+void InputMethodInsets::SetSource(std::shared_ptr<IInputMethodInsets> source) {
+    Slot() = std::move(source);
+}
+void InputMethodInsets::ResetForTests() {
+    Slot().reset();
+}
 
 }  // namespace engine

@@ -17,8 +17,12 @@ KeyboardState& State() {
 
 }  // namespace
 
-bool OnScreenKeyboard::IsVisible() { return State().visible; }
-PixelRect OnScreenKeyboard::Area() { return State().area; }
+bool OnScreenKeyboard::IsVisible() {
+    return State().visible;
+}
+PixelRect OnScreenKeyboard::Area() {
+    return State().area;
+}
 
 void OnScreenKeyboard::SetShown(bool visible, PixelRect area) {
     KeyboardState& st = State();
@@ -33,8 +37,12 @@ std::shared_ptr<OnScreenKeyboardRequest> OnScreenKeyboard::Open(std::string text
     return st.latest;
 }
 
-std::shared_ptr<OnScreenKeyboardRequest> OnScreenKeyboard::LatestRequest() { return State().latest; }
+std::shared_ptr<OnScreenKeyboardRequest> OnScreenKeyboard::LatestRequest() {
+    return State().latest;
+}
 
-void OnScreenKeyboard::ResetForTests() { State() = KeyboardState(); }
+void OnScreenKeyboard::ResetForTests() {
+    State() = KeyboardState();
+}
 
 }  // namespace engine

@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!prefs.LoadedFromFile()) {
             bool keptAside = false;
             for (const auto& name : engine::kvfile::ListFolder(Folder()))
-                keptAside = keptAside || (name.rfind("preferences.damaged-", 0) == 0 &&
-                                          Read(Folder() + "/" + name) == bytes);
+                keptAside =
+                    keptAside || (name.rfind("preferences.damaged-", 0) == 0 && Read(Folder() + "/" + name) == bytes);
             if (!keptAside) __builtin_trap();
         }
     }

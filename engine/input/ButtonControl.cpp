@@ -4,7 +4,11 @@
 
 namespace engine {
 
-bool ButtonControl::WasPressedThisFrame() const { return _downFrame == Time::FrameCount(); }
-bool ButtonControl::WasReleasedThisFrame() const { return _upFrame == Time::FrameCount(); }
+bool ButtonControl::WasPressedThisFrame() const {
+    return _downFrame == Time::FrameCount();
+}
+bool ButtonControl::WasReleasedThisFrame() const {
+    return _upFrame == Time::FrameCount();
+}
 
 }  // namespace engine

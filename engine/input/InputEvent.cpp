@@ -33,10 +33,18 @@ InputEvent TouchEvent(InputEvent::Kind kind, int touchId, Vector2 position) {
 
 }  // namespace
 
-InputEvent InputEvent::Attach(InputDevice device) { return Make(Kind::Attach, device); }
-InputEvent InputEvent::Detach(InputDevice device) { return Make(Kind::Detach, device); }
-InputEvent InputEvent::KeyDown(Key key) { return KeyEvent(Kind::KeyDown, key); }
-InputEvent InputEvent::KeyUp(Key key) { return KeyEvent(Kind::KeyUp, key); }
+InputEvent InputEvent::Attach(InputDevice device) {
+    return Make(Kind::Attach, device);
+}
+InputEvent InputEvent::Detach(InputDevice device) {
+    return Make(Kind::Detach, device);
+}
+InputEvent InputEvent::KeyDown(Key key) {
+    return KeyEvent(Kind::KeyDown, key);
+}
+InputEvent InputEvent::KeyUp(Key key) {
+    return KeyEvent(Kind::KeyUp, key);
+}
 
 InputEvent InputEvent::Typed(std::string text) {
     InputEvent e = KeyEvent(Kind::Text, Key::None);
@@ -44,14 +52,30 @@ InputEvent InputEvent::Typed(std::string text) {
     return e;
 }
 
-InputEvent InputEvent::MouseMove(Vector2 position) { return MouseEvent(Kind::MouseMove, MouseButton::Left, position); }
-InputEvent InputEvent::MouseDown(MouseButton button) { return MouseEvent(Kind::MouseDown, button, {}); }
-InputEvent InputEvent::MouseUp(MouseButton button) { return MouseEvent(Kind::MouseUp, button, {}); }
-InputEvent InputEvent::Scroll(Vector2 delta) { return MouseEvent(Kind::Scroll, MouseButton::Left, delta); }
+InputEvent InputEvent::MouseMove(Vector2 position) {
+    return MouseEvent(Kind::MouseMove, MouseButton::Left, position);
+}
+InputEvent InputEvent::MouseDown(MouseButton button) {
+    return MouseEvent(Kind::MouseDown, button, {});
+}
+InputEvent InputEvent::MouseUp(MouseButton button) {
+    return MouseEvent(Kind::MouseUp, button, {});
+}
+InputEvent InputEvent::Scroll(Vector2 delta) {
+    return MouseEvent(Kind::Scroll, MouseButton::Left, delta);
+}
 
-InputEvent InputEvent::TouchBegin(int touchId, Vector2 position) { return TouchEvent(Kind::TouchBegin, touchId, position); }
-InputEvent InputEvent::TouchMove(int touchId, Vector2 position) { return TouchEvent(Kind::TouchMove, touchId, position); }
-InputEvent InputEvent::TouchEnd(int touchId, Vector2 position) { return TouchEvent(Kind::TouchEnd, touchId, position); }
-InputEvent InputEvent::TouchCancel(int touchId) { return TouchEvent(Kind::TouchCancel, touchId, {}); }
+InputEvent InputEvent::TouchBegin(int touchId, Vector2 position) {
+    return TouchEvent(Kind::TouchBegin, touchId, position);
+}
+InputEvent InputEvent::TouchMove(int touchId, Vector2 position) {
+    return TouchEvent(Kind::TouchMove, touchId, position);
+}
+InputEvent InputEvent::TouchEnd(int touchId, Vector2 position) {
+    return TouchEvent(Kind::TouchEnd, touchId, position);
+}
+InputEvent InputEvent::TouchCancel(int touchId) {
+    return TouchEvent(Kind::TouchCancel, touchId, {});
+}
 
 }  // namespace engine

@@ -58,10 +58,18 @@ InputState& Input() {
 
 namespace detail {
 
-const Keyboard* InputAccess::CurrentKeyboard() { return Input().keyboard.Get(); }
-const Mouse* InputAccess::CurrentMouse() { return Input().mouse.Get(); }
-const Touchscreen* InputAccess::CurrentTouchscreen() { return Input().touchscreen.Get(); }
-bool& InputAccess::Tracking() { return Input().tracking; }
+const Keyboard* InputAccess::CurrentKeyboard() {
+    return Input().keyboard.Get();
+}
+const Mouse* InputAccess::CurrentMouse() {
+    return Input().mouse.Get();
+}
+const Touchscreen* InputAccess::CurrentTouchscreen() {
+    return Input().touchscreen.Get();
+}
+bool& InputAccess::Tracking() {
+    return Input().tracking;
+}
 
 void InputAccess::Press(ButtonControl& b, std::int64_t frame) {
     if (b._pressed) return;  // a held key's repeats are no new press
@@ -114,7 +122,8 @@ void InputAccess::ApplyTouch(Touchscreen& screen, const InputEvent& e, double ti
                          std::to_string(Touchscreen::MaxTouches) + " touches listed; dropped");
             return;
         }
-        const bool screenFree = std::none_of(touches.begin(), touches.end(), [](const Touch& t) { return t.IsActive(); });
+        const bool screenFree =
+            std::none_of(touches.begin(), touches.end(), [](const Touch& t) { return t.IsActive(); });
         Touch t;
         t._id = e.touchId;
         t._phase = TouchPhase::Began;
@@ -138,17 +147,17 @@ void InputAccess::ApplyTouch(Touchscreen& screen, const InputEvent& e, double ti
     const bool primary = screen._hasPrimary && screen._primaryId == t._id;
     t._endTime = time;
     switch (e.kind) {
-        case InputEvent::Kind::TouchMove:
-            if (t._position != e.position && t._phase != TouchPhase::Began) t._phase = TouchPhase::Moved;
-            t._position = e.position;
-            break;
-        case InputEvent::Kind::TouchEnd:
-            t._position = e.position;
-            t._phase = TouchPhase::Ended;
-            break;
-        default:  // TouchCancel
-            t._phase = TouchPhase::Canceled;
-            break;
+    case InputEvent::Kind::TouchMove:
+        if (t._position != e.position && t._phase != TouchPhase::Began) t._phase = TouchPhase::Moved;
+        t._position = e.position;
+        break;
+    case InputEvent::Kind::TouchEnd:
+        t._position = e.position;
+        t._phase = TouchPhase::Ended;
+        break;
+    default:  // TouchCancel
+        t._phase = TouchPhase::Canceled;
+        break;
     }
     if (primary) {
         screen._primaryPosition = t._position;
@@ -165,61 +174,86 @@ using detail::InputAccess;
 void Apply(InputState& st, const InputEvent& e, double frameTime, std::int64_t frame) {
     using Kind = InputEvent::Kind;
     switch (e.kind) {
-        case Kind::Attach:
-            switch (e.device) {
-                case InputDevice::Keyboard: st.keyboard.Ensure(); break;
-                case InputDevice::Mouse: st.mouse.Ensure(); break;
-                case InputDevice::Touchscreen: st.touchscreen.Ensure(); break;
-            }
-            return;
-        case Kind::Detach:
-            switch (e.device) {
-                case InputDevice::Keyboard: st.keyboard.Detach(); break;
-                case InputDevice::Mouse: st.mouse.Detach(); break;
-                case InputDevice::Touchscreen: st.touchscreen.Detach(); break;
-            }
-            return;
-        case Kind::KeyDown:
-        case Kind::KeyUp: {
-            Keyboard& kb = st.keyboard.Ensure();
-            if (!IsKeyNumber(static_cast<int>(e.key))) {
-                Log::Warning("[Input] Report for key number " + std::to_string(static_cast<int>(e.key)) +
-                             " that the keyboard does not have; dropped");
-                return;
-            }
-            ButtonControl& b = InputAccess::Key(kb, e.key);
-            if (e.kind == Kind::KeyDown) InputAccess::Press(b, frame);
-            else InputAccess::Release(b, frame);
+    case Kind::Attach:
+        switch (e.device) {
+        case InputDevice::Keyboard:
+            st.keyboard.Ensure();
+            break;
+        case InputDevice::Mouse:
+            st.mouse.Ensure();
+            break;
+        case InputDevice::Touchscreen:
+            st.touchscreen.Ensure();
+            break;
+        }
+        return;
+    case Kind::Detach:
+        switch (e.device) {
+        case InputDevice::Keyboard:
+            st.keyboard.Detach();
+            break;
+        case InputDevice::Mouse:
+            st.mouse.Detach();
+            break;
+        case InputDevice::Touchscreen:
+            st.touchscreen.Detach();
+            break;
+        }
+        return;
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+        Keyboard& kb = st.keyboard.Ensure();
+        if (!IsKeyNumber(static_cast<int>(e.key))) {
+            Log::Warning("[Input] Report for key number " + std::to_string(static_cast<int>(e.key)) +
+                         " that the keyboard does not have; dropped");
             return;
         }
-        case Kind::Text: InputAccess::AddText(st.keyboard.Ensure(), e.text, frame); return;
-        case Kind::MouseMove: InputAccess::MoveMouse(st.mouse.Ensure(), e.position, frame); return;
-        case Kind::MouseDown:
-        case Kind::MouseUp: {
-            Mouse& mouse = st.mouse.Ensure();
-            const int index = static_cast<int>(e.button);
-            if (index < 0 || index >= MouseButtonCount) {
-                Log::Warning("[Input] Report for mouse button " + std::to_string(index) + " that the mouse does not have; dropped");
-                return;
-            }
-            ButtonControl& b = InputAccess::Button(mouse, index);
-            if (e.kind == Kind::MouseDown) InputAccess::Press(b, frame);
-            else InputAccess::Release(b, frame);
+        ButtonControl& b = InputAccess::Key(kb, e.key);
+        if (e.kind == Kind::KeyDown)
+            InputAccess::Press(b, frame);
+        else
+            InputAccess::Release(b, frame);
+        return;
+    }
+    case Kind::Text:
+        InputAccess::AddText(st.keyboard.Ensure(), e.text, frame);
+        return;
+    case Kind::MouseMove:
+        InputAccess::MoveMouse(st.mouse.Ensure(), e.position, frame);
+        return;
+    case Kind::MouseDown:
+    case Kind::MouseUp: {
+        Mouse& mouse = st.mouse.Ensure();
+        const int index = static_cast<int>(e.button);
+        if (index < 0 || index >= MouseButtonCount) {
+            Log::Warning("[Input] Report for mouse button " + std::to_string(index) +
+                         " that the mouse does not have; dropped");
             return;
         }
-        case Kind::Scroll: InputAccess::AddScroll(st.mouse.Ensure(), e.position, frame); return;
-        case Kind::TouchBegin:
-        case Kind::TouchMove:
-        case Kind::TouchEnd:
-        case Kind::TouchCancel:
-            InputAccess::ApplyTouch(st.touchscreen.Ensure(), e, e.time.value_or(frameTime), frame);
-            return;
+        ButtonControl& b = InputAccess::Button(mouse, index);
+        if (e.kind == Kind::MouseDown)
+            InputAccess::Press(b, frame);
+        else
+            InputAccess::Release(b, frame);
+        return;
+    }
+    case Kind::Scroll:
+        InputAccess::AddScroll(st.mouse.Ensure(), e.position, frame);
+        return;
+    case Kind::TouchBegin:
+    case Kind::TouchMove:
+    case Kind::TouchEnd:
+    case Kind::TouchCancel:
+        InputAccess::ApplyTouch(st.touchscreen.Ensure(), e, e.time.value_or(frameTime), frame);
+        return;
     }
 }
 
 }  // namespace
 
-void InputSystem::Queue(InputEvent event) { Input().queued.push_back(std::move(event)); }
+void InputSystem::Queue(InputEvent event) {
+    Input().queued.push_back(std::move(event));
+}
 
 void InputSystem::QueueAt(double seconds, InputEvent event) {
     if (!std::isfinite(seconds)) {
@@ -228,8 +262,8 @@ void InputSystem::QueueAt(double seconds, InputEvent event) {
     }
     if (!event.time) event.time = seconds;
     auto& timed = Input().timed;
-    auto at = std::upper_bound(timed.begin(), timed.end(), seconds,
-                               [](double s, const TimedEvent& t) { return s < t.at; });
+    auto at =
+        std::upper_bound(timed.begin(), timed.end(), seconds, [](double s, const TimedEvent& t) { return s < t.at; });
     timed.insert(at, TimedEvent{seconds, std::move(event)});
 }
 
@@ -247,9 +281,12 @@ void InputSystem::ClearPending() {
 bool InputSystem::IsPresent(InputDevice device) {
     const InputState& st = Input();
     switch (device) {
-        case InputDevice::Keyboard: return static_cast<bool>(st.keyboard);
-        case InputDevice::Mouse: return static_cast<bool>(st.mouse);
-        case InputDevice::Touchscreen: return static_cast<bool>(st.touchscreen);
+    case InputDevice::Keyboard:
+        return static_cast<bool>(st.keyboard);
+    case InputDevice::Mouse:
+        return static_cast<bool>(st.mouse);
+    case InputDevice::Touchscreen:
+        return static_cast<bool>(st.touchscreen);
     }
     return false;
 }

@@ -9,7 +9,9 @@ namespace engine {
 
 using detail::InputAccess;
 
-const Keyboard* Keyboard::Current() { return InputAccess::CurrentKeyboard(); }
+const Keyboard* Keyboard::Current() {
+    return InputAccess::CurrentKeyboard();
+}
 
 const ButtonControl* Keyboard::GetKey(Key key) const {
     const int number = static_cast<int>(key);

@@ -36,18 +36,28 @@ bool SlabRange(Vector3 o, Vector3 d, Vector3 lo, Vector3 hi, float& tEnter, floa
 
 }  // namespace
 
-Object* RaycastHit::GetObject() const { return collider ? &collider->GetObject() : nullptr; }
+Object* RaycastHit::GetObject() const {
+    return collider ? &collider->GetObject() : nullptr;
+}
 
-Collider::Collider() { Physics::Register(this); }
-Collider::~Collider() { Physics::Unregister(this); }
+Collider::Collider() {
+    Physics::Register(this);
+}
+Collider::~Collider() {
+    Physics::Unregister(this);
+}
 
 void Collider::ShapeChanged() {
     _cacheEpoch = 0;
     Physics::MarkStale();
 }
 
-MeshCollider::MeshCollider() { Physics::RegisterMesh(this); }
-MeshCollider::~MeshCollider() { Physics::UnregisterMesh(this); }
+MeshCollider::MeshCollider() {
+    Physics::RegisterMesh(this);
+}
+MeshCollider::~MeshCollider() {
+    Physics::UnregisterMesh(this);
+}
 
 void Collider::Refresh() const {
     std::uint64_t shape = ShapeVersion();
@@ -154,7 +164,9 @@ bool SphereCollider::WorldRaycast(const Ray& ray, float maxDistance, RaycastHit&
     return true;
 }
 
-Bounds MeshCollider::LocalBounds() const { return _mesh ? _mesh->GetBounds() : Bounds(); }
+Bounds MeshCollider::LocalBounds() const {
+    return _mesh ? _mesh->GetBounds() : Bounds();
+}
 
 std::uint64_t MeshCollider::ShapeVersion() const {
     return _mesh ? _mesh->Version() ^ (reinterpret_cast<std::uintptr_t>(_mesh.get()) << 1) : 0;

@@ -50,11 +50,19 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-int LayerMask::NameToLayer(std::string_view name) { return Layers::NameToLayer(name); }
-std::string LayerMask::LayerToName(int layer) { return Layers::LayerToName(layer); }
+int LayerMask::NameToLayer(std::string_view name) {
+    return Layers::NameToLayer(name);
+}
+std::string LayerMask::LayerToName(int layer) {
+    return Layers::LayerToName(layer);
+}
 
-bool Physics::QueriesHitTriggers() { return PState().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { PState().queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers() {
+    return PState().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool hit) {
+    PState().queriesHitTriggers = hit;
+}
 
 void Physics::Register(Collider* c) {
     auto& v = PState().colliders;
@@ -85,7 +93,9 @@ void Physics::UnregisterMesh(Collider* c) {
     PState().stale = true;
 }
 
-void Physics::MarkStale() { PState().stale = true; }
+void Physics::MarkStale() {
+    PState().stale = true;
+}
 
 void Physics::Sync() {
     auto& st = PState();
@@ -179,7 +189,9 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     return out;
 }
 
-size_t Physics::ColliderCount() { return PState().colliders.size(); }
+size_t Physics::ColliderCount() {
+    return PState().colliders.size();
+}
 
 void Physics::ResetForTests() {
     PState().queriesHitTriggers = true;

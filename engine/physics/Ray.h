@@ -21,8 +21,7 @@ struct Plane {
 
     constexpr Plane() = default;
     // The plane through point with the given normal (normalised here).
-    Plane(Vector3 inNormal, Vector3 point)
-        : normal(inNormal.Normalized()), distance(-Vector3::Dot(normal, point)) {}
+    Plane(Vector3 inNormal, Vector3 point) : normal(inNormal.Normalized()), distance(-Vector3::Dot(normal, point)) {}
 
     float GetDistanceToPoint(Vector3 p) const { return Vector3::Dot(normal, p) + distance; }
     // Where the ray meets the plane: true with enter >= 0 when it does in front of

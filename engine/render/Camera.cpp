@@ -18,7 +18,9 @@ CameraRegistry& Registry() {
 }
 }  // namespace
 
-Camera::Camera() { Registry().cameras.push_back(this); }
+Camera::Camera() {
+    Registry().cameras.push_back(this);
+}
 
 Camera::~Camera() {
     auto& c = Registry().cameras;
@@ -40,11 +42,19 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::AllCameras() { return Registry().cameras; }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Registry().cameras;
+}
 
-void Camera::SetScreenSize(int width, int height) { Display::SetWindowSize(width, height); }
-int Camera::ScreenWidth() { return Display::Width(); }
-int Camera::ScreenHeight() { return Display::Height(); }
+void Camera::SetScreenSize(int width, int height) {
+    Display::SetWindowSize(width, height);
+}
+int Camera::ScreenWidth() {
+    return Display::Width();
+}
+int Camera::ScreenHeight() {
+    return Display::Height();
+}
 
 void Camera::ResetForTests() {
     auto& r = Registry();
@@ -57,8 +67,12 @@ RenderRect Camera::PixelRect() const {
     return {_rect.x * w, _rect.y * h, _rect.width * w, _rect.height * h};
 }
 
-int Camera::PixelWidth() const { return static_cast<int>(std::lround(PixelRect().width)); }
-int Camera::PixelHeight() const { return static_cast<int>(std::lround(PixelRect().height)); }
+int Camera::PixelWidth() const {
+    return static_cast<int>(std::lround(PixelRect().width));
+}
+int Camera::PixelHeight() const {
+    return static_cast<int>(std::lround(PixelRect().height));
+}
 
 float Camera::Aspect() const {
     if (_aspectSet) return _aspect;
@@ -95,9 +109,13 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 v) const {
     Vector3 nearPoint = ViewportToWorldPoint({v.x, v.y, _near});
@@ -108,7 +126,9 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
     return Ray(nearPoint, farPoint - GetObject().Position());
 }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     Matrix4x4 m = Matrix4x4::TRS(GetObject().Position(), GetObject().Rotation(), Vector3::One()).Inverse();

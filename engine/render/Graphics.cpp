@@ -29,8 +29,8 @@ bool Graphics::RenderMesh(const RenderParams& p, const std::shared_ptr<Mesh>& me
         return false;
     }
     if (subMesh < 0 || subMesh >= mesh->SubMeshCount()) {
-        Log::Error("[Graphics] RenderMesh: sub-mesh " + std::to_string(subMesh) + " out of range for '" +
-                   mesh->Name() + "'");
+        Log::Error("[Graphics] RenderMesh: sub-mesh " + std::to_string(subMesh) + " out of range for '" + mesh->Name() +
+                   "'");
         return false;
     }
     DrawList& d = Draws();
@@ -66,8 +66,7 @@ bool Graphics::RenderMesh(const RenderParams& p, const std::shared_ptr<Mesh>& me
 
 bool Graphics::DrawMesh(const std::shared_ptr<Mesh>& mesh, const Matrix4x4& matrix,
                         const std::shared_ptr<Material>& material, int layer, Camera* camera, int subMesh,
-                        const MaterialPropertyBlock* properties, ShadowCastingMode castShadows,
-                        bool receiveShadows) {
+                        const MaterialPropertyBlock* properties, ShadowCastingMode castShadows, bool receiveShadows) {
     RenderParams p(material);
     p.layer = layer;
     p.camera = camera;

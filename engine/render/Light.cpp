@@ -31,12 +31,16 @@ Environment& Env() {
 }
 }  // namespace
 
-Light::Light() { Lights().push_back(this); }
+Light::Light() {
+    Lights().push_back(this);
+}
 Light::~Light() {
     auto& l = Lights();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
-const std::vector<Light*>& Light::AllLights() { return Lights(); }
+const std::vector<Light*>& Light::AllLights() {
+    return Lights();
+}
 
 Color Light::TemperatureToColor(float kelvin) {
     // Fit of the black-body curve in sRGB (Tanner Helland), then to linear.
@@ -72,30 +76,80 @@ Color Light::FinalColor() const {
     return c;
 }
 
-AmbientMode RenderSettings::GetAmbientMode() { return Env().ambientMode; }
-void RenderSettings::SetAmbientMode(AmbientMode mode) { Env().ambientMode = mode; }
-Color RenderSettings::AmbientSkyColor() { return Env().sky; }
-void RenderSettings::SetAmbientSkyColor(Color c) { Env().sky = c; }
-Color RenderSettings::AmbientEquatorColor() { return Env().equator; }
-void RenderSettings::SetAmbientEquatorColor(Color c) { Env().equator = c; }
-Color RenderSettings::AmbientGroundColor() { return Env().ground; }
-void RenderSettings::SetAmbientGroundColor(Color c) { Env().ground = c; }
-float RenderSettings::AmbientIntensity() { return Env().ambientIntensity; }
-void RenderSettings::SetAmbientIntensity(float i) { Env().ambientIntensity = i; }
-bool RenderSettings::Fog() { return Env().fog; }
-void RenderSettings::SetFog(bool on) { Env().fog = on; }
-Color RenderSettings::FogColor() { return Env().fogColor; }
-void RenderSettings::SetFogColor(Color c) { Env().fogColor = c; }
-FogMode RenderSettings::GetFogMode() { return Env().fogMode; }
-void RenderSettings::SetFogMode(FogMode mode) { Env().fogMode = mode; }
-float RenderSettings::FogDensity() { return Env().fogDensity; }
-void RenderSettings::SetFogDensity(float d) { Env().fogDensity = d; }
-float RenderSettings::FogStartDistance() { return Env().fogStart; }
-void RenderSettings::SetFogStartDistance(float d) { Env().fogStart = d; }
-float RenderSettings::FogEndDistance() { return Env().fogEnd; }
-void RenderSettings::SetFogEndDistance(float d) { Env().fogEnd = d; }
-Light* RenderSettings::Sun() { return Env().sun.Get(); }
-void RenderSettings::SetSun(Light* light) { Env().sun = light; }
-void RenderSettings::ResetForTests() { Env() = Environment(); }
+AmbientMode RenderSettings::GetAmbientMode() {
+    return Env().ambientMode;
+}
+void RenderSettings::SetAmbientMode(AmbientMode mode) {
+    Env().ambientMode = mode;
+}
+Color RenderSettings::AmbientSkyColor() {
+    return Env().sky;
+}
+void RenderSettings::SetAmbientSkyColor(Color c) {
+    Env().sky = c;
+}
+Color RenderSettings::AmbientEquatorColor() {
+    return Env().equator;
+}
+void RenderSettings::SetAmbientEquatorColor(Color c) {
+    Env().equator = c;
+}
+Color RenderSettings::AmbientGroundColor() {
+    return Env().ground;
+}
+void RenderSettings::SetAmbientGroundColor(Color c) {
+    Env().ground = c;
+}
+float RenderSettings::AmbientIntensity() {
+    return Env().ambientIntensity;
+}
+void RenderSettings::SetAmbientIntensity(float i) {
+    Env().ambientIntensity = i;
+}
+bool RenderSettings::Fog() {
+    return Env().fog;
+}
+void RenderSettings::SetFog(bool on) {
+    Env().fog = on;
+}
+Color RenderSettings::FogColor() {
+    return Env().fogColor;
+}
+void RenderSettings::SetFogColor(Color c) {
+    Env().fogColor = c;
+}
+FogMode RenderSettings::GetFogMode() {
+    return Env().fogMode;
+}
+void RenderSettings::SetFogMode(FogMode mode) {
+    Env().fogMode = mode;
+}
+float RenderSettings::FogDensity() {
+    return Env().fogDensity;
+}
+void RenderSettings::SetFogDensity(float d) {
+    Env().fogDensity = d;
+}
+float RenderSettings::FogStartDistance() {
+    return Env().fogStart;
+}
+void RenderSettings::SetFogStartDistance(float d) {
+    Env().fogStart = d;
+}
+float RenderSettings::FogEndDistance() {
+    return Env().fogEnd;
+}
+void RenderSettings::SetFogEndDistance(float d) {
+    Env().fogEnd = d;
+}
+Light* RenderSettings::Sun() {
+    return Env().sun.Get();
+}
+void RenderSettings::SetSun(Light* light) {
+    Env().sun = light;
+}
+void RenderSettings::ResetForTests() {
+    Env() = Environment();
+}
 
 }  // namespace engine

@@ -30,7 +30,9 @@ Bounds SpriteRenderer::LocalBounds() const {
     return b;
 }
 
-void LineRenderer::SetPositionCount(int count) { _positions.resize(static_cast<size_t>(count < 0 ? 0 : count)); }
+void LineRenderer::SetPositionCount(int count) {
+    _positions.resize(static_cast<size_t>(count < 0 ? 0 : count));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
     if (index >= 0 && index < PositionCount()) _positions[static_cast<size_t>(index)] = position;
@@ -44,7 +46,9 @@ void LineRenderer::SetPositions(std::span<const Vector3> positions) {
     _positions.assign(positions.begin(), positions.end());
 }
 
-Bounds LineRenderer::LocalBounds() const { return BoxOf(_positions, _style.MaxWidth()); }
+Bounds LineRenderer::LocalBounds() const {
+    return BoxOf(_positions, _style.MaxWidth());
+}
 
 Bounds LineRenderer::WorldBounds() const {
     return _useWorldSpace ? LocalBounds() : TransformBounds(LocalToWorldMatrix(), LocalBounds());
@@ -63,7 +67,9 @@ Bounds TrailRenderer::LocalBounds() const {
     return b;
 }
 
-Bounds TrailRenderer::WorldBounds() const { return LocalBounds(); }
+Bounds TrailRenderer::WorldBounds() const {
+    return LocalBounds();
+}
 
 void TrailRenderer::LateUpdate() {
     float now = Time::ScaledTime();

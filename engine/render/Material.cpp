@@ -33,11 +33,12 @@ float Material::GetFloat(int id) const {
     return 0.0f;
 }
 
-int Material::GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
+int Material::GetInt(int id) const {
+    return static_cast<int>(GetFloat(id));
+}
 
 Vector4 Material::GetVector(int id) const {
-    if (auto* e = _values.Find(id);
-        e && (e->type == PropertyValueType::Color || e->type == PropertyValueType::Vector))
+    if (auto* e = _values.Find(id); e && (e->type == PropertyValueType::Color || e->type == PropertyValueType::Vector))
         return e->value;
     if (_shader) {
         int i = _shader->FindPropertyIndexById(id);

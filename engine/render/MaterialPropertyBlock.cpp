@@ -46,8 +46,7 @@ bool PropertySheet::operator==(const PropertySheet& other) const {
     for (const auto& e : _entries) {
         const Entry* o = other.Find(e.id, e.type);
         if (!o || o->texture != e.texture) return false;
-        if (o->value.x != e.value.x || o->value.y != e.value.y || o->value.z != e.value.z ||
-            o->value.w != e.value.w)
+        if (o->value.x != e.value.x || o->value.y != e.value.y || o->value.z != e.value.z || o->value.w != e.value.w)
             return false;
         if (e.type == PropertyValueType::Matrix && !(o->matrix == e.matrix)) return false;
     }
@@ -59,7 +58,9 @@ float MaterialPropertyBlock::GetFloat(int id) const {
     return e && (e->type == PropertyValueType::Float || e->type == PropertyValueType::Int) ? e->value.x : 0.0f;
 }
 
-int MaterialPropertyBlock::GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
+int MaterialPropertyBlock::GetInt(int id) const {
+    return static_cast<int>(GetFloat(id));
+}
 
 Color MaterialPropertyBlock::GetColor(int id) const {
     auto* e = _sheet.Find(id);
@@ -69,8 +70,7 @@ Color MaterialPropertyBlock::GetColor(int id) const {
 
 Vector4 MaterialPropertyBlock::GetVector(int id) const {
     auto* e = _sheet.Find(id);
-    return e && (e->type == PropertyValueType::Color || e->type == PropertyValueType::Vector) ? e->value
-                                                                                             : Vector4{};
+    return e && (e->type == PropertyValueType::Color || e->type == PropertyValueType::Vector) ? e->value : Vector4{};
 }
 
 std::shared_ptr<Texture> MaterialPropertyBlock::GetTexture(int id) const {

@@ -25,7 +25,8 @@ enum class MeshTopology { Triangles = 0, Quads = 2, Lines = 3, LineStrip = 4, Po
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     static Color32 FromColor(Color c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
     constexpr Color ToColor() const { return Color::FromBytes(r, g, b, a); }
     bool operator==(const Color32&) const = default;
@@ -73,8 +74,7 @@ public:
     // Grows with empty sub-meshes or drops the last ones; at least 1.
     void SetSubMeshCount(int count);
     bool SetTriangles(std::span<const int> triangles, int subMesh = 0, bool calculateBounds = true);
-    bool SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh = 0,
-                    bool calculateBounds = true);
+    bool SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh = 0, bool calculateBounds = true);
     // An empty list for a bad index.
     const std::vector<std::uint32_t>& GetIndices(int subMesh) const;
     std::vector<int> GetTriangles(int subMesh) const;

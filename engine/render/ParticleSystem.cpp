@@ -38,20 +38,26 @@ Vector3 RotateAbout(Vector3 p, Vector3 axis, float radians) {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : _rng(0) { SetRandomSeed(GlobalRandom::Instance().NextUInt()); }
+ParticleSystem::ParticleSystem() : _rng(0) {
+    SetRandomSeed(GlobalRandom::Instance().NextUInt());
+}
 
 void ParticleSystem::SetRandomSeed(std::uint32_t seed) {
     _seed = seed;
     _rng.InitState(seed);
 }
 
-ParticleSystemRenderer* ParticleSystem::Renderer() const { return GetComponent<ParticleSystemRenderer>(); }
+ParticleSystemRenderer* ParticleSystem::Renderer() const {
+    return GetComponent<ParticleSystemRenderer>();
+}
 
 std::vector<ParticleSystem*> ParticleSystem::WithChildren() const {
     return GetObject().GetComponentsInChildren<ParticleSystem>(true);
 }
 
-void ParticleSystem::OnEnable() { _playOnEnablePending = true; }
+void ParticleSystem::OnEnable() {
+    _playOnEnablePending = true;
+}
 
 void ParticleSystem::Restart() {
     _time = 0.0f;
@@ -156,14 +162,14 @@ void ParticleSystem::Step(float dt) {
 void ParticleSystem::Finish() {
     _playing = false;
     switch (_main.stopAction) {
-        case ParticleStopAction::Disable:
-            GetObject().SetActive(false);
-            break;
-        case ParticleStopAction::Destroy:
-            Destroy(&GetObject());
-            break;
-        default:
-            break;
+    case ParticleStopAction::Disable:
+        GetObject().SetActive(false);
+        break;
+    case ParticleStopAction::Destroy:
+        Destroy(&GetObject());
+        break;
+    default:
+        break;
     }
 }
 
@@ -285,39 +291,39 @@ void ParticleSystem::SampleShape(Vector3& position, Vector3& direction) {
     const float radius = _shape.radius;
     const float thickness = Mathf::Clamp01(_shape.radiusThickness);
     switch (_shape.shapeType) {
-        case ParticleShapeType::Sphere:
-        case ParticleShapeType::Hemisphere: {
-            direction = _rng.OnUnitSphere();
-            if (_shape.shapeType == ParticleShapeType::Hemisphere) direction.z = std::fabs(direction.z);
-            float r = radius * Mathf::LerpUnclamped(1.0f, std::cbrt(_rng.Value()), thickness);
-            position = direction * r;
-            break;
-        }
-        case ParticleShapeType::Cone: {
-            Vector2 d = _rng.InsideUnitCircle();
-            float len = d.Magnitude();
-            Vector2 rim = len > 1e-6f ? d / len : Vector2{1.0f, 0.0f};
-            Vector2 p = rim * (radius * Mathf::LerpUnclamped(1.0f, len, thickness));
-            position = {p.x, p.y, 0.0f};
-            float spread = radius > 0.0f ? p.Magnitude() / radius : 0.0f;
-            float s = std::sin(_shape.angle * Mathf::Deg2Rad) * spread;
-            direction = Vector3{rim.x * s, rim.y * s, std::cos(_shape.angle * Mathf::Deg2Rad * spread)}.Normalized();
-            break;
-        }
-        case ParticleShapeType::Box:
-            position = {_rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f)};
-            break;
-        case ParticleShapeType::Circle: {
-            float a = _rng.Value() * 2.0f * Mathf::PI;
-            Vector3 rim{std::cos(a), std::sin(a), 0.0f};
-            position = rim * (radius * Mathf::LerpUnclamped(1.0f, std::sqrt(_rng.Value()), thickness));
-            direction = rim;
-            break;
-        }
-        case ParticleShapeType::Edge:
-            position = {_rng.Range(-radius, radius), 0.0f, 0.0f};
-            direction = Vector3::Up();
-            break;
+    case ParticleShapeType::Sphere:
+    case ParticleShapeType::Hemisphere: {
+        direction = _rng.OnUnitSphere();
+        if (_shape.shapeType == ParticleShapeType::Hemisphere) direction.z = std::fabs(direction.z);
+        float r = radius * Mathf::LerpUnclamped(1.0f, std::cbrt(_rng.Value()), thickness);
+        position = direction * r;
+        break;
+    }
+    case ParticleShapeType::Cone: {
+        Vector2 d = _rng.InsideUnitCircle();
+        float len = d.Magnitude();
+        Vector2 rim = len > 1e-6f ? d / len : Vector2{1.0f, 0.0f};
+        Vector2 p = rim * (radius * Mathf::LerpUnclamped(1.0f, len, thickness));
+        position = {p.x, p.y, 0.0f};
+        float spread = radius > 0.0f ? p.Magnitude() / radius : 0.0f;
+        float s = std::sin(_shape.angle * Mathf::Deg2Rad) * spread;
+        direction = Vector3{rim.x * s, rim.y * s, std::cos(_shape.angle * Mathf::Deg2Rad * spread)}.Normalized();
+        break;
+    }
+    case ParticleShapeType::Box:
+        position = {_rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f), _rng.Range(-0.5f, 0.5f)};
+        break;
+    case ParticleShapeType::Circle: {
+        float a = _rng.Value() * 2.0f * Mathf::PI;
+        Vector3 rim{std::cos(a), std::sin(a), 0.0f};
+        position = rim * (radius * Mathf::LerpUnclamped(1.0f, std::sqrt(_rng.Value()), thickness));
+        direction = rim;
+        break;
+    }
+    case ParticleShapeType::Edge:
+        position = {_rng.Range(-radius, radius), 0.0f, 0.0f};
+        direction = Vector3::Up();
+        break;
     }
     Quaternion rot = Quaternion::Euler(_shape.rotation);
     position = rot * Vector3::Scale(_shape.scale, position) + _shape.position;

@@ -91,7 +91,9 @@ struct MinMaxGradient {
         g.colorMax = b;
         return g;
     }
-    Color Evaluate(float t) const { return mode == Mode::Color ? colorMax : Color::LerpUnclamped(colorMin, colorMax, t); }
+    Color Evaluate(float t) const {
+        return mode == Mode::Color ? colorMax : Color::LerpUnclamped(colorMin, colorMax, t);
+    }
 };
 
 enum class ParticleSimulationSpace { Local = 0, World = 1 };
@@ -137,8 +139,8 @@ struct MainModule {
 
 struct EmissionModule {
     bool enabled = true;
-    MinMaxCurve rateOverTime{10.0f};       // particles per second
-    MinMaxCurve rateOverDistance{0.0f};    // particles per world unit moved
+    MinMaxCurve rateOverTime{10.0f};     // particles per second
+    MinMaxCurve rateOverDistance{0.0f};  // particles per world unit moved
     std::vector<ParticleBurst> bursts;
 };
 
@@ -173,7 +175,7 @@ struct VelocityOverLifetimeModule {
 };
 
 struct Particle {
-    Vector3 position;           // in the simulation space
+    Vector3 position;  // in the simulation space
     Vector3 velocity;
     Vector3 startSize3D{1.0f, 1.0f, 1.0f};
     Vector3 rotation3D;         // degrees
@@ -190,7 +192,7 @@ struct Particle {
 
 // Emission with some values given; the others come from the main and shape modules.
 struct EmitParams {
-    std::optional<Vector3> position;  // in the simulation space
+    std::optional<Vector3> position;    // in the simulation space
     bool applyShapeToPosition = false;  // add the shape's point to the given position
     std::optional<Vector3> velocity;
     std::optional<float> startSize;
@@ -296,7 +298,14 @@ private:
     bool _playOnEnablePending = false;
 };
 
-enum class ParticleRenderMode { Billboard = 0, Stretch = 1, HorizontalBillboard = 2, VerticalBillboard = 3, Mesh = 4, None = 5 };
+enum class ParticleRenderMode {
+    Billboard = 0,
+    Stretch = 1,
+    HorizontalBillboard = 2,
+    VerticalBillboard = 3,
+    Mesh = 4,
+    None = 5
+};
 enum class ParticleRenderAlignment { View = 0, World = 1, Local = 2, Facing = 3, Velocity = 4 };
 
 class ParticleSystemRenderer : public engine::Renderer {

@@ -39,7 +39,9 @@ void RasterPassBuilder::UseTexture(TextureHandle texture) {
 void RasterPassBuilder::SetRenderAttachment(TextureHandle texture) {
     if (texture.IsValid()) _graph._passes[_index].writes.push_back(texture);
 }
-void RasterPassBuilder::AllowPassCulling(bool allow) { _graph._passes[_index].allowCulling = allow; }
+void RasterPassBuilder::AllowPassCulling(bool allow) {
+    _graph._passes[_index].allowCulling = allow;
+}
 void RasterPassBuilder::SetRenderFunc(std::function<void(RasterCommandBuffer&)> fn) {
     _graph._functions[_index] = std::move(fn);
 }

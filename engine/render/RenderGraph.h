@@ -57,7 +57,7 @@ struct RenderCommand {
     int subMesh = 0;
     std::shared_ptr<Material> material;
     int shaderPass = 0;
-    TextureHandle source;                       // DrawFullScreen
+    TextureHandle source;                         // DrawFullScreen
     Vector4 scaleOffset{1.0f, 1.0f, 0.0f, 0.0f};  // DrawFullScreen: scale x, y, offset x, y of the source
 };
 
@@ -68,8 +68,7 @@ public:
     void ClearRenderTarget(Color color);
     void DrawRenderer(const Renderer& renderer, int subMesh, std::shared_ptr<Material> material, int shaderPass);
     // The source over the whole target with the material's pass.
-    void DrawFullScreen(TextureHandle source, Vector4 scaleOffset, std::shared_ptr<Material> material,
-                        int shaderPass);
+    void DrawFullScreen(TextureHandle source, Vector4 scaleOffset, std::shared_ptr<Material> material, int shaderPass);
 
 private:
     std::vector<RenderCommand>& _out;
@@ -87,7 +86,7 @@ class RenderGraph;
 
 class RasterPassBuilder {
 public:
-    void UseTexture(TextureHandle texture);          // read
+    void UseTexture(TextureHandle texture);           // read
     void SetRenderAttachment(TextureHandle texture);  // written
     void AllowPassCulling(bool allow);
     void SetRenderFunc(std::function<void(RasterCommandBuffer&)> fn);

@@ -26,7 +26,9 @@ RenderPipelineAsset::~RenderPipelineAsset() {
     for (auto& f : _features) f->Dispose();
 }
 
-void RenderPipelineAsset::SetRenderScale(float scale) { _renderScale = Mathf::Clamp(scale, 0.1f, 2.0f); }
+void RenderPipelineAsset::SetRenderScale(float scale) {
+    _renderScale = Mathf::Clamp(scale, 0.1f, 2.0f);
+}
 
 bool RenderPipelineAsset::AddRendererFeature(std::shared_ptr<RendererFeature> feature) {
     if (!feature || std::find(_features.begin(), _features.end(), feature) != _features.end()) return false;
@@ -44,8 +46,12 @@ bool RenderPipelineAsset::RemoveRendererFeature(const RendererFeature* feature) 
     return true;
 }
 
-const std::shared_ptr<RenderPipelineAsset>& RenderPipeline::ActiveAsset() { return State().asset; }
-void RenderPipeline::SetActiveAsset(std::shared_ptr<RenderPipelineAsset> asset) { State().asset = std::move(asset); }
+const std::shared_ptr<RenderPipelineAsset>& RenderPipeline::ActiveAsset() {
+    return State().asset;
+}
+void RenderPipeline::SetActiveAsset(std::shared_ptr<RenderPipelineAsset> asset) {
+    State().asset = std::move(asset);
+}
 
 const std::vector<CameraFrameRecord>& RenderPipeline::Render() {
     PipelineState& st = State();
@@ -54,7 +60,8 @@ const std::vector<CameraFrameRecord>& RenderPipeline::Render() {
     for (Camera* c : Camera::AllCameras()) {
         if (!c->IsDestroyed() && c->IsActiveAndEnabled()) cameras.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
     // Features may change the list while scheduling: walk a copy.
     std::vector<std::shared_ptr<RendererFeature>> features;
     if (st.asset) features = st.asset->RendererFeatures();
@@ -84,7 +91,9 @@ const std::vector<CameraFrameRecord>& RenderPipeline::Render() {
     return st.last;
 }
 
-const std::vector<CameraFrameRecord>& RenderPipeline::LastFrame() { return State().last; }
+const std::vector<CameraFrameRecord>& RenderPipeline::LastFrame() {
+    return State().last;
+}
 
 const CameraFrameRecord* RenderPipeline::LastFrameOf(const Camera& camera) {
     for (const auto& r : State().last) {

@@ -92,9 +92,13 @@ const MaterialPropertyBlock* Renderer::PropertyBlock(int materialIndex) const {
     return HasPropertyBlock(materialIndex) ? &_indexBlocks[static_cast<size_t>(materialIndex)] : nullptr;
 }
 
-Bounds Renderer::WorldBounds() const { return TransformBounds(LocalToWorldMatrix(), LocalBounds()); }
+Bounds Renderer::WorldBounds() const {
+    return TransformBounds(LocalToWorldMatrix(), LocalBounds());
+}
 
-Matrix4x4 Renderer::LocalToWorldMatrix() const { return engine::LocalToWorldMatrix(GetObject()); }
+Matrix4x4 Renderer::LocalToWorldMatrix() const {
+    return engine::LocalToWorldMatrix(GetObject());
+}
 
 Bounds MeshRenderer::LocalBounds() const {
     auto mesh = DrawnMesh();

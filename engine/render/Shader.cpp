@@ -98,11 +98,12 @@ std::uint32_t Shader::GetPropertyFlags(int index) const {
 }
 
 Vector4 Shader::GetPropertyDefaultValue(int index) const {
-    return index >= 0 && index < GetPropertyCount() ? _properties[static_cast<size_t>(index)].defaultValue
-                                                    : Vector4{};
+    return index >= 0 && index < GetPropertyCount() ? _properties[static_cast<size_t>(index)].defaultValue : Vector4{};
 }
 
-void Shader::SetGlobalFloat(int id, float value) { States().globals[id] = {value, 0.0f, 0.0f, 0.0f}; }
+void Shader::SetGlobalFloat(int id, float value) {
+    States().globals[id] = {value, 0.0f, 0.0f, 0.0f};
+}
 
 float Shader::GetGlobalFloat(int id) {
     auto& g = States().globals;
@@ -110,7 +111,9 @@ float Shader::GetGlobalFloat(int id) {
     return it == g.end() ? 0.0f : it->second.x;
 }
 
-void Shader::SetGlobalVector(int id, Vector4 value) { States().globals[id] = value; }
+void Shader::SetGlobalVector(int id, Vector4 value) {
+    States().globals[id] = value;
+}
 
 Vector4 Shader::GetGlobalVector(int id) {
     auto& g = States().globals;
@@ -123,7 +126,9 @@ Color Shader::GetGlobalColor(int id) {
     return {v.x, v.y, v.z, v.w};
 }
 
-bool Shader::HasGlobal(int id) { return States().globals.count(id) != 0; }
+bool Shader::HasGlobal(int id) {
+    return States().globals.count(id) != 0;
+}
 
 void Shader::EnableKeyword(std::string_view keyword) {
     auto& k = States().keywords;
@@ -140,7 +145,9 @@ bool Shader::IsKeywordEnabled(std::string_view keyword) {
     return std::find(k.begin(), k.end(), keyword) != k.end();
 }
 
-std::vector<std::string> Shader::EnabledGlobalKeywords() { return States().keywords; }
+std::vector<std::string> Shader::EnabledGlobalKeywords() {
+    return States().keywords;
+}
 
 void Shader::ResetForTests() {
     auto& s = States();

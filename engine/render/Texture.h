@@ -55,7 +55,10 @@ public:
     Sprite() = default;
     Sprite(std::string name, std::shared_ptr<Texture> texture, RenderRect rect, Vector2 pivot = {0.5f, 0.5f},
            float pixelsPerUnit = 100.0f)
-        : _name(std::move(name)), _texture(std::move(texture)), _rect(rect), _pivot(pivot),
+        : _name(std::move(name)),
+          _texture(std::move(texture)),
+          _rect(rect),
+          _pivot(pivot),
           _pixelsPerUnit(pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f) {}
 
     const std::string& Name() const { return _name; }

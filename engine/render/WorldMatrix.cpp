@@ -14,7 +14,9 @@ Matrix4x4 LocalToWorldMatrix(const Object& object) {
     return m;
 }
 
-Matrix4x4 WorldToLocalMatrix(const Object& object) { return LocalToWorldMatrix(object).Inverse(); }
+Matrix4x4 WorldToLocalMatrix(const Object& object) {
+    return LocalToWorldMatrix(object).Inverse();
+}
 
 Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
     // Centre moves as a point; each half size spreads by the absolute matrix.

@@ -51,8 +51,9 @@ TEST(NoiseTest, PerlinNoiseIsDeterministicSmoothAndInZeroToOne) {
         float x, y, expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.5f},  {3.0f, -2.0f, 0.5f},  // 0.5 at whole points
-        {0.5f, 0.5f, 0.375f},                        // (1 - 0.25) / 2
+        {0.0f, 0.0f, 0.5f},
+        {3.0f, -2.0f, 0.5f},   // 0.5 at whole points
+        {0.5f, 0.5f, 0.375f},  // (1 - 0.25) / 2
     };
     for (const auto& c : cases) EXPECT_NEAR(PerlinNoise(c.x, c.y), c.expected, 1e-6f) << c.x << "," << c.y;
 

@@ -132,11 +132,14 @@ TEST(DamagedPreferenceFile, WhatStillReadsInEachKindOfDamage) {
     const std::string header = "qelt-preferences 1\n";
     const Case cases[] = {
         {"cut in the middle of a line", good.substr(0, good.find("Acc_2_Email") + 5), {"Acc_0_Email", "Acc_1_Email"}},
-        {"end marker lost", good.substr(0, good.find("end\t")),
+        {"end marker lost",
+         good.substr(0, good.find("end\t")),
          {"Acc_0_Email", "Acc_1_Email", "Acc_2_Email", "Acc_Count", "Acc_Ver", "Sett_Volume"}},
-        {"one line broken", std::string(good).replace(good.find("Acc_Count\t") + 9, 1, " "),
+        {"one line broken",
+         std::string(good).replace(good.find("Acc_Count\t") + 9, 1, " "),
          {"Acc_0_Email", "Acc_1_Email", "Acc_2_Email", "Acc_Ver", "Sett_Volume"}},
-        {"one byte of the header", Damage(good, "preferences"),
+        {"one byte of the header",
+         Damage(good, "preferences"),
          {"Acc_0_Email", "Acc_1_Email", "Acc_2_Email", "Acc_Count", "Acc_Ver", "Sett_Volume"}},
         {"a key twice: the first stays", header + "i\tk\t1\ni\tk\t2\nend\t2\t00000000\n", {"k"}},
         {"another file kind", "qelt-secrets 1\ns\tAcc_0_Token\tsecret\nend\t1\t00000000\n", {}},

@@ -11,7 +11,7 @@ TEST(Event, RaisesInSubscriptionOrderAndStableDuringRaise) {
     engine::EventToken second = 0;
     ev.Subscribe([&](int v) {
         calls.push_back("a" + std::to_string(v));
-        ev.Unsubscribe(second);                 // removed during the raise: still runs this time
+        ev.Unsubscribe(second);                               // removed during the raise: still runs this time
         ev.Subscribe([&](int) { calls.push_back("late"); });  // added during the raise: not this time
     });
     second = ev.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });

@@ -11,9 +11,12 @@ namespace fleet {
 enum class Stance : std::uint8_t { Idle = 0, Attack = 1, Flee = 7 };
 inline const char* EnumName(Stance s) {
     switch (s) {
-        case Stance::Idle: return "Idle";
-        case Stance::Attack: return "Attack";
-        default: return nullptr;
+    case Stance::Idle:
+        return "Idle";
+    case Stance::Attack:
+        return "Attack";
+    default:
+        return nullptr;
     }
 }
 enum class Plain { A = 3 };
@@ -22,7 +25,9 @@ enum Negative : int { Minus = -4 };
 struct Point {
     int x, y;
 };
-inline std::string ToString(const Point& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+inline std::string ToString(const Point& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
 struct Named {
     std::string ToString() const { return "named"; }
 };
@@ -154,8 +159,8 @@ TEST(Format, CompositeFormat) {
 TEST(Format, EnumerationsByName) {
     EXPECT_EQ(Format("{0}", fleet::Stance::Attack), "Attack");
     EXPECT_EQ(Format("{0:D}", fleet::Stance::Attack), "1");
-    EXPECT_EQ(Format("{0}", fleet::Stance::Flee), "7");        // unnamed value: the number
-    EXPECT_EQ(Format("{0}", fleet::Plain::A), "3");            // no EnumName: the number
+    EXPECT_EQ(Format("{0}", fleet::Stance::Flee), "7");  // unnamed value: the number
+    EXPECT_EQ(Format("{0}", fleet::Plain::A), "3");      // no EnumName: the number
     EXPECT_EQ(Format("{0}", fleet::Minus), "-4");
     EXPECT_EQ(Format("{0:00}", fleet::Stance::Flee), "07");
 }
@@ -207,7 +212,10 @@ TEST(Format, MalformedPlaceholdersAreWrittenAsTheyStand) {
 TEST(Format, CultureDecidesSeparators) {
     engine::Culture pl = engine::Culture::ForLocale("pl");
     EXPECT_EQ(engine::FormatWithCulture(pl, "{0:F1} {1:0.00} {2}", 2.25, 12.5, 0.5), "2,3 12,50 0,5");
-    EXPECT_EQ(engine::FormatWithCulture(pl, "{0:N0}", 1234567), "1\xC2\xA0" "234\xC2\xA0" "567");
+    EXPECT_EQ(engine::FormatWithCulture(pl, "{0:N0}", 1234567),
+              "1\xC2\xA0"
+              "234\xC2\xA0"
+              "567");
     EXPECT_EQ(engine::FormatWithCulture(engine::Culture::ForLocale("de-DE"), "{0:N2}", 1234.5), "1.234,50");
     EXPECT_EQ(engine::FormatWithCulture(engine::Culture::ForLocale("en"), "{0:F1}", 2.25), "2.3");
     EXPECT_EQ(engine::Culture::ForLocale("xx").decimalSeparator, ".");

@@ -14,7 +14,9 @@ using engine::LogLevel;
 using engine::test_support::TempDir;
 
 namespace {
-void MakeFolder(const std::string& path) { ::mkdir(path.c_str(), 0700); }
+void MakeFolder(const std::string& path) {
+    ::mkdir(path.c_str(), 0700);
+}
 }  // namespace
 
 TEST(Localisation, ParseTableSkipsBadLinesWithWarnings) {

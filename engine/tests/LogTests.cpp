@@ -33,14 +33,20 @@ TEST(Log, SafeTextEscapesInvalidUtf8AndTerminalControls) {
         std::string in;
         const char* out;
     } cases[] = {
-        {"\x1b[31mred", "\\x1B[31mred"},                       // escape sequence
-        {"8-bit csi \x9b" "31m", "8-bit csi \\x9B31m"},         // a lone byte that is no UTF-8
-        {"c1 \xc2\x9b" "31m", "c1 \\xC2\\x9B31m"},              // U+009B, the C1 control sequence introducer
-        {"cut \xc5", "cut \\xC5"},                             // sequence cut at the end
+        {"\x1b[31mred", "\\x1B[31mred"},  // escape sequence
+        {"8-bit csi \x9b"
+         "31m",
+         "8-bit csi \\x9B31m"},  // a lone byte that is no UTF-8
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xC2\\x9B31m"},       // U+009B, the C1 control sequence introducer
+        {"cut \xc5", "cut \\xC5"},  // sequence cut at the end
         {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
         {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
         {"line sep \xe2\x80\xa8 x", "line sep \\xE2\\x80\\xA8 x"},  // U+2028 ends a line in some viewers
-        {"rtl \xe2\x80\xae" "txt", "rtl \\xE2\\x80\\xAEtxt"},       // U+202E reverses what follows
+        {"rtl \xe2\x80\xae"
+         "txt",
+         "rtl \\xE2\\x80\\xAEtxt"},  // U+202E reverses what follows
         {"emoji \xf0\x9f\x9a\xa2 ok", "emoji \xf0\x9f\x9a\xa2 ok"},
         {std::string("nul\0in", 6), "nul\\x00in"},
     };

@@ -75,11 +75,8 @@ struct WaitCase {
 TEST_F(Routines, ScaledAndRealtimeWaitsFollowTheirClocks) {
     // Frames of 0.25 s (exact in binary, so the boundaries are exact).
     const WaitCase cases[] = {
-        {1.0f, 1.0f, 4, 4},
-        {0.5f, 1.0f, 8, 4},
-        {2.0f, 1.0f, 2, 4},
-        {0.0f, 1.0f, 0, 4},
-        {1.0f, 0.0f, 1, 1},  // a zero wait still lasts into the next frame
+        {1.0f, 1.0f, 4, 4}, {0.5f, 1.0f, 8, 4}, {2.0f, 1.0f, 2, 4},
+        {0.0f, 1.0f, 0, 4}, {1.0f, 0.0f, 1, 1},  // a zero wait still lasts into the next frame
         {1.0f, 0.3f, 2, 2},
     };
     for (const WaitCase& c : cases) {
@@ -176,8 +173,8 @@ TEST_F(Routines, AwaitingARoutineRunsItToItsEndThenContinuesAtOnce) {
 TEST_F(Routines, ExceptionOfANestedRoutineComesOutOfTheAwait) {
     host->StartRoutine(Parent(j, true));
     eng.StepFrames(3);
-    EXPECT_EQ(j.lines, (Lines{"parent.begin", "child.begin", "parent.caught:child failed", "parent.after@1",
-                              "parent.end@2"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"parent.begin", "child.begin", "parent.caught:child failed", "parent.after@1", "parent.end@2"}));
 }
 
 Routine Thrower(Journal& j) {

@@ -27,8 +27,8 @@ TEST_F(LifeCycle, ActiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
     EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));
     eng.Step();
     eng.Step();
-    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
-                              "a.LateUpdate"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(LifeCycle, InactiveParentDefersAwakeUntilFirstActivation) {
@@ -80,8 +80,8 @@ TEST_F(LifeCycle, ComponentAddedDuringUpdateStartsNextFrame) {
     };
     Object::Create("o")->AddComponent<Spawner>(j, "s");
     eng.Step();
-    EXPECT_EQ(j.lines, (Lines{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "late.Awake", "late.OnEnable",
-                              "s.LateUpdate"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "late.Awake", "late.OnEnable", "s.LateUpdate"}));
     j.Clear();
     eng.Step();
     EXPECT_EQ(j.lines, (Lines{"late.Start", "s.Update", "late.Update", "s.LateUpdate", "late.LateUpdate"}));
@@ -112,8 +112,8 @@ TEST_F(LifeCycle, SecondInstanceDestroyingItselfInAwakeNeverEnables) {
     eng.Step();
     EXPECT_EQ(Single::instance, first);
     EXPECT_EQ(j.With("second."), (Lines{"second.Awake", "second.OnDestroy"}));
-    EXPECT_EQ(j.With("first."), (Lines{"first.Awake", "first.OnEnable", "first.Start", "first.Update",
-                                       "first.LateUpdate"}));
+    EXPECT_EQ(j.With("first."),
+              (Lines{"first.Awake", "first.OnEnable", "first.Start", "first.Update", "first.LateUpdate"}));
     engine::Destroy(o);
     EXPECT_EQ(Single::instance, nullptr);
 }
@@ -187,8 +187,8 @@ TEST_F(LifeCycle, UpdateRunsByExecutionOrderThenCreationOrder) {
     for (const auto& l : j.lines) {
         if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0) updates.push_back(l);
     }
-    EXPECT_EQ(updates, (Lines{"network.Update", "touch.Update", "targeting.Update", "zero1.Update",
-                              "zero2.Update", "after.Update"}));
+    EXPECT_EQ(updates, (Lines{"network.Update", "touch.Update", "targeting.Update", "zero1.Update", "zero2.Update",
+                              "after.Update"}));
     EXPECT_EQ(o->GetComponent<Ordered<-300>>()->GetExecutionOrder(), -300);
 }
 

@@ -25,9 +25,8 @@ protected:
             engine::DontDestroyOnLoad(boot);
             Object::Create("LoginUi")->AddComponent<Probe>(j, "login");
         });
-        SceneManager::RegisterScene("MainScene", [this](engine::Scene&) {
-            Object::Create("Context")->AddComponent<Probe>(j, "main");
-        });
+        SceneManager::RegisterScene(
+            "MainScene", [this](engine::Scene&) { Object::Create("Context")->AddComponent<Probe>(j, "main"); });
     }
     Journal j;
     engine::TestEngine eng;
@@ -57,9 +56,9 @@ TEST_F(Scenes, LoadTakesEffectAtTheEndOfTheFrameItWasAskedIn) {
     loader->go = true;
     j.Clear();
     eng.Step();
-    EXPECT_EQ(j.lines, (Lines{"boot.Update", "login.Update", "loader.Update", "boot.LateUpdate",
-                              "login.LateUpdate", "loader.LateUpdate", "login.OnDisable", "login.OnDestroy",
-                              "main.Awake", "main.OnEnable"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"boot.Update", "login.Update", "loader.Update", "boot.LateUpdate", "login.LateUpdate",
+                     "loader.LateUpdate", "login.OnDisable", "login.OnDestroy", "main.Awake", "main.OnEnable"}));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScene");
     EXPECT_EQ(engine::FindObject("LoginUi"), nullptr);
     Object* boot = engine::FindObject("Bootstrap");

@@ -4,14 +4,12 @@
 
 namespace engine::transport {
 
-void ByteReader::ThrowShort(std::size_t count, const char* what) const
-{
+void ByteReader::ThrowShort(std::size_t count, const char* what) const {
     throw WireError(std::string("read past end: ") + what + " needs " + std::to_string(count) + " bytes, " +
                     std::to_string(Remaining()) + " left at offset " + std::to_string(_position));
 }
 
-std::string ByteReader::ReadString()
-{
+std::string ByteReader::ReadString() {
     const std::size_t start = _position;
     const std::uint16_t prefix = ReadU16();
     if (prefix == 0) return {};
@@ -27,14 +25,19 @@ std::string ByteReader::ReadString()
     return out;
 }
 
-std::size_t ByteReader::ReadCount(CountWidth width, std::size_t minElementSize)
-{
+std::size_t ByteReader::ReadCount(CountWidth width, std::size_t minElementSize) {
     const std::size_t start = _position;
     std::int64_t count = 0;
     switch (width) {
-    case CountWidth::U8: count = ReadU8(); break;
-    case CountWidth::U16: count = ReadU16(); break;
-    case CountWidth::I32: count = ReadI32(); break;
+    case CountWidth::U8:
+        count = ReadU8();
+        break;
+    case CountWidth::U16:
+        count = ReadU16();
+        break;
+    case CountWidth::I32:
+        count = ReadI32();
+        break;
     }
     if (count < 0) {
         _position = start;
@@ -50,8 +53,7 @@ std::size_t ByteReader::ReadCount(CountWidth width, std::size_t minElementSize)
     return n;
 }
 
-void AppendSanitizedUtf8(std::span<const std::uint8_t> bytes, std::string& out)
-{
+void AppendSanitizedUtf8(std::span<const std::uint8_t> bytes, std::string& out) {
     static constexpr char Replacement[] = "\xEF\xBF\xBD";
     out.reserve(out.size() + bytes.size());
     const std::size_t n = bytes.size();

@@ -49,8 +49,7 @@ public:
     std::int64_t ReadI64() { return static_cast<std::int64_t>(GetLittleEndian<std::uint64_t>()); }
     float ReadF32() { return std::bit_cast<float>(GetLittleEndian<std::uint32_t>()); }
     double ReadF64() { return std::bit_cast<double>(GetLittleEndian<std::uint64_t>()); }
-    engine::Vector2 ReadVector2()
-    {
+    engine::Vector2 ReadVector2() {
         Need(8, "Vector2");
         const float x = ReadF32();
         const float y = ReadF32();
@@ -61,16 +60,14 @@ public:
 
     // A raw block of the given length, viewed in place (valid while the
     // underlying bytes are).
-    std::span<const std::uint8_t> ReadBytes(std::size_t count)
-    {
+    std::span<const std::uint8_t> ReadBytes(std::size_t count) {
         Need(count, "byte block");
         auto block = _bytes.subspan(_position, count);
         _position += count;
         return block;
     }
     template <std::size_t N>
-    void ReadBytes(std::array<std::uint8_t, N>& out)
-    {
+    void ReadBytes(std::array<std::uint8_t, N>& out) {
         auto block = ReadBytes(N);
         for (std::size_t i = 0; i < N; ++i) out[i] = block[i];
     }
@@ -84,8 +81,7 @@ public:
     // Count, then each element through readElement(reader) -> T. The vector
     // is reserved only after the count has been checked.
     template <class T, class Fn>
-    void ReadList(CountWidth width, std::size_t minElementSize, std::vector<T>& out, Fn&& readElement)
-    {
+    void ReadList(CountWidth width, std::size_t minElementSize, std::vector<T>& out, Fn&& readElement) {
         const std::size_t count = ReadCount(width, minElementSize);
         out.clear();
         out.reserve(count);
@@ -93,21 +89,20 @@ public:
     }
 
 private:
-    void Need(std::size_t count, const char* what) const
-    {
+    void Need(std::size_t count, const char* what) const {
         if (count > Remaining()) ThrowShort(count, what);
     }
     [[noreturn]] void ThrowShort(std::size_t count, const char* what) const;
 
     template <class U>
-    U GetLittleEndian()
-    {
+    U GetLittleEndian() {
         Need(sizeof(U), "value");
         U value;
         std::memcpy(&value, _bytes.data() + _position, sizeof(U));
         if constexpr (std::endian::native != std::endian::little) {
             U swapped = 0;
-            for (std::size_t i = 0; i < sizeof(U); ++i) swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+            for (std::size_t i = 0; i < sizeof(U); ++i)
+                swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
             value = swapped;
         }
         _position += sizeof(U);

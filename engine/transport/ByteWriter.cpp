@@ -4,8 +4,7 @@
 
 namespace engine::transport {
 
-void ByteWriter::WriteString(std::string_view value, std::size_t maxLength)
-{
+void ByteWriter::WriteString(std::string_view value, std::size_t maxLength) {
     if (value.empty()) {
         WriteU16(0);
         return;
@@ -19,8 +18,7 @@ void ByteWriter::WriteString(std::string_view value, std::size_t maxLength)
     _bytes.insert(_bytes.end(), value.begin(), value.end());
 }
 
-void ByteWriter::WriteCount(CountWidth width, std::size_t count)
-{
+void ByteWriter::WriteCount(CountWidth width, std::size_t count) {
     switch (width) {
     case CountWidth::U8:
         if (count > std::numeric_limits<std::uint8_t>::max()) break;

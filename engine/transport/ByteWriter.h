@@ -60,8 +60,7 @@ public:
     void WriteI64(std::int64_t value) { PutLittleEndian(static_cast<std::uint64_t>(value)); }
     void WriteF32(float value) { PutLittleEndian(std::bit_cast<std::uint32_t>(value)); }
     void WriteF64(double value) { PutLittleEndian(std::bit_cast<std::uint64_t>(value)); }
-    void WriteVector2(const engine::Vector2& value)
-    {
+    void WriteVector2(const engine::Vector2& value) {
         WriteF32(value.x);
         WriteF32(value.y);
     }
@@ -71,12 +70,10 @@ public:
     // std::length_error, nothing is written.
     void WriteString(std::string_view value, std::size_t maxLength = 0);
     // nullptr is the absent string, written like the empty one.
-    void WriteString(const char* value, std::size_t maxLength = 0)
-    {
+    void WriteString(const char* value, std::size_t maxLength = 0) {
         WriteString(value ? std::string_view(value) : std::string_view(), maxLength);
     }
-    void WriteString(const std::string& value, std::size_t maxLength = 0)
-    {
+    void WriteString(const std::string& value, std::size_t maxLength = 0) {
         WriteString(std::string_view(value), maxLength);
     }
 
@@ -88,19 +85,18 @@ public:
 
     // Count, then each element through writeElement(writer, element).
     template <class Container, class Fn>
-    void WriteList(CountWidth width, const Container& items, Fn&& writeElement)
-    {
+    void WriteList(CountWidth width, const Container& items, Fn&& writeElement) {
         WriteCount(width, items.size());
         for (const auto& item : items) writeElement(*this, item);
     }
 
 private:
     template <class U>
-    void PutLittleEndian(U value)
-    {
+    void PutLittleEndian(U value) {
         if constexpr (std::endian::native != std::endian::little) {
             U swapped = 0;
-            for (std::size_t i = 0; i < sizeof(U); ++i) swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+            for (std::size_t i = 0; i < sizeof(U); ++i)
+                swapped = static_cast<U>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
             value = swapped;
         }
         std::uint8_t raw[sizeof(U)];

@@ -75,24 +75,24 @@ Oversize FindOversizeMessage(const std::uint8_t* data, std::size_t length, std::
         at += size;
         std::size_t carried = 0;
         switch (number) {
-            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-                carried = ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-                carried = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-                carried = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
-                break;
-            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-                if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 &&
-                    ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > maxPacket)
-                    return {true, number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT};
-                carried = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
-                break;
-            default:
-                break;
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            carried = ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+            carried = ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+            carried = ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            if (ENET_NET_TO_HOST_32(command.sendFragment.fragmentNumber) == 0 &&
+                ENET_NET_TO_HOST_32(command.sendFragment.totalLength) > maxPacket)
+                return {true, number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT};
+            carried = ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+            break;
+        default:
+            break;
         }
         at += carried;
     }
@@ -101,16 +101,25 @@ Oversize FindOversizeMessage(const std::uint8_t* data, std::size_t length, std::
 
 SocketError FromErrno(int error) {
     switch (error) {
-        case 0: return SocketError::Success;
-        case EADDRINUSE: return SocketError::AddressInUse;
-        case EADDRNOTAVAIL: return SocketError::AddressNotAvailable;
-        case EACCES:
-        case EPERM: return SocketError::AccessDenied;
-        case EHOSTUNREACH: return SocketError::HostUnreachable;
-        case ENETUNREACH: return SocketError::NetworkUnreachable;
-        case ECONNREFUSED: return SocketError::ConnectionRefused;
-        case EMSGSIZE: return SocketError::MessageTooLong;
-        default: return SocketError::SocketError;
+    case 0:
+        return SocketError::Success;
+    case EADDRINUSE:
+        return SocketError::AddressInUse;
+    case EADDRNOTAVAIL:
+        return SocketError::AddressNotAvailable;
+    case EACCES:
+    case EPERM:
+        return SocketError::AccessDenied;
+    case EHOSTUNREACH:
+        return SocketError::HostUnreachable;
+    case ENETUNREACH:
+        return SocketError::NetworkUnreachable;
+    case ECONNREFUSED:
+        return SocketError::ConnectionRefused;
+    case EMSGSIZE:
+        return SocketError::MessageTooLong;
+    default:
+        return SocketError::SocketError;
     }
 }
 
@@ -210,8 +219,7 @@ public:
     bool Running() const { return _running.load(); }
     std::uint16_t LocalPort() const { return _localPort.load(); }
 
-    IPeer* Connect(const std::string& hostName, std::uint16_t port,
-                   std::span<const std::uint8_t> connectData) {
+    IPeer* Connect(const std::string& hostName, std::uint16_t port, std::span<const std::uint8_t> connectData) {
         ENetAddress address{};
         const bool resolved = enet_address_set_host(&address, hostName.c_str()) == 0;
         address.port = port;
@@ -233,7 +241,6 @@ public:
         FlushIfIdleLocked();
         return peer.get();
     }
-
 
     bool SendRaw(std::span<const std::uint8_t> payload, const Endpoint& to, UnconnectedMessageKind kind) {
         ENetAddress address{};
@@ -260,8 +267,9 @@ protected:
         const bool ping = tag == FrameTag::Ping || tag == FrameTag::Pong;
         // An unreliable message larger than one datagram travels in unreliable
         // fragments (ENet would otherwise send its fragments reliably).
-        const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE
-                                           : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+        const enet_uint32 flags = reliable
+                                      ? ENET_PACKET_FLAG_RELIABLE
+                                      : (ping ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         ENetPacket* packet = enet_packet_create(nullptr, body.size() + 1, flags);
         if (packet == nullptr) return;
         packet->data[0] = static_cast<enet_uint8>(tag);
@@ -280,9 +288,15 @@ protected:
         if (link == nullptr || _host == nullptr) return;
         link->data = nullptr;  // later ENet events of this link are ignored
         switch (how) {
-            case Release::Graceful: enet_peer_disconnect_later(link, 0); break;
-            case Release::Notify: enet_peer_disconnect_now(link, kStopMarker); break;
-            case Release::Silent: enet_peer_reset(link); break;
+        case Release::Graceful:
+            enet_peer_disconnect_later(link, 0);
+            break;
+        case Release::Notify:
+            enet_peer_disconnect_now(link, kStopMarker);
+            break;
+        case Release::Silent:
+            enet_peer_reset(link);
+            break;
         }
         FlushIfIdleLocked();
     }
@@ -338,9 +352,9 @@ private:
     }
 
     void ForgetAttempt(ENetPeer* link) {
-        _attempts.erase(std::remove_if(_attempts.begin(), _attempts.end(),
-                                       [link](const Attempt& a) { return a.link == link; }),
-                        _attempts.end());
+        _attempts.erase(
+            std::remove_if(_attempts.begin(), _attempts.end(), [link](const Attempt& a) { return a.link == link; }),
+            _attempts.end());
     }
 
     // ENet takes its first round-trip sample only from the first acknowledged
@@ -424,73 +438,73 @@ private:
     void HandleEnetEventLocked(ENetEvent& event) {
         auto* peer = event.peer != nullptr ? static_cast<Peer*>(event.peer->data) : nullptr;
         switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                if (ServerSide()) {
-                    const Endpoint from = ToEndpoint(event.peer->address);
-                    if (AtAddressLimitLocked(from.address)) {
-                        DropLocked("too many connections from one address");
-                        enet_peer_disconnect_now(event.peer, kStopMarker);
-                        break;
-                    }
-                    std::shared_ptr<Peer> added = AddPeerLocked(ToEndpoint(event.peer->address));
-                    added->link = event.peer;
-                    event.peer->data = added.get();
-                    ConfigureLink(event.peer);
-                } else if (peer != nullptr && peer->State() == PeerState::Connecting) {
-                    // An attempt is up: the request goes out on it.
-                    TakeConnectRoundTrip(event.peer);
-                    ConfigureLink(event.peer);
-                    void* current = peer->link;
-                    peer->link = event.peer;
-                    SendFrameLocked(*peer, FrameTag::ConnectRequest, peer->connectData, true);
-                    auto* previous = static_cast<ENetPeer*>(current);
-                    if (previous != nullptr && previous->state == ENET_PEER_STATE_CONNECTED) peer->link = previous;
-                } else if (peer != nullptr) {
-                    event.peer->data = nullptr;
+        case ENET_EVENT_TYPE_CONNECT:
+            if (ServerSide()) {
+                const Endpoint from = ToEndpoint(event.peer->address);
+                if (AtAddressLimitLocked(from.address)) {
+                    DropLocked("too many connections from one address");
                     enet_peer_disconnect_now(event.peer, kStopMarker);
-                } else {
-                    enet_peer_reset(event.peer);  // a link we already gave up
-                }
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                if (peer != nullptr && !ServerSide() && peer->State() == PeerState::Connecting) {
-                    // The answer to one attempt: that link is the connection.
-                    peer->link = event.peer;
-                    HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
-                                      (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
-                    if (peer->State() == PeerState::Connected) DropOtherAttemptsLocked(*peer, event.peer);
-                } else if (peer != nullptr) {
-                    HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
-                                      (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
-                }
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                if (peer == nullptr) break;
-                event.peer->data = nullptr;
-                if (!ServerSide() && peer->State() == PeerState::Connecting && event.data == kStopMarker) {
-                    // The server closed the attempt on purpose (full, or stopping): no retry.
-                    peer->link = nullptr;
-                    CloseLocked(*peer, DisconnectReason::ConnectionRejected, {}, true, Release::Silent);
                     break;
                 }
-                if (!ServerSide() && peer->State() == PeerState::Connecting) {
-                    // One attempt given up: the others, or the next, may still connect.
-                    ForgetAttempt(event.peer);
-                    if (peer->link == event.peer) peer->link = _attempts.empty() ? nullptr : _attempts.front().link;
-                    if (peer->link != nullptr || _attemptsMade < Settings().maxConnectAttempts) break;
-                }
+                std::shared_ptr<Peer> added = AddPeerLocked(ToEndpoint(event.peer->address));
+                added->link = event.peer;
+                event.peer->data = added.get();
+                ConfigureLink(event.peer);
+            } else if (peer != nullptr && peer->State() == PeerState::Connecting) {
+                // An attempt is up: the request goes out on it.
+                TakeConnectRoundTrip(event.peer);
+                ConfigureLink(event.peer);
+                void* current = peer->link;
+                peer->link = event.peer;
+                SendFrameLocked(*peer, FrameTag::ConnectRequest, peer->connectData, true);
+                auto* previous = static_cast<ENetPeer*>(current);
+                if (previous != nullptr && previous->state == ENET_PEER_STATE_CONNECTED) peer->link = previous;
+            } else if (peer != nullptr) {
+                event.peer->data = nullptr;
+                enet_peer_disconnect_now(event.peer, kStopMarker);
+            } else {
+                enet_peer_reset(event.peer);  // a link we already gave up
+            }
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (peer != nullptr && !ServerSide() && peer->State() == PeerState::Connecting) {
+                // The answer to one attempt: that link is the connection.
+                peer->link = event.peer;
+                HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
+                                  (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+                if (peer->State() == PeerState::Connected) DropOtherAttemptsLocked(*peer, event.peer);
+            } else if (peer != nullptr) {
+                HandleFrameLocked(*peer, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength),
+                                  (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (peer == nullptr) break;
+            event.peer->data = nullptr;
+            if (!ServerSide() && peer->State() == PeerState::Connecting && event.data == kStopMarker) {
+                // The server closed the attempt on purpose (full, or stopping): no retry.
                 peer->link = nullptr;
-                if (peer->State() == PeerState::Connecting) {
-                    CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, !ServerSide(), Release::Silent);
-                } else {
-                    const auto reason = event.data == kStopMarker ? DisconnectReason::RemoteConnectionClose
-                                                                  : DisconnectReason::Timeout;
-                    CloseLocked(*peer, reason, {}, !ServerSide() || peer->announced, Release::Silent);
-                }
+                CloseLocked(*peer, DisconnectReason::ConnectionRejected, {}, true, Release::Silent);
                 break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
+            }
+            if (!ServerSide() && peer->State() == PeerState::Connecting) {
+                // One attempt given up: the others, or the next, may still connect.
+                ForgetAttempt(event.peer);
+                if (peer->link == event.peer) peer->link = _attempts.empty() ? nullptr : _attempts.front().link;
+                if (peer->link != nullptr || _attemptsMade < Settings().maxConnectAttempts) break;
+            }
+            peer->link = nullptr;
+            if (peer->State() == PeerState::Connecting) {
+                CloseLocked(*peer, DisconnectReason::ConnectionFailed, {}, !ServerSide(), Release::Silent);
+            } else {
+                const auto reason =
+                    event.data == kStopMarker ? DisconnectReason::RemoteConnectionClose : DisconnectReason::Timeout;
+                CloseLocked(*peer, reason, {}, !ServerSide() || peer->announced, Release::Silent);
+            }
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
         }
     }
 
@@ -551,14 +565,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IClientManager> CreateEnetClient(std::shared_ptr<IEventListener> listener,
-                                                 TransportSettings settings) {
+std::unique_ptr<IClientManager> CreateEnetClient(std::shared_ptr<IEventListener> listener, TransportSettings settings) {
     return std::make_unique<detail::ClientHandle<EnetHost>>(
         std::make_shared<EnetHost>(false, std::move(settings), std::move(listener)));
 }
 
-std::unique_ptr<IServerManager> CreateEnetServer(std::shared_ptr<IEventListener> listener,
-                                                 TransportSettings settings) {
+std::unique_ptr<IServerManager> CreateEnetServer(std::shared_ptr<IEventListener> listener, TransportSettings settings) {
     return std::make_unique<detail::ServerHandle<EnetHost>>(
         std::make_shared<EnetHost>(true, std::move(settings), std::move(listener)));
 }

@@ -49,8 +49,7 @@ void PingTracker::Start(std::int64_t nowUs) {
     _nextUs = nowUs;
 }
 
-std::optional<std::uint32_t> PingTracker::NextPing(std::int64_t nowUs, std::int64_t wallTicks,
-                                                   int intervalMs) {
+std::optional<std::uint32_t> PingTracker::NextPing(std::int64_t nowUs, std::int64_t wallTicks, int intervalMs) {
     if (!_started || nowUs < _nextUs) return std::nullopt;
     if (_outstanding) _lost.fetch_add(1, std::memory_order_relaxed);
     _outstanding = true;
@@ -63,8 +62,7 @@ std::optional<std::uint32_t> PingTracker::NextPing(std::int64_t nowUs, std::int6
     return _seq;
 }
 
-std::optional<int> PingTracker::OnPong(const PingBody& pong, std::int64_t nowUs,
-                                       std::int64_t wallTicks) {
+std::optional<int> PingTracker::OnPong(const PingBody& pong, std::int64_t nowUs, std::int64_t wallTicks) {
     if (!_outstanding || pong.seq != _seq) return std::nullopt;  // late, duplicated or forged
     _outstanding = false;
     _answered.fetch_add(1, std::memory_order_relaxed);
@@ -142,30 +140,30 @@ private:
 
 void Dispatch(IEventListener& listener, QueuedEvent& event) {
     switch (event.type) {
-        case EventType::Connected:
-            listener.OnPeerConnected(*event.peer);
-            break;
-        case EventType::Disconnected:
-            listener.OnPeerDisconnected(*event.peer, event.reason, event.data);
-            break;
-        case EventType::NetworkError:
-            listener.OnNetworkError(event.endpoint, event.error);
-            break;
-        case EventType::Packet:
-            listener.OnPacketReceived(*event.peer, event.data, 0, event.method);
-            break;
-        case EventType::Unconnected:
-            listener.OnUnconnectedMessage(event.endpoint, event.data, event.kind);
-            break;
-        case EventType::Latency:
-            listener.OnLatencyUpdate(*event.peer, event.latencyMs);
-            break;
-        case EventType::Request: {
-            PendingRequest request(*event.peer, event.data);
-            listener.OnConnectionRequest(request);
-            if (!request.Decided()) request.Reject({});
-            break;
-        }
+    case EventType::Connected:
+        listener.OnPeerConnected(*event.peer);
+        break;
+    case EventType::Disconnected:
+        listener.OnPeerDisconnected(*event.peer, event.reason, event.data);
+        break;
+    case EventType::NetworkError:
+        listener.OnNetworkError(event.endpoint, event.error);
+        break;
+    case EventType::Packet:
+        listener.OnPacketReceived(*event.peer, event.data, 0, event.method);
+        break;
+    case EventType::Unconnected:
+        listener.OnUnconnectedMessage(event.endpoint, event.data, event.kind);
+        break;
+    case EventType::Latency:
+        listener.OnLatencyUpdate(*event.peer, event.latencyMs);
+        break;
+    case EventType::Request: {
+        PendingRequest request(*event.peer, event.data);
+        listener.OnConnectionRequest(request);
+        if (!request.Decided()) request.Reject({});
+        break;
+    }
     }
 }
 
@@ -237,8 +235,7 @@ bool HostLogic::AtAddressLimitLocked(const std::string& address) const {
     return count >= _settings.maxPeersPerAddress;
 }
 
-std::shared_ptr<Peer> HostLogic::NewServerPeerLocked(Endpoint endpoint,
-                                                     std::span<const std::uint8_t> connectData) {
+std::shared_ptr<Peer> HostLogic::NewServerPeerLocked(Endpoint endpoint, std::span<const std::uint8_t> connectData) {
     if (_serverPeer) {
         CloseLocked(*_serverPeer, DisconnectReason::DisconnectPeerCalled, {}, false, Release::Notify);
         _retired.push_back(std::move(_serverPeer));
@@ -338,8 +335,8 @@ void HostLogic::DropLocked(const char* what) {
     // Power-of-two spacing keeps a flood from flooding the log.
     ++_dropped;
     if ((_dropped & (_dropped - 1)) == 0) {
-        engine::Log::Warning(std::string("[Transport] Dropped datagram: ") + what + " (" +
-                             std::to_string(_dropped) + " so far)");
+        engine::Log::Warning(std::string("[Transport] Dropped datagram: ") + what + " (" + std::to_string(_dropped) +
+                             " so far)");
     }
 }
 
@@ -366,73 +363,73 @@ void HostLogic::HandleFrameLocked(Peer& peer, std::span<const std::uint8_t> fram
         return;
     }
     switch (static_cast<FrameTag>(frame[0])) {
-        case FrameTag::Payload: {
-            if (state != PeerState::Connected) return;
+    case FrameTag::Payload: {
+        if (state != PeerState::Connected) return;
+        QueuedEvent event;
+        event.type = EventType::Packet;
+        event.peer = peer.shared_from_this();
+        event.method = reliable ? DeliveryMethod::ReliableOrdered : DeliveryMethod::Unreliable;
+        event.data = _events.TakeBuffer();
+        event.data.assign(body.begin(), body.end());
+        _events.Push(std::move(event));
+        return;
+    }
+    case FrameTag::ConnectRequest: {
+        if (!_serverSide || state != PeerState::Connecting || peer.requested) return;
+        if (body.size() > _settings.maxConnectDataBytes) {
+            DropLocked("connect data larger than the largest connect data");
+            return;
+        }
+        peer.requested = true;
+        QueuedEvent event;
+        event.type = EventType::Request;
+        event.peer = peer.shared_from_this();
+        event.data = _events.TakeBuffer();
+        event.data.assign(body.begin(), body.end());
+        _events.Push(std::move(event));
+        return;
+    }
+    case FrameTag::Accept:
+        if (_serverSide || state != PeerState::Connecting) return;
+        peer.SetState(PeerState::Connected);
+        peer.announced = true;
+        peer.ping.Start(now);
+        QueuePeerEvent(EventType::Connected, peer.shared_from_this());
+        return;
+    case FrameTag::Reject:
+        if (_serverSide || state != PeerState::Connecting) return;
+        CloseLocked(peer, DisconnectReason::ConnectionRejected, body, true, Release::Graceful);
+        return;
+    case FrameTag::Close:
+        CloseLocked(peer, DisconnectReason::RemoteConnectionClose, body, !_serverSide || peer.announced,
+                    Release::Graceful);
+        return;
+    case FrameTag::Ping: {
+        const auto ping = DecodePingBody(body);
+        if (!ping) {
+            DropLocked("malformed ping");
+            return;
+        }
+        const auto pong = EncodePingBody({ping->seq, WallTicks()});
+        SendFrameLocked(peer, FrameTag::Pong, pong, false);
+        return;
+    }
+    case FrameTag::Pong: {
+        const auto pong = DecodePingBody(body);
+        if (!pong) {
+            DropLocked("malformed pong");
+            return;
+        }
+        if (state != PeerState::Connected) return;
+        if (const auto latency = peer.ping.OnPong(*pong, now, WallTicks())) {
             QueuedEvent event;
-            event.type = EventType::Packet;
+            event.type = EventType::Latency;
             event.peer = peer.shared_from_this();
-            event.method = reliable ? DeliveryMethod::ReliableOrdered : DeliveryMethod::Unreliable;
-            event.data = _events.TakeBuffer();
-            event.data.assign(body.begin(), body.end());
+            event.latencyMs = *latency;
             _events.Push(std::move(event));
-            return;
         }
-        case FrameTag::ConnectRequest: {
-            if (!_serverSide || state != PeerState::Connecting || peer.requested) return;
-            if (body.size() > _settings.maxConnectDataBytes) {
-                DropLocked("connect data larger than the largest connect data");
-                return;
-            }
-            peer.requested = true;
-            QueuedEvent event;
-            event.type = EventType::Request;
-            event.peer = peer.shared_from_this();
-            event.data = _events.TakeBuffer();
-            event.data.assign(body.begin(), body.end());
-            _events.Push(std::move(event));
-            return;
-        }
-        case FrameTag::Accept:
-            if (_serverSide || state != PeerState::Connecting) return;
-            peer.SetState(PeerState::Connected);
-            peer.announced = true;
-            peer.ping.Start(now);
-            QueuePeerEvent(EventType::Connected, peer.shared_from_this());
-            return;
-        case FrameTag::Reject:
-            if (_serverSide || state != PeerState::Connecting) return;
-            CloseLocked(peer, DisconnectReason::ConnectionRejected, body, true, Release::Graceful);
-            return;
-        case FrameTag::Close:
-            CloseLocked(peer, DisconnectReason::RemoteConnectionClose, body,
-                        !_serverSide || peer.announced, Release::Graceful);
-            return;
-        case FrameTag::Ping: {
-            const auto ping = DecodePingBody(body);
-            if (!ping) {
-                DropLocked("malformed ping");
-                return;
-            }
-            const auto pong = EncodePingBody({ping->seq, WallTicks()});
-            SendFrameLocked(peer, FrameTag::Pong, pong, false);
-            return;
-        }
-        case FrameTag::Pong: {
-            const auto pong = DecodePingBody(body);
-            if (!pong) {
-                DropLocked("malformed pong");
-                return;
-            }
-            if (state != PeerState::Connected) return;
-            if (const auto latency = peer.ping.OnPong(*pong, now, WallTicks())) {
-                QueuedEvent event;
-                event.type = EventType::Latency;
-                event.peer = peer.shared_from_this();
-                event.latencyMs = *latency;
-                _events.Push(std::move(event));
-            }
-            return;
-        }
+        return;
+    }
     }
     DropLocked("unknown frame tag");
 }
@@ -446,37 +443,37 @@ void HostLogic::TimersLocked() {
         if (i >= _peers.size()) continue;
         Peer& peer = *_peers[i];
         switch (peer.State()) {
-            case PeerState::Connecting:
-                if (now - peer.startedUs >= connectDeadlineUs) {
-                    if (_serverSide) {
-                        CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, false, Release::Notify);
-                    } else {
-                        CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
-                    }
-                } else if (!_serverSide) {
-                    ConnectingTickLocked(peer, now);
-                }
-                break;
-            case PeerState::Connected:
-                if (now - peer.lastHeardUs >= silenceUs) {
-                    CloseLocked(peer, DisconnectReason::Timeout, {}, peer.announced, Release::Notify);
+        case PeerState::Connecting:
+            if (now - peer.startedUs >= connectDeadlineUs) {
+                if (_serverSide) {
+                    CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, false, Release::Notify);
                 } else {
-                    const std::int64_t wall = WallTicks();
-                    if (const auto seq = peer.ping.NextPing(now, wall, _settings.pingIntervalMs)) {
-                        const auto body = EncodePingBody({*seq, wall});
-                        SendFrameLocked(peer, FrameTag::Ping, body, false);
-                    }
+                    CloseLocked(peer, DisconnectReason::ConnectionFailed, {}, true, Release::Silent);
                 }
-                break;
-            case PeerState::Disconnecting:
-            case PeerState::Disconnected:
-                break;
+            } else if (!_serverSide) {
+                ConnectingTickLocked(peer, now);
+            }
+            break;
+        case PeerState::Connected:
+            if (now - peer.lastHeardUs >= silenceUs) {
+                CloseLocked(peer, DisconnectReason::Timeout, {}, peer.announced, Release::Notify);
+            } else {
+                const std::int64_t wall = WallTicks();
+                if (const auto seq = peer.ping.NextPing(now, wall, _settings.pingIntervalMs)) {
+                    const auto body = EncodePingBody({*seq, wall});
+                    SendFrameLocked(peer, FrameTag::Ping, body, false);
+                }
+            }
+            break;
+        case PeerState::Disconnecting:
+        case PeerState::Disconnected:
+            break;
         }
     }
 }
 
-void HostLogic::CloseLocked(Peer& peer, DisconnectReason reason, std::span<const std::uint8_t> data,
-                            bool notify, Release how) {
+void HostLogic::CloseLocked(Peer& peer, DisconnectReason reason, std::span<const std::uint8_t> data, bool notify,
+                            Release how) {
     if (peer.State() == PeerState::Disconnected) return;
     peer.SetState(PeerState::Disconnected);
     std::shared_ptr<Peer> keep = peer.shared_from_this();

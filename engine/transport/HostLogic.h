@@ -106,8 +106,8 @@ public:
 
     // Host bookkeeping (under the host's lock).
     HostLogic& host;
-    bool requested = false;   // server: the request was handed to the listener
-    bool announced = false;   // a connected event was queued
+    bool requested = false;  // server: the request was handed to the listener
+    bool announced = false;  // a connected event was queued
     std::int64_t startedUs = 0;
     std::int64_t lastHeardUs = 0;
     std::int64_t lastRequestUs = 0;
@@ -201,8 +201,7 @@ public:
 
 protected:
     // Substrate hooks, called with the lock held.
-    virtual void SendFrameLocked(Peer& peer, FrameTag tag, std::span<const std::uint8_t> body,
-                                 bool reliable) = 0;
+    virtual void SendFrameLocked(Peer& peer, FrameTag tag, std::span<const std::uint8_t> body, bool reliable) = 0;
     virtual void ReleaseLocked(Peer& peer, Release how) = 0;
     virtual std::int64_t NowUs() const = 0;
     virtual std::int64_t DefaultWallTicks() const = 0;
@@ -227,8 +226,7 @@ protected:
     void TimersLocked();
     // Ends a peer: state Disconnected, optionally an event, the link released, the
     // peer forgotten. Doing it twice does nothing.
-    void CloseLocked(Peer& peer, DisconnectReason reason, std::span<const std::uint8_t> data,
-                     bool notify, Release how);
+    void CloseLocked(Peer& peer, DisconnectReason reason, std::span<const std::uint8_t> data, bool notify, Release how);
     // Forgets every peer without events (Stop). Links are released with `how`.
     void CloseAllLocked(Release how);
     std::int64_t WallTicks() const;

@@ -46,8 +46,7 @@ public:
     using ManagerHandle<Host, IClientManager>::ManagerHandle;
 
     bool Start() override { return this->_host->StartClient(); }
-    IPeer* Connect(const std::string& host, std::uint16_t port,
-                   std::span<const std::uint8_t> connectData) override {
+    IPeer* Connect(const std::string& host, std::uint16_t port, std::span<const std::uint8_t> connectData) override {
         return this->_host->Connect(host, port, connectData);
     }
     IPeer* ServerPeer() override { return this->_host->ServerPeer(); }

@@ -162,7 +162,6 @@ public:
         return peer.get();
     }
 
-
     bool SendRaw(std::span<const std::uint8_t> payload, const Endpoint& to, UnconnectedMessageKind kind) {
         if (!_running || !IsIpv4(to.address)) return false;
         MemoryNetwork::Impl::Datagram datagram;
@@ -182,7 +181,7 @@ public:
             event.type = detail::EventType::Unconnected;
             event.endpoint = datagram.from;
             event.kind = datagram.kind == DatagramKind::Broadcast ? UnconnectedMessageKind::Broadcast
-                                                                   : UnconnectedMessageKind::Basic;
+                                                                  : UnconnectedMessageKind::Basic;
             event.data = Events().TakeBuffer();
             event.data.assign(datagram.bytes.begin(), datagram.bytes.end());
             Events().Push(std::move(event));
@@ -197,8 +196,8 @@ public:
             }
         }
         if (peer == nullptr) {
-            const bool request = !datagram.bytes.empty() &&
-                                 datagram.bytes[0] == static_cast<std::uint8_t>(FrameTag::ConnectRequest);
+            const bool request =
+                !datagram.bytes.empty() && datagram.bytes[0] == static_cast<std::uint8_t>(FrameTag::ConnectRequest);
             if (!ServerSide() || !request) return;  // stray datagram of a connection that is gone
             if (AtAddressLimitLocked(datagram.from.address)) {
                 DropLocked("too many connections from one address");
@@ -309,14 +308,24 @@ std::unique_ptr<IServerManager> MemoryNetwork::CreateServer(std::shared_ptr<IEve
         std::make_shared<MemoryHost>(_impl, true, std::move(settings), std::move(listener)));
 }
 
-void MemoryNetwork::SetFaults(const LinkFaults& faults) { _impl->faults = faults; }
+void MemoryNetwork::SetFaults(const LinkFaults& faults) {
+    _impl->faults = faults;
+}
 
-void MemoryNetwork::SetFaultsFrom(std::uint16_t port, const LinkFaults& faults) { _impl->faultsFrom[port] = faults; }
+void MemoryNetwork::SetFaultsFrom(std::uint16_t port, const LinkFaults& faults) {
+    _impl->faultsFrom[port] = faults;
+}
 
-void MemoryNetwork::Advance(int ms) { _impl->Advance(ms); }
+void MemoryNetwork::Advance(int ms) {
+    _impl->Advance(ms);
+}
 
-std::int64_t MemoryNetwork::NowMs() const { return _impl->nowMs; }
+std::int64_t MemoryNetwork::NowMs() const {
+    return _impl->nowMs;
+}
 
-std::int64_t MemoryNetwork::WallTicks() const { return _impl->WallTicks(); }
+std::int64_t MemoryNetwork::WallTicks() const {
+    return _impl->WallTicks();
+}
 
 }  // namespace engine::transport

@@ -82,7 +82,7 @@ struct Endpoint {
 };
 
 enum class PeerState : std::uint8_t {
-    Connecting,     // client: request out; server: request waiting for Accept/Reject
+    Connecting,  // client: request out; server: request waiting for Accept/Reject
     Connected,
     Disconnecting,  // reserved; the current transports go straight to Disconnected
     Disconnected,   // this side is done with it (a graceful close may still drain below)
@@ -152,11 +152,10 @@ public:
                                     std::span<const std::uint8_t> /*data*/) {}
     virtual void OnNetworkError(const Endpoint& /*endpoint*/, SocketError /*error*/) {}
     // A payload on channel 0.
-    virtual void OnPacketReceived(IPeer& /*peer*/, std::span<const std::uint8_t> /*payload*/,
-                                  std::uint8_t /*channel*/, DeliveryMethod /*method*/) {}
+    virtual void OnPacketReceived(IPeer& /*peer*/, std::span<const std::uint8_t> /*payload*/, std::uint8_t /*channel*/,
+                                  DeliveryMethod /*method*/) {}
     // Only when unconnected messages are enabled in the settings.
-    virtual void OnUnconnectedMessage(const Endpoint& /*from*/,
-                                      std::span<const std::uint8_t> /*payload*/,
+    virtual void OnUnconnectedMessage(const Endpoint& /*from*/, std::span<const std::uint8_t> /*payload*/,
                                       UnconnectedMessageKind /*kind*/) {}
     // After every answered ping: half the round trip in whole milliseconds.
     // The peer's RemoteClockDeltaTicks() is already updated.
@@ -179,11 +178,11 @@ inline constexpr std::size_t kDefaultMaxMessageBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kDefaultMaxConnectDataBytes = 4096;
 
 struct TransportSettings {
-    int updateIntervalMs = 15;            // how often the transport services its socket
-    int pingIntervalMs = 500;             // one ping per peer per interval
-    int maxConnectAttempts = 10;          // connect deadline = attempts x delay (server: for the request)
+    int updateIntervalMs = 15;    // how often the transport services its socket
+    int pingIntervalMs = 500;     // one ping per peer per interval
+    int maxConnectAttempts = 10;  // connect deadline = attempts x delay (server: for the request)
     int reconnectDelayMs = 500;
-    int disconnectTimeoutMs = 5000;       // silence deadline of a connected peer
+    int disconnectTimeoutMs = 5000;  // silence deadline of a connected peer
     // A payload larger than this is neither sent (Send returns false) nor
     // accepted: it is dropped with a warning, and its bytes are never
     // gathered beyond this size. The same bound, for the connect data, before
@@ -191,7 +190,7 @@ struct TransportSettings {
     std::size_t maxMessageBytes = kDefaultMaxMessageBytes;
     std::size_t maxConnectDataBytes = kDefaultMaxConnectDataBytes;
     bool unconnectedMessagesEnabled = false;
-    bool ipv6Enabled = false;             // accepted for completeness; only IPv4 is served
+    bool ipv6Enabled = false;  // accepted for completeness; only IPv4 is served
     // Where SendBroadcast goes. Keep it on the loopback network in tests, CI and
     // the local demo; a LAN deployment sets "255.255.255.255" (or its subnet's).
     std::string broadcastAddress = "127.0.0.1";
@@ -241,8 +240,7 @@ public:
     // thread. A client has one server peer: a new Connect drops the previous one
     // without an event (that peer object stays readable, as Disconnected, until
     // Stop). Returns nullptr when not running.
-    virtual IPeer* Connect(const std::string& host, std::uint16_t port,
-                           std::span<const std::uint8_t> connectData) = 0;
+    virtual IPeer* Connect(const std::string& host, std::uint16_t port, std::span<const std::uint8_t> connectData) = 0;
     // The current server peer (connecting or connected), or nullptr.
     virtual IPeer* ServerPeer() = 0;
 };

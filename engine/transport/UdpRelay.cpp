@@ -73,8 +73,8 @@ struct UdpRelay::State {
                 if (fd.fd == front) {
                     sockaddr_in from{};
                     socklen_t length = sizeof from;
-                    const ssize_t n = recvfrom(front, buffer.data(), buffer.size(), 0,
-                                               reinterpret_cast<sockaddr*>(&from), &length);
+                    const ssize_t n =
+                        recvfrom(front, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
                     if (n < 0) continue;
                     const int sock = UpstreamFor(from);
                     if (sock < 0) continue;
@@ -107,7 +107,9 @@ UdpRelay::UdpRelay(Endpoint target, double dropRate, std::uint64_t seed) : _stat
     _state->rng.seed(seed);
 }
 
-UdpRelay::~UdpRelay() { Stop(); }
+UdpRelay::~UdpRelay() {
+    Stop();
+}
 
 bool UdpRelay::Start() {
     if (_state->running.load()) return false;
@@ -139,10 +141,20 @@ void UdpRelay::Stop() {
     _state->front = -1;
 }
 
-std::uint16_t UdpRelay::Port() const { return _state->port; }
-void UdpRelay::SetDropRate(double rate) { _state->dropRate = rate; }
-void UdpRelay::SetBlackhole(bool swallowAll) { _state->blackhole = swallowAll; }
-std::uint64_t UdpRelay::Forwarded() const { return _state->forwarded.load(); }
-std::uint64_t UdpRelay::Dropped() const { return _state->dropped.load(); }
+std::uint16_t UdpRelay::Port() const {
+    return _state->port;
+}
+void UdpRelay::SetDropRate(double rate) {
+    _state->dropRate = rate;
+}
+void UdpRelay::SetBlackhole(bool swallowAll) {
+    _state->blackhole = swallowAll;
+}
+std::uint64_t UdpRelay::Forwarded() const {
+    return _state->forwarded.load();
+}
+std::uint64_t UdpRelay::Dropped() const {
+    return _state->dropped.load();
+}
 
 }  // namespace engine::transport

@@ -25,7 +25,7 @@ public:
     void Stop();
     std::uint16_t Port() const;
 
-    void SetDropRate(double rate);      // share of datagrams lost, each direction
+    void SetDropRate(double rate);       // share of datagrams lost, each direction
     void SetBlackhole(bool swallowAll);  // lose everything while set
 
     std::uint64_t Forwarded() const;

@@ -130,7 +130,8 @@ void Canvas::FollowScreen() {
     _appliedScale = scale;
     Object& o = GetObject();
     Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::One();
-    o.SetLocalScale({parentScale.x != 0 ? scale / parentScale.x : scale, parentScale.y != 0 ? scale / parentScale.y : scale,
+    o.SetLocalScale({parentScale.x != 0 ? scale / parentScale.x : scale,
+                     parentScale.y != 0 ? scale / parentScale.y : scale,
                      parentScale.z != 0 ? 1.0f / parentScale.z : 1.0f});
     o.SetPosition({w * 0.5f, h * 0.5f, 0.0f});
     rt->DriveAsRoot({w / scale, h / scale});
@@ -232,25 +233,25 @@ void Canvas::Walk(RectTransform& self, float alpha, bool interactable, bool bloc
 
 float CanvasScaler::ComputeScaleFactor(float w, float h, float dpi) const {
     switch (_mode) {
-        case ScaleMode::ConstantPixelSize:
-            return _scaleFactor;
-        case ScaleMode::ConstantPhysicalSize: {
-            float d = dpi > 0.0f ? dpi : _fallbackDpi;
-            return _spriteDpi > 0.0f ? d / _spriteDpi : 1.0f;
-        }
-        case ScaleMode::ScaleWithScreenSize:
-            break;
+    case ScaleMode::ConstantPixelSize:
+        return _scaleFactor;
+    case ScaleMode::ConstantPhysicalSize: {
+        float d = dpi > 0.0f ? dpi : _fallbackDpi;
+        return _spriteDpi > 0.0f ? d / _spriteDpi : 1.0f;
+    }
+    case ScaleMode::ScaleWithScreenSize:
+        break;
     }
     if (w <= 0.0f || h <= 0.0f || _reference.x <= 0.0f || _reference.y <= 0.0f) return 1.0f;
     float rw = w / _reference.x;
     float rh = h / _reference.y;
     switch (_match) {
-        case ScreenMatchMode::Expand:
-            return std::min(rw, rh);
-        case ScreenMatchMode::Shrink:
-            return std::max(rw, rh);
-        case ScreenMatchMode::MatchWidthOrHeight:
-            break;
+    case ScreenMatchMode::Expand:
+        return std::min(rw, rh);
+    case ScreenMatchMode::Shrink:
+        return std::max(rw, rh);
+    case ScreenMatchMode::MatchWidthOrHeight:
+        break;
     }
     float m = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
     float logW = std::log2(rw);
@@ -302,9 +303,15 @@ GroupState Resolve(const Object& object) {
 }
 }  // namespace
 
-bool CanvasGroup::AllowsInteraction(const Object& object) { return Resolve(object).interactable; }
-bool CanvasGroup::AllowsRaycasts(const Object& object) { return Resolve(object).blocks; }
-float CanvasGroup::EffectiveAlpha(const Object& object) { return Resolve(object).alpha; }
+bool CanvasGroup::AllowsInteraction(const Object& object) {
+    return Resolve(object).interactable;
+}
+bool CanvasGroup::AllowsRaycasts(const Object& object) {
+    return Resolve(object).blocks;
+}
+float CanvasGroup::EffectiveAlpha(const Object& object) {
+    return Resolve(object).alpha;
+}
 
 // --- GraphicRaycaster ----------------------------------------------------------------
 

@@ -21,7 +21,14 @@ namespace engine::ui {
 enum class RenderMode : std::int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 // Vertex channels beyond position, colour and uv0 that a canvas hands to its shaders (flags).
-enum class ShaderChannels : std::uint32_t { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
+enum class ShaderChannels : std::uint32_t {
+    None = 0,
+    TexCoord1 = 1,
+    TexCoord2 = 2,
+    TexCoord3 = 4,
+    Normal = 8,
+    Tangent = 16
+};
 constexpr ShaderChannels operator|(ShaderChannels a, ShaderChannels b) {
     return static_cast<ShaderChannels>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
@@ -36,8 +43,8 @@ struct DrawItem {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool clipped = false;
-    Rect clip{};           // screen rect of the masks above, when clipped
-    bool visible = true;   // false for a mask's own graphic that is not shown
+    Rect clip{};          // screen rect of the masks above, when clipped
+    bool visible = true;  // false for a mask's own graphic that is not shown
 };
 
 class Canvas : public UiBehaviour {

@@ -77,21 +77,21 @@ void SubmitTouches(EventSystem& events, const Touchscreen& screen) {
             }
         }
         switch (t.Phase()) {
-            case TouchPhase::Moved:
-                in.phase = PointerPhase::Move;
-                events.SubmitPointer(in);
-                break;
-            case TouchPhase::Ended:
-                in.phase = PointerPhase::Up;
-                events.SubmitPointer(in);
-                break;
-            case TouchPhase::Canceled:
-                in.phase = PointerPhase::Cancel;
-                events.SubmitPointer(in);
-                break;
-            case TouchPhase::Began:
-            case TouchPhase::Stationary:
-                break;
+        case TouchPhase::Moved:
+            in.phase = PointerPhase::Move;
+            events.SubmitPointer(in);
+            break;
+        case TouchPhase::Ended:
+            in.phase = PointerPhase::Up;
+            events.SubmitPointer(in);
+            break;
+        case TouchPhase::Canceled:
+            in.phase = PointerPhase::Cancel;
+            events.SubmitPointer(in);
+            break;
+        case TouchPhase::Began:
+        case TouchPhase::Stationary:
+            break;
         }
     }
 }
@@ -105,13 +105,13 @@ bool Held(const Keyboard& kb, engine::Key left, engine::Key right) {
 
 bool IsModifier(engine::Key k) {
     switch (k) {
-        case engine::Key::LeftShift:
-        case engine::Key::RightShift:
-        case engine::Key::LeftCtrl:
-        case engine::Key::RightCtrl:
-            return true;
-        default:
-            return false;
+    case engine::Key::LeftShift:
+    case engine::Key::RightShift:
+    case engine::Key::LeftCtrl:
+    case engine::Key::RightCtrl:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -21,8 +21,12 @@ void Dropdown::ClearOptions() {
     RefreshShownValue();
 }
 
-void Dropdown::SetValue(int v) { Set(v, true); }
-void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
+void Dropdown::SetValue(int v) {
+    Set(v, true);
+}
+void Dropdown::SetValueWithoutNotify(int v) {
+    Set(v, false);
+}
 
 void Dropdown::Set(int v, bool notify) {
     int count = static_cast<int>(_options.size());
@@ -132,12 +136,18 @@ std::vector<Object*> Dropdown::ListItems() const {
 void Dropdown::OnPointerClick(PointerEventData& e) {
     if (e.button == PointerButton::Left) Show();
 }
-void Dropdown::OnSubmit(BaseEventData&) { Show(); }
-void Dropdown::OnCancel(BaseEventData&) { Hide(); }
+void Dropdown::OnSubmit(BaseEventData&) {
+    Show();
+}
+void Dropdown::OnCancel(BaseEventData&) {
+    Hide();
+}
 void Dropdown::OnDisable() {
     Hide();
     Selectable::OnDisable();
 }
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy() {
+    Hide();
+}
 
 }  // namespace engine::ui

@@ -17,7 +17,9 @@ std::vector<EventSystem*>& Systems() {
 constexpr float DoubleClickSeconds = 0.3f;
 }  // namespace
 
-EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().front(); }
+EventSystem* EventSystem::Current() {
+    return Systems().empty() ? nullptr : Systems().front();
+}
 
 void EventSystem::OnEnable() {
     Systems().push_back(this);
@@ -68,15 +70,15 @@ void EventSystem::ProcessPending() {
     _working.swap(_queue);
     for (auto& q : _working) {
         switch (q.kind) {
-            case Queued::Kind::Pointer:
-                ProcessPointer(q.pointer);
-                break;
-            case Queued::Kind::Key:
-                ProcessKey(q.key);
-                break;
-            case Queued::Kind::Text:
-                ProcessText(q.codePoint);
-                break;
+        case Queued::Kind::Pointer:
+            ProcessPointer(q.pointer);
+            break;
+        case Queued::Kind::Key:
+            ProcessKey(q.key);
+            break;
+        case Queued::Kind::Text:
+            ProcessText(q.codePoint);
+            break;
         }
     }
     _working.clear();
@@ -152,38 +154,40 @@ void EventSystem::ProcessPointer(const PointerInput& in) {
     if (touch && in.phase == PointerPhase::Down) _lastTouchDownFrame = Time::FrameCount();
 
     switch (in.phase) {
-        case PointerPhase::Move:
-            if (!touch || d.pressed) {
-                if (!touch) ExitAndEnter(d, hit);
-                if (d.pressed) Drag(d);
-            }
-            break;
-        case PointerPhase::Down:
-            d.delta = Vector2::Zero();
-            ExitAndEnter(d, hit);
-            Press(d);
-            break;
-        case PointerPhase::Up:
-            if (d.pressed) {
-                Drag(d);
-                Release(d);
-            }
-            if (touch) ExitAndEnter(d, nullptr);
-            else ExitAndEnter(d, hit);
-            break;
-        case PointerPhase::Scroll:
+    case PointerPhase::Move:
+        if (!touch || d.pressed) {
             if (!touch) ExitAndEnter(d, hit);
-            if (hit && d.scrollDelta != Vector2::Zero()) {
-                ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(d); });
-            }
-            break;
-        case PointerPhase::Cancel:
-            if (d.pressed) {
-                d.eligibleForClick = false;
-                Release(d);
-            }
+            if (d.pressed) Drag(d);
+        }
+        break;
+    case PointerPhase::Down:
+        d.delta = Vector2::Zero();
+        ExitAndEnter(d, hit);
+        Press(d);
+        break;
+    case PointerPhase::Up:
+        if (d.pressed) {
+            Drag(d);
+            Release(d);
+        }
+        if (touch)
             ExitAndEnter(d, nullptr);
-            break;
+        else
+            ExitAndEnter(d, hit);
+        break;
+    case PointerPhase::Scroll:
+        if (!touch) ExitAndEnter(d, hit);
+        if (hit && d.scrollDelta != Vector2::Zero()) {
+            ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(d); });
+        }
+        break;
+    case PointerPhase::Cancel:
+        if (d.pressed) {
+            d.eligibleForClick = false;
+            Release(d);
+        }
+        ExitAndEnter(d, nullptr);
+        break;
     }
 }
 
@@ -200,13 +204,15 @@ void EventSystem::Press(PointerEventData& d) {
     Object* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hit);
     if (selectHandler != _selected.Get()) SetSelected(nullptr);
 
-    Object* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    Object* pressed =
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
 
     float now = Time::UnscaledTime();
-    if (pressed && pressed == d._lastPress.Get() && now - d.clickTime < DoubleClickSeconds) ++d.clickCount;
-    else d.clickCount = 1;
+    if (pressed && pressed == d._lastPress.Get() && now - d.clickTime < DoubleClickSeconds)
+        ++d.clickCount;
+    else
+        d.clickCount = 1;
     d.clickTime = now;
 
     d._press = pressed;

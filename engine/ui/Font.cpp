@@ -35,7 +35,9 @@ Settings& S() {
 
 }  // namespace
 
-const std::string& FontSettings::Path(FontStyle style) { return S().paths[static_cast<int>(style) & 3]; }
+const std::string& FontSettings::Path(FontStyle style) {
+    return S().paths[static_cast<int>(style) & 3];
+}
 void FontSettings::SetPath(FontStyle style, std::string path) {
     S().paths[static_cast<int>(style) & 3] = std::move(path);
     ++S().version;
@@ -135,6 +137,8 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
-const FontFace& Font::Face(FontStyle style) const { return *_faces[static_cast<int>(style) & 3]; }
+const FontFace& Font::Face(FontStyle style) const {
+    return *_faces[static_cast<int>(style) & 3];
+}
 
 }  // namespace engine::ui

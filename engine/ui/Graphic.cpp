@@ -118,7 +118,9 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
     return hit.Contains(local);
 }
 
-void Graphic::Awake() { Rect(); }
+void Graphic::Awake() {
+    Rect();
+}
 void Graphic::OnEnable() {
     _canvasKnown = false;
     Changed();
@@ -262,14 +264,18 @@ void Image::PopulateMesh(UiMesh& mesh) {
     if (_fillAmount <= 0.0f) return;
     if (_fillMethod == FillMethod::Horizontal) {
         float w = r.width * _fillAmount;
-        if (_fillOrigin == 1) mesh.AddQuad({r.XMax() - w, r.y}, r.Max(), _color, {1.0f - _fillAmount, 0.0f});
-        else mesh.AddQuad(r.Min(), {r.x + w, r.YMax()}, _color, {0.0f, 0.0f}, {_fillAmount, 1.0f});
+        if (_fillOrigin == 1)
+            mesh.AddQuad({r.XMax() - w, r.y}, r.Max(), _color, {1.0f - _fillAmount, 0.0f});
+        else
+            mesh.AddQuad(r.Min(), {r.x + w, r.YMax()}, _color, {0.0f, 0.0f}, {_fillAmount, 1.0f});
         return;
     }
     if (_fillMethod == FillMethod::Vertical) {
         float h = r.height * _fillAmount;
-        if (_fillOrigin == 1) mesh.AddQuad({r.x, r.YMax() - h}, r.Max(), _color, {0.0f, 1.0f - _fillAmount});
-        else mesh.AddQuad(r.Min(), {r.XMax(), r.y + h}, _color, {0.0f, 0.0f}, {1.0f, _fillAmount});
+        if (_fillOrigin == 1)
+            mesh.AddQuad({r.x, r.YMax() - h}, r.Max(), _color, {0.0f, 1.0f - _fillAmount});
+        else
+            mesh.AddQuad(r.Min(), {r.XMax(), r.y + h}, _color, {0.0f, 0.0f}, {1.0f, _fillAmount});
         return;
     }
     AddRadial(mesh, r);
@@ -289,17 +295,24 @@ void Image::AddRadial(UiMesh& mesh, engine::ui::Rect r) const {
         // Clamp the ray end to the rect: a simple cut that keeps the fan inside.
         float tx = 1.0f, ty = 1.0f;
         Vector2 d = p - centre;
-        if (d.x > 0) tx = (r.XMax() - centre.x) / d.x;
-        else if (d.x < 0) tx = (r.XMin() - centre.x) / d.x;
-        if (d.y > 0) ty = (r.YMax() - centre.y) / d.y;
-        else if (d.y < 0) ty = (r.YMin() - centre.y) / d.y;
+        if (d.x > 0)
+            tx = (r.XMax() - centre.x) / d.x;
+        else if (d.x < 0)
+            tx = (r.XMin() - centre.x) / d.x;
+        if (d.y > 0)
+            ty = (r.YMax() - centre.y) / d.y;
+        else if (d.y < 0)
+            ty = (r.YMin() - centre.y) / d.y;
         float t = std::min(tx, ty);
         Vector2 q = centre + d * t;
-        UiVertex v{Vector3{q.x, q.y, 0.0f}, _color,
-                   {r.width > 0 ? (q.x - r.x) / r.width : 0.0f, r.height > 0 ? (q.y - r.y) / r.height : 0.0f}, {}};
+        UiVertex v{Vector3{q.x, q.y, 0.0f},
+                   _color,
+                   {r.width > 0 ? (q.x - r.x) / r.width : 0.0f, r.height > 0 ? (q.y - r.y) / r.height : 0.0f},
+                   {}};
         return v;
     };
-    UiVertex c{Vector3{centre.x, centre.y, 0.0f}, _color,
+    UiVertex c{Vector3{centre.x, centre.y, 0.0f},
+               _color,
                {r.width > 0 ? (centre.x - r.x) / r.width : 0.0f, r.height > 0 ? (centre.y - r.y) / r.height : 0.0f},
                {}};
     for (int i = 0; i < steps; ++i) {

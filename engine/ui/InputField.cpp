@@ -7,13 +7,21 @@
 namespace engine::ui {
 
 namespace {
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsAsciiLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 // Letters of any script: everything above ASCII that is not a control or separator we know of.
-bool IsLetter(char32_t c) { return IsAsciiLetter(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000); }
+bool IsLetter(char32_t c) {
+    return IsAsciiLetter(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000);
+}
 }  // namespace
 
-int InputField::Length() const { return static_cast<int>(utf8::CodePointCount(_text)); }
+int InputField::Length() const {
+    return static_cast<int>(utf8::CodePointCount(_text));
+}
 
 void InputField::SetText(std::string text) {
     if (_limit > 0 && static_cast<int>(utf8::CodePointCount(text)) > _limit) {
@@ -39,32 +47,32 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::SetContentType(ContentType t) {
     _contentType = t;
     switch (t) {
-        case ContentType::Standard:
-        case ContentType::Autocorrected:
-        case ContentType::Name:
-        case ContentType::Alphanumeric:
-            _keyboard = KeyboardType::Default;
-            _lineType = LineType::SingleLine;
-            break;
-        case ContentType::IntegerNumber:
-        case ContentType::Pin:
-            _keyboard = KeyboardType::NumberPad;
-            _lineType = LineType::SingleLine;
-            break;
-        case ContentType::DecimalNumber:
-            _keyboard = KeyboardType::NumbersAndPunctuation;
-            _lineType = LineType::SingleLine;
-            break;
-        case ContentType::EmailAddress:
-            _keyboard = KeyboardType::EmailAddress;
-            _lineType = LineType::SingleLine;
-            break;
-        case ContentType::Password:
-            _keyboard = KeyboardType::Default;
-            _lineType = LineType::SingleLine;
-            break;
-        case ContentType::Custom:
-            break;
+    case ContentType::Standard:
+    case ContentType::Autocorrected:
+    case ContentType::Name:
+    case ContentType::Alphanumeric:
+        _keyboard = KeyboardType::Default;
+        _lineType = LineType::SingleLine;
+        break;
+    case ContentType::IntegerNumber:
+    case ContentType::Pin:
+        _keyboard = KeyboardType::NumberPad;
+        _lineType = LineType::SingleLine;
+        break;
+    case ContentType::DecimalNumber:
+        _keyboard = KeyboardType::NumbersAndPunctuation;
+        _lineType = LineType::SingleLine;
+        break;
+    case ContentType::EmailAddress:
+        _keyboard = KeyboardType::EmailAddress;
+        _lineType = LineType::SingleLine;
+        break;
+    case ContentType::Password:
+        _keyboard = KeyboardType::Default;
+        _lineType = LineType::SingleLine;
+        break;
+    case ContentType::Custom:
+        break;
     }
     UpdateDisplay();
 }
@@ -128,27 +136,27 @@ bool InputField::Accepts(char32_t c, int pos) const {
     if (c < 0x20 && !(c == U'\n' && _lineType == LineType::MultiLineNewline)) return false;
     if (c == 0x7F) return false;
     switch (_contentType) {
-        case ContentType::Standard:
-        case ContentType::Autocorrected:
-        case ContentType::Password:
-        case ContentType::Custom:
-            return true;
-        case ContentType::IntegerNumber:
-        case ContentType::DecimalNumber: {
-            if (IsDigit(c)) return !(pos == 0 && !_text.empty() && _text[0] == '-');
-            if (c == U'-') return pos == 0 && (_text.empty() || _text[0] != '-');
-            if (c == U'.' && _contentType == ContentType::DecimalNumber) return _text.find('.') == std::string::npos;
-            return false;
-        }
-        case ContentType::Pin:
-            return IsDigit(c);
-        case ContentType::Alphanumeric:
-            return IsAsciiLetter(c) || IsDigit(c);
-        case ContentType::Name:
-            return IsLetter(c) || c == U' ' || c == U'\'' || c == U'-';
-        case ContentType::EmailAddress:
-            if (IsAsciiLetter(c) || IsDigit(c)) return true;
-            return std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;
+    case ContentType::Standard:
+    case ContentType::Autocorrected:
+    case ContentType::Password:
+    case ContentType::Custom:
+        return true;
+    case ContentType::IntegerNumber:
+    case ContentType::DecimalNumber: {
+        if (IsDigit(c)) return !(pos == 0 && !_text.empty() && _text[0] == '-');
+        if (c == U'-') return pos == 0 && (_text.empty() || _text[0] != '-');
+        if (c == U'.' && _contentType == ContentType::DecimalNumber) return _text.find('.') == std::string::npos;
+        return false;
+    }
+    case ContentType::Pin:
+        return IsDigit(c);
+    case ContentType::Alphanumeric:
+        return IsAsciiLetter(c) || IsDigit(c);
+    case ContentType::Name:
+        return IsLetter(c) || c == U' ' || c == U'\'' || c == U'-';
+    case ContentType::EmailAddress:
+        if (IsAsciiLetter(c) || IsDigit(c)) return true;
+        return std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;
     }
     return false;
 }
@@ -258,77 +266,85 @@ void InputField::OnKeyDown(KeyEventData& e) {
     if (!_editing) return;
     int len = Length();
     switch (e.key) {
-        case Key::Enter:
-        case Key::NumpadEnter: {
-            e.Use();
-            if (_lineType == LineType::MultiLineNewline && !e.control) {
-                Insert(U'\n');
-                return;
-            }
-            std::string value = _text;
-            Submitted.Raise(value);
-            EndEdit();
+    case Key::Enter:
+    case Key::NumpadEnter: {
+        e.Use();
+        if (_lineType == LineType::MultiLineNewline && !e.control) {
+            Insert(U'\n');
             return;
         }
-        case Key::Escape:
-            e.Use();
-            if (_text != _original) {
-                _text = _original;
-                _caret = _anchor = std::min(_caret, Length());
-                Changed(true);
-            }
-            EndEdit();
-            return;
-        case Key::Backspace:
-            e.Use();
-            if (_readOnly) return;
-            if (HasSelectedText()) DeleteSelection();
-            else if (_caret > 0) {
-                _anchor = _caret - 1;
-                DeleteSelection();
-            } else return;
+        std::string value = _text;
+        Submitted.Raise(value);
+        EndEdit();
+        return;
+    }
+    case Key::Escape:
+        e.Use();
+        if (_text != _original) {
+            _text = _original;
+            _caret = _anchor = std::min(_caret, Length());
             Changed(true);
+        }
+        EndEdit();
+        return;
+    case Key::Backspace:
+        e.Use();
+        if (_readOnly) return;
+        if (HasSelectedText())
+            DeleteSelection();
+        else if (_caret > 0) {
+            _anchor = _caret - 1;
+            DeleteSelection();
+        } else
             return;
-        case Key::Delete:
-            e.Use();
-            if (_readOnly) return;
-            if (HasSelectedText()) DeleteSelection();
-            else if (_caret < len) {
-                _anchor = _caret + 1;
-                DeleteSelection();
-            } else return;
-            Changed(true);
+        Changed(true);
+        return;
+    case Key::Delete:
+        e.Use();
+        if (_readOnly) return;
+        if (HasSelectedText())
+            DeleteSelection();
+        else if (_caret < len) {
+            _anchor = _caret + 1;
+            DeleteSelection();
+        } else
             return;
-        case Key::LeftArrow:
-        case Key::RightArrow: {
-            e.Use();
-            int step = e.key == Key::LeftArrow ? -1 : 1;
-            if (!e.shift && HasSelectedText()) {
-                int edge = step < 0 ? std::min(_anchor, _caret) : std::max(_anchor, _caret);
-                SetCaretPosition(edge);
-                return;
-            }
-            int next = std::clamp(_caret + step, 0, len);
-            if (e.shift) SetSelection(_anchor, next);
-            else SetCaretPosition(next);
+        Changed(true);
+        return;
+    case Key::LeftArrow:
+    case Key::RightArrow: {
+        e.Use();
+        int step = e.key == Key::LeftArrow ? -1 : 1;
+        if (!e.shift && HasSelectedText()) {
+            int edge = step < 0 ? std::min(_anchor, _caret) : std::max(_anchor, _caret);
+            SetCaretPosition(edge);
             return;
         }
-        case Key::Home:
-        case Key::End: {
+        int next = std::clamp(_caret + step, 0, len);
+        if (e.shift)
+            SetSelection(_anchor, next);
+        else
+            SetCaretPosition(next);
+        return;
+    }
+    case Key::Home:
+    case Key::End: {
+        e.Use();
+        int target = e.key == Key::Home ? 0 : len;
+        if (e.shift)
+            SetSelection(_anchor, target);
+        else
+            SetCaretPosition(target);
+        return;
+    }
+    case Key::A:
+        if (e.control) {
             e.Use();
-            int target = e.key == Key::Home ? 0 : len;
-            if (e.shift) SetSelection(_anchor, target);
-            else SetCaretPosition(target);
-            return;
+            SetSelection(0, len);
         }
-        case Key::A:
-            if (e.control) {
-                e.Use();
-                SetSelection(0, len);
-            }
-            return;
-        default:
-            return;
+        return;
+    default:
+        return;
     }
 }
 

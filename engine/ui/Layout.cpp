@@ -28,7 +28,9 @@ bool AnyEnabled(const V& list) {
     return false;
 }
 
-bool HasLayoutGroup(const RectTransform& rt) { return AnyEnabled(rt.Parts().groups); }
+bool HasLayoutGroup(const RectTransform& rt) {
+    return AnyEnabled(rt.Parts().groups);
+}
 bool HasController(const RectTransform& rt) {
     return AnyEnabled(rt.Parts().selfControllers) || AnyEnabled(rt.Parts().controllers);
 }
@@ -46,8 +48,10 @@ void CalcInputs(RectTransform& rt, bool horizontal) {
     }
     for (const auto& [c, e] : parts.elements) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (horizontal) e->CalculateLayoutInputHorizontal();
-        else e->CalculateLayoutInputVertical();
+        if (horizontal)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
     }
 }
 
@@ -58,8 +62,10 @@ void Control(RectTransform& rt, bool horizontal) {
     for (const auto* list : {&parts.selfControllers, &parts.controllers}) {
         for (const auto& [c, ctl] : *list) {
             if (!c->IsActiveAndEnabled()) continue;
-            if (horizontal) ctl->SetLayoutHorizontal();
-            else ctl->SetLayoutVertical();
+            if (horizontal)
+                ctl->SetLayoutHorizontal();
+            else
+                ctl->SetLayoutVertical();
         }
     }
     for (size_t i = 0; i < rt.GetObject().ChildCount(); ++i) {
@@ -109,11 +115,15 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 
 }  // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return Query(rect, axis, 0, 0.0f); }
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
+    return Query(rect, axis, 0, 0.0f);
+}
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
     return std::max(GetMinSize(rect, axis), Query(rect, axis, 1, 0.0f));
 }
-float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) { return Query(rect, axis, 2, 0.0f); }
+float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
+    return Query(rect, axis, 2, 0.0f);
+}
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
     for (const auto& [c, ig] : rect.Parts().ignorers) {
         if (c->IsActiveAndEnabled() && ig->IgnoreLayout()) return true;
@@ -139,8 +149,10 @@ void LayoutRebuilder::MarkParentLayoutForRebuild(RectTransform& rect) {
 
 void LayoutRebuilder::NotifyResized(RectTransform& rect) {
     if (R().depth > 0) return;
-    if (HasController(rect)) MarkLayoutForRebuild(rect);
-    else MarkParentLayoutForRebuild(rect);
+    if (HasController(rect))
+        MarkLayoutForRebuild(rect);
+    else
+        MarkParentLayoutForRebuild(rect);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
@@ -174,9 +186,15 @@ void LayoutRebuilder::RebuildPending() {
     }
 }
 
-size_t LayoutRebuilder::PendingCount() { return R().pending.size(); }
-std::uint64_t LayoutRebuilder::RebuildCount() { return R().rebuilds; }
-bool LayoutRebuilder::InRebuild() { return R().depth > 0; }
+size_t LayoutRebuilder::PendingCount() {
+    return R().pending.size();
+}
+std::uint64_t LayoutRebuilder::RebuildCount() {
+    return R().rebuilds;
+}
+bool LayoutRebuilder::InRebuild() {
+    return R().depth > 0;
+}
 void LayoutRebuilder::ResetForTests() {
     for (auto& ref : R().pending) {
         if (RectTransform* rt = ref.Get()) rt->layoutQueued = false;
@@ -203,12 +221,24 @@ void LayoutElement::SetIgnoreLayout(bool v) {
     _ignoreLayout = v;
     SetDirty();
 }
-void LayoutElement::SetMinWidth(float v) { Set(_minWidth, v); }
-void LayoutElement::SetMinHeight(float v) { Set(_minHeight, v); }
-void LayoutElement::SetPreferredWidth(float v) { Set(_preferredWidth, v); }
-void LayoutElement::SetPreferredHeight(float v) { Set(_preferredHeight, v); }
-void LayoutElement::SetFlexibleWidth(float v) { Set(_flexibleWidth, v); }
-void LayoutElement::SetFlexibleHeight(float v) { Set(_flexibleHeight, v); }
+void LayoutElement::SetMinWidth(float v) {
+    Set(_minWidth, v);
+}
+void LayoutElement::SetMinHeight(float v) {
+    Set(_minHeight, v);
+}
+void LayoutElement::SetPreferredWidth(float v) {
+    Set(_preferredWidth, v);
+}
+void LayoutElement::SetPreferredHeight(float v) {
+    Set(_preferredHeight, v);
+}
+void LayoutElement::SetFlexibleWidth(float v) {
+    Set(_flexibleWidth, v);
+}
+void LayoutElement::SetFlexibleHeight(float v) {
+    Set(_flexibleHeight, v);
+}
 void LayoutElement::SetLayoutPriority(int v) {
     if (_priority == v) return;
     _priority = v;
@@ -321,8 +351,8 @@ void HorizontalOrVerticalLayoutGroup::SetReverseArrangement(bool v) {
     SetDirty();
 }
 
-void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis, bool control, bool expand,
-                                                 float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child, int axis, bool control, bool expand, float& min,
+                                                 float& preferred, float& flexible) const {
     if (control) {
         min = LayoutUtility::GetMinSize(child, axis);
         preferred = LayoutUtility::GetPreferredSize(child, axis);
@@ -418,17 +448,29 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, false);
+}
+void HorizontalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(0, false);
+}
+void HorizontalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(1, false);
+}
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, true);
+}
+void VerticalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(0, true);
+}
+void VerticalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(1, true);
+}
 
 // --- grid -------------------------------------------------------------------
 
@@ -455,7 +497,9 @@ void GridLayoutGroup::SetConstraint(Constraint c, int count) {
 }
 
 namespace {
-int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+int CeilDiv(int a, int b) {
+    return b > 0 ? (a + b - 1) / b : 0;
+}
 }  // namespace
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -484,17 +528,20 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = _constraintCount;
     } else {
         float width = Rect().Size().x;
-        int cellCountX = std::max(
-            1, static_cast<int>(std::floor((width - _padding.Horizontal() + _spacing.x + 0.001f) /
-                                           (_cellSize.x + _spacing.x))));
+        int cellCountX = std::max(1, static_cast<int>(std::floor((width - _padding.Horizontal() + _spacing.x + 0.001f) /
+                                                                 (_cellSize.x + _spacing.x))));
         minRows = CeilDiv(n, cellCountX);
     }
     float space = _padding.Vertical() + (_cellSize.y + _spacing.y) * minRows - _spacing.y;
     SetLayoutInputForAxis(space, space, -1.0f, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
+void GridLayoutGroup::SetLayoutHorizontal() {
+    SetCellsAlongAxis(0);
+}
+void GridLayoutGroup::SetLayoutVertical() {
+    SetCellsAlongAxis(1);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     int n = static_cast<int>(_children.size());
@@ -518,11 +565,13 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = _constraintCount;
         if (n > cellCountY) cellCountX = CeilDiv(n, cellCountY);
     } else {
-        if (_cellSize.x + _spacing.x <= 0.0f) cellCountX = std::numeric_limits<int>::max();
+        if (_cellSize.x + _spacing.x <= 0.0f)
+            cellCountX = std::numeric_limits<int>::max();
         else
             cellCountX = std::max(1, static_cast<int>(std::floor((width - _padding.Horizontal() + _spacing.x + 0.001f) /
                                                                  (_cellSize.x + _spacing.x))));
-        if (_cellSize.y + _spacing.y <= 0.0f) cellCountY = std::numeric_limits<int>::max();
+        if (_cellSize.y + _spacing.y <= 0.0f)
+            cellCountY = std::numeric_limits<int>::max();
         else
             cellCountY = std::max(1, static_cast<int>(std::floor((height - _padding.Vertical() + _spacing.y + 0.001f) /
                                                                  (_cellSize.y + _spacing.y))));

@@ -39,8 +39,7 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     _sizeDelta = v;
     Changed(true);
 }
-void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition,
-                                 Vector2 sizeDelta) {
+void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition, Vector2 sizeDelta) {
     bool resize = anchorMin != _anchorMin || anchorMax != _anchorMax || sizeDelta != _sizeDelta;
     if (!resize && anchoredPosition == _anchoredPosition) return;
     _anchorMin = anchorMin;
@@ -50,7 +49,9 @@ void RectTransform::SetPlacement(Vector2 anchorMin, Vector2 anchorMax, Vector2 a
     Changed(resize);
 }
 
-Vector2 RectTransform::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot);
+}
 Vector2 RectTransform::OffsetMax() const {
     return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2::One() - _pivot);
 }
@@ -161,7 +162,9 @@ void RectTransform::DriveAsRoot(Vector2 size) {
     Changed(true);
 }
 
-void RectTransform::Refresh() { Changed(true); }
+void RectTransform::Refresh() {
+    Changed(true);
+}
 
 void RectTransform::Changed(bool mayResize) {
     detail::MarkGraphicsChanged();
@@ -199,7 +202,9 @@ void RectTransform::Changed(bool mayResize) {
     LayoutRebuilder::NotifyResized(*this);
 }
 
-void RectTransform::Awake() { Changed(true); }
+void RectTransform::Awake() {
+    Changed(true);
+}
 void RectTransform::OnEnable() {
     detail::MarkGraphicsChanged();
     LayoutRebuilder::MarkParentLayoutForRebuild(*this);
@@ -233,8 +238,10 @@ const UiParts& RectTransform::Parts() const {
         if (c->IsDestroyed()) continue;
         if (auto* e = dynamic_cast<ILayoutElement*>(c)) p.elements.emplace_back(c, e);
         if (auto* ctl = dynamic_cast<ILayoutController*>(c)) {
-            if (dynamic_cast<ILayoutSelfController*>(c)) p.selfControllers.emplace_back(c, ctl);
-            else p.controllers.emplace_back(c, ctl);
+            if (dynamic_cast<ILayoutSelfController*>(c))
+                p.selfControllers.emplace_back(c, ctl);
+            else
+                p.controllers.emplace_back(c, ctl);
         }
         if (auto* g = dynamic_cast<ILayoutGroup*>(c)) p.groups.emplace_back(c, g);
         if (auto* ig = dynamic_cast<ILayoutIgnorer*>(c)) p.ignorers.emplace_back(c, ig);

@@ -70,8 +70,10 @@ bool ApplyTag(std::string_view tag, StyleState& st, std::vector<std::string>& li
     bool hasValue = eq != std::string_view::npos;
     auto flag = [&](int& counter) {
         if (hasValue) return false;
-        if (closing) counter = std::max(0, counter - 1);
-        else ++counter;
+        if (closing)
+            counter = std::max(0, counter - 1);
+        else
+            ++counter;
         return true;
     };
     if (IEquals(name, "b")) return flag(st.bold);
@@ -151,8 +153,8 @@ void RichText::Parse(std::string_view text, bool rich, std::vector<RichChar>& ou
             // A tag holds no '<' and no line break.
             if (close != std::string_view::npos) {
                 std::string_view tag = text.substr(i + 1, close - i - 1);
-                bool plausible = !tag.empty() && tag.find('<') == std::string_view::npos &&
-                                 tag.find('\n') == std::string_view::npos;
+                bool plausible =
+                    !tag.empty() && tag.find('<') == std::string_view::npos && tag.find('\n') == std::string_view::npos;
                 if (plausible) {
                     if (noparse) {
                         if (IEquals(tag, "/noparse")) {

@@ -21,13 +21,11 @@ struct RichChar {
     bool underline = false;
     bool hasColor = false;
     Color color{};
-    float size = -1.0f;        // absolute size, -1: the text's size
+    float size = -1.0f;          // absolute size, -1: the text's size
     float sizePercent = 100.0f;  // when size is -1: percent of the text's size
-    int link = -1;              // index into the link ids, -1: none
+    int link = -1;               // index into the link ids, -1: none
 
-    FontStyle Style() const {
-        return static_cast<FontStyle>((bold ? 1 : 0) | (italic ? 2 : 0));
-    }
+    FontStyle Style() const { return static_cast<FontStyle>((bold ? 1 : 0) | (italic ? 2 : 0)); }
 };
 
 class RichText {

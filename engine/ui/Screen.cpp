@@ -28,15 +28,25 @@ KeyboardState& K() {
 }
 }  // namespace
 
-int Screen::Width() { return Display::Width(); }
-int Screen::Height() { return Display::Height(); }
-float Screen::Dpi() { return Display::Dpi(); }
+int Screen::Width() {
+    return Display::Width();
+}
+int Screen::Height() {
+    return Display::Height();
+}
+float Screen::Dpi() {
+    return Display::Dpi();
+}
 Rect Screen::SafeArea() {
     const auto& s = S();
     return s.safeSet ? s.safe : Rect{0.0f, 0.0f, static_cast<float>(Width()), static_cast<float>(Height())};
 }
-void Screen::SetSize(int width, int height) { Display::SetWindowSize(width, height); }
-void Screen::SetDpi(float dpi) { Display::SetDpi(dpi); }
+void Screen::SetSize(int width, int height) {
+    Display::SetWindowSize(width, height);
+}
+void Screen::SetDpi(float dpi) {
+    Display::SetDpi(dpi);
+}
 void Screen::SetSafeArea(Rect area) {
     auto& s = S();
     if (s.safeSet && s.safe == area) return;
@@ -49,7 +59,9 @@ void Screen::ClearSafeArea() {
     S().safeSet = false;
     ++S().version;
 }
-std::uint64_t Screen::Version() { return S().version + Display::Version(); }
+std::uint64_t Screen::Version() {
+    return S().version + Display::Version();
+}
 void Screen::ResetForTests() {
     std::uint64_t v = S().version;
     S() = ScreenState{};
@@ -59,8 +71,12 @@ void Screen::ResetForTests() {
 }
 
 // The requests and what is shown are the on-screen keyboard's (engine/device/OnScreenKeyboard.h).
-bool SoftKeyboard::Supported() { return K().supported; }
-void SoftKeyboard::SetSupported(bool supported) { K().supported = supported; }
+bool SoftKeyboard::Supported() {
+    return K().supported;
+}
+void SoftKeyboard::SetSupported(bool supported) {
+    K().supported = supported;
+}
 std::shared_ptr<OnScreenKeyboardRequest> SoftKeyboard::Open(KeyboardType kind, std::string text) {
     if (!K().supported) return nullptr;
     K().kind = kind;
@@ -75,9 +91,15 @@ bool SoftKeyboard::Requested() {
     auto request = OnScreenKeyboard::LatestRequest();
     return request && request->IsOpen();
 }
-KeyboardType SoftKeyboard::Kind() { return K().kind; }
-bool SoftKeyboard::Visible() { return OnScreenKeyboard::IsVisible(); }
-float SoftKeyboard::VisibleHeight() { return OnScreenKeyboard::Area().height; }
+KeyboardType SoftKeyboard::Kind() {
+    return K().kind;
+}
+bool SoftKeyboard::Visible() {
+    return OnScreenKeyboard::IsVisible();
+}
+float SoftKeyboard::VisibleHeight() {
+    return OnScreenKeyboard::Area().height;
+}
 void SoftKeyboard::SetVisible(bool visible, float heightPixels) {
     const float height = visible && heightPixels > 0.0f ? heightPixels : 0.0f;
     OnScreenKeyboard::SetShown(visible, {0.0f, 0.0f, static_cast<float>(Screen::Width()), height});

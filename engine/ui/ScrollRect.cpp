@@ -49,8 +49,10 @@ Rect ScrollRect::ContentBounds() const {
         float excess = v.Size()[axis] - b.Size()[axis];
         if (excess > 0.0f) {
             float lo = b.Min()[axis] - excess * pivot[axis];
-            if (axis == 0) b = {lo, b.y, v.width, b.height};
-            else b = {b.x, lo, b.width, v.height};
+            if (axis == 0)
+                b = {lo, b.y, v.width, b.height};
+            else
+                b = {b.x, lo, b.width, v.height};
         }
     }
     return b;
@@ -64,8 +66,10 @@ Vector2 ScrollRect::NormalizedPosition() {
     Vector2 out;
     for (int axis = 0; axis < 2; ++axis) {
         float hidden = b.Size()[axis] - v.Size()[axis];
-        if (hidden <= 0.001f) out[axis] = v.Min()[axis] > b.Min()[axis] + 0.001f ? 1.0f : 0.0f;
-        else out[axis] = (v.Min()[axis] - b.Min()[axis]) / hidden;
+        if (hidden <= 0.001f)
+            out[axis] = v.Min()[axis] > b.Min()[axis] + 0.001f ? 1.0f : 0.0f;
+        else
+            out[axis] = (v.Min()[axis] - b.Min()[axis]) / hidden;
     }
     return out;
 }
@@ -74,8 +78,12 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetNormalized(0, p.x);
     SetNormalized(1, p.y);
 }
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalized(0, v); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalized(1, v); }
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalized(0, v);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalized(1, v);
+}
 
 void ScrollRect::SetNormalized(int axis, float value) {
     RectTransform* content = _content.Get();
@@ -115,8 +123,10 @@ void ScrollRect::Clamp() {
     for (int axis = 0; axis < 2; ++axis) {
         float minOffset = v.Min()[axis] - b.Min()[axis];
         float maxOffset = v.Max()[axis] - b.Max()[axis];
-        if (minOffset < -0.001f) offset[axis] = minOffset;
-        else if (maxOffset > 0.001f) offset[axis] = maxOffset;
+        if (minOffset < -0.001f)
+            offset[axis] = minOffset;
+        else if (maxOffset > 0.001f)
+            offset[axis] = maxOffset;
     }
     if (offset == Vector2::Zero()) return;
     content->SetAnchoredPosition(content->AnchoredPosition() + offset);
@@ -167,7 +177,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     MoveContent(ap);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!_content) return;
@@ -185,7 +197,11 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     e.Use();
 }
 
-void ScrollRect::OnEnable() { Refresh(); }
-void ScrollRect::OnDisable() { _dragging = false; }
+void ScrollRect::OnEnable() {
+    Refresh();
+}
+void ScrollRect::OnDisable() {
+    _dragging = false;
+}
 
 }  // namespace engine::ui

@@ -11,7 +11,9 @@ std::vector<Selectable*>& All() {
 }
 }  // namespace
 
-const std::vector<Selectable*>& Selectable::AllSelectables() { return All(); }
+const std::vector<Selectable*>& Selectable::AllSelectables() {
+    return All();
+}
 
 void Selectable::SetInteractable(bool v) {
     if (_interactable == v) return;
@@ -25,7 +27,9 @@ void Selectable::SetInteractable(bool v) {
     detail::MarkGraphicsChanged();
 }
 
-bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::AllowsInteraction(GetObject()); }
+bool Selectable::IsInteractable() const {
+    return _interactable && CanvasGroup::AllowsInteraction(GetObject());
+}
 
 void Selectable::SetTargetGraphic(Graphic* g) {
     _target = g;
@@ -43,11 +47,21 @@ Selectable::State Selectable::CurrentState() const {
 Color Selectable::CurrentTint() const {
     Color c;
     switch (CurrentState()) {
-        case State::Normal: c = _colors.normal; break;
-        case State::Highlighted: c = _colors.highlighted; break;
-        case State::Pressed: c = _colors.pressed; break;
-        case State::Selected: c = _colors.selected; break;
-        case State::Disabled: c = _colors.disabled; break;
+    case State::Normal:
+        c = _colors.normal;
+        break;
+    case State::Highlighted:
+        c = _colors.highlighted;
+        break;
+    case State::Pressed:
+        c = _colors.pressed;
+        break;
+    case State::Selected:
+        c = _colors.selected;
+        break;
+    case State::Disabled:
+        c = _colors.disabled;
+        break;
     }
     return c * _colors.colorMultiplier;
 }
@@ -110,6 +124,8 @@ void Button::OnPointerClick(PointerEventData& e) {
     if (e.button != PointerButton::Left) return;
     Press();
 }
-void Button::OnSubmit(BaseEventData&) { Press(); }
+void Button::OnSubmit(BaseEventData&) {
+    Press();
+}
 
 }  // namespace engine::ui

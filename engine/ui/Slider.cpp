@@ -9,7 +9,9 @@ namespace {
 int AxisOf(SliderDirection d) {
     return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
 }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 
 // 0..1 along the axis of rect at a screen point, or -1 when it does not map.
 float Along(const RectTransform& rect, Vector2 screen, int axis, bool reversed, float offset = 0.0f) {
@@ -36,14 +38,20 @@ void Slider::SetWholeNumbers(bool v) {
     Set(_value, true);
     UpdateVisuals();
 }
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::NormalizedValue() const {
     if (std::fabs(_max - _min) < 1e-9f) return 0.0f;
     return std::clamp((_value - _min) / (_max - _min), 0.0f, 1.0f);
 }
-void Slider::SetNormalizedValue(float v) { SetValue(_min + (_max - _min) * v); }
+void Slider::SetNormalizedValue(float v) {
+    SetValue(_min + (_max - _min) * v);
+}
 
 void Slider::SetDirection(SliderDirection d) {
     _direction = d;
@@ -108,8 +116,12 @@ void Slider::OnEnable() {
 
 // --- Scrollbar -------------------------------------------------------------------
 
-void Scrollbar::SetValue(float v) { Set(v, true); }
-void Scrollbar::SetValueWithoutNotify(float v) { Set(v, false); }
+void Scrollbar::SetValue(float v) {
+    Set(v, true);
+}
+void Scrollbar::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 void Scrollbar::SetSize(float s) {
     s = std::clamp(s, 0.0f, 1.0f);
     if (s == _size) return;

@@ -49,7 +49,10 @@ private:
     Ref<RectTransform> _fill, _handle;
 };
 
-class Scrollbar : public Selectable, public IDragHandler, public IBeginDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public Selectable,
+                  public IDragHandler,
+                  public IBeginDragHandler,
+                  public IInitializePotentialDragHandler {
 public:
     // 0..1: the handle's place along the bar.
     float Value() const { return _value; }

@@ -13,7 +13,9 @@ constexpr float Epsilon = 0.001f;
 constexpr char32_t Ellipsis = U'\u2026';
 constexpr float Infinite = std::numeric_limits<float>::infinity();
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u00A0'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u00A0';
+}
 }  // namespace
 
 void Text::TextChanged() {
@@ -93,7 +95,9 @@ void Text::SetFont(std::shared_ptr<Font> font) {
     _font = std::move(font);
     TextChanged();
 }
-void Text::MarkChanged() { TextChanged(); }
+void Text::MarkChanged() {
+    TextChanged();
+}
 
 void Text::OnRectTransformDimensionsChange() {
     SetVerticesDirty();
@@ -232,7 +236,8 @@ void Text::LayoutAt(float size, float wrapWidth, Vector2 box, bool cut, TextLayo
     bool cutting = cut && _overflow != TextOverflow::Overflow;
     if (cutting && keptLines > 1) {
         size_t fit = 1;
-        while (fit < raw.lines.size() && -(raw.lines[fit].baseline + raw.lines[fit].descender) <= box.y + Epsilon) ++fit;
+        while (fit < raw.lines.size() && -(raw.lines[fit].baseline + raw.lines[fit].descender) <= box.y + Epsilon)
+            ++fit;
         if (fit < keptLines) {
             keptLines = fit;
             out.truncated = true;
@@ -327,8 +332,10 @@ const TextLayout& Text::Layout() {
             // Largest whole size that fits.
             while (lo < hi) {
                 int mid = lo + (hi - lo + 1) / 2;
-                if (Fits(static_cast<float>(mid), box)) lo = mid;
-                else hi = mid - 1;
+                if (Fits(static_cast<float>(mid), box))
+                    lo = mid;
+                else
+                    hi = mid - 1;
             }
             size = static_cast<float>(lo);
         }
@@ -486,7 +493,9 @@ const TextInfo& Text::GetTextInfo() {
     return _textInfo;
 }
 
-void Text::ForceMeshUpdate() { RebuildMeshNow(); }
+void Text::ForceMeshUpdate() {
+    RebuildMeshNow();
+}
 
 void Text::AfterMeshBuilt(UiMesh&) {
     GetTextInfo();

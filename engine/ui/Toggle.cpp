@@ -4,8 +4,12 @@
 
 namespace engine::ui {
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
 void Toggle::Set(bool on, bool notify) {
     if (_isOn == on) return;
@@ -47,7 +51,9 @@ void Toggle::Flip() {
 void Toggle::OnPointerClick(PointerEventData& e) {
     if (e.button == PointerButton::Left) Flip();
 }
-void Toggle::OnSubmit(BaseEventData&) { Flip(); }
+void Toggle::OnSubmit(BaseEventData&) {
+    Flip();
+}
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
@@ -72,9 +78,9 @@ void ToggleGroup::RegisterToggle(Toggle& t) {
     _toggles.emplace_back(&t);
 }
 void ToggleGroup::UnregisterToggle(Toggle& t) {
-    _toggles.erase(std::remove_if(_toggles.begin(), _toggles.end(),
-                                  [&](const Ref<Toggle>& r) { return !r || r.Get() == &t; }),
-                   _toggles.end());
+    _toggles.erase(
+        std::remove_if(_toggles.begin(), _toggles.end(), [&](const Ref<Toggle>& r) { return !r || r.Get() == &t; }),
+        _toggles.end());
 }
 void ToggleGroup::NotifyToggleOn(Toggle& t, bool sendCallback) {
     for (const auto& r : _toggles) {
@@ -85,7 +91,9 @@ void ToggleGroup::NotifyToggleOn(Toggle& t, bool sendCallback) {
         if (sendCallback) other->ValueChanged.Raise(false);
     }
 }
-bool ToggleGroup::AnyTogglesOn() const { return FirstActiveToggle() != nullptr; }
+bool ToggleGroup::AnyTogglesOn() const {
+    return FirstActiveToggle() != nullptr;
+}
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> out;
     for (const auto& r : _toggles) {
@@ -104,8 +112,10 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     _allowSwitchOff = true;
     for (const auto& r : _toggles) {
         if (Toggle* t = r.Get(); t && t->_isOn) {
-            if (sendCallback) t->SetIsOn(false);
-            else t->SetIsOnWithoutNotify(false);
+            if (sendCallback)
+                t->SetIsOn(false);
+            else
+                t->SetIsOnWithoutNotify(false);
         }
     }
     _allowSwitchOff = old;

@@ -20,7 +20,9 @@ void ResetUiForTests() {
     LayoutRebuilder::ResetForTests();
 }
 
-UiTestDriver::UiTestDriver(TestEngine& engine) : _engine(engine) { ResetUiForTests(); }
+UiTestDriver::UiTestDriver(TestEngine& engine) : _engine(engine) {
+    ResetUiForTests();
+}
 
 EventSystem& UiTestDriver::Events() {
     if (EventSystem* es = EventSystem::Current()) return *es;
@@ -28,15 +30,20 @@ EventSystem& UiTestDriver::Events() {
     return *o->AddComponent<EventSystem>();
 }
 
-void UiTestDriver::Frame() { _engine.Step(1.0 / 60.0); }
+void UiTestDriver::Frame() {
+    _engine.Step(1.0 / 60.0);
+}
 
 namespace {
 
 MouseButton DeviceButton(PointerButton button) {
     switch (button) {
-        case PointerButton::Right: return MouseButton::Right;
-        case PointerButton::Middle: return MouseButton::Middle;
-        case PointerButton::Left: break;
+    case PointerButton::Right:
+        return MouseButton::Right;
+    case PointerButton::Middle:
+        return MouseButton::Middle;
+    case PointerButton::Left:
+        break;
     }
     return MouseButton::Left;
 }
@@ -55,9 +62,15 @@ void UiTestDriver::MoveMouse(Vector2 p) {
 void UiTestDriver::Press(Vector2 p, PointerType type, int pointerId) {
     EventSystem& es = Events();
     switch (type) {
-        case PointerType::Mouse: InputScript::Next().MoveMouse(p).PressMouse(MouseButton::Left); break;
-        case PointerType::Touch: InputScript::Next().BeginTouch(pointerId, p); break;
-        case PointerType::Pen: es.SubmitPointer({pointerId, type, PointerPhase::Down, p, PointerButton::Left, {}}); break;
+    case PointerType::Mouse:
+        InputScript::Next().MoveMouse(p).PressMouse(MouseButton::Left);
+        break;
+    case PointerType::Touch:
+        InputScript::Next().BeginTouch(pointerId, p);
+        break;
+    case PointerType::Pen:
+        es.SubmitPointer({pointerId, type, PointerPhase::Down, p, PointerButton::Left, {}});
+        break;
     }
     Frame();
 }
@@ -65,9 +78,15 @@ void UiTestDriver::Press(Vector2 p, PointerType type, int pointerId) {
 void UiTestDriver::Release(Vector2 p, PointerType type, int pointerId) {
     EventSystem& es = Events();
     switch (type) {
-        case PointerType::Mouse: InputScript::Next().MoveMouse(p).ReleaseMouse(MouseButton::Left); break;
-        case PointerType::Touch: InputScript::Next().EndTouch(pointerId, p); break;
-        case PointerType::Pen: es.SubmitPointer({pointerId, type, PointerPhase::Up, p, PointerButton::Left, {}}); break;
+    case PointerType::Mouse:
+        InputScript::Next().MoveMouse(p).ReleaseMouse(MouseButton::Left);
+        break;
+    case PointerType::Touch:
+        InputScript::Next().EndTouch(pointerId, p);
+        break;
+    case PointerType::Pen:
+        es.SubmitPointer({pointerId, type, PointerPhase::Up, p, PointerButton::Left, {}});
+        break;
     }
     Frame();
 }
@@ -92,9 +111,15 @@ void UiTestDriver::Drag(Vector2 from, Vector2 to, int steps, PointerType type) {
     for (int i = 1; i <= steps; ++i) {
         Vector2 p = Vector2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps));
         switch (type) {
-            case PointerType::Mouse: InputScript::Next().MoveMouse(p); break;
-            case PointerType::Touch: InputScript::Next().MoveTouch(id, p); break;
-            case PointerType::Pen: Events().SubmitPointer({id, type, PointerPhase::Move, p, PointerButton::Left, {}}); break;
+        case PointerType::Mouse:
+            InputScript::Next().MoveMouse(p);
+            break;
+        case PointerType::Touch:
+            InputScript::Next().MoveTouch(id, p);
+            break;
+        case PointerType::Pen:
+            Events().SubmitPointer({id, type, PointerPhase::Move, p, PointerButton::Left, {}});
+            break;
         }
         Frame();
     }

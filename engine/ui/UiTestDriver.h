@@ -53,7 +53,7 @@ public:
     std::vector<std::string> VisibleTexts();
 
     struct ControlInfo {
-        std::string kind;   // "Button", "Toggle", "Slider", "Dropdown", "InputField", "Scrollbar", "ScrollRect"
+        std::string kind;  // "Button", "Toggle", "Slider", "Dropdown", "InputField", "Scrollbar", "ScrollRect"
         std::string path;
         std::string label;  // the first text below the control (the caption, the field's text)
         bool interactable = true;

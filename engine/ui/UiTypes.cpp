@@ -27,6 +27,10 @@ namespace engine::ui::detail {
 namespace {
 std::uint64_t graphicsVersion = 1;
 }
-std::uint64_t GraphicsVersion() { return graphicsVersion; }
-void MarkGraphicsChanged() { ++graphicsVersion; }
+std::uint64_t GraphicsVersion() {
+    return graphicsVersion;
+}
+void MarkGraphicsChanged() {
+    ++graphicsVersion;
+}
 }  // namespace engine::ui::detail

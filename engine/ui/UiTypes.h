@@ -63,16 +63,22 @@ enum class TextAnchor : std::int32_t {
     LowerRight = 8,
 };
 // 0 left, 0.5 centre, 1 right.
-constexpr float HorizontalFraction(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
+constexpr float HorizontalFraction(TextAnchor a) {
+    return static_cast<int>(a) % 3 * 0.5f;
+}
 // 0 top, 0.5 middle, 1 bottom (measured downwards).
-constexpr float VerticalFractionFromTop(TextAnchor a) { return static_cast<int>(a) / 3 * 0.5f; }
+constexpr float VerticalFractionFromTop(TextAnchor a) {
+    return static_cast<int>(a) / 3 * 0.5f;
+}
 
 enum class Axis : std::int32_t { Horizontal = 0, Vertical = 1 };
 enum class Edge : std::int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
 // Relative comparison used before writing a float that would otherwise mark state dirty.
 bool NearlyEqual(float a, float b);
-inline bool NearlyEqual(Vector2 a, Vector2 b) { return NearlyEqual(a.x, b.x) && NearlyEqual(a.y, b.y); }
+inline bool NearlyEqual(Vector2 a, Vector2 b) {
+    return NearlyEqual(a.x, b.x) && NearlyEqual(a.y, b.y);
+}
 
 }  // namespace engine::ui
 

@@ -69,7 +69,9 @@ unsigned Compile(unsigned kind, const char* source) {
     return shader;
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 const int ColorId = Shader::PropertyToID("_Color");
 
@@ -96,7 +98,9 @@ const std::shared_ptr<Mesh>& FallbackBox() {
     return box;
 }
 
-Vector3 Lerp3(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Vector3 Lerp3(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 Color LerpColor(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -115,12 +119,18 @@ Matrix4x4 PixelMatrix(int width, int height) {
 
 Color FrameRenderer::FallbackColor(RendererKind kind) {
     switch (kind) {
-        case RendererKind::Mesh: return {0.85f, 0.35f, 0.85f, 1.0f};         // magenta: a hull without its asset
-        case RendererKind::SkinnedMesh: return {0.85f, 0.55f, 0.25f, 1.0f};  // orange
-        case RendererKind::Sprite: return {0.25f, 0.85f, 0.85f, 1.0f};       // cyan
-        case RendererKind::Line: return {0.95f, 0.95f, 0.3f, 1.0f};          // yellow
-        case RendererKind::Trail: return {0.7f, 0.9f, 1.0f, 1.0f};           // pale blue
-        case RendererKind::Particle: return {1.0f, 0.6f, 0.2f, 1.0f};        // amber
+    case RendererKind::Mesh:
+        return {0.85f, 0.35f, 0.85f, 1.0f};  // magenta: a hull without its asset
+    case RendererKind::SkinnedMesh:
+        return {0.85f, 0.55f, 0.25f, 1.0f};  // orange
+    case RendererKind::Sprite:
+        return {0.25f, 0.85f, 0.85f, 1.0f};  // cyan
+    case RendererKind::Line:
+        return {0.95f, 0.95f, 0.3f, 1.0f};  // yellow
+    case RendererKind::Trail:
+        return {0.7f, 0.9f, 1.0f, 1.0f};  // pale blue
+    case RendererKind::Particle:
+        return {1.0f, 0.6f, 0.2f, 1.0f};  // amber
     }
     return Color::White();
 }
@@ -236,8 +246,7 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     const Matrix4x4 pixels = PixelMatrix(width, height);
-    const Matrix4x4 world =
-        camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix() : pixels;
+    const Matrix4x4 world = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix() : pixels;
     // The list runs highest sorting order first: the lowest is drawn first, below the rest.
     const auto& roots = ui::Canvas::DrawingRootsByOrder();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
@@ -308,8 +317,9 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     SetState(Mode::Solid, 0);
 
     if (kind == RendererKind::Mesh || kind == RendererKind::SkinnedMesh) {
-        std::shared_ptr<Mesh> mesh = kind == RendererKind::Mesh ? static_cast<MeshRenderer&>(renderer).DrawnMesh()
-                                                                : static_cast<SkinnedMeshRenderer&>(renderer).SharedMesh();
+        std::shared_ptr<Mesh> mesh = kind == RendererKind::Mesh
+                                         ? static_cast<MeshRenderer&>(renderer).DrawnMesh()
+                                         : static_cast<SkinnedMeshRenderer&>(renderer).SharedMesh();
         if (!mesh || mesh->VertexCount() == 0) {
             mesh = FallbackBox();
             color = FallbackColor(kind);

@@ -87,7 +87,8 @@ GlyphRegion GlyphAtlas::Find(ui::FontStyle style, int pixelSize, char32_t cp) {
         }
         for (int row = 0; row < h; ++row) {
             const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-            std::memcpy(_pixels + static_cast<std::size_t>(_penY + row) * Size + _penX, src, static_cast<std::size_t>(w));
+            std::memcpy(_pixels + static_cast<std::size_t>(_penY + row) * Size + _penX, src,
+                        static_cast<std::size_t>(w));
         }
         // Rows run top down in the bitmap; v0 is the glyph's top.
         region.u0 = static_cast<float>(_penX) / Size;

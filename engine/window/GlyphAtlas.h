@@ -40,7 +40,7 @@ private:
     void* FaceFor(ui::FontStyle style);
     void Clear();
 
-    void* _library = nullptr;                      // FT_Library
+    void* _library = nullptr;                       // FT_Library
     std::unordered_map<std::string, void*> _faces;  // by path: FT_Face
     std::unordered_map<std::uint64_t, GlyphRegion> _regions;
     unsigned char* _pixels = nullptr;

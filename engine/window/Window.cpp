@@ -137,70 +137,97 @@ int Window::TouchId(std::int64_t finger) {
 
 void Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Application::Quit(); break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: ReportSize(); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
-                case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
-                default: break;
-            }
+    case SDL_QUIT:
+        Application::Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            ReportSize();
             break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;  // held, not pressed again
-            const Key key = KeyFromScancode(e.key.keysym.scancode);
-            if (key == Key::None) break;
-            InputSystem::Queue(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Application::SetFocused(true);
             break;
-        }
-        case SDL_TEXTINPUT: InputSystem::Queue(InputEvent::Typed(e.text.text)); break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            InputSystem::Queue(InputEvent::MouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Application::SetFocused(false);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            MouseButton button;
-            switch (e.button.button) {
-                case SDL_BUTTON_LEFT: button = MouseButton::Left; break;
-                case SDL_BUTTON_RIGHT: button = MouseButton::Right; break;
-                case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; break;
-                case SDL_BUTTON_X1: button = MouseButton::Back; break;
-                case SDL_BUTTON_X2: button = MouseButton::Forward; break;
-                default: return;
-            }
-            // The press happens where the event says, even without a motion report before it.
-            InputSystem::Queue(InputEvent::MouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
-            InputSystem::Queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(button) : InputEvent::MouseUp(button));
+        case SDL_WINDOWEVENT_CLOSE:
+            Application::Quit();
+            break;
+        default:
             break;
         }
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            InputSystem::Queue(InputEvent::Scroll({e.wheel.preciseX * flip, e.wheel.preciseY * flip}));
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;  // held, not pressed again
+        const Key key = KeyFromScancode(e.key.keysym.scancode);
+        if (key == Key::None) break;
+        InputSystem::Queue(e.type == SDL_KEYDOWN ? InputEvent::KeyDown(key) : InputEvent::KeyUp(key));
+        break;
+    }
+    case SDL_TEXTINPUT:
+        InputSystem::Queue(InputEvent::Typed(e.text.text));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        InputSystem::Queue(
+            InputEvent::MouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        MouseButton button;
+        switch (e.button.button) {
+        case SDL_BUTTON_LEFT:
+            button = MouseButton::Left;
             break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const Vector2 p = ToScreen(e.tfinger.x * static_cast<float>(_windowWidth),
-                                       e.tfinger.y * static_cast<float>(_windowHeight));
-            const int id = TouchId(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                InputSystem::Queue(InputEvent::TouchBegin(id, p));
-            } else if (e.type == SDL_FINGERMOTION) {
-                InputSystem::Queue(InputEvent::TouchMove(id, p));
-            } else {
-                InputSystem::Queue(InputEvent::TouchEnd(id, p));
-                _touches.erase(e.tfinger.fingerId);
-            }
+        case SDL_BUTTON_RIGHT:
+            button = MouseButton::Right;
             break;
+        case SDL_BUTTON_MIDDLE:
+            button = MouseButton::Middle;
+            break;
+        case SDL_BUTTON_X1:
+            button = MouseButton::Back;
+            break;
+        case SDL_BUTTON_X2:
+            button = MouseButton::Forward;
+            break;
+        default:
+            return;
         }
-        default: break;
+        // The press happens where the event says, even without a motion report before it.
+        InputSystem::Queue(
+            InputEvent::MouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+        InputSystem::Queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(button) : InputEvent::MouseUp(button));
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        InputSystem::Queue(InputEvent::Scroll({e.wheel.preciseX * flip, e.wheel.preciseY * flip}));
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Vector2 p =
+            ToScreen(e.tfinger.x * static_cast<float>(_windowWidth), e.tfinger.y * static_cast<float>(_windowHeight));
+        const int id = TouchId(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            InputSystem::Queue(InputEvent::TouchBegin(id, p));
+        } else if (e.type == SDL_FINGERMOTION) {
+            InputSystem::Queue(InputEvent::TouchMove(id, p));
+        } else {
+            InputSystem::Queue(InputEvent::TouchEnd(id, p));
+            _touches.erase(e.tfinger.fingerId);
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -210,9 +237,13 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
-void Window::Draw() { _renderer->Draw(_width, _height); }
+void Window::Draw() {
+    _renderer->Draw(_width, _height);
+}
 
-void Window::Present() { SDL_GL_SwapWindow(_window); }
+void Window::Present() {
+    SDL_GL_SwapWindow(_window);
+}
 
 void Window::Frame() {
     PumpEvents();
@@ -272,6 +303,8 @@ RgbaImage Window::ReadFrame() const {
     return image;
 }
 
-bool Window::SaveScreenshot(const std::string& path) const { return WritePng(path, ReadFrame()); }
+bool Window::SaveScreenshot(const std::string& path) const {
+    return WritePng(path, ReadFrame());
+}
 
 }  // namespace engine::window

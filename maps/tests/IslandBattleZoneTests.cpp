@@ -78,8 +78,8 @@ TEST_F(IslandBattleZoneTest, MapsTheWorldDoesNotKnowAreRefused) {
         EXPECT_FALSE(IslandBattleZone::MarkersMapId().has_value()) << map;
     }
     EXPECT_EQ(changes, 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[IslandBattleZone] Nieznana mapa 17 — strefa startowa nieaktywna."));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[IslandBattleZone] Nieznana mapa 17 — strefa startowa nieaktywna."));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[IslandBattleZone] Nieznana mapa 50 — znaczniki respawnu nieaktywne."));
     IslandBattleZone::ShowRespawnMarkers(16, 1);

@@ -63,10 +63,12 @@ TEST_F(TravelAnswersTest, GateAnswersAndTheSequence) {
     // Without teleport settings the sequence sends at once and stays idle.
     auto* ship = engine::Object::Create("Own")->AddComponent<QELT::World::NetworkShipController>();
     int sent = 0;
-    gates->Sequence().Begin(*ship, std::nullopt, [&] { ++sent; }, nullptr);
+    gates->Sequence().Begin(
+        *ship, std::nullopt, [&] { ++sent; }, nullptr);
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(gates->Sequence().CurrentPhase(), GateTeleportSequence::Phase::Idle);
-    gates->Sequence().Begin(*ship, QELT::Maps::GateTeleportSettings{}, [&] { ++sent; }, nullptr);
+    gates->Sequence().Begin(
+        *ship, QELT::Maps::GateTeleportSettings{}, [&] { ++sent; }, nullptr);
     EXPECT_EQ(gates->Sequence().CurrentPhase(), GateTeleportSequence::Phase::Departing);
 
     gates->OnMapChangeResponse({false, 5, 0.0f, 0.0f});

@@ -15,8 +15,7 @@ namespace QELT::Network::Crypto {
 class ByteWriter {
 public:
     void WriteByte(std::uint8_t value) { _bytes.push_back(value); }
-    void WriteUInt16(std::uint16_t value)
-    {
+    void WriteUInt16(std::uint16_t value) {
         _bytes.push_back(static_cast<std::uint8_t>(value));
         _bytes.push_back(static_cast<std::uint8_t>(value >> 8));
     }
@@ -36,20 +35,17 @@ public:
     std::size_t Remaining() const noexcept { return _bytes.size() - _position; }
     std::size_t Position() const noexcept { return _position; }
 
-    std::uint8_t ReadByte()
-    {
+    std::uint8_t ReadByte() {
         Need(1);
         return _bytes[_position++];
     }
-    std::uint16_t ReadUInt16()
-    {
+    std::uint16_t ReadUInt16() {
         Need(2);
         const auto value = static_cast<std::uint16_t>(_bytes[_position] | (_bytes[_position + 1] << 8));
         _position += 2;
         return value;
     }
-    std::span<const std::uint8_t> ReadRaw(std::size_t count)
-    {
+    std::span<const std::uint8_t> ReadRaw(std::size_t count) {
         Need(count);
         const auto view = _bytes.subspan(_position, count);
         _position += count;
@@ -57,8 +53,7 @@ public:
     }
 
 private:
-    void Need(std::size_t count) const
-    {
+    void Need(std::size_t count) const {
         if (Remaining() < count) {
             throw WireError("ByteReader: out of bytes");
         }
@@ -68,4 +63,4 @@ private:
     std::size_t _position = 0;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -12,9 +12,7 @@ namespace QELT::Network::Crypto {
 class ArgumentError : public std::invalid_argument {
 public:
     ArgumentError(const std::string& message, std::string paramName)
-        : std::invalid_argument(message), _paramName(std::move(paramName))
-    {
-    }
+        : std::invalid_argument(message), _paramName(std::move(paramName)) {}
     const std::string& ParamName() const noexcept { return _paramName; }
 
 private:
@@ -45,4 +43,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

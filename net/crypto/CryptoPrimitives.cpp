@@ -9,10 +9,11 @@ namespace {
 
 // libsodium marks several pointers non-null even for zero lengths.
 const std::uint8_t kEmpty[1] = {0};
-const unsigned char* Ptr(ByteView view) noexcept { return view.empty() ? kEmpty : view.data(); }
+const unsigned char* Ptr(ByteView view) noexcept {
+    return view.empty() ? kEmpty : view.data();
+}
 
-void CheckAeadArguments(ByteView key, ByteView nonce)
-{
+void CheckAeadArguments(ByteView key, ByteView nonce) {
     if (key.size() != CryptoPrimitives::AeadKeySize) {
         throw ArgumentError("ChaCha20-Poly1305: klucz musi mieć 32 bajty", "key");
     }
@@ -23,18 +24,16 @@ void CheckAeadArguments(ByteView key, ByteView nonce)
 
 constexpr char kInconsistentLength[] = "ChaCha20-Poly1305: niespójna długość wyjścia";
 
-int HexDigit(char c) noexcept
-{
+int HexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-void CryptoPrimitives::EnsureInitialised()
-{
+void CryptoPrimitives::EnsureInitialised() {
     // A function-local static is initialised exactly once, thread-safely.
     static const bool initialised = [] { return sodium_init() >= 0; }();
     if (!initialised) {
@@ -42,8 +41,7 @@ void CryptoPrimitives::EnsureInitialised()
     }
 }
 
-Bytes CryptoPrimitives::RandomBytes(int count)
-{
+Bytes CryptoPrimitives::RandomBytes(int count) {
     if (count < 0) {
         throw ArgumentError("RandomBytes: ujemna liczba bajtów", "count");
     }
@@ -52,23 +50,20 @@ Bytes CryptoPrimitives::RandomBytes(int count)
     return bytes;
 }
 
-void CryptoPrimitives::RandomBytes(std::span<std::uint8_t> output)
-{
+void CryptoPrimitives::RandomBytes(std::span<std::uint8_t> output) {
     EnsureInitialised();
     if (!output.empty()) {
         randombytes_buf(output.data(), output.size());
     }
 }
 
-void CryptoPrimitives::GenerateX25519KeyPair(X25519Private& privateKey, X25519Public& publicKey)
-{
+void CryptoPrimitives::GenerateX25519KeyPair(X25519Private& privateKey, X25519Public& publicKey) {
     RandomBytes(privateKey.Span());
     publicKey = X25519PublicFromPrivate(privateKey.Span());
 }
 
 CryptoPrimitives::X25519Public CryptoPrimitives::X25519PublicFromPrivate(
-    std::span<const std::uint8_t, X25519KeySize> privateKey)
-{
+    std::span<const std::uint8_t, X25519KeySize> privateKey) {
     EnsureInitialised();
     X25519Public publicKey{};
     if (crypto_scalarmult_curve25519_base(publicKey.data(), privateKey.data()) != 0) {
@@ -78,30 +73,26 @@ CryptoPrimitives::X25519Public CryptoPrimitives::X25519PublicFromPrivate(
 }
 
 std::optional<CryptoPrimitives::X25519Secret> CryptoPrimitives::X25519Agree(ByteView privateKey,
-                                                                              ByteView peerPublicKey)
-{
+                                                                            ByteView peerPublicKey) {
     if (privateKey.size() != X25519KeySize || peerPublicKey.size() != X25519KeySize) {
         return std::nullopt;
     }
     EnsureInitialised();
     X25519Secret secret;
     // libsodium refuses small-order points and the all-zero result with -1.
-    if (crypto_scalarmult_curve25519(secret.data(), privateKey.data(), peerPublicKey.data()) != 0 ||
-        secret.IsZero()) {
+    if (crypto_scalarmult_curve25519(secret.data(), privateKey.data(), peerPublicKey.data()) != 0 || secret.IsZero()) {
         return std::nullopt;
     }
     return secret;
 }
 
-void CryptoPrimitives::GenerateEd25519KeyPair(Ed25519Seed& privateKey, Ed25519Public& publicKey)
-{
+void CryptoPrimitives::GenerateEd25519KeyPair(Ed25519Seed& privateKey, Ed25519Public& publicKey) {
     RandomBytes(privateKey.Span());
     publicKey = Ed25519PublicFromPrivate(privateKey.Span());
 }
 
 CryptoPrimitives::Ed25519Public CryptoPrimitives::Ed25519PublicFromPrivate(
-    std::span<const std::uint8_t, Ed25519PrivateKeySize> seed)
-{
+    std::span<const std::uint8_t, Ed25519PrivateKeySize> seed) {
     EnsureInitialised();
     Ed25519Public publicKey{};
     SecretBytes<crypto_sign_SECRETKEYBYTES> expanded;
@@ -112,8 +103,7 @@ CryptoPrimitives::Ed25519Public CryptoPrimitives::Ed25519PublicFromPrivate(
 }
 
 CryptoPrimitives::Ed25519Signature CryptoPrimitives::Ed25519Sign(
-    std::span<const std::uint8_t, Ed25519PrivateKeySize> seed, ByteView message)
-{
+    std::span<const std::uint8_t, Ed25519PrivateKeySize> seed, ByteView message) {
     EnsureInitialised();
     Ed25519Public publicKey{};
     SecretBytes<crypto_sign_SECRETKEYBYTES> expanded;
@@ -125,8 +115,7 @@ CryptoPrimitives::Ed25519Signature CryptoPrimitives::Ed25519Sign(
     return signature;
 }
 
-bool CryptoPrimitives::Ed25519Verify(ByteView publicKey, ByteView message, ByteView signature)
-{
+bool CryptoPrimitives::Ed25519Verify(ByteView publicKey, ByteView message, ByteView signature) {
     if (publicKey.size() != Ed25519PublicKeySize || signature.size() != Ed25519SignatureSize) {
         return false;
     }
@@ -134,8 +123,7 @@ bool CryptoPrimitives::Ed25519Verify(ByteView publicKey, ByteView message, ByteV
     return crypto_sign_verify_detached(signature.data(), Ptr(message), message.size(), publicKey.data()) == 0;
 }
 
-CryptoPrimitives::Digest CryptoPrimitives::HmacSha256(ByteView key, ByteView data)
-{
+CryptoPrimitives::Digest CryptoPrimitives::HmacSha256(ByteView key, ByteView data) {
     EnsureInitialised();
     crypto_auth_hmacsha256_state state;
     Digest mac{};
@@ -146,8 +134,7 @@ CryptoPrimitives::Digest CryptoPrimitives::HmacSha256(ByteView key, ByteView dat
     return mac;
 }
 
-CryptoPrimitives::Digest CryptoPrimitives::Sha256(ByteView data)
-{
+CryptoPrimitives::Digest CryptoPrimitives::Sha256(ByteView data) {
     EnsureInitialised();
     Digest digest{};
     crypto_hash_sha256(digest.data(), Ptr(data), data.size());
@@ -155,8 +142,7 @@ CryptoPrimitives::Digest CryptoPrimitives::Sha256(ByteView data)
 }
 
 void CryptoPrimitives::HkdfSha256To(ByteView inputKeyMaterial, ByteView salt, ByteView info,
-                                    std::span<std::uint8_t> output)
-{
+                                    std::span<std::uint8_t> output) {
     constexpr std::size_t kMaxLength = 255 * Sha256Size;
     if (output.size() > kMaxLength) {
         throw ArgumentError("HKDF-SHA256: długość wyjścia ponad 255 bloków", "length");
@@ -189,8 +175,7 @@ void CryptoPrimitives::HkdfSha256To(ByteView inputKeyMaterial, ByteView salt, By
     sodium_memzero(&state, sizeof state);
 }
 
-Bytes CryptoPrimitives::HkdfSha256(ByteView inputKeyMaterial, ByteView salt, ByteView info, int length)
-{
+Bytes CryptoPrimitives::HkdfSha256(ByteView inputKeyMaterial, ByteView salt, ByteView info, int length) {
     if (length < 0) {
         throw ArgumentError("HKDF-SHA256: ujemna długość wyjścia", "length");
     }
@@ -200,8 +185,7 @@ Bytes CryptoPrimitives::HkdfSha256(ByteView inputKeyMaterial, ByteView salt, Byt
 }
 
 std::size_t CryptoPrimitives::SealTo(ByteView key, ByteView nonce, ByteView associatedData, ByteView plaintext,
-                                     std::span<std::uint8_t> output)
-{
+                                     std::span<std::uint8_t> output) {
     if (output.size() < plaintext.size() + AeadTagSize) {
         throw ArgumentError("ChaCha20-Poly1305: bufor wyjściowy za krótki", "output");
     }
@@ -209,8 +193,8 @@ std::size_t CryptoPrimitives::SealTo(ByteView key, ByteView nonce, ByteView asso
     EnsureInitialised();
     unsigned long long written = 0;
     if (crypto_aead_chacha20poly1305_ietf_encrypt(output.data(), &written, plaintext.data(), plaintext.size(),
-                                                  associatedData.data(), associatedData.size(), nullptr,
-                                                  nonce.data(), key.data()) != 0 ||
+                                                  associatedData.data(), associatedData.size(), nullptr, nonce.data(),
+                                                  key.data()) != 0 ||
         written != plaintext.size() + AeadTagSize) {
         throw InvalidOperationError(kInconsistentLength);
     }
@@ -219,8 +203,7 @@ std::size_t CryptoPrimitives::SealTo(ByteView key, ByteView nonce, ByteView asso
 
 std::size_t CryptoPrimitives::SealTo(ByteView key, ByteView nonce, ByteView associatedData, ByteView plaintext,
                                      std::size_t plaintextOffset, std::size_t plaintextLength,
-                                     std::span<std::uint8_t> output, std::size_t outputOffset)
-{
+                                     std::span<std::uint8_t> output, std::size_t outputOffset) {
     if (plaintextOffset > plaintext.size() || plaintextLength > plaintext.size() - plaintextOffset) {
         throw ArgumentError("ChaCha20-Poly1305: zakres tekstu jawnego poza tablicą", "plaintext");
     }
@@ -231,16 +214,14 @@ std::size_t CryptoPrimitives::SealTo(ByteView key, ByteView nonce, ByteView asso
                   output.subspan(outputOffset));
 }
 
-Bytes CryptoPrimitives::Seal(ByteView key, ByteView nonce, ByteView associatedData, ByteView plaintext)
-{
+Bytes CryptoPrimitives::Seal(ByteView key, ByteView nonce, ByteView associatedData, ByteView plaintext) {
     Bytes output(plaintext.size() + AeadTagSize);
     SealTo(key, nonce, associatedData, plaintext, output);
     return output;
 }
 
 std::optional<std::size_t> CryptoPrimitives::OpenTo(ByteView key, ByteView nonce, ByteView associatedData,
-                                                    ByteView ciphertext, std::span<std::uint8_t> output)
-{
+                                                    ByteView ciphertext, std::span<std::uint8_t> output) {
     if (ciphertext.size() < AeadTagSize) {
         return std::nullopt;
     }
@@ -264,9 +245,8 @@ std::optional<std::size_t> CryptoPrimitives::OpenTo(ByteView key, ByteView nonce
     return static_cast<std::size_t>(written);
 }
 
-std::optional<Bytes> CryptoPrimitives::Open(ByteView key, ByteView nonce, ByteView associatedData,
-                                            ByteView ciphertext, std::size_t offset, std::size_t count)
-{
+std::optional<Bytes> CryptoPrimitives::Open(ByteView key, ByteView nonce, ByteView associatedData, ByteView ciphertext,
+                                            std::size_t offset, std::size_t count) {
     if (count < AeadTagSize || offset > ciphertext.size() || count > ciphertext.size() - offset) {
         return std::nullopt;
     }
@@ -278,13 +258,11 @@ std::optional<Bytes> CryptoPrimitives::Open(ByteView key, ByteView nonce, ByteVi
 }
 
 std::optional<Bytes> CryptoPrimitives::Open(ByteView key, ByteView nonce, ByteView associatedData,
-                                            ByteView ciphertext)
-{
+                                            ByteView ciphertext) {
     return Open(key, nonce, associatedData, ciphertext, 0, ciphertext.size());
 }
 
-bool CryptoPrimitives::FixedTimeEquals(ByteView left, ByteView right)
-{
+bool CryptoPrimitives::FixedTimeEquals(ByteView left, ByteView right) {
     if (left.size() != right.size()) {
         return false;
     }
@@ -295,14 +273,13 @@ bool CryptoPrimitives::FixedTimeEquals(ByteView left, ByteView right)
     return sodium_memcmp(left.data(), right.data(), left.size()) == 0;
 }
 
-std::optional<Bytes> CryptoPrimitives::TryFromHex(std::string_view text)
-{
+std::optional<Bytes> CryptoPrimitives::TryFromHex(std::string_view text) {
     Bytes bytes(text.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const int high = HexDigit(text[2 * i]);
         const int low = HexDigit(text[2 * i + 1]);
         if (high < 0 || low < 0) {
-            sodium_memzero(bytes.data(), bytes.size()); // the text may have been a secret
+            sodium_memzero(bytes.data(), bytes.size());  // the text may have been a secret
             return std::nullopt;
         }
         bytes[i] = static_cast<std::uint8_t>((high << 4) | low);
@@ -310,8 +287,7 @@ std::optional<Bytes> CryptoPrimitives::TryFromHex(std::string_view text)
     return bytes;
 }
 
-Bytes CryptoPrimitives::FromHex(std::string_view text)
-{
+Bytes CryptoPrimitives::FromHex(std::string_view text) {
     auto bytes = TryFromHex(text);
     if (!bytes) {
         throw FormatError("FromHex: niepoprawna cyfra szesnastkowa");
@@ -319,8 +295,7 @@ Bytes CryptoPrimitives::FromHex(std::string_view text)
     return std::move(*bytes);
 }
 
-std::string CryptoPrimitives::ToHex(ByteView bytes)
-{
+std::string CryptoPrimitives::ToHex(ByteView bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text(bytes.size() * 2, '0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -330,4 +305,4 @@ std::string CryptoPrimitives::ToHex(ByteView bytes)
     return text;
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -73,8 +73,8 @@ public:
                               std::span<std::uint8_t> output);
     // Offset form: plaintext[plaintextOffset, +plaintextLength) into output[outputOffset...].
     static std::size_t SealTo(ByteView key, ByteView nonce, ByteView associatedData, ByteView plaintext,
-                              std::size_t plaintextOffset, std::size_t plaintextLength,
-                              std::span<std::uint8_t> output, std::size_t outputOffset);
+                              std::size_t plaintextOffset, std::size_t plaintextLength, std::span<std::uint8_t> output,
+                              std::size_t outputOffset);
 
     // Empty when fewer than 16 bytes, the range runs past the end or the tag
     // does not authenticate. A key or nonce of the wrong length throws.
@@ -83,8 +83,8 @@ public:
     static std::optional<Bytes> Open(ByteView key, ByteView nonce, ByteView associatedData, ByteView ciphertext);
     // Opens into a caller buffer of at least ciphertext.size() - 16 bytes (else
     // ArgumentError); returns the plaintext length.
-    static std::optional<std::size_t> OpenTo(ByteView key, ByteView nonce, ByteView associatedData,
-                                             ByteView ciphertext, std::span<std::uint8_t> output);
+    static std::optional<std::size_t> OpenTo(ByteView key, ByteView nonce, ByteView associatedData, ByteView ciphertext,
+                                             std::span<std::uint8_t> output);
 
     // Constant-time for equal lengths; different lengths are unequal, two empty views equal.
     static bool FixedTimeEquals(ByteView left, ByteView right);
@@ -96,4 +96,4 @@ public:
     static std::string ToHex(ByteView bytes);
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -3,15 +3,13 @@
 namespace QELT::Network::Crypto {
 
 namespace {
-ByteView Ascii(std::string_view text) noexcept
-{
+ByteView Ascii(std::string_view text) noexcept {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
-} // namespace
+}  // namespace
 
 Bytes CryptoProtocol::BuildTranscript(std::uint16_t version, ByteView clientEphemeralPublic,
-                                      ByteView serverEphemeralPublic)
-{
+                                      ByteView serverEphemeralPublic) {
     const ByteView prefix = Ascii(TranscriptPrefix);
     Bytes transcript(prefix.size() + 2 + clientEphemeralPublic.size() + serverEphemeralPublic.size());
     auto out = std::copy(prefix.begin(), prefix.end(), transcript.begin());
@@ -22,8 +20,7 @@ Bytes CryptoProtocol::BuildTranscript(std::uint16_t version, ByteView clientEphe
     return transcript;
 }
 
-SessionKeys CryptoProtocol::DeriveSessionKeys(ByteView sharedSecret, ByteView transcript)
-{
+SessionKeys CryptoProtocol::DeriveSessionKeys(ByteView sharedSecret, ByteView transcript) {
     const CryptoPrimitives::Digest salt = CryptoPrimitives::Sha256(transcript);
     SecretBytes<KeyMaterialSize> okm;
     CryptoPrimitives::HkdfSha256To(sharedSecret, salt, Ascii(KeyDerivationInfo), okm.Span());
@@ -31,11 +28,10 @@ SessionKeys CryptoProtocol::DeriveSessionKeys(ByteView sharedSecret, ByteView tr
     SessionKeys keys(SecretBytes<32>(ByteView(p, 32)), SecretBytes<32>(ByteView(p + 32, 32)),
                      SecretBytes<4>(ByteView(p + 64, 4)), SecretBytes<4>(ByteView(p + 68, 4)),
                      SecretBytes<32>(ByteView(p + 72, 32)));
-    return keys; // okm wipes itself here
+    return keys;  // okm wipes itself here
 }
 
-std::string CryptoProtocol::Fingerprint(const SessionKeys& keys)
-{
+std::string CryptoProtocol::Fingerprint(const SessionKeys& keys) {
     SecretBytes<64> scratch;
     std::copy_n(keys.ClientToServerKey.data(), 32, scratch.data());
     std::copy_n(keys.ServerToClientKey.data(), 32, scratch.data() + 32);
@@ -43,4 +39,4 @@ std::string CryptoProtocol::Fingerprint(const SessionKeys& keys)
     return CryptoPrimitives::ToHex(ByteView(digest.data(), 4));
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -27,18 +27,17 @@ public:
     static constexpr std::size_t AeadKeySize = 32;
     static constexpr std::size_t IvPrefixSize = 4;
     static constexpr std::size_t KickKeySize = 32;
-    static constexpr std::size_t KeyMaterialSize = 2 * AeadKeySize + 2 * IvPrefixSize + KickKeySize; // 104
+    static constexpr std::size_t KeyMaterialSize = 2 * AeadKeySize + 2 * IvPrefixSize + KickKeySize;  // 104
     static constexpr std::size_t TranscriptSize = 10 + 2 + 32 + 32;                                   // 76
 
     static_assert(TranscriptPrefix.size() == 10);
     static_assert(KeyDerivationInfo.size() == 20);
 
     // prefix | version (u16 LE) | client ephemeral key | server ephemeral key
-    static Bytes BuildTranscript(std::uint16_t version, ByteView clientEphemeralPublic,
-                                 ByteView serverEphemeralPublic);
+    static Bytes BuildTranscript(std::uint16_t version, ByteView clientEphemeralPublic, ByteView serverEphemeralPublic);
     static SessionKeys DeriveSessionKeys(ByteView sharedSecret, ByteView transcript);
     // 8 lower-case hex digits of SHA-256(ClientToServerKey | ServerToClientKey).
     static std::string Fingerprint(const SessionKeys& keys);
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -15,8 +15,7 @@ namespace {
 using Outcome = std::optional<std::string>;
 const Outcome Pass = std::nullopt;
 
-std::string TypeName(const std::exception& error)
-{
+std::string TypeName(const std::exception& error) {
     const char* mangled = typeid(error).name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -25,10 +24,11 @@ std::string TypeName(const std::exception& error)
     return name;
 }
 
-Bytes Hex(std::string_view text) { return CryptoPrimitives::FromHex(text); }
+Bytes Hex(std::string_view text) {
+    return CryptoPrimitives::FromHex(text);
+}
 
-ByteView Ascii(std::string_view text)
-{
+ByteView Ascii(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -38,20 +38,23 @@ struct AeadVector {
     Bytes Nonce = Hex("070000004041424344454647");
     Bytes Aad = Hex("50515253c0c1c2c3c4c5c6c7");
     Bytes Plaintext = [] {
-        const ByteView text = Ascii("Ladies and Gentlemen of the class of '99: If I could offer you only one tip "
-                                    "for the future, sunscreen would be it.");
+        const ByteView text = Ascii(
+            "Ladies and Gentlemen of the class of '99: If I could offer you only one tip "
+            "for the future, sunscreen would be it.");
         return Bytes(text.begin(), text.end());
     }();
-    std::string Expected = "d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d63dbea45e8ca9671282fa"
-                           "fb69da92728b1a71de0a9e060b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4"
-                           "fad675945585808b4831d7bc3ff4def08e4b7a9de576d26586cec64b6116"
-                           "1ae10b594f09e26a7e902ecbd0600691";
+    std::string Expected =
+        "d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d63dbea45e8ca9671282fa"
+        "fb69da92728b1a71de0a9e060b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4"
+        "fad675945585808b4831d7bc3ff4def08e4b7a9de576d26586cec64b6116"
+        "1ae10b594f09e26a7e902ecbd0600691";
 };
 
-std::string RejectText(EnvelopeReject reject) { return std::string(EnvelopeRejectName(reject)); }
+std::string RejectText(EnvelopeReject reject) {
+    return std::string(EnvelopeRejectName(reject));
+}
 
-Outcome AeadKnownAnswer()
-{
+Outcome AeadKnownAnswer() {
     const AeadVector v;
     const std::string got = CryptoPrimitives::ToHex(CryptoPrimitives::Seal(v.Key, v.Nonce, v.Aad, v.Plaintext));
     if (got != v.Expected) {
@@ -67,8 +70,7 @@ Outcome AeadKnownAnswer()
     return Pass;
 }
 
-Outcome AeadRejectsChangedByte()
-{
+Outcome AeadRejectsChangedByte() {
     const AeadVector v;
     Bytes sealed = CryptoPrimitives::Seal(v.Key, v.Nonce, v.Aad, v.Plaintext);
     sealed[5] ^= 1;
@@ -83,8 +85,7 @@ Outcome AeadRejectsChangedByte()
     return Pass;
 }
 
-Outcome AeadRejectsOtherAad()
-{
+Outcome AeadRejectsOtherAad() {
     const AeadVector v;
     const Bytes sealed = CryptoPrimitives::Seal(v.Key, v.Nonce, v.Aad, v.Plaintext);
     Bytes aad = v.Aad;
@@ -95,8 +96,7 @@ Outcome AeadRejectsOtherAad()
     return Pass;
 }
 
-Outcome AeadWrongKeyThrows()
-{
+Outcome AeadWrongKeyThrows() {
     const AeadVector v;
     const Bytes sealed = CryptoPrimitives::Seal(v.Key, v.Nonce, v.Aad, v.Plaintext);
     const Bytes shortKey(16, 0x42);
@@ -108,8 +108,7 @@ Outcome AeadWrongKeyThrows()
     return "klucz złej długości dał odmowę zamiast wyjątku";
 }
 
-Outcome X25519KnownAnswer()
-{
+Outcome X25519KnownAnswer() {
     const Bytes scalar = Hex("a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4");
     const Bytes u = Hex("e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c");
     const std::string expected = "c3da55379de9c6908e94ea4df28d084f32eccf03491c71f754b4075577a28552";
@@ -124,8 +123,7 @@ Outcome X25519KnownAnswer()
     return Pass;
 }
 
-Outcome X25519BothSidesAgree()
-{
+Outcome X25519BothSidesAgree() {
     CryptoPrimitives::X25519Private alicePrivate, bobPrivate;
     CryptoPrimitives::X25519Public alicePublic{}, bobPublic{};
     CryptoPrimitives::GenerateX25519KeyPair(alicePrivate, alicePublic);
@@ -145,12 +143,12 @@ Outcome X25519BothSidesAgree()
     return Pass;
 }
 
-Outcome Ed25519KnownAnswer()
-{
+Outcome Ed25519KnownAnswer() {
     const SecretBytes<32> seed(Hex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60"));
     const std::string expectedPublic = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
-    const std::string expectedSignature = "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb882"
-                                          "1590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b";
+    const std::string expectedSignature =
+        "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb882"
+        "1590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b";
     const auto publicKey = CryptoPrimitives::Ed25519PublicFromPrivate(seed.Span());
     const std::string gotPublic = CryptoPrimitives::ToHex(publicKey);
     if (gotPublic != expectedPublic) {
@@ -167,8 +165,7 @@ Outcome Ed25519KnownAnswer()
     return Pass;
 }
 
-Outcome Ed25519RejectsForgery()
-{
+Outcome Ed25519RejectsForgery() {
     CryptoPrimitives::Ed25519Seed seed, otherSeed;
     CryptoPrimitives::Ed25519Public publicKey{}, otherPublic{};
     CryptoPrimitives::GenerateEd25519KeyPair(seed, publicKey);
@@ -194,11 +191,9 @@ Outcome Ed25519RejectsForgery()
     return Pass;
 }
 
-Outcome HkdfKnownAnswer()
-{
+Outcome HkdfKnownAnswer() {
     const Bytes ikm(22, 0x0b);
-    const std::string expected =
-        "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865";
+    const std::string expected = "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865";
     const std::string got = CryptoPrimitives::ToHex(
         CryptoPrimitives::HkdfSha256(ikm, Hex("000102030405060708090a0b0c"), Hex("f0f1f2f3f4f5f6f7f8f9"), 42));
     if (got != expected) {
@@ -207,8 +202,7 @@ Outcome HkdfKnownAnswer()
     return Pass;
 }
 
-Outcome FixedTimeComparison()
-{
+Outcome FixedTimeComparison() {
     const Bytes a = {1, 2, 3};
     const Bytes same = a;
     if (!CryptoPrimitives::FixedTimeEquals(a, same)) {
@@ -226,8 +220,7 @@ Outcome FixedTimeComparison()
     return Pass;
 }
 
-Outcome EnvelopeBothWays()
-{
+Outcome EnvelopeBothWays() {
     auto [client, server] = CryptoSelfTest::MakePair();
     const Bytes payload = {42, 1, 2, 3, 4, 5};
     const auto sealed = CryptoSelfTest::SealOne(*client, SecureEnvelope::StreamReliable, payload);
@@ -257,8 +250,7 @@ Outcome EnvelopeBothWays()
     return Pass;
 }
 
-Outcome EnvelopeRejectsChangedByte()
-{
+Outcome EnvelopeRejectsChangedByte() {
     auto [client, server] = CryptoSelfTest::MakePair();
     auto sealed = CryptoSelfTest::SealOne(*client, SecureEnvelope::StreamReliable, Bytes(4, 7));
     EnvelopeReject reject = EnvelopeReject::None;
@@ -277,8 +269,7 @@ Outcome EnvelopeRejectsChangedByte()
     return Pass;
 }
 
-Outcome EnvelopeRejectsReflection()
-{
+Outcome EnvelopeRejectsReflection() {
     auto [client, server] = CryptoSelfTest::MakePair();
     const auto sealed = CryptoSelfTest::SealOne(*client, SecureEnvelope::StreamReliable, Bytes{9, 9});
     EnvelopeReject reject = EnvelopeReject::None;
@@ -291,8 +282,7 @@ Outcome EnvelopeRejectsReflection()
     return Pass;
 }
 
-Outcome WindowRejectsReplay()
-{
+Outcome WindowRejectsReplay() {
     auto [client, server] = CryptoSelfTest::MakePair();
     const auto sealed = CryptoSelfTest::SealOne(*client, SecureEnvelope::StreamUnreliable, Bytes{1, 2, 3});
     EnvelopeReject reject = EnvelopeReject::None;
@@ -308,8 +298,7 @@ Outcome WindowRejectsReplay()
     return Pass;
 }
 
-Outcome WindowAcceptsReorder()
-{
+Outcome WindowAcceptsReorder() {
     auto [client, server] = CryptoSelfTest::MakePair();
     std::vector<CryptoSelfTest::SealedDatagram> sealed;
     for (int i = 0; i < 4; ++i) {
@@ -318,15 +307,13 @@ Outcome WindowAcceptsReorder()
     for (const int index : {3, 1, 0, 2}) {
         EnvelopeReject reject = EnvelopeReject::None;
         if (!server->Open(sealed[static_cast<std::size_t>(index)].Datagram, reject)) {
-            return "odrzucił pakiet " + std::to_string(index) + " przy kolejności 3,1,0,2 (" + RejectText(reject) +
-                   ")";
+            return "odrzucił pakiet " + std::to_string(index) + " przy kolejności 3,1,0,2 (" + RejectText(reject) + ")";
         }
     }
     return Pass;
 }
 
-Outcome WindowRejectsTooOld()
-{
+Outcome WindowRejectsTooOld() {
     ReplayWindow window;
     window.Commit(0);
     window.Commit(1034);
@@ -339,8 +326,7 @@ Outcome WindowRejectsTooOld()
     return Pass;
 }
 
-Outcome WindowReconstructs()
-{
+Outcome WindowReconstructs() {
     ReplayWindow window;
     if (window.Reconstruct(0) != 0) {
         return "pierwszy pakiet nie zaczyna od zera";
@@ -356,8 +342,7 @@ Outcome WindowReconstructs()
     return Pass;
 }
 
-Outcome KickSeal()
-{
+Outcome KickSeal() {
     auto [client, server] = CryptoSelfTest::MakePair();
     auto payload = server->SealDisconnectPayload(77);
     if (payload.size() != SessionCrypto::PayloadSize) {
@@ -387,10 +372,9 @@ Outcome KickSeal()
     return Pass;
 }
 
-} // namespace
+}  // namespace
 
-std::string CryptoSelfTestResult::ToString() const
-{
+std::string CryptoSelfTestResult::ToString() const {
     std::string text = Passed ? "OK   " : "BLAD ";
     text += Name;
     if (!Detail.empty()) {
@@ -400,8 +384,7 @@ std::string CryptoSelfTestResult::ToString() const
     return text;
 }
 
-CryptoSelfTestResult CryptoSelfTest::Run(std::string_view title, const Check& check)
-{
+CryptoSelfTestResult CryptoSelfTest::Run(std::string_view title, const Check& check) {
     try {
         auto failure = check();
         return {std::string(title), !failure.has_value(), failure.value_or(std::string())};
@@ -410,8 +393,7 @@ CryptoSelfTestResult CryptoSelfTest::Run(std::string_view title, const Check& ch
     }
 }
 
-std::vector<CryptoSelfTestResult> CryptoSelfTest::RunAll()
-{
+std::vector<CryptoSelfTestResult> CryptoSelfTest::RunAll() {
     static const std::pair<std::string_view, Outcome (*)()> kChecks[] = {
         {"ChaCha20-Poly1305 KAT (RFC 8439 2.8.2)", AeadKnownAnswer},
         {"ChaCha20-Poly1305 odrzuca zmieniony bajt", AeadRejectsChangedByte},
@@ -440,8 +422,7 @@ std::vector<CryptoSelfTestResult> CryptoSelfTest::RunAll()
     return results;
 }
 
-bool CryptoSelfTest::AllPassed(const std::vector<CryptoSelfTestResult>& results)
-{
+bool CryptoSelfTest::AllPassed(const std::vector<CryptoSelfTestResult>& results) {
     for (const auto& result : results) {
         if (!result.Passed) {
             return false;
@@ -450,8 +431,7 @@ bool CryptoSelfTest::AllPassed(const std::vector<CryptoSelfTestResult>& results)
     return true;
 }
 
-std::string CryptoSelfTest::Format(const std::vector<CryptoSelfTestResult>& results)
-{
+std::string CryptoSelfTest::Format(const std::vector<CryptoSelfTestResult>& results) {
     std::string text;
     std::size_t passed = 0;
     for (const auto& result : results) {
@@ -463,8 +443,7 @@ std::string CryptoSelfTest::Format(const std::vector<CryptoSelfTestResult>& resu
     return text;
 }
 
-std::pair<std::unique_ptr<SessionCrypto>, std::unique_ptr<SessionCrypto>> CryptoSelfTest::MakePair()
-{
+std::pair<std::unique_ptr<SessionCrypto>, std::unique_ptr<SessionCrypto>> CryptoSelfTest::MakePair() {
     auto random = [](auto& secret) { CryptoPrimitives::RandomBytes(secret.Span()); };
     SessionKeys keys;
     random(keys.ClientToServerKey);
@@ -477,12 +456,11 @@ std::pair<std::unique_ptr<SessionCrypto>, std::unique_ptr<SessionCrypto>> Crypto
             std::make_unique<SessionCrypto>(std::move(copy), CryptoProtocol::Version, 0, true)};
 }
 
-CryptoSelfTest::SealedDatagram CryptoSelfTest::SealOne(SessionCrypto& sender, std::uint8_t stream, ByteView plaintext)
-{
+CryptoSelfTest::SealedDatagram CryptoSelfTest::SealOne(SessionCrypto& sender, std::uint8_t stream, ByteView plaintext) {
     SealedDatagram sealed;
     sealed.Datagram.resize(SessionCrypto::SealedSize(plaintext.size()));
     sealed.Length = sender.Seal(stream, plaintext, sealed.Datagram);
     return sealed;
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -45,4 +45,4 @@ public:
     static SealedDatagram SealOne(SessionCrypto& sender, std::uint8_t stream, ByteView plaintext);
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

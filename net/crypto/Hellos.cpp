@@ -7,8 +7,7 @@ namespace QELT::Network::Crypto {
 namespace {
 
 template <std::size_t N>
-std::array<std::uint8_t, N> ReadArray(ByteReader& reader)
-{
+std::array<std::uint8_t, N> ReadArray(ByteReader& reader) {
     std::array<std::uint8_t, N> out{};
     const auto raw = reader.ReadRaw(N);
     std::copy(raw.begin(), raw.end(), out.begin());
@@ -16,16 +15,14 @@ std::array<std::uint8_t, N> ReadArray(ByteReader& reader)
 }
 
 template <std::size_t N>
-void WriteOptional(ByteWriter& writer, const std::optional<std::array<std::uint8_t, N>>& field)
-{
+void WriteOptional(ByteWriter& writer, const std::optional<std::array<std::uint8_t, N>>& field) {
     // An absent field is written as zeros so the record keeps its fixed layout.
     static const std::array<std::uint8_t, N> zeros{};
     writer.WriteRaw(field ? ByteView(*field) : ByteView(zeros));
 }
 
 template <typename Record>
-std::optional<Record> TryReadRecord(ByteView body) noexcept
-{
+std::optional<Record> TryReadRecord(ByteView body) noexcept {
     try {
         ByteReader reader(body);
         return Record::Deserialize(reader);
@@ -35,24 +32,21 @@ std::optional<Record> TryReadRecord(ByteView body) noexcept
 }
 
 template <typename Record>
-Bytes ToDatagramOf(const Record& record, std::uint8_t packetType)
-{
+Bytes ToDatagramOf(const Record& record, std::uint8_t packetType) {
     ByteWriter writer;
     writer.WriteByte(packetType);
     record.Serialize(writer);
     return writer.Take();
 }
 
-} // namespace
+}  // namespace
 
-void ClientHello::Serialize(ByteWriter& writer) const
-{
+void ClientHello::Serialize(ByteWriter& writer) const {
     writer.WriteUInt16(ProtocolVersion);
     WriteOptional(writer, EphemeralPublicKey);
 }
 
-ClientHello ClientHello::Deserialize(ByteReader& reader)
-{
+ClientHello ClientHello::Deserialize(ByteReader& reader) {
     ClientHello hello;
     hello.ProtocolVersion = reader.ReadUInt16();
     if (reader.Remaining() >= 32) {
@@ -61,19 +55,21 @@ ClientHello ClientHello::Deserialize(ByteReader& reader)
     return hello;
 }
 
-std::optional<ClientHello> ClientHello::TryRead(ByteView body) noexcept { return TryReadRecord<ClientHello>(body); }
+std::optional<ClientHello> ClientHello::TryRead(ByteView body) noexcept {
+    return TryReadRecord<ClientHello>(body);
+}
 
-Bytes ClientHello::ToDatagram() const { return ToDatagramOf(*this, ClientHelloPacketType); }
+Bytes ClientHello::ToDatagram() const {
+    return ToDatagramOf(*this, ClientHelloPacketType);
+}
 
-void ServerHello::Serialize(ByteWriter& writer) const
-{
+void ServerHello::Serialize(ByteWriter& writer) const {
     writer.WriteByte(KeyId);
     WriteOptional(writer, EphemeralPublicKey);
     WriteOptional(writer, Signature);
 }
 
-ServerHello ServerHello::Deserialize(ByteReader& reader)
-{
+ServerHello ServerHello::Deserialize(ByteReader& reader) {
     ServerHello hello;
     hello.KeyId = reader.ReadByte();
     if (reader.Remaining() >= 96) {
@@ -83,8 +79,12 @@ ServerHello ServerHello::Deserialize(ByteReader& reader)
     return hello;
 }
 
-std::optional<ServerHello> ServerHello::TryRead(ByteView body) noexcept { return TryReadRecord<ServerHello>(body); }
+std::optional<ServerHello> ServerHello::TryRead(ByteView body) noexcept {
+    return TryReadRecord<ServerHello>(body);
+}
 
-Bytes ServerHello::ToDatagram() const { return ToDatagramOf(*this, ServerHelloPacketType); }
+Bytes ServerHello::ToDatagram() const {
+    return ToDatagramOf(*this, ServerHelloPacketType);
+}
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -30,7 +30,7 @@ struct ClientHello {
     static constexpr std::size_t WireSize = 2 + 32;
 
     std::uint16_t ProtocolVersion = 0;
-    std::optional<std::array<std::uint8_t, 32>> EphemeralPublicKey; // empty when the datagram was short
+    std::optional<std::array<std::uint8_t, 32>> EphemeralPublicKey;  // empty when the datagram was short
 
     void Serialize(ByteWriter& writer) const;
     // Throws WireError when fewer than 2 bytes remain; the key is read only
@@ -47,7 +47,7 @@ struct ServerHello {
     static constexpr std::size_t WireSize = 1 + 32 + 64;
 
     std::uint8_t KeyId = 0;
-    std::optional<std::array<std::uint8_t, 32>> EphemeralPublicKey; // both empty when short
+    std::optional<std::array<std::uint8_t, 32>> EphemeralPublicKey;  // both empty when short
     std::optional<std::array<std::uint8_t, 64>> Signature;
 
     void Serialize(ByteWriter& writer) const;
@@ -58,4 +58,4 @@ struct ServerHello {
     Bytes ToDatagram() const;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

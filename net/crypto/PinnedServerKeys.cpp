@@ -14,8 +14,7 @@ constexpr std::array<std::string_view, PinnedServerKeys::KeyCount> kBuiltIn = {
     PinnedServerKeys::ProductionBackupPublicKeyHex};
 }
 
-std::optional<PinnedKey> PinnedServerKeys::ParseKey(std::string_view hex)
-{
+std::optional<PinnedKey> PinnedServerKeys::ParseKey(std::string_view hex) {
     if (hex.size() != 64) {
         return std::nullopt;
     }
@@ -28,8 +27,7 @@ std::optional<PinnedKey> PinnedServerKeys::ParseKey(std::string_view hex)
     return key;
 }
 
-PinnedServerKeys::PinnedServerKeys()
-{
+PinnedServerKeys::PinnedServerKeys() {
     for (std::size_t id = 0; id < KeyCount; ++id) {
         _keys[id] = ParseKey(kBuiltIn[id]);
     }
@@ -37,8 +35,7 @@ PinnedServerKeys::PinnedServerKeys()
 
 PinnedServerKeys::PinnedServerKeys(std::array<std::optional<PinnedKey>, KeyCount> keys) noexcept : _keys(keys) {}
 
-std::optional<PinnedServerKeys> PinnedServerKeys::FromHex(std::span<const std::string> hexKeys)
-{
+std::optional<PinnedServerKeys> PinnedServerKeys::FromHex(std::span<const std::string> hexKeys) {
     if (hexKeys.size() > KeyCount) {
         return std::nullopt;
     }
@@ -55,8 +52,7 @@ std::optional<PinnedServerKeys> PinnedServerKeys::FromHex(std::span<const std::s
     return PinnedServerKeys(keys);
 }
 
-bool PinnedServerKeys::Override(std::uint8_t keyId, std::string_view hex)
-{
+bool PinnedServerKeys::Override(std::uint8_t keyId, std::string_view hex) {
     const auto key = ParseKey(hex);
     if (keyId >= KeyCount || !key) {
         return false;
@@ -65,30 +61,25 @@ bool PinnedServerKeys::Override(std::uint8_t keyId, std::string_view hex)
     return true;
 }
 
-void PinnedServerKeys::Override(std::uint8_t keyId, const PinnedKey& key)
-{
+void PinnedServerKeys::Override(std::uint8_t keyId, const PinnedKey& key) {
     if (keyId < KeyCount) {
         _keys[keyId] = key;
     }
 }
 
-std::optional<PinnedKey> PinnedServerKeys::Resolve(std::uint8_t keyId) const
-{
+std::optional<PinnedKey> PinnedServerKeys::Resolve(std::uint8_t keyId) const {
     return keyId < KeyCount ? _keys[keyId] : std::nullopt;
 }
 
-std::optional<PinnedKey> PinnedServerKeys::ResolveBuiltIn(std::uint8_t keyId)
-{
+std::optional<PinnedKey> PinnedServerKeys::ResolveBuiltIn(std::uint8_t keyId) {
     return keyId < KeyCount ? ParseKey(kBuiltIn[keyId]) : std::nullopt;
 }
 
-ServerKeyResolver PinnedServerKeys::Resolver() const
-{
+ServerKeyResolver PinnedServerKeys::Resolver() const {
     return [keys = *this](std::uint8_t keyId) { return keys.Resolve(keyId); };
 }
 
-ServerKeyResolver PinnedServerKeys::ResolverFor(std::string_view serverAddress) const
-{
+ServerKeyResolver PinnedServerKeys::ResolverFor(std::string_view serverAddress) const {
     const bool loopback = IsLoopbackAddress(serverAddress);
     return [keys = *this, loopback](std::uint8_t keyId) -> std::optional<PinnedKey> {
         if (keyId == CryptoProtocol::DevKeyId && !loopback) return std::nullopt;
@@ -96,8 +87,7 @@ ServerKeyResolver PinnedServerKeys::ResolverFor(std::string_view serverAddress) 
     };
 }
 
-bool PinnedServerKeys::IsLoopbackAddress(std::string_view address)
-{
+bool PinnedServerKeys::IsLoopbackAddress(std::string_view address) {
     // Four decimal parts of at most three digits, each up to 255, the first 127.
     int parts = 0;
     int first = -1;
@@ -121,4 +111,4 @@ bool PinnedServerKeys::IsLoopbackAddress(std::string_view address)
     return at == address.size() && first == 127;
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -64,4 +64,4 @@ private:
     std::array<std::optional<PinnedKey>, KeyCount> _keys;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -20,8 +20,7 @@ public:
 
     SecretBytes() noexcept = default;
 
-    explicit SecretBytes(std::span<const std::uint8_t> source)
-    {
+    explicit SecretBytes(std::span<const std::uint8_t> source) {
         if (source.size() != N) {
             throw std::invalid_argument("SecretBytes: wrong length");
         }
@@ -32,14 +31,12 @@ public:
 
     SecretBytes(SecretBytes&& other) noexcept : _bytes(other._bytes) { other.Wipe(); }
 
-    SecretBytes& operator=(const SecretBytes& other) noexcept
-    {
+    SecretBytes& operator=(const SecretBytes& other) noexcept {
         _bytes = other._bytes;
         return *this;
     }
 
-    SecretBytes& operator=(SecretBytes&& other) noexcept
-    {
+    SecretBytes& operator=(SecretBytes&& other) noexcept {
         if (this != &other) {
             _bytes = other._bytes;
             other.Wipe();
@@ -79,4 +76,4 @@ private:
     std::span<std::uint8_t> _region;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -4,16 +4,16 @@
 
 namespace QELT::Network::Crypto {
 
-SecureChannelInitiator::SecureChannelInitiator()
-{
+SecureChannelInitiator::SecureChannelInitiator() {
     _ephemeralPrivate.emplace();
     CryptoPrimitives::GenerateX25519KeyPair(*_ephemeralPrivate, _ephemeralPublic);
 }
 
-SecureChannelInitiator::~SecureChannelInitiator() { Dispose(); }
+SecureChannelInitiator::~SecureChannelInitiator() {
+    Dispose();
+}
 
-ClientHello SecureChannelInitiator::MakeClientHello() const
-{
+ClientHello SecureChannelInitiator::MakeClientHello() const {
     ClientHello hello;
     hello.ProtocolVersion = CryptoProtocol::Version;
     hello.EphemeralPublicKey = _ephemeralPublic;
@@ -21,10 +21,8 @@ ClientHello SecureChannelInitiator::MakeClientHello() const
 }
 
 std::optional<std::string> SecureChannelInitiator::AcceptServerHello(std::uint8_t serverKeyId,
-                                                                     ByteView serverEphemeralPublic,
-                                                                     ByteView signature,
-                                                                     const ServerKeyResolver& resolver)
-{
+                                                                     ByteView serverEphemeralPublic, ByteView signature,
+                                                                     const ServerKeyResolver& resolver) {
     if (_session) {
         return std::string("ServerHello przyszedł drugi raz w tej samej sesji");
     }
@@ -53,22 +51,20 @@ std::optional<std::string> SecureChannelInitiator::AcceptServerHello(std::uint8_
         return std::string("uzgodnienie klucza odrzucone (punkt małego rzędu)");
     }
     SessionKeys keys = CryptoProtocol::DeriveSessionKeys(*shared, transcript);
-    shared.reset();            // wipes the shared secret
-    _ephemeralPrivate.reset(); // wipes the private scalar
+    shared.reset();             // wipes the shared secret
+    _ephemeralPrivate.reset();  // wipes the private scalar
     _session = std::make_unique<SessionCrypto>(std::move(keys), CryptoProtocol::Version, serverKeyId, false);
     return std::nullopt;
 }
 
 std::optional<std::string> SecureChannelInitiator::AcceptServerHello(const ServerHello& hello,
-                                                                     const ServerKeyResolver& resolver)
-{
+                                                                     const ServerKeyResolver& resolver) {
     const ByteView key = hello.EphemeralPublicKey ? ByteView(*hello.EphemeralPublicKey) : ByteView();
     const ByteView signature = hello.Signature ? ByteView(*hello.Signature) : ByteView();
     return AcceptServerHello(hello.KeyId, key, signature, resolver);
 }
 
-void SecureChannelInitiator::Dispose() noexcept
-{
+void SecureChannelInitiator::Dispose() noexcept {
     _ephemeralPrivate.reset();
     if (_session) {
         _session->Dispose();
@@ -76,4 +72,4 @@ void SecureChannelInitiator::Dispose() noexcept
     }
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

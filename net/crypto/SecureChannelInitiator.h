@@ -43,4 +43,4 @@ private:
     std::unique_ptr<SessionCrypto> _session;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -5,14 +5,12 @@
 namespace QELT::Network::Crypto {
 
 SecureChannelResponder::SecureChannelResponder(std::uint8_t keyId, std::span<const std::uint8_t, 32> signingSeed)
-    : _keyId(keyId), _signingSeed(signingSeed)
-{
+    : _keyId(keyId), _signingSeed(signingSeed) {
     _signingPublic = CryptoPrimitives::Ed25519PublicFromPrivate(_signingSeed.Span());
 }
 
 std::optional<SecureChannelResponder> SecureChannelResponder::FromSeedHex(std::uint8_t keyId,
-                                                                          std::string_view seedHex)
-{
+                                                                          std::string_view seedHex) {
     if (seedHex.size() != 64) {
         return std::nullopt;
     }
@@ -25,8 +23,7 @@ std::optional<SecureChannelResponder> SecureChannelResponder::FromSeedHex(std::u
     return SecureChannelResponder(keyId, seed.Span());
 }
 
-ResponderResult SecureChannelResponder::Respond(const ClientHello& hello) const
-{
+ResponderResult SecureChannelResponder::Respond(const ClientHello& hello) const {
     ResponderResult result;
     if (hello.ProtocolVersion < CryptoProtocol::MinimumSupportedVersion) {
         result.Reason = ProtocolRejectReason::ClientTooOld;
@@ -35,7 +32,8 @@ ResponderResult SecureChannelResponder::Respond(const ClientHello& hello) const
     }
     if (hello.ProtocolVersion > CryptoProtocol::Version) {
         result.Reason = ProtocolRejectReason::ServerTooOld;
-        result.Refusal = "client protocol version " + std::to_string(hello.ProtocolVersion) + " is newer than the server's";
+        result.Refusal =
+            "client protocol version " + std::to_string(hello.ProtocolVersion) + " is newer than the server's";
         return result;
     }
     if (!hello.EphemeralPublicKey) {
@@ -67,8 +65,7 @@ ResponderResult SecureChannelResponder::Respond(const ClientHello& hello) const
     return result;
 }
 
-Bytes SecureChannelResponder::BuildProtocolRejected(ProtocolRejectReason reason, std::uint16_t minimumVersion)
-{
+Bytes SecureChannelResponder::BuildProtocolRejected(ProtocolRejectReason reason, std::uint16_t minimumVersion) {
     ByteWriter writer;
     writer.WriteByte(ProtocolRejectedPacketType);
     writer.WriteByte(static_cast<std::uint8_t>(reason));
@@ -76,4 +73,4 @@ Bytes SecureChannelResponder::BuildProtocolRejected(ProtocolRejectReason reason,
     return writer.Take();
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

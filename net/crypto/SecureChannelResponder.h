@@ -48,4 +48,4 @@ private:
     CryptoPrimitives::Ed25519Public _signingPublic{};
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

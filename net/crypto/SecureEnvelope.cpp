@@ -4,38 +4,41 @@
 
 namespace QELT::Network::Crypto {
 
-std::string_view EnvelopeRejectName(EnvelopeReject reject) noexcept
-{
+std::string_view EnvelopeRejectName(EnvelopeReject reject) noexcept {
     switch (reject) {
-    case EnvelopeReject::None: return "None";
-    case EnvelopeReject::NotAnEnvelope: return "NotAnEnvelope";
-    case EnvelopeReject::TooShort: return "TooShort";
-    case EnvelopeReject::BadStream: return "BadStream";
-    case EnvelopeReject::BadEpoch: return "BadEpoch";
-    case EnvelopeReject::AuthFailed: return "AuthFailed";
-    case EnvelopeReject::Replay: return "Replay";
+    case EnvelopeReject::None:
+        return "None";
+    case EnvelopeReject::NotAnEnvelope:
+        return "NotAnEnvelope";
+    case EnvelopeReject::TooShort:
+        return "TooShort";
+    case EnvelopeReject::BadStream:
+        return "BadStream";
+    case EnvelopeReject::BadEpoch:
+        return "BadEpoch";
+    case EnvelopeReject::AuthFailed:
+        return "AuthFailed";
+    case EnvelopeReject::Replay:
+        return "Replay";
     }
     return "Unknown";
 }
 
 SecureEnvelope::Nonce SecureEnvelope::BuildNonce(std::span<const std::uint8_t, 4> prefix,
-                                                 std::uint64_t counter) noexcept
-{
+                                                 std::uint64_t counter) noexcept {
     Nonce nonce{};
     std::copy(prefix.begin(), prefix.end(), nonce.begin());
     WriteUInt64(nonce, 4, counter);
     return nonce;
 }
 
-void SecureEnvelope::WriteUInt64(std::span<std::uint8_t> buffer, std::size_t offset, std::uint64_t value) noexcept
-{
+void SecureEnvelope::WriteUInt64(std::span<std::uint8_t> buffer, std::size_t offset, std::uint64_t value) noexcept {
     for (std::size_t i = 0; i < 8; ++i) {
         buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 
-std::uint64_t SecureEnvelope::ReadUInt64(std::span<const std::uint8_t> buffer, std::size_t offset) noexcept
-{
+std::uint64_t SecureEnvelope::ReadUInt64(std::span<const std::uint8_t> buffer, std::size_t offset) noexcept {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         value |= static_cast<std::uint64_t>(buffer[offset + i]) << (8 * i);
@@ -44,8 +47,7 @@ std::uint64_t SecureEnvelope::ReadUInt64(std::span<const std::uint8_t> buffer, s
 }
 
 SecureEnvelope::Aad SecureEnvelope::BuildAad(std::uint16_t version, std::uint8_t direction, std::uint8_t stream,
-                                             std::uint64_t counter) noexcept
-{
+                                             std::uint64_t counter) noexcept {
     Aad aad{};
     aad[0] = static_cast<std::uint8_t>(version);
     aad[1] = static_cast<std::uint8_t>(version >> 8);
@@ -56,8 +58,7 @@ SecureEnvelope::Aad SecureEnvelope::BuildAad(std::uint16_t version, std::uint8_t
 }
 
 void SecureEnvelope::WriteHeader(std::span<std::uint8_t> output, std::size_t offset, std::uint8_t stream,
-                                 std::uint64_t sequence) noexcept
-{
+                                 std::uint64_t sequence) noexcept {
     output[offset] = Tag;
     output[offset + 1] = static_cast<std::uint8_t>(stream & 3);
     output[offset + 2] = static_cast<std::uint8_t>(sequence);
@@ -66,8 +67,7 @@ void SecureEnvelope::WriteHeader(std::span<std::uint8_t> output, std::size_t off
 }
 
 bool SecureEnvelope::TryReadHeader(std::span<const std::uint8_t> datagram, std::uint8_t& stream,
-                                   std::uint32_t& truncatedSequence, EnvelopeReject& reject) noexcept
-{
+                                   std::uint32_t& truncatedSequence, EnvelopeReject& reject) noexcept {
     stream = 0;
     truncatedSequence = 0;
     if (datagram.size() < MinimumSize) {
@@ -94,8 +94,7 @@ bool SecureEnvelope::TryReadHeader(std::span<const std::uint8_t> datagram, std::
     return true;
 }
 
-std::uint64_t ReplayWindow::Reconstruct(std::uint32_t truncated) const noexcept
-{
+std::uint64_t ReplayWindow::Reconstruct(std::uint32_t truncated) const noexcept {
     const std::uint64_t expected = _highest < 0 ? 0 : static_cast<std::uint64_t>(_highest) + 1;
     const std::uint64_t candidate = (expected & ~TruncatedMask) | (truncated & TruncatedMask);
     std::uint64_t best = candidate;
@@ -110,8 +109,7 @@ std::uint64_t ReplayWindow::Reconstruct(std::uint32_t truncated) const noexcept
     return best;
 }
 
-bool ReplayWindow::IsAcceptable(std::uint64_t sequence) const noexcept
-{
+bool ReplayWindow::IsAcceptable(std::uint64_t sequence) const noexcept {
     if (_highest < 0 || sequence > static_cast<std::uint64_t>(_highest)) {
         return true;
     }
@@ -121,8 +119,7 @@ bool ReplayWindow::IsAcceptable(std::uint64_t sequence) const noexcept
     return !IsSet(sequence);
 }
 
-void ReplayWindow::Commit(std::uint64_t sequence) noexcept
-{
+void ReplayWindow::Commit(std::uint64_t sequence) noexcept {
     if (_highest >= 0) {
         const auto highest = static_cast<std::uint64_t>(_highest);
         if (sequence <= highest) {
@@ -141,19 +138,16 @@ void ReplayWindow::Commit(std::uint64_t sequence) noexcept
     SetBit(sequence);
 }
 
-bool ReplayWindow::IsSet(std::uint64_t sequence) const noexcept
-{
+bool ReplayWindow::IsSet(std::uint64_t sequence) const noexcept {
     return (_bitmap[(sequence / 64) % 16] >> (sequence % 64)) & 1U;
 }
 
-void ReplayWindow::SetBit(std::uint64_t sequence) noexcept
-{
+void ReplayWindow::SetBit(std::uint64_t sequence) noexcept {
     _bitmap[(sequence / 64) % 16] |= (std::uint64_t{1} << (sequence % 64));
 }
 
-void ReplayWindow::ClearBit(std::uint64_t sequence) noexcept
-{
+void ReplayWindow::ClearBit(std::uint64_t sequence) noexcept {
     _bitmap[(sequence / 64) % 16] &= ~(std::uint64_t{1} << (sequence % 64));
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -35,14 +35,13 @@ public:
     static constexpr std::uint8_t DirectionServerToClient = 1;
     static constexpr std::uint8_t CurrentEpoch = 0;
     static constexpr std::size_t AadSize = 12;
-    static constexpr std::uint64_t SeqMask = 72057594037927935ULL; // low 56 bits
+    static constexpr std::uint64_t SeqMask = 72057594037927935ULL;  // low 56 bits
     static constexpr std::size_t MinimumSize = Overhead + 1;
 
     using Nonce = std::array<std::uint8_t, 12>;
     using Aad = std::array<std::uint8_t, AadSize>;
 
-    static constexpr std::uint64_t Counter(std::uint8_t stream, std::uint64_t sequence) noexcept
-    {
+    static constexpr std::uint64_t Counter(std::uint8_t stream, std::uint64_t sequence) noexcept {
         return (static_cast<std::uint64_t>(stream) << 56) | (sequence & SeqMask);
     }
     static Nonce BuildNonce(std::span<const std::uint8_t, 4> prefix, std::uint64_t counter) noexcept;
@@ -82,4 +81,4 @@ private:
     std::int64_t _highest = -1;
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

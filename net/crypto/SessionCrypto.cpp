@@ -7,21 +7,22 @@ namespace QELT::Network::Crypto {
 
 SessionCrypto::SessionCrypto(SessionKeys keys, std::uint16_t protocolVersion, std::uint8_t serverKeyId,
                              bool isServerSide)
-    : _keys(std::move(keys)), _protocolVersion(protocolVersion), _serverKeyId(serverKeyId), _isServerSide(isServerSide)
-{
+    : _keys(std::move(keys)),
+      _protocolVersion(protocolVersion),
+      _serverKeyId(serverKeyId),
+      _isServerSide(isServerSide) {}
+
+SessionCrypto::~SessionCrypto() {
+    Dispose();
 }
 
-SessionCrypto::~SessionCrypto() { Dispose(); }
-
-void SessionCrypto::Dispose() noexcept
-{
+void SessionCrypto::Dispose() noexcept {
     if (!_disposed.exchange(true)) {
         _keys.Wipe();
     }
 }
 
-std::size_t SessionCrypto::Seal(std::uint8_t stream, ByteView plaintext, std::span<std::uint8_t> output)
-{
+std::size_t SessionCrypto::Seal(std::uint8_t stream, ByteView plaintext, std::span<std::uint8_t> output) {
     if (_disposed.load()) {
         throw ObjectDisposedError("SessionCrypto");
     }
@@ -56,22 +57,19 @@ std::size_t SessionCrypto::Seal(std::uint8_t stream, ByteView plaintext, std::sp
 }
 
 std::size_t SessionCrypto::Seal(std::uint8_t stream, ByteView plaintext, std::size_t offset, std::size_t length,
-                                std::span<std::uint8_t> output)
-{
+                                std::span<std::uint8_t> output) {
     if (offset > plaintext.size() || length > plaintext.size() - offset) {
         throw ArgumentError("SessionCrypto: zakres tekstu jawnego poza tablicą", "plaintext");
     }
     return Seal(stream, plaintext.subspan(offset, length), output);
 }
 
-void SessionCrypto::Refuse(EnvelopeReject why, EnvelopeReject& reject) noexcept
-{
+void SessionCrypto::Refuse(EnvelopeReject why, EnvelopeReject& reject) noexcept {
     reject = why;
     _rejectedCount.fetch_add(1);
 }
 
-std::optional<SessionCrypto::Incoming> SessionCrypto::Precheck(ByteView datagram, EnvelopeReject& reject) noexcept
-{
+std::optional<SessionCrypto::Incoming> SessionCrypto::Precheck(ByteView datagram, EnvelopeReject& reject) noexcept {
     if (_disposed.load()) {
         reject = EnvelopeReject::AuthFailed;
         return std::nullopt;
@@ -93,16 +91,14 @@ std::optional<SessionCrypto::Incoming> SessionCrypto::Precheck(ByteView datagram
 }
 
 std::optional<std::size_t> SessionCrypto::DecryptAndCommit(const Incoming& incoming, ByteView datagram,
-                                                           std::span<std::uint8_t> plaintext, EnvelopeReject& reject)
-{
+                                                           std::span<std::uint8_t> plaintext, EnvelopeReject& reject) {
     const auto& key = _isServerSide ? _keys.ClientToServerKey : _keys.ServerToClientKey;
     const auto& prefix = _isServerSide ? _keys.ClientToServerIv : _keys.ServerToClientIv;
     const std::uint8_t peerDirection =
         _isServerSide ? SecureEnvelope::DirectionClientToServer : SecureEnvelope::DirectionServerToClient;
     const std::uint64_t counter = SecureEnvelope::Counter(incoming.Stream, incoming.Sequence);
     const SecureEnvelope::Nonce nonce = SecureEnvelope::BuildNonce(prefix.Span(), counter);
-    const SecureEnvelope::Aad aad =
-        SecureEnvelope::BuildAad(_protocolVersion, peerDirection, incoming.Stream, counter);
+    const SecureEnvelope::Aad aad = SecureEnvelope::BuildAad(_protocolVersion, peerDirection, incoming.Stream, counter);
 
     const auto opened =
         CryptoPrimitives::OpenTo(key, nonce, aad, datagram.subspan(SecureEnvelope::HeaderSize), plaintext);
@@ -118,8 +114,7 @@ std::optional<std::size_t> SessionCrypto::DecryptAndCommit(const Incoming& incom
 }
 
 std::optional<std::size_t> SessionCrypto::OpenInto(ByteView datagram, std::span<std::uint8_t> plaintext,
-                                                   EnvelopeReject& reject)
-{
+                                                   EnvelopeReject& reject) {
     const auto incoming = Precheck(datagram, reject);
     if (!incoming) {
         return std::nullopt;
@@ -130,8 +125,7 @@ std::optional<std::size_t> SessionCrypto::OpenInto(ByteView datagram, std::span<
     return DecryptAndCommit(*incoming, datagram, plaintext, reject);
 }
 
-bool SessionCrypto::OpenInto(ByteView datagram, Bytes& plaintext, EnvelopeReject& reject)
-{
+bool SessionCrypto::OpenInto(ByteView datagram, Bytes& plaintext, EnvelopeReject& reject) {
     const auto incoming = Precheck(datagram, reject);
     if (!incoming) {
         plaintext.clear();
@@ -143,8 +137,7 @@ bool SessionCrypto::OpenInto(ByteView datagram, Bytes& plaintext, EnvelopeReject
     return length.has_value();
 }
 
-std::optional<Bytes> SessionCrypto::Open(ByteView datagram, EnvelopeReject& reject)
-{
+std::optional<Bytes> SessionCrypto::Open(ByteView datagram, EnvelopeReject& reject) {
     Bytes plaintext;
     if (!OpenInto(datagram, plaintext, reject)) {
         return std::nullopt;
@@ -153,8 +146,7 @@ std::optional<Bytes> SessionCrypto::Open(ByteView datagram, EnvelopeReject& reje
 }
 
 std::optional<Bytes> SessionCrypto::Open(ByteView datagram, std::size_t offset, std::size_t count,
-                                         EnvelopeReject& reject)
-{
+                                         EnvelopeReject& reject) {
     if (offset > datagram.size() || count > datagram.size() - offset) {
         if (_disposed.load()) {
             reject = EnvelopeReject::AuthFailed;
@@ -166,8 +158,7 @@ std::optional<Bytes> SessionCrypto::Open(ByteView datagram, std::size_t offset, 
     return Open(datagram.subspan(offset, count), reject);
 }
 
-SessionCrypto::DisconnectPayload SessionCrypto::SealDisconnectPayload(std::uint8_t reason)
-{
+SessionCrypto::DisconnectPayload SessionCrypto::SealDisconnectPayload(std::uint8_t reason) {
     if (_disposed.load()) {
         throw ObjectDisposedError("SessionCrypto");
     }
@@ -180,8 +171,7 @@ SessionCrypto::DisconnectPayload SessionCrypto::SealDisconnectPayload(std::uint8
     return payload;
 }
 
-bool SessionCrypto::VerifyDisconnectPayload(ByteView payload, std::uint8_t& reason) const
-{
+bool SessionCrypto::VerifyDisconnectPayload(ByteView payload, std::uint8_t& reason) const {
     reason = 0;
     // A disposed session holds an all-zero kick key that anyone could use.
     if (_disposed.load() || payload.size() < PayloadSize) {
@@ -200,10 +190,11 @@ bool SessionCrypto::VerifyDisconnectPayload(ByteView payload, std::uint8_t& reas
     return true;
 }
 
-std::string SessionCrypto::Fingerprint() const { return CryptoProtocol::Fingerprint(_keys); }
+std::string SessionCrypto::Fingerprint() const {
+    return CryptoProtocol::Fingerprint(_keys);
+}
 
-Bytes SessionCrypto::Slice(ByteView source, std::size_t offset, std::size_t length)
-{
+Bytes SessionCrypto::Slice(ByteView source, std::size_t offset, std::size_t length) {
     if (offset > source.size() || length > source.size() - offset) {
         throw ArgumentError("SessionCrypto::Slice: zakres poza tablicą", "length");
     }
@@ -211,11 +202,10 @@ Bytes SessionCrypto::Slice(ByteView source, std::size_t offset, std::size_t leng
     return Bytes(part.begin(), part.end());
 }
 
-void SessionCrypto::Wipe(std::span<std::uint8_t> data) noexcept
-{
+void SessionCrypto::Wipe(std::span<std::uint8_t> data) noexcept {
     if (!data.empty()) {
         sodium_memzero(data.data(), data.size());
     }
 }
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -22,7 +22,7 @@ namespace QELT::Network::Crypto {
 // of one session run on one thread.
 class SessionCrypto {
 public:
-    static constexpr std::size_t PayloadSize = 17; // kick record
+    static constexpr std::size_t PayloadSize = 17;  // kick record
     static constexpr std::size_t MacSize = 8;
     using DisconnectPayload = std::array<std::uint8_t, PayloadSize>;
 
@@ -31,13 +31,11 @@ public:
     SessionCrypto& operator=(const SessionCrypto&) = delete;
     ~SessionCrypto();
 
-    static constexpr std::size_t SealedSize(std::size_t plaintextLength) noexcept
-    {
+    static constexpr std::size_t SealedSize(std::size_t plaintextLength) noexcept {
         return plaintextLength + SecureEnvelope::Overhead;
     }
     // Largest plaintext an envelope of this many bytes can carry (0 if none).
-    static constexpr std::size_t MaxPlaintextSize(std::size_t datagramLength) noexcept
-    {
+    static constexpr std::size_t MaxPlaintextSize(std::size_t datagramLength) noexcept {
         return datagramLength > SecureEnvelope::Overhead ? datagramLength - SecureEnvelope::Overhead : 0;
     }
 
@@ -55,8 +53,7 @@ public:
     std::optional<Bytes> Open(ByteView datagram, std::size_t offset, std::size_t count, EnvelopeReject& reject);
     // Opens into a caller buffer of at least MaxPlaintextSize(datagram.size())
     // bytes (ArgumentError otherwise) and returns the plaintext length.
-    std::optional<std::size_t> OpenInto(ByteView datagram, std::span<std::uint8_t> plaintext,
-                                        EnvelopeReject& reject);
+    std::optional<std::size_t> OpenInto(ByteView datagram, std::span<std::uint8_t> plaintext, EnvelopeReject& reject);
     // Opens into a reusable vector: resized to the plaintext, capacity kept.
     bool OpenInto(ByteView datagram, Bytes& plaintext, EnvelopeReject& reject);
 
@@ -95,8 +92,7 @@ private:
     std::optional<std::size_t> DecryptAndCommit(const Incoming& incoming, ByteView datagram,
                                                 std::span<std::uint8_t> plaintext, EnvelopeReject& reject);
     void Refuse(EnvelopeReject why, EnvelopeReject& reject) noexcept;
-    ReplayWindow& WindowOf(std::uint8_t stream) noexcept
-    {
+    ReplayWindow& WindowOf(std::uint8_t stream) noexcept {
         return stream == SecureEnvelope::StreamReliable ? _reliableWindow : _unreliableWindow;
     }
 
@@ -114,4 +110,4 @@ private:
     std::atomic<bool> _disposed{false};
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -20,12 +20,9 @@ struct SessionKeys {
           ServerToClientKey(std::move(serverToClientKey)),
           ClientToServerIv(std::move(clientToServerIv)),
           ServerToClientIv(std::move(serverToClientIv)),
-          KickKey(std::move(kickKey))
-    {
-    }
+          KickKey(std::move(kickKey)) {}
 
-    void Wipe() noexcept
-    {
+    void Wipe() noexcept {
         ClientToServerKey.Wipe();
         ServerToClientKey.Wipe();
         ClientToServerIv.Wipe();
@@ -34,4 +31,4 @@ struct SessionKeys {
     }
 };
 
-} // namespace QELT::Network::Crypto
+}  // namespace QELT::Network::Crypto

@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool isKey = false;
         try {
             isKey = reader.ReadString() == "QELT/3";
-        } catch (const engine::transport::WireError&) {
-        }
+        } catch (const engine::transport::WireError&) {}
         if (!isKey) __builtin_trap();
         if (search.AcceptReply(from, input.subspan(1))) __builtin_trap();  // the search has ended
         if (search.TakeConnectData() != std::vector<std::uint8_t>{1, 2, 3}) __builtin_trap();

@@ -31,16 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
     switch (data[0] % 3) {
-        case 0:
-            Client().OnPacketReceived(rest);
-            break;
-        case 1:
-            Client().OnDisconnected(engine::transport::DisconnectReason::RemoteConnectionClose, rest);
-            break;
-        default:
-            QELT::Network::ClientConfig::Parse(
-                std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
-            break;
+    case 0:
+        Client().OnPacketReceived(rest);
+        break;
+    case 1:
+        Client().OnDisconnected(engine::transport::DisconnectReason::RemoteConnectionClose, rest);
+        break;
+    default:
+        QELT::Network::ClientConfig::Parse(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
+        break;
     }
     return 0;
 }

@@ -73,9 +73,8 @@ struct Session {
         NetworkClient::SetTransportFactory([this](std::shared_ptr<transport::IEventListener> l,
                                                   transport::TransportSettings s) { return net.CreateClient(l, s); });
         client = engine::Object::Create("Net")->AddComponent<NetworkClient>();
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& ship) {
-            ship.AddComponent<QELT::World::NetworkShipController>();
-        });
+        engine::Resources::RegisterTemplate(
+            "Fuzz/Ship", [](engine::Object& ship) { ship.AddComponent<QELT::World::NetworkShipController>(); });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         entities->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         entities->SpawnLocalPlayer(1, {0.0f, 0.0f, 0.0f});

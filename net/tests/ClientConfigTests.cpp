@@ -32,7 +32,9 @@ TEST(ClientConfig, ParsesKeysAndSkipsWhatItDoesNotKnow) {
         "# comment\r\n"
         "broadcast_address = 192.168.1.255\n"
         "support_contact=pomoc@example.invalid\n"
-        "pinned_server_key_2=" + hex + "\n"
+        "pinned_server_key_2=" +
+        hex +
+        "\n"
         "pinned_server_key_3=ff\n"
         "no equals sign\n"
         "\n"

@@ -72,9 +72,10 @@ TEST(DisconnectDecision, ProtocolRejectionsBeforeTheChannelGiveTheLoginScreenIts
         EXPECT_EQ(decision.kind, DisconnectKind::Plain);
         EXPECT_EQ(decision.errorMessage, c.text);
     }
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] Serwer odrzucił połączenie: ServerTooOld "
-                                                      "(protokół: nasz 3, serwer wymaga min. 3; build: nasz 1.2.3, "
-                                                      "serwer wymaga (nie podano))"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "[NetworkClient] Serwer odrzucił połączenie: ServerTooOld "
+                             "(protokół: nasz 3, serwer wymaga min. 3; build: nasz 1.2.3, "
+                             "serwer wymaga (nie podano))"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[NetworkClient] Nieczytelny powód rozłączenia"));
 }
 

@@ -92,11 +92,11 @@ TEST_F(DisconnectTest, DecisionTable) {
         {"kick 15", Cause::Kick, 15, true, true,
          "[NetworkClient] Kicked: account banned for sinking own-faction players — loading LoginScene",
          "Ban, napisz: help@test.invalid", false, false, true, false},
-        {"kick 14", Cause::Kick, 14, true, false, "[NetworkClient] Kicked by admin — loading LoginScene",
-         "Wyrzucony", false, false, true, false},
+        {"kick 14", Cause::Kick, 14, true, false, "[NetworkClient] Kicked by admin — loading LoginScene", "Wyrzucony",
+         false, false, true, false},
         {"plain, overlay visible", Cause::Close, 0, true, false,
-         "[NetworkClient] Disconnected during loading — navigating back to LoginScene",
-         "Rozłączono podczas logowania", false, false, true, false},
+         "[NetworkClient] Disconnected during loading — navigating back to LoginScene", "Rozłączono podczas logowania",
+         false, false, true, false},
         {"plain, gameplay", Cause::Close, 0, false, true,
          "[NetworkClient] Unexpected disconnect during gameplay (scene=MainScene) — navigating back to LoginScene",
          std::nullopt, false, true, true, false},
@@ -152,18 +152,23 @@ TEST_F(DisconnectTest, KickRecordsThatDoNotVerifyArePlainLosses) {
         std::function<Bytes(Crypto::SessionCrypto&)> data;
     };
     const Case cases[] = {
-        {"changed byte", [](Crypto::SessionCrypto& s) {
+        {"changed byte",
+         [](Crypto::SessionCrypto& s) {
              auto p = s.SealDisconnectPayload(8);
              p[16] ^= 1;
              return Bytes(p.begin(), p.end());
          }},
-        {"reason byte swapped", [](Crypto::SessionCrypto& s) {
+        {"reason byte swapped",
+         [](Crypto::SessionCrypto& s) {
              auto p = s.SealDisconnectPayload(13);
              p[0] = 14;
              return Bytes(p.begin(), p.end());
          }},
         {"forged without a key", [](Crypto::SessionCrypto&) { return Bytes(17, 0x08); }},
-        {"short", [](Crypto::SessionCrypto&) { return Bytes{8, 1, 2}; }},
+        {"short",
+         [](Crypto::SessionCrypto&) {
+             return Bytes{8, 1, 2};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +177,9 @@ TEST_F(DisconnectTest, KickRecordsThatDoNotVerifyArePlainLosses) {
         EnterGameplayScene();
         server->DisconnectWith(c.data(*server->session));
         AwaitDisconnect();
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                                 "[NetworkClient] Ładunek kicka bez ważnej pieczęci — traktuję jak zwykłe zerwanie łącza"));
+        EXPECT_TRUE(
+            log.Contains(engine::LogLevel::Warning,
+                         "[NetworkClient] Ładunek kicka bez ważnej pieczęci — traktuję jak zwykłe zerwanie łącza"));
         EXPECT_FALSE(client->WasKickedElsewhere());
         EXPECT_TRUE(client->WasDisconnectedUnexpectedly());  // plain loss during play
         EXPECT_FALSE(client->PendingErrorMessage());
@@ -225,7 +231,8 @@ TEST_F(DisconnectTest, ProtocolRejectionsBeforeTheHandshake) {
         {"overlong build", Rejection(5, 3, std::string(200, '9')), "Klient za stary", "serwer wymaga (nie podano))",
          engine::LogLevel::Error},
         {"build with its number", Rejection(5, 3, std::string("1.4.0 (build 2207)")),
-         "Wymagany build 1.4.0 (build 2207) (masz 1.2.3)", "serwer wymaga 1.4.0 (build 2207))", engine::LogLevel::Error},
+         "Wymagany build 1.4.0 (build 2207) (masz 1.2.3)", "serwer wymaga 1.4.0 (build 2207))",
+         engine::LogLevel::Error},
         {"two bytes", Bytes{167, 2}, std::nullopt,
          "[NetworkClient] Nieczytelny powód rozłączenia (traktuję jako nie-kick): ", engine::LogLevel::Warning},
         {"three bytes", Bytes{167, 2, 3}, std::nullopt,
@@ -251,8 +258,9 @@ TEST_F(DisconnectTest, ProtocolRejectionAfterTheChannelIsAPlainLoss) {
     LoginReady();
     server->DisconnectWith(Rejection(2, 3, std::nullopt));
     AwaitDisconnect();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[NetworkClient] Odrzucenie protokołu po ustaleniu kanału — traktuję jak zwykłe zerwanie łącza"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning,
+                     "[NetworkClient] Odrzucenie protokołu po ustaleniu kanału — traktuję jak zwykłe zerwanie łącza"));
     EXPECT_FALSE(log.Contains("Serwer odrzucił połączenie"));
     EXPECT_FALSE(client->PendingErrorMessage());
 }
@@ -348,16 +356,42 @@ TEST_F(DisconnectTest, DisconnectWhileIdleStillRunsTheWholeReset) {
 
 TEST_F(DisconnectTest, ResetRunsTheStoresInTheirFixedOrder) {
     const std::vector<std::string> expected = {
-        "LocalPlayerCache", "BookClientState", "GuildClientState", "GuildFactionVoteClientState",
-        "IslandTreasuryClientState", "FactionPopulationClientState", "IslandBattleMetaClientState",
-        "AdminCheatClientState", "InvisibilityClientState", "RankClientState", "RankDetailsClientState",
-        "BanderaDetailsClientState", "BanderaPvpSkillClientState", "PortPvpClientState", "TimedEventClientState",
-        "IbHistoryClientState", "JournalClientState", "RankingClientState", "LeaderboardClientState",
-        "PlayerSearchClientState", "RemoteProfileClientState", "GameEventCalendarClientState",
-        "BountyRaidClientState", "GrandBattleClientState", "FactionIslandClientState", "LocalMissionCache",
-        "TutorialHintClientState::Clear", "RuneClientState", "SkillTreeClientState", "SelfHealClientState",
-        "WorkshopClientState", "WorldMapClientState", "NearestPortTeleportClientState", "SelfStatusClientState",
-        "OwnShipEffectSeed", "EmoteClientState",
+        "LocalPlayerCache",
+        "BookClientState",
+        "GuildClientState",
+        "GuildFactionVoteClientState",
+        "IslandTreasuryClientState",
+        "FactionPopulationClientState",
+        "IslandBattleMetaClientState",
+        "AdminCheatClientState",
+        "InvisibilityClientState",
+        "RankClientState",
+        "RankDetailsClientState",
+        "BanderaDetailsClientState",
+        "BanderaPvpSkillClientState",
+        "PortPvpClientState",
+        "TimedEventClientState",
+        "IbHistoryClientState",
+        "JournalClientState",
+        "RankingClientState",
+        "LeaderboardClientState",
+        "PlayerSearchClientState",
+        "RemoteProfileClientState",
+        "GameEventCalendarClientState",
+        "BountyRaidClientState",
+        "GrandBattleClientState",
+        "FactionIslandClientState",
+        "LocalMissionCache",
+        "TutorialHintClientState::Clear",
+        "RuneClientState",
+        "SkillTreeClientState",
+        "SelfHealClientState",
+        "WorkshopClientState",
+        "WorldMapClientState",
+        "NearestPortTeleportClientState",
+        "SelfStatusClientState",
+        "OwnShipEffectSeed",
+        "EmoteClientState",
     };
     LoginReady();
     {

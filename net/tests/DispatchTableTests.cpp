@@ -48,8 +48,8 @@ TEST(DispatchTable, TypesWithoutAHandlerOrOutOfRangeAreRefused) {
     engine::LogCapture log;
     DispatchTable table;
     transport::ByteReader reader{std::span<const std::uint8_t>()};
-    for (std::uint16_t type : {std::uint16_t{0}, std::uint16_t{11}, std::uint16_t{255}, std::uint16_t{256},
-                               std::uint16_t{0xFFFF}}) {
+    for (std::uint16_t type :
+         {std::uint16_t{0}, std::uint16_t{11}, std::uint16_t{255}, std::uint16_t{256}, std::uint16_t{0xFFFF}}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(table.Has(type));
         EXPECT_FALSE(table.Dispatch(type, reader));

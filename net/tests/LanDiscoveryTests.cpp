@@ -31,7 +31,8 @@ TEST(LanDiscovery, ResendsEveryHalfSecondUntilTheDeadline) {
     const struct {
         double now;
         Due due;
-    } steps[] = {{0.1, Due::Nothing}, {0.59, Due::Nothing}, {0.6, Due::Resend}, {1.99, Due::Resend}, {2.0, Due::Expired}};
+    } steps[] = {
+        {0.1, Due::Nothing}, {0.59, Due::Nothing}, {0.6, Due::Resend}, {1.99, Due::Resend}, {2.0, Due::Expired}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.now);
         EXPECT_EQ(lan.Check(step.now), step.due);
@@ -62,8 +63,11 @@ TEST(LanDiscovery, PlainIpv4) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"::ffff:10.0.0.5", "10.0.0.5"}, {"127.0.0.1", "127.0.0.1"}, {"::ffff:", "::ffff:"},
-        {"::ffff:abcd", "::ffff:abcd"},  {"::1", "::1"},
+        {"::ffff:10.0.0.5", "10.0.0.5"},
+        {"127.0.0.1", "127.0.0.1"},
+        {"::ffff:", "::ffff:"},
+        {"::ffff:abcd", "::ffff:abcd"},
+        {"::1", "::1"},
     };
     for (const auto& c : cases) EXPECT_EQ(LanDiscovery::PlainIpv4(c.in), c.out) << c.in;
 }

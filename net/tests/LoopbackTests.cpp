@@ -37,7 +37,8 @@ protected:
         engine::SceneManager::LoadScene("LoginScene");
         eng.Step(0.0);
         // The shipped client configuration: loopback broadcast, built-in pinned keys.
-        QELT::Network::ClientConfig::SetCurrent(QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath()));
+        QELT::Network::ClientConfig::SetCurrent(
+            QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath()));
         ASSERT_EQ(QELT::Network::ClientConfig::Current().broadcastAddress, "127.0.0.1");
 
         QELT::Testing::LocalServerConfig config;
@@ -123,7 +124,8 @@ TEST_F(LoopbackTest, ASealedKickFromTheServerIsObeyed) {
     engine::SceneManager::LoadScene("MainScene");
     eng.Step(0.01);
     bool kicked = false;
-    server->Post([&](QELT::Testing::LocalServer& s) { kicked = s.Kick(1, QELT::Testing::KickReason::LoggedInElsewhere); });
+    server->Post(
+        [&](QELT::Testing::LocalServer& s) { kicked = s.Kick(1, QELT::Testing::KickReason::LoggedInElsewhere); });
     ASSERT_TRUE(Until([&] { return client->WasKickedElsewhere(); })) << log.AllText();
     EXPECT_TRUE(kicked);
     EXPECT_TRUE(log.Contains("[NetworkClient] Kicked: account logged in elsewhere — loading LoginScene"));

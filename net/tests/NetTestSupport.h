@@ -44,7 +44,9 @@ namespace Packets = QELT::Network::Packets;
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Hex(std::string_view hex) { return Crypto::CryptoPrimitives::FromHex(hex); }
+inline Bytes Hex(std::string_view hex) {
+    return Crypto::CryptoPrimitives::FromHex(hex);
+}
 
 // One datagram the server received, after opening.
 struct Received {
@@ -241,12 +243,12 @@ protected:
         serverSettings.unconnectedMessagesEnabled = true;
         server->manager = net.CreateServer(server, serverSettings);
         ASSERT_TRUE(server->manager->Start("127.0.0.1", 9050));
-        NetworkClient::SetTransportFactory([this](std::shared_ptr<transport::IEventListener> listener,
-                                                  transport::TransportSettings settings) {
-            lastSettings = settings;
-            ++transportsMade;
-            return net.CreateClient(std::move(listener), std::move(settings));
-        });
+        NetworkClient::SetTransportFactory(
+            [this](std::shared_ptr<transport::IEventListener> listener, transport::TransportSettings settings) {
+                lastSettings = settings;
+                ++transportsMade;
+                return net.CreateClient(std::move(listener), std::move(settings));
+            });
         engine::Object* root = engine::Object::Create("NetworkRoot");
         client = root->AddComponent<NetworkClient>();
         ASSERT_NE(client, nullptr);

@@ -66,7 +66,11 @@ TEST_F(NetClientTest, DirectConnectSendsConnectDataAndAPlainClientHello) {
     ASSERT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
     // Connect data: "QELT/3" then the application version, as transport strings.
     ASSERT_EQ(server->connectData.size(), 1u);
-    Bytes expected = Hex("0700" "51454c542f33" "0600" "312e322e33");
+    Bytes expected =
+        Hex("0700"
+            "51454c542f33"
+            "0600"
+            "312e322e33");
     EXPECT_EQ(server->connectData[0], expected);
 
     // The first datagram: one type byte 165, version 3 (u16 LE), the 32-byte key, unsealed.
@@ -134,8 +138,10 @@ TEST_F(NetClientTest, ServerHelloWithoutAHandshakeIsRejected) {
     hello.EphemeralPublicKey.emplace();
     hello.Signature.emplace();
     client->OnPacketReceived(hello.ToDatagram());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] ServerHello bez rozpoczętego handshake'u — rozłączam"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] Zrywam połączenie — brak rozpoczętego handshake'u"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "[NetworkClient] ServerHello bez rozpoczętego handshake'u — rozłączam"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "[NetworkClient] Zrywam połączenie — brak rozpoczętego handshake'u"));
     EXPECT_TRUE(log.Contains("[NetworkClient] Disconnected and cleaned up all state"));
 }
 
@@ -203,7 +209,8 @@ public:
         return _inner->SendBroadcast(p, port);
     }
     bool Start() override { return _inner->Start(); }
-    transport::IPeer* Connect(const std::string& host, std::uint16_t port, std::span<const std::uint8_t> data) override {
+    transport::IPeer* Connect(const std::string& host, std::uint16_t port,
+                              std::span<const std::uint8_t> data) override {
         return _inner->Connect(host, port, data);
     }
     transport::IPeer* ServerPeer() override { return _inner->ServerPeer(); }
@@ -215,11 +222,12 @@ private:
 
 TEST_F(NetClientTest, NetworkErrorsAreOnlyLoggedAndConnectionRequestsRefused) {
     InjectingManager* injecting = nullptr;
-    NetworkClient::SetTransportFactory([&](std::shared_ptr<transport::IEventListener> l, transport::TransportSettings s) {
-        auto m = std::make_unique<InjectingManager>(net.CreateClient(l, s), l);
-        injecting = m.get();
-        return m;
-    });
+    NetworkClient::SetTransportFactory(
+        [&](std::shared_ptr<transport::IEventListener> l, transport::TransportSettings s) {
+            auto m = std::make_unique<InjectingManager>(net.CreateClient(l, s), l);
+            injecting = m.get();
+            return m;
+        });
     ConnectReady();
     bool refused = false;
     struct Request final : transport::IConnectionRequest {
@@ -293,11 +301,11 @@ TEST_F(LanDiscoveryTest, QueryTimingAndFailure) {
     }
     // Queries at 0, 0.5, ..., 4.5 s: ten, each as two datagrams; none at 5 s.
     EXPECT_EQ(server->lanQueries.size(), 20u);
-    EXPECT_EQ(sentByFrame[0], 2);   // the query of t = 0
-    EXPECT_EQ(sentByFrame[3], 2);   // frame 4 (t = 0.5) resends in its step...
-    EXPECT_EQ(sentByFrame[4], 4);   // ...and the server sees it in frame 5
+    EXPECT_EQ(sentByFrame[0], 2);  // the query of t = 0
+    EXPECT_EQ(sentByFrame[3], 2);  // frame 4 (t = 0.5) resends in its step...
+    EXPECT_EQ(sentByFrame[4], 4);  // ...and the server sees it in frame 5
     EXPECT_EQ(sentByFrame[7], 4);
-    EXPECT_EQ(sentByFrame[8], 6);   // t = 1.0
+    EXPECT_EQ(sentByFrame[8], 6);  // t = 1.0
     EXPECT_EQ(transportDisconnects, 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[NetworkClient] Serwer LOCAL nie odpowiedział (ten komputer i sieć lokalna, port 9050) — "
@@ -333,7 +341,10 @@ TEST_F(LanDiscoveryTest, AReplyInTheDeadlineFrameStillWins) {
     EXPECT_FALSE(log.Contains("[NetworkClient] Serwer LOCAL nie odpowiedział"));
     ASSERT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
     // The pending connect data went out with the connection.
-    EXPECT_EQ(server->connectData.back(), Hex("0700" "51454c542f33" "0600" "312e322e33"));
+    EXPECT_EQ(server->connectData.back(), Hex("0700"
+                                              "51454c542f33"
+                                              "0600"
+                                              "312e322e33"));
 }
 
 TEST_F(LanDiscoveryTest, RepliesThatAreNotOursAreIgnored) {
@@ -353,7 +364,8 @@ TEST_F(LanDiscoveryTest, AReplyFromAnotherPortConnectsToTheConfiguredPort) {
     auto otherManager = net.CreateServer(other);
     ASSERT_TRUE(otherManager->Start("127.0.0.1", 9999));
     client->ConnectToServer("localhost", 9050);
-    otherManager->SendUnconnected(StringField("QELT/3"), transport::Endpoint{"127.0.0.1", client->Transport()->LocalPort()});
+    otherManager->SendUnconnected(StringField("QELT/3"),
+                                  transport::Endpoint{"127.0.0.1", client->Transport()->LocalPort()});
     ASSERT_TRUE(RunUntil([&] { return client->IsConnected(); }));
     EXPECT_EQ(server->connections, 1);
     EXPECT_EQ(client->Transport()->ServerPeer()->Port(), 9050);

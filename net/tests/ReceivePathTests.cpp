@@ -21,10 +21,14 @@ protected:
 };
 
 TEST_F(ReceivePathTest, TheDispatchTableHoldsTheClientsOwnHandlers) {
-    const PacketType own[] = {PacketType::ServerHello,      PacketType::LoginResponse,
-                              PacketType::LoginQueueStatus, PacketType::RegisterAccountResponse,
-                              PacketType::PasswordResetCodeResponse, PacketType::PasswordResetConfirmResponse,
-                              PacketType::LogoutCancelled,  PacketType::LogoutComplete,
+    const PacketType own[] = {PacketType::ServerHello,
+                              PacketType::LoginResponse,
+                              PacketType::LoginQueueStatus,
+                              PacketType::RegisterAccountResponse,
+                              PacketType::PasswordResetCodeResponse,
+                              PacketType::PasswordResetConfirmResponse,
+                              PacketType::LogoutCancelled,
+                              PacketType::LogoutComplete,
                               PacketType::HitEvent};
     for (PacketType type : own) EXPECT_TRUE(client->HasHandler(type)) << QELT::Network::PacketTypeLabel(type);
     EXPECT_FALSE(client->HasHandler(PacketType::ClientHello));

@@ -23,7 +23,8 @@ TEST_F(SessionExchangeTest, SendsWhileNotConnected) {
          "[NetworkClient] Cannot send DeviceLoginRequest - not connected"},
         {[&] { client->SendRegister("a@b.c", "nick", "pw", 0, false); },
          "[NetworkClient] Cannot send RegisterAccountRequest - not connected"},
-        {[&] { EXPECT_FALSE(client->SendLogoutRequest(5)); }, "[NetworkClient] Cannot send LogoutRequest - not connected"},
+        {[&] { EXPECT_FALSE(client->SendLogoutRequest(5)); },
+         "[NetworkClient] Cannot send LogoutRequest - not connected"},
         {[&] { client->SendForgetDeviceToken("tok"); }, nullptr},
         {[&] { client->SendPasswordResetCodeRequest("a@b.c"); }, nullptr},
         {[&] { client->SendPasswordResetConfirm("a@b.c", "123456", "newpw"); }, nullptr},
@@ -77,10 +78,10 @@ TEST_F(SessionExchangeTest, LoginAndRegistrationRecordsOnTheWire) {
     ASSERT_EQ(confirms.size(), 1u);
     EXPECT_EQ(confirms[0].Code, "424242");
     EXPECT_EQ(confirms[0].NewPassword, "Nowe-3");
-    for (const char* line : {"[NetworkClient] Sent PlayerLoginRequest", "[NetworkClient] Sent RegisterAccountRequest",
-                             "[NetworkClient] Sent DeviceTokenForgetRequest",
-                             "[NetworkClient] Sent PasswordResetCodeRequest",
-                             "[NetworkClient] Sent PasswordResetConfirmRequest"}) {
+    for (const char* line :
+         {"[NetworkClient] Sent PlayerLoginRequest", "[NetworkClient] Sent RegisterAccountRequest",
+          "[NetworkClient] Sent DeviceTokenForgetRequest", "[NetworkClient] Sent PasswordResetCodeRequest",
+          "[NetworkClient] Sent PasswordResetConfirmRequest"}) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::Info, line)) << line;
     }
 }
@@ -137,7 +138,8 @@ TEST_F(SessionExchangeTest, ReadyLogoutAndCancelCarryTheSession) {
 TEST_F(SessionExchangeTest, LogoutWithoutATokenIsRefused) {
     ConnectReady();
     EXPECT_FALSE(client->SendLogoutRequest(5));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[NetworkClient] Cannot send LogoutRequest - not authenticated"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[NetworkClient] Cannot send LogoutRequest - not authenticated"));
     client->SendPlayerReadyRequest();
     client->SendLogoutCancelRequest();
     Frames(2);
@@ -150,8 +152,8 @@ TEST_F(SessionExchangeTest, FailedLoginCodes) {
         bool expected;  // logged as information
         bool keepsConnection;
     };
-    const Case cases[] = {{1, true, false}, {2, true, true},   {3, true, false},   {5, true, false},
-                          {6, true, false}, {7, true, false},  {8, true, false},   {0, false, false},
+    const Case cases[] = {{1, true, false},  {2, true, true},   {3, true, false},   {5, true, false},
+                          {6, true, false},  {7, true, false},  {8, true, false},   {0, false, false},
                           {4, false, false}, {9, false, false}, {255, false, false}};
     engine::Object* overlayObject = engine::Object::Create("Loading");
     auto* overlay = overlayObject->AddComponent<QELT::UI::LoadingScreenController>();
@@ -222,7 +224,8 @@ TEST_F(SessionExchangeTest, RepliesFillTheirLatches) {
     confirm.Success = true;
     server->SendRecord(PacketType::PasswordResetConfirmResponse, confirm);
     Frames(2);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[NetworkClient] RegisterAccountResponse: success=False code=EmailTaken"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Info, "[NetworkClient] RegisterAccountResponse: success=False code=EmailTaken"));
     ASSERT_TRUE(client->Signals().RegisterResponse);
     EXPECT_EQ(client->Signals().RegisterResponse->ErrorCode, Packets::RegisterErrorCode::EmailTaken);
     ASSERT_TRUE(client->Signals().PasswordResetCodeResponse);

@@ -16,8 +16,7 @@ using namespace QELT::Network::Packets;
 using engine::transport::ByteReader;
 using engine::transport::ByteWriter;
 
-TrajectoryUpdate SampleTrajectory()
-{
+TrajectoryUpdate SampleTrajectory() {
     TrajectoryUpdate t;
     t.PlayerId = 4242;
     t.CurrentPos = {120.5f, -44.25f};
@@ -28,8 +27,7 @@ TrajectoryUpdate SampleTrajectory()
     return t;
 }
 
-EntityEnterAOI SampleEnter()
-{
+EntityEnterAOI SampleEnter() {
     EntityEnterAOI e;
     e.EntityId = -77;
     e.Position = {1.0f, 2.0f};
@@ -43,8 +41,7 @@ EntityEnterAOI SampleEnter()
     return e;
 }
 
-PlayerShipDataResponse SampleShip()
-{
+PlayerShipDataResponse SampleShip() {
     PlayerShipDataResponse d;
     d.PlayerName = "Kapitan";
     d.GuildTag = "ABC";
@@ -56,8 +53,7 @@ PlayerShipDataResponse SampleShip()
 }
 
 template <class T>
-std::vector<std::uint8_t> Encoded(const T& record)
-{
+std::vector<std::uint8_t> Encoded(const T& record) {
     ByteWriter w;
     record.Serialize(w);
     return w.Bytes();
@@ -65,8 +61,7 @@ std::vector<std::uint8_t> Encoded(const T& record)
 
 // Baseline: copy the encoded size into a reused buffer.
 template <class T>
-void BM_MemcpyBaseline(benchmark::State& state, T (*make)())
-{
+void BM_MemcpyBaseline(benchmark::State& state, T (*make)()) {
     const auto bytes = Encoded(make());
     std::vector<std::uint8_t> out(bytes.size());
     for (auto _ : state) {
@@ -78,8 +73,7 @@ void BM_MemcpyBaseline(benchmark::State& state, T (*make)())
 }
 
 template <class T>
-void BM_Write(benchmark::State& state, T (*make)())
-{
+void BM_Write(benchmark::State& state, T (*make)()) {
     const T record = make();
     ByteWriter w(1024);
     for (auto _ : state) {
@@ -92,8 +86,7 @@ void BM_Write(benchmark::State& state, T (*make)())
 }
 
 template <class T>
-void BM_Read(benchmark::State& state, T (*make)())
-{
+void BM_Read(benchmark::State& state, T (*make)()) {
     const auto bytes = Encoded(make());
     T record;
     for (auto _ : state) {

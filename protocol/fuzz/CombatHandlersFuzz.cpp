@@ -55,9 +55,8 @@ struct Scene {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
-        });
+        engine::Resources::RegisterTemplate(
+            "Fuzz/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
         engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>()->LoadMapTile(1);
         engine::Object::Create("Edges")->AddComponent<QELT::Maps::MapTransition>();

@@ -28,8 +28,7 @@ inline void DeliverMessages(std::span<const std::uint8_t> input, const std::vect
         try {
             engine::transport::ByteReader reader(body);
             handlers.at(type)->Handle(reader);
-        } catch (const engine::transport::WireError&) {
-        }
+        } catch (const engine::transport::WireError&) {}
         eng.Step(0.25);
     }
 }

@@ -44,9 +44,8 @@ struct Harness {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
-        });
+        engine::Resources::RegisterTemplate(
+            "Fuzz/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
         QELT::Network::Packets::EntityEnterAOI other;
@@ -60,10 +59,9 @@ struct Harness {
         };
         QELT::Network::Handlers::RegisterGuildHandlers(context, sink);
         QELT::Network::Handlers::RegisterFactionHandlers(context, sink);
-        GuildClientState::OnActionResult.Subscribe(
-            [this](const QELT::Network::Packets::GuildActionResult& r) {
-                reasons.push_back(static_cast<std::uint8_t>(r.ReasonCode));
-            });
+        GuildClientState::OnActionResult.Subscribe([this](const QELT::Network::Packets::GuildActionResult& r) {
+            reasons.push_back(static_cast<std::uint8_t>(r.ReasonCode));
+        });
     }
 };
 

@@ -22,9 +22,10 @@
 
 namespace fuzzsupport {
 
-inline void FeedMessages(std::span<const std::uint8_t> input, const std::vector<QELT::Network::PacketType>& types,
-                         const std::map<QELT::Network::PacketType, std::unique_ptr<QELT::Network::IPacketHandler>>& handlers,
-                         engine::TestEngine& eng) {
+inline void FeedMessages(
+    std::span<const std::uint8_t> input, const std::vector<QELT::Network::PacketType>& types,
+    const std::map<QELT::Network::PacketType, std::unique_ptr<QELT::Network::IPacketHandler>>& handlers,
+    engine::TestEngine& eng) {
     while (input.size() >= 2) {
         const QELT::Network::PacketType type = types[input[0] % types.size()];
         const std::size_t length = std::min<std::size_t>(input[1], input.size() - 2);
@@ -33,8 +34,7 @@ inline void FeedMessages(std::span<const std::uint8_t> input, const std::vector<
         try {
             engine::transport::ByteReader reader(body);
             handlers.at(type)->Handle(reader);
-        } catch (const engine::transport::WireError&) {
-        }
+        } catch (const engine::transport::WireError&) {}
         eng.Step(0.25);
     }
 }

@@ -45,9 +45,8 @@ struct World {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
-        });
+        engine::Resources::RegisterTemplate(
+            "Fuzz/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
@@ -55,11 +54,11 @@ struct World {
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        QELT::Network::Handlers::RegisterAllHandlers(
-            context, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
-                types.push_back(type);
-                handlers[type] = std::move(handler);
-            });
+        QELT::Network::Handlers::RegisterAllHandlers(context,
+                                                     [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
+                                                         types.push_back(type);
+                                                         handlers[type] = std::move(handler);
+                                                     });
     }
 };
 

@@ -39,15 +39,13 @@ struct Family {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Family family;
     if (size == 0) return 0;
     auto& handler = *family.handlers[data[0] % family.handlers.size()];
     engine::transport::ByteReader reader(std::span<const std::uint8_t>(data + 1, size - 1));
     try {
         handler.Handle(reader);
-    } catch (const engine::transport::WireError&) {
-    }
+    } catch (const engine::transport::WireError&) {}
     return 0;
 }

@@ -32,8 +32,7 @@ struct TimedEffectsList {
 };
 
 template <class T>
-void DecodeAs(std::span<const std::uint8_t> body)
-{
+void DecodeAs(std::span<const std::uint8_t> body) {
     T record;
     try {
         ByteReader reader(body);
@@ -54,11 +53,12 @@ void DecodeAs(std::span<const std::uint8_t> body)
 }
 
 template <class... T>
-constexpr std::size_t Count(RecordList<T...>) { return sizeof...(T); }
+constexpr std::size_t Count(RecordList<T...>) {
+    return sizeof...(T);
+}
 
 template <class... T>
-bool Dispatch(RecordList<T...>, std::size_t& index, std::span<const std::uint8_t> body)
-{
+bool Dispatch(RecordList<T...>, std::size_t& index, std::span<const std::uint8_t> body) {
     bool done = false;
     ((index-- == 0 && !done ? (DecodeAs<T>(body), done = true) : false), ...);
     return done;
@@ -66,18 +66,19 @@ bool Dispatch(RecordList<T...>, std::size_t& index, std::span<const std::uint8_t
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     constexpr std::size_t total = Count(SessionRecords{}) + Count(WorldRecords{}) + Count(PlayerStateRecords{}) +
-                                    Count(IslandBattleRecords{}) + 2;
+                                  Count(IslandBattleRecords{}) + 2;
     std::size_t index = data[0] % total;
     const std::span<const std::uint8_t> body(data + 1, size - 1);
     if (Dispatch(SessionRecords{}, index, body)) return 0;
     if (Dispatch(WorldRecords{}, index, body)) return 0;
     if (Dispatch(PlayerStateRecords{}, index, body)) return 0;
     if (Dispatch(IslandBattleRecords{}, index, body)) return 0;
-    if (index == 0) DecodeAs<StatBreakdownList>(body);
-    else DecodeAs<TimedEffectsList>(body);
+    if (index == 0)
+        DecodeAs<StatBreakdownList>(body);
+    else
+        DecodeAs<TimedEffectsList>(body);
     return 0;
 }

@@ -20,15 +20,24 @@ std::optional<State::SelfStatusId> StatusIdOf(Packets::SelfStatusKind kind) {
     using K = Packets::SelfStatusKind;
     using S = State::SelfStatusId;
     switch (kind) {
-        case K::Slowed: return S::Slowed;
-        case K::IslandBonusNpcDamage: return S::IslandBonusNpcDamage;
-        case K::IslandBonusSilver: return S::IslandBonusSilver;
-        case K::IslandBonusLevelPoints: return S::IslandBonusLevelPoints;
-        case K::IslandBonusBattlePoints: return S::IslandBonusBattlePoints;
-        case K::InvisibilityDamageDebuff: return S::InvisibilityDamageDebuff;
-        case K::SelfHealCounter: return S::SelfHealCounter;
-        case K::SelfHealResist: return S::SelfHealResist;
-        case K::HullDamaged: return S::HullDamaged;
+    case K::Slowed:
+        return S::Slowed;
+    case K::IslandBonusNpcDamage:
+        return S::IslandBonusNpcDamage;
+    case K::IslandBonusSilver:
+        return S::IslandBonusSilver;
+    case K::IslandBonusLevelPoints:
+        return S::IslandBonusLevelPoints;
+    case K::IslandBonusBattlePoints:
+        return S::IslandBonusBattlePoints;
+    case K::InvisibilityDamageDebuff:
+        return S::InvisibilityDamageDebuff;
+    case K::SelfHealCounter:
+        return S::SelfHealCounter;
+    case K::SelfHealResist:
+        return S::SelfHealResist;
+    case K::HullDamaged:
+        return S::HullDamaged;
     }
     return std::nullopt;
 }
@@ -36,15 +45,21 @@ std::optional<State::SelfStatusId> StatusIdOf(Packets::SelfStatusKind kind) {
 }  // namespace
 
 void BanderaPvpActivateResponseHandler::Handle(ByteReader& reader) {
-    State::BanderaPvpSkillClientState::HandleActivateResponse(ReadRecord<Packets::BanderaPvpActivateResponse>(reader).Reason);
+    State::BanderaPvpSkillClientState::HandleActivateResponse(
+        ReadRecord<Packets::BanderaPvpActivateResponse>(reader).Reason);
 }
 
 void BookStanceChangedEventHandler::Handle(ByteReader& reader) {
     const auto changed = ReadRecord<Packets::BookStanceChangedEvent>(reader);
     switch (State::BookClientState::ApplyChanged(changed.ActiveBook)) {
-        case Packets::BookStance::Damage: Input::Sfx::Play(Input::SfxId::BookDamage); break;
-        case Packets::BookStance::Range: Input::Sfx::Play(Input::SfxId::BookRange); break;
-        default: break;
+    case Packets::BookStance::Damage:
+        Input::Sfx::Play(Input::SfxId::BookDamage);
+        break;
+    case Packets::BookStance::Range:
+        Input::Sfx::Play(Input::SfxId::BookRange);
+        break;
+    default:
+        break;
     }
 }
 

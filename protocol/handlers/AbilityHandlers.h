@@ -15,8 +15,7 @@ namespace QELT::Network::Handlers {
 class InvisibilityStateHandler final
     : public DecodeAndApply<Packets::InvisibilityState, &State::InvisibilityClientState::Apply> {};
 // 225: SelfHealClientState::Apply.
-class SelfHealStateHandler final
-    : public DecodeAndApply<Packets::SelfHealState, &State::SelfHealClientState::Apply> {};
+class SelfHealStateHandler final : public DecodeAndApply<Packets::SelfHealState, &State::SelfHealClientState::Apply> {};
 // 241: BanderaPvpSkillClientState::HandleState.
 class BanderaPvpSkillStateHandler final
     : public DecodeAndApply<Packets::BanderaPvpSkillState, &State::BanderaPvpSkillClientState::HandleState> {};

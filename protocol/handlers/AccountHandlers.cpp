@@ -19,14 +19,15 @@ PlayerShipDataResponseHandler::OwnShipApplier& PlayerShipDataResponseHandler::Ap
     return applier;
 }
 
-void PlayerShipDataResponseHandler::SetOwnShipApplier(OwnShipApplier applier) { Applier() = std::move(applier); }
+void PlayerShipDataResponseHandler::SetOwnShipApplier(OwnShipApplier applier) {
+    Applier() = std::move(applier);
+}
 
 void PlayerShipDataResponseHandler::Handle(engine::transport::ByteReader& reader) {
     const auto data = ReadRecord<Packets::PlayerShipDataResponse>(reader);
-    engine::Log::Info(engine::Format("[PlayerShipDataResponseHandler] MaxHP={0}, CurrentHP={1}, ", data.MaxHP,
-                                     data.CurrentHP) +
-                      engine::Format("Level={0}, DefaultSpeed={1}, MapId={2}", data.Level, data.DefaultSpeed,
-                                     data.MapId));
+    engine::Log::Info(
+        engine::Format("[PlayerShipDataResponseHandler] MaxHP={0}, CurrentHP={1}, ", data.MaxHP, data.CurrentHP) +
+        engine::Format("Level={0}, DefaultSpeed={1}, MapId={2}", data.Level, data.DefaultSpeed, data.MapId));
     if (_context.Signals) _context.Signals->ShipData = data;
     State::LocalPlayerCache::Apply(data);
     if (World::NetworkEntityManager* entities = _context.EntityManager.Get()) {

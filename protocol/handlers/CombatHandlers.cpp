@@ -34,7 +34,9 @@ World::NetworkShipController* Ship(NetworkHandlerContext& context, std::int32_t 
 }
 
 // The own id is known only while a scene is bound.
-bool IsOwnId(const NetworkHandlerContext& context, std::int32_t id) { return context.IsOwnPlayerId(id); }
+bool IsOwnId(const NetworkHandlerContext& context, std::int32_t id) {
+    return context.IsOwnPlayerId(id);
+}
 
 // A zone that was cast longer ago than this gets no sound and confirms nothing.
 constexpr double LateZoneSeconds = 0.5;
@@ -118,15 +120,17 @@ void AoeZoneCreatedHandler::Handle(ByteReader& reader) {
     const auto zone = ReadRecord<Packets::AoeZoneCreated>(reader);
     World::AoeZoneManager* zones = _context.AoeZoneManager.Get();
     if (!_context.IsGameplaySceneBound || !zones) {
-        Log::Warning(Format("[AoeZoneCreatedHandler] Ignoring AoE zone {0} before gameplay scene is bound", zone.EffectId));
+        Log::Warning(
+            Format("[AoeZoneCreatedHandler] Ignoring AoE zone {0} before gameplay scene is bound", zone.EffectId));
         return;
     }
     const float durationSeconds = static_cast<float>(zone.DurationMs) / 1000.0f;
     zones->OnZoneCreated(zone.EffectId, {zone.PosX, zone.PosZ, zone.Radius, zone.ExpiresAt, durationSeconds,
                                          zone.SlowMultiplier, zone.OwnerPlayerId, zone.HealPerSec, zone.AllyHeal});
     // In doubles: ExpiresAt is a server time in ms and may be anything.
-    const double castAgo = static_cast<double>(zone.DurationMs) / 1000.0 -
-                           (static_cast<double>(zone.ExpiresAt) - static_cast<double>(NetworkTime::ServerNowMs())) / 1000.0;
+    const double castAgo =
+        static_cast<double>(zone.DurationMs) / 1000.0 -
+        (static_cast<double>(zone.ExpiresAt) - static_cast<double>(NetworkTime::ServerNowMs())) / 1000.0;
     if (castAgo > LateZoneSeconds) return;
     Sfx::Play(SfxId::IceCast);
     if (IsOwnId(_context, zone.OwnerPlayerId)) {

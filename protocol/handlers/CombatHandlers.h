@@ -7,11 +7,11 @@
 
 namespace QELT::Network::Handlers {
 
-#define QELT_COMBAT_HANDLER(Name)                                      \
-    class Name final : public ContextHandler {                         \
-    public:                                                            \
-        using ContextHandler::ContextHandler;                          \
-        void Handle(engine::transport::ByteReader& reader) override;   \
+#define QELT_COMBAT_HANDLER(Name)                                    \
+    class Name final : public ContextHandler {                       \
+    public:                                                          \
+        using ContextHandler::ContextHandler;                        \
+        void Handle(engine::transport::ByteReader& reader) override; \
     };
 
 // 31: HitEventHandler::Handle of the bound scene; without one the hit is

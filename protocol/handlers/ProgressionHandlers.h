@@ -16,14 +16,16 @@ class PlayerProgressionUpdateHandler final
     : public DecodeAndApply<Packets::PlayerProgressionUpdate, &State::LocalPlayerCache::ApplyProgression> {};
 
 // 121 -> LocalPlayerCache::ApplyWallet.
-class WalletUpdateHandler final : public DecodeAndApply<Packets::WalletUpdate, &State::LocalPlayerCache::ApplyWallet> {};
+class WalletUpdateHandler final : public DecodeAndApply<Packets::WalletUpdate, &State::LocalPlayerCache::ApplyWallet> {
+};
 
 // 128 -> LocalPlayerCache::ApplyEntitlementSnapshot.
 class EntitlementSnapshotHandler final
     : public DecodeAndApply<Packets::EntitlementSnapshot, &State::LocalPlayerCache::ApplyEntitlementSnapshot> {};
 
 // 66 -> LocalMissionCache::Apply.
-class MissionStateHandler final : public DecodeAndApply<Packets::MissionStatePacket, &State::LocalMissionCache::Apply> {};
+class MissionStateHandler final : public DecodeAndApply<Packets::MissionStatePacket, &State::LocalMissionCache::Apply> {
+};
 
 // Builds the four handlers above and hands each to sink with its packet type.
 void RegisterProgressionHandlers(NetworkHandlerContext& context, const HandlerSink& sink);

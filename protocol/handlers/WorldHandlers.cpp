@@ -89,26 +89,27 @@ void WreckChannelVisualHandler::Handle(ByteReader& reader) {
     // The own salvage is shown from WreckLootUpdate.
     if (_context.IsOwnPlayerId(visual.LooterId)) return;
     switch (visual.State) {
-        case State::Looted:
-        case State::Ended:
-            Effects::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
-            return;
-        case State::Started: {
-            World::NetworkEntityManager* manager = _context.EntityManager.Get();
-            World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
-            World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
-            if (wreck && looter) {
-                Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->GetObject(), &looter->GetObject(),
-                                                      static_cast<float>(visual.RemainingMs) / 1000.0f);
-            }
-            return;
+    case State::Looted:
+    case State::Ended:
+        Effects::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
+        return;
+    case State::Started: {
+        World::NetworkEntityManager* manager = _context.EntityManager.Get();
+        World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
+        World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
+        if (wreck && looter) {
+            Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->GetObject(), &looter->GetObject(),
+                                                  static_cast<float>(visual.RemainingMs) / 1000.0f);
         }
+        return;
+    }
     }
 }
 
 void DayNightCycleInfoHandler::Handle(ByteReader& reader) {
     const auto info = ReadRecord<Packets::DayNightCycleInfo>(reader);
-    if (World::DayNightCycle* cycle = World::DayNightCycle::Instance()) cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
+    if (World::DayNightCycle* cycle = World::DayNightCycle::Instance())
+        cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
 }
 
 void EdgePreAuthResponseHandler::Handle(ByteReader& reader) {
@@ -123,12 +124,14 @@ void EdgeTransitionResponseHandler::Handle(ByteReader& reader) {
 
 void MapChangeResponseHandler::Handle(ByteReader& reader) {
     const auto response = ReadRecord<Packets::MapChangeResponse>(reader);
-    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance()) gates->OnMapChangeResponse(response);
+    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance())
+        gates->OnMapChangeResponse(response);
 }
 
 void GatePreAuthResponseHandler::Handle(ByteReader& reader) {
     const auto response = ReadRecord<Packets::GatePreAuthResponse>(reader);
-    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance()) gates->OnGatePreAuthResponse(response);
+    if (Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance())
+        gates->OnGatePreAuthResponse(response);
 }
 
 void TreasureOpenUpdateHandler::Handle(ByteReader& reader) {

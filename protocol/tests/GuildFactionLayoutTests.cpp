@@ -28,22 +28,19 @@ struct LayoutRow {
 };
 
 template <class T>
-LayoutRow Row(std::string name, T value, std::string hex)
-{
+LayoutRow Row(std::string name, T value, std::string hex) {
     return LayoutRow{std::move(name), std::move(hex), [value] { return Encode(value); },
                      [value](const Bytes& bytes, std::size_t* left) { return Decode<T>(bytes, left) == value; }};
 }
 
 template <class T, class F>
-T Make(F fill)
-{
+T Make(F fill) {
     T r;
     fill(r);
     return r;
 }
 
-std::vector<LayoutRow> GuildRows()
-{
+std::vector<LayoutRow> GuildRows() {
     std::vector<LayoutRow> rows;
     rows.push_back(Row("GuildCreateRequest", Make<GuildCreateRequest>([](auto& r) { r.Tag = "ab"; }), "03 00 61 62"));
     rows.push_back(Row("GuildCreateResult", Make<GuildCreateResult>([](auto& r) {
@@ -53,15 +50,15 @@ std::vector<LayoutRow> GuildRows()
                            r.ReasonCode = GuildReasonCode::JoinCooldown;
                        }),
                        "01 04 03 02 01 03 00 61 62 26"));
-    rows.push_back(Row("GuildInviteRequest", Make<GuildInviteRequest>([](auto& r) { r.TargetPlayerId = -2; }),
-                       "FE FF FF FF"));
+    rows.push_back(
+        Row("GuildInviteRequest", Make<GuildInviteRequest>([](auto& r) { r.TargetPlayerId = -2; }), "FE FF FF FF"));
     rows.push_back(Row("GuildInviteResponse", Make<GuildInviteResponse>([](auto& r) {
                            r.GuildId = 5;
                            r.Accept = true;
                        }),
                        "05 00 00 00 01"));
-    rows.push_back(Row("GuildApplyRequest", Make<GuildApplyRequest>([](auto& r) { r.GuildId = 0x0A0B0C0D; }),
-                       "0D 0C 0B 0A"));
+    rows.push_back(
+        Row("GuildApplyRequest", Make<GuildApplyRequest>([](auto& r) { r.GuildId = 0x0A0B0C0D; }), "0D 0C 0B 0A"));
     rows.push_back(Row("GuildApplicationNotify", Make<GuildApplicationNotify>([](auto& r) {
                            r.GuildId = 1;
                            r.ApplicantPlayerId = 2;
@@ -73,8 +70,8 @@ std::vector<LayoutRow> GuildRows()
                            r.ApplicantPlayerId = 0x100;
                        }),
                        "01 00 00 00 00 01 00 00 00"));
-    rows.push_back(Row("GuildKickRequest", Make<GuildKickRequest>([](auto& r) { r.TargetPlayerId = 0x7FFFFFFF; }),
-                       "FF FF FF 7F"));
+    rows.push_back(
+        Row("GuildKickRequest", Make<GuildKickRequest>([](auto& r) { r.TargetPlayerId = 0x7FFFFFFF; }), "FF FF FF 7F"));
     rows.push_back(Row("GuildRoleChangeRequest", Make<GuildRoleChangeRequest>([](auto& r) {
                            r.TargetPlayerId = 3;
                            r.NewRole = GuildRole::Lieutenant;
@@ -89,17 +86,18 @@ std::vector<LayoutRow> GuildRows()
                        }),
                        "01 03"));
     rows.push_back(Row("GuildFactionVoteStateRequest", GuildFactionVoteStateRequest{}, ""));
-    rows.push_back(Row("GuildMemberListRequest", Make<GuildMemberListRequest>([](auto& r) { r.GuildId = 0x11; }),
-                       "11 00 00 00"));
-    rows.push_back(Row("GuildMemberListResponse", Make<GuildMemberListResponse>([](auto& r) {
-                           r.GuildId = 7;
-                           r.Tag = "ab";
-                           r.FactionId = 2;
-                           r.Members = {{1, "x", GuildRole::Captain, true, 0x1234}, {2, "", GuildRole::Sailor, false, -1}};
-                       }),
-                       "07 00 00 00 03 00 61 62 02 02 00 00 00 "
-                       "01 00 00 00 02 00 78 03 01 34 12 00 00 "
-                       "02 00 00 00 00 00 01 00 FF FF FF FF"));
+    rows.push_back(
+        Row("GuildMemberListRequest", Make<GuildMemberListRequest>([](auto& r) { r.GuildId = 0x11; }), "11 00 00 00"));
+    rows.push_back(
+        Row("GuildMemberListResponse", Make<GuildMemberListResponse>([](auto& r) {
+                r.GuildId = 7;
+                r.Tag = "ab";
+                r.FactionId = 2;
+                r.Members = {{1, "x", GuildRole::Captain, true, 0x1234}, {2, "", GuildRole::Sailor, false, -1}};
+            }),
+            "07 00 00 00 03 00 61 62 02 02 00 00 00 "
+            "01 00 00 00 02 00 78 03 01 34 12 00 00 "
+            "02 00 00 00 00 00 01 00 FF FF FF FF"));
     rows.push_back(Row("GuildInviteListRequest", GuildInviteListRequest{}, ""));
     rows.push_back(Row("GuildInviteListResponse", Make<GuildInviteListResponse>([](auto& r) {
                            r.Invites = {{4, "t", "ab", 0x0102030405060708}};
@@ -124,18 +122,18 @@ std::vector<LayoutRow> GuildRows()
                            r.Invites = {{6, "n", 1}};
                        }),
                        "01 00 00 00 06 00 00 00 02 00 6E 01 00 00 00 00 00 00 00"));
-    rows.push_back(Row("GuildInviteByKeyRequest", Make<GuildInviteByKeyRequest>([](auto& r) { r.Query = "ab"; }),
-                       "03 00 61 62"));
-    rows.push_back(Row("GuildInviteCancelRequest", Make<GuildInviteCancelRequest>([](auto& r) { r.TargetPlayerId = 8; }),
-                       "08 00 00 00"));
+    rows.push_back(
+        Row("GuildInviteByKeyRequest", Make<GuildInviteByKeyRequest>([](auto& r) { r.Query = "ab"; }), "03 00 61 62"));
+    rows.push_back(Row("GuildInviteCancelRequest",
+                       Make<GuildInviteCancelRequest>([](auto& r) { r.TargetPlayerId = 8; }), "08 00 00 00"));
     rows.push_back(Row("GuildApplicationListRequest", GuildApplicationListRequest{}, ""));
     rows.push_back(Row("GuildApplicationListResponse", Make<GuildApplicationListResponse>([](auto& r) {
                            r.GuildId = 3;
                            r.Applications = {{1, "a"}, {2, "b"}};
                        }),
                        "03 00 00 00 02 00 00 00 01 00 00 00 02 00 61 02 00 00 00 02 00 62"));
-    rows.push_back(Row("GuildApplyByTagRequest", Make<GuildApplyByTagRequest>([](auto& r) { r.Tag = "ł"; }),
-                       "03 00 C5 82"));
+    rows.push_back(
+        Row("GuildApplyByTagRequest", Make<GuildApplyByTagRequest>([](auto& r) { r.Tag = "ł"; }), "03 00 C5 82"));
     rows.push_back(Row("GuildMyApplicationListRequest", GuildMyApplicationListRequest{}, ""));
     rows.push_back(Row("GuildMyApplicationListResponse", Make<GuildMyApplicationListResponse>([](auto& r) {
                            r.Applications = {{2, "ab", 0x10}};
@@ -143,8 +141,8 @@ std::vector<LayoutRow> GuildRows()
                        "01 00 00 00 02 00 00 00 03 00 61 62 10 00 00 00 00 00 00 00"));
     rows.push_back(Row("GuildApplicationCancelRequest",
                        Make<GuildApplicationCancelRequest>([](auto& r) { r.GuildId = 12; }), "0C 00 00 00"));
-    rows.push_back(Row("GuildPublicInfoRequest", Make<GuildPublicInfoRequest>([](auto& r) { r.GuildId = 13; }),
-                       "0D 00 00 00"));
+    rows.push_back(
+        Row("GuildPublicInfoRequest", Make<GuildPublicInfoRequest>([](auto& r) { r.GuildId = 13; }), "0D 00 00 00"));
     rows.push_back(Row("GuildPublicInfoResponse", Make<GuildPublicInfoResponse>([](auto& r) {
                            r.GuildId = 1;
                            r.Found = true;
@@ -202,8 +200,7 @@ std::vector<LayoutRow> GuildRows()
     return rows;
 }
 
-std::vector<LayoutRow> FactionRows()
-{
+std::vector<LayoutRow> FactionRows() {
     std::vector<LayoutRow> rows;
     rows.push_back(Row("FactionIslandStateRequest", FactionIslandStateRequest{}, ""));
     rows.push_back(Row("FactionIslandState", Make<FactionIslandState>([](auto& r) {
@@ -239,29 +236,29 @@ std::vector<LayoutRow> FactionRows()
                        }),
                        "00 01 23 02 01 00 00 00 00 00 00 19"));
     rows.push_back(Row("IslandTreasuryStateRequest", IslandTreasuryStateRequest{}, ""));
-    rows.push_back(Row("IslandTreasuryState", Make<IslandTreasuryState>([](auto& r) {
-                           r.Owns = true;
-                           r.MapId = 5;
-                           r.Balance = 7;
-                           r.Cap = 8;
-                           r.Tiers = {3};
-                           r.NextCosts = {9};
-                           r.LevelPointsPerSilver = 1.5;
-                           r.Contributors = {{1, "z", 10, 11}};
-                           r.AbandonLocked = true;
-                           r.OwnerBonus = IslandOwnerBonusKind::Silver;
-                           r.BonusOptions = {{IslandOwnerBonusKind::NpcDamage, 10},
-                                             {IslandOwnerBonusKind::BattlePoints, 5}};
-                       }),
-                       "01 05 00 00 00 07 00 00 00 00 00 00 00 08 00 00 00 00 00 00 00 "
-                       "01 03 "
-                       "01 09 00 00 00 00 00 00 00 "
-                       "00 00 00 00 00 00 F8 3F "
-                       "01 01 00 00 00 02 00 7A 0A 00 00 00 00 00 00 00 0B 00 00 00 00 00 00 00 "
-                       "01 02 "
-                       "02 01 0A 04 05"));
-    rows.push_back(Row("BastionUpgradeRequest", Make<BastionUpgradeRequest>([](auto& r) { r.BastionIndex = 4; }),
-                       "04"));
+    rows.push_back(
+        Row("IslandTreasuryState", Make<IslandTreasuryState>([](auto& r) {
+                r.Owns = true;
+                r.MapId = 5;
+                r.Balance = 7;
+                r.Cap = 8;
+                r.Tiers = {3};
+                r.NextCosts = {9};
+                r.LevelPointsPerSilver = 1.5;
+                r.Contributors = {{1, "z", 10, 11}};
+                r.AbandonLocked = true;
+                r.OwnerBonus = IslandOwnerBonusKind::Silver;
+                r.BonusOptions = {{IslandOwnerBonusKind::NpcDamage, 10}, {IslandOwnerBonusKind::BattlePoints, 5}};
+            }),
+            "01 05 00 00 00 07 00 00 00 00 00 00 00 08 00 00 00 00 00 00 00 "
+            "01 03 "
+            "01 09 00 00 00 00 00 00 00 "
+            "00 00 00 00 00 00 F8 3F "
+            "01 01 00 00 00 02 00 7A 0A 00 00 00 00 00 00 00 0B 00 00 00 00 00 00 00 "
+            "01 02 "
+            "02 01 0A 04 05"));
+    rows.push_back(
+        Row("BastionUpgradeRequest", Make<BastionUpgradeRequest>([](auto& r) { r.BastionIndex = 4; }), "04"));
     rows.push_back(Row("TreasuryDepositRequest", Make<TreasuryDepositRequest>([](auto& r) {
                            r.TargetNpcId = -100;
                            r.Amount = 1000;
@@ -278,7 +275,9 @@ std::vector<LayoutRow> FactionRows()
                        }),
                        "01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 03 00 00 00 00 00 00 00 "
                        "01 00 01 04 00 00 00 00 00 00 00"));
-    rows.push_back(Row("WorldMapOwners", Make<WorldMapOwners>([](auto& r) { r.Islands = {{3, 5, 9, "ab", 1}}; }),
+    rows.push_back(Row("WorldMapOwners", Make<WorldMapOwners>([](auto& r) {
+                           r.Islands = {{3, 5, 9, "ab", 1}};
+                       }),
                        "01 03 00 00 00 05 09 00 00 00 03 00 61 62 01"));
     rows.push_back(Row("WorldMapLiveEvents", Make<WorldMapLiveEvents>([](auto& r) {
                            r.Events = {{4, 1, 2, 0, 0x100}};
@@ -290,17 +289,15 @@ std::vector<LayoutRow> FactionRows()
                            r.LocArgs = {"a", "ł"};
                        }),
                        "04 02 00 6B 02 02 00 61 03 00 C5 82"));
-    rows.push_back(Row("IslandAbandonRequest", Make<IslandAbandonRequest>([](auto& r) { r.MapId = 6; }),
-                       "06 00 00 00"));
-    rows.push_back(Row("IslandOwnerBonusSelectRequest", Make<IslandOwnerBonusSelectRequest>([](auto& r) {
-                           r.Kind = IslandOwnerBonusKind::LevelPoints;
-                       }),
+    rows.push_back(
+        Row("IslandAbandonRequest", Make<IslandAbandonRequest>([](auto& r) { r.MapId = 6; }), "06 00 00 00"));
+    rows.push_back(Row("IslandOwnerBonusSelectRequest",
+                       Make<IslandOwnerBonusSelectRequest>([](auto& r) { r.Kind = IslandOwnerBonusKind::LevelPoints; }),
                        "03"));
     return rows;
 }
 
-std::vector<LayoutRow> AllRows()
-{
+std::vector<LayoutRow> AllRows() {
     std::vector<LayoutRow> rows = GuildRows();
     for (auto& row : FactionRows()) rows.push_back(std::move(row));
     return rows;
@@ -308,20 +305,17 @@ std::vector<LayoutRow> AllRows()
 
 class GuildFactionLayoutTest : public ::testing::TestWithParam<LayoutRow> {};
 
-TEST_P(GuildFactionLayoutTest, WritesTheLayoutBytes)
-{
+TEST_P(GuildFactionLayoutTest, WritesTheLayoutBytes) {
     EXPECT_EQ(ToHex(GetParam().encode()), ToHex(FromHex(GetParam().hex)));
 }
 
-TEST_P(GuildFactionLayoutTest, ReadsTheLayoutBytesBack)
-{
+TEST_P(GuildFactionLayoutTest, ReadsTheLayoutBytesBack) {
     std::size_t left = 99;
     EXPECT_TRUE(GetParam().decodesToValue(FromHex(GetParam().hex), &left));
     EXPECT_EQ(left, 0u);
 }
 
-TEST_P(GuildFactionLayoutTest, EveryShorterBodyFails)
-{
+TEST_P(GuildFactionLayoutTest, EveryShorterBodyFails) {
     const Bytes full = FromHex(GetParam().hex);
     for (std::size_t len = 0; len < full.size(); ++len) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
@@ -329,8 +323,7 @@ TEST_P(GuildFactionLayoutTest, EveryShorterBodyFails)
     }
 }
 
-TEST_P(GuildFactionLayoutTest, TrailingBytesAreLeftUnread)
-{
+TEST_P(GuildFactionLayoutTest, TrailingBytesAreLeftUnread) {
     Bytes longer = FromHex(GetParam().hex);
     longer.insert(longer.end(), {0xEE, 0xEE});
     std::size_t left = 0;
@@ -343,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Records, GuildFactionLayoutTest, ::testing::ValuesIn(Al
 
 // Counts a body cannot hold fail before anything is allocated; a negative i32
 // count is malformed.
-TEST(GuildFactionListCounts, CountsTheBodyCannotHoldFail)
-{
+TEST(GuildFactionListCounts, CountsTheBodyCannotHoldFail) {
     // i32 count 2 with room for one member only.
     EXPECT_THROW(Decode<GuildMemberListResponse>(FromHex("07 00 00 00 00 00 02 02 00 00 00 "
                                                          "01 00 00 00 00 00 03 01 00 00 00 00")),
@@ -355,8 +347,7 @@ TEST(GuildFactionListCounts, CountsTheBodyCannotHoldFail)
     EXPECT_THROW(Decode<WorldMapOwners>(FromHex("FF")), WireError);
 }
 
-TEST(GuildFactionListCounts, EmptyListsAndTextsTravelAsZero)
-{
+TEST(GuildFactionListCounts, EmptyListsAndTextsTravelAsZero) {
     EXPECT_EQ(ToHex(Encode(GuildCreateRequest{})), "00 00 ");
     EXPECT_EQ(ToHex(Encode(GuildInviteByKeyRequest{})), "00 00 ");
     EXPECT_EQ(ToHex(Encode(GuildApplyByTagRequest{})), "00 00 ");
@@ -367,15 +358,13 @@ TEST(GuildFactionListCounts, EmptyListsAndTextsTravelAsZero)
 }
 
 // Values without a member travel and read back as they came.
-TEST(GuildFactionEnums, UnknownValuesArePassedThrough)
-{
+TEST(GuildFactionEnums, UnknownValuesArePassedThrough) {
     const auto result = Decode<GuildActionResult>(FromHex("4F 00 00 63 00 00 00 00 00 00 00 00 00"));
     EXPECT_EQ(static_cast<int>(result.ReasonCode), 99);
     EXPECT_EQ(EnumName(result.ReasonCode), nullptr);
     EXPECT_STREQ(EnumName(GuildReasonCode::ApplicantJoinCooldown), "ApplicantJoinCooldown");
     EXPECT_STREQ(EnumName(GuildRole::Lieutenant), "Lieutenant");
-    for (int code = 0; code <= 39; ++code)
-        EXPECT_NE(EnumName(static_cast<GuildReasonCode>(code)), nullptr) << code;
+    for (int code = 0; code <= 39; ++code) EXPECT_NE(EnumName(static_cast<GuildReasonCode>(code)), nullptr) << code;
 }
 
 }  // namespace

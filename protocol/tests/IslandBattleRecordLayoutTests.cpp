@@ -32,7 +32,9 @@ struct LayoutRow {
     std::function<bool(const Bytes&, std::size_t&)> DecodesToValue;
 };
 
-void PrintTo(const LayoutRow& row, std::ostream* os) { *os << row.Name; }
+void PrintTo(const LayoutRow& row, std::ostream* os) {
+    *os << row.Name;
+}
 
 template <class T>
 LayoutRow Row(std::string name, T value, std::string hex) {
@@ -41,11 +43,11 @@ LayoutRow Row(std::string name, T value, std::string hex) {
 }
 
 // Field values that recur, each with its bytes.
-constexpr std::int64_t Big = 0x0102030405060708;  // 08 07 06 05 04 03 02 01
-constexpr std::int64_t Big2 = 0x1122334455667788;  // 88 77 66 55 44 33 22 11
-constexpr std::int64_t Big3 = 0x0A0B0C0D0E0F1011;  // 11 10 0F 0E 0D 0C 0B 0A
-constexpr std::int64_t StartMs = 0x0000019A2B3C4D5E;  // 5E 4D 3C 2B 9A 01 00 00
-constexpr std::int64_t EndMs = 0x0000019A2B3C9999;  // 99 99 3C 2B 9A 01 00 00
+constexpr std::int64_t Big = 0x0102030405060708;       // 08 07 06 05 04 03 02 01
+constexpr std::int64_t Big2 = 0x1122334455667788;      // 88 77 66 55 44 33 22 11
+constexpr std::int64_t Big3 = 0x0A0B0C0D0E0F1011;      // 11 10 0F 0E 0D 0C 0B 0A
+constexpr std::int64_t StartMs = 0x0000019A2B3C4D5E;   // 5E 4D 3C 2B 9A 01 00 00
+constexpr std::int64_t EndMs = 0x0000019A2B3C9999;     // 99 99 3C 2B 9A 01 00 00
 constexpr std::int64_t ExpireMs = 0x0000019A2B3CAAAA;  // AA AA 3C 2B 9A 01 00 00
 // Floats: 1.5 = 00 00 C0 3F, -2.25 = 00 00 10 C0, 100 = 00 00 C8 42, 0.5 = 00 00 00 3F.
 
@@ -77,18 +79,18 @@ IslandBattleEventEntry EventEntry() {
     return e;
 }
 const char* const EventEntryHex =
-    "08 07 06 05 04 03 02 01 "  // EventId
-    "07 00 00 00 "  // MapId
-    "05 "  // TeamSize
-    "5E 4D 3C 2B 9A 01 00 00 "  // StartUnixMs
-    "01 "  // Ruleset
-    "01 01 00 "  // Registered, IsAttacker, IsDefender
-    "02 "  // MySignupSide
-    "00 01 "  // CanSignupAttack, CanSignupDefend
+    "08 07 06 05 04 03 02 01 "     // EventId
+    "07 00 00 00 "                 // MapId
+    "05 "                          // TeamSize
+    "5E 4D 3C 2B 9A 01 00 00 "     // StartUnixMs
+    "01 "                          // Ruleset
+    "01 01 00 "                    // Registered, IsAttacker, IsDefender
+    "02 "                          // MySignupSide
+    "00 01 "                       // CanSignupAttack, CanSignupDefend
     "0B 0A 00 00 03 00 41 54 01 "  // AttackerGuildId, AttackerTag "AT", AttackerFaction
     "FD FF FF FF 03 00 C5 82 03 "  // DefenderGuildId -3, DefenderTag "ł", DefenderFaction
-    "01 00 01 "  // RegistrationOpen, SignupOpen, MatchLive
-    "00 01 00 ";  // MyTenurePending, LevelLockedAttack, LevelLockedDefend
+    "01 00 01 "                    // RegistrationOpen, SignupOpen, MatchLive
+    "00 01 00 ";                   // MyTenurePending, LevelLockedAttack, LevelLockedDefend
 
 IslandBattleStateResponse StateResponse() {
     IslandBattleStateResponse r;
@@ -170,10 +172,10 @@ IbResultRow ResultRow() {
     return row;
 }
 const char* const ResultRowHex =
-    "01 00 00 00 04 00 4F 6C 61 01 "  // PlayerId, Nick "Ola", Side
+    "01 00 00 00 04 00 4F 6C 61 01 "                    // PlayerId, Nick "Ola", Side
     "08 07 06 05 04 03 02 01 88 77 66 55 44 33 22 11 "  // KillPoints, BastionPoints
     "07 00 00 00 00 00 00 00 03 00 00 00 FF FF FF FF "  // TotalPoints, Deaths, Sinks -1
-    "00 03 00 41 42 ";  // InBattle, Tag "AB"
+    "00 03 00 41 42 ";                                  // InBattle, Tag "AB"
 
 IslandBattleLastResultResponse LastResult() {
     IslandBattleLastResultResponse r;
@@ -247,8 +249,7 @@ std::vector<LayoutRow> Rows() {
         Row("RegisterRequest", IslandBattleRegisterRequest{Big, true}, "08 07 06 05 04 03 02 01 01"),
         Row("RegisterResult", IslandBattleRegisterResult{false, true, 13}, "00 01 0D"),
         Row("RankingRequest", IslandBattleRankingRequest{}, ""),
-        Row("RankingResponse",
-            IslandBattleRankingResponse{{{3, {{1, 0x0100, "AB", Big}, {2, -1, "", -2}}}, {4, {}}}},
+        Row("RankingResponse", IslandBattleRankingResponse{{{3, {{1, 0x0100, "AB", Big}, {2, -1, "", -2}}}, {4, {}}}},
             "02 00 00 00 "
             "03 02 00 00 00 "  // SeasonDay 3, two entries
             "01 00 00 00 00 01 00 00 03 00 41 42 08 07 06 05 04 03 02 01 "
@@ -260,7 +261,7 @@ std::vector<LayoutRow> Rows() {
         Row("RosterRequest", IslandBattleRosterRequest{Big, 1}, "08 07 06 05 04 03 02 01 01"),
         Row("RosterResponse", RosterResponse(),
             "01 00 08 07 06 05 04 03 02 01 00 05 03 "  // Ok, ReasonCode, EventId, Side, TeamSize, MinOwnGuild
-            "01 00 00 00 "  // Pool
+            "01 00 00 00 "                             // Pool
             "09 03 00 00 04 00 4F 6C 61 03 00 41 42 02 00 01 2C 01 45 23 01 00 01 "
             "02 00 00 00 "  // Roster; Priority -2 and 5
             "01 00 00 00 02 00 41 00 00 01 01 00 FE FF E8 03 00 00 00 "
@@ -279,11 +280,11 @@ std::vector<LayoutRow> Rows() {
         // --- challenges ---
         Row("ChallengeListRequest", IbChallengeListRequest{}, ""),
         Row("ChallengeListResponse", ChallengeList(),
-            "00 "  // ReasonCode
+            "00 "              // ReasonCode
             "1E 08 14 02 01 "  // SlotStepMinutes, MinEligibleMembers, UnlockLevel, EligibleMembers
             "80 EE 36 00 00 00 00 00 44 33 22 11 00 00 00 00 40 77 1B 00 00 00 00 00 "
             "02 00 00 00 05 00 00 00 05 10 00 00 00 0A "  // Maps
-            "01 00 00 00 "  // Incoming
+            "01 00 00 00 "                                // Incoming
             "08 07 06 05 04 03 02 01 0B 00 00 00 03 00 58 59 02 05 00 00 00 05 5E 4D 3C 2B 9A 01 00 00 "
             "00 00 00 00 "  // Outgoing
             "01 00 00 00 "  // Scheduled
@@ -309,16 +310,18 @@ std::vector<LayoutRow> Rows() {
             "01 00 00 00 00 00 C8 42 00 00 00 3F 99 99 3C 2B 9A 01 00 00 01"),
         Row("LastResultRequest", IslandBattleLastResultRequest{Big2}, "88 77 66 55 44 33 22 11"),
         Row("LastResultResponse", LastResult(),
-            "01 07 00 00 00 5E 4D 3C 2B 9A 01 00 00 01 00 00 "  // HasResult .. MySide
+            "01 07 00 00 00 5E 4D 3C 2B 9A 01 00 00 01 00 00 "     // HasResult .. MySide
             "08 07 06 05 04 03 02 01 88 77 66 55 44 33 22 11 01 "  // scores, ResultsPersisted
             "11 10 0F 0E 0D 0C 0B 0A 03 00 41 54 03 00 C5 82 01 "  // EventId, tags, HostCaptured
-            "01 00 00 00 " + row),
+            "01 00 00 00 " +
+                row),
         Row("LastResultResponseWithoutResult", NoResult(),
             "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
             "11 10 0F 0E 0D 0C 0B 0A 00 00 00 00 00 00 00 00 00"),
         Row("Standings", Standings(),
             "08 07 06 05 04 03 02 01 88 77 66 55 44 33 22 11 03 00 41 54 00 00 "
-            "88 13 00 00 00 00 00 00 01 00 00 00 " + row),
+            "88 13 00 00 00 00 00 00 01 00 00 00 " +
+                row),
         Row("PanelState", Panel(),
             "02 00 00 00 3C 2B 9A 01 00 00 5E 4D 3C 2B 9A 01 00 00 99 99 3C 2B 9A 01 00 00 "
             "00 00 00 00 00 00 00 00 AA AA 3C 2B 9A 01 00 00 "

@@ -16,16 +16,15 @@
 namespace QELT::Network::Packets {
 namespace {
 
-TEST(LargestMessage, TheFullOwnShipRecordSealedFitsTheTransportBound)
-{
+TEST(LargestMessage, TheFullOwnShipRecordSealedFitsTheTransportBound) {
     PlayerShipDataResponse d;
     const std::string longest(engine::transport::MaxStringBytes, 'x');
     d.PlayerName = longest;
     d.GuildTag = longest;
     d.PendingTiers.assign(255, 1);
     d.EmoteWheel.assign(255, 1);
-    for (auto* list : {&d.OwnedDesigns, &d.OwnedSpeedDesigns, &d.OwnedProjectileDesigns, &d.OwnedTeleportDesigns,
-                       &d.OwnedEmotes})
+    for (auto* list :
+         {&d.OwnedDesigns, &d.OwnedSpeedDesigns, &d.OwnedProjectileDesigns, &d.OwnedTeleportDesigns, &d.OwnedEmotes})
         list->assign(65535, 7);
     d.Breakdown.assign(65535, StatBreakdownEntry{});
 

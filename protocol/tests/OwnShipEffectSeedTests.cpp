@@ -20,15 +20,13 @@ TEST(OwnShipEffectSeedArithmetic, ElapsedGameTimeIsRoundedHalfToEven) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {4000, 0.0f, 1.5f, 2500},
-        {4000, 10.0f, 10.0f, 4000},    // nothing elapsed
-        {4000, 0.0f, 4.0f, 0},         // exactly used up: nothing left
-        {4000, 0.0f, 5.0f, 0},         // long gone
-        {100, 0.0f, 0.0025f, 98},      // 2.5 ms elapsed: to the even 2
-        {100, 0.0f, 0.0035f, 96},      // 3.5 ms elapsed: to the even 4
-        {-1, 0.0f, 1000.0f, -1},       // no end: passed unchanged
-        {-250, 3.0f, 9.0f, -250},
-        {500, 2.0f, 1.0f, 500},        // a clock that went back takes nothing away
+        {4000, 0.0f, 1.5f, 2500}, {4000, 10.0f, 10.0f, 4000},  // nothing elapsed
+        {4000, 0.0f, 4.0f, 0},                                 // exactly used up: nothing left
+        {4000, 0.0f, 5.0f, 0},                                 // long gone
+        {100, 0.0f, 0.0025f, 98},                              // 2.5 ms elapsed: to the even 2
+        {100, 0.0f, 0.0035f, 96},                              // 3.5 ms elapsed: to the even 4
+        {-1, 0.0f, 1000.0f, -1},                               // no end: passed unchanged
+        {-250, 3.0f, 9.0f, -250}, {500, 2.0f, 1.0f, 500},      // a clock that went back takes nothing away
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OwnShipEffectSeed::RemainingAfter(c.remainingMs, c.storedAt, c.now), c.expected)
@@ -58,9 +56,9 @@ protected:
 
 TEST_F(OwnShipEffectSeedTest, SpawnAppliesWhatIsLeftAndEmptiesTheSeed) {
     OwnShipEffectSeed::Store(ShipEffectKind::SlowResist, 1000, 0);
-    OwnShipEffectSeed::Store(ShipEffectKind::SlowResist, 4000, 0);  // the later one replaces it
-    OwnShipEffectSeed::Store(ShipEffectKind::Counter, 1000, 30);  // gone by the spawn
-    OwnShipEffectSeed::Store(ShipEffectKind::Frost, -1, 0);  // frost without end
+    OwnShipEffectSeed::Store(ShipEffectKind::SlowResist, 4000, 0);   // the later one replaces it
+    OwnShipEffectSeed::Store(ShipEffectKind::Counter, 1000, 30);     // gone by the spawn
+    OwnShipEffectSeed::Store(ShipEffectKind::Frost, -1, 0);          // frost without end
     OwnShipEffectSeed::Store(ShipEffectKind::RepairBurst, 3000, 5);  // one-shot: never kept
     EXPECT_EQ(OwnShipEffectSeed::Pending().size(), 3u);
     Seconds(6);

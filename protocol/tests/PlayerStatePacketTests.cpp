@@ -24,13 +24,12 @@ struct Row {
     std::string name;
     Bytes encoded;
     Bytes expected;
-    std::function<bool(const Bytes&)> decodesBack;     // whole body -> same value, nothing left
+    std::function<bool(const Bytes&)> decodesBack;      // whole body -> same value, nothing left
     std::function<void(const Bytes&)> decodeTruncated;  // must throw WireError
 };
 
 template <class T>
-Row MakeRow(std::string name, const T& value, Le expected)
-{
+Row MakeRow(std::string name, const T& value, Le expected) {
     return Row{std::move(name), Encode(value), expected.bytes,
                [value](const Bytes& body) {
                    std::size_t left = 99;
@@ -40,8 +39,7 @@ Row MakeRow(std::string name, const T& value, Le expected)
                [](const Bytes& body) { (void)Decode<T>(body); }};
 }
 
-MissionEntry FullMission()
-{
+MissionEntry FullMission() {
     MissionEntry m;
     m.MissionId = 0x01020304;
     m.Title = "m.tytuł";
@@ -63,8 +61,7 @@ MissionEntry FullMission()
     return m;
 }
 
-Le FullMissionBytes()
-{
+Le FullMissionBytes() {
     Le b;
     b.I32(0x01020304).Str("m.tytuł").U8(5).U8(4).I64(3).I64(0x1122334455667788LL).U8(1).I32(-2).I64(500);
     b.U8(2).U8(3).U8(9).Str("r").U16(2).Str("a").Str("").Str("h").U16(1).Str("żółw");
@@ -72,8 +69,7 @@ Le FullMissionBytes()
     return b;
 }
 
-std::vector<Row> Rows()
-{
+std::vector<Row> Rows() {
     std::vector<Row> rows;
     rows.push_back(MakeRow("ClaimBonusPacket", ClaimBonusPacket{3, 250}, Le{}.U8(3).U8(250)));
 
@@ -92,8 +88,7 @@ std::vector<Row> Rows()
     noTiers.BattlePoints = 2;
     noTiers.Level = 1;
     noTiers.OwnedSkillsMask = 4;
-    rows.push_back(MakeRow("PlayerProgressionUpdate without tiers", noTiers,
-                           Le{}.I32(-1).I32(1).U8(0).I32(4).I32(2)));
+    rows.push_back(MakeRow("PlayerProgressionUpdate without tiers", noTiers, Le{}.I32(-1).I32(1).U8(0).I32(4).I32(2)));
 
     rows.push_back(MakeRow("WalletUpdate", WalletUpdate{1, -2, 0x0102030405060708LL},
                            Le{}.I64(1).I64(-2).I64(0x0102030405060708LL)));
@@ -113,8 +108,23 @@ std::vector<Row> Rows()
     bare.MissionId = 7;
     // Three empty lists: u16 zero, the hint key, u16 zero, u16 zero.
     rows.push_back(MakeRow("MissionEntry bare", bare,
-                           Le{}.I32(7).Str("").U8(0).U8(0).I64(0).I64(0).U8(0).I32(0).I64(0).U8(0).U8(0).U8(0)
-                               .Str("").U16(0).Str("").U16(0).U16(0)));
+                           Le{}.I32(7)
+                               .Str("")
+                               .U8(0)
+                               .U8(0)
+                               .I64(0)
+                               .I64(0)
+                               .U8(0)
+                               .I32(0)
+                               .I64(0)
+                               .U8(0)
+                               .U8(0)
+                               .U8(0)
+                               .Str("")
+                               .U16(0)
+                               .Str("")
+                               .U16(0)
+                               .U16(0)));
 
     MissionStatePacket state;
     state.SeasonDay = 200;
@@ -130,8 +140,7 @@ std::vector<Row> Rows()
     return rows;
 }
 
-TEST(PlayerStatePackets, BodiesMatchTheWireTablesAndDecodeBack)
-{
+TEST(PlayerStatePackets, BodiesMatchTheWireTablesAndDecodeBack) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
@@ -139,8 +148,7 @@ TEST(PlayerStatePackets, BodiesMatchTheWireTablesAndDecodeBack)
     }
 }
 
-TEST(PlayerStatePackets, EveryShorterBodyIsAWireError)
-{
+TEST(PlayerStatePackets, EveryShorterBodyIsAWireError) {
     for (const Row& row : Rows()) {
         for (std::size_t n = 0; n < row.expected.size(); ++n) {
             SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
@@ -150,16 +158,14 @@ TEST(PlayerStatePackets, EveryShorterBodyIsAWireError)
     }
 }
 
-TEST(PlayerStatePackets, ShortestBodiesHaveTheirDocumentedSizes)
-{
+TEST(PlayerStatePackets, ShortestBodiesHaveTheirDocumentedSizes) {
     PlayerProgressionUpdate progression;
     EXPECT_EQ(Encode(progression).size(), 17u);
     EXPECT_EQ(Encode(EntitlementSnapshot{}).size(), 2u);
     EXPECT_EQ(Encode(MissionEntry{}).size(), MissionEntry::MinWireSize);
 }
 
-TEST(PlayerStatePackets, CountsTheBodyCannotHoldAreRefused)
-{
+TEST(PlayerStatePackets, CountsTheBodyCannotHoldAreRefused) {
     // A mission list that claims more entries than the bytes can carry, and a
     // negative one; an entitlement count of 2 with one pair present.
     EXPECT_THROW(Decode<MissionStatePacket>(Le{}.U8(1).I32(0).I32(1000000).bytes), engine::transport::WireError);
@@ -168,8 +174,7 @@ TEST(PlayerStatePackets, CountsTheBodyCannotHoldAreRefused)
                  engine::transport::WireError);
 }
 
-TEST(PlayerStatePackets, EntitlementArraysOfUnequalLengthAreNotWritten)
-{
+TEST(PlayerStatePackets, EntitlementArraysOfUnequalLengthAreNotWritten) {
     EntitlementSnapshot uneven;
     uneven.ItemIds = {1, 2};
     uneven.ExpiriesMs = {5};
@@ -183,8 +188,7 @@ TEST(PlayerStatePackets, EntitlementArraysOfUnequalLengthAreNotWritten)
     EXPECT_THROW(Encode(tooMany), std::length_error);
 }
 
-TEST(BuyItemCatalogTest, OrderedIsTheShopAndDisplayableAddsTheAuctionPrize)
-{
+TEST(BuyItemCatalogTest, OrderedIsTheShopAndDisplayableAddsTheAuctionPrize) {
     struct Expect {
         BuyItemId id;
         const char* key;
@@ -219,8 +223,7 @@ TEST(BuyItemCatalogTest, OrderedIsTheShopAndDisplayableAddsTheAuctionPrize)
     }
 }
 
-TEST(BuyItemCatalogTest, LookupAndTutorialFreeByEveryByte)
-{
+TEST(BuyItemCatalogTest, LookupAndTutorialFreeByEveryByte) {
     for (int raw = 0; raw < 256; ++raw) {
         const auto id = static_cast<BuyItemId>(raw);
         const bool sold = raw <= 4 || raw == 7 || raw == 8;

@@ -31,21 +31,17 @@ struct Row {
 };
 
 template <class T>
-Row MakeRow(std::string name, const T& value, const Le& expected)
-{
-    return Row{std::move(name), Encode(value), expected.bytes, [value](const Bytes& body, std::size_t& left) {
-                   return Decode<T>(body, &left) == value;
-               }};
+Row MakeRow(std::string name, const T& value, const Le& expected) {
+    return Row{std::move(name), Encode(value), expected.bytes,
+               [value](const Bytes& body, std::size_t& left) { return Decode<T>(body, &left) == value; }};
 }
 
-Le& Append(Le& out, const Le& more)
-{
+Le& Append(Le& out, const Le& more) {
     out.bytes.insert(out.bytes.end(), more.bytes.begin(), more.bytes.end());
     return out;
 }
 
-PlayerProfileResponse FullProfile()
-{
+PlayerProfileResponse FullProfile() {
     PlayerProfileResponse p;
     p.PlayerId = 4711;
     p.Name = "Kapitan Żbik";
@@ -82,8 +78,7 @@ PlayerProfileResponse FullProfile()
     return p;
 }
 
-Le FullProfileBytes()
-{
+Le FullProfileBytes() {
     Le b;
     b.I32(4711).Str("Kapitan Żbik").U8(2).Str("[ŁÓD]").U8(3).I32(31).I32(123456);
     b.I32(9000).I32(410).F32(5.5f).F32(12.25f).F32(1.75f).F32(0.125f);
@@ -101,8 +96,7 @@ Le FullProfileBytes()
     return b;
 }
 
-JournalEntry TravelFeeEntry()
-{
+JournalEntry TravelFeeEntry() {
     JournalEntry e;
     e.AtMs = 1704067200500LL;
     e.Kind = JournalKind::TravelFee;
@@ -121,8 +115,7 @@ JournalEntry TravelFeeEntry()
     return e;
 }
 
-JournalEntry BattleEntry()
-{
+JournalEntry BattleEntry() {
     JournalEntry e;
     e.AtMs = -1;
     e.Kind = JournalKind::GuildFactionChanged;  // 257: needs both bytes of the i16
@@ -141,8 +134,7 @@ JournalEntry BattleEntry()
     return e;
 }
 
-std::vector<Row> Rows()
-{
+std::vector<Row> Rows() {
     std::vector<Row> rows;
 
     // --- skill tree, runes, workshop ---
@@ -152,13 +144,15 @@ std::vector<Row> Rows()
     tree.Nodes = 0x0000'0007'0080'0013ULL;
     tree.Points = 0x0102;
     tree.Result = SkillTreeResult::PriceChanged;
-    rows.push_back(MakeRow("SkillTreeSnapshot", tree, Le{}.U8(3).U8(1).U64(0x0000'0007'0080'0013ULL).U16(0x0102).U8(9)));
+    rows.push_back(
+        MakeRow("SkillTreeSnapshot", tree, Le{}.U8(3).U8(1).U64(0x0000'0007'0080'0013ULL).U16(0x0102).U8(9)));
     rows.push_back(MakeRow("SkillTreeCommit", SkillTreeCommit{0x8000'0000'0000'0001ULL, 4000000000u},
                            Le{}.U64(0x8000'0000'0000'0001ULL).U32(4000000000u)));
     rows.push_back(MakeRow("RuneSnapshot", RuneSnapshot{{300, -1, 2500, 0x01020304}},
                            Le{}.U8(4).I32(300).I32(-1).I32(2500).I32(0x01020304)));
     rows.push_back(MakeRow("RuneSnapshot empty", RuneSnapshot{}, Le{}.U8(0)));
-    rows.push_back(MakeRow("WorkshopSnapshot", WorkshopSnapshot{{3, 8}, WorkshopResult::NotEnoughSilver, WorkshopLine::TomeRange},
+    rows.push_back(MakeRow("WorkshopSnapshot",
+                           WorkshopSnapshot{{3, 8}, WorkshopResult::NotEnoughSilver, WorkshopLine::TomeRange},
                            Le{}.U8(2).U8(3).U8(8).U8(8).U8(1)));
     rows.push_back(MakeRow("WorkshopUpgradeRequest", WorkshopUpgradeRequest{WorkshopLine::TomeRange, 4, 0xFFFFFFFFu},
                            Le{}.U8(1).U8(4).U32(0xFFFFFFFFu)));
@@ -170,10 +164,37 @@ std::vector<Row> Rows()
     PlayerProfileResponse bare;
     bare.PlayerId = 5;
     rows.push_back(MakeRow("PlayerProfileResponse without lists", bare,
-                           Le{}.I32(5).Str("").U8(0).Str("").U8(0).I32(0).I32(0).I32(0).I32(0)
-                               .F32(0).F32(0).F32(0).F32(0).I32(0).U16(0).I64(0).Boolean(false).I64(0)
-                               .I32(0).U16(0).I32(0).U16(0).I32(0).I32(0).U16(0).F32(0).U16(0).I32(0).U8(0)
-                               .U8(0).U8(0)));
+                           Le{}.I32(5)
+                               .Str("")
+                               .U8(0)
+                               .Str("")
+                               .U8(0)
+                               .I32(0)
+                               .I32(0)
+                               .I32(0)
+                               .I32(0)
+                               .F32(0)
+                               .F32(0)
+                               .F32(0)
+                               .F32(0)
+                               .I32(0)
+                               .U16(0)
+                               .I64(0)
+                               .Boolean(false)
+                               .I64(0)
+                               .I32(0)
+                               .U16(0)
+                               .I32(0)
+                               .U16(0)
+                               .I32(0)
+                               .I32(0)
+                               .U16(0)
+                               .F32(0)
+                               .U16(0)
+                               .I32(0)
+                               .U8(0)
+                               .U8(0)
+                               .U8(0)));
     rows.push_back(MakeRow("PlayerSearchRequest", PlayerSearchRequest{"ab_c.d-9"}, Le{}.Str("ab_c.d-9")));
     rows.push_back(MakeRow("PlayerSearchResponse",
                            PlayerSearchResponse{"kap", PlayerSearchResult::RateLimited, {{12, "kapitan"}, {-3, ""}}},
@@ -183,20 +204,54 @@ std::vector<Row> Rows()
     rows.push_back(MakeRow("JournalRequest", JournalRequest{JournalCategory::Economy}, Le{}.U8(2)));
     Le journal;
     journal.U8(2).I32(2);
-    journal.I64(1704067200500LL).I16(207).I32(0).Str("").I32(7).I64(7).Str("nearest_port").I16(0).I64(0)
-        .I64(-250).I64(0).I64(0).I64(0).I64(0);
-    journal.I64(-1).I16(257).I32(-12).Str("Ósemka").I32(0).I64(0x0102030405060708LL).Str("r").I16(2).I64(15)
-        .I64(1).I64(-2).I64(3).I64(-4).I64(5);
-    rows.push_back(MakeRow("JournalResponse", JournalResponse{JournalCategory::Economy, {TravelFeeEntry(), BattleEntry()}},
-                           journal));
+    journal.I64(1704067200500LL)
+        .I16(207)
+        .I32(0)
+        .Str("")
+        .I32(7)
+        .I64(7)
+        .Str("nearest_port")
+        .I16(0)
+        .I64(0)
+        .I64(-250)
+        .I64(0)
+        .I64(0)
+        .I64(0)
+        .I64(0);
+    journal.I64(-1)
+        .I16(257)
+        .I32(-12)
+        .Str("Ósemka")
+        .I32(0)
+        .I64(0x0102030405060708LL)
+        .Str("r")
+        .I16(2)
+        .I64(15)
+        .I64(1)
+        .I64(-2)
+        .I64(3)
+        .I64(-4)
+        .I64(5);
+    rows.push_back(MakeRow("JournalResponse",
+                           JournalResponse{JournalCategory::Economy, {TravelFeeEntry(), BattleEntry()}}, journal));
 
     // --- leaderboards ---
     rows.push_back(MakeRow("LeaderboardRequest", LeaderboardRequest{LeaderboardCategory::PlayerRaidTop3}, Le{}.U8(10)));
     rows.push_back(MakeRow("LeaderboardResponse",
                            LeaderboardResponse{LeaderboardCategory::GuildTotalBp,
                                                {{1, 900, "Żagiel", 0x7FFFFFFFFFFFFFFFLL, 9}, {2, 901, "", -1, 0}}},
-                           Le{}.U8(4).I32(2).I32(1).I32(900).Str("Żagiel").I64(0x7FFFFFFFFFFFFFFFLL).U8(9)
-                               .I32(2).I32(901).Str("").I64(-1).U8(0)));
+                           Le{}.U8(4)
+                               .I32(2)
+                               .I32(1)
+                               .I32(900)
+                               .Str("Żagiel")
+                               .I64(0x7FFFFFFFFFFFFFFFLL)
+                               .U8(9)
+                               .I32(2)
+                               .I32(901)
+                               .Str("")
+                               .I64(-1)
+                               .U8(0)));
 
     // --- rank and bandera ---
     rows.push_back(MakeRow("PlayerRankChanged", PlayerRankChanged{-9, 5, 200}, Le{}.I32(-9).U8(5).U8(200)));
@@ -214,9 +269,25 @@ std::vector<Row> Rows()
     rank.ComputedAtMs = 1704067200000LL;
     rank.NextRecomputeAtMs = 1704070800000LL;
     rows.push_back(MakeRow("RankDetailsResponse", rank,
-                           Le{}.U8(2).U8(3).I64(1234567890123LL).I32(2).I64(10).I64(-20).I32(3).F64(0.5).F64(1.25)
-                               .F64(-2.0).I32(0).I32(1).I64(100).I32(2).I32(7).I32(8).I32(999)
-                               .I64(1704067200000LL).I64(1704070800000LL)));
+                           Le{}.U8(2)
+                               .U8(3)
+                               .I64(1234567890123LL)
+                               .I32(2)
+                               .I64(10)
+                               .I64(-20)
+                               .I32(3)
+                               .F64(0.5)
+                               .F64(1.25)
+                               .F64(-2.0)
+                               .I32(0)
+                               .I32(1)
+                               .I64(100)
+                               .I32(2)
+                               .I32(7)
+                               .I32(8)
+                               .I32(999)
+                               .I64(1704067200000LL)
+                               .I64(1704070800000LL)));
     rows.push_back(MakeRow("BanderaDetailsRequest", BanderaDetailsRequest{}, Le{}));
     BanderaDetailsResponse bandera;
     bandera.Status = BanderaDetailsStatus::FewDeaths;
@@ -232,16 +303,29 @@ std::vector<Row> Rows()
     bandera.ComputedAtMs = 11;
     bandera.NextRecomputeAtMs = 12;
     rows.push_back(MakeRow("BanderaDetailsResponse", bandera,
-                           Le{}.U8(2).U8(2).I64(3500).I32(4).I64(-1).I32(6).I32(10).I32(2).I64(1000).I64(2000)
-                               .I32(1).I32(3).I32(50).I64(11).I64(12)));
+                           Le{}.U8(2)
+                               .U8(2)
+                               .I64(3500)
+                               .I32(4)
+                               .I64(-1)
+                               .I32(6)
+                               .I32(10)
+                               .I32(2)
+                               .I64(1000)
+                               .I64(2000)
+                               .I32(1)
+                               .I32(3)
+                               .I32(50)
+                               .I64(11)
+                               .I64(12)));
 
     // --- bandera PvP skill ---
     rows.push_back(MakeRow("BanderaPvpSkillState",
                            BanderaPvpSkillState{BanderaPvpSkillStatus::Active, 1704067260000LL, 1704067230000LL, 30000},
                            Le{}.U8(2).I64(1704067260000LL).I64(1704067230000LL).I32(30000)));
     rows.push_back(MakeRow("BanderaPvpActivateRequest", BanderaPvpActivateRequest{}, Le{}));
-    rows.push_back(MakeRow("BanderaPvpActivateResponse", BanderaPvpActivateResponse{BanderaPvpActivateReason::WindowOpen},
-                           Le{}.U8(5)));
+    rows.push_back(MakeRow("BanderaPvpActivateResponse",
+                           BanderaPvpActivateResponse{BanderaPvpActivateReason::WindowOpen}, Le{}.U8(5)));
 
     // --- island-battle guild rankings ---
     rows.push_back(MakeRow("IslandBattleRankingRequest", IslandBattleRankingRequest{}, Le{}));
@@ -254,8 +338,7 @@ std::vector<Row> Rows()
     return rows;
 }
 
-TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack)
-{
+TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
@@ -265,8 +348,7 @@ TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack)
     }
 }
 
-TEST(ProfileRecords, EveryShorterBodyIsAWireError)
-{
+TEST(ProfileRecords, EveryShorterBodyIsAWireError) {
     for (const Row& row : Rows()) {
         for (std::size_t n = 0; n < row.expected.size(); ++n) {
             SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
@@ -277,8 +359,7 @@ TEST(ProfileRecords, EveryShorterBodyIsAWireError)
     }
 }
 
-TEST(ProfileRecords, TrailingBytesAreLeftUnread)
-{
+TEST(ProfileRecords, TrailingBytesAreLeftUnread) {
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         Bytes longer = row.expected;
@@ -291,8 +372,7 @@ TEST(ProfileRecords, TrailingBytesAreLeftUnread)
 
 // A reader in declaration order would take BattlePoints from the slot after
 // LevelPoints (MaxHP's): every later field would be off.
-TEST(ProfileRecords, ProfileBattlePointsComeFromTheirOwnSlot)
-{
+TEST(ProfileRecords, ProfileBattlePointsComeFromTheirOwnSlot) {
     const auto decoded = Decode<PlayerProfileResponse>(FullProfileBytes().bytes);
     EXPECT_EQ(decoded.BattlePoints, -808);
     EXPECT_EQ(decoded.MaxHP, 9000);
@@ -300,13 +380,12 @@ TEST(ProfileRecords, ProfileBattlePointsComeFromTheirOwnSlot)
     EXPECT_EQ(decoded.RankTier, 6);
 }
 
-TEST(ProfileRecords, NegativeOrOversizedCountsAreRefused)
-{
+TEST(ProfileRecords, NegativeOrOversizedCountsAreRefused) {
     const Bytes negative[] = {
-        Le{}.U8(0).I32(-1).bytes,                  // LeaderboardResponse
-        Le{}.U8(1).I32(-5).bytes,                  // JournalResponse
-        Le{}.Str("abc").U8(0).I32(-1).bytes,       // PlayerSearchResponse
-        Le{}.I32(-2).bytes,                        // IslandBattleRankingResponse
+        Le{}.U8(0).I32(-1).bytes,             // LeaderboardResponse
+        Le{}.U8(1).I32(-5).bytes,             // JournalResponse
+        Le{}.Str("abc").U8(0).I32(-1).bytes,  // PlayerSearchResponse
+        Le{}.I32(-2).bytes,                   // IslandBattleRankingResponse
     };
     EXPECT_THROW(Decode<LeaderboardResponse>(negative[0]), WireError);
     EXPECT_THROW(Decode<JournalResponse>(negative[1]), WireError);
@@ -317,8 +396,7 @@ TEST(ProfileRecords, NegativeOrOversizedCountsAreRefused)
     EXPECT_THROW(Decode<RankDetailsResponse>(Le{}.U8(0).U8(0).I64(0).I32(1000000).bytes), WireError);
 }
 
-TEST(ProfileRecords, EnumerationNamesFollowTheTables)
-{
+TEST(ProfileRecords, EnumerationNamesFollowTheTables) {
     EXPECT_STREQ(EnumName(LeaderboardCategory::PlayerRaidTop3), "PlayerRaidTop3");
     EXPECT_EQ(EnumName(static_cast<LeaderboardCategory>(2)), nullptr);  // not assigned
     EXPECT_STREQ(EnumName(JournalKind::GuildFactionChanged), "GuildFactionChanged");

@@ -10,22 +10,19 @@ namespace {
 using namespace Testing;
 using engine::transport::WireError;
 
-Bytes WriteBreakdown(const std::vector<StatBreakdownEntry>& entries)
-{
+Bytes WriteBreakdown(const std::vector<StatBreakdownEntry>& entries) {
     engine::transport::ByteWriter w;
     StatBreakdown::Write(w, entries);
     return w.Bytes();
 }
 
-Bytes WriteTimed(const std::vector<TimedEffectEntry>& entries)
-{
+Bytes WriteTimed(const std::vector<TimedEffectEntry>& entries) {
     engine::transport::ByteWriter w;
     TimedEffects::Write(w, entries);
     return w.Bytes();
 }
 
-TEST(StatBreakdownTest, LayoutBytes)
-{
+TEST(StatBreakdownTest, LayoutBytes) {
     const std::vector<StatBreakdownEntry> entries = {
         {StatKind::CritMultiplier, StatSource::RuneHunter, 4, StatOp::Info, 0.25f},
         {StatKind::Speed, StatSource::AdminSpeed, 0, StatOp::Mul, 2.0f},
@@ -38,8 +35,7 @@ TEST(StatBreakdownTest, LayoutBytes)
     EXPECT_EQ(ToHex(WriteBreakdown(StatBreakdown::Empty)), "00 00 ");
 }
 
-TEST(TimedEffectsTest, LayoutBytes)
-{
+TEST(TimedEffectsTest, LayoutBytes) {
     const std::vector<TimedEffectEntry> entries = {
         {TimedEffectKind::HullDamaged, 90000, 0.3f},
         {TimedEffectKind::SpeedBoost, -1, 1.5f},
@@ -52,8 +48,7 @@ TEST(TimedEffectsTest, LayoutBytes)
     EXPECT_EQ(ToHex(WriteTimed(TimedEffects::Empty)), "00 ");
 }
 
-TEST(ProgressionEncodingsTest, CountsThatCannotFitFail)
-{
+TEST(ProgressionEncodingsTest, CountsThatCannotFitFail) {
     // 3 entries of 8 bytes announced, 16 present.
     Bytes breakdown = Le().U16(3).bytes;
     breakdown.resize(2 + 16, 0);
@@ -69,8 +64,7 @@ TEST(ProgressionEncodingsTest, CountsThatCannotFitFail)
     EXPECT_THROW(WriteTimed(std::vector<TimedEffectEntry>(256)), std::length_error);
 }
 
-TEST(ProgressionEncodingsTest, EnumerationNames)
-{
+TEST(ProgressionEncodingsTest, EnumerationNames) {
     EXPECT_STREQ(EnumName(StatKind::DamagePve), "DamagePve");
     EXPECT_STREQ(EnumName(StatSource::IslandOwner), "IslandOwner");
     EXPECT_STREQ(EnumName(StatOp::Info), "Info");

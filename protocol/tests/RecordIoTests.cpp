@@ -24,13 +24,11 @@ struct Checked {
     std::uint8_t Kind = 0;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.I32(Percent);
         io.U8(Kind);
     }
-    void AfterRead()
-    {
+    void AfterRead() {
         if (Kind == 0xFF) throw WireError("reserved kind");
         Percent = std::clamp(Percent, 0, 100);
     }
@@ -47,15 +45,13 @@ struct CappedIds {
     CountWidth Width = CountWidth::U8;
 
     template <class Io>
-    void Fields(Io& io)
-    {
+    void Fields(Io& io) {
         io.ListAtMost(Width, Ids, 3);
     }
     QELT_RECORD_IO
 };
 
-TEST(RecordIoTest, AfterReadRunsOnEveryDecodeAndMayRefuseTheBody)
-{
+TEST(RecordIoTest, AfterReadRunsOnEveryDecodeAndMayRefuseTheBody) {
     Checked plain = Decode<Checked>(Le().I32(250).U8(1).bytes);
     EXPECT_EQ(plain.Percent, 100);
     EXPECT_EQ(Decode<CheckedWhole>(Le().I32(-5).U8(1).bytes).Percent, 0);
@@ -74,8 +70,7 @@ TEST(RecordIoTest, AfterReadRunsOnEveryDecodeAndMayRefuseTheBody)
     EXPECT_EQ(kept.Percent, 42);  // a refused body leaves the whole record as it was
 }
 
-TEST(RecordIoTest, WholeRecordsAreAssignedOnlyWhenTheBodyDecodes)
-{
+TEST(RecordIoTest, WholeRecordsAreAssignedOnlyWhenTheBodyDecodes) {
     HitEvent hit;
     hit.AttackerId = 5;
     hit.Damage = 30;
@@ -95,8 +90,7 @@ TEST(RecordIoTest, WholeRecordsAreAssignedOnlyWhenTheBodyDecodes)
     EXPECT_EQ(logout.Timestamp, 0u);
 }
 
-TEST(RecordIoTest, ListAtMostKeepsTheFirstElementsOfEveryCountWidth)
-{
+TEST(RecordIoTest, ListAtMostKeepsTheFirstElementsOfEveryCountWidth) {
     struct Case {
         CountWidth width;
         Bytes body;  // count then ids

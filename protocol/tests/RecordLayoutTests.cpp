@@ -18,30 +18,39 @@ using engine::transport::WireError;
 template <class T>
 class RecordLayoutTest : public ::testing::Test {};
 
-using SampledRecords = ::testing::Types<PlayerLoginRequest, DeviceLoginRequest, DeviceTokenForgetRequest, LoginQueueStatus, RegisterAccountRequest, RegisterAccountResponse, PasswordResetCodeRequest, PasswordResetCodeResponse, PasswordResetConfirmRequest, PasswordResetConfirmResponse, PlayerReadyRequest, LogoutRequest, PlayerShipDataResponse, LogoutCancelRequest, LogoutCancelled, LogoutComplete, AccountInfoRequest, AccountInfoResponse, NicknameChangeRequest, NicknameChangeResponse, PasswordChangeRequest, PasswordChangeResponse, ActionResult, AdminCheatToggle, AdminCheatState, EntityEnterAOI, EntityLeaveAOI, TrajectoryUpdate, MoveCommand, EntityNameUpdate, BulkNpcClear, AoiResyncRequest, AoiViewPreference, DayNightCycleInfo, EdgePreAuthRequest, EdgePreAuthResponse, EdgeTransitionRequest, EdgeTransitionResponse, GatePreAuthRequest, GatePreAuthResponse, MapChangeRequest, MapChangeResponse, NearestPortTeleportRequest, NearestPortTeleportUpdate, NearestPortChannelState, TreasureOpenRequest, TreasureOpenUpdate, WreckLootRequest, WreckLootUpdate, WreckChannelVisual>;
+using SampledRecords = ::testing::Types<
+    PlayerLoginRequest, DeviceLoginRequest, DeviceTokenForgetRequest, LoginQueueStatus, RegisterAccountRequest,
+    RegisterAccountResponse, PasswordResetCodeRequest, PasswordResetCodeResponse, PasswordResetConfirmRequest,
+    PasswordResetConfirmResponse, PlayerReadyRequest, LogoutRequest, PlayerShipDataResponse, LogoutCancelRequest,
+    LogoutCancelled, LogoutComplete, AccountInfoRequest, AccountInfoResponse, NicknameChangeRequest,
+    NicknameChangeResponse, PasswordChangeRequest, PasswordChangeResponse, ActionResult, AdminCheatToggle,
+    AdminCheatState, EntityEnterAOI, EntityLeaveAOI, TrajectoryUpdate, MoveCommand, EntityNameUpdate, BulkNpcClear,
+    AoiResyncRequest, AoiViewPreference, DayNightCycleInfo, EdgePreAuthRequest, EdgePreAuthResponse,
+    EdgeTransitionRequest, EdgeTransitionResponse, GatePreAuthRequest, GatePreAuthResponse, MapChangeRequest,
+    MapChangeResponse, NearestPortTeleportRequest, NearestPortTeleportUpdate, NearestPortChannelState,
+    TreasureOpenRequest, TreasureOpenUpdate, WreckLootRequest, WreckLootUpdate, WreckChannelVisual>;
 
 struct RecordName {
     template <class T>
-    static std::string GetName(int) { return Samples::Sample<T>::Name; }
+    static std::string GetName(int) {
+        return Samples::Sample<T>::Name;
+    }
 };
 TYPED_TEST_SUITE(RecordLayoutTest, SampledRecords, RecordName);
 
-TYPED_TEST(RecordLayoutTest, WritesTheLayoutBytes)
-{
+TYPED_TEST(RecordLayoutTest, WritesTheLayoutBytes) {
     using S = Samples::Sample<TypeParam>;
     EXPECT_EQ(ToHex(Encode(S::Value())), ToHex(FromHex(S::Hex())));
 }
 
-TYPED_TEST(RecordLayoutTest, ReadsTheLayoutBytesBack)
-{
+TYPED_TEST(RecordLayoutTest, ReadsTheLayoutBytesBack) {
     using S = Samples::Sample<TypeParam>;
     std::size_t left = 99;
     EXPECT_TRUE(Decode<TypeParam>(FromHex(S::Hex()), &left) == S::Value());
     EXPECT_EQ(left, 0u);
 }
 
-TYPED_TEST(RecordLayoutTest, EveryShorterBodyFails)
-{
+TYPED_TEST(RecordLayoutTest, EveryShorterBodyFails) {
     using S = Samples::Sample<TypeParam>;
     const Bytes full = FromHex(S::Hex());
     for (std::size_t len = 0; len < full.size(); ++len) {
@@ -57,8 +66,7 @@ TYPED_TEST(RecordLayoutTest, EveryShorterBodyFails)
     }
 }
 
-TYPED_TEST(RecordLayoutTest, TrailingBytesAreLeftUnread)
-{
+TYPED_TEST(RecordLayoutTest, TrailingBytesAreLeftUnread) {
     using S = Samples::Sample<TypeParam>;
     Bytes longer = FromHex(S::Hex());
     longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
@@ -69,8 +77,7 @@ TYPED_TEST(RecordLayoutTest, TrailingBytesAreLeftUnread)
 }
 
 // A fresh record reused for decoding keeps nothing of its previous content.
-TYPED_TEST(RecordLayoutTest, DecodingOverwritesEveryField)
-{
+TYPED_TEST(RecordLayoutTest, DecodingOverwritesEveryField) {
     using S = Samples::Sample<TypeParam>;
     engine::transport::ByteWriter w;
     TypeParam blank{};

@@ -12,8 +12,7 @@ namespace {
 using namespace Testing;
 using engine::transport::WireError;
 
-PlayerShipDataResponse DistinctShipData()
-{
+PlayerShipDataResponse DistinctShipData() {
     PlayerShipDataResponse d;
     d.MaxHP = 1200;
     d.CurrentHP = 950;
@@ -74,77 +73,86 @@ PlayerShipDataResponse DistinctShipData()
 }
 
 // The 55 fields in wire order, one line each.
-Bytes DistinctShipDataBytes()
-{
+Bytes DistinctShipDataBytes() {
     Le e;
-    e.I32(1200)                      // 1 MaxHP
-        .I32(950)                    // 2 CurrentHP
-        .I32(17)                     // 3 Level
-        .F32(6.5f)                   // 4 DefaultSpeed
-        .I32(88)                     // 5 DefaultDamage
-        .F32(12.25f)                 // 6 RepairAmount
-        .I32(4)                      // 7 DesignId
-        .F32(30.0f)                  // 8 AttackRange
-        .F32(1.75f)                  // 9 ReloadTime
-        .I32(9)                      // 10 MapId
-        .F32(1.5f)                   // 11 SpeedBoostMultiplier
-        .F32(4.0f)                   // 12 SpeedBoostDuration
-        .F32(20.0f)                  // 13 SpeedBoostCooldown
-        .F32(3.5f)                   // 14 BoostCooldownRemainingS
-        .I32(15)                     // 15 RegenAmount
-        .F32(2.0f)                   // 16 RegenInterval
-        .F32(5.0f)                   // 17 RegenDelay
-        .F32(-120.5f)                // 18 InitialX
-        .F32(340.25f)                // 19 InitialY
-        .Boolean(true)               // 20 IsMoving
-        .F32(-100.0f)                // 21 DestinationX
-        .F32(300.0f)                 // 22 DestinationY
-        .F32(0.125f)                 // 23 CritChance
-        .I32(45000)                  // 24 LevelPoints
-        .I32(0x2A)                   // 25 OwnedSkillsMask
-        .Raw({2, 2, 3})              // 26 PendingTiers: u8 count, u8 each
-        .Str("Kapitan Łukasz")       // 27 PlayerName
-        .F32(0.5f)                   // 28 SlowFieldCooldownRemainingS
-        .U8(2)                       // 29 FactionId
-        .I32(314)                    // 30 GuildId
-        .Str("ŻGL")                  // 31 GuildTag
-        .U8(3)                       // 32 GuildRole
-        .I64(1767225600000)          // 33 FactionChangeAvailableAtUnixMs
-        .U16(2).I32(1).I32(4)        // 34 OwnedDesigns: u16 count
-        .U8(1)                       // 35 ActiveBook
-        .I64(1700000000123)          // 36 RegisteredAtUnixMs
-        .I32(501)                    // 37 SpeedDesignId
-        .U16(2).I32(500).I32(501)    // 38 OwnedSpeedDesigns
-        .I32(602)                    // 39 ProjectileDesignId
-        .U16(1).I32(602)             // 40 OwnedProjectileDesigns
-        .I32(777)                    // 41 BattlePoints
-        .I32(703)                    // 42 TeleportDesignId
-        .U16(0)                      // 43 OwnedTeleportDesigns
-        .F32(2.25f)                  // 44 CritMultiplier
-        .U16(1).Raw({2, 6, 2, 1}).F32(1.1f)  // 45 Breakdown: u16 count, Stat Source Tier Op Value
-        .Boolean(true)               // 46 RegenEnabled
-        .I32(0)                      // 47 RespawnRemainingMs
-        .I32(4200)                   // 48 CombatTagRemainingMs
-        .F32(6.0f)                   // 49 TrajectorySpeed
-        .I64(1767000000999)          // 50 BuiltAtMs
-        .F32(7.5f)                   // 51 InvisibilityCooldownRemainingS
-        .U16(3).I32(101).I32(102).I32(203)  // 52 OwnedEmotes: u16 count
-        .U8(2).I32(101).I32(203)     // 53 EmoteWheel: u8 count
-        .Boolean(true)               // 54 PrologueDone
-        .I64(604800000);             // 55 FactionChangeCooldownMs
+    e.I32(1200)                 // 1 MaxHP
+        .I32(950)               // 2 CurrentHP
+        .I32(17)                // 3 Level
+        .F32(6.5f)              // 4 DefaultSpeed
+        .I32(88)                // 5 DefaultDamage
+        .F32(12.25f)            // 6 RepairAmount
+        .I32(4)                 // 7 DesignId
+        .F32(30.0f)             // 8 AttackRange
+        .F32(1.75f)             // 9 ReloadTime
+        .I32(9)                 // 10 MapId
+        .F32(1.5f)              // 11 SpeedBoostMultiplier
+        .F32(4.0f)              // 12 SpeedBoostDuration
+        .F32(20.0f)             // 13 SpeedBoostCooldown
+        .F32(3.5f)              // 14 BoostCooldownRemainingS
+        .I32(15)                // 15 RegenAmount
+        .F32(2.0f)              // 16 RegenInterval
+        .F32(5.0f)              // 17 RegenDelay
+        .F32(-120.5f)           // 18 InitialX
+        .F32(340.25f)           // 19 InitialY
+        .Boolean(true)          // 20 IsMoving
+        .F32(-100.0f)           // 21 DestinationX
+        .F32(300.0f)            // 22 DestinationY
+        .F32(0.125f)            // 23 CritChance
+        .I32(45000)             // 24 LevelPoints
+        .I32(0x2A)              // 25 OwnedSkillsMask
+        .Raw({2, 2, 3})         // 26 PendingTiers: u8 count, u8 each
+        .Str("Kapitan Łukasz")  // 27 PlayerName
+        .F32(0.5f)              // 28 SlowFieldCooldownRemainingS
+        .U8(2)                  // 29 FactionId
+        .I32(314)               // 30 GuildId
+        .Str("ŻGL")             // 31 GuildTag
+        .U8(3)                  // 32 GuildRole
+        .I64(1767225600000)     // 33 FactionChangeAvailableAtUnixMs
+        .U16(2)
+        .I32(1)
+        .I32(4)              // 34 OwnedDesigns: u16 count
+        .U8(1)               // 35 ActiveBook
+        .I64(1700000000123)  // 36 RegisteredAtUnixMs
+        .I32(501)            // 37 SpeedDesignId
+        .U16(2)
+        .I32(500)
+        .I32(501)  // 38 OwnedSpeedDesigns
+        .I32(602)  // 39 ProjectileDesignId
+        .U16(1)
+        .I32(602)    // 40 OwnedProjectileDesigns
+        .I32(777)    // 41 BattlePoints
+        .I32(703)    // 42 TeleportDesignId
+        .U16(0)      // 43 OwnedTeleportDesigns
+        .F32(2.25f)  // 44 CritMultiplier
+        .U16(1)
+        .Raw({2, 6, 2, 1})
+        .F32(1.1f)           // 45 Breakdown: u16 count, Stat Source Tier Op Value
+        .Boolean(true)       // 46 RegenEnabled
+        .I32(0)              // 47 RespawnRemainingMs
+        .I32(4200)           // 48 CombatTagRemainingMs
+        .F32(6.0f)           // 49 TrajectorySpeed
+        .I64(1767000000999)  // 50 BuiltAtMs
+        .F32(7.5f)           // 51 InvisibilityCooldownRemainingS
+        .U16(3)
+        .I32(101)
+        .I32(102)
+        .I32(203)  // 52 OwnedEmotes: u16 count
+        .U8(2)
+        .I32(101)
+        .I32(203)         // 53 EmoteWheel: u8 count
+        .Boolean(true)    // 54 PrologueDone
+        .I64(604800000);  // 55 FactionChangeCooldownMs
     return e.bytes;
 }
 
-TEST(PlayerShipDataResponseTest, FollowsTheWireOrderNotTheDeclarationOrder)
-{
+TEST(PlayerShipDataResponseTest, FollowsTheWireOrderNotTheDeclarationOrder) {
     EXPECT_EQ(ToHex(Encode(DistinctShipData())), ToHex(DistinctShipDataBytes()));
     std::size_t left = 1;
     EXPECT_TRUE(Decode<PlayerShipDataResponse>(DistinctShipDataBytes(), &left) == DistinctShipData());
     EXPECT_EQ(left, 0u);
 }
 
-TEST(PlayerShipDataResponseTest, ShortBodiesFailAtEveryLength)
-{
+TEST(PlayerShipDataResponseTest, ShortBodiesFailAtEveryLength) {
     const Bytes full = DistinctShipDataBytes();
     for (std::size_t len = 0; len < full.size(); ++len) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(len));
@@ -152,8 +160,7 @@ TEST(PlayerShipDataResponseTest, ShortBodiesFailAtEveryLength)
     }
 }
 
-TEST(PlayerShipDataResponseTest, CountsAreUnsignedAndAbsentListsAreZero)
-{
+TEST(PlayerShipDataResponseTest, CountsAreUnsignedAndAbsentListsAreZero) {
     PlayerShipDataResponse d;
     d.PendingTiers.assign(200, 5);
     const Bytes bytes = Encode(d);
@@ -175,8 +182,7 @@ TEST(PlayerShipDataResponseTest, CountsAreUnsignedAndAbsentListsAreZero)
     EXPECT_TRUE(Decode<PlayerShipDataResponse>(blank) == PlayerShipDataResponse{});
 }
 
-TEST(PlayerShipDataResponseTest, ListLongerThanItsCountRefusesToWrite)
-{
+TEST(PlayerShipDataResponseTest, ListLongerThanItsCountRefusesToWrite) {
     PlayerShipDataResponse d;
     d.EmoteWheel.assign(256, 1);
     engine::transport::ByteWriter w;
@@ -187,8 +193,7 @@ TEST(PlayerShipDataResponseTest, ListLongerThanItsCountRefusesToWrite)
     EXPECT_EQ(Decode<PlayerShipDataResponse>(ok.Bytes()).EmoteWheel.size(), 255u);
 }
 
-TEST(LoginResponseTest, SuccessBranchCarriesOnlyTheTokenFields)
-{
+TEST(LoginResponseTest, SuccessBranchCarriesOnlyTheTokenFields) {
     LoginResponse r;
     r.Success = true;
     r.SessionToken = 0x1122334455667788ull;
@@ -211,8 +216,7 @@ TEST(LoginResponseTest, SuccessBranchCarriesOnlyTheTokenFields)
     EXPECT_EQ(back.RetryMinutes, 0);
 }
 
-TEST(LoginResponseTest, FailureBranchCarriesOnlyTheErrorFields)
-{
+TEST(LoginResponseTest, FailureBranchCarriesOnlyTheErrorFields) {
     LoginResponse r;
     r.Success = false;
     r.SessionToken = 99;  // not part of the failure branch
@@ -233,8 +237,7 @@ TEST(LoginResponseTest, FailureBranchCarriesOnlyTheErrorFields)
     EXPECT_EQ(back.PlayerId, 0);
 }
 
-TEST(LoginResponseTest, BothBranchesFailWhenCutShort)
-{
+TEST(LoginResponseTest, BothBranchesFailWhenCutShort) {
     for (bool success : {true, false}) {
         LoginResponse r;
         r.Success = success;
@@ -249,8 +252,7 @@ TEST(LoginResponseTest, BothBranchesFailWhenCutShort)
     }
 }
 
-TEST(LoginResponseTest, ReusedRecordForgetsTheOtherBranch)
-{
+TEST(LoginResponseTest, ReusedRecordForgetsTheOtherBranch) {
     LoginResponse r;
     r.Success = false;
     r.ErrorMessage = "stale";
@@ -262,8 +264,7 @@ TEST(LoginResponseTest, ReusedRecordForgetsTheOtherBranch)
     EXPECT_EQ(r.RetryMinutes, 0);
 }
 
-TEST(LoginResponseTest, SuccessByteOtherThanOneIsFailure)
-{
+TEST(LoginResponseTest, SuccessByteOtherThanOneIsFailure) {
     const Bytes body = Le().U8(2).Str("x").U8(255).I32(3).Str("").bytes;
     const auto back = Decode<LoginResponse>(body);
     EXPECT_FALSE(back.Success);
@@ -271,8 +272,7 @@ TEST(LoginResponseTest, SuccessByteOtherThanOneIsFailure)
     EXPECT_EQ(back.ErrorCode, LoginErrorCode::Unknown);
 }
 
-TEST(LogoutRequestTest, TimestampIsOptionalOnReading)
-{
+TEST(LogoutRequestTest, TimestampIsOptionalOnReading) {
     LogoutRequest r;
     r.SessionToken = 0xA1A2A3A4A5A6A7A8ull;
     r.Timestamp = 1767000000000ull;
@@ -296,8 +296,7 @@ TEST(LogoutRequestTest, TimestampIsOptionalOnReading)
     EXPECT_THROW(Decode<LogoutRequest>(Bytes(7, 0)), WireError);
 }
 
-TEST(SessionPacketsTest, EmptyBodiesWriteNothing)
-{
+TEST(SessionPacketsTest, EmptyBodiesWriteNothing) {
     EXPECT_TRUE(Encode(AccountInfoRequest{}).empty());
     EXPECT_TRUE(Encode(LogoutComplete{}).empty());
     std::size_t left = 0;
@@ -305,8 +304,7 @@ TEST(SessionPacketsTest, EmptyBodiesWriteNothing)
     EXPECT_EQ(left, 2u);
 }
 
-TEST(SessionPacketsTest, PasswordsTravelAsPlainStringsInOrder)
-{
+TEST(SessionPacketsTest, PasswordsTravelAsPlainStringsInOrder) {
     PasswordChangeRequest r;
     r.CurrentPassword = "stare";
     r.NewPassword = "nowe-hasło";
@@ -314,8 +312,7 @@ TEST(SessionPacketsTest, PasswordsTravelAsPlainStringsInOrder)
     EXPECT_EQ(ToHex(Encode(r)), ToHex(Le().Str("stare").Str("nowe-hasło").Boolean(true).bytes));
 }
 
-TEST(SessionPacketsTest, ConstantsAndEnumerationNames)
-{
+TEST(SessionPacketsTest, ConstantsAndEnumerationNames) {
     EXPECT_STREQ(ActionResult::FailedKey, "common.action_failed");
     EXPECT_EQ(LogoutCancelled::ReasonRejectedDead, 9);
 
@@ -352,8 +349,7 @@ TEST(SessionPacketsTest, ConstantsAndEnumerationNames)
     for (const auto& v : values) EXPECT_EQ(v.got, v.want);
 }
 
-TEST(SessionPacketsTest, UnnamedCodesSurviveTheRoundTrip)
-{
+TEST(SessionPacketsTest, UnnamedCodesSurviveTheRoundTrip) {
     RegisterAccountResponse r;
     r.ErrorCode = static_cast<RegisterErrorCode>(42);
     EXPECT_EQ(static_cast<int>(Decode<RegisterAccountResponse>(Encode(r)).ErrorCode), 42);

@@ -10,15 +10,14 @@ namespace {
 using namespace Testing;
 using engine::transport::WireError;
 
-TEST(WireFieldsTest, ScalarListsLayoutAndRoundTrip)
-{
+TEST(WireFieldsTest, ScalarListsLayoutAndRoundTrip) {
     ByteWriter w;
     WriteU8List(w, CountWidth::U16, {7, 255});
     WriteI32List(w, CountWidth::U8, {-2});
     WriteI64List(w, CountWidth::I32, {-1, 1});
     WriteF64List(w, CountWidth::I32, {1.0});
-    const Bytes expected = Le().U16(2).Raw({7, 255}).U8(1).I32(-2).I32(2).I64(-1).I64(1).I32(1)
-                               .Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).bytes;
+    const Bytes expected =
+        Le().U16(2).Raw({7, 255}).U8(1).I32(-2).I32(2).I64(-1).I64(1).I32(1).Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).bytes;
     EXPECT_EQ(ToHex(w.Bytes()), ToHex(expected));
 
     ByteReader r(w.Data());
@@ -29,8 +28,7 @@ TEST(WireFieldsTest, ScalarListsLayoutAndRoundTrip)
     EXPECT_TRUE(r.AtEnd());
 }
 
-TEST(WireFieldsTest, ListCountsAreCheckedAgainstTheElementSize)
-{
+TEST(WireFieldsTest, ListCountsAreCheckedAgainstTheElementSize) {
     // Two i64 announced, 15 bytes present.
     Bytes body = Le().I32(2).bytes;
     body.resize(4 + 15, 0);

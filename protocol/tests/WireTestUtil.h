@@ -16,17 +16,20 @@ namespace QELT::Network::Packets::Testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes FromHex(std::string_view hex)
-{
+inline Bytes FromHex(std::string_view hex) {
     Bytes out;
     int nibbles = 0;
     std::uint8_t cur = 0;
     for (char c : hex) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
+            continue;
         cur = static_cast<std::uint8_t>((cur << 4) | v);
         if (++nibbles == 2) {
             out.push_back(cur);
@@ -38,8 +41,7 @@ inline Bytes FromHex(std::string_view hex)
     return out;
 }
 
-inline std::string ToHex(const Bytes& bytes)
-{
+inline std::string ToHex(const Bytes& bytes) {
     std::string out;
     char buf[4];
     for (auto b : bytes) {
@@ -62,31 +64,27 @@ public:
     Le& U64(std::uint64_t v) { return Put(v, 8); }
     Le& F32(float v) { return Put(std::bit_cast<std::uint32_t>(v), 4); }
     Le& F64(double v) { return Put(std::bit_cast<std::uint64_t>(v), 8); }
-    Le& Str(std::string_view s)
-    {
+    Le& Str(std::string_view s) {
         if (s.empty()) return U16(0);
         U16(static_cast<std::uint16_t>(s.size() + 1));
         for (char c : s) bytes.push_back(static_cast<std::uint8_t>(c));
         return *this;
     }
-    Le& Raw(std::initializer_list<std::uint8_t> b)
-    {
+    Le& Raw(std::initializer_list<std::uint8_t> b) {
         bytes.insert(bytes.end(), b);
         return *this;
     }
     Bytes bytes;
 
 private:
-    Le& Put(std::uint64_t v, int n)
-    {
+    Le& Put(std::uint64_t v, int n) {
         for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         return *this;
     }
 };
 
 template <class T>
-Bytes Encode(const T& record)
-{
+Bytes Encode(const T& record) {
     engine::transport::ByteWriter w;
     record.Serialize(w);
     return w.Bytes();
@@ -94,8 +92,7 @@ Bytes Encode(const T& record)
 
 // Decodes and reports how many bytes stayed unread.
 template <class T>
-T Decode(const Bytes& bytes, std::size_t* left = nullptr)
-{
+T Decode(const Bytes& bytes, std::size_t* left = nullptr) {
     engine::transport::ByteReader r(bytes);
     T record;
     record.Deserialize(r);

@@ -12,8 +12,7 @@ namespace {
 using namespace Testing;
 using engine::transport::WireError;
 
-TEST(AoiResyncRequestTest, WritesAtMostSixteenIds)
-{
+TEST(AoiResyncRequestTest, WritesAtMostSixteenIds) {
     AoiResyncRequest r;
     r.EntityIds.resize(20);
     std::iota(r.EntityIds.begin(), r.EntityIds.end(), -5);
@@ -24,8 +23,7 @@ TEST(AoiResyncRequestTest, WritesAtMostSixteenIds)
     EXPECT_EQ(ToHex(Encode(AoiResyncRequest{})), "00 ");
 }
 
-TEST(AoiResyncRequestTest, ReadsAtMostSixteenIds)
-{
+TEST(AoiResyncRequestTest, ReadsAtMostSixteenIds) {
     Le body;
     body.U8(20);
     for (int id = 1; id <= 20; ++id) body.I32(id);
@@ -47,8 +45,7 @@ TEST(AoiResyncRequestTest, ReadsAtMostSixteenIds)
     EXPECT_THROW(Decode<AoiResyncRequest>(fewer.bytes), WireError);
 }
 
-TEST(EntityEnterAOITest, NamesAndPositionsSurviveTheRoundTrip)
-{
+TEST(EntityEnterAOITest, NamesAndPositionsSurviveTheRoundTrip) {
     EntityEnterAOI e;
     e.EntityId = -31;
     e.Position = {10.5f, -20.25f};
@@ -65,15 +62,13 @@ TEST(EntityEnterAOITest, NamesAndPositionsSurviveTheRoundTrip)
     EXPECT_TRUE(Decode<EntityEnterAOI>(bytes) == e);
 }
 
-TEST(BulkNpcClearTest, HugeCountIsRefusedBeforeAllocating)
-{
+TEST(BulkNpcClearTest, HugeCountIsRefusedBeforeAllocating) {
     const Bytes body = Le().I32(0x7FFFFFFF).I32(1).bytes;
     EXPECT_THROW(Decode<BulkNpcClear>(body), WireError);
     EXPECT_THROW(Decode<BulkNpcClear>(Le().I32(-1).bytes), WireError);
 }
 
-TEST(WorldPacketsTest, ConstantsAndEnumerationNames)
-{
+TEST(WorldPacketsTest, ConstantsAndEnumerationNames) {
     EXPECT_EQ(AoiResyncRequest::MaxIds, 16u);
     EXPECT_EQ(TreasureOpenUpdate::NoTier, 255);
     struct NameCase {

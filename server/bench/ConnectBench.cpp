@@ -65,12 +65,16 @@ QELT::Testing::LocalServerConfig BenchConfig() {
 
 // The log off for the run (the client and server log every step).
 struct QuietLog {
-    QuietLog() { previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {}); }
+    QuietLog() {
+        previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
+    }
     ~QuietLog() { engine::Log::SetSink(std::move(previous)); }
     engine::LogSink previous;
 };
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void BM_TransportConnectBaseline(benchmark::State& state) {
     QuietLog quiet;

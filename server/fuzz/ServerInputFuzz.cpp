@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServerConnection& connection = size % 2 == 0 ? *harness.connections.front() : harness.LoggedIn();
     try {
         if (!harness.sessions.Handle(connection, type, body)) harness.world.Handle(connection, type, body);
-    } catch (const engine::transport::WireError&) {
-    }
+    } catch (const engine::transport::WireError&) {}
     harness.now += 250;
     harness.sessions.Tick();
     harness.world.Tick();

@@ -246,7 +246,8 @@ protected:
     // The login flow ended back in LoginIdle after it had left it.
     bool EndsIdle() {
         return Until([&] {
-            return !states.empty() && states.back() == ClientSessionState::LoginIdle && !Coordinator()->IsLoginFlowRunning();
+            return !states.empty() && states.back() == ClientSessionState::LoginIdle &&
+                   !Coordinator()->IsLoginFlowRunning();
         });
     }
 
@@ -314,7 +315,8 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     EXPECT_FLOAT_EQ(segment.EndPos.y, -3.0f);
     EXPECT_FLOAT_EQ(segment.NewSpeed, 8.0f);
     const float startX = ship->GetObject().Position().x;
-    ASSERT_TRUE(Until([&] { return ship->GetObject().Position().x > startX + 1.0f; })) << ship->GetObject().Position().x;
+    ASSERT_TRUE(Until([&] { return ship->GetObject().Position().x > startX + 1.0f; }))
+        << ship->GetObject().Position().x;
     EXPECT_LT(ship->GetObject().Position().x, 24.01f);
 
     // Logout through the server's countdown.
@@ -486,16 +488,18 @@ protected:
     }
     // Steps until pred holds, noting every teleport of the own ship on the way.
     bool Follow(const std::function<bool()>& pred, double seconds = Limit) {
-        return Until([&] {
-            QELT::World::NetworkShipController* own = OwnShip();
-            if (own && own->TeleportCount() != seenTeleports) {
-                seenTeleports = own->TeleportCount();
-                auto* loader = QELT::Maps::MapTileLoader::Instance();
-                jumps.push_back({loader ? loader->GetCurrentMapId() : 0, own->GetObject().Position().x,
-                                 own->GetObject().Position().z});
-            }
-            return pred();
-        }, seconds);
+        return Until(
+            [&] {
+                QELT::World::NetworkShipController* own = OwnShip();
+                if (own && own->TeleportCount() != seenTeleports) {
+                    seenTeleports = own->TeleportCount();
+                    auto* loader = QELT::Maps::MapTileLoader::Instance();
+                    jumps.push_back({loader ? loader->GetCurrentMapId() : 0, own->GetObject().Position().x,
+                                     own->GetObject().Position().z});
+                }
+                return pred();
+            },
+            seconds);
     }
     void SignUpAndEnter(std::uint8_t side) {
         std::optional<Packets::IslandBattleSignupResult> signup;
@@ -635,8 +639,7 @@ struct RegistrationRefusal {
     Packets::RegisterErrorCode expected;
 };
 
-class EndToEndRegistrationRefusal : public EndToEndTest,
-                                    public ::testing::WithParamInterface<RegistrationRefusal> {};
+class EndToEndRegistrationRefusal : public EndToEndTest, public ::testing::WithParamInterface<RegistrationRefusal> {};
 
 TEST_P(EndToEndRegistrationRefusal, EndsIdleDisconnectedWithTheServersCode) {
     const RegistrationRefusal& c = GetParam();
@@ -656,13 +659,14 @@ TEST_P(EndToEndRegistrationRefusal, EndsIdleDisconnectedWithTheServersCode) {
     EXPECT_EQ(server->Accounts().FindByEmail(c.email) != nullptr, std::string(c.email) == "dev@localhost");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndToEndRegistrationRefusal,
-    ::testing::Values(
-        RegistrationRefusal{"RegistrationClosed", false, "new@localhost", "Newcomer", Packets::RegisterErrorCode::ServerBusy},
-        RegistrationRefusal{"EmailTaken", true, "dev@localhost", "Newcomer", Packets::RegisterErrorCode::EmailTaken},
-        RegistrationRefusal{"NicknameTaken", true, "new@localhost", "Developer", Packets::RegisterErrorCode::NicknameTaken}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEndRegistrationRefusal,
+                         ::testing::Values(RegistrationRefusal{"RegistrationClosed", false, "new@localhost", "Newcomer",
+                                                               Packets::RegisterErrorCode::ServerBusy},
+                                           RegistrationRefusal{"EmailTaken", true, "dev@localhost", "Newcomer",
+                                                               Packets::RegisterErrorCode::EmailTaken},
+                                           RegistrationRefusal{"NicknameTaken", true, "new@localhost", "Developer",
+                                                               Packets::RegisterErrorCode::NicknameTaken}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ServerSigningWithAKeyThatIsNotPinnedIsRefused) {
     LocalServerOptions options;
@@ -687,7 +691,8 @@ TEST_F(EndToEndTest, ProtocolRejectionOfAnOldBuildNamesTheRequiredBuild) {
     Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(), false);
     ASSERT_TRUE(EndsIdle()) << log.AllText();
     EXPECT_FALSE(Client()->IsConnected());
-    const std::string expected = QELT::UI::Loc::L("protocol_client_build_outdated", std::string("2.0"), std::string("1.4.0"));
+    const std::string expected =
+        QELT::UI::Loc::L("protocol_client_build_outdated", std::string("2.0"), std::string("1.4.0"));
     EXPECT_EQ(Client()->PendingErrorMessage(), expected);
     EXPECT_TRUE(HasErrorFeedback(expected));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ClientBuildTooOld"));
@@ -724,13 +729,13 @@ TEST_P(EndToEndKick, SealedKickReturnsToLoginWithItsReason) {
     EXPECT_EQ(OwnShip(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, EndToEndKick,
-                         ::testing::Values(KickCase{"LoggedInElsewhere", KickReason::LoggedInElsewhere, nullptr},
-                                           KickCase{"AccountBlocked", KickReason::AccountBlocked, "login_account_blocked"},
-                                           KickCase{"KickedByAdmin", KickReason::KickedByAdmin, "disconnect_kicked_by_admin"},
-                                           KickCase{"BannedFriendlyKills", KickReason::BannedFriendlyKills,
-                                                    "login_banned_friendly_kills"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, EndToEndKick,
+    ::testing::Values(KickCase{"LoggedInElsewhere", KickReason::LoggedInElsewhere, nullptr},
+                      KickCase{"AccountBlocked", KickReason::AccountBlocked, "login_account_blocked"},
+                      KickCase{"KickedByAdmin", KickReason::KickedByAdmin, "disconnect_kicked_by_admin"},
+                      KickCase{"BannedFriendlyKills", KickReason::BannedFriendlyKills, "login_banned_friendly_kills"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, ForgedKickIsOnlyALostConnection) {
     ForgingServer* forging = nullptr;
@@ -794,10 +799,11 @@ TEST_P(EndToEndThroughLoss, TheLoginRoadReachesGameplayReady) {
     const auto started = std::chrono::steady_clock::now();
     Coordinator()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", relay.Port(), false);
     ASSERT_TRUE(Until([&] { return Coordinator()->State() == ClientSessionState::GameplayReady; }, 40.0))
-        << "state " << static_cast<int>(Coordinator()->State()) << "\n" << log.AllText();
+        << "state " << static_cast<int>(Coordinator()->State()) << "\n"
+        << log.AllText();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("loss %d%% run %d: GameplayReady in %.2f s (%llu datagrams lost of %llu)\n", lossPercent, run,
-                seconds, static_cast<unsigned long long>(relay.Dropped()),
+    std::printf("loss %d%% run %d: GameplayReady in %.2f s (%llu datagrams lost of %llu)\n", lossPercent, run, seconds,
+                static_cast<unsigned long long>(relay.Dropped()),
                 static_cast<unsigned long long>(relay.Dropped() + relay.Forwarded()));
     EXPECT_GT(relay.Dropped(), 0u);
     EXPECT_TRUE(server->IsOnline(1));

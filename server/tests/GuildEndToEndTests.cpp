@@ -91,8 +91,9 @@ protected:
     void LogInBoth() {
         ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
                                                          false);
-        ASSERT_TRUE(Until([] { return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady; }))
-            << log.AllText();
+        ASSERT_TRUE(Until([] {
+            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
+        })) << log.AllText();
 
         ASSERT_TRUE(second.Connect(server->Port()));
         ASSERT_TRUE(Until([&] { return second.IsConnected(); }));
@@ -133,8 +134,8 @@ TEST_F(GuildEndToEndTest, TwoPlayersFoundInviteJoinAndSeeEachOthersRosterAndPres
 
     // The client founds a guild and becomes its captain; the roster lists it alone.
     std::vector<Packets::GuildCreateResult> created;
-    const auto createToken = GuildClientState::OnCreateResult.Subscribe(
-        [&](const Packets::GuildCreateResult& r) { created.push_back(r); });
+    const auto createToken =
+        GuildClientState::OnCreateResult.Subscribe([&](const Packets::GuildCreateResult& r) { created.push_back(r); });
     GuildClientState::SendGuildCreate("Qelt");
     ASSERT_TRUE(Until([&] { return OwnMemberIds() == std::vector<std::int32_t>{1}; })) << log.AllText();
     GuildClientState::OnCreateResult.Unsubscribe(createToken);
@@ -178,7 +179,8 @@ TEST_F(GuildEndToEndTest, TheClientJoinsAGuildFoundedByTheOtherPlayer) {
     ASSERT_FALSE(HasFatalFailure());
     GuildClientState::SendFactionJoin(2);
     second.Send(PacketType::FactionJoinRequest, Packets::FactionJoinRequest{2});
-    ASSERT_TRUE(Until([&] { return GuildClientState::OwnFactionId() == 2 && second.HasReceived(PacketType::FactionChangeResult); }));
+    ASSERT_TRUE(Until(
+        [&] { return GuildClientState::OwnFactionId() == 2 && second.HasReceived(PacketType::FactionChangeResult); }));
     second.Send(PacketType::GuildCreateRequest, Packets::GuildCreateRequest{"Ryba"});
     ASSERT_TRUE(Until([&] { return second.HasReceived(PacketType::GuildCreateResult); }));
     const auto created = second.Take<Packets::GuildCreateResult>(PacketType::GuildCreateResult);

@@ -107,8 +107,8 @@ TEST(LocalServerConfigTest, DevelopmentSeedMatchesThePinnedDevelopmentKey) {
     const auto seed = LoadDevSigningSeed("assets/dev-server.conf", error);
     ASSERT_TRUE(seed) << error;
     ASSERT_EQ(seed->size(), 32u);
-    const auto publicKey = CryptoPrimitives::Ed25519PublicFromPrivate(
-        std::span<const std::uint8_t, 32>(seed->data(), seed->size()));
+    const auto publicKey =
+        CryptoPrimitives::Ed25519PublicFromPrivate(std::span<const std::uint8_t, 32>(seed->data(), seed->size()));
     EXPECT_EQ(CryptoPrimitives::ToHex(publicKey), PinnedServerKeys::DevPublicKeyHex);
 }
 
@@ -122,8 +122,8 @@ TEST(LocalServerConfigTest, MissingOrMalformedKeyFilesAreRefused) {
 TEST(LocalServerConfigTest, LoopbackAddresses) {
     EXPECT_TRUE(IsLoopbackAddress("127.0.0.1"));
     EXPECT_TRUE(IsLoopbackAddress("127.1.2.3"));
-    for (const char* address : {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256", "localhost", "",
-                                "127..0.1", "::1"}) {
+    for (const char* address :
+         {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256", "localhost", "", "127..0.1", "::1"}) {
         EXPECT_FALSE(IsLoopbackAddress(address)) << address;
     }
 }
@@ -135,7 +135,7 @@ TEST(LocalServerConfigTest, BuildVersionsCompareNumerically) {
         int order;
     };
     const Case cases[] = {
-        {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"1.0", "1", 0},   {"1.0.1", "1.0", 1},
+        {"1.10", "1.9", 1}, {"1.9", "1.10", -1},  {"1.0", "1", 0},     {"1.0.1", "1.0", 1},
         {"", "0", 0},       {"0.1.0", "0.2", -1}, {"2.0b", "2.0a", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(CompareBuildVersions(c.left, c.right), c.order) << c.left << " " << c.right;

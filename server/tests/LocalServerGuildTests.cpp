@@ -48,7 +48,8 @@ protected:
     }
     Packets::GuildActionResult Answer(ScriptedClient& client, std::int32_t guild, bool accept) {
         return Ask<Packets::GuildActionResult>(client, PacketType::GuildInviteResponse,
-                                               Packets::GuildInviteResponse{guild, accept}, PacketType::GuildActionResult);
+                                               Packets::GuildInviteResponse{guild, accept},
+                                               PacketType::GuildActionResult);
     }
     Packets::GuildActionResult Leave(ScriptedClient& client) {
         return Ask<Packets::GuildActionResult>(client, PacketType::GuildLeaveRequest, Packets::GuildLeaveRequest{},
@@ -58,7 +59,8 @@ protected:
     Packets::GuildMemberListResponse LastRoster(ScriptedClient& client) {
         EXPECT_TRUE(WaitFor(client, PacketType::GuildRosterUpdate));
         Packets::GuildMemberListResponse last;
-        while (auto roster = client.Take<Packets::GuildMemberListResponse>(PacketType::GuildRosterUpdate)) last = *roster;
+        while (auto roster = client.Take<Packets::GuildMemberListResponse>(PacketType::GuildRosterUpdate))
+            last = *roster;
         return last;
     }
     static std::vector<std::int32_t> Ids(const Packets::GuildMemberListResponse& roster) {

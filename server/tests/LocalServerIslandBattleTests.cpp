@@ -34,7 +34,8 @@ protected:
     }
 
     void SignUp(ScriptedClient& client, std::uint8_t side) {
-        client.Send(PacketType::IslandBattleSignupRequest, Packets::IslandBattleSignupRequest{Battle::EventId, side, true});
+        client.Send(PacketType::IslandBattleSignupRequest,
+                    Packets::IslandBattleSignupRequest{Battle::EventId, side, true});
         const auto result = Await<Packets::IslandBattleSignupResult>(client, PacketType::IslandBattleSignupResult);
         ASSERT_TRUE(result.Success) << int(result.ReasonCode);
         const auto panel = Await<Packets::IslandBattlePanelState>(client, PacketType::IslandBattlePanelState);
@@ -90,7 +91,8 @@ TEST_F(LocalServerIslandBattleTest, SignUpEnterScoreAndFinish) {
     const auto buff = Await<Packets::IbSpawnBuffState>(attacker, PacketType::IbSpawnBuffState);
     EXPECT_EQ(buff.PlayerId, 1);
     EXPECT_EQ(buff.RemainingMs, 5000);
-    EXPECT_EQ(Await<Packets::IslandBattleBastionState>(attacker, PacketType::IslandBattleBastionState).Bastions.size(), 5u);
+    EXPECT_EQ(Await<Packets::IslandBattleBastionState>(attacker, PacketType::IslandBattleBastionState).Bastions.size(),
+              5u);
     EXPECT_TRUE(server->IslandBattle().IsInBattle(1));
     EXPECT_EQ(server->AwardIslandBattlePoints(1, 10, 0), false);  // no points during the freeze time
 
@@ -105,7 +107,8 @@ TEST_F(LocalServerIslandBattleTest, SignUpEnterScoreAndFinish) {
     ASSERT_TRUE(server->AwardIslandBattlePoints(2, 50, 0));
     ASSERT_TRUE(Step(attacker, [&] { return CountOf(attacker, PacketType::IslandBattleScoreUpdate) >= 2; }));
     Packets::IslandBattleScoreUpdate score;
-    while (auto next = attacker.Take<Packets::IslandBattleScoreUpdate>(PacketType::IslandBattleScoreUpdate)) score = *next;
+    while (auto next = attacker.Take<Packets::IslandBattleScoreUpdate>(PacketType::IslandBattleScoreUpdate))
+        score = *next;
     EXPECT_EQ(score.AttackerScore, 1230);
     EXPECT_EQ(score.DefenderScore, 50);
     EXPECT_EQ(score.MyKillPoints, 30);
@@ -133,7 +136,8 @@ TEST_F(LocalServerIslandBattleTest, SignUpEnterScoreAndFinish) {
     EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
 
     attacker.Send(PacketType::IslandBattleLastResultRequest, Packets::IslandBattleLastResultRequest{0});
-    const auto board = Await<Packets::IslandBattleLastResultResponse>(attacker, PacketType::IslandBattleLastResultResponse);
+    const auto board =
+        Await<Packets::IslandBattleLastResultResponse>(attacker, PacketType::IslandBattleLastResultResponse);
     EXPECT_TRUE(board.HasResult);
     EXPECT_EQ(board.EventId, Battle::EventId);
     EXPECT_EQ(board.MySide, 0);
@@ -176,7 +180,8 @@ TEST_F(LocalServerIslandBattleTest, LeavingEarlyTakesTheShipHomeAfterTheCountdow
     EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
     // The spawn buff ended with the exit.
     bool buffEnded = false;
-    while (auto buff = client.Take<Packets::IbSpawnBuffState>(PacketType::IbSpawnBuffState)) buffEnded = buff->RemainingMs == 0;
+    while (auto buff = client.Take<Packets::IbSpawnBuffState>(PacketType::IbSpawnBuffState))
+        buffEnded = buff->RemainingMs == 0;
     EXPECT_TRUE(buffEnded);
 }
 

@@ -175,10 +175,11 @@ TEST_F(LocalServerSessionTest, AnswersTheLanDiscoveryQuery) {
     query.WriteString("QELT/3");
     ASSERT_TRUE(lan->SendUnconnected(query.Data(), {"127.0.0.1", server->Port()}));
     ScriptedClient pump;  // only used for its bounded stepping
-    ASSERT_TRUE(pump.StepUntil([&] { return !listener->replies.empty(); }, [&] {
-        Pump()();
-        lan->Poll();
-    }));
+    ASSERT_TRUE(pump.StepUntil([&] { return !listener->replies.empty(); },
+                               [&] {
+                                   Pump()();
+                                   lan->Poll();
+                               }));
     EXPECT_EQ(listener->replies.front(), "QELT/3");
     lan->Stop();
 }
@@ -192,8 +193,8 @@ TEST_F(LocalServerSessionTest, ForgedAndMalformedDatagramsAreDroppedAndTheSessio
     Bytes forged(40, 0x5A);
     forged[0] = 255;
     forged[1] = 0;
-    client.SendRaw(forged);  // not authentic
-    client.SendRaw(Bytes(22, 0));  // not an envelope
+    client.SendRaw(forged);            // not authentic
+    client.SendRaw(Bytes(22, 0));      // not an envelope
     client.SendRaw(Bytes{255, 0, 0});  // too short for one
     // A login body cut short inside its e-mail string.
     struct CutRecord {
@@ -266,8 +267,8 @@ TEST_F(LocalServerSessionTest, WrongCredentialsAreRefusedAndRepeatedFailuresRate
     ScriptedClient client;
     Secure(client);
     engine::LogCapture log;
-    for (const auto& [email, password] : {std::pair{"dev@localhost", "wrong-password"},
-                                          std::pair{"nobody@localhost", "dev-password"}}) {
+    for (const auto& [email, password] :
+         {std::pair{"dev@localhost", "wrong-password"}, std::pair{"nobody@localhost", "dev-password"}}) {
         const auto login = Login(client, email, password);
         EXPECT_FALSE(login.Success);
         EXPECT_EQ(login.ErrorCode, Packets::LoginErrorCode::InvalidCredentials);

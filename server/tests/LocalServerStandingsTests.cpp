@@ -53,10 +53,11 @@ TEST_F(LocalServerStandingsTest, WorkshopUpgradesStepByStepAndRefusesWhatDoesNot
         EXPECT_EQ(snapshot->Steps[0], r.stepAfter) << r.what;
     }
     for (std::uint8_t step = 2; step <= 8; ++step) {
-        const auto price = static_cast<std::uint32_t>(QELT::State::WorkshopCatalog::PriceFor(WorkshopLine::TomeDamage, step, 0));
-        const auto snapshot = Ask<Packets::WorkshopSnapshot>(client, PacketType::WorkshopUpgradeRequest,
-                                                             Packets::WorkshopUpgradeRequest{WorkshopLine::TomeDamage, step, price},
-                                                             PacketType::WorkshopSnapshot);
+        const auto price =
+            static_cast<std::uint32_t>(QELT::State::WorkshopCatalog::PriceFor(WorkshopLine::TomeDamage, step, 0));
+        const auto snapshot = Ask<Packets::WorkshopSnapshot>(
+            client, PacketType::WorkshopUpgradeRequest,
+            Packets::WorkshopUpgradeRequest{WorkshopLine::TomeDamage, step, price}, PacketType::WorkshopSnapshot);
         ASSERT_TRUE(snapshot);
         EXPECT_EQ(snapshot->Result, WorkshopResult::Ok) << int(step);
     }
@@ -87,8 +88,8 @@ TEST_F(LocalServerStandingsTest, SkillTreeCommitsAreValidatedAndARespecMustBePai
         {"a respec paid", {0b11, 10}, Packets::SkillTreeResult::Ok, 0b11},
     };
     for (const Row& r : rows) {
-        const auto snapshot =
-            Ask<Packets::SkillTreeSnapshot>(client, PacketType::SkillTreeCommit, r.commit, PacketType::SkillTreeSnapshot);
+        const auto snapshot = Ask<Packets::SkillTreeSnapshot>(client, PacketType::SkillTreeCommit, r.commit,
+                                                              PacketType::SkillTreeSnapshot);
         ASSERT_TRUE(snapshot) << r.what;
         EXPECT_EQ(snapshot->Result, r.result) << r.what;
         EXPECT_EQ(snapshot->Nodes, r.nodesAfter) << r.what;
@@ -109,19 +110,19 @@ TEST_F(LocalServerStandingsTest, SearchProfileAndJournalEdges) {
     ScriptedClient client;
     EnterWorld(client);
 
-    const auto invalid = Ask<Packets::PlayerSearchResponse>(client, PacketType::PlayerSearchRequest,
-                                                            Packets::PlayerSearchRequest{"a b"}, PacketType::PlayerSearchResponse);
+    const auto invalid = Ask<Packets::PlayerSearchResponse>(
+        client, PacketType::PlayerSearchRequest, Packets::PlayerSearchRequest{"a b"}, PacketType::PlayerSearchResponse);
     ASSERT_TRUE(invalid);
     EXPECT_EQ(invalid->Result, Packets::PlayerSearchResult::InvalidQuery);
     EXPECT_EQ(invalid->Query, "a b");
-    const auto found = Ask<Packets::PlayerSearchResponse>(client, PacketType::PlayerSearchRequest,
-                                                          Packets::PlayerSearchRequest{"SEC"}, PacketType::PlayerSearchResponse);
+    const auto found = Ask<Packets::PlayerSearchResponse>(
+        client, PacketType::PlayerSearchRequest, Packets::PlayerSearchRequest{"SEC"}, PacketType::PlayerSearchResponse);
     ASSERT_TRUE(found);
     ASSERT_EQ(found->Entries.size(), 1u);
     EXPECT_EQ(found->Entries[0].Name, "Second");
 
-    const auto own = Ask<Packets::PlayerProfileResponse>(client, PacketType::PlayerProfileRequest,
-                                                         Packets::PlayerProfileRequest{1}, PacketType::PlayerProfileResponse);
+    const auto own = Ask<Packets::PlayerProfileResponse>(
+        client, PacketType::PlayerProfileRequest, Packets::PlayerProfileRequest{1}, PacketType::PlayerProfileResponse);
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->IsOnline);
     EXPECT_EQ(own->RankTier, 1);  // level 10 against level 1
@@ -130,16 +131,16 @@ TEST_F(LocalServerStandingsTest, SearchProfileAndJournalEdges) {
     Barrier(client);
     EXPECT_FALSE(client.HasReceived(PacketType::PlayerProfileResponse));
 
-    const auto outside = Ask<Packets::JournalResponse>(client, PacketType::JournalRequest,
-                                                       Packets::JournalRequest{static_cast<Packets::JournalCategory>(7)},
-                                                       PacketType::JournalResponse);
+    const auto outside = Ask<Packets::JournalResponse>(
+        client, PacketType::JournalRequest, Packets::JournalRequest{static_cast<Packets::JournalCategory>(7)},
+        PacketType::JournalResponse);
     ASSERT_TRUE(outside);
     EXPECT_EQ(static_cast<int>(outside->Category), 7);
     EXPECT_TRUE(outside->Entries.empty());
 
-    const auto guilds = Ask<Packets::LeaderboardResponse>(client, PacketType::LeaderboardRequest,
-                                                          Packets::LeaderboardRequest{Packets::LeaderboardCategory::GuildTotalLp},
-                                                          PacketType::LeaderboardResponse);
+    const auto guilds = Ask<Packets::LeaderboardResponse>(
+        client, PacketType::LeaderboardRequest, Packets::LeaderboardRequest{Packets::LeaderboardCategory::GuildTotalLp},
+        PacketType::LeaderboardResponse);
     ASSERT_TRUE(guilds);
     EXPECT_TRUE(guilds->Entries.empty());
 }

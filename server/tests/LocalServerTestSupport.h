@@ -73,9 +73,7 @@ protected:
         };
     }
 
-    bool Step(ScriptedClient& client, const std::function<bool()>& done) {
-        return client.StepUntil(done, Pump());
-    }
+    bool Step(ScriptedClient& client, const std::function<bool()>& done) { return client.StepUntil(done, Pump()); }
 
     template <class Type>
     bool WaitFor(ScriptedClient& client, Type type) {

@@ -55,7 +55,7 @@ TEST_F(LocalServerWorldTest, MoveCommandIsAnsweredByATrajectorySegment) {
     };
     const Case cases[] = {
         {30.0f, 40.0f, 5.0f, 30.0f, 40.0f, 5.0f},
-        {-10.0f, 0.0f, 1000.0f, -10.0f, 0.0f, MaxSpeed},          // too fast: capped
+        {-10.0f, 0.0f, 1000.0f, -10.0f, 0.0f, MaxSpeed},  // too fast: capped
         {1e9f, -1e9f, 5.0f, LocalServerWorld::MapHalfExtent, -LocalServerWorld::MapHalfExtent, 5.0f},  // off the map
     };
     bool first = true;
@@ -63,9 +63,9 @@ TEST_F(LocalServerWorldTest, MoveCommandIsAnsweredByATrajectorySegment) {
         const auto move = Move(c.x, c.y, c.speed);
         // The client sends moves unreliably (stream 1); once is enough to show
         // that stream opens, the rest go reliably so loss cannot flake the test.
-        client.Send(PacketType::MoveCommand, move,
-                    first ? engine::transport::DeliveryMethod::Unreliable
-                          : engine::transport::DeliveryMethod::ReliableOrdered);
+        client.Send(
+            PacketType::MoveCommand, move,
+            first ? engine::transport::DeliveryMethod::Unreliable : engine::transport::DeliveryMethod::ReliableOrdered);
         first = false;
         ASSERT_TRUE(WaitFor(client, PacketType::TrajectoryUpdate));
         const auto update = client.Take<Packets::TrajectoryUpdate>(PacketType::TrajectoryUpdate);
@@ -136,8 +136,7 @@ TEST_F(LocalServerWorldTest, ResyncResendsTheAskedEntriesOrEverything) {
     StartServer();
     ScriptedClient client;
     EnterWorld(client);
-    while (client.TakeMessage(static_cast<std::uint16_t>(PacketType::EntityEnterAOI))) {
-    }
+    while (client.TakeMessage(static_cast<std::uint16_t>(PacketType::EntityEnterAOI))) {}
     Packets::AoiResyncRequest some;
     some.EntityIds = {-2, 777};
     client.Send(PacketType::AoiResyncRequest, some);

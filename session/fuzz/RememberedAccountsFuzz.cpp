@@ -67,10 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view field = fields[(op >> 4) % 7];
         const std::string key = RememberedAccountsStore::IndexedKey(index, field);
         switch (in.Byte() % 4) {
-            case 0: prefs->SetString(key, in.Text()); break;
-            case 1: prefs->SetInt(key, static_cast<int>(in.Byte()) - 128); break;
-            case 2: secrets->Write(RememberedAccountsStore::IndexedKey(index, "Token"), in.Text()); break;
-            default: secrets->SetFailWrites((in.Byte() & 1) != 0); break;
+        case 0:
+            prefs->SetString(key, in.Text());
+            break;
+        case 1:
+            prefs->SetInt(key, static_cast<int>(in.Byte()) - 128);
+            break;
+        case 2:
+            secrets->Write(RememberedAccountsStore::IndexedKey(index, "Token"), in.Text());
+            break;
+        default:
+            secrets->SetFailWrites((in.Byte() & 1) != 0);
+            break;
         }
     }
 

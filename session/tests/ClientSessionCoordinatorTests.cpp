@@ -35,14 +35,10 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     StartLogin(/*remember=*/true);
     ASSERT_TRUE(RunUntilState(State::GameplayReady)) << log.AllText();
 
-    const std::vector<State> expected = {State::Connecting,
-                                         State::Authenticating,
-                                         State::Authenticated,
-                                         State::LoadingGameplayScene,
-                                         State::BindingGameplayScene,
-                                         State::RequestingInitialState,
-                                         State::SpawningLocalPlayer,
-                                         State::GameplayReady};
+    const std::vector<State> expected = {State::Connecting,           State::Authenticating,
+                                         State::Authenticated,        State::LoadingGameplayScene,
+                                         State::BindingGameplayScene, State::RequestingInitialState,
+                                         State::SpawningLocalPlayer,  State::GameplayReady};
     EXPECT_EQ(states, expected);
     EXPECT_EQ(inWorld, (std::vector<bool>{false, false, false, false, false, false, false, true}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[ClientSessionCoordinator] State -> SpawningLocalPlayer"));
@@ -152,7 +148,8 @@ TEST_F(CoordinatorTest, ConnectFeedbackCountsWholeSecondsThenTheAttemptIsCancell
     StartLogin();
     EXPECT_EQ(coord->State(), State::Connecting);
     for (int i = 0; i < 35; ++i) Frame(0.1);
-    EXPECT_EQ(FeedbackTexts(), (std::vector<std::string>{"Connecting 0", "Connecting 1", "Connecting 2", "Connecting 3"}));
+    EXPECT_EQ(FeedbackTexts(),
+              (std::vector<std::string>{"Connecting 0", "Connecting 1", "Connecting 2", "Connecting 3"}));
     RunUntil([&] { return coord->State() == State::LoginIdle; }, 20, 0.1);
     EXPECT_EQ(coord->State(), State::LoginIdle);
     EXPECT_EQ(feedback.back(), std::make_pair(std::string("Cannot connect"), true));
@@ -250,8 +247,8 @@ TEST_F(CoordinatorTest, ReplyWhileQueuedPassesThroughAuthenticating) {
 struct TimeoutCase {
     const char* name;
     void (*setup)(CoordinatorTest&);
-    State waitState;          // the state in which the wait runs
-    double realSeconds;       // when it ends, in unscaled seconds after that state began
+    State waitState;           // the state in which the wait runs
+    double realSeconds;        // when it ends, in unscaled seconds after that state began
     const char* feedbackText;  // the error feedback raised (nullptr: none)
     const char* pendingText;   // the pending error for the login screen (nullptr: none)
 };
@@ -266,8 +263,7 @@ TEST_P(CoordinatorTimeoutTest, EndsOnItsOwnTimeBase) {
     ASSERT_TRUE(RunUntilState(c.waitState)) << c.name;
     const double start = engine::Time::UnscaledTimeAsDouble();
     // Not before its time.
-    RunUntil([&] { return coord->State() == State::LoginIdle; },
-             static_cast<int>((c.realSeconds - 0.3) / 0.05), 0.05);
+    RunUntil([&] { return coord->State() == State::LoginIdle; }, static_cast<int>((c.realSeconds - 0.3) / 0.05), 0.05);
     ASSERT_NE(coord->State(), State::LoginIdle) << c.name << "\n" << log.AllText();
     // By its time.
     ASSERT_TRUE(RunUntil([&] { return coord->State() == State::LoginIdle; }, 20, 0.05)) << c.name;
@@ -286,37 +282,37 @@ TEST_P(CoordinatorTimeoutTest, EndsOnItsOwnTimeBase) {
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene") << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, CoordinatorTimeoutTest,
-    ::testing::Values(
-        // The secure channel: 10 s of scaled time.
-        TimeoutCase{"channel", [](CoordinatorTest& t) { t.server->answerHello = false; },
-                    State::Authenticating, 20.0,
-                    "Cannot connect", nullptr},
-        // The reply window: 15 s of unscaled time.
-        TimeoutCase{"reply", [](CoordinatorTest& t) { t.loginReply.reset(); },
-                    State::Authenticating, 15.0, "No response", nullptr},
-        // The own ship data: 15 s of scaled time, then back to the login scene.
-        TimeoutCase{"ship data", [](CoordinatorTest& t) { t.shipData.reset(); },
-                    State::RequestingInitialState, 30.0, nullptr, "No ship data"},
-        // The scene context: 10 s of scaled time in a gameplay scene without one.
-        TimeoutCase{"context",
-                    [](CoordinatorTest&) { engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {}); },
-                    State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"},
-        // A context whose scene lacks the map tile loader is not usable either.
-        TimeoutCase{"context without map loader",
-                    [](CoordinatorTest&) {
-                        engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {
-                            engine::Object* root = engine::Object::Create("Gameplay");
-                            root->AddComponent<QELT::World::NetworkEntityManager>();
-                            root->AddComponent<QELT::World::HitEventHandler>();
-                            root->AddComponent<QELT::World::AoeZoneManager>();
-                            root->AddComponent<QELT::Hud::DeathScreenController>();
-                            root->AddComponent<Net::GameplaySceneContext>();
-                        });
-                    },
-                    State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"}),
-    RowName<TimeoutCase>);
+INSTANTIATE_TEST_SUITE_P(Waits, CoordinatorTimeoutTest,
+                         ::testing::Values(
+                             // The secure channel: 10 s of scaled time.
+                             TimeoutCase{"channel", [](CoordinatorTest& t) { t.server->answerHello = false; },
+                                         State::Authenticating, 20.0, "Cannot connect", nullptr},
+                             // The reply window: 15 s of unscaled time.
+                             TimeoutCase{"reply", [](CoordinatorTest& t) { t.loginReply.reset(); },
+                                         State::Authenticating, 15.0, "No response", nullptr},
+                             // The own ship data: 15 s of scaled time, then back to the login scene.
+                             TimeoutCase{"ship data", [](CoordinatorTest& t) { t.shipData.reset(); },
+                                         State::RequestingInitialState, 30.0, nullptr, "No ship data"},
+                             // The scene context: 10 s of scaled time in a gameplay scene without one.
+                             TimeoutCase{"context",
+                                         [](CoordinatorTest&) {
+                                             engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {});
+                                         },
+                                         State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"},
+                             // A context whose scene lacks the map tile loader is not usable either.
+                             TimeoutCase{"context without map loader",
+                                         [](CoordinatorTest&) {
+                                             engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {
+                                                 engine::Object* root = engine::Object::Create("Gameplay");
+                                                 root->AddComponent<QELT::World::NetworkEntityManager>();
+                                                 root->AddComponent<QELT::World::HitEventHandler>();
+                                                 root->AddComponent<QELT::World::AoeZoneManager>();
+                                                 root->AddComponent<QELT::Hud::DeathScreenController>();
+                                                 root->AddComponent<Net::GameplaySceneContext>();
+                                             });
+                                         },
+                                         State::BindingGameplayScene, 20.0, nullptr, "Scene misconfigured"}),
+                         RowName<TimeoutCase>);
 
 // --- refusals ----------------------------------------------------------------------------------
 
@@ -386,11 +382,18 @@ TEST_F(CoordinatorTest, RegistrationPassesThroughAuthenticatingTwice) {
     DeliverShipData(*shipData);
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
 
-    const std::vector<State> expected = {State::Connecting,     State::Authenticating, State::Queued,
-                                         State::Authenticating, State::Queued,         State::Authenticating,
-                                         State::Authenticated,  State::LoadingGameplayScene,
-                                         State::BindingGameplayScene, State::RequestingInitialState,
-                                         State::SpawningLocalPlayer,  State::GameplayReady};
+    const std::vector<State> expected = {State::Connecting,
+                                         State::Authenticating,
+                                         State::Queued,
+                                         State::Authenticating,
+                                         State::Queued,
+                                         State::Authenticating,
+                                         State::Authenticated,
+                                         State::LoadingGameplayScene,
+                                         State::BindingGameplayScene,
+                                         State::RequestingInitialState,
+                                         State::SpawningLocalPlayer,
+                                         State::GameplayReady};
     EXPECT_EQ(states, expected);
 }
 
@@ -470,7 +473,8 @@ TEST_F(CoordinatorTest, HeldTermsPasswordIsWipedOnDeclineCancelNewStartAndSceneC
     const Way ways[] = {
         {"decline", [](CoordinatorTest& t) { t.coord->DeclineTerms(); }},
         {"cancel", [](CoordinatorTest& t) { t.coord->CancelLogin(); }},
-        {"new start", [](CoordinatorTest& t) { t.coord->StartLogin("b@example.test", "x", "127.0.0.1", t.server->Port(), false); }},
+        {"new start",
+         [](CoordinatorTest& t) { t.coord->StartLogin("b@example.test", "x", "127.0.0.1", t.server->Port(), false); }},
         {"scene change",
          [](CoordinatorTest& t) {
              engine::SceneManager::LoadScene("LoginScene");
@@ -502,7 +506,7 @@ TEST_F(CoordinatorTest, DeclineClosesTheHeldConnection) {
     states.clear();
     coord->DeclineTerms();
     EXPECT_FALSE(client->IsConnected());
-    EXPECT_TRUE(states.empty());  // stays LoginIdle
+    EXPECT_TRUE(states.empty());   // stays LoginIdle
     coord->AcceptTermsAndRetry();  // nothing held: nothing happens
     EXPECT_FALSE(coord->IsLoginFlowRunning());
 }
@@ -533,8 +537,9 @@ TEST_F(CoordinatorTest, ConnectionClosedUnderTheFlowShowsOnlyThePendingText) {
     EXPECT_EQ(coord->State(), State::LoginIdle);
     EXPECT_FALSE(coord->IsLoginFlowRunning());
     EXPECT_EQ(FeedbackTexts(), (std::vector<std::string>{"Server identity failed"}));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[ClientSessionCoordinator] Connection lost during gameplay startup — aborting login flow"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning,
+                     "[ClientSessionCoordinator] Connection lost during gameplay startup — aborting login flow"));
 }
 
 // A transport loss at each waiting step: the flow stops; only the connection
@@ -584,9 +589,7 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"connecting", [](CoordinatorTest&) {}, State::Connecting, true},
         LossCase{"channel", [](CoordinatorTest& t) { t.server->answerHello = false; }, State::Authenticating, true},
         LossCase{"reply", [](CoordinatorTest& t) { t.loginReply.reset(); }, State::Authenticating, true},
-        LossCase{"queued",
-                 [](CoordinatorTest& t) { t.queueOnLogin = true; },
-                 State::Queued, true},
+        LossCase{"queued", [](CoordinatorTest& t) { t.queueOnLogin = true; }, State::Queued, true},
         LossCase{"binding",
                  [](CoordinatorTest&) { engine::SceneManager::RegisterScene("MainScene", [](engine::Scene&) {}); },
                  State::BindingGameplayScene, false},

@@ -67,8 +67,7 @@ TEST_F(CoordinatorLoopbackTest, LoginFromTheLoginSceneIntoTheWorldAndBack) {
 
     // The server's end of the session returns the coordinator to the login scene.
     server->Stop();
-    ASSERT_TRUE(stepper->Until([&] { return coord->State() == ClientSessionState::LoginIdle; }, 8.0))
-        << log.AllText();
+    ASSERT_TRUE(stepper->Until([&] { return coord->State() == ClientSessionState::LoginIdle; }, 8.0)) << log.AllText();
     stepper->Step();
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "LoginScene");
 }

@@ -227,38 +227,39 @@ public:  // the members are shared with table rows
             const Received r = server->received[answered++];
             if (!r.sealed || !server->peer) continue;
             switch (static_cast<PacketType>(r.type)) {
-                case PacketType::PlayerLoginRequest:
-                case PacketType::DeviceLoginRequest:
-                    if (queueOnLogin) {
-                        Packets::LoginQueueStatus status;
-                        status.Position = 3;
-                        server->SendRecord(PacketType::LoginQueueStatus, status);
-                    } else if (loginReply) {
+            case PacketType::PlayerLoginRequest:
+            case PacketType::DeviceLoginRequest:
+                if (queueOnLogin) {
+                    Packets::LoginQueueStatus status;
+                    status.Position = 3;
+                    server->SendRecord(PacketType::LoginQueueStatus, status);
+                } else if (loginReply) {
+                    server->SendRecord(PacketType::LoginResponse, *loginReply);
+                    if (loginReply->Success) {
+                        for (const auto& entry : aoiOnLogin) server->SendRecord(PacketType::EntityEnterAOI, entry);
+                    }
+                    if (loginReply->Success && shipData) DeliverShipData(*shipData);
+                }
+                break;
+            case PacketType::RegisterAccountRequest:
+                if (registerReply) {
+                    server->SendRecord(PacketType::RegisterAccountResponse, *registerReply);
+                    if (registerReply->Success && loginReply) {
                         server->SendRecord(PacketType::LoginResponse, *loginReply);
-                        if (loginReply->Success) {
-                            for (const auto& entry : aoiOnLogin) server->SendRecord(PacketType::EntityEnterAOI, entry);
-                        }
                         if (loginReply->Success && shipData) DeliverShipData(*shipData);
                     }
-                    break;
-                case PacketType::RegisterAccountRequest:
-                    if (registerReply) {
-                        server->SendRecord(PacketType::RegisterAccountResponse, *registerReply);
-                        if (registerReply->Success && loginReply) {
-                            server->SendRecord(PacketType::LoginResponse, *loginReply);
-                            if (loginReply->Success && shipData) DeliverShipData(*shipData);
-                        }
-                    }
-                    break;
-                case PacketType::PasswordResetCodeRequest:
-                    if (resetCodeReply) server->SendRecord(PacketType::PasswordResetCodeResponse, *resetCodeReply);
-                    break;
-                case PacketType::PasswordResetConfirmRequest:
-                    if (resetConfirmReply) {
-                        server->SendRecord(PacketType::PasswordResetConfirmResponse, *resetConfirmReply);
-                    }
-                    break;
-                default: break;
+                }
+                break;
+            case PacketType::PasswordResetCodeRequest:
+                if (resetCodeReply) server->SendRecord(PacketType::PasswordResetCodeResponse, *resetCodeReply);
+                break;
+            case PacketType::PasswordResetConfirmRequest:
+                if (resetConfirmReply) {
+                    server->SendRecord(PacketType::PasswordResetConfirmResponse, *resetConfirmReply);
+                }
+                break;
+            default:
+                break;
             }
         }
     }

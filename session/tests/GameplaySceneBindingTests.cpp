@@ -257,7 +257,8 @@ TEST_F(CoordinatorTest, SetupNamesTheShipFromTheCacheAndToleratesAMissingAppeara
     QELT::State::LocalPlayerCache::Apply(d);
     NetworkShipController* ship = MakeOwnShip(/*withAppearance=*/false);
     Net::LocalPlayerSetup::Apply(ship, d);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[LocalPlayerSetup] ShipAppearanceManager not found on local player!"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "[LocalPlayerSetup] ShipAppearanceManager not found on local player!"));
     ASSERT_NE(ship->GetComponent<QELT::Hud::EntityNameplate>(), nullptr);
     EXPECT_EQ(ship->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Kapitan");
     Net::LocalPlayerSetup::Apply(nullptr, d);  // no ship: nothing
@@ -306,11 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, LiveSeedDeathTest,
                                            DeathCase{801, 300, true, true, 0.501f},  // 501 left
                                            DeathCase{800, 5000, false, true, 0.8f},  // unsynced: age 0
                                            DeathCase{600, -1000, true, true, 0.6f},  // from the future: age 0
-                                           DeathCase{500, 0, true, false, 0.0f},
-                                           DeathCase{0, 0, true, false, 0.0f},
+                                           DeathCase{500, 0, true, false, 0.0f}, DeathCase{0, 0, true, false, 0.0f},
                                            DeathCase{std::numeric_limits<std::int32_t>::max(),
-                                                     std::numeric_limits<std::int64_t>::max() / 2, true, false,
-                                                     0.0f}));
+                                                     std::numeric_limits<std::int64_t>::max() / 2, true, false, 0.0f}));
 
 TEST_F(CoordinatorTest, LiveSeedCombatTagAndBoostLessTheAge) {
     SyncServerClock();

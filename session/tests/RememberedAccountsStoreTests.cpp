@@ -28,14 +28,16 @@ using Store = RememberedAccountsStore;
 namespace QELT::Network {
 void PrintTo(const RememberedAccount& a, std::ostream* os) {
     // Test output only; the tokens here are made up by the tests.
-    *os << "{" << a.Email << ", " << a.Token << ", " << a.Server << ", " << a.LastUsedAt << ", " << a.Nickname
-        << ", " << a.Level << ", " << a.DesignId << "}";
+    *os << "{" << a.Email << ", " << a.Token << ", " << a.Server << ", " << a.LastUsedAt << ", " << a.Nickname << ", "
+        << a.Level << ", " << a.DesignId << "}";
 }
 }  // namespace QELT::Network
 
 namespace {
 
-std::string Key(int i, std::string_view field) { return Store::IndexedKey(i, field); }
+std::string Key(int i, std::string_view field) {
+    return Store::IndexedKey(i, field);
+}
 
 // A secret store that refuses writes: every one (failFrom 1 with failOnlyOne
 // false), or only the write with the given number (1-based), as a passing fault.
@@ -108,8 +110,8 @@ protected:
 
     static RememberedAccount Account(std::string email, std::string token, std::string server, std::int64_t used,
                                      std::string nick = "", int level = 0, int design = 0) {
-        return RememberedAccount{std::move(email), std::move(token), std::move(server), used, std::move(nick),
-                                 level, design};
+        return RememberedAccount{
+            std::move(email), std::move(token), std::move(server), used, std::move(nick), level, design};
     }
 };
 
@@ -175,7 +177,8 @@ TEST_F(RememberedAccountsTest, VersionOneStoreIsRewrittenAsVersionTwoWithTokensM
     const std::vector<RememberedAccount> expected = {Account("b@x.pl", "tok-v1-b", "", 70),
                                                      Account("a@x.pl", "tok-v1-a", "s1", 50, "Ania", 4, 9)};
     EXPECT_EQ(Store::All(), expected);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[RememberedAccounts] Magazyn w wersji 1 — przepisuję do 2 (2 kont)."));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Info, "[RememberedAccounts] Magazyn w wersji 1 — przepisuję do 2 (2 kont)."));
     EXPECT_EQ(prefs->GetInt("Acc_Ver"), 2);
     EXPECT_EQ(secrets->Read("Acc_0_Token"), "tok-v1-a");
     EXPECT_EQ(secrets->Read("Acc_1_Token"), "tok-v1-b");
@@ -286,9 +289,9 @@ TEST_F(RememberedAccountsTest, UnrecognisedVersionClearsTheStoreButKeepsTheLastS
         log.Clear();
 
         EXPECT_FALSE(Store::HasAny());
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                                 "[RememberedAccounts] Nieznana wersja magazynu (" + std::to_string(version) +
-                                     ", oczekiwano 2) — czyszczę zapamiętane konta."));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[RememberedAccounts] Nieznana wersja magazynu (" +
+                                                                std::to_string(version) +
+                                                                ", oczekiwano 2) — czyszczę zapamiętane konta."));
         EXPECT_EQ(prefs->GetInt("Acc_Ver"), 2);
         EXPECT_EQ(prefs->GetInt("Acc_Count"), 0);
         EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"Acc_Count", "Acc_LastServer", "Acc_Ver"}));
@@ -334,8 +337,8 @@ TEST_F(RememberedAccountsTest, ARememberMeLoginAfterLostTokensKeepsEveryAccountA
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0], Account("d@x.pl", "tok-d", "s", 200));
     EXPECT_EQ(Store::IsRemembered("b@x.pl", "s"), true);
-    for (const auto& [email, token] : {std::pair{"a@x.pl", "tok-a"}, std::pair{"b@x.pl", ""},
-                                       std::pair{"c@x.pl", "tok-c"}}) {
+    for (const auto& [email, token] :
+         {std::pair{"a@x.pl", "tok-a"}, std::pair{"b@x.pl", ""}, std::pair{"c@x.pl", "tok-c"}}) {
         auto it = std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.Email == email; });
         ASSERT_NE(it, all.end()) << email;
         EXPECT_EQ(it->Token, token) << email;
@@ -389,7 +392,7 @@ TEST_F(RememberedAccountsTest, OperationsThatChangeNothingWriteNothing) {
     const int secretWrites = secrets->WriteCount();
 
     Store::UpdateProfile("a@x.pl", "s", "Ania", 5, 3);  // unchanged
-    Store::UpdateProfile("a@x.pl", "s", "", 9, 9);  // empty nickname
+    Store::UpdateProfile("a@x.pl", "s", "", 9, 9);      // empty nickname
     Store::UpdateProfile("nobody@x.pl", "s", "X", 1, 1);
     Store::Touch("nobody@x.pl", "s");
     Store::Remove("a@x.pl", "other");

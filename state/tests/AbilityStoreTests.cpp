@@ -25,8 +25,8 @@ namespace {
 
 namespace Packets = QELT::Network::Packets;
 using namespace QELT::State;
-using statetest::StoreTest;
 using QELT::Network::PacketType;
+using statetest::StoreTest;
 
 // A subscription to a store's static event for the length of one test.
 template <class Event, class Handler>
@@ -188,8 +188,8 @@ TEST_F(AbilityStoreTest, CombatSendersAndTheirActivity) {
 TEST_F(AbilityStoreTest, NearestPortTeleportStates) {
     MakeClient();
     std::vector<std::pair<Packets::NearestPortReason, bool>> failures;
-    Scoped s3(NearestPortTeleportClientState::Failed, 
-        [&](Packets::NearestPortReason reason, bool rejected) { failures.emplace_back(reason, rejected); });
+    Scoped s3(NearestPortTeleportClientState::Failed,
+              [&](Packets::NearestPortReason reason, bool rejected) { failures.emplace_back(reason, rejected); });
     NearestPortTeleportClientState::SendStart();
     NearestPortTeleportClientState::SendStart();
     EXPECT_EQ(recorder.Count(PacketType::NearestPortTeleportRequest), 1u);
@@ -239,23 +239,29 @@ TEST_F(AbilityStoreTest, PortPvpWindowClosesWithTheServerClock) {
 
 TEST_F(AbilityStoreTest, WreckAndTreasureUpdatesBecomeEvents) {
     std::vector<std::string> events;
-    Scoped s4(WreckLootClientState::OnStarted, 
-        [&](std::int32_t id, float seconds) { events.push_back("started " + std::to_string(id) + " " + std::to_string(seconds)); });
-    Scoped s5(WreckLootClientState::OnCancelled, 
-        [&](std::int32_t id, Packets::WreckLootRejectReason r) { events.push_back("cancelled " + std::string(EnumName(r))); });
-    Scoped s6(WreckLootClientState::OnRejected, 
-        [&](std::int32_t id, Packets::WreckLootRejectReason r) { events.push_back("rejected " + std::string(EnumName(r))); });
-    Scoped s7(WreckLootClientState::OnCompleted, [&](std::int32_t id) { events.push_back("completed " + std::to_string(id)); });
+    Scoped s4(WreckLootClientState::OnStarted, [&](std::int32_t id, float seconds) {
+        events.push_back("started " + std::to_string(id) + " " + std::to_string(seconds));
+    });
+    Scoped s5(WreckLootClientState::OnCancelled, [&](std::int32_t id, Packets::WreckLootRejectReason r) {
+        events.push_back("cancelled " + std::string(EnumName(r)));
+    });
+    Scoped s6(WreckLootClientState::OnRejected, [&](std::int32_t id, Packets::WreckLootRejectReason r) {
+        events.push_back("rejected " + std::string(EnumName(r)));
+    });
+    Scoped s7(WreckLootClientState::OnCompleted,
+              [&](std::int32_t id) { events.push_back("completed " + std::to_string(id)); });
     WreckLootClientState::Apply({-900, Packets::WreckLootState::Started, Packets::WreckLootRejectReason::None, 2500});
     WreckLootClientState::Apply({-900, Packets::WreckLootState::Cancelled, Packets::WreckLootRejectReason::Moving, 0});
     WreckLootClientState::Apply({-900, Packets::WreckLootState::Rejected, Packets::WreckLootRejectReason::TooFar, 0});
     WreckLootClientState::Apply({-900, Packets::WreckLootState::Completed, Packets::WreckLootRejectReason::None, 0});
-    WreckLootClientState::Apply({-900, static_cast<Packets::WreckLootState>(9), Packets::WreckLootRejectReason::None, 0});
+    WreckLootClientState::Apply(
+        {-900, static_cast<Packets::WreckLootState>(9), Packets::WreckLootRejectReason::None, 0});
     EXPECT_EQ(events, (std::vector<std::string>{"started -900 2.500000", "cancelled Moving", "rejected TooFar",
                                                 "completed -900"}));
     int updates = 0;
     Scoped s8(TreasureClientState::OnUpdate, [&](const Packets::TreasureOpenUpdate& u) { updates += u.OpenerId; });
-    TreasureClientState::Apply({5, 77, 1, Packets::TreasureOpenState::Started, Packets::TreasureOpenRejectReason::None, 20000, 2});
+    TreasureClientState::Apply(
+        {5, 77, 1, Packets::TreasureOpenState::Started, Packets::TreasureOpenRejectReason::None, 20000, 2});
     EXPECT_EQ(updates, 77);  // another player's opening reaches the event like the own
 }
 

@@ -48,7 +48,8 @@ TEST_F(BookClientStateTest, AnAnswerForAnEarlierChoiceDoesNotAcknowledgeTheLater
 
     Frames(3);
     int commands = 0;
-    for (const auto& r : server->received) commands += r.type == static_cast<std::uint16_t>(PacketType::BookStanceCommand);
+    for (const auto& r : server->received)
+        commands += r.type == static_cast<std::uint16_t>(PacketType::BookStanceCommand);
     EXPECT_EQ(commands, 3);
 }
 

@@ -45,26 +45,46 @@ protected:
 // Every code against its key, written out from the reason table.
 TEST_F(FactionCatalogTest, EveryReasonCodeHasItsKey) {
     const char* const keys[] = {
-        "guild.reason.generic",                 "guild.reason.no_faction",
-        "guild.reason.already_in_guild",        "chat.sys.faction_cooldown",
-        "chat.sys.faction_in_guild",            "guild.reason.level_too_low",
-        "guild.reason.not_enough_gold",         "guild.reason.tag_taken",
-        "guild.reason.tag_invalid",             "guild.err.guild_full",
-        "guild.err.diff_faction",               "guild.err.no_permission",
-        "guild.reason.not_found",               "guild.leave_needs_transfer",
-        "guild.reason.target_not_in_guild",     "guild.reason.generic",
-        "guild.err.already_in_guild",           "guild.reason.invite_expired",
-        "guild.err.already_invited",            "guild.reason.already_applied",
-        "guild.reason.self",                    "chat.sys.faction_same",
-        "chat.sys.faction_invalid",             "guild.reason.too_many_pending",
-        "chat.sys.server_error",                "guild.err.ib_signed_up",
-        "guild.err.ib_guild_challenger",        "guild.reason.vote_window_closed",
-        "guild.reason.vote_already_active",     "guild.reason.vote_not_active",
-        "guild.reason.vote_already_approved",   "guild.reason.battle_commitment",
-        "guild.reason.vote_not_unanimous",      "guild.reason.guild_faction_cooldown",
-        "guild.reason.captain_level_too_low",   "chat.sys.faction_below_floor",
-        "chat.sys.faction_above_ceiling",       "guild.reason.captain_tenure_too_short",
-        "guild.reason.join_cooldown",           "guild.reason.applicant_join_cooldown",
+        "guild.reason.generic",
+        "guild.reason.no_faction",
+        "guild.reason.already_in_guild",
+        "chat.sys.faction_cooldown",
+        "chat.sys.faction_in_guild",
+        "guild.reason.level_too_low",
+        "guild.reason.not_enough_gold",
+        "guild.reason.tag_taken",
+        "guild.reason.tag_invalid",
+        "guild.err.guild_full",
+        "guild.err.diff_faction",
+        "guild.err.no_permission",
+        "guild.reason.not_found",
+        "guild.leave_needs_transfer",
+        "guild.reason.target_not_in_guild",
+        "guild.reason.generic",
+        "guild.err.already_in_guild",
+        "guild.reason.invite_expired",
+        "guild.err.already_invited",
+        "guild.reason.already_applied",
+        "guild.reason.self",
+        "chat.sys.faction_same",
+        "chat.sys.faction_invalid",
+        "guild.reason.too_many_pending",
+        "chat.sys.server_error",
+        "guild.err.ib_signed_up",
+        "guild.err.ib_guild_challenger",
+        "guild.reason.vote_window_closed",
+        "guild.reason.vote_already_active",
+        "guild.reason.vote_not_active",
+        "guild.reason.vote_already_approved",
+        "guild.reason.battle_commitment",
+        "guild.reason.vote_not_unanimous",
+        "guild.reason.guild_faction_cooldown",
+        "guild.reason.captain_level_too_low",
+        "chat.sys.faction_below_floor",
+        "chat.sys.faction_above_ceiling",
+        "guild.reason.captain_tenure_too_short",
+        "guild.reason.join_cooldown",
+        "guild.reason.applicant_join_cooldown",
     };
     static_assert(std::size(keys) == 40);
     for (int code = 0; code < 256; ++code) {
@@ -113,12 +133,12 @@ TEST_F(FactionCatalogTest, RemainingTimeInWholeUnits) {
         std::int64_t count;
     };
     const Row rows[] = {
-        {86400000, "faction.in_days", 1},   {3 * 86400000LL + 5, "faction.in_days", 3},
-        {86399999, "faction.in_hours", 23}, {3600000, "faction.in_hours", 1},
+        {86400000, "faction.in_days", 1},    {3 * 86400000LL + 5, "faction.in_days", 3},
+        {86399999, "faction.in_hours", 23},  {3600000, "faction.in_hours", 1},
         {3599999, "faction.in_minutes", 59}, {60000, "faction.in_minutes", 1},
-        {59999, "faction.in_seconds", 60},  {1001, "faction.in_seconds", 2},
-        {1, "faction.in_seconds", 1},       {0, "faction.in_seconds", 0},
-        {-5000, "faction.in_seconds", 0},   {INT64_MIN, "faction.in_seconds", 0},
+        {59999, "faction.in_seconds", 60},   {1001, "faction.in_seconds", 2},
+        {1, "faction.in_seconds", 1},        {0, "faction.in_seconds", 0},
+        {-5000, "faction.in_seconds", 0},    {INT64_MIN, "faction.in_seconds", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.ms);
@@ -161,11 +181,16 @@ enum class Plate { Self, Bot, Ally, Untouchable, Enemy };
 
 engine::Color ColorOf(Plate plate) {
     switch (plate) {
-    case Plate::Self: return FactionCatalog::NickSelf;
-    case Plate::Bot: return FactionCatalog::NickBot;
-    case Plate::Ally: return FactionCatalog::NickAlly;
-    case Plate::Untouchable: return FactionCatalog::NickUntouchable;
-    case Plate::Enemy: return FactionCatalog::NickEnemy;
+    case Plate::Self:
+        return FactionCatalog::NickSelf;
+    case Plate::Bot:
+        return FactionCatalog::NickBot;
+    case Plate::Ally:
+        return FactionCatalog::NickAlly;
+    case Plate::Untouchable:
+        return FactionCatalog::NickUntouchable;
+    case Plate::Enemy:
+        return FactionCatalog::NickEnemy;
     }
     return {};
 }
@@ -192,8 +217,7 @@ TEST(RelationRulesTest, AlliesAndPlateColoursOverViewersAndShips) {
         {"other faction", outside1, false, false, Ship, true, 2, NoSide, false, Plate::Enemy},
         {"other faction, safe", outside1, false, false, Ship, false, 2, NoSide, false, Plate::Untouchable},
         {"same faction fighting elsewhere", outside1, false, false, Ship, true, 1, 0, false, Plate::Enemy},
-        {"same faction fighting elsewhere, safe", outside1, false, false, Ship, false, 1, 1, false,
-         Plate::Untouchable},
+        {"same faction fighting elsewhere, safe", outside1, false, false, Ship, false, 1, 1, false, Plate::Untouchable},
         {"no own faction, faction 0", noFaction, false, false, Ship, true, 0, NoSide, false, Plate::Enemy},
         {"no own faction, faction 1", noFaction, false, false, Ship, true, 1, NoSide, false, Plate::Enemy},
         {"match: other faction, own side", attacker, false, false, Ship, true, 3, 0, true, Plate::Ally},

@@ -112,11 +112,8 @@ TEST_F(FactionStoreTest, PopulationSharesAndReachability) {
         bool reachable;
     };
     const Row rows[] = {
-        {1, 100, 0.1f, 0.15f, true},
-        {2, 300, 0.3f, 0.35f, false},
-        {3, 600, 0.6f, 0.65f, true},
-        {0, 0, 0.0f, 0.05f, false},
-        {4, 0, 0.0f, 0.05f, false},
+        {1, 100, 0.1f, 0.15f, true}, {2, 300, 0.3f, 0.35f, false}, {3, 600, 0.6f, 0.65f, true},
+        {0, 0, 0.0f, 0.05f, false},  {4, 0, 0.0f, 0.05f, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.faction);
@@ -156,12 +153,8 @@ TEST_F(FactionStoreTest, UnforcedIslandRequestsKeepOneSecondApart) {
         bool sent;
     };
     const Step steps[] = {
-        {0.0, true, true},   // forced: always sent, and starts the window
-        {0.5, false, false},
-        {0.6, false, true},
-        {0.0, true, true},
-        {0.7, false, false},
-        {0.4, false, true},
+        {0.0, true, true},  // forced: always sent, and starts the window
+        {0.5, false, false}, {0.6, false, true}, {0.0, true, true}, {0.7, false, false}, {0.4, false, true},
     };
     std::size_t expected = 0;
     for (const Step& step : steps) {
@@ -279,13 +272,11 @@ TEST_F(FactionStoreTest, LiveEventsOfAMapAtATime) {
         Events expected;
     };
     const Row rows[] = {
-        {5, true, now, {battle}},         // the later battle event of the map replaced the earlier
-        {5, false, now, {raid, grand}},   // outside a match: the others in order
-        {5, false, 2000, {grand}},
-        {5, false, 2500, {}},
-        {6, false, now, {battle6}},       // only an expired other event: the battle
-        {6, true, now, {battle6}},
-        {7, false, now, {}},
+        {5, true, now, {battle}},        // the later battle event of the map replaced the earlier
+        {5, false, now, {raid, grand}},  // outside a match: the others in order
+        {5, false, 2000, {grand}},      {5, false, 2500, {}},
+        {6, false, now, {battle6}},  // only an expired other event: the battle
+        {6, true, now, {battle6}},      {7, false, now, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.map << " " << row.inMatch << " " << row.at);

@@ -65,11 +65,10 @@ TEST_F(GuildClientStateTest, ShipDataTakesTheOwnGuildAndOnlyALaterJoinRaisesJoin
         bool joined;
     };
     const Step steps[] = {
-        {0, GuildRole::None, false},         // left
-        {8, GuildRole::Lieutenant, true},    // joined as an officer
-        {9, GuildRole::Sailor, false},       // moved from one guild to another
-        {0, GuildRole::None, false},
-        {10, GuildRole::Captain, false},     // founded: captains never "join"
+        {0, GuildRole::None, false},                                        // left
+        {8, GuildRole::Lieutenant, true},                                   // joined as an officer
+        {9, GuildRole::Sailor, false},                                      // moved from one guild to another
+        {0, GuildRole::None, false},      {10, GuildRole::Captain, false},  // founded: captains never "join"
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.guildId);
@@ -106,12 +105,10 @@ TEST_F(GuildClientStateTest, ActionResultsCompleteTheGuardOfTheirAction) {
         bool inviteResponse, decision, inviteCancel, applicationCancel;  // still pending afterwards
     };
     const Row rows[] = {
-        {73, true, false, true, true, true},
-        {76, false, true, false, true, true},
-        {108, true, true, true, false, true},
-        {114, false, true, true, true, false},
-        {77, true, true, true, true, true},   // a kick has no guard
-        {1234, true, true, true, true, true}, // nor has an unknown number
+        {73, true, false, true, true, true},  {76, false, true, false, true, true},
+        {108, true, true, true, false, true}, {114, false, true, true, true, false},
+        {77, true, true, true, true, true},    // a kick has no guard
+        {1234, true, true, true, true, true},  // nor has an unknown number
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.action);
@@ -264,11 +261,10 @@ TEST_F(GuildClientStateTest, PresenceChangesOnlyAKnownMemberWhoseFlagDiffers) {
         bool raised;
     };
     const Row rows[] = {
-        {{7, 3, true}, false},   // not in the list
-        {{7, 1, true}, false},   // unchanged
-        {{8, 2, true}, false},   // another guild
-        {{7, 2, true}, true},
-        {{7, 1, false}, true},
+        {{7, 3, true}, false},  // not in the list
+        {{7, 1, true}, false},  // unchanged
+        {{8, 2, true}, false},  // another guild
+        {{7, 2, true}, true},  {{7, 1, false}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.push.PlayerId);

@@ -80,7 +80,7 @@ TEST_F(IbHistoryTest, OnlyResultsWithAnEventIdAreCached) {
 
 TEST_F(IbHistoryTest, ClaimPendingTakesOnlyOutstandingRequests) {
     EXPECT_FALSE(History::ClaimPending(42));  // never asked
-    History::RequestScoreboard(42);  // pending even without a client
+    History::RequestScoreboard(42);           // pending even without a client
     EXPECT_FALSE(History::ClaimPending(0));
     EXPECT_TRUE(History::ClaimPending(42));
     EXPECT_FALSE(History::ClaimPending(42));
@@ -138,11 +138,20 @@ TEST(IslandBattleReasonText, KeysOfTheTableAndTheFallback) {
         const char* key;
     };
     const Row rows[] = {
-        {0, "ib.reason.ok"},          {5, "ib.reason.already_registered"}, {8, "guild.err.not_found"},
-        {18, "chat.sys.server_error"}, {20, "ib.entry.dead"},               {23, "ib.roster_closed"},
-        {24, "ib.roster_live"},       {26, "ib.entry.in_combat"},          {27, "ib.reason.failed"},
-        {39, "ib.reason.challenge_map"}, {42, "ib.reason.map_level_too_low"}, {43, "ib.reason.failed"},
-        {200, "ib.reason.failed"},    {255, "ib.reason.failed"},
+        {0, "ib.reason.ok"},
+        {5, "ib.reason.already_registered"},
+        {8, "guild.err.not_found"},
+        {18, "chat.sys.server_error"},
+        {20, "ib.entry.dead"},
+        {23, "ib.roster_closed"},
+        {24, "ib.roster_live"},
+        {26, "ib.entry.in_combat"},
+        {27, "ib.reason.failed"},
+        {39, "ib.reason.challenge_map"},
+        {42, "ib.reason.map_level_too_low"},
+        {43, "ib.reason.failed"},
+        {200, "ib.reason.failed"},
+        {255, "ib.reason.failed"},
     };
     for (const Row& row : rows) {
         const auto code = static_cast<std::uint8_t>(row.code);

@@ -180,11 +180,8 @@ TEST_F(IslandBattleMatchTest, EndAnnouncesTheOutcomeAsTheMySideOfTheMatchSaysIt)
     const std::string voided = QELT::UI::Loc::L("ib.hud.void");
     const std::string captured = QELT::UI::Loc::L("ib.hud.island_captured");
     const Case cases[] = {
-        {1, 1, false, false, {won}},
-        {0, 1, false, true, {lost, captured}},
-        {0, 0, true, false, {voided}},
-        {0, 255, false, false, {voided}},
-        {1, 2, false, false, {voided}},
+        {1, 1, false, false, {won}},      {0, 1, false, true, {lost, captured}}, {0, 0, true, false, {voided}},
+        {0, 255, false, false, {voided}}, {1, 2, false, false, {voided}},
     };
     MakeChat();
     for (const Case& c : cases) {
@@ -201,8 +198,9 @@ TEST_F(IslandBattleMatchTest, EndAnnouncesTheOutcomeAsTheMySideOfTheMatchSaysIt)
         EXPECT_TRUE(Match::ResultsPersisted());
         EXPECT_TRUE(Match::IsLastResultPending());
     }
-    EXPECT_TRUE(log.Contains(
-        "[IslandBattle] Match end: winner=2 void=False captured=False atk=10 def=20 resultsUntil=99000 persisted=True"));
+    EXPECT_TRUE(
+        log.Contains("[IslandBattle] Match end: winner=2 void=False captured=False atk=10 def=20 resultsUntil=99000 "
+                     "persisted=True"));
 }
 
 TEST_F(IslandBattleMatchTest, EndLocalAnnouncesWithoutTheServer) {
@@ -262,8 +260,8 @@ TEST_F(IslandBattleMatchTest, ResultsPanelAsksOncePerResultsWindow) {
     EXPECT_EQ(Match::ResultsExpireAtMs(), 50000);
     Match::SetLastResult(Result());
 
-    Match::OnPanelState(PanelOf(IbPanelMode::Results, {}, 50000));  // this window's result is here
-    Match::OnPanelState(PanelOf(IbPanelMode::Results, {}, 0));  // no window
+    Match::OnPanelState(PanelOf(IbPanelMode::Results, {}, 50000));   // this window's result is here
+    Match::OnPanelState(PanelOf(IbPanelMode::Results, {}, 0));       // no window
     Match::OnPanelState(PanelOf(IbPanelMode::InBattle, {}, 60000));  // not a results panel
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleLastResultRequest), 1u);
     Match::OnPanelState(PanelOf(IbPanelMode::Results, {}, 60000));
@@ -357,10 +355,11 @@ TEST_F(IslandBattleMatchTest, FailedEntryShowsTheReasonTextAndEveryResultIsAckno
     Match::OnEntryResult(0, true, 0);
     Match::OnEntryResult(1, false, 26);
     Match::OnEntryResult(2, false, 200);
-    EXPECT_EQ(acks, (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::Enter, Packets::IbEntryAction::BeginExit,
-                                                         Packets::IbEntryAction::CancelExit}));
-    EXPECT_EQ(chat->SystemLines(), (std::vector<std::string>{QELT::UI::Loc::L("ib.entry.in_combat"),
-                                                             QELT::UI::Loc::L("ib.reason.failed")}));
+    EXPECT_EQ(acks,
+              (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::Enter, Packets::IbEntryAction::BeginExit,
+                                                   Packets::IbEntryAction::CancelExit}));
+    EXPECT_EQ(chat->SystemLines(),
+              (std::vector<std::string>{QELT::UI::Loc::L("ib.entry.in_combat"), QELT::UI::Loc::L("ib.reason.failed")}));
 }
 
 TEST_F(IslandBattleMatchTest, EntryActionsAreSentEveryTime) {

@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RosterCompare, ::testing::ValuesIn(CompareCases)
 TEST_F(IslandBattleMetaTest, PatchKeepsOrderAndLevelPointsAndTakesOnlineFlags) {
     Meta::HandleRoster(Base());
     IslandBattleRosterResponse second = Base();
-    second.Roster[0].Online = true;  // id 1
+    second.Roster[0].Online = true;    // id 1
     second.Roster[1].LevelPoints = 5;  // id 2 would sort last if rebuilt
-    second.Roster[0].Priority = 3;  // still active
-    second.Pool[0].Online = true;  // id 7
+    second.Roster[0].Priority = 3;     // still active
+    second.Pool[0].Online = true;      // id 7
     Meta::HandleRoster(second);
     ASSERT_EQ(rebuilt, (std::vector<bool>{true, false}));
 
@@ -309,8 +309,9 @@ TEST_F(IslandBattleMetaTest, QueuedChallengeListGoesOutOnceBeforeTheReplyIsAnnou
 
 TEST_F(IslandBattleMetaTest, RateLimitedListNeverReplacesAKeptOne) {
     std::vector<std::size_t> announcedIncoming;
-    const auto t = QELT::Testing::Listen(Meta::OnChallenges, 
-        [&](const Packets::IbChallengeListResponse& r) { announcedIncoming.push_back(r.Incoming.size()); });
+    const auto t = QELT::Testing::Listen(Meta::OnChallenges, [&](const Packets::IbChallengeListResponse& r) {
+        announcedIncoming.push_back(r.Incoming.size());
+    });
     Packets::IbChallengeListResponse limited;
     limited.ReasonCode = 27;
     // With nothing kept, a rate-limited reply is kept like any other.
@@ -330,13 +331,16 @@ TEST_F(IslandBattleMetaTest, RateLimitedListNeverReplacesAKeptOne) {
 TEST_F(IslandBattleMetaTest, AnswersAndNoticesAreOnlyAnnounced) {
     std::vector<std::string> seen;
     const auto a = QELT::Testing::Listen(Meta::OnRegisterResult, [&](const Packets::IslandBattleRegisterResult& r) {
-        seen.push_back("register " + std::to_string(r.Success) + std::to_string(r.Register) + std::to_string(r.ReasonCode));
+        seen.push_back("register " + std::to_string(r.Success) + std::to_string(r.Register) +
+                       std::to_string(r.ReasonCode));
     });
     const auto b = QELT::Testing::Listen(Meta::OnSignupResult, [&](const Packets::IslandBattleSignupResult& r) {
-        seen.push_back("signup " + std::to_string(r.Success) + std::to_string(r.Register) + std::to_string(r.ReasonCode));
+        seen.push_back("signup " + std::to_string(r.Success) + std::to_string(r.Register) +
+                       std::to_string(r.ReasonCode));
     });
-    const auto c = QELT::Testing::Listen(Meta::OnRosterResult, 
-        [&](const Packets::IslandBattleRosterResult& r) { seen.push_back("roster " + std::to_string(r.ReasonCode)); });
+    const auto c = QELT::Testing::Listen(Meta::OnRosterResult, [&](const Packets::IslandBattleRosterResult& r) {
+        seen.push_back("roster " + std::to_string(r.ReasonCode));
+    });
     const auto d = QELT::Testing::Listen(Meta::OnChallengeResult, [&](const Packets::IbChallengeResult& r) {
         seen.push_back("challenge " + std::to_string(r.Action) + "/" + std::to_string(r.ReasonCode));
     });

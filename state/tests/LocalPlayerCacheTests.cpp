@@ -84,7 +84,8 @@ protected:
 
 TEST_F(LocalPlayerCacheTest, ApplyCopiesTheShipDataAndRaisesOnceWithTheStateInPlace) {
     std::int32_t levelSeenByListener = -1;
-    const auto listener = LocalPlayerCache::OnUpdated.Subscribe([&] { levelSeenByListener = LocalPlayerCache::Level(); });
+    const auto listener =
+        LocalPlayerCache::OnUpdated.Subscribe([&] { levelSeenByListener = LocalPlayerCache::Level(); });
     const Packets::PlayerShipDataResponse d = OverTheWire(ShipData());
     LocalPlayerCache::Apply(d);
     LocalPlayerCache::OnUpdated.Unsubscribe(listener);
@@ -199,11 +200,11 @@ TEST_F(LocalPlayerCacheTest, EntitlementIsActiveStrictlyBeforeItsExpiryOnTheServ
         bool active;
     };
     const Row rows[] = {
-        {2, now + 1, false, true},  {2, now, false, false}, {2, now - 1, false, false}, {2, 0, false, false},
-        {2, 0, true, true},         // tutorial-free item without expiry
-        {5, 0, true, false},        // the auction prize is never tutorial-free
-        {5, now + 1, true, true},   // but counts by its expiry
-        {200, 0, true, false},      // an id outside the shop
+        {2, now + 1, false, true}, {2, now, false, false}, {2, now - 1, false, false},
+        {2, 0, false, false},      {2, 0, true, true},  // tutorial-free item without expiry
+        {5, 0, true, false},                            // the auction prize is never tutorial-free
+        {5, now + 1, true, true},                       // but counts by its expiry
+        {200, 0, true, false},                          // an id outside the shop
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.item) + " expiry " + std::to_string(row.expiry - now));

@@ -142,8 +142,8 @@ TEST_F(LocalPlayerTeleportTest, WithoutAnyShipTheTidyingStillRuns) {
     LocalPlayerTeleport::StepObserver = [&](std::string_view step) { steps.emplace_back(step); };
     EXPECT_EQ(LocalPlayerTeleport::To(3, {7.0f, 0.0f, 7.0f}), nullptr);
     LocalPlayerTeleport::StepObserver = nullptr;
-    EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "LoadMapTile",
-                                               "ShiftDamageNumbers", "ClearSpawnedEffects", "ClearProjectiles"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "LoadMapTile", "ShiftDamageNumbers",
+                                               "ClearSpawnedEffects", "ClearProjectiles"}));
     EXPECT_FLOAT_EQ(QELT::Hud::DamagePopup::LastOffset().x, 0.0f);
 }
 

@@ -208,8 +208,10 @@ TEST_F(LocalMissionCacheTest, MissionDoneSoundOncePerCompletionOfAHeldOpenMissio
     const Row rows[] = {
         {"first list already completed", {}, {Mission(1, 0, 2), Mission(2, 4, 3)}, 0},
         {"status 1 to 2", {Mission(1, 0, 1)}, {Mission(1, 0, 2)}, 1},
-        {"two complete together: one sound", {Mission(1, 0, 0), Mission(2, 1, 1)},
-         {Mission(1, 0, 2), Mission(2, 1, 4)}, 1},
+        {"two complete together: one sound",
+         {Mission(1, 0, 0), Mission(2, 1, 1)},
+         {Mission(1, 0, 2), Mission(2, 1, 4)},
+         1},
         {"new and already completed", {Mission(1, 0, 1)}, {Mission(1, 0, 1), Mission(9, 0, 2)}, 0},
         {"completed stays completed", {Mission(1, 0, 2)}, {Mission(1, 0, 2)}, 0},
     };

@@ -197,8 +197,8 @@ TEST_F(ProfileStoreTest, ProfileGuardFollowsThePlayerAskedForLast) {
     EXPECT_EQ(recorder.Last<Packets::PlayerProfileRequest>().TargetPlayerId, 7);
 
     std::vector<std::int32_t> received;
-    const auto token =
-        RemoteProfileClientState::OnReceived.Subscribe([&](const Packets::PlayerProfileResponse& p) { received.push_back(p.PlayerId); });
+    const auto token = RemoteProfileClientState::OnReceived.Subscribe(
+        [&](const Packets::PlayerProfileResponse& p) { received.push_back(p.PlayerId); });
     Packets::PlayerProfileResponse held;
     // The late answer for 5 is stored, but does not free the guard of 7.
     RemoteProfileClientState::Apply(Profile(5));
@@ -225,10 +225,13 @@ TEST_F(ProfileStoreTest, ProfileGuardFollowsThePlayerAskedForLast) {
 // --- player search ---------------------------------------------------------------------------
 
 TEST_F(ProfileStoreTest, SearchQueriesFollowThePattern) {
-    struct Row { const char* query; bool valid; };
-    for (const Row& r : {Row{"ab", false}, Row{"abc", true}, Row{"a_b.c-9Z", true}, Row{"ab cd", false},
-                         Row{"abcdefghijklmn", true}, Row{"abcdefghijklmno", false}, Row{"", false},
-                         Row{"żółw", false}, Row{"ab/cd", false}}) {
+    struct Row {
+        const char* query;
+        bool valid;
+    };
+    for (const Row& r :
+         {Row{"ab", false}, Row{"abc", true}, Row{"a_b.c-9Z", true}, Row{"ab cd", false}, Row{"abcdefghijklmn", true},
+          Row{"abcdefghijklmno", false}, Row{"", false}, Row{"żółw", false}, Row{"ab/cd", false}}) {
         EXPECT_EQ(PlayerSearchClientState::IsValidQuery(r.query), r.valid) << r.query;
     }
     EXPECT_EQ(PlayerSearchClientState::Normalize("  kap \t\n"), "kap");
@@ -312,9 +315,8 @@ TEST_F(ProfileStoreTest, OwnRankRaisesOnlyOnAChange) {
 TEST_F(ProfileStoreTest, RankDetailsAskedWhileInFlightAreSentOnceAfterTheEvent) {
     MakeClient();
     std::vector<std::string> order;
-    const auto token = RankDetailsClientState::Changed.Subscribe([&] {
-        order.push_back("changed, sent " + std::to_string(recorder.Count(PacketType::RankDetailsRequest)));
-    });
+    const auto token = RankDetailsClientState::Changed.Subscribe(
+        [&] { order.push_back("changed, sent " + std::to_string(recorder.Count(PacketType::RankDetailsRequest))); });
     RankDetailsClientState::Request();
     RankDetailsClientState::Request();
     RankDetailsClientState::Request();

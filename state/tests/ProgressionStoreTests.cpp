@@ -25,10 +25,10 @@ namespace {
 
 namespace Packets = QELT::Network::Packets;
 using Packets::SkillTreeId;
-using QELT::Network::PacketType;
 using Packets::SkillTreeResult;
 using QELT::Input::Sfx;
 using QELT::Input::SfxId;
+using QELT::Network::PacketType;
 using QELT::State::RuneBonus;
 using QELT::State::RuneClientState;
 using QELT::State::SkillTreeClientState;
@@ -81,8 +81,8 @@ TEST_F(ProgressionStoreTest, SnapshotIsStoredAndCounted) {
     int changes = 0;
     const auto token = SkillTreeClientState::Changed.Subscribe([&] { ++changes; });
     const int seq = SkillTreeClientState::SnapshotSeq();
-    SkillTreeClientState::OnSnapshot(Snapshot(SkillTreeId::SelfHeal, SkillTreeId::SlowField, 0b11, 4,
-                                              SkillTreeResult::Ok));
+    SkillTreeClientState::OnSnapshot(
+        Snapshot(SkillTreeId::SelfHeal, SkillTreeId::SlowField, 0b11, 4, SkillTreeResult::Ok));
     EXPECT_TRUE(SkillTreeClientState::HasData());
     EXPECT_EQ(SkillTreeClientState::SlotF(), SkillTreeId::SelfHeal);
     EXPECT_EQ(SkillTreeClientState::SlotV(), SkillTreeId::SlowField);
@@ -256,7 +256,12 @@ TEST_F(ProgressionStoreTest, UpgradeIsAwaitedAndALostAnswerReportedOnce) {
 TEST_F(ProgressionStoreTest, UpgradeClampsStepAndPriceToTheWire) {
     recorder.Capture<Packets::WorkshopUpgradeRequest>();
     MakeClient();
-    struct Row { int step; std::int64_t price; std::uint8_t sentStep; std::uint32_t sentPrice; };
+    struct Row {
+        int step;
+        std::int64_t price;
+        std::uint8_t sentStep;
+        std::uint32_t sentPrice;
+    };
     for (const Row& r : {Row{-1, -7, 0, 0}, Row{300, 5000000000LL, 255, 0xFFFFFFFFu}, Row{9, 6500, 9, 6500}}) {
         WorkshopClientState::Reset();
         ASSERT_TRUE(WorkshopClientState::SendUpgrade(WorkshopLine::TomeRange, r.step, r.price));

@@ -17,7 +17,11 @@ using QELT::State::WorkshopLine;
 
 TEST(RuneCatalogTest, StagesAndLevelsFollowTheStageEnds) {
     EXPECT_EQ(RuneCatalog::StageEnd, (std::array<std::int32_t, 4>{300, 700, 1300, 2500}));
-    struct Row { int points; int level; int stage; };
+    struct Row {
+        int points;
+        int level;
+        int stage;
+    };
     for (const Row& r : {Row{-5, 0, 0}, Row{0, 0, 0}, Row{299, 0, 0}, Row{300, 1, 1}, Row{699, 1, 1}, Row{700, 2, 2},
                          Row{1299, 2, 2}, Row{1300, 3, 3}, Row{2499, 3, 3}, Row{2500, 4, 3}, Row{99999, 4, 3}}) {
         EXPECT_EQ(RuneCatalog::LevelOf(r.points), r.level) << r.points;
@@ -54,7 +58,11 @@ TEST(RuneCatalogTest, PercentagesByLevelAndTheirSteps) {
 }
 
 TEST(RuneCatalogTest, DiscountsRoundThePriceUp) {
-    struct Row { std::int64_t cost; int pct; std::int64_t price; };
+    struct Row {
+        std::int64_t cost;
+        int pct;
+        std::int64_t price;
+    };
     for (const Row& r : {Row{99, 5, 95}, Row{250, 20, 200}, Row{100, 150, 0}, Row{-5, 50, -5}, Row{0, 50, 0},
                          Row{100, -10, 100}, Row{1, 99, 1}}) {
         EXPECT_EQ(RuneCatalog::ApplyDiscountPct(r.cost, r.pct), r.price) << r.cost << " at " << r.pct;
@@ -89,7 +97,11 @@ TEST(WorkshopCatalogTest, StepPricesAndTomeDeltas) {
     EXPECT_EQ(WorkshopCatalog::MaxSteps(static_cast<WorkshopLine>(2)), 0);
     EXPECT_EQ(WorkshopCatalog::PriceFor(static_cast<WorkshopLine>(2), 1, 0), 0);
 
-    struct Row { int step; float rangeDelta; float damagePct; };
+    struct Row {
+        int step;
+        float rangeDelta;
+        float damagePct;
+    };
     for (const Row& r : {Row{-1, -2.5f, -10.0f}, Row{0, -2.5f, -10.0f}, Row{4, -1.5f, -6.0f}, Row{8, -0.5f, -2.0f},
                          Row{12, -0.5f, -2.0f}}) {
         EXPECT_FLOAT_EQ(WorkshopCatalog::TomeDamageRangeDelta(r.step), r.rangeDelta) << r.step;

@@ -54,10 +54,15 @@ TEST(SkillTreeCatalogTest, NodeBitsAndMasksFollowTheLayout) {
     EXPECT_EQ(SkillTreeCatalog::NodeAt(SkillTreeId::SlowField, SkillTreeArm::Up, 3), nullptr);
     EXPECT_EQ(SkillTreeCatalog::NodeAt(SkillTreeId::SlowField, SkillTreeArm::Up, 4), nullptr);
 
-    struct Arm { SkillTreeId tree; SkillTreeArm arm; int depths; };
-    for (const Arm& a : {Arm{SkillTreeId::SlowField, SkillTreeArm::Right, 4}, Arm{SkillTreeId::SlowField, SkillTreeArm::Up, 3},
-                         Arm{SkillTreeId::Invisibility, SkillTreeArm::Up, 2}, Arm{SkillTreeId::Invisibility, SkillTreeArm::Right, 4},
-                         Arm{SkillTreeId::SelfHeal, SkillTreeArm::Left, 3}, Arm{SkillTreeId::None, SkillTreeArm::Up, 0}}) {
+    struct Arm {
+        SkillTreeId tree;
+        SkillTreeArm arm;
+        int depths;
+    };
+    for (const Arm& a :
+         {Arm{SkillTreeId::SlowField, SkillTreeArm::Right, 4}, Arm{SkillTreeId::SlowField, SkillTreeArm::Up, 3},
+          Arm{SkillTreeId::Invisibility, SkillTreeArm::Up, 2}, Arm{SkillTreeId::Invisibility, SkillTreeArm::Right, 4},
+          Arm{SkillTreeId::SelfHeal, SkillTreeArm::Left, 3}, Arm{SkillTreeId::None, SkillTreeArm::Up, 0}}) {
         EXPECT_EQ(SkillTreeCatalog::DepthOf(a.tree, a.arm), a.depths);
     }
     EXPECT_EQ(SkillTreeCatalog::TakenInArm(Bits({4, 5, 7, 8}), SkillTreeId::SlowField, SkillTreeArm::Right), 3);
@@ -70,7 +75,11 @@ TEST(SkillTreeCatalogTest, NodeBitsAndMasksFollowTheLayout) {
 }
 
 TEST(SkillTreeCatalogTest, PointLevelsGrantOnePointEach) {
-    struct Row { int level; int points; int next; };
+    struct Row {
+        int level;
+        int points;
+        int next;
+    };
     for (const Row& r : {Row{0, 0, 4}, Row{3, 0, 4}, Row{4, 1, 6}, Row{13, 3, 14}, Row{14, 4, 16}, Row{28, 10, 32},
                          Row{37, 12, 38}, Row{38, 13, 0}, Row{100, 13, 0}}) {
         EXPECT_EQ(SkillTreeCatalog::PointsAt(r.level), r.points) << r.level;
@@ -175,14 +184,18 @@ TEST(SkillTreeCatalogTest, EffectiveValuesOfFullArms) {
 }
 
 TEST(SkillCatalogTest, DeltasKindsAndOwnedBits) {
-    struct Row { int tier, index; float delta; SkillSlotKind kind; };
+    struct Row {
+        int tier, index;
+        float delta;
+        SkillSlotKind kind;
+    };
     const Row rows[] = {
-        {1, 0, 600.0f, SkillSlotKind::Hp},       {1, 1, 0.02f, SkillSlotKind::CritDamage},
+        {1, 0, 600.0f, SkillSlotKind::Hp},        {1, 1, 0.02f, SkillSlotKind::CritDamage},
         {2, 1, 0.03f, SkillSlotKind::CritDamage}, {3, 1, 0.25f, SkillSlotKind::Speed},
-        {4, 1, 0.35f, SkillSlotKind::Speed},     {2, 2, 90.0f, SkillSlotKind::Damage},
-        {3, 3, 0.06f, SkillSlotKind::Crit},      {4, 4, 1.5f, SkillSlotKind::Range},
-        {4, 5, 0.18f, SkillSlotKind::Reload},    {0, 0, 0.0f, SkillSlotKind::Hp},
-        {5, 0, 0.0f, SkillSlotKind::Hp},         {1, 6, 0.0f, SkillSlotKind::Reload},
+        {4, 1, 0.35f, SkillSlotKind::Speed},      {2, 2, 90.0f, SkillSlotKind::Damage},
+        {3, 3, 0.06f, SkillSlotKind::Crit},       {4, 4, 1.5f, SkillSlotKind::Range},
+        {4, 5, 0.18f, SkillSlotKind::Reload},     {0, 0, 0.0f, SkillSlotKind::Hp},
+        {5, 0, 0.0f, SkillSlotKind::Hp},          {1, 6, 0.0f, SkillSlotKind::Reload},
         {1, -1, 0.0f, SkillSlotKind::Reload},
     };
     for (const Row& r : rows) {

@@ -74,14 +74,16 @@ TEST_F(StandingsStoreTest, LeaderboardCategoriesHaveGuardsOfTheirOwn) {
     std::vector<Packets::LeaderboardEntry> entries;
     EXPECT_FALSE(LeaderboardClientState::TryGet(LeaderboardCategory::PlayerTotalLp, entries));
     std::vector<LeaderboardCategory> raised;
-    const auto token = LeaderboardClientState::OnLeaderboard.Subscribe([&](LeaderboardCategory c) { raised.push_back(c); });
+    const auto token =
+        LeaderboardClientState::OnLeaderboard.Subscribe([&](LeaderboardCategory c) { raised.push_back(c); });
     LeaderboardClientState::HandleLeaderboard(LeaderboardCategory::PlayerTotalLp, {{1, 7, "a", 99, 2}});
     LeaderboardClientState::HandleLeaderboard(LeaderboardCategory::GuildTotalLp, {});  // pushed: stored too
     ASSERT_TRUE(LeaderboardClientState::TryGet(LeaderboardCategory::PlayerTotalLp, entries));
     EXPECT_EQ(entries.size(), 1u);
     EXPECT_TRUE(LeaderboardClientState::TryGet(LeaderboardCategory::GuildTotalLp, entries));
     EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(raised, (std::vector<LeaderboardCategory>{LeaderboardCategory::PlayerTotalLp, LeaderboardCategory::GuildTotalLp}));
+    EXPECT_EQ(raised, (std::vector<LeaderboardCategory>{LeaderboardCategory::PlayerTotalLp,
+                                                        LeaderboardCategory::GuildTotalLp}));
 
     // No freshness limit: asked again right after the answer, it is sent.
     LeaderboardClientState::SendRequest(LeaderboardCategory::PlayerTotalLp);
@@ -171,11 +173,11 @@ TEST_F(StandingsStoreTest, BanderaDetailsAskedWhileInFlightAreSentOnceMore) {
 
 TEST_F(StandingsStoreTest, ActivationIsGuardedAndItsResultComesBeforeChanged) {
     std::vector<std::string> events;
-    const auto c = BanderaPvpSkillClientState::Changed.Subscribe([&] {
-        events.push_back(BanderaPvpSkillClientState::IsActivating() ? "changed activating" : "changed");
+    const auto c = BanderaPvpSkillClientState::Changed.Subscribe(
+        [&] { events.push_back(BanderaPvpSkillClientState::IsActivating() ? "changed activating" : "changed"); });
+    const auto r = BanderaPvpSkillClientState::ActivateResult.Subscribe([&](Packets::BanderaPvpActivateReason reason) {
+        events.push_back("result " + std::to_string(static_cast<int>(reason)));
     });
-    const auto r = BanderaPvpSkillClientState::ActivateResult.Subscribe(
-        [&](Packets::BanderaPvpActivateReason reason) { events.push_back("result " + std::to_string(static_cast<int>(reason))); });
 
     BanderaPvpSkillClientState::Activate();
     BanderaPvpSkillClientState::Activate();

@@ -37,7 +37,7 @@ TEST_F(LocTest, ResolvesAndFormatsInTheSelectedLocale) {
 TEST_F(LocTest, FailuresFallBackAndWarnOncePerLocaleAndKeyWithTheirReason) {
     struct Case {
         const char* key;
-        int args;  // how many arguments are passed
+        int args;             // how many arguments are passed
         const char* warning;  // "" for none
     };
     const Case cases[] = {
@@ -96,8 +96,8 @@ TEST(LocStart, StartingLocaleFollowsTheChoiceThenTheSystemThenEnglish) {
         const char* expected;
     };
     const Case cases[] = {
-        {std::nullopt, "pl", "pl"}, {std::nullopt, "fr", "en"}, {std::nullopt, "", "en"},
-        {std::nullopt, "de", "en"}, {std::string("en"), "pl", "en"}, {std::string("pl"), "en", "pl"},
+        {std::nullopt, "pl", "pl"},      {std::nullopt, "fr", "en"},      {std::nullopt, "", "en"},
+        {std::nullopt, "de", "en"},      {std::string("en"), "pl", "en"}, {std::string("pl"), "en", "pl"},
         {std::string("xx"), "pl", "pl"}, {std::string(""), "pl", "pl"},
     };
     for (const Case& c : cases)
@@ -107,8 +107,8 @@ TEST(LocStart, StartingLocaleFollowsTheChoiceThenTheSystemThenEnglish) {
 
 TEST(LocStart, LanguageOfPosixLocaleNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"pl_PL.UTF-8", "pl"}, {"en_US", "en"}, {"de", "de"}, {"C", ""}, {"POSIX", ""},
-        {"C.UTF-8", ""}, {"", ""}, {"PL_pl", "pl"}, {"sr@latin", "sr"}, {"../x", ""},
+        {"pl_PL.UTF-8", "pl"}, {"en_US", "en"}, {"de", "de"},    {"C", ""},          {"POSIX", ""},
+        {"C.UTF-8", ""},       {"", ""},        {"PL_pl", "pl"}, {"sr@latin", "sr"}, {"../x", ""},
     };
     for (const auto& [name, lang] : cases) EXPECT_EQ(Loc::LanguageOfPosixLocale(name), lang) << name;
 }

@@ -48,7 +48,7 @@ TEST_F(ScreenInsetsTest, InsetsInCanvasUnits) {
     const std::pair<float, CanvasInsets> cases[] = {
         {1.0f, {80, 20, 48, 60}},
         {2.0f, {40, 10, 24, 30}},
-        {0.0f, {80, 20, 48, 60}},   // a factor that is not positive counts as 1
+        {0.0f, {80, 20, 48, 60}},  // a factor that is not positive counts as 1
         {-3.0f, {80, 20, 48, 60}},
     };
     for (const auto& [scale, expected] : cases) EXPECT_EQ(ScreenInsets::InsetsForScale(scale), expected) << scale;

@@ -39,14 +39,20 @@ std::string ReadAll(const fs::path& path) {
 std::map<std::string, std::string> ScanSources() {
     // The names are found by plain search; the expressions then run on a short
     // window from there (a call may wrap onto the next line).
-    static const char* const calls[] = {"Loc::L",          "Loc::LOr",           "LArgs",
-                                        "LOrArgs",         "TryResolve",         "SessionHooks::Text",
-                                        "ReturnToLogin",   "EndLoginWithFailure", "ShowFailureFeedback"};
+    static const char* const calls[] = {"Loc::L",
+                                        "Loc::LOr",
+                                        "LArgs",
+                                        "LOrArgs",
+                                        "TryResolve",
+                                        "SessionHooks::Text",
+                                        "ReturnToLogin",
+                                        "EndLoginWithFailure",
+                                        "ShowFailureFeedback"};
     static const std::regex callArgs(R"re(\s*\(\s*"([^"\\]+)")re");
     static const std::regex constant(R"re(Key\s*=\s*"([a-z][a-z0-9_]*(?:\.[a-z0-9_]+)*)")re");
     const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    const char* folders[] = {"net", "protocol", "state", "world", "ui", "input", "maps", "hud", "profile",
-                             "guild", "economy", "guidance", "effects", "session", "app"};
+    const char* folders[] = {"net",     "protocol", "state",   "world",    "ui",      "input",   "maps", "hud",
+                             "profile", "guild",    "economy", "guidance", "effects", "session", "app"};
     std::map<std::string, std::string> keys;
     for (const char* folder : folders) {
         const fs::path dir = SourceRoot / folder;

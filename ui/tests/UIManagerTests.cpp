@@ -57,10 +57,9 @@ TEST_F(UIManagerTest, FirstAuthoredCanvasOfALayerIsItsRootAndEveryOneIsConfigure
 TEST_F(UIManagerTest, MissingLayersAreCreatedOnceAndRemadeAfterDestruction) {
     UIManager* manager = Authored({{"Hud", UILayer::Hud}});
     const std::pair<UILayer, int> cases[] = {
-        {UILayer::World, 0},        {UILayer::Overlay, 200}, {UILayer::Modal, 300},
-        {UILayer::Tutorial, 320},   {UILayer::System, 350},  {UILayer::Scoreboard, 370},
-        {UILayer::Logout, 400},     {UILayer::Loading, 500}, {UILayer::Tooltip, 550},
-        {UILayer::KeyboardBar, 580}, {UILayer::Diagnostics, 600},
+        {UILayer::World, 0},     {UILayer::Overlay, 200},     {UILayer::Modal, 300},       {UILayer::Tutorial, 320},
+        {UILayer::System, 350},  {UILayer::Scoreboard, 370},  {UILayer::Logout, 400},      {UILayer::Loading, 500},
+        {UILayer::Tooltip, 550}, {UILayer::KeyboardBar, 580}, {UILayer::Diagnostics, 600},
     };
     for (const auto& [layer, order] : cases) {
         engine::Object* root = manager->GetLayerRoot(layer);
@@ -128,7 +127,8 @@ TEST_F(UIManagerTest, ShowPrefabInstantiatesUnderTheLayerAtTheLocalPose) {
         root.SetLocalPosition({5, 6, 0});
         root.AddComponent<Window>();
     });
-    engine::Resources::RegisterTemplate("UI/Plain", [](engine::Object& root) { root.AddComponent<engine::ui::RectTransform>(); });
+    engine::Resources::RegisterTemplate("UI/Plain",
+                                        [](engine::Object& root) { root.AddComponent<engine::ui::RectTransform>(); });
     auto source = engine::Resources::LoadTemplate("UI/TestWindow");
     Window* w = manager->ShowPrefab<Window>(source.get(), UILayer::Modal);
     ASSERT_NE(w, nullptr);

@@ -52,8 +52,8 @@ TEST_F(UiHoverFxTest, LookStatesAndTheirStamps) {
         int state;
     };
     const Case cases[] = {
-        {false, false, false, UiHoverFx::StIdle},   {false, true, false, UiHoverFx::StHover},
-        {false, false, true, UiHoverFx::StHover},   {true, false, false, UiHoverFx::StSelected},
+        {false, false, false, UiHoverFx::StIdle},        {false, true, false, UiHoverFx::StHover},
+        {false, false, true, UiHoverFx::StHover},        {true, false, false, UiHoverFx::StSelected},
         {true, true, false, UiHoverFx::StSelectedHover}, {true, false, true, UiHoverFx::StSelectedHover},
     };
     for (const Case& c : cases) {
@@ -137,7 +137,8 @@ TEST_F(UiHoverFxTest, DropdownPulsesAfterATouchOnlyWhenItsValueChanged) {
         int pick;  // value chosen while open
         bool pulse;
     };
-    const Case cases[] = {{PointerType::Touch, 0, false}, {PointerType::Touch, 1, true}, {PointerType::Mouse, 0, false}};
+    const Case cases[] = {
+        {PointerType::Touch, 0, false}, {PointerType::Touch, 1, true}, {PointerType::Mouse, 0, false}};
     for (const Case& c : cases) {
         PointerEventData e = Pointer(c.type);
         press->OnPointerClick(e);
@@ -230,7 +231,8 @@ TEST_F(UiHoverFxTest, GlyphButtonColoursPingsAndTooltip) {
     active = true;
     button->SetInteractable(false);
     eng.Step();
-    EXPECT_EQ(icon->GetColor(), (engine::Color{UiGlyphButton::Grey.r, UiGlyphButton::Grey.g, UiGlyphButton::Grey.b, 0.35f}));
+    EXPECT_EQ(icon->GetColor(),
+              (engine::Color{UiGlyphButton::Grey.r, UiGlyphButton::Grey.g, UiGlyphButton::Grey.b, 0.35f}));
     EXPECT_FALSE(scale->_hovered);
 }
 

@@ -151,7 +151,7 @@ TEST_F(UiScaleTest, ResizeHandleStaysBetweenItsCapturedSizeAndItsShareOfTheCanva
     };
     const Case cases[] = {
         {{100, 50}, {500, 350}},
-        {{5000, 5000}, {864, 702}},   // 45 % of 1920, 65 % of 1080
+        {{5000, 5000}, {864, 702}},    // 45 % of 1920, 65 % of 1080
         {{-9000, -9000}, {400, 300}},  // never below the captured size
     };
     for (const Case& c : cases) {

@@ -37,9 +37,9 @@ protected:
 TEST_F(UiTextStyleTest, DefaultsWithoutAnAsset) {
     EXPECT_EQ(UiTypography::Instance(), nullptr);
     const std::pair<UiTextRole, float> sizes[] = {
-        {UiTextRole::Caption, 14}, {UiTextRole::Small, 16}, {UiTextRole::Body, 18}, {UiTextRole::Button, 20},
-        {UiTextRole::Heading, 24}, {UiTextRole::Title, 32}, {UiTextRole::Micro, 10}, {UiTextRole::Tiny, 12},
-        {static_cast<UiTextRole>(99), 18},
+        {UiTextRole::Caption, 14}, {UiTextRole::Small, 16},   {UiTextRole::Body, 18},
+        {UiTextRole::Button, 20},  {UiTextRole::Heading, 24}, {UiTextRole::Title, 32},
+        {UiTextRole::Micro, 10},   {UiTextRole::Tiny, 12},    {static_cast<UiTextRole>(99), 18},
     };
     for (const auto& [role, size] : sizes) EXPECT_FLOAT_EQ(UiTypography::SizeOf(role), size);
     struct Ink {
@@ -48,10 +48,14 @@ TEST_F(UiTextStyleTest, DefaultsWithoutAnAsset) {
         const char* hex;  // "" for no colour
     };
     const Ink inks[] = {
-        {UiTextTone::Ink, UiSurface::Parchment, "2E2112"},  {UiTextTone::Muted, UiSurface::Parchment, "5A4934"},
-        {UiTextTone::Placeholder, UiSurface::Parchment, "8E7C62"}, {UiTextTone::Ink, UiSurface::Dark, "EED6B1"},
-        {UiTextTone::Muted, UiSurface::Dark, "B39A78"},     {UiTextTone::Placeholder, UiSurface::Dark, "7D6A52"},
-        {UiTextTone::Keep, UiSurface::Dark, ""},            {static_cast<UiTextTone>(7), UiSurface::Parchment, ""},
+        {UiTextTone::Ink, UiSurface::Parchment, "2E2112"},
+        {UiTextTone::Muted, UiSurface::Parchment, "5A4934"},
+        {UiTextTone::Placeholder, UiSurface::Parchment, "8E7C62"},
+        {UiTextTone::Ink, UiSurface::Dark, "EED6B1"},
+        {UiTextTone::Muted, UiSurface::Dark, "B39A78"},
+        {UiTextTone::Placeholder, UiSurface::Dark, "7D6A52"},
+        {UiTextTone::Keep, UiSurface::Dark, ""},
+        {static_cast<UiTextTone>(7), UiSurface::Parchment, ""},
         {UiTextTone::Muted, static_cast<UiSurface>(5), "5A4934"},
     };
     for (const Ink& i : inks) {
@@ -70,7 +74,8 @@ TEST_F(UiTextStyleTest, DefaultsWithoutAnAsset) {
 }
 
 TEST_F(UiTextStyleTest, LabelMinimumSizes) {
-    const std::pair<float, float> cases[] = {{14, 10}, {18, 11}, {20, 12}, {24, 14}, {32, 19}, {10, 10}, {12, 10}, {8, 8}, {25, 15}};
+    const std::pair<float, float> cases[] = {{14, 10}, {18, 11}, {20, 12}, {24, 14}, {32, 19},
+                                             {10, 10}, {12, 10}, {8, 8},   {25, 15}};
     for (const auto& [size, min] : cases) EXPECT_FLOAT_EQ(UiTextStyle::LabelMinSize(size), min) << size;
 }
 
@@ -183,10 +188,11 @@ TEST_F(UiTextStyleTest, TruncatedTextsAskForTheFullTextUnlessInAnInputField) {
 
 TEST_F(UiTextStyleTest, CaretWidthSpansAtLeastOnePointZeroFivePixels) {
     const std::tuple<float, float, int> cases[] = {
-        {1.0f, 20.0f, 2}, {1.0f, 21.0f, 1}, {0.5f, 10.0f, 5}, {0.1f, 10.0f, 10}, {4.0f, 30.0f, 1},
-        {0.0f, 20.0f, 0}, {1.0f, 0.0f, 0},
+        {1.0f, 20.0f, 2}, {1.0f, 21.0f, 1}, {0.5f, 10.0f, 5}, {0.1f, 10.0f, 10},
+        {4.0f, 30.0f, 1}, {0.0f, 20.0f, 0}, {1.0f, 0.0f, 0},
     };
-    for (const auto& [scale, line, width] : cases) EXPECT_EQ(UiTextStyle::CaretWidthFor(scale, line), width) << scale << " " << line;
+    for (const auto& [scale, line, width] : cases)
+        EXPECT_EQ(UiTextStyle::CaretWidthFor(scale, line), width) << scale << " " << line;
 }
 
 }  // namespace

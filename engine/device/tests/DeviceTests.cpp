@@ -36,9 +36,8 @@ TEST(MobileFlag, InjectedBeforeTheFirstSceneIsWhatItsObjectsSeeWhenTheyWake) {
         engine::TestEngine eng;
         EXPECT_FALSE(Device::IsMobile()) << "headless is a desktop";
         std::vector<bool> seen;
-        engine::SceneManager::RegisterScene("LoginScene", [&](engine::Scene&) {
-            engine::Object::Create("Probe")->AddComponent<PlatformProbe>(seen);
-        });
+        engine::SceneManager::RegisterScene(
+            "LoginScene", [&](engine::Scene&) { engine::Object::Create("Probe")->AddComponent<PlatformProbe>(seen); });
         ASSERT_EQ(engine::Engine::ComponentCount(), 0u);
         Device::SetMobile(mobile);
         EXPECT_EQ(Device::IsMobile(), mobile) << "readable with no object in existence";
@@ -56,9 +55,18 @@ TEST(SystemLanguage, TakenFromTheLocaleName) {
         const char* code;
     };
     const std::vector<Row> rows = {
-        {"pl_PL.UTF-8", "pl"}, {"de_DE@euro", "de"}, {"pt-BR", "pt"}, {"FR", "fr"}, {"tr", "tr"},
-        {"fil_PH", "fil"},     {"C", ""},            {"C.UTF-8", ""},  {"POSIX", ""}, {"", ""},
-        {"en1_US", ""},        {"_US", ""},
+        {"pl_PL.UTF-8", "pl"},
+        {"de_DE@euro", "de"},
+        {"pt-BR", "pt"},
+        {"FR", "fr"},
+        {"tr", "tr"},
+        {"fil_PH", "fil"},
+        {"C", ""},
+        {"C.UTF-8", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"en1_US", ""},
+        {"_US", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(Device::LanguageOfLocale(row.locale), row.code) << row.locale;
 }
@@ -72,8 +80,13 @@ TEST(Battery, LevelsOutsideZeroToOneBecomeNoReadingOrFull) {
         float stored;
     };
     const std::vector<Row> rows = {
-        {0.57f, 0.57f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.4f, 1.0f}, {-0.2f, -1.0f},
-        {std::numeric_limits<float>::quiet_NaN(), -1.0f}, {std::numeric_limits<float>::infinity(), -1.0f},
+        {0.57f, 0.57f},
+        {0.0f, 0.0f},
+        {1.0f, 1.0f},
+        {1.4f, 1.0f},
+        {-0.2f, -1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), -1.0f},
+        {std::numeric_limits<float>::infinity(), -1.0f},
     };
     for (const Row& row : rows) {
         Device::SetBattery(row.level, BatteryStatus::Discharging);

@@ -45,7 +45,9 @@ std::vector<ButtonUnderTest> Buttons() {
         {"key", [] { InputScript::Next().KeyDown(Key::Space); }, [] { InputScript::Next().KeyDown(Key::Space); },
          [] { InputScript::Next().KeyUp(Key::Space); },
          [] { InputScript::Next().KeyDown(Key::Space).KeyUp(Key::Space); },
-         []() -> const ButtonControl* { return Keyboard::Current() ? Keyboard::Current()->GetKey(Key::Space) : nullptr; }},
+         []() -> const ButtonControl* {
+             return Keyboard::Current() ? Keyboard::Current()->GetKey(Key::Space) : nullptr;
+         }},
         {"mouse", [] { InputScript::Next().PressMouse(MouseButton::Right); },
          [] { InputScript::Next().PressMouse(MouseButton::Right); },
          [] { InputScript::Next().ReleaseMouse(MouseButton::Right); },
@@ -53,10 +55,19 @@ std::vector<ButtonUnderTest> Buttons() {
          []() -> const ButtonControl* { return Mouse::Current() ? &Mouse::Current()->RightButton() : nullptr; }},
         // The touch screen's button is its primary touch: a second finger does not press
         // it again; lifting both frees the screen for the next primary touch.
-        {"touch", [] { InputScript::Next().BeginTouch(1, {10, 10}); },
-         [] { InputScript::Next().BeginTouch(2, {50, 50}); },
-         [] { InputScript::Next().EndTouch(1, {10, 10}).EndTouch(2, {50, 50}); },
-         [] { InputScript::Next().BeginTouch(3, {5, 5}).EndTouch(3, {5, 5}); },
+        {"touch",
+         [] {
+             InputScript::Next().BeginTouch(1, {10, 10});
+         },
+         [] {
+             InputScript::Next().BeginTouch(2, {50, 50});
+         },
+         [] {
+             InputScript::Next().EndTouch(1, {10, 10}).EndTouch(2, {50, 50});
+         },
+         [] {
+             InputScript::Next().BeginTouch(3, {5, 5}).EndTouch(3, {5, 5});
+         },
          []() -> const ButtonControl* { return Touchscreen::Current() ? &Touchscreen::Current()->Press() : nullptr; }},
     };
 }
@@ -71,12 +82,12 @@ struct FrameRow {
 TEST(InputButtons, WentDownAndReleasedLastOneFrameWhileHeldSpansFrames) {
     const std::vector<FrameRow> timeline = {
         {Act::Press, true, true, false},
-        {Act::Nothing, false, true, false},       // held spans frames, went-down is gone
-        {Act::PressAgain, false, true, false},    // a repeat (or a second finger) is no new press
+        {Act::Nothing, false, true, false},     // held spans frames, went-down is gone
+        {Act::PressAgain, false, true, false},  // a repeat (or a second finger) is no new press
         {Act::Nothing, false, true, false},
         {Act::Release, false, false, true},
-        {Act::Nothing, false, false, false},      // released lasts one frame too
-        {Act::Release, false, false, false},      // nothing held: no release
+        {Act::Nothing, false, false, false},        // released lasts one frame too
+        {Act::Release, false, false, false},        // nothing held: no release
         {Act::PressAndRelease, true, false, true},  // shorter than a frame: both flags, not held
         {Act::Nothing, false, false, false},
     };
@@ -87,11 +98,20 @@ TEST(InputButtons, WentDownAndReleasedLastOneFrameWhileHeldSpansFrames) {
         for (const FrameRow& row : timeline) {
             ++frame;
             switch (row.act) {
-                case Act::Nothing: break;
-                case Act::Press: button.press(); break;
-                case Act::PressAgain: button.pressAgain(); break;
-                case Act::Release: button.release(); break;
-                case Act::PressAndRelease: button.pressAndRelease(); break;
+            case Act::Nothing:
+                break;
+            case Act::Press:
+                button.press();
+                break;
+            case Act::PressAgain:
+                button.pressAgain();
+                break;
+            case Act::Release:
+                button.release();
+                break;
+            case Act::PressAndRelease:
+                button.pressAndRelease();
+                break;
             }
             eng.Step();
             const ButtonControl* c = button.control();
@@ -161,7 +181,7 @@ TEST(InputDevices, MouseMovementAndWheelBelongToTheirFrame) {
     const std::vector<Row> rows = {
         {{{100, 50}}, {}, {100, 50}, {100, 50}, {0, 0}},
         {{{110, 50}, {130, 20}}, {{0, 1}, {0, 2}}, {130, 20}, {30, -30}, {0, 3}},
-        {{}, {}, {130, 20}, {0, 0}, {0, 0}},  // no report: standing still, wheel at rest
+        {{}, {}, {130, 20}, {0, 0}, {0, 0}},                   // no report: standing still, wheel at rest
         {{{-5, 2000}}, {}, {-5, 2000}, {-135, 1980}, {0, 0}},  // outside the screen, kept as reported
     };
     int frame = 0;
@@ -215,9 +235,18 @@ TEST(InputReports, NonsenseIsDroppedWithAWarning) {
         {"a key number the keyboard lacks", [] { InputScript::Next().KeyDown(static_cast<Key>(127)); }},
         {"key number zero", [] { InputScript::Next().KeyUp(Key::None); }},
         {"a mouse button the mouse lacks", [] { InputScript::Next().PressMouse(static_cast<MouseButton>(9)); }},
-        {"a move of an unknown touch", [] { InputScript::Next().MoveTouch(7, {1, 1}); }},
-        {"an end of an unknown touch", [] { InputScript::Next().EndTouch(7, {1, 1}); }},
-        {"a touch id already on the screen", [] { InputScript::Next().BeginTouch(1, {2, 2}); }},
+        {"a move of an unknown touch",
+         [] {
+             InputScript::Next().MoveTouch(7, {1, 1});
+         }},
+        {"an end of an unknown touch",
+         [] {
+             InputScript::Next().EndTouch(7, {1, 1});
+         }},
+        {"a touch id already on the screen",
+         [] {
+             InputScript::Next().BeginTouch(1, {2, 2});
+         }},
         {"one finger more than the screen lists",
          [] {
              for (int id = 2; id <= static_cast<int>(Touchscreen::MaxTouches) + 1; ++id) {

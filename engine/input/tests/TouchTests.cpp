@@ -37,26 +37,54 @@ struct TouchCase {
 // touch's times are the reports' own.
 TEST(Touches, DurationAndTravelComeFromTheStartValues) {
     const std::vector<TouchCase> cases = {
-        {"short tap", {{1.0, Report::Begin, {10, 10}}, {1.3, Report::End, {13, 14}}}, TouchPhase::Ended, {10, 10},
-         {13, 14}, 0.3, 5.0f},
+        {"short tap",
+         {{1.0, Report::Begin, {10, 10}}, {1.3, Report::End, {13, 14}}},
+         TouchPhase::Ended,
+         {10, 10},
+         {13, 14},
+         0.3,
+         5.0f},
         {"drag that comes back: travel is from the start, not the path",
-         {{2.0, Report::Begin, {0, 0}}, {2.12, Report::Move, {300, 400}}, {2.23, Report::Move, {6, 8}},
+         {{2.0, Report::Begin, {0, 0}},
+          {2.12, Report::Move, {300, 400}},
+          {2.23, Report::Move, {6, 8}},
           {2.5, Report::End, {6, 8}}},
-         TouchPhase::Ended, {0, 0}, {6, 8}, 0.5, 10.0f},
-        {"cancelled by the system", {{0.5, Report::Begin, {1, 1}}, {0.61, Report::Cancel, {}}}, TouchPhase::Canceled,
-         {1, 1}, {1, 1}, 0.11, 0.0f},
+         TouchPhase::Ended,
+         {0, 0},
+         {6, 8},
+         0.5,
+         10.0f},
+        {"cancelled by the system",
+         {{0.5, Report::Begin, {1, 1}}, {0.61, Report::Cancel, {}}},
+         TouchPhase::Canceled,
+         {1, 1},
+         {1, 1},
+         0.11,
+         0.0f},
         {"still held: duration up to the latest report",
-         {{0.2, Report::Begin, {5, 5}}, {0.47, Report::Move, {5, 25}}}, TouchPhase::Moved, {5, 5}, {5, 25}, 0.27,
+         {{0.2, Report::Begin, {5, 5}}, {0.47, Report::Move, {5, 25}}},
+         TouchPhase::Moved,
+         {5, 5},
+         {5, 25},
+         0.27,
          20.0f},
     };
     for (const TouchCase& c : cases) {
         engine::TestEngine eng;
         for (const Report& r : c.reports) {
             switch (r.what) {
-                case Report::Begin: InputScript::At(r.at).BeginTouch(4, r.position); break;
-                case Report::Move: InputScript::At(r.at).MoveTouch(4, r.position); break;
-                case Report::End: InputScript::At(r.at).EndTouch(4, r.position); break;
-                case Report::Cancel: InputScript::At(r.at).CancelTouch(4); break;
+            case Report::Begin:
+                InputScript::At(r.at).BeginTouch(4, r.position);
+                break;
+            case Report::Move:
+                InputScript::At(r.at).MoveTouch(4, r.position);
+                break;
+            case Report::End:
+                InputScript::At(r.at).EndTouch(4, r.position);
+                break;
+            case Report::Cancel:
+                InputScript::At(r.at).CancelTouch(4);
+                break;
             }
         }
         while (engine::InputSystem::PendingCount() > 0) eng.Step(0.05);

@@ -131,7 +131,8 @@ TEST(Raycast, LayersMasksAndTriggers) {
     int notGround = ~LayerMask::GetMask({"Ground"});
     EXPECT_EQ(sorted({ship, trigger, ignored}), hitSet(notGround, QueryTriggerInteraction::Collide));
     EXPECT_EQ(sorted({ship, ignored}), hitSet(notGround, QueryTriggerInteraction::Ignore));
-    EXPECT_EQ(sorted({ground, ship, trigger}), hitSet(Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal));
+    EXPECT_EQ(sorted({ground, ship, trigger}),
+              hitSet(Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal));
     Physics::SetQueriesHitTriggers(false);
     EXPECT_EQ(sorted({ground, ship}), hitSet(Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal));
     Physics::SetQueriesHitTriggers(true);

@@ -15,14 +15,18 @@ std::vector<Volume*>& Registry() {
 }
 }  // namespace
 
-Volume::Volume() { Registry().push_back(this); }
+Volume::Volume() {
+    Registry().push_back(this);
+}
 
 Volume::~Volume() {
     auto& v = Registry();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-const std::vector<Volume*>& Volume::AllVolumes() { return Registry(); }
+const std::vector<Volume*>& Volume::AllVolumes() {
+    return Registry();
+}
 
 void VolumeStack::Blend(const VolumeProfile& profile, float weight) {
     if (weight <= 0.0f) return;
@@ -44,7 +48,8 @@ std::vector<Volume*> VolumeManager::VolumesFor(const Camera& camera) {
         if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
         out.push_back(v);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Volume* a, const Volume* b) { return a->Priority() < b->Priority(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Volume* a, const Volume* b) { return a->Priority() < b->Priority(); });
     return out;
 }
 

@@ -23,8 +23,7 @@ template <typename T>
 class VolumeParameter {
 public:
     explicit VolumeParameter(T value, bool overrideState = false) : _value(value), _override(overrideState) {}
-    VolumeParameter(T value, T min, T max, bool overrideState = false)
-        requires std::is_floating_point_v<T>
+    VolumeParameter(T value, T min, T max, bool overrideState = false) requires std::is_floating_point_v<T>
         : _value(std::clamp(value, min, max)), _override(overrideState), _min(min), _max(max) {}
 
     T Value() const { return _value; }
@@ -52,8 +51,10 @@ public:
 
 private:
     T Limit(T value) const {
-        if constexpr (std::is_floating_point_v<T>) return std::clamp(value, _min, _max);
-        else return value;
+        if constexpr (std::is_floating_point_v<T>)
+            return std::clamp(value, _min, _max);
+        else
+            return value;
     }
 
     T _value;
@@ -62,12 +63,16 @@ private:
     T _min = Lowest();
     T _max = Highest();
     static constexpr T Lowest() {
-        if constexpr (std::is_floating_point_v<T>) return -std::numeric_limits<T>::infinity();
-        else return T{};
+        if constexpr (std::is_floating_point_v<T>)
+            return -std::numeric_limits<T>::infinity();
+        else
+            return T{};
     }
     static constexpr T Highest() {
-        if constexpr (std::is_floating_point_v<T>) return std::numeric_limits<T>::infinity();
-        else return T{};
+        if constexpr (std::is_floating_point_v<T>)
+            return std::numeric_limits<T>::infinity();
+        else
+            return T{};
     }
 };
 

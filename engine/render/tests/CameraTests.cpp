@@ -65,10 +65,8 @@ TEST(Camera, PerspectiveProjectionMatchesHandWorkedPixels) {
         Vector3 world;
         Vector3 screen;
     } cases[] = {
-        {{0, 0, 1}, {400, 400, 1}},
-        {{1, 0, 1}, {800, 400, 1}},
-        {{0.5f, 0.25f, 1}, {600, 500, 1}},
-        {{-2, -2, 4}, {200, 200, 4}},  // half as far out at twice the depth
+        {{0, 0, 1}, {400, 400, 1}},        {{1, 0, 1}, {800, 400, 1}},
+        {{0.5f, 0.25f, 1}, {600, 500, 1}}, {{-2, -2, 4}, {200, 200, 4}},  // half as far out at twice the depth
         {{3, 0, 10}, {520, 400, 10}},
     };
     for (const auto& c : cases) {

@@ -23,17 +23,17 @@ using namespace engine;
 namespace {
 
 std::shared_ptr<Shader> LitShader() {
-    return Shader::Register("QELT/Lit", {
-                                            {"_BaseColor", ShaderPropertyType::Color, Vector4{1, 1, 1, 1}},
-                                            {"_EmissionColor", ShaderPropertyType::Color, Vector4{0, 0, 0, 1},
-                                             ShaderPropertyFlagHDR},
-                                            {"_MainTex", ShaderPropertyType::Texture},
-                                            {"_BumpMap", ShaderPropertyType::Texture, Vector4{},
-                                             ShaderPropertyFlagNoScaleOffset | ShaderPropertyFlagNormal},
-                                            {"_Smoothness", ShaderPropertyType::Range, 0.5f},
-                                            {"_Tiling", ShaderPropertyType::Vector, Vector4{1, 1, 0, 0}},
-                                            {"_Cull", ShaderPropertyType::Int, 2.0f},
-                                        });
+    return Shader::Register(
+        "QELT/Lit", {
+                        {"_BaseColor", ShaderPropertyType::Color, Vector4{1, 1, 1, 1}},
+                        {"_EmissionColor", ShaderPropertyType::Color, Vector4{0, 0, 0, 1}, ShaderPropertyFlagHDR},
+                        {"_MainTex", ShaderPropertyType::Texture},
+                        {"_BumpMap", ShaderPropertyType::Texture, Vector4{},
+                         ShaderPropertyFlagNoScaleOffset | ShaderPropertyFlagNormal},
+                        {"_Smoothness", ShaderPropertyType::Range, 0.5f},
+                        {"_Tiling", ShaderPropertyType::Vector, Vector4{1, 1, 0, 0}},
+                        {"_Cull", ShaderPropertyType::Int, 2.0f},
+                    });
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(Mesh, IndicesAreCheckedAgainstVerticesAndFormat) {
     EXPECT_FALSE(mesh.SetTriangles(outside));
     EXPECT_FALSE(mesh.SetTriangles(negative));
     EXPECT_FALSE(mesh.SetTriangles(ragged));
-    EXPECT_FALSE(mesh.SetTriangles(high, 1));  // one sub-mesh only
+    EXPECT_FALSE(mesh.SetTriangles(high, 1));                          // one sub-mesh only
     EXPECT_EQ(std::vector<int>({0, 1, 69999}), mesh.GetTriangles(0));  // failed sets left it alone
     EXPECT_EQ(6u, log.Count(LogLevel::Error));
 }

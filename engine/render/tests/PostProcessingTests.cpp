@@ -69,8 +69,10 @@ TEST_F(PostProcessingTest, BloomBlendsFromThePipelineProfileThroughTheVolumesTha
          [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(2.0f))->SetWeight(7.0f); }, 2.0f},
         {"a parameter without its override flag changes nothing",
          [](PostProcessingTest& t) {
-             t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SharedProfile()->Get<Bloom>()->intensity.SetOverrideState(
-                 false);
+             t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))
+                 ->SharedProfile()
+                 ->Get<Bloom>()
+                 ->intensity.SetOverrideState(false);
          },
          0.6f},
         {"an inactive override changes nothing",
@@ -78,10 +80,12 @@ TEST_F(PostProcessingTest, BloomBlendsFromThePipelineProfileThroughTheVolumesTha
              t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SharedProfile()->Get<Bloom>()->SetActive(false);
          },
          0.6f},
-        {"a disabled volume", [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SetEnabled(false); },
-         0.6f},
+        {"a disabled volume",
+         [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SetEnabled(false); }, 0.6f},
         {"an inactive volume object",
-         [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->GetObject().SetActive(false); },
+         [](PostProcessingTest& t) {
+             t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->GetObject().SetActive(false);
+         },
          0.6f},
         {"a local volume is not blended",
          [](PostProcessingTest& t) { t.MakeVolume("~Runtime", 1000, BloomProfile(0.0f))->SetIsGlobal(false); }, 0.6f},
@@ -136,7 +140,7 @@ TEST_F(PostProcessingTest, VolumesReadBackAfterChanges) {
     VolumeStack s = VolumeManager::Evaluate(*camera);
     EXPECT_EQ(s.Get<DepthOfField>().mode.Value(), DepthOfFieldMode::Off);  // weight 0 counts for nothing
     EXPECT_FALSE(s.Get<DepthOfField>().mode.OverrideState());
-    EXPECT_FLOAT_EQ(s.Get<ColorAdjustments>().saturation.Value(), 0.0f);   // nothing overrides yet
+    EXPECT_FLOAT_EQ(s.Get<ColorAdjustments>().saturation.Value(), 0.0f);  // nothing overrides yet
 
     blur->SetWeight(0.25f);
     color->saturation.Override(-40.0f);

@@ -115,7 +115,8 @@ protected:
         Object* ship = Object::Create("Ship");
         ship->AddComponent<MeshFilter>();
         hull = ship->AddComponent<MeshRenderer>();
-        hull->SetSharedMaterials({std::make_shared<Material>(nullptr, "Hull"), std::make_shared<Material>(nullptr, "Sail")});
+        hull->SetSharedMaterials(
+            {std::make_shared<Material>(nullptr, "Hull"), std::make_shared<Material>(nullptr, "Sail")});
         RenderPipeline::SetActiveAsset(asset);
         ASSERT_TRUE(asset->AddRendererFeature(outline));
     }

@@ -30,9 +30,8 @@ TEST(TextureTest, PixelReadsOfATestImage) {
         Color32 expected;
     };
     const Case cases[] = {
-        {0, 0, {0, 0, 7, 0}},       {3, 0, {30, 0, 7, 180}},   {0, 2, {0, 40, 7, 2}},
-        {3, 2, {30, 40, 7, 182}},   {2, 1, {20, 20, 7, 121}},
-        {-5, 1, {0, 20, 7, 1}},     // outside: clamped to the edge
+        {0, 0, {0, 0, 7, 0}},     {3, 0, {30, 0, 7, 180}},  {0, 2, {0, 40, 7, 2}},
+        {3, 2, {30, 40, 7, 182}}, {2, 1, {20, 20, 7, 121}}, {-5, 1, {0, 20, 7, 1}},  // outside: clamped to the edge
         {9, 9, {30, 40, 7, 182}},
     };
     for (const auto& c : cases) {
@@ -41,7 +40,7 @@ TEST(TextureTest, PixelReadsOfATestImage) {
     EXPECT_FLOAT_EQ(image.GetPixel(3, 0).a, 180.0f / 255.0f);
     ASSERT_EQ(image.GetPixels32().size(), 12u);
     EXPECT_EQ(image.GetPixels32()[4 * 2 + 1], (Color32{10, 40, 7, 62}));  // row after row from the bottom
-    EXPECT_FALSE(image.SetPixels32(std::vector<Color32>(11)));  // wrong count
+    EXPECT_FALSE(image.SetPixels32(std::vector<Color32>(11)));            // wrong count
     EXPECT_FALSE(image.SetPixel32(4, 0, {}));
 }
 

@@ -70,12 +70,6 @@ protected:
     std::unique_ptr<IClientManager> client;
 };
 
-
-
-
-
-
-
 TEST_F(EnetPair, ConnectAttemptAgainstAClosedPortFailsAtTheDeadline) {
     StartBoth();  // default settings: 10 attempts 500 ms apart
     const std::uint16_t closed = ClosedPort();
@@ -176,7 +170,6 @@ TEST_F(EnetPair, EveryReliableMessageArrivesOnceAndInOrderThroughTwentyPercentLo
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
 }
 
-
 TEST_F(EnetPair, ServerRefusesABusyPortAndANameForAnAddress) {
     StartBoth();
     auto second = CreateEnetServer(std::make_shared<RecordingListener>());
@@ -210,7 +203,7 @@ TEST_F(EnetPair, StrayDatagramsAreDroppedAndTheServerGoesOn) {
     const std::vector<std::vector<std::uint8_t>> stray = {
         {},
         Bytes({0xFF}),
-        Bytes({0xFF, 0xFF, 0x51, 0x55}),           // the unconnected prefix without its kind byte
+        Bytes({0xFF, 0xFF, 0x51, 0x55}),  // the unconnected prefix without its kind byte
         Bytes({0x00, 0x00, 0x00, 0x00, 0x01, 0x02}),
         Bytes({0x0F, 0xFF, 0x12, 0x34, 0x86, 0x00, 0x00, 0x01}),  // a header claiming a peer
         std::vector<std::uint8_t>(1400, 0xEE),

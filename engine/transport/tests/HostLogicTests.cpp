@@ -115,12 +115,12 @@ TEST(HostLogicTest, MalformedAndOutOfPlaceFramesAreDroppedWithoutEvents) {
     engine::LogCapture log;
     // Before the request is accepted nothing but the request counts.
     host.Frame(*peer, {});
-    host.Frame(*peer, Bytes({0, 1, 2}));     // payload before accept
-    host.Frame(*peer, Bytes({2}));           // an accept sent to a server
-    host.Frame(*peer, Bytes({3, 1}));        // a reject sent to a server
-    host.Frame(*peer, Bytes({5, 1, 2}));     // short ping
-    host.Frame(*peer, Bytes({6}));           // empty pong
-    host.Frame(*peer, Bytes({200, 1, 2}));   // unknown tag
+    host.Frame(*peer, Bytes({0, 1, 2}));    // payload before accept
+    host.Frame(*peer, Bytes({2}));          // an accept sent to a server
+    host.Frame(*peer, Bytes({3, 1}));       // a reject sent to a server
+    host.Frame(*peer, Bytes({5, 1, 2}));    // short ping
+    host.Frame(*peer, Bytes({6}));          // empty pong
+    host.Frame(*peer, Bytes({200, 1, 2}));  // unknown tag
     RecordingListener listener;
     host.Events().Deliver(listener);
     EXPECT_TRUE(listener.events.empty());

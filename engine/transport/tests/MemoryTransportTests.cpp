@@ -52,9 +52,8 @@ protected:
 
     IPeer* ConnectAndWait(std::vector<std::uint8_t> data = Bytes({1, 2, 3})) {
         client->Connect("127.0.0.1", server->LocalPort(), data);
-        EXPECT_TRUE(Run([&] {
-            return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
-        }));
+        EXPECT_TRUE(Run(
+            [&] { return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1; }));
         return client->ServerPeer();
     }
 
@@ -65,15 +64,12 @@ protected:
     std::unique_ptr<IServerManager> server;
 };
 
-
 TEST_F(MemoryPair, SendBeforeConnectedIsRefused) {
     IPeer* peer = client->Connect("127.0.0.1", server->LocalPort(), {});
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->State(), PeerState::Connecting);
     EXPECT_FALSE(peer->Send(Bytes({1}), DeliveryMethod::ReliableOrdered));
 }
-
-
 
 TEST_F(MemoryPair, DisconnectDataFollowsEarlierMessagesAndArrivesWithTheEvent) {
     ASSERT_NE(ConnectAndWait(), nullptr);
@@ -100,7 +96,6 @@ TEST_F(MemoryPair, DisconnectDataFollowsEarlierMessagesAndArrivesWithTheEvent) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->reason, DisconnectReason::DisconnectPeerCalled);
 }
-
 
 TEST_F(MemoryPair, ConnectDeadlineIsAttemptsTimesDelay) {
     client->Connect("127.0.0.1", 1, {});  // nobody listens on port 1
@@ -217,13 +212,12 @@ TEST_F(MemoryPair, ReliableTrafficSurvivesLossDuplicationAndReorderingUnreliable
     for (std::uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(reliable[i], i);
 
     std::set<std::uint32_t> distinct(unreliable.begin(), unreliable.end());
-    EXPECT_LT(distinct.size(), kCount);          // some lost
+    EXPECT_LT(distinct.size(), kCount);             // some lost
     EXPECT_GT(unreliable.size(), distinct.size());  // some twice
     bool reordered = false;
     for (std::size_t i = 1; i < unreliable.size(); ++i) reordered = reordered || unreliable[i] < unreliable[i - 1];
     EXPECT_TRUE(reordered);
 }
-
 
 TEST_F(MemoryPair, PollDeliversOnlyWhatWasPendingWhenItStarted) {
     ASSERT_NE(ConnectAndWait(), nullptr);
@@ -284,7 +278,6 @@ TEST_F(MemoryPair, ThrowingListenerIsLoggedAndDeliveryGoesOn) {
     }
     EXPECT_TRUE(logged);
 }
-
 
 }  // namespace
 }  // namespace engine::transport

@@ -128,9 +128,8 @@ protected:
 
     IPeer* ConnectAndWait(std::vector<std::uint8_t> data = Bytes({1})) {
         client->Connect("127.0.0.1", ServerPort(), data);
-        EXPECT_TRUE(Until([&] {
-            return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
-        }));
+        EXPECT_TRUE(Until(
+            [&] { return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1; }));
         return client->ServerPeer();
     }
 
@@ -146,9 +145,8 @@ TEST_P(TransportConformance, ConnectDataReachesTheServerThenPayloadsFlowBothWays
     std::vector<std::uint8_t> data = Bytes({'Q', 'E', 'L', 'T', 0, 255, 1});
     data.resize(3000, 0x5A);  // more than one datagram
     client->Connect("localhost", ServerPort(), data);
-    ASSERT_TRUE(Until([&] {
-        return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1;
-    }));
+    ASSERT_TRUE(
+        Until([&] { return clientEvents->Count(Kind::Connected) == 1 && serverEvents->Count(Kind::Connected) == 1; }));
     const Recorded* request = serverEvents->First(Kind::Request);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->data, data);
@@ -239,9 +237,8 @@ TEST_P(TransportConformance, ClientDisconnectIsReportedOnBothSidesOnce) {
     ASSERT_NE(peer, nullptr);
     peer->Disconnect(Bytes({9, 9}));
     peer->Disconnect(Bytes({1}));  // a second call does nothing
-    ASSERT_TRUE(Until([&] {
-        return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1;
-    }));
+    ASSERT_TRUE(Until(
+        [&] { return clientEvents->Count(Kind::Disconnected) == 1 && serverEvents->Count(Kind::Disconnected) == 1; }));
     EXPECT_EQ(clientEvents->First(Kind::Disconnected)->reason, DisconnectReason::DisconnectPeerCalled);
     EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::RemoteConnectionClose);
     EXPECT_EQ(serverEvents->First(Kind::Disconnected)->data, Bytes({9, 9}));
@@ -288,8 +285,8 @@ TEST_P(TransportConformance, UnconnectedQueryAndBroadcastAreAnsweredByEnabledMan
     ASSERT_EQ(serverEvents->Count(Kind::Unconnected), 2);
     for (const auto& e : serverEvents->events) {
         EXPECT_EQ(e.endpoint, (Endpoint{"127.0.0.1", client->LocalPort()}));
-        EXPECT_EQ(e.messageKind, e.data == Bytes({'B'}) ? UnconnectedMessageKind::Broadcast
-                                                         : UnconnectedMessageKind::Basic);
+        EXPECT_EQ(e.messageKind,
+                  e.data == Bytes({'B'}) ? UnconnectedMessageKind::Broadcast : UnconnectedMessageKind::Basic);
     }
     for (const auto& e : clientEvents->events) {
         EXPECT_EQ(e.endpoint.port, server->LocalPort());
@@ -327,9 +324,8 @@ TEST_P(TransportConformance, ReconnectDropsThePreviousPeerWithoutAnEvent) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first->Id(), second->Id());
     EXPECT_EQ(first->State(), PeerState::Disconnected);  // still readable until Stop
-    ASSERT_TRUE(Until([&] {
-        return clientEvents->Count(Kind::Connected) == 2 && serverEvents->Count(Kind::Disconnected) == 1;
-    }));
+    ASSERT_TRUE(Until(
+        [&] { return clientEvents->Count(Kind::Connected) == 2 && serverEvents->Count(Kind::Disconnected) == 1; }));
     EXPECT_EQ(clientEvents->Count(Kind::Disconnected), 0);
     EXPECT_EQ(client->ServerPeer(), second);
     EXPECT_EQ(server->ConnectedPeers().size(), 1u);
@@ -371,9 +367,8 @@ TEST_P(TransportConformance, MessageLargerThanTheLargestIsDroppedWithAWarning) {
 
     // A reliable stream cannot go on past a dropped message: the connection ends.
     EXPECT_TRUE(peer->Send(huge, DeliveryMethod::ReliableOrdered));
-    ASSERT_TRUE(Until([&] {
-        return serverEvents->Count(Kind::Disconnected) == 1 && clientEvents->Count(Kind::Disconnected) == 1;
-    }));
+    ASSERT_TRUE(Until(
+        [&] { return serverEvents->Count(Kind::Disconnected) == 1 && clientEvents->Count(Kind::Disconnected) == 1; }));
     EXPECT_EQ(serverEvents->First(Kind::Disconnected)->reason, DisconnectReason::InvalidProtocol);
     EXPECT_TRUE(ClosedOrSilent(clientEvents->First(Kind::Disconnected)->reason));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "larger than the largest message"));
@@ -393,8 +388,9 @@ TEST_P(TransportConformance, EveryConnectOfASeriesSucceedsWithinTheAttemptSchedu
         auto c = harness->Client(events, {});
         ASSERT_TRUE(c->Start());
         c->Connect("127.0.0.1", port, Bytes({i}));
-        ASSERT_TRUE(harness->Until([&] { return events->Count(Kind::Connected) + events->Count(Kind::Disconnected) > 0; },
-                                   {c.get(), server.get()}));
+        ASSERT_TRUE(
+            harness->Until([&] { return events->Count(Kind::Connected) + events->Count(Kind::Disconnected) > 0; },
+                           {c.get(), server.get()}));
         connected += events->Count(Kind::Connected);
         c->Stop();
     }

@@ -64,20 +64,41 @@ TEST_F(DeviceInputTest, TheEventSystemReadsPointersFromTheDevices) {
         std::vector<std::string> seen;
     };
     const std::vector<Row> rows = {
-        {"mouse press", [] { InputScript::Next().MoveMouse({150, 150}).PressMouse(MouseButton::Left); },
+        {"mouse press",
+         [] {
+             InputScript::Next().MoveMouse({150, 150}).PressMouse(MouseButton::Left);
+         },
          {"Down/mouse#0"}},
         {"mouse release", [] { InputScript::Next().ReleaseMouse(MouseButton::Left); }, {"Up/mouse#0", "Click/mouse#0"}},
         {"right click within one frame",
          [] { InputScript::Next().PressMouse(MouseButton::Right).ReleaseMouse(MouseButton::Right); },
          {"Down/mouse#0/right", "Up/mouse#0/right", "Click/mouse#0/right"}},
-        {"a finger down", [] { InputScript::Next().BeginTouch(5, {160, 160}); }, {"Down/touch#5"}},
+        {"a finger down",
+         [] {
+             InputScript::Next().BeginTouch(5, {160, 160});
+         },
+         {"Down/touch#5"}},
         {"the finger held", [] {}, {}},
-        {"the finger lifted", [] { InputScript::Next().EndTouch(5, {161, 160}); }, {"Up/touch#5", "Click/touch#5"}},
-        {"a tap outside", [] { InputScript::Next().BeginTouch(6, {900, 900}).EndTouch(6, {900, 900}); }, {}},
-        {"a press again", [] { InputScript::Next().MoveMouse({150, 150}).PressMouse(MouseButton::Left); },
+        {"the finger lifted",
+         [] {
+             InputScript::Next().EndTouch(5, {161, 160});
+         },
+         {"Up/touch#5", "Click/touch#5"}},
+        {"a tap outside",
+         [] {
+             InputScript::Next().BeginTouch(6, {900, 900}).EndTouch(6, {900, 900});
+         },
+         {}},
+        {"a press again",
+         [] {
+             InputScript::Next().MoveMouse({150, 150}).PressMouse(MouseButton::Left);
+         },
          {"Down/mouse#0"}},
         {"released far away: the release carries the move, no click",
-         [] { InputScript::Next().MoveMouse({900, 900}).ReleaseMouse(MouseButton::Left); }, {"Up/mouse#0"}},
+         [] {
+             InputScript::Next().MoveMouse({900, 900}).ReleaseMouse(MouseButton::Left);
+         },
+         {"Up/mouse#0"}},
     };
     for (const Row& row : rows) {
         log.clear();

@@ -36,7 +36,8 @@ public:
     void SetUp() override {
         Canvas* c = MakeCanvas();
         // 200 x 200 around the screen centre (960, 540).
-        RectTransform* rt = Place(&c->GetObject(), "Stick", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        RectTransform* rt =
+            Place(&c->GetObject(), "Stick", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
         stick = &rt->GetObject();
         image = stick->AddComponent<Image>();
         button = stick->AddComponent<Button>();
@@ -90,7 +91,7 @@ TEST_F(HitAreaTest, TiledImagesRepeatTheSpriteAtThePixelsPerUnitMultiplier) {
     };
     const Case cases[] = {
         {1.0f, 1.0f, 1, {20.0f / 32.0f, 8.0f / 16.0f}},  // one tile, cut
-        {4.0f, 4.0f, 6, {0.5f, 1.0f}},                  // 8 x 4 tiles: 3 columns (the last cut in half), 2 rows
+        {4.0f, 4.0f, 6, {0.5f, 1.0f}},                   // 8 x 4 tiles: 3 columns (the last cut in half), 2 rows
         {0.0f, 0.01f, 1, {20.0f / 3200.0f, 8.0f / 1600.0f}},
         {1000.0f, 1000.0f, 1, {625.0f, 500.0f}},  // too many tiles: one quad repeating the sprite
     };

@@ -84,12 +84,24 @@ TEST(KeyNumbers, AreTheNumbersKeyBindingsStore) {
         const char* name;
     };
     const Case cases[] = {
-        {Key::None, 0, "None"},         {Key::Space, 1, "Space"},     {Key::Enter, 2, "Enter"},
-        {Key::Equals, 14, "Equals"},    {Key::A, 15, "A"},            {Key::Z, 40, "Z"},
-        {Key::Digit1, 41, "Digit1"},    {Key::Digit0, 50, "Digit0"},  {Key::LeftShift, 51, "LeftShift"},
-        {Key::Escape, 60, "Escape"},    {Key::Backspace, 65, "Backspace"}, {Key::NumpadEnter, 77, "NumpadEnter"},
-        {Key::Numpad9, 93, "Numpad9"},  {Key::F1, 94, "F1"},          {Key::F12, 105, "F12"},
-        {Key::IMESelected, 111, "IMESelected"}, {Key::F24, 123, "F24"}, {Key::MediaForward, 126, "MediaForward"},
+        {Key::None, 0, "None"},
+        {Key::Space, 1, "Space"},
+        {Key::Enter, 2, "Enter"},
+        {Key::Equals, 14, "Equals"},
+        {Key::A, 15, "A"},
+        {Key::Z, 40, "Z"},
+        {Key::Digit1, 41, "Digit1"},
+        {Key::Digit0, 50, "Digit0"},
+        {Key::LeftShift, 51, "LeftShift"},
+        {Key::Escape, 60, "Escape"},
+        {Key::Backspace, 65, "Backspace"},
+        {Key::NumpadEnter, 77, "NumpadEnter"},
+        {Key::Numpad9, 93, "Numpad9"},
+        {Key::F1, 94, "F1"},
+        {Key::F12, 105, "F12"},
+        {Key::IMESelected, 111, "IMESelected"},
+        {Key::F24, 123, "F24"},
+        {Key::MediaForward, 126, "MediaForward"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<int>(c.key), c.number) << c.name;

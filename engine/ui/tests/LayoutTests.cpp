@@ -90,7 +90,8 @@ TEST_F(LayoutTest, GridWithFixedColumnsPlacesCellsRowByRow) {
     g->SetPadding({12, 0, 8, 0});
     g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount, 3);
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 7; ++i) cells.push_back(CreateUiObject("Cell", &panel->GetObject())->GetComponent<RectTransform>());
+    for (int i = 0; i < 7; ++i)
+        cells.push_back(CreateUiObject("Cell", &panel->GetObject())->GetComponent<RectTransform>());
     eng.Step();
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);

@@ -95,9 +95,9 @@ TEST_F(PointerEventTest, DragBeginsAfterTheThresholdAndReportsDeltas) {
     }
     // The first step reaches the threshold (10 px): begin, then the move itself.
     // The pressed object is the dragged one, so the release still clicks it.
-    EXPECT_EQ(drag, (std::vector<std::string>{"Inner:BeginDrag", "Inner:Drag(10,0)", "Inner:Drag(10,0)",
-                                              "Inner:Drag(10,0)", "Inner:Drag(10,0)", "Inner:Up", "Inner:Click",
-                                              "Inner:EndDrag"}));
+    EXPECT_EQ(drag,
+              (std::vector<std::string>{"Inner:BeginDrag", "Inner:Drag(10,0)", "Inner:Drag(10,0)", "Inner:Drag(10,0)",
+                                        "Inner:Drag(10,0)", "Inner:Up", "Inner:Click", "Inner:EndDrag"}));
 }
 
 TEST_F(PointerEventTest, TouchNeverHoversAndEntersOnlyWhilePressed) {
@@ -106,9 +106,9 @@ TEST_F(PointerEventTest, TouchNeverHoversAndEntersOnlyWhilePressed) {
     driver.Frame();
     EXPECT_TRUE(log.empty());
     driver.Tap({180, 180});
-    EXPECT_EQ(log, (std::vector<std::string>{"Outer:Enter/touch", "Inner:Enter/touch", "Inner:Down/touch",
-                                             "Inner:Up/touch", "Inner:Click/touch", "Inner:Exit/touch",
-                                             "Outer:Exit/touch"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Outer:Enter/touch", "Inner:Enter/touch", "Inner:Down/touch", "Inner:Up/touch",
+                                        "Inner:Click/touch", "Inner:Exit/touch", "Outer:Exit/touch"}));
     EXPECT_TRUE(es.PointerData(1)->IsTouch());
 }
 

@@ -39,8 +39,8 @@ public:
         backdrop = full->GetObject().AddComponent<Button>();
         backdrop->Clicked.Subscribe([this] { ++backdropClicks; });
 
-        RectTransform* w = Place(&upper->GetObject(), "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                 {600, 400});
+        RectTransform* w =
+            Place(&upper->GetObject(), "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 400});
         window = &w->GetObject();
         window->AddComponent<Image>();
         group = window->AddComponent<CanvasGroup>();
@@ -70,8 +70,8 @@ TEST_F(RaycastTest, HitsGoThroughLayersAsCanvasGroupsAllow) {
              inner->SetIgnoreParentGroups(true);
          },
          "Ok", 1, 0},
-        {"button image not a target",
-         [](RaycastTest& t) { t.ok->GetComponent<Image>()->SetRaycastTarget(false); }, "Window", 0, 0},
+        {"button image not a target", [](RaycastTest& t) { t.ok->GetComponent<Image>()->SetRaycastTarget(false); },
+         "Window", 0, 0},
         {"button disabled", [](RaycastTest& t) { t.ok->SetInteractable(false); }, "Ok", 0, 0},
         {"window hidden", [](RaycastTest& t) { t.window->SetActive(false); }, "Backdrop", 0, 1},
         {"lower layer sorted above", [](RaycastTest& t) { t.lower->SetSortingOrder(400); }, "Backdrop", 0, 1},

@@ -52,7 +52,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotsFollowTheScreenAtEverySize) {
         EXPECT_NEAR(rootRect->Size().y, c.height / s, 1e-2f);
 
         auto bc = badge->WorldCorners();
-        EXPECT_NEAR(bc[2].x, c.width - 10 * s, 1e-2f);   // upper right
+        EXPECT_NEAR(bc[2].x, c.width - 10 * s, 1e-2f);  // upper right
         EXPECT_NEAR(bc[2].y, c.height - 10 * s, 1e-2f);
         EXPECT_NEAR(bc[0].x, c.width - 210 * s, 1e-2f);  // lower left
         EXPECT_NEAR(bc[0].y, c.height - 110 * s, 1e-2f);
@@ -107,8 +107,8 @@ TEST_F(RectTransformTest, OffsetsSizeDeltaAndPositionStayConsistent) {
 
 TEST_F(RectTransformTest, ScreenPointToLocalPointThroughScaledAndRotatedParents) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* holder = Place(&canvas->GetObject(), "Holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0},
-                                  {400, 400});
+    RectTransform* holder =
+        Place(&canvas->GetObject(), "Holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {400, 400});
     holder->GetObject().SetLocalScale({2, 2, 1});
     RectTransform* r = Place(&holder->GetObject(), "R", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 20});
     // Lower-left corner at the holder's centre: screen (960 + 100, 540).

@@ -54,8 +54,8 @@ protected:
 
     void SetUp() override {
         Canvas* modal = MakeCanvas("Canvas_Modal", 300, true);
-        RectTransform* w = Place(&modal->GetObject(), "LoginWindow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                 {480, 0});
+        RectTransform* w =
+            Place(&modal->GetObject(), "LoginWindow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {480, 0});
         window = &w->GetObject();
         window->AddComponent<Image>();
         auto* v = window->AddComponent<VerticalLayoutGroup>();

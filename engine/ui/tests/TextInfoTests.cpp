@@ -22,7 +22,8 @@ protected:
     Text* text = nullptr;
     void SetUp() override {
         canvas = MakeCanvas();
-        RectTransform* rt = Place(&canvas->GetObject(), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {800, 100});
+        RectTransform* rt =
+            Place(&canvas->GetObject(), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {800, 100});
         text = rt->GetObject().AddComponent<Text>();
         text->SetFontSize(50.0f);
         text->SetWrapping(false);
@@ -126,11 +127,10 @@ TEST_F(TextInfoTest, CharacterSpacingWidensTheGapsBetweenLetters) {
         float extra;  // added to the width
     };
     const Case cases[] = {
-        {"AVA", 50.0f, 8.0f, 2 * 4.0f},   // 8 hundredths of 50 between each pair
-        {"AVA", 25.0f, 8.0f, 2 * 2.0f},
-        {"AVA", 50.0f, -10.0f, 2 * -5.0f},
-        {"A", 50.0f, 8.0f, 0.0f},          // one letter: no gap
-        {"A A", 50.0f, 8.0f, 2 * 4.0f},    // the space is a letter of the line too
+        {"AVA", 50.0f, 8.0f, 2 * 4.0f},  // 8 hundredths of 50 between each pair
+        {"AVA", 25.0f, 8.0f, 2 * 2.0f}, {"AVA", 50.0f, -10.0f, 2 * -5.0f},
+        {"A", 50.0f, 8.0f, 0.0f},        // one letter: no gap
+        {"A A", 50.0f, 8.0f, 2 * 4.0f},  // the space is a letter of the line too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -155,8 +155,8 @@ TEST_F(TextTest, AutoSizeTakesTheLargestWholeSizeThatFitsAndNeverGoesBelowTheMin
 }
 
 TEST_F(TextTest, RichTextTagsStyleGlyphsAndUnknownTagsShowAsWritten) {
-    Text* t = MakeText("<color=#EBC773>zło</color>to <u>u</u><b>b</b> <i>i</i> <foo>x</foo> a<b", 20, {1000, 100}, false,
-                       TextOverflow::Overflow);
+    Text* t = MakeText("<color=#EBC773>zło</color>to <u>u</u><b>b</b> <i>i</i> <foo>x</foo> a<b", 20, {1000, 100},
+                       false, TextOverflow::Overflow);
     EXPECT_EQ(t->VisibleText(), "złoto ub i <foo>x</foo> a<b");
     const TextLayout& l = t->Layout();
     Color gold = Color::FromBytes(0xEB, 0xC7, 0x73);

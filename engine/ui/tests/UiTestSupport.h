@@ -36,8 +36,8 @@ protected:
 
     // A child with a rect: anchors, pivot, position and size.
     static engine::ui::RectTransform* Place(engine::Object* parent, const char* name, engine::Vector2 anchorMin,
-                                            engine::Vector2 anchorMax, engine::Vector2 pivot,
-                                            engine::Vector2 position, engine::Vector2 size) {
+                                            engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 position,
+                                            engine::Vector2 size) {
         using namespace engine::ui;
         engine::Object* o = CreateUiObject(name, parent);
         auto* rt = o->GetComponent<RectTransform>();

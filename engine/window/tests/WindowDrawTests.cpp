@@ -105,8 +105,8 @@ TEST_F(WindowTest, InterfaceRectsSitWhereTheirRectsAreInCanvasOrderAndClippedByM
     const Vector2 centre = button->Rect()->ScreenCenter();
     const Color modelColour = button->Mesh().vertices.at(0).color;
     EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), modelColour));
-    EXPECT_TRUE(Near(window->ReadPixel(215, 55), modelColour));  // inside its corner
-    EXPECT_TRUE(Near(window->ReadPixel(225, 55), back));         // just outside
+    EXPECT_TRUE(Near(window->ReadPixel(215, 55), modelColour));            // inside its corner
+    EXPECT_TRUE(Near(window->ReadPixel(225, 55), back));                   // just outside
     EXPECT_TRUE(Near(window->ReadPixel(110, 60), {0.2f, 0.8f, 0.3f, 1}));  // under the upper canvas
     // Masked: the child inside the mask, the backdrop beside it, the mask's own graphic hidden.
     EXPECT_TRUE(Near(window->ReadPixel(450, 250), {1, 1, 0, 1}));
@@ -233,7 +233,8 @@ TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {
     system->SetParticles(std::span<const Particle>(&p, 1));
     Draw();  // drawn as they are, without a simulation step
     const Vector3 s = camera->WorldToScreenPoint(p.position);
-    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color32{255, 128, 0, 255}.ToColor()));
+    EXPECT_TRUE(
+        Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color32{255, 128, 0, 255}.ToColor()));
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {

@@ -148,11 +148,21 @@ TEST(WindowKeyMap, ScanCodesBecomeTheFixedKeyNumbers) {
         SDL_Scancode code;
         Key key;
     } cases[] = {
-        {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_Z, Key::Z},           {SDL_SCANCODE_1, Key::Digit1},
-        {SDL_SCANCODE_0, Key::Digit0},    {SDL_SCANCODE_F1, Key::F1},         {SDL_SCANCODE_F12, Key::F12},
-        {SDL_SCANCODE_F13, Key::F13},     {SDL_SCANCODE_F24, Key::F24},       {SDL_SCANCODE_KP_0, Key::Numpad0},
-        {SDL_SCANCODE_KP_9, Key::Numpad9}, {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_ESCAPE, Key::Escape},
-        {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_RGUI, Key::RightMeta}, {SDL_SCANCODE_UNKNOWN, Key::None},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Digit1},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_F1, Key::F1},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_F13, Key::F13},
+        {SDL_SCANCODE_F24, Key::F24},
+        {SDL_SCANCODE_KP_0, Key::Numpad0},
+        {SDL_SCANCODE_KP_9, Key::Numpad9},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+        {SDL_SCANCODE_RGUI, Key::RightMeta},
+        {SDL_SCANCODE_UNKNOWN, Key::None},
     };
     for (const Case& c : cases) EXPECT_EQ(window::KeyFromScancode(c.code), c.key) << SDL_GetScancodeName(c.code);
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {

@@ -30,8 +30,12 @@ inline constexpr int Height = 360;
 // other test, which run the same code without a window.
 struct SystemLibraries {
 #if defined(__SANITIZE_ADDRESS__) || defined(QELT_WINDOW_TEST_ASAN)
-    SystemLibraries() { __lsan_disable(); }
-    ~SystemLibraries() { __lsan_enable(); }
+    SystemLibraries() {
+        __lsan_disable();
+    }
+    ~SystemLibraries() {
+        __lsan_enable();
+    }
 #endif
 };
 

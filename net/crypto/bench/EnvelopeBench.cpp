@@ -13,24 +13,22 @@ using namespace QELT::Network::Crypto;
 
 namespace {
 
-void BareSeal(benchmark::State& state)
-{
+void BareSeal(benchmark::State& state) {
     // sodium_init selects the vectorised ChaCha20 the library will use.
     CryptoPrimitives::EnsureInitialised();
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<std::uint8_t> key(32, 7), nonce(12, 1), aad(12, 2), plaintext(size, 3), out(size + 16);
     unsigned long long written = 0;
     for (auto _ : state) {
-        crypto_aead_chacha20poly1305_ietf_encrypt(out.data(), &written, plaintext.data(), size, aad.data(),
-                                                  aad.size(), nullptr, nonce.data(), key.data());
+        crypto_aead_chacha20poly1305_ietf_encrypt(out.data(), &written, plaintext.data(), size, aad.data(), aad.size(),
+                                                  nullptr, nonce.data(), key.data());
         benchmark::DoNotOptimize(out.data());
         ++nonce[0];
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-void EnvelopeSeal(benchmark::State& state)
-{
+void EnvelopeSeal(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     auto [client, server] = CryptoSelfTest::MakePair();
     std::vector<std::uint8_t> plaintext(size, 3), out(SessionCrypto::SealedSize(size));
@@ -40,8 +38,7 @@ void EnvelopeSeal(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-void BareOpen(benchmark::State& state)
-{
+void BareOpen(benchmark::State& state) {
     CryptoPrimitives::EnsureInitialised();
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<std::uint8_t> key(32, 7), nonce(12, 1), aad(12, 2), plaintext(size, 3), sealed(size + 16), out(size);
@@ -49,9 +46,9 @@ void BareOpen(benchmark::State& state)
     crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data(), &written, plaintext.data(), size, aad.data(), aad.size(),
                                               nullptr, nonce.data(), key.data());
     for (auto _ : state) {
-        const int rc = crypto_aead_chacha20poly1305_ietf_decrypt(out.data(), &written, nullptr, sealed.data(),
-                                                                 sealed.size(), aad.data(), aad.size(), nonce.data(),
-                                                                 key.data());
+        const int rc =
+            crypto_aead_chacha20poly1305_ietf_decrypt(out.data(), &written, nullptr, sealed.data(), sealed.size(),
+                                                      aad.data(), aad.size(), nonce.data(), key.data());
         benchmark::DoNotOptimize(rc);
         benchmark::DoNotOptimize(out.data());
     }
@@ -60,10 +57,9 @@ void BareOpen(benchmark::State& state)
 
 // Seals a batch of fresh datagrams up front (outside the timing) and opens
 // them in order, so every open passes the replay window as live traffic does.
-void EnvelopeOpen(benchmark::State& state)
-{
+void EnvelopeOpen(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    constexpr std::size_t kBatch = 256; // small enough to stay in cache, like the bare loop
+    constexpr std::size_t kBatch = 256;  // small enough to stay in cache, like the bare loop
     std::vector<std::uint8_t> plaintext(size, 3), out(size);
     std::vector<std::vector<std::uint8_t>> batch(kBatch, std::vector<std::uint8_t>(SessionCrypto::SealedSize(size)));
     std::unique_ptr<SessionCrypto> client, server;
@@ -86,7 +82,7 @@ void EnvelopeOpen(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BareSeal)->Arg(64)->Arg(256)->Arg(1200);
 BENCHMARK(EnvelopeSeal)->Arg(64)->Arg(256)->Arg(1200);

@@ -10,8 +10,7 @@
 using namespace QELT::Network::Crypto;
 
 namespace {
-SessionKeys FixedKeys()
-{
+SessionKeys FixedKeys() {
     SessionKeys keys;
     for (std::size_t i = 0; i < 32; ++i) {
         keys.ClientToServerKey[i] = static_cast<std::uint8_t>(i);
@@ -24,10 +23,9 @@ SessionKeys FixedKeys()
     }
     return keys;
 }
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static SessionCrypto client(FixedKeys(), 3, 0, false);
     static SessionCrypto server(FixedKeys(), 3, 0, true);
     static std::vector<std::uint8_t> plaintext;

@@ -12,8 +12,7 @@
 
 using namespace QELT::Network::Crypto;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto key = PinnedServerKeys::ParseKey(text)) {
         static const char* digits = "0123456789abcdef";

@@ -16,16 +16,16 @@ using Testing::Hex;
 const char kAeadKey[] = "808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f";
 const char kAeadNonce[] = "070000004041424344454647";
 const char kAeadAad[] = "50515253c0c1c2c3c4c5c6c7";
-const char kAeadPlaintext[] = "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
-                              "future, sunscreen would be it.";
+const char kAeadPlaintext[] =
+    "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
+    "future, sunscreen would be it.";
 const char kAeadCiphertextAndTag[] =
     "d31a8d34648e60db7b86afbc53ef7ec2a4aded51296e08fea9e2b5a736ee62d63dbea45e8ca9671282fafb69da92728b1a71de0a9e06"
     "0b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4fad675945585808b4831d7bc3ff4def08e4b7a9de576d265"
     "86cec64b6116"
     "1ae10b594f09e26a7e902ecbd0600691";
 
-TEST(ChaCha20Poly1305, Rfc8439Section282SealAndOpen)
-{
+TEST(ChaCha20Poly1305, Rfc8439Section282SealAndOpen) {
     const Bytes sealed = CryptoPrimitives::Seal(H(kAeadKey), H(kAeadNonce), H(kAeadAad), Ascii(kAeadPlaintext));
     EXPECT_EQ(Hex(sealed), kAeadCiphertextAndTag);
 
@@ -34,8 +34,7 @@ TEST(ChaCha20Poly1305, Rfc8439Section282SealAndOpen)
     EXPECT_EQ(*opened, Ascii(kAeadPlaintext));
 }
 
-TEST(ChaCha20Poly1305, SealToAtOffsetsMatchesVector)
-{
+TEST(ChaCha20Poly1305, SealToAtOffsetsMatchesVector) {
     const Bytes plaintext = Ascii(std::string("xx") + kAeadPlaintext);
     Bytes output(3 + plaintext.size() - 2 + 16, 0xEE);
     const std::size_t written = CryptoPrimitives::SealTo(H(kAeadKey), H(kAeadNonce), H(kAeadAad), plaintext, 2,
@@ -45,8 +44,7 @@ TEST(ChaCha20Poly1305, SealToAtOffsetsMatchesVector)
     EXPECT_EQ(Hex(ByteView(output).subspan(3)), kAeadCiphertextAndTag);
 }
 
-TEST(ChaCha20Poly1305, OpenRejectsTamperingAsResult)
-{
+TEST(ChaCha20Poly1305, OpenRejectsTamperingAsResult) {
     const Bytes key = H(kAeadKey), nonce = H(kAeadNonce), aad = H(kAeadAad);
     Bytes sealed = H(kAeadCiphertextAndTag);
     for (const std::size_t index : {std::size_t{0}, std::size_t{5}, sealed.size() - 1}) {
@@ -59,8 +57,7 @@ TEST(ChaCha20Poly1305, OpenRejectsTamperingAsResult)
     EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, otherAad, sealed));
 }
 
-TEST(ChaCha20Poly1305, OpenRangeAndLengthRejections)
-{
+TEST(ChaCha20Poly1305, OpenRangeAndLengthRejections) {
     const Bytes key = H(kAeadKey), nonce = H(kAeadNonce);
     const Bytes emptySealed = CryptoPrimitives::Seal(key, nonce, {}, {});
     ASSERT_EQ(emptySealed.size(), 16u);
@@ -69,7 +66,7 @@ TEST(ChaCha20Poly1305, OpenRangeAndLengthRejections)
     EXPECT_TRUE(empty->empty());
 
     EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, {}, emptySealed, 0, 15));
-    EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, {}, emptySealed, 1, 16)); // runs past the end
+    EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, {}, emptySealed, 1, 16));  // runs past the end
     EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, {}, emptySealed, 17, 0));
     EXPECT_FALSE(CryptoPrimitives::Open(key, nonce, {}, ByteView()));
 
@@ -78,8 +75,7 @@ TEST(ChaCha20Poly1305, OpenRangeAndLengthRejections)
     EXPECT_TRUE(CryptoPrimitives::Open(key, nonce, {}, padded, 2, 16).has_value());
 }
 
-TEST(ChaCha20Poly1305, ProgrammingFaultsThrow)
-{
+TEST(ChaCha20Poly1305, ProgrammingFaultsThrow) {
     const Bytes key = H(kAeadKey), nonce = H(kAeadNonce);
     const Bytes sealed = H(kAeadCiphertextAndTag);
     EXPECT_THROW((void)CryptoPrimitives::Open(Bytes(16, 1), nonce, {}, sealed), ArgumentError);
@@ -96,17 +92,16 @@ TEST(ChaCha20Poly1305, ProgrammingFaultsThrow)
     }
 }
 
-TEST(ChaCha20Poly1305, OpenToUsesCallerBuffer)
-{
+TEST(ChaCha20Poly1305, OpenToUsesCallerBuffer) {
     Bytes buffer(200, 0);
     const auto length =
         CryptoPrimitives::OpenTo(H(kAeadKey), H(kAeadNonce), H(kAeadAad), H(kAeadCiphertextAndTag), buffer);
     ASSERT_TRUE(length.has_value());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(*length)), Ascii(kAeadPlaintext));
     Bytes tooSmall(10);
-    EXPECT_THROW((void)CryptoPrimitives::OpenTo(H(kAeadKey), H(kAeadNonce), H(kAeadAad), H(kAeadCiphertextAndTag),
-                                                tooSmall),
-                 ArgumentError);
+    EXPECT_THROW(
+        (void)CryptoPrimitives::OpenTo(H(kAeadKey), H(kAeadNonce), H(kAeadAad), H(kAeadCiphertextAndTag), tooSmall),
+        ArgumentError);
 }
 
 struct X25519Vector {
@@ -115,8 +110,7 @@ struct X25519Vector {
     const char* output;
 };
 
-TEST(X25519, Rfc7748Section52)
-{
+TEST(X25519, Rfc7748Section52) {
     const X25519Vector vectors[] = {
         {"a546e36bf0527c9d3b16154b82465edd62144c0ac1fc5a18506a2244ba449ac4",
          "e6db6867583030db3594c1a424b15f7c726624ec26b3353b10a903a6d0ab1c4c",
@@ -132,8 +126,7 @@ TEST(X25519, Rfc7748Section52)
     }
 }
 
-TEST(X25519, Rfc7748Section52Iterated)
-{
+TEST(X25519, Rfc7748Section52Iterated) {
     Bytes k = H("0900000000000000000000000000000000000000000000000000000000000000");
     Bytes u = k;
     for (int i = 1; i <= 1000; ++i) {
@@ -148,8 +141,7 @@ TEST(X25519, Rfc7748Section52Iterated)
     EXPECT_EQ(Hex(k), "684cf59ba83309552800ef566f2f4d3c1c3887c49360e3875f2eb94d99532c51");
 }
 
-TEST(X25519, Rfc7748Section61DiffieHellman)
-{
+TEST(X25519, Rfc7748Section61DiffieHellman) {
     const SecretBytes<32> alice(H("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"));
     const SecretBytes<32> bob(H("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb"));
     const auto alicePublic = CryptoPrimitives::X25519PublicFromPrivate(alice.Span());
@@ -163,8 +155,7 @@ TEST(X25519, Rfc7748Section61DiffieHellman)
     EXPECT_EQ(Hex(*k2), Hex(*k1));
 }
 
-TEST(X25519, RejectsWrongSizesAndSmallOrderPoints)
-{
+TEST(X25519, RejectsWrongSizesAndSmallOrderPoints) {
     const Bytes priv = H("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a");
     const Bytes goodPublic = H("de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f");
     EXPECT_FALSE(CryptoPrimitives::X25519Agree(priv, Bytes(32, 0)));
@@ -173,7 +164,8 @@ TEST(X25519, RejectsWrongSizesAndSmallOrderPoints)
     EXPECT_FALSE(CryptoPrimitives::X25519Agree(Bytes(31, 1), goodPublic));
     EXPECT_FALSE(CryptoPrimitives::X25519Agree(ByteView(), goodPublic));
     // u = 1 is a point of small order: the shared secret would be zero.
-    EXPECT_FALSE(CryptoPrimitives::X25519Agree(priv, H("0100000000000000000000000000000000000000000000000000000000000000")));
+    EXPECT_FALSE(
+        CryptoPrimitives::X25519Agree(priv, H("0100000000000000000000000000000000000000000000000000000000000000")));
 }
 
 struct Ed25519Vector {
@@ -183,8 +175,7 @@ struct Ed25519Vector {
     const char* signature;
 };
 
-TEST(Ed25519, Rfc8032Section71Tests1To3)
-{
+TEST(Ed25519, Rfc8032Section71Tests1To3) {
     const Ed25519Vector vectors[] = {
         {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60",
          "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", "",
@@ -212,11 +203,11 @@ TEST(Ed25519, Rfc8032Section71Tests1To3)
     }
 }
 
-TEST(Ed25519, VerifyRejectsWrongSizes)
-{
+TEST(Ed25519, VerifyRejectsWrongSizes) {
     const Bytes publicKey = H("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
-    const Bytes signature = H("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e"
-                              "39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
+    const Bytes signature =
+        H("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e"
+          "39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
     EXPECT_FALSE(CryptoPrimitives::Ed25519Verify(publicKey, {}, ByteView(signature).first(63)));
     EXPECT_FALSE(CryptoPrimitives::Ed25519Verify(ByteView(publicKey).first(31), {}, signature));
     EXPECT_FALSE(CryptoPrimitives::Ed25519Verify(ByteView(), {}, signature));
@@ -225,15 +216,15 @@ TEST(Ed25519, VerifyRejectsWrongSizes)
     EXPECT_FALSE(CryptoPrimitives::Ed25519Verify(publicKey, {}, longer));
 }
 
-TEST(Ed25519, GeneratedPairsSignAndVerify)
-{
+TEST(Ed25519, GeneratedPairsSignAndVerify) {
     CryptoPrimitives::Ed25519Seed seed;
     CryptoPrimitives::Ed25519Public publicKey{};
     CryptoPrimitives::GenerateEd25519KeyPair(seed, publicKey);
     EXPECT_FALSE(seed.IsZero());
     EXPECT_EQ(CryptoPrimitives::Ed25519PublicFromPrivate(seed.Span()), publicKey);
     const Bytes message = {1, 2, 3, 4, 5};
-    EXPECT_TRUE(CryptoPrimitives::Ed25519Verify(publicKey, message, CryptoPrimitives::Ed25519Sign(seed.Span(), message)));
+    EXPECT_TRUE(
+        CryptoPrimitives::Ed25519Verify(publicKey, message, CryptoPrimitives::Ed25519Sign(seed.Span(), message)));
 }
 
 struct HkdfVector {
@@ -242,8 +233,7 @@ struct HkdfVector {
     const char* okm;
 };
 
-Bytes Range(int from, int to)
-{
+Bytes Range(int from, int to) {
     Bytes bytes;
     for (int b = from; b < to; ++b) {
         bytes.push_back(static_cast<std::uint8_t>(b));
@@ -251,8 +241,7 @@ Bytes Range(int from, int to)
     return bytes;
 }
 
-TEST(HkdfSha256, Rfc5869AppendixA1ToA3)
-{
+TEST(HkdfSha256, Rfc5869AppendixA1ToA3) {
     const HkdfVector vectors[] = {
         {Bytes(22, 0x0b), H("000102030405060708090a0b0c"), H("f0f1f2f3f4f5f6f7f8f9"), 42,
          "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"},
@@ -267,8 +256,7 @@ TEST(HkdfSha256, Rfc5869AppendixA1ToA3)
     }
 }
 
-TEST(HkdfSha256, LengthLimits)
-{
+TEST(HkdfSha256, LengthLimits) {
     EXPECT_TRUE(CryptoPrimitives::HkdfSha256(Bytes(32, 1), {}, {}, 0).empty());
     EXPECT_EQ(CryptoPrimitives::HkdfSha256(Bytes(32, 1), {}, {}, 255 * 32).size(), 8160u);
     EXPECT_THROW((void)CryptoPrimitives::HkdfSha256(Bytes(32, 1), {}, {}, 255 * 32 + 1), ArgumentError);
@@ -280,8 +268,7 @@ struct HmacVector {
     const char* mac;
 };
 
-TEST(HmacSha256, Rfc4231TestCases1To4And6To7)
-{
+TEST(HmacSha256, Rfc4231TestCases1To4And6To7) {
     const HmacVector vectors[] = {
         {Bytes(20, 0x0b), Ascii("Hi There"), "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {Ascii("Jefe"), Ascii("what do ya want for nothing?"),
@@ -300,14 +287,12 @@ TEST(HmacSha256, Rfc4231TestCases1To4And6To7)
     }
 }
 
-TEST(Sha256, Fips1804Abc)
-{
+TEST(Sha256, Fips1804Abc) {
     EXPECT_EQ(Hex(CryptoPrimitives::Sha256(Ascii("abc"))),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
-TEST(FixedTimeEquals, LengthsAndContents)
-{
+TEST(FixedTimeEquals, LengthsAndContents) {
     EXPECT_TRUE(CryptoPrimitives::FixedTimeEquals(Bytes{1, 2, 3}, Bytes{1, 2, 3}));
     EXPECT_FALSE(CryptoPrimitives::FixedTimeEquals(Bytes{1, 2, 3}, Bytes{1, 2, 4}));
     EXPECT_FALSE(CryptoPrimitives::FixedTimeEquals(Bytes{0, 2, 3}, Bytes{1, 2, 3}));
@@ -316,11 +301,10 @@ TEST(FixedTimeEquals, LengthsAndContents)
     EXPECT_TRUE(CryptoPrimitives::FixedTimeEquals(Bytes{}, Bytes{}));
 }
 
-TEST(Hex, ParsesBothCasesAndFormatsLowerCase)
-{
+TEST(Hex, ParsesBothCasesAndFormatsLowerCase) {
     EXPECT_EQ(H("AB"), Bytes{0xAB});
     EXPECT_EQ(H("ab"), Bytes{0xAB});
-    EXPECT_EQ(H("abc"), Bytes{0xAB}); // trailing odd digit ignored
+    EXPECT_EQ(H("abc"), Bytes{0xAB});  // trailing odd digit ignored
     EXPECT_TRUE(H("").empty());
     EXPECT_EQ(H("00ff7F"), (Bytes{0x00, 0xFF, 0x7F}));
     EXPECT_THROW((void)H("zz"), FormatError);
@@ -331,8 +315,7 @@ TEST(Hex, ParsesBothCasesAndFormatsLowerCase)
     EXPECT_EQ(Hex(Bytes{0xde, 0xad, 0xBE, 0x0f}), "deadbe0f");
 }
 
-TEST(RandomBytes, CountsAndFreshness)
-{
+TEST(RandomBytes, CountsAndFreshness) {
     EXPECT_TRUE(CryptoPrimitives::RandomBytes(0).empty());
     const Bytes a = CryptoPrimitives::RandomBytes(32);
     const Bytes b = CryptoPrimitives::RandomBytes(32);
@@ -341,19 +324,18 @@ TEST(RandomBytes, CountsAndFreshness)
     EXPECT_THROW((void)CryptoPrimitives::RandomBytes(-1), ArgumentError);
 }
 
-TEST(SecretBytes, WipesOnMoveAndByHand)
-{
+TEST(SecretBytes, WipesOnMoveAndByHand) {
     SecretBytes<4> secret(Bytes{1, 2, 3, 4});
     SecretBytes<4> moved(std::move(secret));
-    EXPECT_TRUE(secret.IsZero()); // NOLINT(bugprone-use-after-move): moved-from secrets are wiped
+    EXPECT_TRUE(secret.IsZero());  // NOLINT(bugprone-use-after-move): moved-from secrets are wiped
     EXPECT_EQ(moved[3], 4);
     SecretBytes<4> assigned;
     assigned = std::move(moved);
-    EXPECT_TRUE(moved.IsZero()); // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(moved.IsZero());  // NOLINT(bugprone-use-after-move)
     assigned.Wipe();
     EXPECT_TRUE(assigned.IsZero());
     EXPECT_THROW(SecretBytes<4>(Bytes{1, 2, 3}), std::invalid_argument);
 }
 
-} // namespace
-} // namespace QELT::Network::Crypto
+}  // namespace
+}  // namespace QELT::Network::Crypto

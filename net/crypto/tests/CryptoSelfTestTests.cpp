@@ -5,8 +5,7 @@
 namespace QELT::Network::Crypto {
 namespace {
 
-TEST(CryptoSelfTest, AllEighteenChecksPass)
-{
+TEST(CryptoSelfTest, AllEighteenChecksPass) {
     const auto results = CryptoSelfTest::RunAll();
     ASSERT_EQ(results.size(), 18u);
     for (const auto& result : results) {
@@ -20,8 +19,7 @@ TEST(CryptoSelfTest, AllEighteenChecksPass)
     EXPECT_EQ(text.substr(0, 5), "OK   ");
 }
 
-TEST(CryptoSelfTest, RunReportsFailuresAndExceptions)
-{
+TEST(CryptoSelfTest, RunReportsFailuresAndExceptions) {
     const auto passed = CryptoSelfTest::Run("a", [] { return std::optional<std::string>(); });
     EXPECT_TRUE(passed.Passed);
     EXPECT_EQ(passed.ToString(), "OK   a");
@@ -30,9 +28,8 @@ TEST(CryptoSelfTest, RunReportsFailuresAndExceptions)
     EXPECT_FALSE(failed.Passed);
     EXPECT_EQ(failed.ToString(), "BLAD b — zły wynik");
 
-    const auto threw = CryptoSelfTest::Run("c", []() -> std::optional<std::string> {
-        throw ArgumentError("zły klucz", "key");
-    });
+    const auto threw =
+        CryptoSelfTest::Run("c", []() -> std::optional<std::string> { throw ArgumentError("zły klucz", "key"); });
     EXPECT_FALSE(threw.Passed);
     EXPECT_EQ(threw.Detail, "QELT::Network::Crypto::ArgumentError: zły klucz");
 
@@ -42,5 +39,5 @@ TEST(CryptoSelfTest, RunReportsFailuresAndExceptions)
               "OK   a\nBLAD b — zły wynik\nBLAD c — QELT::Network::Crypto::ArgumentError: zły klucz\nrazem: 1/3");
 }
 
-} // namespace
-} // namespace QELT::Network::Crypto
+}  // namespace
+}  // namespace QELT::Network::Crypto

@@ -7,8 +7,14 @@
 
 namespace QELT::Network::Crypto::Testing {
 
-inline Bytes H(std::string_view hex) { return CryptoPrimitives::FromHex(hex); }
-inline std::string Hex(ByteView bytes) { return CryptoPrimitives::ToHex(bytes); }
-inline Bytes Ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes H(std::string_view hex) {
+    return CryptoPrimitives::FromHex(hex);
+}
+inline std::string Hex(ByteView bytes) {
+    return CryptoPrimitives::ToHex(bytes);
+}
+inline Bytes Ascii(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
-} // namespace QELT::Network::Crypto::Testing
+}  // namespace QELT::Network::Crypto::Testing

@@ -22,8 +22,7 @@ constexpr char kWrongSignatureSize[] = "podpis serwera ma zły rozmiar";
 constexpr char kBadSignature[] =
     "podpis serwera nie zgadza się z przypiętym kluczem (ktoś jest w środku albo serwer ma inny klucz)";
 
-std::string DevSeedHexFromConfig()
-{
+std::string DevSeedHexFromConfig() {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../assets/dev-server.conf";
     std::ifstream file(path);
     std::string line;
@@ -50,18 +49,16 @@ protected:
 
     // A ServerHello signed by hand over the transcript for clientPublic.
     ServerHello SignedHello(std::uint8_t keyId, const SigningKey& signer, ByteView clientPublic,
-                            const CryptoPrimitives::X25519Public& serverPublic) const
-    {
+                            const CryptoPrimitives::X25519Public& serverPublic) const {
         ServerHello hello;
         hello.KeyId = keyId;
         hello.EphemeralPublicKey = serverPublic;
-        hello.Signature = CryptoPrimitives::Ed25519Sign(
-            signer.Seed.Span(), CryptoProtocol::BuildTranscript(3, clientPublic, serverPublic));
+        hello.Signature = CryptoPrimitives::Ed25519Sign(signer.Seed.Span(),
+                                                        CryptoProtocol::BuildTranscript(3, clientPublic, serverPublic));
         return hello;
     }
 
-    static CryptoPrimitives::X25519Public FreshServerKey()
-    {
+    static CryptoPrimitives::X25519Public FreshServerKey() {
         CryptoPrimitives::X25519Private priv;
         CryptoPrimitives::X25519Public pub{};
         CryptoPrimitives::GenerateX25519KeyPair(priv, pub);
@@ -69,8 +66,7 @@ protected:
     }
 };
 
-void ExchangeOnBothStreams(SessionCrypto& client, SessionCrypto& server)
-{
+void ExchangeOnBothStreams(SessionCrypto& client, SessionCrypto& server) {
     for (std::uint8_t stream : {SecureEnvelope::StreamReliable, SecureEnvelope::StreamUnreliable}) {
         const Bytes up = {0x2a, 0x00, stream, 1, 2};
         Bytes buffer(SessionCrypto::SealedSize(up.size()));
@@ -89,8 +85,7 @@ void ExchangeOnBothStreams(SessionCrypto& client, SessionCrypto& server)
     }
 }
 
-TEST_F(Handshake, DevServerFromConfigAndBuiltInPinsCompleteOverTheWire)
-{
+TEST_F(Handshake, DevServerFromConfigAndBuiltInPinsCompleteOverTheWire) {
     const std::string seedHex = DevSeedHexFromConfig();
     ASSERT_EQ(seedHex.size(), 64u);
     const auto responder = SecureChannelResponder::FromSeedHex(CryptoProtocol::DevKeyId, seedHex);
@@ -134,8 +129,7 @@ TEST_F(Handshake, DevServerFromConfigAndBuiltInPinsCompleteOverTheWire)
     EXPECT_EQ(reason, 8);
 }
 
-TEST_F(Handshake, DevelopmentKeyIsTrustedOnlyFromALoopbackServer)
-{
+TEST_F(Handshake, DevelopmentKeyIsTrustedOnlyFromALoopbackServer) {
     // The development seed is in the repository: anyone can sign with it.
     const auto dev = SecureChannelResponder::FromSeedHex(CryptoProtocol::DevKeyId, DevSeedHexFromConfig());
     ASSERT_TRUE(dev);
@@ -144,9 +138,9 @@ TEST_F(Handshake, DevelopmentKeyIsTrustedOnlyFromALoopbackServer)
         bool trusted;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},    {"127.255.3.9", true},   {"10.0.0.7", false},   {"192.168.1.20", false},
-        {"128.0.0.1", false},   {"", false},             {"127.0.0", false},    {"127.0.0.1.5", false},
-        {"127.0.0.256", false}, {"0127.0.0.1", false},   {"localhost", false},  {"::1", false},
+        {"127.0.0.1", true},    {"127.255.3.9", true}, {"10.0.0.7", false},  {"192.168.1.20", false},
+        {"128.0.0.1", false},   {"", false},           {"127.0.0", false},   {"127.0.0.1.5", false},
+        {"127.0.0.256", false}, {"0127.0.0.1", false}, {"localhost", false}, {"::1", false},
     };
     for (const auto& c : cases) {
         SecureChannelInitiator initiator;
@@ -166,8 +160,7 @@ TEST_F(Handshake, DevelopmentKeyIsTrustedOnlyFromALoopbackServer)
     EXPECT_FALSE(anywhere(CryptoProtocol::DevKeyId).has_value());
 }
 
-TEST_F(Handshake, ProductionKeysSignUnderTheirIds)
-{
+TEST_F(Handshake, ProductionKeysSignUnderTheirIds) {
     SecureChannelResponder responder(CryptoProtocol::ProductionKeyId, production.Seed.Span());
     SecureChannelInitiator initiator;
     ResponderResult answer = responder.Respond(initiator.MakeClientHello());
@@ -176,8 +169,7 @@ TEST_F(Handshake, ProductionKeysSignUnderTheirIds)
     ExchangeOnBothStreams(*initiator.Session(), *answer.Session);
 }
 
-TEST_F(Handshake, RefusalsInOrder)
-{
+TEST_F(Handshake, RefusalsInOrder) {
     SecureChannelInitiator initiator;
     const auto client = initiator.EphemeralPublic();
     const auto serverKey = FreshServerKey();
@@ -220,8 +212,7 @@ TEST_F(Handshake, RefusalsInOrder)
     EXPECT_TRUE(initiator.IsReady());
 }
 
-TEST_F(Handshake, RawFieldSizesAndMissingResolver)
-{
+TEST_F(Handshake, RawFieldSizesAndMissingResolver) {
     SecureChannelInitiator initiator;
     const auto serverKey = FreshServerKey();
     const ServerHello good = SignedHello(0, dev, initiator.EphemeralPublic(), serverKey);
@@ -234,8 +225,7 @@ TEST_F(Handshake, RawFieldSizesAndMissingResolver)
     EXPECT_EQ(initiator.AcceptServerHello(0, key, signature, resolver), std::nullopt);
 }
 
-TEST_F(Handshake, ShortServerHelloIsReadWithoutKeyAndRefused)
-{
+TEST_F(Handshake, ShortServerHelloIsReadWithoutKeyAndRefused) {
     SecureChannelInitiator initiator;
     const Bytes datagram = SignedHello(0, dev, initiator.EphemeralPublic(), FreshServerKey()).ToDatagram();
     // 97 bytes after the key id: one byte short of key and signature.
@@ -252,8 +242,7 @@ TEST_F(Handshake, ShortServerHelloIsReadWithoutKeyAndRefused)
     EXPECT_EQ(initiator.AcceptServerHello(*withTrailer, resolver), std::nullopt);
 }
 
-TEST_F(Handshake, SecondHelloIsRefusedAndFirstSessionKeepsWorking)
-{
+TEST_F(Handshake, SecondHelloIsRefusedAndFirstSessionKeepsWorking) {
     SecureChannelResponder responder(0, dev.Seed.Span());
     SecureChannelInitiator initiator;
     ResponderResult first = responder.Respond(initiator.MakeClientHello());
@@ -261,13 +250,13 @@ TEST_F(Handshake, SecondHelloIsRefusedAndFirstSessionKeepsWorking)
     const std::string fingerprint = initiator.Session()->Fingerprint();
 
     ResponderResult second = responder.Respond(initiator.MakeClientHello());
-    EXPECT_EQ(initiator.AcceptServerHello(*second.Hello, resolver), "ServerHello przyszedł drugi raz w tej samej sesji");
+    EXPECT_EQ(initiator.AcceptServerHello(*second.Hello, resolver),
+              "ServerHello przyszedł drugi raz w tej samej sesji");
     EXPECT_EQ(initiator.Session()->Fingerprint(), fingerprint);
     ExchangeOnBothStreams(*initiator.Session(), *first.Session);
 }
 
-TEST_F(Handshake, DisposeClosesTheChannel)
-{
+TEST_F(Handshake, DisposeClosesTheChannel) {
     SecureChannelResponder responder(0, dev.Seed.Span());
     SecureChannelInitiator waiting;
     ResponderResult answer = responder.Respond(waiting.MakeClientHello());
@@ -283,8 +272,7 @@ TEST_F(Handshake, DisposeClosesTheChannel)
     EXPECT_EQ(ready.Session(), nullptr);
 }
 
-TEST_F(Handshake, EachConnectionUsesFreshKeys)
-{
+TEST_F(Handshake, EachConnectionUsesFreshKeys) {
     SecureChannelResponder responder(0, dev.Seed.Span());
     SecureChannelInitiator a, b;
     EXPECT_NE(a.EphemeralPublic(), b.EphemeralPublic());
@@ -298,8 +286,7 @@ TEST_F(Handshake, EachConnectionUsesFreshKeys)
     EXPECT_FALSE(b.Session()->VerifyDisconnectPayload(ra.Session->SealDisconnectPayload(8), reason));
 }
 
-TEST_F(Handshake, ResponderRefusesBadClientHellos)
-{
+TEST_F(Handshake, ResponderRefusesBadClientHellos) {
     SecureChannelResponder responder(0, dev.Seed.Span());
     struct Case {
         ClientHello hello;
@@ -324,9 +311,10 @@ TEST_F(Handshake, ResponderRefusesBadClientHellos)
     EXPECT_FALSE(SecureChannelResponder::FromSeedHex(0, std::string(64, 'x')));
 }
 
-TEST(HelloRecords, ClientHelloReading)
-{
-    const Bytes full = H("0300" "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
+TEST(HelloRecords, ClientHelloReading) {
+    const Bytes full =
+        H("0300"
+          "8520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
     auto hello = ClientHello::TryRead(full);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->ProtocolVersion, 3);
@@ -346,8 +334,7 @@ TEST(HelloRecords, ClientHelloReading)
     EXPECT_EQ(writer.Bytes().size(), ClientHello::WireSize);
 }
 
-TEST(HelloRecords, ServerHelloLayout)
-{
+TEST(HelloRecords, ServerHelloLayout) {
     ServerHello hello;
     hello.KeyId = 2;
     hello.EphemeralPublicKey.emplace();
@@ -364,8 +351,7 @@ TEST(HelloRecords, ServerHelloLayout)
     EXPECT_FALSE(onlyId->EphemeralPublicKey);
 }
 
-TEST(PinnedKeys, BuiltInSetAndOverrides)
-{
+TEST(PinnedKeys, BuiltInSetAndOverrides) {
     const PinnedServerKeys keys;
     ASSERT_TRUE(keys.Resolve(0) && keys.Resolve(1) && keys.Resolve(2));
     EXPECT_EQ(Hex(*keys.Resolve(0)), PinnedServerKeys::DevPublicKeyHex);
@@ -396,13 +382,12 @@ TEST(PinnedKeys, BuiltInSetAndOverrides)
     EXPECT_FALSE(PinnedServerKeys::FromHex(tooMany));
 }
 
-TEST(PinnedKeys, DevPublicKeyMatchesTheDevServerSeed)
-{
+TEST(PinnedKeys, DevPublicKeyMatchesTheDevServerSeed) {
     const std::string seedHex = DevSeedHexFromConfig();
     ASSERT_EQ(seedHex.size(), 64u);
     const SecretBytes<32> seed(H(seedHex));
     EXPECT_EQ(Hex(CryptoPrimitives::Ed25519PublicFromPrivate(seed.Span())), PinnedServerKeys::DevPublicKeyHex);
 }
 
-} // namespace
-} // namespace QELT::Network::Crypto
+}  // namespace
+}  // namespace QELT::Network::Crypto

@@ -14,15 +14,13 @@ namespace {
 
 class SessionPair : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto [c, s] = CryptoSelfTest::MakePair();
         client = std::move(c);
         server = std::move(s);
     }
 
-    static Bytes Seal(SessionCrypto& sender, std::uint8_t stream, const Bytes& plaintext)
-    {
+    static Bytes Seal(SessionCrypto& sender, std::uint8_t stream, const Bytes& plaintext) {
         Bytes out(SessionCrypto::SealedSize(plaintext.size()));
         EXPECT_EQ(sender.Seal(stream, plaintext, out), out.size());
         return out;
@@ -30,20 +28,19 @@ protected:
 
     // Seals as the server would at an arbitrary sequence number, built from
     // the envelope helpers rather than SessionCrypto::Seal.
-    Bytes ServerEnvelopeAt(std::uint8_t stream, std::uint64_t sequence, const Bytes& plaintext) const
-    {
+    Bytes ServerEnvelopeAt(std::uint8_t stream, std::uint64_t sequence, const Bytes& plaintext) const {
         const auto& keys = server->Keys();
         const std::uint64_t counter = SecureEnvelope::Counter(stream, sequence);
         const auto nonce = SecureEnvelope::BuildNonce(keys.ServerToClientIv.Span(), counter);
         const auto aad = SecureEnvelope::BuildAad(3, SecureEnvelope::DirectionServerToClient, stream, counter);
         Bytes out(SessionCrypto::SealedSize(plaintext.size()));
         SecureEnvelope::WriteHeader(out, 0, stream, sequence);
-        CryptoPrimitives::SealTo(keys.ServerToClientKey, nonce, aad, plaintext, std::span<std::uint8_t>(out).subspan(5));
+        CryptoPrimitives::SealTo(keys.ServerToClientKey, nonce, aad, plaintext,
+                                 std::span<std::uint8_t>(out).subspan(5));
         return out;
     }
 
-    static EnvelopeReject OpenReject(SessionCrypto& receiver, const Bytes& datagram)
-    {
+    static EnvelopeReject OpenReject(SessionCrypto& receiver, const Bytes& datagram) {
         EnvelopeReject reject = EnvelopeReject::None;
         receiver.Open(datagram, reject);
         return reject;
@@ -53,8 +50,7 @@ protected:
     std::unique_ptr<SessionCrypto> server;
 };
 
-TEST_F(SessionPair, HeaderChecksInOrder)
-{
+TEST_F(SessionPair, HeaderChecksInOrder) {
     struct Case {
         Bytes datagram;
         EnvelopeReject expected;
@@ -72,10 +68,10 @@ TEST_F(SessionPair, HeaderChecksInOrder)
         {Bytes(22, 0), EnvelopeReject::NotAnEnvelope},
         {Bytes(), EnvelopeReject::TooShort},
         {withStreamByte(4), EnvelopeReject::BadEpoch},
-        {withStreamByte(6), EnvelopeReject::BadEpoch}, // epoch is tested before the stream
+        {withStreamByte(6), EnvelopeReject::BadEpoch},  // epoch is tested before the stream
         {withStreamByte(2), EnvelopeReject::BadStream},
         {withStreamByte(3), EnvelopeReject::BadStream},
-        {withStreamByte(1), EnvelopeReject::AuthFailed}, // moved to the other stream
+        {withStreamByte(1), EnvelopeReject::AuthFailed},  // moved to the other stream
     };
     std::int64_t rejected = 0;
     for (const auto& c : cases) {
@@ -88,8 +84,7 @@ TEST_F(SessionPair, HeaderChecksInOrder)
     EXPECT_EQ(OpenReject(*server, valid), EnvelopeReject::None);
 }
 
-TEST_F(SessionPair, LayoutAndSequencesPerStream)
-{
+TEST_F(SessionPair, LayoutAndSequencesPerStream) {
     const Bytes first = Seal(*client, SecureEnvelope::StreamReliable, {0x2a, 0x00});
     ASSERT_EQ(first.size(), 23u);
     EXPECT_EQ(first[0], 255);
@@ -105,8 +100,7 @@ TEST_F(SessionPair, LayoutAndSequencesPerStream)
     EXPECT_EQ(client->SealedPackets(), 3);
 }
 
-TEST_F(SessionPair, BothDirectionsOnBothStreams)
-{
+TEST_F(SessionPair, BothDirectionsOnBothStreams) {
     for (std::uint8_t stream : {SecureEnvelope::StreamReliable, SecureEnvelope::StreamUnreliable}) {
         for (int i = 0; i < 3; ++i) {
             const Bytes up = {static_cast<std::uint8_t>(i), stream, 0xAA};
@@ -126,16 +120,14 @@ TEST_F(SessionPair, BothDirectionsOnBothStreams)
     EXPECT_EQ(server->UnreliableReceiveWindow().Highest(), 2);
 }
 
-TEST_F(SessionPair, StreamValuesAboveOneTravelAsTheUnreliableStream)
-{
+TEST_F(SessionPair, StreamValuesAboveOneTravelAsTheUnreliableStream) {
     const Bytes sealed = Seal(*client, 2, {5, 5});
     EXPECT_EQ(sealed[1], SecureEnvelope::StreamUnreliable);
     EXPECT_EQ(OpenReject(*server, sealed), EnvelopeReject::None);
     EXPECT_EQ(server->UnreliableReceiveWindow().Highest(), 0);
 }
 
-TEST_F(SessionPair, ReplayAndReorder)
-{
+TEST_F(SessionPair, ReplayAndReorder) {
     std::vector<Bytes> sealed;
     for (int i = 0; i < 4; ++i) {
         sealed.push_back(Seal(*client, SecureEnvelope::StreamUnreliable, {5}));
@@ -148,8 +140,7 @@ TEST_F(SessionPair, ReplayAndReorder)
     }
 }
 
-TEST_F(SessionPair, ReflectionAndTamperingFailAuthentication)
-{
+TEST_F(SessionPair, ReflectionAndTamperingFailAuthentication) {
     const Bytes sealed = Seal(*client, SecureEnvelope::StreamReliable, {9, 9, 9});
     EXPECT_EQ(OpenReject(*client, sealed), EnvelopeReject::AuthFailed);
     for (const std::size_t index : {std::size_t{2}, std::size_t{5}, sealed.size() - 1}) {
@@ -159,8 +150,7 @@ TEST_F(SessionPair, ReflectionAndTamperingFailAuthentication)
     }
 }
 
-TEST_F(SessionPair, FailedDecryptLeavesWindowUnchanged)
-{
+TEST_F(SessionPair, FailedDecryptLeavesWindowUnchanged) {
     const Bytes genuine = Seal(*client, SecureEnvelope::StreamReliable, {1, 2, 3});
     Bytes forged = genuine;
     forged[6] ^= 0x40;
@@ -175,9 +165,8 @@ TEST_F(SessionPair, FailedDecryptLeavesWindowUnchanged)
     EXPECT_EQ(server->ReliableReceiveWindow().Highest(), 0);
 }
 
-TEST_F(SessionPair, SequenceCrossesThe24BitBoundary)
-{
-    const std::uint64_t last24 = ReplayWindow::TruncatedMask; // 16777215
+TEST_F(SessionPair, SequenceCrossesThe24BitBoundary) {
+    const std::uint64_t last24 = ReplayWindow::TruncatedMask;  // 16777215
     EXPECT_EQ(OpenReject(*client, ServerEnvelopeAt(1, last24, {1})), EnvelopeReject::None);
     EXPECT_EQ(client->UnreliableReceiveWindow().Highest(), static_cast<std::int64_t>(last24));
 
@@ -193,8 +182,7 @@ TEST_F(SessionPair, SequenceCrossesThe24BitBoundary)
     EXPECT_EQ(OpenReject(*client, wrapped), EnvelopeReject::Replay);
 }
 
-TEST_F(SessionPair, FullCounterIsAuthenticated)
-{
+TEST_F(SessionPair, FullCounterIsAuthenticated) {
     // Sequence 2^24 carries the same 24 header bits as 0; a fresh receiver
     // rebuilds 0, and the full counter in nonce and AAD makes it fail.
     const Bytes aliased = ServerEnvelopeAt(0, ReplayWindow::TruncatedSpan, {7});
@@ -202,8 +190,7 @@ TEST_F(SessionPair, FullCounterIsAuthenticated)
     EXPECT_EQ(client->ReliableReceiveWindow().Highest(), -1);
 }
 
-TEST_F(SessionPair, CallerBuffersAndOffsets)
-{
+TEST_F(SessionPair, CallerBuffersAndOffsets) {
     const Bytes plaintext = {1, 2, 3, 4, 5, 6, 7, 8};
     Bytes out(64, 0xCC);
     const std::size_t length = client->Seal(0, plaintext, 2, 4, out);
@@ -236,14 +223,12 @@ TEST_F(SessionPair, CallerBuffersAndOffsets)
     EXPECT_THROW((void)server->OpenInto(Seal(*client, 1, {4, 4, 4}), tooSmall, reject), ArgumentError);
 }
 
-TEST_F(SessionPair, ShortOutputThrows)
-{
+TEST_F(SessionPair, ShortOutputThrows) {
     Bytes out(SessionCrypto::SealedSize(4) - 1);
     EXPECT_THROW(client->Seal(0, Bytes(4, 1), out), ArgumentError);
 }
 
-TEST_F(SessionPair, DisposeWipesKeysAndRefuses)
-{
+TEST_F(SessionPair, DisposeWipesKeysAndRefuses) {
     const Bytes sealed = Seal(*client, 0, {1});
     const auto kick = client->SealDisconnectPayload(8);
     server->Dispose();
@@ -261,8 +246,7 @@ TEST_F(SessionPair, DisposeWipesKeysAndRefuses)
     EXPECT_FALSE(server->VerifyDisconnectPayload(kick, reason));
 }
 
-TEST_F(SessionPair, DisposedSessionRefusesKickForgedWithZeroKey)
-{
+TEST_F(SessionPair, DisposedSessionRefusesKickForgedWithZeroKey) {
     client->Dispose();
     // Anyone can compute a record under the all-zero key of a wiped session.
     Bytes forged = {8, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -272,8 +256,7 @@ TEST_F(SessionPair, DisposedSessionRefusesKickForgedWithZeroKey)
     EXPECT_FALSE(client->VerifyDisconnectPayload(forged, reason));
 }
 
-TEST_F(SessionPair, ConcurrentSealsUseDistinctSequences)
-{
+TEST_F(SessionPair, ConcurrentSealsUseDistinctSequences) {
     constexpr int kThreads = 4, kPerThread = 200;
     std::vector<std::vector<Bytes>> produced(kThreads);
     std::vector<std::thread> threads;
@@ -298,12 +281,11 @@ TEST_F(SessionPair, ConcurrentSealsUseDistinctSequences)
     EXPECT_EQ(server->UnreliableReceiveWindow().Highest(), kThreads * kPerThread - 1);
 }
 
-TEST_F(SessionPair, KickRecordGenuineAndTampered)
-{
+TEST_F(SessionPair, KickRecordGenuineAndTampered) {
     auto payload = server->SealDisconnectPayload(8);
     ASSERT_EQ(payload.size(), 17u);
     EXPECT_EQ(payload[0], 8);
-    EXPECT_EQ(SecureEnvelope::ReadUInt64(payload, 1), 0u); // nothing sealed yet
+    EXPECT_EQ(SecureEnvelope::ReadUInt64(payload, 1), 0u);  // nothing sealed yet
     std::uint8_t reason = 0;
     EXPECT_TRUE(client->VerifyDisconnectPayload(payload, reason));
     EXPECT_EQ(reason, 8);
@@ -324,8 +306,7 @@ TEST_F(SessionPair, KickRecordGenuineAndTampered)
     EXPECT_FALSE(otherClient->VerifyDisconnectPayload(payload, reason));
 }
 
-TEST_F(SessionPair, KickRecordOlderThanReceivedTrafficIsRefused)
-{
+TEST_F(SessionPair, KickRecordOlderThanReceivedTrafficIsRefused) {
     // Sealed after the server's first reliable datagram (sequence 0)...
     EXPECT_EQ(OpenReject(*client, Seal(*server, 0, {1})), EnvelopeReject::None);
     const auto early = server->SealDisconnectPayload(13);
@@ -344,15 +325,14 @@ TEST_F(SessionPair, KickRecordOlderThanReceivedTrafficIsRefused)
     EXPECT_EQ(reason, 14);
 }
 
-TEST(ReplayWindow, CommitAndAcceptance)
-{
+TEST(ReplayWindow, CommitAndAcceptance) {
     ReplayWindow window;
     EXPECT_EQ(window.Highest(), -1);
     EXPECT_TRUE(window.IsAcceptable(0));
     window.Commit(0);
     window.Commit(1034);
     EXPECT_FALSE(window.IsAcceptable(5));
-    EXPECT_FALSE(window.IsAcceptable(10)); // exactly 1024 below
+    EXPECT_FALSE(window.IsAcceptable(10));  // exactly 1024 below
     EXPECT_TRUE(window.IsAcceptable(11));
     EXPECT_TRUE(window.IsAcceptable(1035));
     EXPECT_FALSE(window.IsAcceptable(1034));
@@ -368,13 +348,12 @@ TEST(ReplayWindow, CommitAndAcceptance)
     EXPECT_TRUE(w.IsAcceptable(1991));
     w.Commit(2000 + 5000);
     EXPECT_TRUE(w.IsAcceptable(2000 + 5000 - 1));
-    EXPECT_FALSE(w.IsSet(1990)); // the jump of more than 1024 cleared the whole map
+    EXPECT_FALSE(w.IsSet(1990));  // the jump of more than 1024 cleared the whole map
 }
 
-TEST(ReplayWindow, ReconstructionTable)
-{
+TEST(ReplayWindow, ReconstructionTable) {
     struct Case {
-        std::int64_t committed; // -1 for a fresh window
+        std::int64_t committed;  // -1 for a fresh window
         std::uint32_t truncated;
         std::uint64_t expected;
     };
@@ -399,8 +378,7 @@ TEST(ReplayWindow, ReconstructionTable)
     EXPECT_EQ(ReplayWindow::Distance(10, 3), 7u);
 }
 
-TEST(SecureEnvelope, NonceAndAadLayout)
-{
+TEST(SecureEnvelope, NonceAndAadLayout) {
     const std::uint64_t counter = SecureEnvelope::Counter(1, 0x0102030405060708ULL);
     EXPECT_EQ(counter, (0x0102030405060708ULL & SecureEnvelope::SeqMask) | (1ULL << 56));
     const std::array<std::uint8_t, 4> prefix = {0xa0, 0xa1, 0xa2, 0xa3};
@@ -408,5 +386,5 @@ TEST(SecureEnvelope, NonceAndAadLayout)
     EXPECT_EQ(Testing::Hex(SecureEnvelope::BuildAad(3, 1, 1, counter)), "030001010807060504030201");
 }
 
-} // namespace
-} // namespace QELT::Network::Crypto
+}  // namespace
+}  // namespace QELT::Network::Crypto

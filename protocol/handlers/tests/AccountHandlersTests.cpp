@@ -156,9 +156,9 @@ protected:
 };
 
 TEST_F(StateHandlersOverTheWire, SealedStoreMessagesReachTheirStores) {
-    for (PacketType type : {PacketType::PlayerShipDataResponse, PacketType::AccountInfoResponse,
-                            PacketType::NicknameChangeResponse, PacketType::PasswordChangeResponse,
-                            PacketType::ActionResult, PacketType::AdminCheatState}) {
+    for (PacketType type :
+         {PacketType::PlayerShipDataResponse, PacketType::AccountInfoResponse, PacketType::NicknameChangeResponse,
+          PacketType::PasswordChangeResponse, PacketType::ActionResult, PacketType::AdminCheatState}) {
         EXPECT_TRUE(client->HasHandler(type)) << QELT::Network::PacketTypeLabel(type);
     }
     LoginReady();

@@ -90,7 +90,16 @@ protected:
     NetworkShipController* Patrol() const { return manager->GetEntity(-1); }
     static Bytes ZoneBytes(std::int32_t id, std::int32_t owner, std::int64_t expiresAt, std::int32_t durationMs) {
         Le le;
-        le.I32(id).I32(owner).F32(1.0f).F32(2.0f).F32(8.0f).I64(expiresAt).F32(0.5f).I32(durationMs).I32(0).Boolean(false);
+        le.I32(id)
+            .I32(owner)
+            .F32(1.0f)
+            .F32(2.0f)
+            .F32(8.0f)
+            .I64(expiresAt)
+            .F32(0.5f)
+            .I32(durationMs)
+            .I32(0)
+            .Boolean(false);
         return le.bytes;
     }
 };
@@ -229,7 +238,8 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
     Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
     EXPECT_EQ(Patrol()->CurrentHP(), 300);
     Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
     EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
     EXPECT_EQ(Patrol()->CurrentHP(), 300);
 }

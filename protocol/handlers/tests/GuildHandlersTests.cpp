@@ -44,7 +44,8 @@ Bytes RosterBytes(std::int32_t guildId, const std::string& tag, std::uint8_t fac
                   const std::vector<Member>& members) {
     Le le;
     le.I32(guildId).Str(tag).U8(faction).I32(static_cast<std::int32_t>(members.size()));
-    for (const Member& m : members) le.I32(m.id).Str(m.name).U8(static_cast<std::uint8_t>(m.role)).Boolean(m.online).I32(100);
+    for (const Member& m : members)
+        le.I32(m.id).Str(m.name).U8(static_cast<std::uint8_t>(m.role)).Boolean(m.online).I32(100);
     return le.bytes;
 }
 
@@ -77,16 +78,26 @@ TEST(GuildHandlerRegistration, RosterPushHasASecondMemberListHandlerOfItsOwn) {
     EXPECT_EQ(typeid(*roster), typeid(QELT::Network::Handlers::GuildMemberListResponseHandler));
     // Every incoming type of the two families, nothing else.
     const PacketType expected[] = {
-        PacketType::GuildCreateResult,         PacketType::GuildApplicationNotify,
-        PacketType::GuildMemberListResponse,   PacketType::GuildInviteListResponse,
-        PacketType::GuildActionResult,         PacketType::FactionGuildUpdate,
-        PacketType::GuildRosterUpdate,         PacketType::GuildSentInviteListResponse,
-        PacketType::GuildApplicationListResponse, PacketType::GuildMyApplicationListResponse,
-        PacketType::GuildPublicInfoResponse,   PacketType::GuildFactionVoteState,
-        PacketType::GuildMemberPresence,       PacketType::GuildCreateInfoResponse,
-        PacketType::FactionIslandState,        PacketType::FactionChangeResult,
-        PacketType::IslandTreasuryState,       PacketType::FactionPopulationState,
-        PacketType::WorldMapOwners,            PacketType::WorldMapLiveEvents,
+        PacketType::GuildCreateResult,
+        PacketType::GuildApplicationNotify,
+        PacketType::GuildMemberListResponse,
+        PacketType::GuildInviteListResponse,
+        PacketType::GuildActionResult,
+        PacketType::FactionGuildUpdate,
+        PacketType::GuildRosterUpdate,
+        PacketType::GuildSentInviteListResponse,
+        PacketType::GuildApplicationListResponse,
+        PacketType::GuildMyApplicationListResponse,
+        PacketType::GuildPublicInfoResponse,
+        PacketType::GuildFactionVoteState,
+        PacketType::GuildMemberPresence,
+        PacketType::GuildCreateInfoResponse,
+        PacketType::FactionIslandState,
+        PacketType::FactionChangeResult,
+        PacketType::IslandTreasuryState,
+        PacketType::FactionPopulationState,
+        PacketType::WorldMapOwners,
+        PacketType::WorldMapLiveEvents,
         PacketType::IslandTreasuryResult,
     };
     for (PacketType type : expected) EXPECT_TRUE(handlers.contains(type)) << QELT::Network::PacketTypeLabel(type);
@@ -144,18 +155,44 @@ TEST_F(GuildReceiveTest, RosterReconcilesTheOwnMembershipOnAddedChangedAndRemove
     const std::vector<Member> promoted = {{7, "kapitan", GuildRole::Captain, true},
                                           {42, "ja", GuildRole::Lieutenant, true},
                                           {8, "nowy", GuildRole::Sailor, false}};
-    const std::vector<Member> removed = {{7, "kapitan", GuildRole::Captain, true}, {8, "nowy", GuildRole::Sailor, false}};
+    const std::vector<Member> removed = {{7, "kapitan", GuildRole::Captain, true},
+                                         {8, "nowy", GuildRole::Sailor, false}};
     const Step steps[] = {
-        {"a foreign guild without the player", PacketType::GuildMemberListResponse, RosterBytes(5, "OBC", 1, before), 0,
-         GuildRole::None, {}, {"Changed"}},
-        {"the player is added", PacketType::GuildRosterUpdate, RosterBytes(5, "OBC", 1, added), 5, GuildRole::Sailor,
-         {7, 42}, {"Changed", "Joined", "Members"}},
-        {"promoted, and a member added", PacketType::GuildRosterUpdate, RosterBytes(5, "OBC", 1, promoted), 5,
-         GuildRole::Lieutenant, {7, 42, 8}, {"Changed", "Members"}},
-        {"another guild's list while in one", PacketType::GuildMemberListResponse, RosterBytes(6, "X", 2, before), 5,
-         GuildRole::Lieutenant, {7, 42, 8}, {"Changed"}},
-        {"the player is removed", PacketType::GuildRosterUpdate, RosterBytes(5, "OBC", 1, removed), 0,
-         GuildRole::None, {}, {"Changed"}},
+        {"a foreign guild without the player",
+         PacketType::GuildMemberListResponse,
+         RosterBytes(5, "OBC", 1, before),
+         0,
+         GuildRole::None,
+         {},
+         {"Changed"}},
+        {"the player is added",
+         PacketType::GuildRosterUpdate,
+         RosterBytes(5, "OBC", 1, added),
+         5,
+         GuildRole::Sailor,
+         {7, 42},
+         {"Changed", "Joined", "Members"}},
+        {"promoted, and a member added",
+         PacketType::GuildRosterUpdate,
+         RosterBytes(5, "OBC", 1, promoted),
+         5,
+         GuildRole::Lieutenant,
+         {7, 42, 8},
+         {"Changed", "Members"}},
+        {"another guild's list while in one",
+         PacketType::GuildMemberListResponse,
+         RosterBytes(6, "X", 2, before),
+         5,
+         GuildRole::Lieutenant,
+         {7, 42, 8},
+         {"Changed"}},
+        {"the player is removed",
+         PacketType::GuildRosterUpdate,
+         RosterBytes(5, "OBC", 1, removed),
+         0,
+         GuildRole::None,
+         {},
+         {"Changed"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -172,7 +209,8 @@ TEST_F(GuildReceiveTest, RosterReconcilesTheOwnMembershipOnAddedChangedAndRemove
 }
 
 TEST_F(GuildReceiveTest, ListReplyAndRosterPushWithTheSameBytesHaveTheSameEffect) {
-    const Bytes body = RosterBytes(9, "TAG", 3, {{42, "ja", GuildRole::Sailor, true}, {3, "on", GuildRole::Captain, false}});
+    const Bytes body =
+        RosterBytes(9, "TAG", 3, {{42, "ja", GuildRole::Sailor, true}, {3, "on", GuildRole::Captain, false}});
     struct Seen {
         std::int32_t guild;
         GuildRole role;

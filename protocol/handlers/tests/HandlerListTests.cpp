@@ -35,9 +35,8 @@ using HandlerListClientTest = nettest::NetClientTest;
 TEST_F(HandlerListClientTest, TheClientsTableHoldsTheListAndItsOwnHandlers) {
     Handlers::NetworkHandlerContext context;
     std::set<PacketType> listed;
-    Handlers::RegisterAllHandlers(context, [&](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler>) {
-        listed.insert(type);
-    });
+    Handlers::RegisterAllHandlers(
+        context, [&](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler>) { listed.insert(type); });
     for (PacketType type : listed) EXPECT_TRUE(client->HasHandler(type)) << QELT::Network::PacketTypeLabel(type);
     // The client's own: the hello, login, registration, password reset and logout replies.
     EXPECT_EQ(client->HandlerCount(), listed.size() + 8u);

@@ -44,20 +44,48 @@ using QELT::State::SelfStatusClientState;
 using QELT::State::SelfStatusId;
 
 // 133: map, entry x and z, side, combat start, end, started, freeze left.
-Bytes TeleportBytes(std::int32_t map, float x, float z, std::uint8_t side, bool started, std::int32_t freezeMs = 20000) {
+Bytes TeleportBytes(std::int32_t map, float x, float z, std::uint8_t side, bool started,
+                    std::int32_t freezeMs = 20000) {
     return Le().I32(map).F32(x).F32(z).U8(side).I64(1000).I64(90000).Boolean(started).I32(freezeMs).bytes;
 }
 // 137: winner, void, captured, scores, exit map and point, results expiry, persisted.
 Bytes EndBytes(std::int32_t exitMap, float x, float z) {
-    return Le().U8(1).Boolean(false).Boolean(false).I64(10).I64(20).I32(exitMap).F32(x).F32(z).I64(5000).Boolean(true).bytes;
+    return Le()
+        .U8(1)
+        .Boolean(false)
+        .Boolean(false)
+        .I64(10)
+        .I64(20)
+        .I32(exitMap)
+        .F32(x)
+        .F32(z)
+        .I64(5000)
+        .Boolean(true)
+        .bytes;
 }
 // 139 with no rows: has result, map, finished, winner, void, my side, scores,
 // persisted, event id, tags, captured.
 Bytes ScoreboardBytes(std::int64_t eventId, bool hasResult = true) {
-    return Le().Boolean(hasResult).I32(7).I64(123).U8(0).Boolean(false).U8(0).I64(1).I64(2).Boolean(true).I64(eventId)
-        .Str("AT").Str("DF").Boolean(false).I32(0).bytes;
+    return Le()
+        .Boolean(hasResult)
+        .I32(7)
+        .I64(123)
+        .U8(0)
+        .Boolean(false)
+        .U8(0)
+        .I64(1)
+        .I64(2)
+        .Boolean(true)
+        .I64(eventId)
+        .Str("AT")
+        .Str("DF")
+        .Boolean(false)
+        .I32(0)
+        .bytes;
 }
-Bytes BuffBytes(std::int32_t player, std::int32_t remainingMs) { return Le().I32(player).I32(remainingMs).bytes; }
+Bytes BuffBytes(std::int32_t player, std::int32_t remainingMs) {
+    return Le().I32(player).I32(remainingMs).bytes;
+}
 
 class IslandBattleHandlersTest : public ::testing::Test {
 protected:
@@ -77,9 +105,8 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>();
-        });
+        engine::Resources::RegisterTemplate("Test/Ship",
+                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
@@ -285,21 +312,21 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeTheLoginIsNotTheOwn) {
 // The handlers that hand their record to a store, each with one body and what it leaves behind.
 TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
     std::vector<std::string> events;
-    const auto a = QELT::Testing::Listen(Meta::OnRegisterResult, 
-        [&](const auto& r) { events.push_back("register " + std::to_string(r.ReasonCode)); });
-    const auto b = QELT::Testing::Listen(Meta::OnSignupResult, 
-        [&](const auto& r) { events.push_back("signup " + std::to_string(r.Register)); });
-    const auto c = QELT::Testing::Listen(Meta::OnRosterResult, 
-        [&](const auto& r) { events.push_back("roster " + std::to_string(r.ReasonCode)); });
-    const auto d = QELT::Testing::Listen(Meta::OnChallengeResult, 
-        [&](const auto& r) { events.push_back("challenge " + std::to_string(r.Action)); });
+    const auto a = QELT::Testing::Listen(
+        Meta::OnRegisterResult, [&](const auto& r) { events.push_back("register " + std::to_string(r.ReasonCode)); });
+    const auto b = QELT::Testing::Listen(
+        Meta::OnSignupResult, [&](const auto& r) { events.push_back("signup " + std::to_string(r.Register)); });
+    const auto c = QELT::Testing::Listen(
+        Meta::OnRosterResult, [&](const auto& r) { events.push_back("roster " + std::to_string(r.ReasonCode)); });
+    const auto d = QELT::Testing::Listen(
+        Meta::OnChallengeResult, [&](const auto& r) { events.push_back("challenge " + std::to_string(r.Action)); });
     const auto e = QELT::Testing::Listen(Meta::OnStateStale, [&] { events.push_back("state stale"); });
     const auto f = QELT::Testing::Listen(Meta::OnChallengesStale, [&] { events.push_back("challenges stale"); });
-    const auto g = QELT::Testing::Listen(Match::OnEntryAck, 
-        [&](Packets::IbEntryAction action) { events.push_back("entry " + std::to_string(static_cast<int>(action))); });
+    const auto g = QELT::Testing::Listen(Match::OnEntryAck, [&](Packets::IbEntryAction action) {
+        events.push_back("entry " + std::to_string(static_cast<int>(action)));
+    });
 
-    Dispatch(PacketType::IslandBattleStateResponse,
-             Le().I32(0).I32(0).U8(1).I64(2).I64(3).U8(4).U8(5).U8(6).bytes);
+    Dispatch(PacketType::IslandBattleStateResponse, Le().I32(0).I32(0).U8(1).I64(2).I64(3).U8(4).U8(5).U8(6).bytes);
     Dispatch(PacketType::IslandBattleRegisterResult, Le().Boolean(false).Boolean(true).U8(13).bytes);
     Dispatch(PacketType::IslandBattleRankingResponse, Le().I32(1).U8(3).I32(0).bytes);
     Dispatch(PacketType::IslandBattleSignupResult, Le().Boolean(true).Boolean(true).U8(0).bytes);
@@ -318,9 +345,18 @@ TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
              Le().U8(2).U8(0).I64(0).I64(0).I64(0).I64(0).I64(0).U8(2).I32(7).I32(8).bytes);
     Dispatch(PacketType::IslandBattleEntryResult, Le().U8(1).Boolean(true).U8(0).bytes);
     Dispatch(PacketType::IslandBattleHistoryResponse, Le().I32(0).bytes);
-    Dispatch(PacketType::IslandBattleFinale,
-             Le().U8(1).I32(4000).F32(0.0f).F32(0.0f).I32(1).I32(-1000).I32(100000).F32(1.0f).F32(2.0f).U8(0)
-                 .Boolean(false).bytes);
+    Dispatch(PacketType::IslandBattleFinale, Le().U8(1)
+                                                 .I32(4000)
+                                                 .F32(0.0f)
+                                                 .F32(0.0f)
+                                                 .I32(1)
+                                                 .I32(-1000)
+                                                 .I32(100000)
+                                                 .F32(1.0f)
+                                                 .F32(2.0f)
+                                                 .U8(0)
+                                                 .Boolean(false)
+                                                 .bytes);
 
     EXPECT_TRUE(Meta::HasState());
     EXPECT_EQ(Meta::LastState().Rules.UnlockLevel, 1);

@@ -103,8 +103,23 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
         {"WorkshopSnapshot", PacketType::WorkshopSnapshot, Le{}.U8(2).U8(3).U8(8).U8(0).U8(1).bytes,
          [] { return State::WorkshopClientState::StepOf(Packets::WorkshopLine::TomeRange) == 8; }},
         {"JournalResponse", PacketType::JournalResponse,
-         Le{}.U8(1).I32(1).I64(77).I16(101).I32(0).Str("").I32(0).I64(0).Str("").I16(0).I64(0).I64(0).I64(0).I64(40)
-             .I64(0).I64(0).bytes,
+         Le{}.U8(1)
+             .I32(1)
+             .I64(77)
+             .I16(101)
+             .I32(0)
+             .Str("")
+             .I32(0)
+             .I64(0)
+             .Str("")
+             .I16(0)
+             .I64(0)
+             .I64(0)
+             .I64(0)
+             .I64(40)
+             .I64(0)
+             .I64(0)
+             .bytes,
          [] {
              const auto& e = State::JournalClientState::Entries(Packets::JournalCategory::Activity);
              return e.size() == 1 && e[0].Kind == Packets::JournalKind::LevelUp && e[0].Lp == 40;
@@ -145,8 +160,10 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
     profile.BattlePoints = 3;
     server->SendRecord(PacketType::PlayerProfileResponse, profile);
     int activateResults = 0;
-    const auto token = State::BanderaPvpSkillClientState::ActivateResult.Subscribe(
-        [&](Packets::BanderaPvpActivateReason r) { activateResults += r == Packets::BanderaPvpActivateReason::NotHolder; });
+    const auto token =
+        State::BanderaPvpSkillClientState::ActivateResult.Subscribe([&](Packets::BanderaPvpActivateReason r) {
+            activateResults += r == Packets::BanderaPvpActivateReason::NotHolder;
+        });
     server->SendSealed(PacketType::BanderaPvpActivateResponse, Le{}.U8(1).bytes);
 
     ASSERT_TRUE(RunUntil([&] { return activateResults == 1; })) << log.AllText();
@@ -162,7 +179,7 @@ TEST_F(ProfileHandlersTest, EveryReplyReachesItsStoreThroughTheReceivePath) {
 TEST_F(ProfileHandlersTest, ACutReplyIsDroppedAndTheNextOneApplies) {
     LoginReady();
     server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.U8(3).U8(2).U64(0x3).bytes);  // Points and Result missing
-    server->SendSealed(PacketType::JournalResponse, Le{}.U8(0).I32(-1).bytes);          // a negative count
+    server->SendSealed(PacketType::JournalResponse, Le{}.U8(0).I32(-1).bytes);           // a negative count
     server->SendSealed(PacketType::SkillTreeSnapshot, Le{}.U8(1).U8(3).U64(0x1).U16(1).U8(0).bytes);
     ASSERT_TRUE(RunUntil([&] { return State::SkillTreeClientState::HasData(); })) << log.AllText();
     EXPECT_EQ(State::SkillTreeClientState::SlotV(), Packets::SkillTreeId::SelfHeal);
@@ -249,8 +266,7 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     loginId = 17;
     Spawn(17);
     int plateTierSeen = -1;
-    const auto token =
-        State::RankClientState::Changed.Subscribe([&] { plateTierSeen = Plate(17)->RankTier(); });
+    const auto token = State::RankClientState::Changed.Subscribe([&] { plateTierSeen = Plate(17)->RankTier(); });
     Dispatch(PacketType::PlayerRankChanged, Le{}.I32(17).U8(4).U8(2).bytes);
     EXPECT_EQ(plateTierSeen, 1);  // the store was told first
     EXPECT_EQ(Plate(17)->RankTier(), 4);

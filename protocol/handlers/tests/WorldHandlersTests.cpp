@@ -52,7 +52,9 @@ Bytes TrajectoryBytes(std::int32_t id, float x, float z, float endX, float endZ,
     return le.bytes;
 }
 
-Bytes LeaveBytes(std::int32_t id) { return Le().I32(id).Boolean(false).Boolean(false).bytes; }
+Bytes LeaveBytes(std::int32_t id) {
+    return Le().I32(id).Boolean(false).Boolean(false).bytes;
+}
 
 Bytes BulkClearBytes(std::initializer_list<std::int32_t> ids) {
     Le le;
@@ -61,14 +63,15 @@ Bytes BulkClearBytes(std::initializer_list<std::int32_t> ids) {
     return le.bytes;
 }
 
-Bytes NameBytes(std::int32_t id, const std::string& name) { return Le().I32(id).Str(name).bytes; }
+Bytes NameBytes(std::int32_t id, const std::string& name) {
+    return Le().I32(id).Str(name).bytes;
+}
 
 void RegisterShipTemplate() {
-    engine::Resources::RegisterTemplate("Test/Ship",
-                                        [](engine::Object& root) {
-                                            root.AddComponent<NetworkShipController>();
-                                            root.AddComponent<QELT::World::ShipAppearanceManager>();
-                                        });
+    engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+        root.AddComponent<NetworkShipController>();
+        root.AddComponent<QELT::World::ShipAppearanceManager>();
+    });
 }
 
 // The handlers with a context and an entity manager, no network client.
@@ -113,13 +116,12 @@ protected:
 };
 
 TEST_F(WorldHandlersTest, RegistersOneHandlerPerWorldType) {
-    for (PacketType type : {PacketType::TrajectoryUpdate, PacketType::EntityEnterAOI, PacketType::EntityLeaveAOI,
-                            PacketType::BulkNpcClear, PacketType::EntityNameUpdate,
-                            PacketType::NearestPortChannelState, PacketType::WreckChannelVisual,
-                            PacketType::DayNightCycleInfo, PacketType::EdgePreAuthResponse,
-                            PacketType::EdgeTransitionResponse, PacketType::MapChangeResponse,
-                            PacketType::GatePreAuthResponse, PacketType::NearestPortTeleportUpdate,
-                            PacketType::WreckLootUpdate, PacketType::TreasureOpenUpdate}) {
+    for (PacketType type :
+         {PacketType::TrajectoryUpdate, PacketType::EntityEnterAOI, PacketType::EntityLeaveAOI,
+          PacketType::BulkNpcClear, PacketType::EntityNameUpdate, PacketType::NearestPortChannelState,
+          PacketType::WreckChannelVisual, PacketType::DayNightCycleInfo, PacketType::EdgePreAuthResponse,
+          PacketType::EdgeTransitionResponse, PacketType::MapChangeResponse, PacketType::GatePreAuthResponse,
+          PacketType::NearestPortTeleportUpdate, PacketType::WreckLootUpdate, PacketType::TreasureOpenUpdate}) {
         EXPECT_TRUE(handlers.contains(type)) << QELT::Network::PacketTypeLabel(type);
     }
     EXPECT_EQ(handlers.size(), 15u);

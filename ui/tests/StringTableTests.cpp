@@ -5,12 +5,15 @@
 // Loc::LOr, LArgs, LOrArgs, TryResolve, SessionHooks::Text) or to the login
 // flow's helpers that take a key, and key-shaped literals assigned to a name
 // ending in "Key" (NoResponseKey = "common.no_response"). Key tables built as
-// data (the buy-now catalogue, rune rarities) are read through their own API.
+// data (the buy-now catalogue, rune rarities, guild reason codes, remaining
+// times, island-battle reason codes) are read through their own API, over
+// their whole input range.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,6 +22,8 @@
 #include "economy/RuneRarityStyle.h"
 #include "engine/Localisation.h"
 #include "protocol/EconomyPackets.h"
+#include "state/FactionCatalog.h"
+#include "state/IslandBattleReasonText.h"
 
 namespace {
 
@@ -93,6 +98,19 @@ std::map<std::string, std::string> ScanSources() {
     }
     for (int rarity = 0; rarity <= 3; ++rarity)
         keys.emplace(QELT::Economy::RuneRarityStyle::NameKey(rarity), "economy/RuneRarityStyle.cpp");
+    for (int reason = 0; reason <= 255; ++reason) {
+        keys.emplace(QELT::State::FactionCatalog::ReasonKey(static_cast<std::uint8_t>(reason)),
+                     "state/FactionCatalog.cpp");
+        keys.emplace(QELT::Network::IslandBattleReasonText::KeyFor(static_cast<std::uint8_t>(reason)),
+                     "state/IslandBattleReasonText.cpp");
+    }
+    // One span per unit, and the values either side of each unit's edge.
+    for (const std::int64_t ms :
+         {std::int64_t{-1}, std::int64_t{0}, std::int64_t{999}, QELT::State::FactionCatalog::MinMs - 1,
+          QELT::State::FactionCatalog::MinMs, QELT::State::FactionCatalog::HourMs - 1,
+          QELT::State::FactionCatalog::HourMs, QELT::State::FactionCatalog::DayMs - 1,
+          QELT::State::FactionCatalog::DayMs, std::numeric_limits<std::int64_t>::max()})
+        keys.emplace(QELT::State::FactionCatalog::RemainingParts(ms).Key, "state/FactionCatalog.cpp");
     return keys;
 }
 
@@ -119,9 +137,11 @@ std::set<int> Placeholders(const std::string& text) {
 
 TEST(StringTables, TheScanSeesKeysOfEveryKind) {
     const auto keys = KeysInSources();
-    // A lookup call, a forwarding helper, a hook call, a key constant and a catalogue row.
+    // A lookup call, a forwarding helper, a hook call, a key constant, a catalogue row
+    // and rows of the code-to-key tables (the last and fallback ones included).
     for (const char* key : {"nameplate_self", "login_scene_misconfigured", "server_identity_failed",
-                            "common.no_response", "shop.desc_speed"})
+                            "common.no_response", "shop.desc_speed", "guild.reason.applicant_join_cooldown",
+                            "faction.in_days", "ib.reason.map_level_too_low", "ib.reason.failed"})
         EXPECT_TRUE(keys.count(key)) << key;
 }
 

@@ -1,7 +1,7 @@
 // Feeds runs of messages to every handler of the world, combat and ability
 // families over a live gameplay scene (entity manager, own ship, area zones,
 // death screen, hit handler, map loader, gate manager and map transition),
-// through the loop of HandlerFuzzSupport.h. A crash, a sanitizer report,
+// through the loop of FuzzMessages.h. A crash, a sanitizer report,
 // another exception or a ship at a position that is not a number is a fault.
 #include <cmath>
 #include <cstddef>
@@ -26,7 +26,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "protocol/OwnShipEffectSeed.h"
-#include "protocol/fuzz/HandlerFuzzSupport.h"
+#include "protocol/fuzz/FuzzMessages.h"
 #include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
@@ -96,8 +96,9 @@ Scene& TheScene() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Scene& scene = TheScene();
-    fuzzsupport::FeedMessages(std::span<const std::uint8_t>(data, size), scene.types, scene.handlers, scene.eng);
-    fuzzsupport::RequireFiniteShips(*scene.manager);
+    QELT::Network::Fuzz::DeliverMessages(std::span<const std::uint8_t>(data, size), scene.types, scene.handlers,
+                                         scene.eng);
+    QELT::Network::Fuzz::RequireFiniteShips(*scene.manager);
     // Keep the scene small across runs, and the own ship present for most of them.
     if (scene.manager->Entities().size() > 256 || scene.manager->LocalPlayer() == nullptr) scene.Respawn();
     QELT::Network::OwnShipEffectSeed::Reset();

@@ -3,7 +3,9 @@
 // Each message goes to the handler of types[index % size]; a body that does not
 // decode is a WireError, which is expected; a frame of 0.25 s follows each.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <span>
@@ -14,6 +16,7 @@
 #include "engine/transport/WireError.h"
 #include "net/IPacketHandler.h"
 #include "protocol/PacketType.h"
+#include "world/NetworkEntityManager.h"
 
 namespace QELT::Network::Fuzz {
 
@@ -30,6 +33,16 @@ inline void DeliverMessages(std::span<const std::uint8_t> input, const std::vect
             handlers.at(type)->Handle(reader);
         } catch (const engine::transport::WireError&) {}
         eng.Step(0.25);
+    }
+}
+
+// After a run every ship must stand at a finite position.
+inline void RequireFiniteShips(const World::NetworkEntityManager& manager) {
+    for (const auto& [id, ship] : manager.Entities()) {
+        if (const auto* s = ship.Get()) {
+            const engine::Vector3 p = s->GetObject().Position();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+        }
     }
 }
 

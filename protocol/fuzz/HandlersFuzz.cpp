@@ -75,12 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     World& world = TheWorld();
     std::span<const std::uint8_t> input(data, size);
     QELT::Network::Fuzz::DeliverMessages(input, world.types, world.handlers, world.eng);
-    for (const auto& [id, ship] : world.manager->Entities()) {
-        if (const auto* s = ship.Get()) {
-            const engine::Vector3 p = s->GetObject().Position();
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
-        }
-    }
+    QELT::Network::Fuzz::RequireFiniteShips(*world.manager);
     // Keep the world small across runs.
     if (world.manager->Entities().size() > 256) {
         world.manager->ClearAllEntities();

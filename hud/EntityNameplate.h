@@ -32,6 +32,9 @@ public:
     std::uint8_t RankTier() const { return _rankTier; }
     std::uint8_t Bandera() const { return _bandera; }
     int SetupCount() const { return _setupCount; }
+    // While true the nameplate widget stays hidden (teleports, sinking, cloaking).
+    bool Suppressed() const { return _suppressed; }
+    void SetSuppressed(bool suppressed) { _suppressed = suppressed; }
 
 private:
     std::string _displayName;
@@ -48,6 +51,7 @@ private:
     std::uint8_t _rankTier = 0;
     std::uint8_t _bandera = 0;
     int _setupCount = 0;
+    bool _suppressed = false;
 };
 
 }  // namespace QELT::Hud

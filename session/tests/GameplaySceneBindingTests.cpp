@@ -1,6 +1,10 @@
 // Gameplay scene binding, the scene context, the ship-data setup of the own
 // ship and the live seed arithmetic at its boundaries.
 #include <limits>
+#include <memory>
+#include <optional>
+
+#include "engine/Resources.h"
 
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
@@ -171,7 +175,21 @@ NetworkShipController* MakeOwnShip(bool withAppearance = true) {
     engine::Object* o = engine::Object::Create("LocalPlayer_42");
     auto* ship = o->AddComponent<NetworkShipController>();
     ship->Initialize(42, true);
-    if (withAppearance) o->AddComponent<QELT::World::ShipAppearanceManager>();
+    if (withAppearance) {
+        engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+        engine::Resources::RegisterTemplate("Test/Shot", [](engine::Object&) {});
+        auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+        designs->designs.emplace_back();
+        designs->designs.back().designId = 3;
+        designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
+        auto shots = std::make_shared<QELT::World::ProjectileDesignDatabase>();
+        shots->designs.emplace_back();
+        shots->designs.back().designId = 1;
+        shots->designs.back().projectilePrefab = engine::Resources::LoadTemplate("Test/Shot");
+        auto* look = o->AddComponent<QELT::World::ShipAppearanceManager>();
+        look->designDatabase = designs;
+        look->projectileDesignDatabase = shots;
+    }
     o->AddComponent<QELT::World::ShipSpeedTrail>();
     o->AddComponent<QELT::World::ShipPortChannel>();
     return ship;
@@ -218,9 +236,12 @@ TEST_F(CoordinatorTest, SetupCopiesTheShipDataAndMakesTheNameplateOnce) {
     EXPECT_FLOAT_EQ(ship->RegenDelay(), QELT::World::ShipController::DefaultRegenDelay);
     EXPECT_TRUE(ship->RegenEnabled());
     auto* appearance = ship->GetComponent<QELT::World::ShipAppearanceManager>();
-    EXPECT_EQ(appearance->DesignId(), 3);
-    EXPECT_EQ(appearance->ProjectileDesignId(), 1);
-    EXPECT_FALSE(appearance->ProjectileChosenByPlayer());
+    EXPECT_EQ(appearance->GetCurrentDesignId(), 3);
+    std::shared_ptr<const engine::Template> shot;
+    std::optional<engine::Color> tint;
+    ASSERT_TRUE(appearance->TryResolveProjectile(shot, tint));  // design 0: design 1's projectile
+    EXPECT_EQ(shot, engine::Resources::LoadTemplate("Test/Shot"));
+    EXPECT_FALSE(appearance->ProjectileIsPlayerChoice());
     EXPECT_EQ(ship->GetComponent<QELT::World::ShipSpeedTrail>()->DesignId(), 11);
     EXPECT_EQ(ship->GetComponent<QELT::World::ShipPortChannel>()->DesignId(), 12);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "LocalPlayer_42 HP zsync: 900/1000"));

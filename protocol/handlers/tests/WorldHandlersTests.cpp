@@ -68,9 +68,14 @@ Bytes NameBytes(std::int32_t id, const std::string& name) {
 }
 
 void RegisterShipTemplate() {
-    engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+    engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    designs->designs.emplace_back();
+    designs->designs.back().designId = 7;
+    designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
+    engine::Resources::RegisterTemplate("Test/Ship", [designs](engine::Object& root) {
         root.AddComponent<NetworkShipController>();
-        root.AddComponent<QELT::World::ShipAppearanceManager>();
+        root.AddComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
     });
 }
 
@@ -156,7 +161,7 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     EXPECT_EQ(Ship(-5)->CurrentHP(), 800);
     EXPECT_EQ(Ship(-5)->MaxHP(), 1000);
     EXPECT_EQ(Ship(-5)->MoveSpeed(), 3.0f);  // the base speed
-    EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->DesignId(), 7);
+    EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->GetCurrentDesignId(), 7);
     const auto* plate = Ship(-5)->GetComponent<QELT::Hud::EntityNameplate>();
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->DisplayName(), "Pirat II");

@@ -23,6 +23,18 @@ public:
     static const std::optional<std::string>& Language();
     static void SetLanguage(std::optional<std::string> language);
 
+    // Whether hull bobbing poses are applied (on by default).
+    static bool ShipBobbingEnabled();
+    static void SetShipBobbingEnabled(bool enabled);
+    // Extra effects such as wakes and sink foam ("Sett_ExtraVfx", on by default).
+    static bool ExtraVfxEnabled();
+    static void SetExtraVfxEnabled(bool enabled);
+    // Whether the own ship's ring pulses (on by default); SelfMarkerPulseChanged
+    // is raised when it changes.
+    static bool SelfMarkerPulse();
+    static void SetSelfMarkerPulse(bool pulse);
+    static engine::Event<>& SelfMarkerPulseChanged();
+
     // Back to the defaults, subscribers dropped (tests).
     static void ResetForTests();
 };

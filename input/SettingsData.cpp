@@ -6,10 +6,11 @@ namespace {
 struct State {
     bool hideBattleParticipants = false;
     bool showTooltips = true;
+    bool extraVfx = true;
+    bool aoiFog = true;
+    bool shipBobbing = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
-    bool shipBobbing = true;
-    bool extraVfx = true;
     bool selfMarkerPulse = true;
     engine::Event<> pulseChanged;
 };
@@ -41,28 +42,36 @@ void SettingsData::SetShowTooltips(bool show) {
     S().showTooltips = show;
 }
 
-const std::optional<std::string>& SettingsData::Language() {
-    return S().language;
+bool SettingsData::ExtraVfxEnabled() {
+    return S().extraVfx;
 }
 
-void SettingsData::SetLanguage(std::optional<std::string> language) {
-    S().language = std::move(language);
+void SettingsData::SetExtraVfxEnabled(bool on) {
+    S().extraVfx = on;
+}
+
+bool SettingsData::AoiFogEnabled() {
+    return S().aoiFog;
+}
+
+void SettingsData::SetAoiFogEnabled(bool on) {
+    S().aoiFog = on;
 }
 
 bool SettingsData::ShipBobbingEnabled() {
     return S().shipBobbing;
 }
 
-void SettingsData::SetShipBobbingEnabled(bool enabled) {
-    S().shipBobbing = enabled;
+void SettingsData::SetShipBobbingEnabled(bool on) {
+    S().shipBobbing = on;
 }
 
-bool SettingsData::ExtraVfxEnabled() {
-    return S().extraVfx;
+const std::optional<std::string>& SettingsData::Language() {
+    return S().language;
 }
 
-void SettingsData::SetExtraVfxEnabled(bool enabled) {
-    S().extraVfx = enabled;
+void SettingsData::SetLanguage(std::optional<std::string> language) {
+    S().language = std::move(language);
 }
 
 bool SettingsData::SelfMarkerPulse() {
@@ -80,13 +89,14 @@ engine::Event<>& SettingsData::SelfMarkerPulseChanged() {
 }
 
 void SettingsData::ResetForTests() {
-    S().shipBobbing = true;
-    S().extraVfx = true;
     S().selfMarkerPulse = true;
     S().pulseChanged.Clear();
     S().hideBattleParticipants = false;
     S().language.reset();
     S().showTooltips = true;
+    S().extraVfx = true;
+    S().aoiFog = true;
+    S().shipBobbing = true;
     S().hideChanged.Clear();
 }
 

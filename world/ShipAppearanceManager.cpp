@@ -11,9 +11,9 @@ namespace QELT::World {
 using engine::Format;
 using engine::Log;
 
-void ShipAppearanceManager::Awake() {
-    engine::Object& self = GetObject();
+engine::Object* ShipAppearanceManager::ModelContainer() {
     if (!modelContainer) {
+        engine::Object& self = GetObject();
         engine::Object* found = self.FindChild("ModelContainer");
         if (!found) {
             found = engine::Object::Create("ModelContainer", &self);
@@ -22,6 +22,12 @@ void ShipAppearanceManager::Awake() {
         }
         modelContainer = found;
     }
+    return modelContainer.Get();
+}
+
+void ShipAppearanceManager::Awake() {
+    engine::Object& self = GetObject();
+    ModelContainer();
     if (engine::BoxCollider* box = self.GetComponent<engine::BoxCollider>()) {
         _clickCollider = box;
         _defaultSize = box->Size();
@@ -45,7 +51,7 @@ void ShipAppearanceManager::ApplyDesign(std::int32_t designId) {
         Log::Warning(Format("[ShipAppearanceManager] Nie można załadować modelu dla DesignId={0}", designId));
         return;
     }
-    engine::Object* container = modelContainer ? modelContainer.Get() : &GetObject();
+    engine::Object* container = ModelContainer();
     engine::Object* model = engine::Instantiate(*prefab, container);
     if (!model) return;
     model->SetLocalPosition({});

@@ -64,7 +64,8 @@ public:
     // Labs replace the design table before applying a design.
     void UseDatabase(std::shared_ptr<const ShipDesignDatabase> database) { designDatabase = std::move(database); }
 
-    engine::Object* ModelContainer() const { return modelContainer.Get(); }
+    // Found or made when the component wakes, or on first use before that.
+    engine::Object* ModelContainer();
     // The model instance, or nullptr without a model.
     engine::Object* CurrentModel() const { return currentModelInstance.Get(); }
     float CurrentModelScale() const { return _currentModelScale; }

@@ -1,48 +1,73 @@
 #pragma once
-// ShipBobbing: the hull's wave motion and sinking pose on the model container.
-// Only what the ship's life cycle needs so far: the calls it makes, kept.
+// The sea motion of a ship's model and, once sunk, its sinking motion. Only the
+// model container of the ship's appearance manager is posed: the entity itself
+// (movement, picking, nameplates, effects) never moves here.
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace QELT::World {
 
 class ShipBobbing : public engine::Component {
 public:
+    static constexpr float SwellModRatio = 0.37f;
+    static constexpr float FallbackSinkDepth = 5.0f;
+
     std::string_view TypeName() const override { return "ShipBobbing"; }
 
-    // Duration of the sinking motion.
+    // Template data.
+    float bobbingHeight = 0.1f;
+    float bobbingSpeed = 1.5f;
+    float rollAngle = 3.0f;
+    float rollSpeed = 1.2f;
+    float pitchAngle = 2.0f;
+    float encounterGain = 0.25f;
+    float swellVariation = 0.3f;
     float sinkSeconds = 3.5f;
+    engine::Vector2 sinkRollRange{25.0f, 45.0f};
+    float sinkRollPhase = 0.35f;
+    engine::Vector2 sinkPitchRange{6.0f, 18.0f};
+    float sinkDepthExponent = 2.4f;
+    float sinkDepthMargin = 0.3f;
 
-    void Tick(float dt, float speed, bool applyPose) {
-        (void)dt;
-        _lastSpeed = speed;
-        _lastApplied = applyPose;
-        ++_ticks;
-    }
-    void ResetToBase() { ++_baseResets; }
-    // side: -1, 0 or 1, the side the hull rolls to.
-    void BeginSink(float side) {
-        _sinking = true;
-        _sinkSide = side;
-    }
-    void ResetSink() { _sinking = false; }
-
-    bool IsSinking() const { return _sinking; }
+    bool IsSinking() const { return _sinkStartTime >= 0.0f; }
     float SinkSeconds() const { return sinkSeconds; }
-    float SinkSide() const { return _sinkSide; }
-    int TickCount() const { return _ticks; }
-    float LastSpeed() const { return _lastSpeed; }
-    bool LastPoseApplied() const { return _lastApplied; }
-    int BaseResetCount() const { return _baseResets; }
+
+    // Advances the wave motion (when applyPose) and writes the container pose.
+    void Tick(float dt, float speed, bool applyPose);
+    // side: +1 the killing shot came from the right, -1 from the left, 0 unknown.
+    void BeginSink(float side);
+    void ResetSink();
+    void ResetToBase();
+
+    // The final values of the running sinking (tests and the effect lab).
+    float SinkRoll() const { return _sinkRoll; }
+    float SinkPitch() const { return _sinkPitch; }
+    float SinkDepth() const { return _sinkDepth; }
+    float WavePhase() const { return _wavePhase; }
+    void SetPhases(float wave, float roll) {
+        _wavePhase = wave;
+        _rollPhase = roll;
+    }
+
+    void Awake() override;
 
 private:
-    bool _sinking = false;
-    float _sinkSide = 0.0f;
-    int _ticks = 0;
-    float _lastSpeed = 0.0f;
-    bool _lastApplied = false;
-    int _baseResets = 0;
+    bool Resolve();
+    float MeasureSinkDepth();
+
+    float _sinkStartTime = -1.0f;
+    float _sinkRoll = 0.0f;
+    float _sinkPitch = 0.0f;
+    float _sinkDepth = 0.0f;
+    engine::Ref<engine::Object> _container;
+    engine::Vector3 _baseLocalPos;
+    engine::Quaternion _baseLocalRot;
+    bool _resolved = false;
+    float _wavePhase = 0.0f;
+    float _rollPhase = 0.0f;
 };
 
 }  // namespace QELT::World

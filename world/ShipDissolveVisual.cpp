@@ -68,7 +68,7 @@ std::vector<engine::Renderer*> EnabledHullRenderers(engine::Component& ship) {
 }
 
 engine::Object& ResolveHullModel(engine::Component& ship) {
-    if (const ShipAppearanceManager* appearance = ship.GetComponent<ShipAppearanceManager>()) {
+    if (ShipAppearanceManager* appearance = ship.GetComponent<ShipAppearanceManager>()) {
         if (engine::Object* model = appearance->CurrentModel()) return *model;
         if (engine::Object* container = appearance->ModelContainer()) return *container;
     }

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "world/ShipAttachedVfx.h"
 
 namespace QELT::World {
 
-class ShipPortChannel : public engine::Component {
+class ShipPortChannel : public ShipAttachedVfx {
 public:
     std::string_view TypeName() const override { return "ShipPortChannel"; }
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "world/ShipAttachedVfx.h"
 
 namespace QELT::World {
 
-class ShipSpeedTrail : public engine::Component {
+class ShipSpeedTrail : public ShipAttachedVfx {
 public:
     std::string_view TypeName() const override { return "ShipSpeedTrail"; }
 

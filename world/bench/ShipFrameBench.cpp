@@ -136,8 +136,13 @@ void ReportQuantiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
-double Since(SteadyClock::time_point start) {
-    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+// One client frame, timed; its time goes to the benchmark and to the list.
+void TimedFrame(benchmark::State& state, std::vector<double>& micros) {
+    const auto start = SteadyClock::now();
+    engine::Engine::Step();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    state.SetIterationTime(seconds);
+    micros.push_back(seconds * 1e6);
 }
 
 // Baseline: the same client's frame with no ship and nothing received.
@@ -146,11 +151,7 @@ void EmptyFrame(benchmark::State& state) {
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
     std::vector<double> micros;
     for (auto _ : state) {
-        const auto start = SteadyClock::now();
-        engine::Engine::Step();
-        const double seconds = Since(start);
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
+        TimedFrame(state, micros);
     }
     state.SetLabel("baseline");
     ReportQuantiles(state, micros);
@@ -177,11 +178,7 @@ void ShipsFrame(benchmark::State& state) {
             arriving.push_back(world.Leg(i, static_cast<int>(frame / FramesPerSegment)));
         }
         world.Send(arriving);
-        const auto start = SteadyClock::now();
-        engine::Engine::Step();
-        const double seconds = Since(start);
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
+        TimedFrame(state, micros);
         segments += static_cast<std::int64_t>(arriving.size());
         ++frame;
     }
@@ -203,11 +200,7 @@ void ShipsEnter(benchmark::State& state) {
         arriving.clear();
         for (int i = 0; i < Ships; ++i) arriving.push_back(world.Entry(i));
         world.Send(arriving);
-        const auto start = SteadyClock::now();
-        engine::Engine::Step();
-        const double seconds = Since(start);
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
+        TimedFrame(state, micros);
         if (static_cast<int>(world.entities->Entities().size()) != Ships) return state.SkipWithError("ships missing");
         if (pooled) {
             world.entities->ClearRemoteEntities();

@@ -1,16 +1,15 @@
 #include "world/ShipClock.h"
 
 #include "engine/Engine.h"
-#include "engine/Time.h"
 #include "net/NetworkTime.h"
 
 namespace QELT::World {
 
 namespace {
 struct FrameStamp {
-    std::int64_t frame = -1;
-    double unscaled = -1.0;
-    const engine::IClock* clock = nullptr;
+    // Engine::FrameSerial never repeats, so a stamp of an earlier frame (or of
+    // an earlier test engine) is never taken for the present one.
+    std::uint64_t frame = 0;  // frames count from 1
     std::int64_t localMs = 0;
 };
 FrameStamp& Stamp() {
@@ -22,14 +21,9 @@ FrameStamp& Stamp() {
 std::int64_t ShipClock::ServerNowMs() {
     if (!engine::Engine::InFrame()) return Network::NetworkTime::ServerNowMs();
     FrameStamp& s = Stamp();
-    const std::int64_t frame = engine::Time::FrameCount();
-    const double unscaled = engine::Time::UnscaledTimeAsDouble();
-    const engine::IClock* clock = &engine::Time::Clock();
-    // The frame number alone repeats when a test builds a fresh engine.
-    if (frame != s.frame || unscaled != s.unscaled || clock != s.clock) {
+    const std::uint64_t frame = engine::Engine::FrameSerial();
+    if (frame != s.frame) {
         s.frame = frame;
-        s.unscaled = unscaled;
-        s.clock = clock;
         s.localMs = Network::NetworkTime::NowMs();
     }
     return s.localMs + Network::NetworkTime::OffsetMs();

@@ -154,8 +154,8 @@ void NetworkShipController::ActivateSlowField() {
             if (Hud::ChatController* chat = Hud::ChatController::Instance()) {
                 const Maps::MapTileLoader* loader = Maps::MapTileLoader::Instance();
                 const bool haven = loader && Maps::ClusterConfig::IsSafeHaven(loader->GetCurrentMapId());
-                chat->ShowSystemMessage(
-                    UI::Loc::L(haven ? "chat.sys.slow_field_safe_haven" : "chat.sys.slow_field_pve"));
+                chat->ShowSystemMessage(haven ? UI::Loc::L("chat.sys.slow_field_safe_haven")
+                                              : UI::Loc::L("chat.sys.slow_field_pve"));
             }
         }
         return;

@@ -117,7 +117,8 @@ struct EscapeReader : engine::Component {
     }
 };
 
-void BuildWindow(engine::Object& o, const char* id) {
+// A window template; its "Link" button opens the other window, as windows link to each other.
+void BuildWindow(engine::Object& o, const char* id, std::string linked = {}) {
     using QELT::UI::Testing::MakeButton;
     o.AddComponent<engine::ui::RectTransform>()->Stretch();
     auto* w = o.AddComponent<TestWindow>();
@@ -134,6 +135,8 @@ void BuildWindow(engine::Object& o, const char* id) {
     frame->closeButton = MakeButton(root, "Close", {1, 1}, {-40, -40}, {60, 60});
     frame->title = QELT::UI::Testing::Label(root, "Title");
     w->frame = frame;
+    engine::ui::Button* link = MakeButton(root, "Link", {0.5f, 0.5f}, {0, 0}, {200, 60});
+    link->Clicked.Subscribe([linked] { TestWindow::Show(linked, 0); });
 }
 
 class WindowsTest : public QELT::UI::Testing::DialogFixture {
@@ -349,8 +352,14 @@ class WindowFlowTest : public WindowsTest {
 protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        engine::Resources::RegisterTemplate("UI/ShopWindow", [](engine::Object& o) { BuildWindow(o, "shop"); });
-        engine::Resources::RegisterTemplate("UI/RankingWindow", [](engine::Object& o) { BuildWindow(o, "ranking"); });
+        engine::Resources::RegisterTemplate("UI/ShopWindow",
+                                            [](engine::Object& o) { BuildWindow(o, "shop", "UI/RankingWindow"); });
+        engine::Resources::RegisterTemplate("UI/RankingWindow",
+                                            [](engine::Object& o) { BuildWindow(o, "ranking", "UI/ShopWindow"); });
+        // The HUD's shop button.
+        engine::ui::Button* shopButton = QELT::UI::Testing::MakeButton(
+            UIManager::Instance()->GetLayerRoot(UILayer::Hud), "ShopButton", {0, 0}, {60, 60}, {80, 80});
+        shopButton->Clicked.Subscribe([] { TestWindow::Show("UI/ShopWindow", 1); });
         hud = engine::Object::Create("Hud")->AddComponent<EscapeReader>();
     }
     bool Shown(TestWindow* w, const char* part) {
@@ -361,9 +370,11 @@ protected:
 };
 
 TEST_F(WindowFlowTest, AWindowOpenedNavigatedAndClosedByEscapeThroughTheDriver) {
-    TestWindow* shopWindow = TestWindow::Show("UI/ShopWindow", 1);
+    driver.Click(*engine::FindObject("ShopButton"));
+    TestWindow* shopWindow = engine::FindObject("ShopWindow")->GetComponent<TestWindow>();
     eng.Step();  // the window starts: registered and wired
     ASSERT_TRUE(shopWindow->visible);
+    EXPECT_EQ(shopWindow->tab, 1);
     EXPECT_EQ(shopWindow->GetObject().Name(), "ShopWindow");
     EXPECT_EQ(shopWindow->GetObject().Parent()->Name(), "Canvas_Modal");
     EXPECT_EQ(Count(SfxId::WindowOpen), 1);
@@ -376,9 +387,11 @@ TEST_F(WindowFlowTest, AWindowOpenedNavigatedAndClosedByEscapeThroughTheDriver) 
     EXPECT_EQ(Count(SfxId::WindowOpen), 1);
     EXPECT_TRUE(Shown(shopWindow, "Back"));
 
-    // Another exclusive window closes the shop; the history keeps it.
-    TestWindow* rankingWindow = TestWindow::Show("UI/RankingWindow", 0);
+    // Another exclusive window, opened from the shop, closes the shop; the history keeps it.
+    driver.Click(*shopWindow->GetObject().FindInDescendants("Link"));
+    TestWindow* rankingWindow = engine::FindObject("RankingWindow")->GetComponent<TestWindow>();
     eng.Step();
+    EXPECT_TRUE(rankingWindow->visible);
     EXPECT_FALSE(shopWindow->visible);
     EXPECT_FALSE(Shown(shopWindow, "Title"));
     EXPECT_EQ(Count(SfxId::WindowOpen), 2);
@@ -414,7 +427,8 @@ TEST_F(WindowFlowTest, AWindowOpenedNavigatedAndClosedByEscapeThroughTheDriver) 
     EXPECT_EQ(hud->opened, 1);
 
     // The close button does the same.
-    TestWindow::Show("UI/ShopWindow", 0);
+    driver.Click(*engine::FindObject("ShopButton"));
+    EXPECT_TRUE(shopWindow->visible);
     driver.Click(*shopWindow->GetObject().FindInDescendants("Close"));
     EXPECT_FALSE(shopWindow->visible);
     EXPECT_FALSE(ExclusiveWindows::AnyOpen());

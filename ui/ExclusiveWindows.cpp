@@ -5,15 +5,13 @@
 #include "hud/ChatController.h"
 #include "input/Sfx.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/WindowHandle.h"
 
 namespace QELT::UI {
 
 namespace {
 struct State {
-    IExclusiveWindow* active = nullptr;
-    // When the window is an engine component: its handle, which reads empty once destroyed.
-    engine::Ref<engine::Component> component;
-    bool isComponent = false;
+    WindowHandle<IExclusiveWindow> active;
     std::int64_t closedFrame = -1;
 };
 State& S() {
@@ -22,30 +20,25 @@ State& S() {
 }
 
 bool Alive(const State& s) {
-    return s.active && (!s.isComponent || s.component.Get() != nullptr);
+    return s.active.Get() != nullptr;
 }
 void SetActive(IExclusiveWindow* w) {
-    State& s = S();
-    s.active = w;
-    auto* component = dynamic_cast<engine::Component*>(w);
-    s.isComponent = component != nullptr;
-    s.component = component;
+    S().active = WindowHandle<IExclusiveWindow>(w);
 }
 }  // namespace
 
 void ExclusiveWindows::NotifyOpening(IExclusiveWindow* w) {
     if (!w) return;
     State& s = S();
-    IExclusiveWindow* previous = s.active;
-    const bool previousAlive = Alive(s);
+    IExclusiveWindow* previous = s.active.Get();  // none once destroyed
     if (w != previous) Input::Sfx::Play(Input::SfxId::WindowOpen);
     SetActive(w);
-    if (w != previous && previous && previousAlive) previous->CloseExclusive();
+    if (previous && w != previous) previous->CloseExclusive();
 }
 
 void ExclusiveWindows::NotifyClosed(IExclusiveWindow* w) {
     State& s = S();
-    if (!w || w != s.active) return;
+    if (!w || w != s.active.Raw()) return;
     SetActive(nullptr);
     s.closedFrame = engine::Time::FrameCount();
     Input::Sfx::Play(Input::SfxId::WindowClose);
@@ -53,10 +46,9 @@ void ExclusiveWindows::NotifyClosed(IExclusiveWindow* w) {
 
 void ExclusiveWindows::CloseActive() {
     State& s = S();
-    IExclusiveWindow* previous = s.active;
-    const bool alive = Alive(s);
+    IExclusiveWindow* previous = s.active.Get();
     SetActive(nullptr);
-    if (previous && alive) previous->CloseExclusive();
+    if (previous) previous->CloseExclusive();
 }
 
 bool ExclusiveWindows::AnyOpen() {
@@ -64,12 +56,12 @@ bool ExclusiveWindows::AnyOpen() {
 }
 
 IExclusiveWindow* ExclusiveWindows::Active() {
-    return Alive(S()) ? S().active : nullptr;
+    return S().active.Get();
 }
 
 bool ExclusiveWindows::IsActiveObject(const void* object) {
     const State& s = S();
-    return object && Alive(s) && dynamic_cast<const void*>(s.active) == object;
+    return object && Alive(s) && dynamic_cast<const void*>(s.active.Get()) == object;
 }
 
 std::int64_t ExclusiveWindows::ClosedFrame() {

@@ -3,22 +3,15 @@
 #include <functional>
 #include <map>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
 #include "input/Sfx.h"
 #include "ui/ExclusiveWindows.h"
+#include "ui/WindowHandle.h"
 
 namespace QELT::UI {
 
 namespace {
-struct Registered {
-    INavWindow* window = nullptr;
-    engine::Ref<engine::Component> component;
-    bool isComponent = false;
-    INavWindow* Live() const { return !isComponent || component.Get() ? window : nullptr; }
-};
 struct State {
-    std::map<std::string, Registered, std::less<>> registry;
+    std::map<std::string, WindowHandle<INavWindow>, std::less<>> registry;
     std::vector<WindowNavigator::NavKey> history;
     int index = -1;
     bool suppress = false;
@@ -45,19 +38,18 @@ void WindowNavigator::Register(INavWindow* w) {
     if (!w) return;
     std::string id = w->WindowId();
     if (id.empty()) return;
-    auto* component = dynamic_cast<engine::Component*>(w);
-    S().registry[std::move(id)] = Registered{w, component, component != nullptr};
+    S().registry[std::move(id)] = WindowHandle<INavWindow>(w);
 }
 
 void WindowNavigator::Unregister(INavWindow* w) {
     if (!w) return;
     auto it = S().registry.find(w->WindowId());
-    if (it != S().registry.end() && it->second.window == w) S().registry.erase(it);
+    if (it != S().registry.end() && it->second.Raw() == w) S().registry.erase(it);
 }
 
 INavWindow* WindowNavigator::Find(const std::string& windowId) {
     auto it = S().registry.find(windowId);
-    return it == S().registry.end() ? nullptr : it->second.Live();
+    return it == S().registry.end() ? nullptr : it->second.Get();
 }
 
 void WindowNavigator::Go(INavWindow* w, int tab, bool record) {

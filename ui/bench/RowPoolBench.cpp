@@ -6,9 +6,6 @@
 // Heap allocations per refresh are reported beside the times.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -19,20 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "ui/UiRowPool.h"
 
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -62,7 +47,7 @@ struct ListScene {
 };
 
 void ReportAllocations(benchmark::State& state, std::int64_t before) {
-    state.counters["allocs/refresh"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs/refresh"] = benchmark::Counter(static_cast<double>(engine::bench::Allocations() - before) /
                                                           static_cast<double>(state.iterations()));
 }
 
@@ -76,7 +61,7 @@ void BM_RowPoolRefill(benchmark::State& state) {
         pool.End();
     };
     refresh();  // the pool grows once to the list's size
-    const std::int64_t before = g_allocations.load();
+    const std::int64_t before = engine::bench::Allocations();
     for (auto _ : state) {
         refresh();
         benchmark::DoNotOptimize(pool[rows - 1]);
@@ -90,7 +75,7 @@ void BM_BaselineBindHeldRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     std::vector<RowView*> held;
     for (int i = 0; i < rows; ++i) held.push_back(engine::Instantiate(*scene.row, scene.list)->GetComponent<RowView>());
-    const std::int64_t before = g_allocations.load();
+    const std::int64_t before = engine::bench::Allocations();
     for (auto _ : state) {
         for (int i = 0; i < rows; ++i) {
             RowView* r = held[static_cast<size_t>(i)];
@@ -107,7 +92,7 @@ void BM_BaselineRebuildRows(benchmark::State& state) {
     ListScene scene;
     const int rows = static_cast<int>(state.range(0));
     std::vector<RowView*> made;
-    const std::int64_t before = g_allocations.load();
+    const std::int64_t before = engine::bench::Allocations();
     for (auto _ : state) {
         for (RowView* r : made) engine::Destroy(&r->GetObject());
         made.clear();

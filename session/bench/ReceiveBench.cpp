@@ -8,10 +8,7 @@
 
 #include <sodium.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -30,21 +27,8 @@
 #include "testing/SecuredClientRig.h"
 #include "world/ShipAppearanceManager.h"
 
-// Every heap allocation of the process is counted, to show allocations per datagram.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -169,9 +153,9 @@ void ClientReceivePath(benchmark::State& state) {
                     next = 0;
                     state.ResumeTiming();
                 }
-                const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+                const std::int64_t before = engine::bench::Allocations();
                 client->OnPacketReceived(datagrams[next++]);
-                allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                allocations += engine::bench::Allocations() - before;
                 ++datagramsSeen;
             }
             state.counters["allocs_per_datagram"] =

@@ -1,5 +1,7 @@
 #include "maps/MapTileLoader.h"
 
+#include "input/BankStation.h"
+
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "ui/Loc.h"
@@ -59,6 +61,14 @@ void MapTileLoader::LoadMapTile(std::int32_t mapId) {
     }
     _hasCurrent = true;
     _currentMap = engine::Object::Create(Format("Map_{0}", mapId), &GetObject());
+}
+
+bool MapTileLoader::TryGetProp(Input::BankStation*& station) const {
+    engine::Object* map = _currentMap.Get();
+    Input::BankStation* found = map ? map->GetComponentInChildren<Input::BankStation>() : nullptr;
+    if (!found) return false;
+    station = found;
+    return true;
 }
 
 }  // namespace QELT::Maps

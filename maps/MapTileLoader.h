@@ -10,6 +10,10 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+namespace QELT::Input {
+class BankStation;
+}
+
 namespace QELT::Maps {
 
 class MapTileLoader : public engine::Component {
@@ -38,6 +42,9 @@ public:
     std::int32_t GetCurrentMapId() const;
     // Builds the map of the id's cell; an id of 0 or less loads nothing.
     void LoadMapTile(std::int32_t mapId);
+
+    // The loaded map's bank station: true with it when that map has one.
+    bool TryGetProp(Input::BankStation*& station) const;
 
     int LoadCount() const { return _loadCount; }
     engine::Object* CurrentMap() const { return _currentMap.Get(); }

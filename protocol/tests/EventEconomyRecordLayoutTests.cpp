@@ -12,6 +12,7 @@
 #include "engine/transport/WireError.h"
 #include "protocol/EconomyPackets.h"
 #include "protocol/EventPackets.h"
+#include "protocol/tests/LayoutRows.h"
 #include "protocol/tests/WireTestUtil.h"
 
 namespace {
@@ -20,18 +21,7 @@ using namespace QELT::Network::Packets;
 using namespace QELT::Network::Packets::Testing;
 using engine::transport::WireError;
 
-struct Row {
-    std::string name;
-    Bytes encoded;
-    Bytes expected;
-    std::function<bool(const Bytes&, std::size_t& left)> decodesTo;
-};
-
-template <class T>
-Row MakeRow(std::string name, const T& value, const Le& expected) {
-    return Row{std::move(name), Encode(value), expected.bytes,
-               [value](const Bytes& body, std::size_t& left) { return Decode<T>(body, &left) == value; }};
-}
+using Row = LayoutRow;
 
 GrandBattleResultRow GrandRow(std::int32_t rank, std::string nick) {
     return GrandBattleResultRow{rank, 1000 + rank, std::move(nick), "ŁÓD", 2, 300, -40, 260, 7, 1};
@@ -195,35 +185,15 @@ std::vector<Row> Rows() {
 }
 
 TEST(EventEconomyRecords, BodiesMatchTheWireTablesAndDecodeBack) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
-        std::size_t left = 99;
-        EXPECT_TRUE(row.decodesTo(row.expected, left));
-        EXPECT_EQ(left, 0u);
-    }
+    ExpectBodiesMatch(Rows());
 }
 
 TEST(EventEconomyRecords, EveryShorterBodyIsAWireError) {
-    for (const Row& row : Rows()) {
-        for (std::size_t n = 0; n < row.expected.size(); ++n) {
-            SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
-            const Bytes cut(row.expected.begin(), row.expected.begin() + static_cast<std::ptrdiff_t>(n));
-            std::size_t left = 0;
-            EXPECT_THROW(row.decodesTo(cut, left), WireError);
-        }
-    }
+    ExpectShorterBodiesRefused(Rows());
 }
 
 TEST(EventEconomyRecords, TrailingBytesAreLeftUnread) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        Bytes longer = row.expected;
-        longer.insert(longer.end(), {0xEE, 0xEE});
-        std::size_t left = 0;
-        EXPECT_TRUE(row.decodesTo(longer, left));
-        EXPECT_EQ(left, 2u);
-    }
+    ExpectTrailingBytesUnread(Rows());
 }
 
 // A reader that skipped the Mine row when HasMine is false would take MyLp

@@ -1,9 +1,7 @@
 #pragma once
-// ExplosionSpawnSettings: data on an explosion template for whoever spawns it
-// (the explosion spawner, the projectile, the island-battle finale): how far
-// to lift it toward the camera, how long to hold the destroyed target, and the
-// sorting order of its particles.
-#include <cstdint>
+// Settings carried by an explosion template: how far it rises towards the
+// camera, the sorting order of its particles, and how long a killed target
+// that cannot sink is held before it goes.
 #include <string_view>
 
 #include "engine/Component.h"
@@ -12,17 +10,12 @@ namespace QELT::World {
 
 class ExplosionSpawnSettings : public engine::Component {
 public:
-    // The lift of a template without these settings as well.
-    static constexpr float DefaultLiftUnits = 2.0f;
-
     std::string_view TypeName() const override { return "ExplosionSpawnSettings"; }
 
-    float LiftUnits = DefaultLiftUnits;
-    // Seconds a destroyed target is held after the explosion before it sinks,
-    // is hidden or goes back to its pool.
+    float LiftUnits = 2.0f;
+    // 0 leaves the authored orders.
+    int SortingOrder = 0;
     float HoldTargetSeconds = 0.0f;
-    // Not 0: every particle renderer of the spawned explosion gets this order.
-    std::int32_t SortingOrder = 0;
 };
 
 }  // namespace QELT::World

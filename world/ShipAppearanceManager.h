@@ -77,6 +77,7 @@ public:
     float CurrentWakeBowZ() const { return _currentWakeBowZ; }
     engine::Object* CurrentMuzzle() const { return _currentMuzzle.Get(); }
     BastionFortressView* CurrentBastionView() const { return _currentBastionView.Get(); }
+    bool HasBastionView() const { return _currentBastionView.Get() != nullptr; }
     std::int32_t GetCurrentDesignId() const { return currentDesignId; }
     ProjectileTintMode GetProjectileTintMode() const { return _projectileTintMode; }
     bool ProjectileIsPlayerChoice() const { return _projectileIsPlayerChoice; }

@@ -25,6 +25,7 @@
 #include "state/SelfStatusClientState.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipData.h"
 #include "testing/EventListener.h"
 
 namespace {
@@ -105,10 +106,11 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship",
-                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
+        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
@@ -164,7 +166,7 @@ TEST_F(IslandBattleHandlersTest, TeleportInPlacesTheShipAndHoldsItInTheStartZone
     EXPECT_EQ(own->TeleportCount(), teleports + 1);
     EXPECT_FLOAT_EQ(own->GetObject().Position().x, 40.0f);
     EXPECT_FLOAT_EQ(own->GetObject().Position().z, -40.5f);
-    EXPECT_FALSE(own->IsDead());
+    EXPECT_FALSE(own->IsLocalDead());
     EXPECT_EQ(loader->GetCurrentMapId(), 7);
     EXPECT_TRUE(Match::InMatch());
     EXPECT_TRUE(Match::InFreezetime());

@@ -15,6 +15,7 @@
 #include "engine/SceneGraph.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
+#include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/Scenes.h"
 #include "testing/EndToEnd.h"
@@ -35,17 +36,10 @@ constexpr int Patrols = 300;
 // units a second: from the origin a radius of 61.5 sees each of them in the
 // middle of its road and none at its ends, where they all turn together every 2 s.
 QELT::Testing::LocalServerConfig AoiConfig() {
-    QELT::Testing::LocalServerConfig config;
+    QELT::Testing::LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     config.NpcCount = Patrols;
     config.NpcSpeed = 20.0f;
     config.AoiRadius = 61.5f;
-    QELT::Testing::LocalAccountSeed dev;
-    dev.Email = "dev@localhost";
-    dev.Password = "dev-password";
-    dev.Nickname = "Developer";
-    dev.PlayerId = 1;
-    dev.Level = 10;
-    config.Accounts.push_back(dev);
     return config;
 }
 

@@ -285,7 +285,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
     if (auto it = _entities.find(id); it != _entities.end()) {
         NetworkShipController* known = it->second.Get();
         if (!known) {
-            _entities.erase(it);  // the object is gone: a fresh spawn
+            RemoveFromMap(id);  // the object is gone: a fresh spawn
         } else {
             const bool held = known->IsHeldForExplosion();
             const bool inFlight = known->PendingProjectileDeath();
@@ -472,7 +472,8 @@ void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids)
 // --- pool and release --------------------------------------------------------------------------
 
 void NetworkEntityManager::ReturnToPool(NetworkShipController* ship) {
-    if (!ship || ship->IsPooled()) return;
+    // The own ship never enters the pool.
+    if (!ship || ship->IsPooled() || ship->isLocalPlayer) return;
     std::erase_if(_sinking, [ship](const engine::Ref<NetworkShipController>& s) { return s.Get() == ship; });
     // An id leaves the map here only when nothing else took it out first (a
     // held ship that cannot sink): the event is raised for it as well.

@@ -1,8 +1,8 @@
 // A remote ship entering and leaving the area of interest through the entity
 // manager's pool (entry record in, ship configured with design, nameplate and
-// spawn data; leave record in, ship back in the pool), beside making and
-// destroying the same ship object without a pool, and the bare map insert and
-// erase of the id. The log goes to a sink that drops it, so that what is
+// spawn data; leave record in, ship back in the pool), beside the same road
+// with a new ship object for every entry, and the bare map insert and erase of
+// the id. The log goes to a sink that drops it, so that what is
 // measured is the manager's own work.
 #include <benchmark/benchmark.h>
 
@@ -93,19 +93,24 @@ void BM_SpawnDespawnThroughPool(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnDespawnThroughPool);
 
-// The same ship object made and destroyed each time (what the pool saves).
-void BM_InstantiateDestroyShip(benchmark::State& state) {
+// The same road without reuse: every entry makes a new ship object, which is
+// destroyed after its leave (what the pool saves).
+void BM_SpawnDespawnWithoutReuse(benchmark::State& state) {
     Rig rig;
+    Packets::EntityLeaveAOI leave;
+    std::int32_t id = -1;
     int made = 0;
     for (auto _ : state) {
-        engine::Object* ship = engine::Instantiate(*rig.manager->shipBasePrefab, rig.manager->entitiesContainer.Get());
-        ship->GetComponent<QELT::World::ShipAppearanceManager>()->ApplyDesign(7);
-        engine::Destroy(ship);
+        --id;
+        rig.manager->SpawnRemotePlayer(Entry(id));
+        leave.EntityId = id;
+        rig.manager->DespawnRemotePlayer(leave);
+        rig.manager->ClearAllEntities();  // the pooled ship is destroyed
         // Destroyed objects are freed at the end of a frame.
         if (++made % 256 == 0) rig.eng.Step();
     }
 }
-BENCHMARK(BM_InstantiateDestroyShip);
+BENCHMARK(BM_SpawnDespawnWithoutReuse);
 
 // Baseline: the id in and out of a map of ship handles.
 void BM_MapInsertEraseBaseline(benchmark::State& state) {

@@ -32,6 +32,10 @@ public:
     std::uint8_t RankTier() const { return _rankTier; }
     std::uint8_t Bandera() const { return _bandera; }
     int SetupCount() const { return _setupCount; }
+    // Whether the relation rules count the entity as an ally of the own player
+    // (set by whoever knows the relation; none yet: not an ally).
+    bool IsAllyOfLocal() const { return _allyOfLocal; }
+    void SetAllyOfLocal(bool ally) { _allyOfLocal = ally; }
 
 private:
     std::string _displayName;
@@ -48,6 +52,7 @@ private:
     std::uint8_t _rankTier = 0;
     std::uint8_t _bandera = 0;
     int _setupCount = 0;
+    bool _allyOfLocal = false;
 };
 
 }  // namespace QELT::Hud

@@ -6,6 +6,8 @@ namespace {
 struct State {
     bool hideBattleParticipants = false;
     bool showTooltips = true;
+    int salvoCount = 1;
+    bool extraVfx = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
 };
@@ -37,6 +39,22 @@ void SettingsData::SetShowTooltips(bool show) {
     S().showTooltips = show;
 }
 
+int SettingsData::SalvoCount() {
+    return S().salvoCount;
+}
+
+void SettingsData::SetSalvoCount(int count) {
+    S().salvoCount = count;
+}
+
+bool SettingsData::ExtraVfxEnabled() {
+    return S().extraVfx;
+}
+
+void SettingsData::SetExtraVfxEnabled(bool enabled) {
+    S().extraVfx = enabled;
+}
+
 const std::optional<std::string>& SettingsData::Language() {
     return S().language;
 }
@@ -49,6 +67,8 @@ void SettingsData::ResetForTests() {
     S().hideBattleParticipants = false;
     S().language.reset();
     S().showTooltips = true;
+    S().salvoCount = 1;
+    S().extraVfx = true;
     S().hideChanged.Clear();
 }
 

@@ -19,6 +19,13 @@ public:
     static bool ShowTooltips();
     static void SetShowTooltips(bool show);
 
+    // The salvo setting: how many balls a ship fires per hit (the ship limits it to 1..6).
+    static int SalvoCount();
+    static void SetSalvoCount(int count);
+    // Extra decorative effects ("Sett_ExtraVfx", on by default).
+    static bool ExtraVfxEnabled();
+    static void SetExtraVfxEnabled(bool enabled);
+
     // The selected language code, or none.
     static const std::optional<std::string>& Language();
     static void SetLanguage(std::optional<std::string> language);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/SlowFieldZoneView.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
@@ -54,6 +55,7 @@ void BuildMainScene(engine::Scene&) {
     entities->shipTemplate = engine::Resources::LoadTemplate(ShipTemplatePath);
     auto* hits = MakeChild<World::HitEventHandler>(*root, "HitEventHandler");
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
+    zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
     auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
     engine::Object* maps = engine::Object::Create("Maps", root);
@@ -78,6 +80,11 @@ void RegisterScenes() {
             ship.AddComponent<World::ShipAppearanceManager>();
             ship.AddComponent<World::ShipSpeedTrail>();
             ship.AddComponent<World::ShipPortChannel>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(ZoneDecalTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(ZoneDecalTemplatePath), [](engine::Object& decal) {
+            decal.AddComponent<Effects::SlowFieldZoneView>();
         });
     }
     if (!engine::Resources::LoadTemplate(Hud::IslandBattleHudController::TemplatePath)) {

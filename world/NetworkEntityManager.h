@@ -2,6 +2,7 @@
 // The gameplay scene's table of the ships in the area of interest.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Resources.h"
+#include "engine/Routine.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkShipController.h"
 
@@ -74,6 +76,16 @@ public:
     void FlushAoiResync();
     void Update() override;
     std::size_t PooledShipCount() const { return _pool.size(); }
+
+    // --- sinking (NetworkEntityManagerSinking.cpp) --------------------------------------
+    // A killing hit shown on a remote ship: unless the ship now belongs to
+    // another generation or already sinks, it leaves the map (raising the
+    // despawn event), sinks, and goes to the pool after the hold.
+    void BeginSinking(NetworkShipController& ship, std::int32_t generation,
+                      std::optional<engine::Vector3> shooterPosition, float fallbackHold);
+    // A ship of the sinking list that exists and is not pooled has that id.
+    bool IsSinkingId(std::int32_t id) const;
+    std::size_t SinkingCount() const { return _sinking.size(); }
     const std::vector<std::int32_t>& QueuedAoiResyncIds() const { return _resyncQueue; }
 
 protected:
@@ -86,7 +98,10 @@ private:
     void ReleaseToPool(std::int32_t id, NetworkShipController* ship);
     void DestroyPool();
 
+    engine::Routine ReleaseAfter(engine::Ref<NetworkShipController> ship, std::int32_t generation, float seconds);
+
     std::vector<engine::Ref<NetworkShipController>> _pool;
+    std::vector<engine::Ref<NetworkShipController>> _sinking;
     std::vector<std::int32_t> _resyncQueue;
     std::unordered_map<std::int32_t, double> _resyncReportedAt;
 };

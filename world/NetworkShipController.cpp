@@ -86,4 +86,9 @@ void NetworkShipController::ApplyServerConfirmedSlowField(std::int32_t effectId,
     Log::Info(Format("[NetworkShipController] Slow field {0} confirmed by server", effectId));
 }
 
+void NetworkShipController::BeginLocalSink(std::optional<engine::Vector3> /*shooterPosition*/) {
+    // The sinking pose itself comes with the ship's bobbing.
+    ++_localSinks;
+}
+
 }  // namespace QELT::World

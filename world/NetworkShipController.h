@@ -98,7 +98,21 @@ public:
     bool BeginPortDeparture();
     bool IsPortDeparting() const { return _portDeparting; }
 
+    // --- life cycle ---------------------------------------------------------------------
+    // Rises every time the ship is given to a new entity; delayed work on the
+    // ship remembers it and acts only while it is unchanged.
+    std::int32_t SpawnGeneration() const { return _spawnGeneration; }
+    // The own ship's sinking after a killing hit, turned away from the shooter when known.
+    void BeginLocalSink(std::optional<engine::Vector3> shooterPosition);
+    int LocalSinkCount() const { return _localSinks; }
+    // A killing shot is flying at the ship: its removal waits for the impact.
+    void MarkPendingProjectileDeath() { _pendingProjectileDeath = true; }
+    bool HasPendingProjectileDeath() const { return _pendingProjectileDeath; }
+
 private:
+    std::int32_t _spawnGeneration = 0;
+    int _localSinks = 0;
+    bool _pendingProjectileDeath = false;
     void FollowSegment();
     std::uint64_t _lastPredictedCommandMs = 0;
     std::int64_t _lastSegmentLatencyMs = 0;

@@ -35,10 +35,6 @@ void ShipController::RestoreActiveBoostFromServer(float cooldownRemainingSeconds
     _boostActive = cooldownRemainingSeconds > 0.0f && sinceStart >= 0.0f && sinceStart < _boostDuration;
 }
 
-namespace {
-int g_clearSpawnedEffectsCount = 0;
-}
-
 void ShipController::ApplyServerHeal(int hitPoints, int maximum) {
     _maxHp = maximum;
     _currentHp = hitPoints;
@@ -49,14 +45,6 @@ void ShipController::ApplyServerConfirmedBoost(float multiplier, float duration)
     _boostMultiplier = multiplier;
     _boostDuration = duration;
     _boostActive = true;
-}
-
-void ShipController::ClearSpawnedEffects() {
-    ++g_clearSpawnedEffectsCount;
-}
-
-int ShipController::ClearSpawnedEffectsCount() {
-    return g_clearSpawnedEffectsCount;
 }
 
 }  // namespace QELT::World

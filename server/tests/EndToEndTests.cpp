@@ -399,7 +399,7 @@ TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
     QELT::World::AoeZoneManager* zones = Client()->AoeZoneManager();
     ASSERT_NE(zones, nullptr);
     ASSERT_EQ(zones->Zones().size(), 1u);
-    EXPECT_EQ(zones->Zones().begin()->second.OwnerId, 1);
+    EXPECT_EQ(zones->Zones().begin()->second.Data.OwnerId, 1);
 
     using Teleport = QELT::State::NearestPortTeleportClientState;
     Teleport::SendStart();

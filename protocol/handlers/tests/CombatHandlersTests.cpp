@@ -60,6 +60,8 @@ protected:
         patrol.MaxHp = patrol.CurrentHp = 500;
         manager->SpawnRemotePlayer(patrol);
         zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
+        engine::Resources::RegisterTemplate("Test/ZoneDecal", [](engine::Object&) {});
+        zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Test/ZoneDecal");
         death = engine::Object::Create("Death")->AddComponent<QELT::Hud::DeathScreenController>();
         context.EntityManager = manager;
         context.AoeZoneManager = zones;

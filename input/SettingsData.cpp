@@ -8,6 +8,8 @@ struct State {
     bool showTooltips = true;
     int salvoCount = 1;
     bool extraVfx = true;
+    bool aoiFog = true;
+    bool shipBobbing = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
 };
@@ -51,8 +53,24 @@ bool SettingsData::ExtraVfxEnabled() {
     return S().extraVfx;
 }
 
-void SettingsData::SetExtraVfxEnabled(bool enabled) {
-    S().extraVfx = enabled;
+void SettingsData::SetExtraVfxEnabled(bool on) {
+    S().extraVfx = on;
+}
+
+bool SettingsData::AoiFogEnabled() {
+    return S().aoiFog;
+}
+
+void SettingsData::SetAoiFogEnabled(bool on) {
+    S().aoiFog = on;
+}
+
+bool SettingsData::ShipBobbingEnabled() {
+    return S().shipBobbing;
+}
+
+void SettingsData::SetShipBobbingEnabled(bool on) {
+    S().shipBobbing = on;
 }
 
 const std::optional<std::string>& SettingsData::Language() {
@@ -69,6 +87,8 @@ void SettingsData::ResetForTests() {
     S().showTooltips = true;
     S().salvoCount = 1;
     S().extraVfx = true;
+    S().aoiFog = true;
+    S().shipBobbing = true;
     S().hideChanged.Clear();
 }
 

@@ -22,9 +22,15 @@ public:
     // The salvo setting: how many balls a ship fires per hit (the ship limits it to 1..6).
     static int SalvoCount();
     static void SetSalvoCount(int count);
-    // Extra decorative effects ("Sett_ExtraVfx", on by default).
+    // Extra effects such as wakes, frost flakes and sink foam ("Sett_ExtraVfx", on by default).
     static bool ExtraVfxEnabled();
-    static void SetExtraVfxEnabled(bool enabled);
+    static void SetExtraVfxEnabled(bool on);
+    // The area-of-interest fog ("Sett_AoiFog", on by default).
+    static bool AoiFogEnabled();
+    static void SetAoiFogEnabled(bool on);
+    // Hull bobbing poses (on by default).
+    static bool ShipBobbingEnabled();
+    static void SetShipBobbingEnabled(bool on);
 
     // The selected language code, or none.
     static const std::optional<std::string>& Language();

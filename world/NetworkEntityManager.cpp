@@ -27,6 +27,13 @@ void NetworkEntityManager::ClearAllEntities() {
     _entities.clear();
     if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->GetObject());
     _localPlayer.Reset();
+    // Ships sinking or held for their explosion are in neither the map nor the pool.
+    for (auto* list : {&_sinking, &_held}) {
+        for (auto& ship : *list) {
+            if (NetworkShipController* s = ship.Get()) engine::Destroy(s->GetObject());
+        }
+        list->clear();
+    }
     DestroyPool();
     engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
 }

@@ -86,6 +86,8 @@ public:
     // A ship of the sinking list that exists and is not pooled has that id.
     bool IsSinkingId(std::int32_t id) const;
     std::size_t SinkingCount() const { return _sinking.size(); }
+    // Advances the sinking pose of every sinking ship, dropping those gone or pooled.
+    void TickSinking(float dt);
     const std::vector<std::int32_t>& QueuedAoiResyncIds() const { return _resyncQueue; }
 
 protected:
@@ -102,6 +104,7 @@ private:
 
     std::vector<engine::Ref<NetworkShipController>> _pool;
     std::vector<engine::Ref<NetworkShipController>> _sinking;
+    std::vector<engine::Ref<NetworkShipController>> _held;
     std::vector<std::int32_t> _resyncQueue;
     std::unordered_map<std::int32_t, double> _resyncReportedAt;
 };

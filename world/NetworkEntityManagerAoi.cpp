@@ -228,6 +228,7 @@ void NetworkEntityManager::ClearRemoteEntities() {
 }
 
 void NetworkEntityManager::Update() {
+    TickSinking(engine::Time::DeltaTime());
     FlushAoiResync();
 }
 

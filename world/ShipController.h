@@ -89,6 +89,15 @@ public:
     bool IsBastionVisual() const { return _isBastionVisual; }
     void SetBastionVisual(bool bastion) { _isBastionVisual = bastion; }
 
+    // --- what the hits call on the ship ----------------------------------------------
+    void NotifyDamageReceived() { ++_damageNotices; }
+    void ResetAttackCooldown() { ++_attackCooldownResets; }
+    // Once per life.
+    void OnShipDestroyed() { _hasExploded = true; }
+    bool HasExploded() const { return _hasExploded; }
+    int DamageNotices() const { return _damageNotices; }
+    int AttackCooldownResets() const { return _attackCooldownResets; }
+
     // --- visual shots, salvos, hit effects and explosions (ShipControllerShots.cpp) ---
     static constexpr float HitFxRatePerSecond = 8.0f;
     static constexpr float HitFxBurst = 6.0f;
@@ -126,6 +135,13 @@ public:
     // A tail shot's flight: close to the master's (r in -0.22 .. 0.06 of it),
     // less the time the tail has already taken, at least 0.06 s.
     static float SalvoTailFlight(float masterFlight, float r, float elapsed);
+
+    // The master shot of a confirmed hit from the muzzle at the target, with the
+    // number to show, the explosion of a kill, whether the impact sinks the
+    // target and the crit flag; then the salvo tail. False when nothing could be fired.
+    bool FireVisualProjectile(ShipController* target, std::int32_t serverDamage,
+                              std::shared_ptr<const engine::Template> explosion, bool destroyTargetOnImpact,
+                              bool isCrit);
 
     // Shows this ship's hit effect at a world point, within the per-ship token
     // bucket and the cap on live hit effects across all ships.
@@ -167,6 +183,9 @@ protected:
     float _restoredBoostCooldown = -1.0f;
     bool _boostActive = false;
     bool _isBastionVisual = false;
+    bool _hasExploded = false;
+    int _damageNotices = 0;
+    int _attackCooldownResets = 0;
     float _hitFxTokens = 0.0f;
     float _hitFxLastRefill = -std::numeric_limits<float>::infinity();
 

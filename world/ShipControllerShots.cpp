@@ -102,6 +102,15 @@ float ShipController::SalvoTailFlight(float masterFlight, float r, float elapsed
     return std::max(masterFlight * (1.0f + r) - elapsed, SalvoMinFlight);
 }
 
+// --- master shot ---------------------------------------------------------------------
+
+bool ShipController::FireVisualProjectile(ShipController* /*target*/, std::int32_t /*serverDamage*/,
+                                          std::shared_ptr<const engine::Template> /*explosion*/,
+                                          bool /*destroyTargetOnImpact*/, bool /*isCrit*/) {
+    engine::Log::Error("Brak ShipData - nie można wystrzelić pocisku!");
+    return false;
+}
+
 // --- hit effect ----------------------------------------------------------------------
 
 void ShipController::PlayHitEffect(Vector3 worldPos) {

@@ -48,6 +48,7 @@
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "world/AoeZoneManager.h"
+#include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "testing/EventListener.h"
@@ -348,15 +349,15 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
     QELT::World::NetworkShipController* own = OwnShip();
     ASSERT_NE(own, nullptr);
 
-    std::vector<int> hitPoints;
+    // The hits the own ship landed, as the server reported them: a sunk patrol
+    // leaves the entity map at once, so its hit points are read from the hits.
+    std::vector<int> hitPoints{entities->GetEntity(-1)->CurrentHP()};
+    const auto token = QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
+        [&](const QELT::Network::Packets::HitEvent& hit) { hitPoints.push_back(hit.TargetCurrentHP); });
     double nextShot = 0.0;
     ASSERT_TRUE(Until(
         [&] {
-            QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
-            if (patrol && (hitPoints.empty() || hitPoints.back() != patrol->CurrentHP())) {
-                hitPoints.push_back(patrol->CurrentHP());
-            }
-            if (!hitPoints.empty() && hitPoints.back() == 0) return true;
+            if (hitPoints.back() == 0) return true;
             if (engine::Time::RealtimeAsDouble() >= nextShot) {
                 QELT::State::CombatClientState::SendAttack(1, -1);
                 nextShot = engine::Time::RealtimeAsDouble() + 0.4;
@@ -365,6 +366,8 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
         },
         10.0))
         << log.AllText();
+    QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(token);
+    EXPECT_EQ(entities->GetEntity(-1), nullptr);  // sunk
     // 500 hit points, 200 a hit.
     EXPECT_EQ(hitPoints, (std::vector<int>{500, 300, 100, 0}));
     EXPECT_TRUE(log.Contains("[LocalServer] Player 1 sank Patrol 1"));

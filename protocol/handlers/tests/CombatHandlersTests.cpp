@@ -240,9 +240,8 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
     Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
     EXPECT_EQ(Patrol()->CurrentHP(), 300);
     Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
-    EXPECT_TRUE(
-        log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
-    EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Target ship -555 not found"));
+    EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-555, -77}));  // target first
     EXPECT_EQ(Patrol()->CurrentHP(), 300);
 }
 

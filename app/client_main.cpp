@@ -51,7 +51,6 @@
 #include "server/LocalServerConfig.h"
 #include "session/Scenes.h"
 #include "state/CombatClientState.h"
-#include "state/MovementClientState.h"
 #include "ui/Loc.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
@@ -293,17 +292,15 @@ private:
         // Legs of a small square around where the ship stands.
         static constexpr float Leg = 12.0f;
         static constexpr engine::Vector2 Corners[] = {{Leg, 0.0f}, {Leg, Leg}, {0.0f, Leg}, {0.0f, 0.0f}};
-        const std::int64_t serverNow = NetworkTime::ServerNowMs();
         const engine::Vector3 position = ship.GetObject().Position();
-        const engine::Vector2 start =
-            ship.LastTrajectory() ? ship.SegmentPositionAt(serverNow) : engine::Vector2{position.x, position.z};
+        const engine::Vector2 start{position.x, position.z};
         if (_report.movesSent == 0 && _attempt == 0) _origin = start;
         const engine::Vector2 corner = Corners[_report.movesAcknowledged % 4];
         const engine::Vector2 end{_origin.x + corner.x, _origin.y + corner.y};
-        const float speed = ship.MoveSpeed() > 0.0f ? ship.MoveSpeed() : 6.0f;
-        _moveStamp = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
-        ship.NotePredictedCommand(_moveStamp);
-        QELT::State::MovementClientState::SendMove(start, end, speed, _moveStamp, true);
+        const float speed = ship.GetMoveSpeed();
+        // The ship predicts the leg, stamps it and sends it; the server's segment acknowledges the stamp.
+        ship.SetDestination({end.x, position.y, end.y});
+        _moveStamp = ship.LastPredictedCommandMs();
         ++_report.movesSent;
         ++_attempt;
         _moveSentAt = Now();
@@ -362,7 +359,7 @@ private:
         float bestDistance = 0.0f;
         for (const auto& [id, ref] : entities->Entities()) {
             QELT::World::NetworkShipController* ship = ref.Get();
-            if (id >= 0 || !ship || ship->CurrentHP() <= 0) continue;
+            if (id >= 0 || !ship || ship->GetCurrentHP() <= 0) continue;
             const float d = engine::Vector3::Distance(ship->GetObject().Position(), own.GetObject().Position());
             if (!best || d < bestDistance) {
                 best = ship;
@@ -425,14 +422,7 @@ private:
             // Sails towards it, a little short of its hull; a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {
                 const engine::Vector3 towards = (from - at).Normalized() * (FightDistance * 0.5f);
-                const std::int64_t serverNow = NetworkTime::ServerNowMs();
-                const engine::Vector2 start =
-                    own->LastTrajectory() ? own->SegmentPositionAt(serverNow) : engine::Vector2{from.x, from.z};
-                const float speed = own->MoveSpeed() > 0.0f ? own->MoveSpeed() : 6.0f;
-                const auto stamp = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
-                own->NotePredictedCommand(stamp);
-                QELT::State::MovementClientState::SendMove(start, {at.x + towards.x, at.z + towards.z}, speed, stamp,
-                                                           true);
+                own->SetDestination({at.x + towards.x, from.y, at.z + towards.z});
                 _courseSetAt = Now();
             }
             return;

@@ -13,6 +13,10 @@ inline constexpr std::string_view LoginSceneName = "LoginScene";
 inline constexpr std::string_view MainSceneName = "MainScene";
 // Template of every networked ship (registered when absent).
 inline constexpr std::string_view ShipTemplatePath = "Ships/NetworkShip";
+// Shot visuals of every ship until its design brings its own (registered when absent).
+inline constexpr std::string_view CannonballTemplatePath = "Projectiles/Cannonball";
+inline constexpr std::string_view HitSparkTemplatePath = "Effects/HitSpark";
+inline constexpr std::string_view ShipExplosionTemplatePath = "Effects/ShipExplosion";
 // Template of the area-zone decal (registered when absent).
 inline constexpr std::string_view ZoneDecalTemplatePath = "World/AoeZoneDecal";
 // Names of the scene objects.

@@ -9,6 +9,7 @@
 #include "input/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
+#include "world/GameConstants.h"
 #include "world/NetworkEntityManager.h"
 
 namespace QELT::World {
@@ -38,7 +39,7 @@ void AoeZoneManager::OnZoneCreated(std::int32_t zoneId, const Zone& zone) {
         return;
     }
     const std::int64_t now = NetworkTime::ServerNowMs();
-    const engine::Vector3 at{zone.X, FlatSpriteHeight, zone.Z};
+    const engine::Vector3 at{zone.X, GameConstants::GroundDecalLayers::FlatSprite, zone.Z};
     // At the zone's point with the template's own rotation.
     engine::Object* decal = engine::Instantiate(*zoneDecalPrefab);
     if (!decal) return;

@@ -22,8 +22,6 @@ class AoeZoneManager : public engine::Component {
 public:
     static constexpr float FreshCastSeconds = 0.5f;
     static constexpr std::int64_t ExpiryGraceMs = 500;
-    // Height of flat sea decals, just below the water plane.
-    static constexpr float FlatSpriteHeight = -0.03f;
 
     enum class ZoneRelation { Own = 0, Ally = 1, Enemy = 2 };
 

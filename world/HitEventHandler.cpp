@@ -11,6 +11,7 @@
 #include "net/NetworkClient.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipDamageGate.h"
 
 namespace QELT::World {
 
@@ -71,8 +72,12 @@ void HitEventHandler::Handle(const HitEvent& hit) {
         return;
     }
 
-    const std::int32_t before = target->CurrentHP();
+    const std::int32_t before = target->GetCurrentHP();
     target->SetHPFromServer(hit.TargetMaxHP, hit.TargetCurrentHP);
+    if (hit.RequiredAttackers > 1) {
+        if (auto* gate = target->GetComponent<ShipDamageGate>())
+            gate->OnHit(hit.ActiveAttackers, hit.RequiredAttackers);
+    }
 
     const bool ownTarget = target->isLocalPlayer;
     if (ownTarget) {

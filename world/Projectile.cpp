@@ -12,9 +12,11 @@
 #include "input/Sfx.h"
 #include "net/NetworkClient.h"
 #include "world/ExplosionSpawnSettings.h"
+#include "world/GameConstants.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipController.h"
+#include "world/ShipDamageGate.h"
 
 namespace QELT::World {
 
@@ -153,7 +155,8 @@ void Projectile::Initialize(ShipController* shooter, ShipController* target, std
     // A shot fired by or at a bastion draws over the tower.
     const bool overBastion = (shooter && shooter->IsBastionVisual()) || (target && target->IsBastionVisual());
     for (std::size_t i = 0; i < _renderers.size(); ++i) {
-        _renderers[i]->SetSortingOrder(_baseSortingOrders[i] + (overBastion ? ProjectileOverBastion : 0));
+        _renderers[i]->SetSortingOrder(_baseSortingOrders[i] +
+                                       (overBastion ? GameConstants::SortingOrders::ProjectileOverBastion : 0));
     }
 
     _explosionPrefab = std::move(explosionPrefab);
@@ -239,7 +242,7 @@ void Projectile::RecomputeArc() {
     _arcHeight = _arcMul * std::min(gravity * t * t / 8.0f, maxArc);
 }
 
-Vector3 Projectile::HullPoint(const ShipController& ship, Vector3 hullOffset) {
+Vector3 Projectile::HullPoint(ShipController& ship, Vector3 hullOffset) {
     return ship.AimPoint() + ship.GetObject().Rotation() * hullOffset;
 }
 
@@ -307,12 +310,12 @@ void Projectile::FlyStream() {
 float Projectile::AimStream() {
     engine::Object& self = GetObject();
     Vector3 origin = self.Position();
-    if (const ShipController* shooter = _shooter.Get()) {
+    if (ShipController* shooter = _shooter.Get()) {
         origin = shooter->MuzzlePoint();
     } else if (const engine::Object* anchor = _originAnchor.Get()) {
         origin = anchor->Position();
     }
-    const ShipController* target = _target.Get();
+    ShipController* target = _target.Get();
     if (target) _targetPosition = target->AimPoint();
     if (target || _originAnchor) {
         const Vector3 to = _targetPosition - origin;
@@ -360,7 +363,9 @@ void Projectile::DoImpact() {
         }
     }
 
-    if (!_destroyTargetOnImpact || !target) return;
+    // A target whose hit points came back while the shot flew (respawned in
+    // place) is alive again: the kill it carried is stale.
+    if (!_destroyTargetOnImpact || !target || !target->IsDead()) return;
     if (auto* ship = dynamic_cast<NetworkShipController*>(target)) {
         // A networked ship belongs to the entity manager: it sinks and goes back
         // to the pool there. Destroying its object here would leave the map and
@@ -375,13 +380,15 @@ void Projectile::DoImpact() {
 }
 
 void Projectile::PlayImpactSound(Vector3 at) {
-    const ShipController* target = _target.Get();
+    ShipController* target = _target.Get();
     const bool isLocal = IsOwnShip(target) || IsOwnShip(_shooter.Get());
     using Input::Sfx;
     using Input::SfxId;
     if (!_explosionPrefab) {
         if (streamMode) return;
         Sfx::PlayAt(_serverCrit ? SfxId::HitCrit : SfxId::HitHull, at, isLocal);
+        const auto* gate = target ? target->GetComponent<ShipDamageGate>() : nullptr;
+        if (gate && gate->IsShielded()) Sfx::PlayAt(SfxId::ShieldHit, at, isLocal);
         return;
     }
     if (target && target->IsBastionVisual()) {

@@ -39,8 +39,6 @@ public:
     static constexpr std::int32_t NoPopup = -1;
     static constexpr float SalvoSpeedMulMin = 0.5f;
     static constexpr float SalvoSpeedMulMax = 2.2f;
-    // Sorting orders of a shot fired by or at a bastion rise by this much.
-    static constexpr int ProjectileOverBastion = 8;
 
     std::string_view TypeName() const override { return "Projectile"; }
 
@@ -86,7 +84,7 @@ public:
     // The impact now, then back to the pool.
     void HitTarget();
     // The ship's aim point plus the offset turned by the ship's rotation.
-    static engine::Vector3 HullPoint(const ShipController& ship, engine::Vector3 hullOffset);
+    static engine::Vector3 HullPoint(ShipController& ship, engine::Vector3 hullOffset);
     std::optional<engine::Vector3> ShooterPosition() const;
     // Hidden: every renderer off, every particle system stopped and cleared.
     void SetHidden(bool hidden);

@@ -6,11 +6,15 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "input/SettingsData.h"
 #include "world/ExplosionSpawnSettings.h"
+#include "world/GameConstants.h"
+#include "world/NetworkShipController.h"
+#include "world/Projectile.h"
 #include "world/ShipController.h"
 
 namespace QELT::World {
@@ -43,21 +47,6 @@ bool HasParticleAncestor(const engine::ParticleSystem& system) {
 }
 
 }  // namespace
-
-// --- where shots leave and land ------------------------------------------------------
-
-Vector3 ShipController::MuzzlePoint() const {
-    if (const engine::Object* muzzle = projectileSpawnPoint.Get()) return muzzle->Position();
-    return AimPoint();
-}
-
-Vector3 ShipController::AimPoint() const {
-    return GetObject().Position();
-}
-
-float ShipController::ModelScale() const {
-    return 1.0f;
-}
 
 // --- salvo arithmetic ----------------------------------------------------------------
 
@@ -102,19 +91,99 @@ float ShipController::SalvoTailFlight(float masterFlight, float r, float elapsed
     return std::max(masterFlight * (1.0f + r) - elapsed, SalvoMinFlight);
 }
 
-// --- master shot ---------------------------------------------------------------------
+// --- master shot and salvo tail ------------------------------------------------------
 
-bool ShipController::FireVisualProjectile(ShipController* /*target*/, std::int32_t /*serverDamage*/,
-                                          std::shared_ptr<const engine::Template> /*explosion*/,
-                                          bool /*destroyTargetOnImpact*/, bool /*isCrit*/) {
-    engine::Log::Error("Brak ShipData - nie można wystrzelić pocisku!");
-    return false;
+bool ShipController::FireVisualProjectile(ShipController* target) {
+    return FireVisualProjectile(target, Projectile::NoPopup, nullptr, false, false);
+}
+
+bool ShipController::FireVisualProjectile(ShipController* target, std::int32_t serverDamage,
+                                          std::shared_ptr<const engine::Template> explosion, bool destroyTargetOnImpact,
+                                          bool isCrit) {
+    const ShipData* data = shipData.get();
+    if (!data) {
+        engine::Log::Error("Brak ShipData - nie można wystrzelić pocisku!");
+        return false;
+    }
+    // The design's own projectile comes with the design catalogue; until then the asset's.
+    const std::shared_ptr<const engine::Template> projectile = data->projectilePrefab;
+    const std::optional<engine::Color> tint;
+    if (!projectile) {
+        engine::Log::Warning("⚠️ Brak projectilePrefab w ShipData! Obrażenia będą zadane przez serwer.");
+        return false;
+    }
+    const Vector3 muzzle = MuzzlePoint();
+    Projectile* master = Projectile::Get(projectile, muzzle, engine::Quaternion{});
+    if (!master) {
+        engine::Log::Error("Prefab pocisku nie ma komponentu Projectile!");
+        return false;
+    }
+    master->Initialize(this, target, data->damage, serverDamage, std::move(explosion), destroyTargetOnImpact, tint,
+                       data->projectileSpeed, data->projectileMinFlightTime, data->projectileGravity,
+                       data->projectileMaxArc, 1.0f, isCrit);
+    const auto* networked = dynamic_cast<const NetworkShipController*>(this);
+    Input::Sfx::PlayAt(ShotSound(), muzzle, networked && networked->isLocalPlayer);
+    TryFireSalvoTail(target, projectile, tint, *master, destroyTargetOnImpact);
+    return true;
+}
+
+Input::SfxId ShipController::ShotSound() {
+    // Dragon designs breathe; their list comes with the sound bank's design events.
+    return GameConstants::DesignIds::IsBastion(CurrentDesignId()) ? Input::SfxId::ShotBastion
+                                                                  : Input::SfxId::ShotCannon;
+}
+
+void ShipController::TryFireSalvoTail(ShipController* target, const std::shared_ptr<const engine::Template>& projectile,
+                                      std::optional<engine::Color> tint, const Projectile& master,
+                                      bool destroyTargetOnImpact) {
+    const int extra = SalvoExtraShots(SalvoSetting());
+    if (!CanFireSalvo() || extra < 1 || master.IsStreamMode() || !target || !GetObject().ActiveInHierarchy()) return;
+    Vector3 d = target->AimPoint() - MuzzlePoint();
+    d.y = 0.0f;
+    Vector3 side{1.0f, 0.0f, 0.0f};
+    if (d.SqrMagnitude() > 0.0001f) side = Vector3{-d.z, 0.0f, d.x} * (1.0f / d.Magnitude());
+    if (engine::GlobalRandom::Value() < 0.5f) side = side * -1.0f;
+    const int divisor = SalvoLaneDivisor(extra);
+    const float masterFlight = master.FlightTime();
+    if (masterFlight < SalvoMinFlight) return;
+    const float gap = SalvoGap(masterFlight, extra);
+    const float reach = SalvoMuzzleReach(side, GetObject().Forward(), GetObject().Right(), ModelScale());
+    StartRoutine(FireSalvoTail(extra, engine::Ref<ShipController>(target), projectile, tint, side, reach,
+                               destroyTargetOnImpact, divisor, masterFlight, gap));
+}
+
+engine::Routine ShipController::FireSalvoTail(int extra, engine::Ref<ShipController> target,
+                                              std::shared_ptr<const engine::Template> projectile,
+                                              std::optional<engine::Color> tint, Vector3 side, float reach,
+                                              bool freezeAim, int divisor, float masterFlight, float gap) {
+    const float t0 = engine::Time::ScaledTime();
+    const std::int32_t epoch = Projectile::FlightEpoch();
+    for (int i = 1; i <= extra && i < 6; ++i) {
+        co_await engine::WaitSeconds{gap};
+        ShipController* aim = target.Get();
+        // A teleport cleared the sky, the target went, or the ship lost its data.
+        if (!aim || !shipData || Projectile::FlightEpoch() != epoch) co_return;
+        const float k = static_cast<float>(SalvoLanes[i]) / static_cast<float>(divisor);
+        Projectile* shot = Projectile::Get(projectile, MuzzlePoint() + side * (k * reach), engine::Quaternion{});
+        if (!shot) co_return;
+        const ShipData& data = *shipData;
+        shot->Initialize(this, aim, data.damage, Projectile::NoPopup, nullptr, false, tint, data.projectileSpeed,
+                         data.projectileMinFlightTime, data.projectileGravity, data.projectileMaxArc,
+                         1.0f + std::fabs(k) * SalvoArcSpreadMax, false);
+        const float m = std::min(aim->ModelScale(), 1.0f);
+        const float x = engine::GlobalRandom::Range(-SalvoHullSpreadX, SalvoHullSpreadX) * m;
+        const float z = engine::GlobalRandom::Range(-SalvoHullSpreadZ, SalvoHullSpreadZ) * m;
+        const float r = engine::GlobalRandom::Range(-SalvoArriveEarly, SalvoArriveLate);
+        shot->ApplySalvoSpread({x, 0.0f, z}, freezeAim,
+                               SalvoTailFlight(masterFlight, r, engine::Time::ScaledTime() - t0));
+    }
 }
 
 // --- hit effect ----------------------------------------------------------------------
 
 void ShipController::PlayHitEffect(Vector3 worldPos) {
-    if (!_hitEffectPrefab) return;
+    const std::shared_ptr<const engine::Template> effect = HitEffectPrefab();
+    if (!effect) return;  // structures show none
     const float now = engine::Time::ScaledTime();
     const int s = SalvoSetting();
 
@@ -131,7 +200,7 @@ void ShipController::PlayHitEffect(Vector3 worldPos) {
     if (_hitFxTokens < 1.0f) return;
     _hitFxTokens -= 1.0f;
     _hitFxAlive.Push(now + HitFxWindow);
-    SpawnExplosion(_hitEffectPrefab.get(), worldPos, true);
+    SpawnExplosion(effect.get(), worldPos, true);
 }
 
 // --- explosions ----------------------------------------------------------------------

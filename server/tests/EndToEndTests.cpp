@@ -43,12 +43,12 @@
 #include "state/IslandBattleMetaClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/NearestPortTeleportClientState.h"
-#include "state/MovementClientState.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "world/AoeZoneManager.h"
 #include "world/HitEventHandler.h"
+#include "world/Projectile.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "testing/EventListener.h"
@@ -304,9 +304,9 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
 
     // A move: the server answers with a segment for the own ship acknowledging
     // the command, and the ship sails along it.
-    const auto stamp = static_cast<std::uint64_t>(QELT::Network::NetworkTime::StampNowMs());
-    ship->NotePredictedCommand(stamp);
-    QELT::State::MovementClientState::SendMove({4.0f, -3.0f}, {24.0f, -3.0f}, 8.0f, stamp, true);
+    ship->SetDestination({24.0f, 0.0f, -3.0f});
+    const std::uint64_t stamp = ship->LastPredictedCommandMs();
+    ASSERT_NE(stamp, 0u) << log.AllText();
     ASSERT_TRUE(Until([&] { return ship->LastTrajectory() && ship->LastTrajectory()->AckCommandMs == stamp; }))
         << log.AllText();
     const Packets::TrajectoryUpdate& segment = *ship->LastTrajectory();
@@ -351,7 +351,7 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
 
     // The hits the own ship landed, as the server reported them: a sunk patrol
     // leaves the entity map at once, so its hit points are read from the hits.
-    std::vector<int> hitPoints{entities->GetEntity(-1)->CurrentHP()};
+    std::vector<int> hitPoints{entities->GetEntity(-1)->GetCurrentHP()};
     const auto token = QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
         [&](const QELT::Network::Packets::HitEvent& hit) { hitPoints.push_back(hit.TargetCurrentHP); });
     double nextShot = 0.0;
@@ -367,19 +367,26 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
         10.0))
         << log.AllText();
     QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(token);
-    EXPECT_EQ(entities->GetEntity(-1), nullptr);  // sunk
     // 500 hit points, 200 a hit.
     EXPECT_EQ(hitPoints, (std::vector<int>{500, 300, 100, 0}));
     EXPECT_TRUE(log.Contains("[LocalServer] Player 1 sank Patrol 1"));
-
     // A sunk ship cannot be shot: the server refuses and the own ship hears of it.
     QELT::State::CombatClientState::SendAttack(1, -1);
-    ASSERT_TRUE(Until([&] { return own->AttackRejectedCount() == 1; })) << log.AllText();
+
+    // The killing shot flies from the own ship's muzzle; at its impact the
+    // patrol sinks out of the entity map, and goes to the pool when it has sunk.
+    EXPECT_GE(QELT::World::Projectile::InFlightCount(), 1u);
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(-1) == nullptr; })) << log.AllText();
+    EXPECT_TRUE(entities->IsSinkingId(-1));
+    ASSERT_TRUE(Until([&] {
+        return log.Contains(
+            "[NetworkShipController] AttackRejected — clearing pending, will retry next frame if in range");
+    })) << log.AllText();
 
     ASSERT_TRUE(Until([&] { return log.Contains("[RespawnEventHandler] Respawn entity -1"); })) << log.AllText();
     ASSERT_TRUE(Until([&] {
         QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
-        return patrol && patrol->CurrentHP() == 500;
+        return patrol && patrol->GetCurrentHP() == 500;
     }));
     EXPECT_NE(OwnShip(), nullptr);  // the patrol's respawn does not touch the own ship
     EXPECT_EQ(OwnShip()->TeleportCount(), own->TeleportCount());
@@ -396,9 +403,9 @@ TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
     QELT::State::CombatClientState::SendSpeedBoost(1, 5.0f);
     QELT::State::HealClientState::SendRegenToggle(true);
     QELT::State::CombatClientState::SendSlowField(1);
-    ASSERT_TRUE(Until([&] { return own->BoostActive() && own->RegenEnabled() && own->SlowFieldConfirmations() == 1; }))
+    ASSERT_TRUE(Until([&] { return own->IsSpeedBoosted() && own->IsRegenEnabled() && own->IsSlowFieldActive(); }))
         << log.AllText();
-    EXPECT_FLOAT_EQ(own->BoostMultiplier(), 1.5f);
+    EXPECT_FLOAT_EQ(own->GetSpeedBoostMultiplier(), 1.5f);
     QELT::World::AoeZoneManager* zones = Client()->AoeZoneManager();
     ASSERT_NE(zones, nullptr);
     ASSERT_EQ(zones->Zones().size(), 1u);

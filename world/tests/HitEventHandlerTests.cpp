@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/Time.h"
 #include "hud/DamagePopup.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "protocol/CombatPackets.h"
@@ -98,7 +99,7 @@ TEST_F(HitEventHandlerTest, ShownNumberIsTheDropOfHitPoints) {
         numbers.clear();
         anchors.clear();
         hits->Handle(Hit(0, id, c.after, 999));
-        EXPECT_EQ(ship->CurrentHP(), c.after);
+        EXPECT_EQ(ship->GetCurrentHP(), std::max(c.after, 0));  // the mirror keeps no negative value
         ASSERT_EQ(numbers.size(), 1u);
         EXPECT_EQ(numbers[0], c.shown);
         EXPECT_EQ(anchors[0], &ship->GetObject());
@@ -171,16 +172,18 @@ TEST_F(HitEventHandlerTest, UnfireableShotFallsBackToTheDirectDisplay) {
 TEST_F(HitEventHandlerTest, OwnShipHitsAreTold) {
     NetworkShipController* own = manager->LocalPlayer();
     own->SetHPFromServer(500, 500);
+    own->MarkAttackPending();
     Enter(-2);
+    eng.Step(2.0);
     int taken = 0, landed = 0;
     HitEventHandler::OnLocalPlayerHitTaken().Subscribe([&](const Packets::HitEvent&) { ++taken; });
     HitEventHandler::OnLocalPlayerHitLanded().Subscribe([&](const Packets::HitEvent&) { ++landed; });
     hits->Handle(Hit(OwnId, -2, 450));
     EXPECT_EQ(landed, 1);
-    EXPECT_EQ(own->AttackCooldownResets(), 1);
+    EXPECT_FALSE(own->IsAttackPending());  // confirmed: the reload runs from now
     hits->Handle(Hit(0, OwnId, 0));
     EXPECT_EQ(taken, 1);
-    EXPECT_EQ(own->DamageNotices(), 1);
+    EXPECT_NEAR(own->GetLastDamageTime(), engine::Time::ScaledTime(), 1e-4f);
     EXPECT_EQ(own->LocalSinkCount(), 1);
     EXPECT_EQ(manager->LocalPlayer(), own);  // the own ship is never pooled by a hit
     HitEventHandler::OnLocalPlayerHitTaken().Clear();

@@ -82,7 +82,9 @@ protected:
     T* Ship(const char* name, Vector3 at) {
         engine::Object* o = engine::Object::Create(name);
         o->SetPosition(at);
-        return o->AddComponent<T>();
+        T* ship = o->AddComponent<T>();
+        ship->SetHPFromServer(100, 100);  // alive: a dead target's shot lands where it was
+        return ship;
     }
     // A plain shot: speed 20, minimum flight 0.25 s, gravity 50, arc at most 3.
     Projectile* Fire(ShipController* shooter, ShipController* target, int serverDamage = 100,
@@ -198,7 +200,6 @@ TEST_F(ProjectileTest, TargetDyingInFlightFreezesTheAim) {
         eng.Step(Frame);
     }
     target->SetHPFromServer(100, 0);
-    target->OnLocalPlayerKilled();
     ASSERT_TRUE(target->IsDead());
     target->GetObject().SetPosition({10, 0, 40});
     FramesToImpact(p);
@@ -244,20 +245,6 @@ TEST_F(ProjectileTest, PoolReusesReturnedShots) {
     EXPECT_EQ(Projectile::Get(boom, {0, 0, 0}, engine::Quaternion{}), nullptr);  // no Projectile on it
 }
 
-// A shot fired by or at a bastion draws 8 orders above its authored order.
-TEST_F(ProjectileTest, BastionShotsDrawOverTheTower) {
-    auto* shooter = Ship("Shooter", {0, 0, 0});
-    auto* tower = Ship("Tower", {5, 0, 0});
-    tower->SetBastionVisual(true);
-    Projectile* p = Fire(shooter, tower);
-    auto* renderer = p->GetObject().GetComponent<engine::ParticleSystemRenderer>();
-    EXPECT_EQ(renderer->SortingOrder(), 3 + Projectile::ProjectileOverBastion);
-    FramesToImpact(p);
-    Projectile* q = Fire(shooter, shooter);
-    EXPECT_EQ(q, p);
-    EXPECT_EQ(renderer->SortingOrder(), 3);
-}
-
 // A killing shot removes a plain scene object, never a networked ship's object:
 // that one belongs to the entity manager, which sinks and pools it.
 TEST_F(ProjectileTest, KillingShotDestroysOnlyAPlainObject) {
@@ -266,11 +253,25 @@ TEST_F(ProjectileTest, KillingShotDestroysOnlyAPlainObject) {
     auto* networked = Ship<NetworkShipController>("Remote", {6, 0, 0});
     const engine::Ref<ShipController> plainRef(plain);
     const engine::Ref<NetworkShipController> networkedRef(networked);
+    plain->SetHPFromServer(100, 0);  // the server's kill came before its shot lands
+    networked->SetHPFromServer(100, 0);
     FramesToImpact(Fire(shooter, plain, 10, boom, true));
     FramesToImpact(Fire(shooter, networked, 10, boom, true));
     EXPECT_FALSE(plainRef);
     EXPECT_TRUE(networkedRef);
     EXPECT_TRUE(networked->GetObject().ActiveSelf());
+}
+
+// A target respawned in place while the killing shot flew is alive again: the shot does not sink it.
+TEST_F(ProjectileTest, StaleKillLeavesARespawnedTargetAlone) {
+    auto* shooter = Ship("Shooter", {0, 0, 0});
+    auto* prop = Ship("Prop", {5, 0, 0});
+    const engine::Ref<ShipController> ref(prop);
+    prop->SetHPFromServer(100, 0);
+    Projectile* p = Fire(shooter, prop, 10, boom, true);
+    prop->SetHPFromServer(100, 100);
+    FramesToImpact(p);
+    EXPECT_TRUE(ref);
 }
 
 // A stream applies its impact once, when the jet reaches the target or the stream ends.

@@ -1,8 +1,9 @@
-// A ship's visual shots: the salvo arithmetic, the hit-effect limiter (a token
+// A ship's visual shots: the master shot and its salvo tail, the salvo arithmetic, the hit-effect limiter (a token
 // bucket per ship and a cap across all ships) and the one-shot explosions, on
 // the fake clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,13 +15,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "input/SettingsData.h"
+#include "input/Sfx.h"
 #include "world/ExplosionSpawnSettings.h"
+#include "world/NetworkShipController.h"
+#include "world/Projectile.h"
+#include "world/ShipData.h"
 #include "world/ShipController.h"
 
 namespace {
 
 using engine::Vector3;
 using QELT::Input::SettingsData;
+using QELT::World::NetworkShipController;
 using QELT::World::ShipController;
 
 TEST(SalvoArithmetic, SettingIsLimitedToOneToSix) {
@@ -106,6 +112,7 @@ protected:
     }
     ShipController* Ship(bool withHitEffect = true) {
         auto* ship = engine::Object::Create("Ship")->AddComponent<ShipController>();
+        ship->SetHPFromServer(100, 100);
         if (withHitEffect) ship->_hitEffectPrefab = spark;
         return ship;
     }
@@ -213,6 +220,112 @@ TEST_F(ShipShotsTest, ClearSpawnedEffectsDestroysWhatIsLeft) {
     ShipController::ClearSpawnedEffects();
     EXPECT_FALSE(late);
     EXPECT_EQ(ShipController::SpawnedEffectCount(), 0u);
+}
+
+// The salvo tail on the fake clock: the master shot of a hit, then up to five
+// tail shots that leave the muzzle a few hundredths of a second apart and land
+// spread over the target's hull close to the master shot.
+class SalvoTailTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    std::shared_ptr<const engine::Template> ball;
+    std::vector<QELT::Input::SfxId> sounds;
+
+    void SetUp() override {
+        engine::SceneManager::RegisterScene("SalvoTest", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("SalvoTest");
+        eng.Step(0.0);
+        engine::Resources::RegisterTemplate("Test/SalvoBall",
+                                            [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
+        ball = engine::Resources::LoadTemplate("Test/SalvoBall");
+        QELT::Input::Sfx::SetPositionalPlayer([this](QELT::Input::SfxId id, Vector3, bool) { sounds.push_back(id); });
+    }
+    void TearDown() override {
+        QELT::Input::Sfx::SetPositionalPlayer(nullptr);
+        SettingsData::ResetForTests();
+        engine::Engine::DestroyAllObjects();
+        QELT::World::Projectile::ResetForTests();
+        ShipController::ResetShotsForTests();
+        engine::Resources::ResetForTests();
+    }
+    // A networked ship with a positive id (players may fire salvos), with ship data.
+    NetworkShipController* Shooter(float speed = 20.0f, float minFlight = 0.0f) {
+        auto* ship = engine::Object::Create("Gunner")->AddComponent<NetworkShipController>();
+        ship->Initialize(5, false);
+        auto data = std::make_shared<QELT::World::ShipData>();
+        data->projectilePrefab = ball;
+        data->projectileSpeed = speed;
+        data->projectileMinFlightTime = minFlight;
+        data->projectileGravity = 50.0f;
+        data->projectileMaxArc = 3.0f;
+        ship->shipData = data;
+        return ship;
+    }
+    ShipController* Target(float distance) {
+        auto* t = engine::Object::Create("Target")->AddComponent<ShipController>();
+        t->GetObject().SetPosition({distance, 0, 0});
+        t->SetHPFromServer(100, 100);
+        return t;
+    }
+    // Frames until no more shots leave (at most n), counting shots in flight.
+    std::size_t ShotsAfter(int frames) {
+        std::size_t most = QELT::World::Projectile::InFlightCount();
+        for (int i = 0; i < frames; ++i) {
+            eng.Step(1.0 / 60.0);
+            most = std::max(most, QELT::World::Projectile::InFlightCount());
+        }
+        return most;
+    }
+};
+
+TEST_F(SalvoTailTest, TailShotsFollowTheSetting) {
+    const struct {
+        int setting;
+        float distance;
+        std::size_t shots;
+    } cases[] = {
+        {1, 20.0f, 1}, {0, 20.0f, 1}, {-2, 20.0f, 1},  // the master shot only
+        {2, 20.0f, 2}, {6, 20.0f, 6}, {9, 20.0f, 6},   // 9 behaves as 6
+        {6, 1.0f, 1},                                  // a master flight of 0.05 s: no tail
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SettingsData::SetSalvoCount(c.setting);
+        NetworkShipController* gunner = Shooter();
+        ShipController* target = Target(c.distance);
+        ASSERT_TRUE(gunner->FireVisualProjectile(target, 30, nullptr, false, false));
+        EXPECT_EQ(ShotsAfter(40), c.shots);
+        engine::Destroy(gunner->GetObject());
+        engine::Destroy(target->GetObject());
+        eng.StepFrames(120);
+    }
+}
+
+// A teleport during the tail (the sky cleared) stops the remaining tail shots.
+TEST_F(SalvoTailTest, ClearedSkyStopsTheTail) {
+    SettingsData::SetSalvoCount(6);
+    NetworkShipController* gunner = Shooter();
+    ShipController* target = Target(20.0f);
+    ASSERT_TRUE(gunner->FireVisualProjectile(target, 30, nullptr, false, false));
+    eng.Step(1.0 / 60.0);
+    eng.Step(1.0 / 60.0);
+    QELT::World::Projectile::ClearInFlight(nullptr);
+    EXPECT_EQ(ShotsAfter(20), 0u);
+}
+
+// Without ship data or a projectile template nothing is fired, and the hit falls back to its number.
+TEST_F(SalvoTailTest, NothingToFireWith) {
+    auto* bare = engine::Object::Create("Bare")->AddComponent<ShipController>();
+    EXPECT_FALSE(bare->FireVisualProjectile(Target(5.0f), 1, nullptr, false, false));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Brak ShipData - nie można wystrzelić pocisku!"));
+    NetworkShipController* gunner = Shooter();
+    auto data = std::make_shared<QELT::World::ShipData>(*gunner->shipData);
+    data->projectilePrefab = nullptr;
+    gunner->shipData = data;
+    EXPECT_FALSE(gunner->FireVisualProjectile(Target(5.0f), 1, nullptr, false, false));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "⚠️ Brak projectilePrefab w ShipData! Obrażenia będą zadane przez serwer."));
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(ShipSinkingTest, AShipThatCannotSinkIsHeldForItsExplosion) {
 TEST_F(ShipSinkingTest, KillingShotHandsTheTargetToTheEntityManager) {
     NetworkShipController* hulk = Enter("Test/Hulk", -20);
     hulk->GetObject().SetPosition({8, 0, 0});
+    hulk->SetHPFromServer(100, 0);
     auto* shooter = engine::Object::Create("Shooter")->AddComponent<ShipController>();
     Projectile* p = Projectile::Get(engine::Resources::LoadTemplate("Test/Ball"), {0, 0, 0}, engine::Quaternion{});
     p->Initialize(shooter, hulk, 0, 100, engine::Resources::LoadTemplate("Test/Boom"), true, std::nullopt, 20.0f, 0.25f,

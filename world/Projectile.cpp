@@ -5,6 +5,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
@@ -370,8 +371,11 @@ void Projectile::DoImpact() {
         // A networked ship belongs to the entity manager: it sinks and goes back
         // to the pool there. Destroying its object here would leave the map and
         // the pool holding a dead ship.
+        // The network client's manager, else the scene's (the hit handler finds it the same way).
         Network::NetworkClient* client = Network::NetworkClient::Instance();
-        if (NetworkEntityManager* entities = client ? client->EntityManager() : nullptr) {
+        NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
+        if (!entities) entities = engine::FindFirstObjectOfType<NetworkEntityManager>();
+        if (entities) {
             entities->BeginSinking(*ship, _targetGeneration, ShooterPosition(), hold);
         }
         return;

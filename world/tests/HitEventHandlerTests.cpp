@@ -20,6 +20,8 @@
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/Projectile.h"
+#include "world/ShipData.h"
 #include "world/ShipController.h"
 
 namespace {
@@ -39,6 +41,7 @@ protected:
     NetworkEntityManager* manager = nullptr;
     HitEventHandler* hits = nullptr;
     std::shared_ptr<const engine::Template> boom;
+    std::shared_ptr<const QELT::World::ShipData> armed;
     std::vector<int> numbers;
     std::vector<const engine::Object*> anchors;
 
@@ -48,8 +51,19 @@ protected:
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Test/Boom", [](engine::Object&) {});
         boom = engine::Resources::LoadTemplate("Test/Boom");
+        engine::Resources::RegisterTemplate("Test/Ball",
+                                            [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
+        auto data = std::make_shared<QELT::World::ShipData>();
+        data->projectilePrefab = engine::Resources::LoadTemplate("Test/Ball");
+        data->projectileSpeed = 40.0f;
+        armed = data;
         engine::Resources::RegisterTemplate("Test/Ship", [this](engine::Object& root) {
             root.AddComponent<NetworkShipController>()->_explosionPrefab = boom;
+        });
+        engine::Resources::RegisterTemplate("Test/Gunship", [this](engine::Object& root) {
+            auto* ship = root.AddComponent<NetworkShipController>();
+            ship->_explosionPrefab = boom;
+            ship->shipData = armed;
         });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
@@ -65,12 +79,16 @@ protected:
         QELT::Hud::DamagePopup::SetShower(nullptr);
         QELT::Maps::IslandBattleFinaleSequence::SetLastBastionArmer(nullptr);
         engine::Engine::DestroyAllObjects();
+        QELT::World::Projectile::ResetForTests();
         ShipController::ResetShotsForTests();
         engine::Resources::ResetForTests();
     }
-    NetworkShipController* Enter(std::int32_t id, int hp = 500) {
+    NetworkShipController* Enter(std::int32_t id, int hp = 500, const char* templ = "Test/Ship", float x = 0.0f) {
+        manager->shipTemplate = engine::Resources::LoadTemplate(templ);
         Packets::EntityEnterAOI entry;
         entry.EntityId = id;
+        entry.Position = {x, 0.0f};
+        entry.Destination = entry.Position;
         entry.MaxHp = 500;
         entry.CurrentHp = hp;
         manager->SpawnRemotePlayer(entry);
@@ -157,6 +175,27 @@ TEST_F(HitEventHandlerTest, PendingShotOfAPooledTargetIsDropped) {
     eng.Step(0.7);
     EXPECT_TRUE(hits->PendingShots().empty());
     EXPECT_TRUE(numbers.empty());
+}
+
+// A hit from an attacker that comes into view 0.3 s later flies as its shot;
+// the number shows at the impact, and a kill sinks the target there.
+TEST_F(HitEventHandlerTest, LateAttackerFiresThePendingShot) {
+    NetworkShipController* target = Enter(-3, 500, "Test/Ship", 20.0f);
+    hits->Handle(Hit(-30, -3, 0));
+    EXPECT_TRUE(target->HasPendingProjectileDeath());
+    eng.Step(0.3);
+    NetworkShipController* gunner = Enter(-30, 500, "Test/Gunship", 0.0f);
+    eng.Step(1.0 / 60.0);
+    EXPECT_TRUE(hits->PendingShots().empty());
+    ASSERT_EQ(QELT::World::Projectile::InFlightCount(), 1u);
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_EQ(manager->GetEntity(-3), target);  // still in the map while the shot flies
+    for (int i = 0; i < 60 && QELT::World::Projectile::InFlightCount() > 0; ++i) eng.Step(1.0 / 60.0);
+    EXPECT_EQ(numbers, (std::vector<int>{500}));
+    EXPECT_EQ(anchors[0], &target->GetObject());
+    EXPECT_EQ(ShipController::SpawnedEffectCount(), 1u);  // the kill's explosion at the impact
+    EXPECT_EQ(manager->GetEntity(-3), nullptr);           // sinking (no bobbing: straight to the pool)
+    EXPECT_NE(gunner, nullptr);
 }
 
 // An attacker in view whose shot cannot be fired: the hit is shown at once without it.

@@ -19,6 +19,7 @@
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/Projectile.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -46,9 +47,14 @@ struct Fight {
             root.AddComponent<engine::ParticleSystemRenderer>();
             root.AddComponent<Projectile>();
         });
-        engine::Resources::RegisterTemplate("Bench/Ship",
-                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         ball = engine::Resources::LoadTemplate("Bench/Ball");
+        auto data = std::make_shared<QELT::World::ShipData>();
+        data->projectilePrefab = ball;
+        data->projectileSpeed = 20.0f;
+        std::shared_ptr<const QELT::World::ShipData> armed = data;
+        engine::Resources::RegisterTemplate("Bench/Ship", [armed](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = armed;
+        });
         entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         entities->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
         for (int i = 0; i < Ships; ++i) {
@@ -92,7 +98,7 @@ struct Fight {
         h.AttackerId = from->networkPlayerId;
         h.TargetId = to->networkPlayerId;
         h.TargetMaxHP = 1000000;
-        h.TargetCurrentHP = to->CurrentHP() > 1000 ? to->CurrentHP() - 100 : 1000000;
+        h.TargetCurrentHP = to->GetCurrentHP() > 1000 ? to->GetCurrentHP() - 100 : 1000000;
         h.Damage = 100;
         hits->Handle(h);
     }

@@ -5,11 +5,24 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Math.h"
+
 namespace QELT::Input {
 
 enum class SfxId : std::uint16_t {
+    ShotCannon = 1,
+    ShotBastion = 2,
+    BreathDragon = 3,
+    HitHull = 5,
+    HitCrit = 6,
+    ExplodeShip = 7,
+    SinkGurgle = 8,
+    BastionCollapse = 9,
+    ShieldHit = 10,
     Respawn = 12,
     IceCast = 13,
+    CloakIn = 16,
+    CloakOut = 17,
     RegenTick = 19,
     SpeedBoost = 20,
     SpawnBuff = 21,
@@ -30,11 +43,14 @@ enum class SfxId : std::uint16_t {
     GuildInvite = 63,
     BookDamage = 67,
     BookRange = 68,
+    HitDragon = 70,
 };
 
 class Sfx {
 public:
     using Player = std::function<void(SfxId)>;
+    // A sound placed in the world; isLocal marks one the own ship caused.
+    using PositionalPlayer = std::function<void(SfxId, engine::Vector3 position, bool isLocal)>;
 
     Sfx() = delete;
 
@@ -42,6 +58,12 @@ public:
     static void Play(SfxId id);
     // Installs (or with nullptr removes) what plays the sounds.
     static void SetPlayer(Player player);
+
+    // Plays the sound of the bank once at a world position; nothing without a sound service.
+    static void PlayAt(SfxId id, engine::Vector3 position, bool isLocal);
+    static void SetPositionalPlayer(PositionalPlayer player);
+    // Whether the bank holds at least one clip for the id (no bank: false).
+    static bool HasClips(SfxId id);
 };
 
 }  // namespace QELT::Input

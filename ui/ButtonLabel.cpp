@@ -1,0 +1,30 @@
+#include "ui/ButtonLabel.h"
+
+namespace QELT::UI {
+
+engine::ui::Text* ButtonCaption(const engine::ui::Selectable* button) {
+    if (!button) return nullptr;
+    return button->GetObject().GetComponentInChildren<engine::ui::Text>(/*includeInactive=*/true);
+}
+
+void SetButtonLabel(const engine::ui::Selectable* button, const std::string& text) {
+    if (engine::ui::Text* caption = ButtonCaption(button)) caption->SetText(text);
+}
+
+std::string ButtonLabelText(const engine::ui::Selectable* button) {
+    engine::ui::Text* caption = ButtonCaption(button);
+    return caption ? caption->GetText() : std::string();
+}
+
+void RewireClick(engine::ui::Button* button, std::function<void()> action) {
+    if (!button) return;
+    button->Clicked.Clear();
+    if (action) button->Clicked.Subscribe(std::move(action));
+}
+
+void SetPlaceholderText(engine::ui::InputField* field, const std::string& text) {
+    if (!field) return;
+    if (engine::ui::Text* placeholder = field->PlaceholderText()) placeholder->SetText(text);
+}
+
+}  // namespace QELT::UI

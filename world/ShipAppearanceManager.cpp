@@ -13,4 +13,17 @@ void ShipAppearanceManager::ApplyProjectileDesign(std::int32_t projectileDesignI
     _projectileDesignId = projectileDesignId > 0 ? projectileDesignId : 1;
 }
 
+engine::Object* ShipAppearanceManager::ModelContainer() {
+    if (!_container) {
+        engine::Object* found = GetObject().FindChild("ModelContainer");
+        _container = found ? found : engine::Object::Create("ModelContainer", &GetObject());
+    }
+    return _container.Get();
+}
+
+engine::Object* ShipAppearanceManager::CurrentModel() const {
+    engine::Object* container = _container.Get();
+    return container && container->ChildCount() > 0 ? container->GetChild(0) : nullptr;
+}
+
 }  // namespace QELT::World

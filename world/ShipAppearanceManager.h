@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
 
 namespace QELT::World {
 
@@ -22,11 +24,27 @@ public:
     bool ProjectileChosenByPlayer() const { return _projectileChosen; }
     int ModelChanges() const { return _modelChanges; }
 
+    // The uniform scale of the shown model (1 until a design sets it).
+    float CurrentModelScale() const { return currentModelScale; }
+    float currentModelScale = 1.0f;
+    // Where the design's bow meets the water along the hull (0: not given).
+    float CurrentWakeBowZ() const { return currentWakeBowZ; }
+    float currentWakeBowZ = 0.0f;
+
+    // The object the model lives under (the child "ModelContainer", made on
+    // first use). Visual poses (bobbing, sinking) go on it, never on the entity.
+    engine::Object* ModelContainer();
+    // The model shown (the container's first child), or nullptr.
+    engine::Object* CurrentModel() const;
+    // Raised whenever the model was replaced or rescaled.
+    engine::Event<> OnModelScaleChanged;
+
 private:
     std::int32_t _designId = 0;
     std::int32_t _projectileDesignId = 0;
     bool _projectileChosen = false;
     int _modelChanges = 0;
+    engine::Ref<engine::Object> _container;
 };
 
 }  // namespace QELT::World

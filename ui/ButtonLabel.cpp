@@ -1,13 +1,21 @@
 #include "ui/ButtonLabel.h"
 
+#include "ui/RectButtonView.h"
+
 namespace QELT::UI {
 
 engine::ui::Text* ButtonCaption(const engine::ui::Selectable* button) {
     if (!button) return nullptr;
+    if (const auto* view = button->GetComponent<RectButtonView>(); view && view->Label()) return view->Label();
     return button->GetObject().GetComponentInChildren<engine::ui::Text>(/*includeInactive=*/true);
 }
 
 void SetButtonLabel(const engine::ui::Selectable* button, const std::string& text) {
+    if (!button) return;
+    if (auto* view = button->GetComponent<RectButtonView>()) {
+        view->SetLabel(text);
+        return;
+    }
     if (engine::ui::Text* caption = ButtonCaption(button)) caption->SetText(text);
 }
 

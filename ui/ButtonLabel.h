@@ -1,5 +1,6 @@
 #pragma once
-// Labels of buttons and fields. The caption of a button: the first text found under it (inactive children
+// Labels of buttons and fields. The caption of a button: the label of its
+// RectButtonView, else the first text found under it (inactive children
 // included). Panels write their localised labels through it.
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/RectButtonView.h"
 
 namespace QELT::UI::Parts {
 
@@ -51,7 +52,11 @@ engine::ui::Button* Button(engine::Object* parent, const std::string& name, engi
     auto* image = o->AddComponent<engine::ui::Image>();
     auto* button = o->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
-    CaptionIn(o, "Label")->SetText(caption);
+    engine::ui::Text* label = CaptionIn(o, "Label");
+    label->SetText(caption);
+    auto* view = o->AddComponent<RectButtonView>();
+    view->button = button;
+    view->label = label;
     return button;
 }
 

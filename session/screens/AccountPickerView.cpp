@@ -9,6 +9,8 @@
 #include "engine/ui/Slider.h"
 #include "session/ClientSessionCoordinator.h"
 #include "ui/ButtonLabel.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/RectButtonView.h"
 #include "ui/Loc.h"
 #include "ui/UiHoverFx.h"
 #include "ui/UiParts.h"
@@ -265,13 +267,18 @@ void AccountPickerView::SetInteractable(bool interactable) {
     for (const auto& [tile, reachable] : _tiles) {
         if (AccountTileView* t = tile.Get()) t->SetInteractable(interactable, reachable);
     }
-    for (engine::ui::Button* b : {otherAccountButton.Get(), registerButton.Get()}) {
-        if (b) b->SetInteractable(interactable);
-    }
+    RectButtonView::Apply(otherAccountButton.Get(), interactable);
+    RectButtonView::Apply(registerButton.Get(), interactable);
 }
 
 void AccountPickerView::ConfirmForget(const RememberedAccount& account) {
-    Forget(account);
+    engine::Ref<AccountPickerView> self(this);
+    ConfirmDialog::Show(
+        Loc::L("login.accounts.forget_question", DisplayName(account)),
+        [self, account] {
+            if (AccountPickerView* picker = self.Get()) picker->Forget(account);
+        },
+        Loc::L("common.yes"), Loc::L("common.cancel"));
 }
 
 void AccountPickerView::Forget(const RememberedAccount& account) {

@@ -13,9 +13,10 @@
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/PasswordResetPanelController.h"
 #include "ui/ButtonLabel.h"
+#include "ui/RectButtonView.h"
 #include "ui/Loc.h"
 #include "ui/LoginQueuePanelController.h"
-#include "ui/ResultDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/TermsAcceptPanelController.h"
 #include "ui/UIManager.h"
 #include "ui/UiParts.h"
@@ -34,9 +35,6 @@ using InputField = engine::ui::InputField;
 
 constexpr const char* Tag = "[LoginScreenController] ";
 
-void SetInteractable(engine::ui::Selectable* s, bool on) {
-    if (s) s->SetInteractable(on);
-}
 }  // namespace
 
 // --- the server table ------------------------------------------------------------------
@@ -226,7 +224,11 @@ void LoginScreenController::Start() {
     if (engine::ui::Text* t = feedbackText.Get()) t->SetRaycastTarget(false);
     ClearFeedback();
     if (engine::ui::Toggle* t = rememberToggle.Get()) t->SetIsOn(true);
-    RewireClick(quitButton.Get(), [] { engine::Application::Quit(); });
+    RewireClick(quitButton.Get(), [this] {
+        ConfirmDialog::Show(
+            Loc::L("quit.question"), [] { engine::Application::Quit(); }, Loc::L("quit.confirm"), Loc::L("quit.cancel"),
+            DialogOwner(this));
+    });
     RewireClick(chatInviteButton.Get(), [] { WebPages::OpenChatInvite(); });
 
     // The server choice: the server of the last successful login when it is one of ours.
@@ -294,7 +296,7 @@ void LoginScreenController::Start() {
 }
 
 void LoginScreenController::ShowNotice(std::string_view key) {
-    ResultDialog::Show(Loc::L(key));
+    ConfirmDialog::ShowInfo(Loc::L(key), Loc::L("modal.ok"));
 }
 
 // --- texts and feedback -----------------------------------------------------------------
@@ -338,10 +340,10 @@ void LoginScreenController::SetLoginState(bool loggingIn) {
     for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
              emailInput.Get(), passwordInput.Get(), serverDropdown.Get(), rememberToggle.Get(), loginButton.Get(),
              backToAccountsButton.Get(), registerButton.Get(), forgotPasswordButton.Get()}) {
-        SetInteractable(s, on);
+        RectButtonView::Apply(s, on);
     }
     if (PasswordRevealToggle* reveal = passwordReveal.Get()) {
-        SetInteractable(reveal->GetObject().GetComponent<engine::ui::Button>(), on);
+        RectButtonView::Apply(reveal->GetObject().GetComponent<engine::ui::Button>(), on);
     }
     if (AccountPickerView* picker = accountPicker.Get()) picker->SetInteractable(on);
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/Utf8.h"
 #include "session/ClientSessionCoordinator.h"
 #include "ui/ButtonLabel.h"
+#include "ui/RectButtonView.h"
 #include "ui/Loc.h"
 #include "ui/UiParts.h"
 
@@ -159,7 +160,7 @@ void PasswordResetPanelController::SetBusy(bool busy) {
              emailInput.Get(), sendCodeButton.Get(), codeInput.Get(), newPasswordInput.Get(),
              confirmPasswordInput.Get(), confirmButton.Get(), resendButton.Get(), doneButton.Get(), closeButton.Get(),
              backdropButton.Get()}) {
-        if (s) s->SetInteractable(!busy);
+        RectButtonView::Apply(s, !busy);
     }
 }
 

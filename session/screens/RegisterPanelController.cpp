@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "session/ClientSessionCoordinator.h"
 #include "ui/ButtonLabel.h"
+#include "ui/RectButtonView.h"
 #include "ui/Loc.h"
 #include "ui/UiParts.h"
 #include "ui/WebPages.h"
@@ -28,9 +29,6 @@ bool ParsesAsInt32(const std::string& text, std::int32_t& value) {
     return ec == std::errc() && ptr == end;
 }
 
-void SetSelectableInteractable(engine::ui::Selectable* s, bool interactable) {
-    if (s) s->SetInteractable(interactable);
-}
 }  // namespace
 
 void RegisterPanelController::RegisterDefaultTemplate() {
@@ -254,14 +252,14 @@ void RegisterPanelController::SetBusy(bool busy) {
     for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
              emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(), referrerInput.Get(),
              closeButton.Get(), backdropButton.Get(), acceptTermsToggle.Get(), serverDropdown.Get()}) {
-        SetSelectableInteractable(s, !busy);
+        RectButtonView::Apply(s, !busy);
     }
     RefreshSubmit();
 }
 
 void RegisterPanelController::RefreshSubmit() {
     const engine::ui::Toggle* t = acceptTermsToggle.Get();
-    SetSelectableInteractable(submitButton.Get(), !_busy && t && t->IsOn());
+    RectButtonView::Apply(submitButton.Get(), !_busy && t && t->IsOn());
 }
 
 void RegisterPanelController::ShowFeedback(const std::string& message, bool isError) {

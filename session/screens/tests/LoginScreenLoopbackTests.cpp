@@ -22,7 +22,9 @@
 #include "session/Scenes.h"
 #include "session/screens/LoginScreenController.h"
 #include "testing/EndToEnd.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/Loc.h"
+#include "ui/tests/DialogTestSupport.h"
 #include "ui/LoginQueuePanelController.h"
 #include "ui/LogoutScreenController.h"
 #include "ui/ResultDialog.h"
@@ -75,6 +77,7 @@ protected:
         QELT::SetLoginScreenEnabled(false);
         if (server) server->Stop();
         QELT::UI::ResultDialog::Clear();
+        QELT::UI::ConfirmDialog::ResetForTests();
     }
 
     static LoginScreenController* Screen() { return engine::FindFirstObjectOfType<LoginScreenController>(); }
@@ -190,6 +193,8 @@ TEST_F(LoginScreenLoopbackTest, DecliningTheTermsUnlocksTheForm) {
 
 TEST_F(LoginScreenLoopbackTest, AKickFromAnotherDeviceShowsItsNoticeOnTheReturnedScreen) {
     Start();
+    engine::Resources::RegisterTemplate(std::string(QELT::UI::ConfirmDialog::ResourcePath),
+                                        QELT::UI::Testing::BuildConfirmDialog);
     TypeAndSubmit(Email, Password);
     ASSERT_TRUE(Until([&] { return InWorld(); })) << log.AllText();
     ASSERT_TRUE(server->Kick(1, QELT::Testing::KickReason::LoggedInElsewhere));
@@ -197,11 +202,8 @@ TEST_F(LoginScreenLoopbackTest, AKickFromAnotherDeviceShowsItsNoticeOnTheReturne
         << log.AllText();
     stepper->Step();
     stepper->Step();
-    const std::string notice = Loc::L("kicked.elsewhere");
-    const auto& current = QELT::UI::ResultDialog::Current();
-    const auto& queue = QELT::UI::ResultDialog::Queue();
-    EXPECT_TRUE((current && *current == notice) || std::find(queue.begin(), queue.end(), notice) != queue.end())
-        << log.AllText();
+    ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpen()) << log.AllText();
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText.Get()->GetText(), Loc::L("kicked.elsewhere"));
     EXPECT_FALSE(QELT::Network::NetworkClient::Instance()->WasKickedElsewhere());
     // The remember-me toggle was on: the next start offers the account's tile.
     EXPECT_TRUE(Screen()->PickerMode());

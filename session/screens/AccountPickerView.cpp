@@ -91,7 +91,10 @@ void AccountPickerView::RegisterDefaultTemplates() {
         auto* element = root.AddComponent<engine::ui::LayoutElement>();
         element->SetPreferredHeight(96);
         auto* tile = root.AddComponent<AccountTileView>();
-        tile->button = root.AddComponent<engine::ui::Button>();
+        auto* background = root.AddComponent<engine::ui::Image>();
+        auto* button = root.AddComponent<engine::ui::Button>();
+        button->SetTargetGraphic(background);
+        tile->button = button;
         tile->thumbnail = Parts::Box(&root, "Thumbnail", {-210, 0}, {80, 80})->AddComponent<engine::ui::Image>();
         tile->title = Parts::Label(&root, "Title", {20, 22}, {360, 36});
         tile->level = Parts::Label(&root, "Level", {180, 22}, {100, 36});

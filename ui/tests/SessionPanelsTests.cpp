@@ -1,5 +1,5 @@
-// The logout overlay, the terms and queue panels and the text links, driven
-// through their buttons and the network client's events.
+// The logout overlay, the terms and queue panels, the text links and the
+// password reveal, driven through their buttons and the network client's events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +15,12 @@
 #include "net/NetworkClient.h"
 #include "ui/LoginQueuePanelController.h"
 #include "ui/LogoutScreenController.h"
+#include "ui/PasswordRevealToggle.h"
 #include "ui/ResultDialog.h"
 #include "ui/TermsAcceptPanelController.h"
 #include "ui/TextLinkClickHandler.h"
 #include "ui/UIManager.h"
+#include "ui/UiParts.h"
 
 namespace {
 
@@ -293,6 +295,45 @@ TEST_F(SessionPanelsTest, AClickOnALinkRaisesItsIdAndNothingElse) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), "terms"), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), "privacy"), ids.end());
     for (const std::string& id : ids) EXPECT_TRUE(id == "terms" || id == "privacy") << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionPanelsTest, RevealingThePasswordKeepsItAPasswordFieldAndTheCaret) {
+    engine::Object* canvasObject = engine::ui::CreateUiObject("Canvas", nullptr);
+    canvasObject->AddComponent<engine::ui::Canvas>();
+    canvasObject->AddComponent<engine::ui::GraphicRaycaster>();
+    auto* field = QELT::UI::Parts::Input(canvasObject, "Password", {0, 0}, {400, 50});
+    field->SetContentType(engine::ui::InputField::ContentType::Password);
+    field->SetText("s3cret");
+    engine::ui::Button* eye = QELT::UI::Parts::Button(canvasObject, "Eye", {250, 0}, {40, 40});
+    const engine::ui::SpriteRef open = engine::ui::MakeSprite("open", {16, 16});
+    const engine::ui::SpriteRef shut = engine::ui::MakeSprite("shut", {16, 16});
+    // Added as a template adds it: the references are set before it wakes.
+    engine::ui::Canvas::ForceUpdateCanvases();
+    auto* toggle = eye->GetObject().AddComponent<PasswordRevealToggle>();
+    toggle->input = field;
+    toggle->visibleIcon = open;
+    toggle->hiddenIcon = shut;
+    toggle->SetVisible(false);
+    field->SetCaretPosition(3);
+    EXPECT_EQ(field->TextComponent()->VisibleText(), "******");
+
+    driver.Click(eye->GetObject());
+    EXPECT_TRUE(toggle->IsVisible());
+    EXPECT_EQ(field->TextComponent()->VisibleText(), "s3cret");
+    // Still a password field: an on-screen keyboard offers no suggestions for it.
+    EXPECT_EQ(field->GetContentType(), engine::ui::InputField::ContentType::Password);
+    EXPECT_TRUE(field->IsPassword());
+    EXPECT_EQ(field->CaretPosition(), 3);
+    EXPECT_EQ(dynamic_cast<engine::ui::Image*>(eye->TargetGraphic())->GetSprite(), open);
+
+    driver.Click(eye->GetObject());
+    EXPECT_FALSE(toggle->IsVisible());
+    EXPECT_EQ(field->TextComponent()->VisibleText(), "******");
+    EXPECT_EQ(dynamic_cast<engine::ui::Image*>(eye->TargetGraphic())->GetSprite(), shut);
 }
 
 }  // namespace

@@ -72,9 +72,7 @@ LoadingScreenController* LoadingScreenController::Instance() {
 void LoadingScreenController::RegisterDefaultTemplate() {
     if (engine::Resources::LoadTemplate(ResourcePath)) return;
     engine::Resources::RegisterTemplate(std::string(ResourcePath), [](engine::Object& root) {
-        auto* rect = root.AddComponent<engine::ui::RectTransform>();
-        rect->SetAnchors({0, 0}, {1, 1});
-        rect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<LoadingScreenController>();
         BuildDefaultParts(root, *c);
     });

@@ -70,6 +70,44 @@ bool LoginFieldFocus::TabPressedThisFrame(bool& shift) {
     return true;
 }
 
+void LoginFieldFocus::StepRingOnTab(const std::vector<engine::ui::Selectable*>& candidates) {
+    bool shift = false;
+    if (!TabPressedThisFrame(shift)) return;
+    std::vector<engine::ui::Selectable*> ring;
+    for (engine::ui::Selectable* s : candidates) {
+        if (Focusable(s)) ring.push_back(s);
+    }
+    StepRing(ring, shift);
+}
+
+void LoginFieldFocus::WireEnterChain(engine::Component& host, const std::vector<engine::ui::InputField*>& chain,
+                                     std::function<bool()> busy, std::function<void()> submit) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+        engine::ui::InputField* field = chain[i];
+        if (!field) continue;
+        engine::Ref<engine::ui::InputField> next(i + 1 < chain.size() ? chain[i + 1] : nullptr);
+        field->Submitted.Clear();
+        field->Submitted.Subscribe([this, &host, next, busy, submit](const std::string&) {
+            if (busy() || Blocked()) return;
+            engine::ui::InputField* target = next.Get();
+            if (!target || !target->GetObject().ActiveInHierarchy()) {
+                submit();
+                return;
+            }
+            _pending.Stop();
+            _pending = host.StartRoutine(AdvanceAfterFrame(this, next, busy));
+        });
+    }
+}
+
+engine::Routine LoginFieldFocus::AdvanceAfterFrame(LoginFieldFocus* focus, engine::Ref<engine::ui::InputField> next,
+                                                   std::function<bool()> busy) {
+    co_await engine::NextFrame{};
+    focus->_pending.Reset();
+    if (busy()) co_return;
+    if (engine::ui::InputField* field = next.Get()) focus->Advance(&field->GetObject());
+}
+
 std::string TrimmedField(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);

@@ -8,12 +8,15 @@
 // an on-screen keyboard; Tab navigation (StepRing) focuses there too.
 //
 // LoginFeedbackColors: the ink of a feedback line on the dark panels.
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -43,9 +46,22 @@ public:
     static engine::Object* StepRing(const std::vector<engine::ui::Selectable*>& ring, bool backwards);
     // Tab went down this frame on the attached keyboard (and whether Shift is held).
     static bool TabPressedThisFrame(bool& shift);
+    // On Tab this frame, steps the ring of the candidates that are focusable now.
+    static void StepRingOnTab(const std::vector<engine::ui::Selectable*>& candidates);
+
+    // Enter along the fields: Enter in one moves the focus to the next one frame
+    // later (opening the gate); Enter in the last one, or before a next field that
+    // is missing or inactive, submits. Ignored while busy or within the gate. The
+    // moves are routines of the host (one at a time).
+    void WireEnterChain(engine::Component& host, const std::vector<engine::ui::InputField*>& chain,
+                        std::function<bool()> busy, std::function<void()> submit);
 
 private:
+    static engine::Routine AdvanceAfterFrame(LoginFieldFocus* focus, engine::Ref<engine::ui::InputField> next,
+                                             std::function<bool()> busy);
+
     double _movedAt = -std::numeric_limits<double>::infinity();
+    engine::RoutineHandle _pending;
 };
 
 // A login form's text without surrounding white space (e-mails, nicknames,

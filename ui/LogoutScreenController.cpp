@@ -22,9 +22,7 @@ using Network::NetworkClient;
 void LogoutScreenController::RegisterDefaultTemplate() {
     if (engine::Resources::LoadTemplate(TemplatePath)) return;
     engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        auto* rootRect = root.AddComponent<engine::ui::RectTransform>();
-        rootRect->SetAnchors({0, 0}, {1, 1});
-        rootRect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<LogoutScreenController>();
         engine::Object* overlay = Parts::Panel(&root, "Overlay", {0, 0, 0, 0.6f});
         c->overlayRoot = overlay;

@@ -14,9 +14,7 @@ namespace QELT::UI {
 void TermsAcceptPanelController::RegisterDefaultTemplate() {
     if (engine::Resources::LoadTemplate(TemplatePath)) return;
     engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        auto* rect = root.AddComponent<engine::ui::RectTransform>();
-        rect->SetAnchors({0, 0}, {1, 1});
-        rect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<TermsAcceptPanelController>();
         c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
         engine::Object* window = Parts::Box(&root, "Window", {0, 0}, {640, 380});

@@ -16,6 +16,14 @@ engine::ui::Text* CaptionIn(engine::Object* parent, const std::string& name) {
 }
 }  // namespace
 
+void FillParent(engine::Object& root) {
+    auto* rt = root.GetComponent<engine::ui::RectTransform>();
+    if (!rt) rt = root.AddComponent<engine::ui::RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+}
+
 engine::Object* Panel(engine::Object* parent, const std::string& name) {
     engine::Object* o = engine::ui::CreateUiObject(name, parent);
     auto* rt = o->GetComponent<engine::ui::RectTransform>();

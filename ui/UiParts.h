@@ -14,6 +14,8 @@
 
 namespace QELT::UI::Parts {
 
+// A template's root filling the layer it is made under.
+void FillParent(engine::Object& root);
 // A child filling its parent; with a tint it carries an image of that colour.
 engine::Object* Panel(engine::Object* parent, const std::string& name);
 engine::Object* Panel(engine::Object* parent, const std::string& name, engine::Color tint);

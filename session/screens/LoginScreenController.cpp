@@ -107,9 +107,7 @@ void LoginScreenController::RegisterDefaultTemplates() {
     AccountPickerView::RegisterDefaultTemplates();
     if (engine::Resources::LoadTemplate(TemplatePath)) return;
     engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        auto* rect = root.AddComponent<engine::ui::RectTransform>();
-        rect->SetAnchors({0, 0}, {1, 1});
-        rect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<LoginScreenController>();
         engine::Object* card = Parts::Box(&root, "Card", {0, 0}, {640, 860});
         // The form.
@@ -622,18 +620,12 @@ std::vector<engine::ui::Selectable*> LoginScreenController::BuildFocusRing() con
         candidates = {backToAccountsButton.Get(), emailInput.Get(),           passwordInput.Get(), rememberToggle.Get(),
                       loginButton.Get(),          forgotPasswordButton.Get(), registerButton.Get()};
     }
-    std::vector<engine::ui::Selectable*> ring;
-    for (engine::ui::Selectable* s : candidates) {
-        if (LoginFieldFocus::Focusable(s)) ring.push_back(s);
-    }
-    return ring;
+    return candidates;
 }
 
 void LoginScreenController::Update() {
     if (_isLoggingIn || AnyModalOpen()) return;
-    bool shift = false;
-    if (!LoginFieldFocus::TabPressedThisFrame(shift)) return;
-    LoginFieldFocus::StepRing(BuildFocusRing(), shift);
+    LoginFieldFocus::StepRingOnTab(BuildFocusRing());
 }
 
 }  // namespace QELT::UI

@@ -27,9 +27,7 @@ void ActivateButton(engine::ui::Button* b, bool on) {
 void PasswordResetPanelController::RegisterDefaultTemplate() {
     if (engine::Resources::LoadTemplate(TemplatePath)) return;
     engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        auto* rect = root.AddComponent<engine::ui::RectTransform>();
-        rect->SetAnchors({0, 0}, {1, 1});
-        rect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<PasswordResetPanelController>();
         c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
         engine::Object* w = Parts::Box(&root, "Window", {0, 0}, {620, 700});
@@ -102,20 +100,9 @@ void PasswordResetPanelController::Open(const std::string& serverAddress, std::i
         f->SetLineType(InputField::LineType::SingleLine);
         f->SetCharacterLimit(MaxPasswordLength);
     }
-    InputField* chain[] = {codeInput.Get(), newPasswordInput.Get(), confirmPasswordInput.Get()};
-    for (size_t i = 0; i < std::size(chain); ++i) {
-        InputField* field = chain[i];
-        if (!field) continue;
-        field->Submitted.Clear();
-        if (i + 1 < std::size(chain)) {
-            InputField* next = chain[i + 1];
-            field->Submitted.Subscribe([this, next](const std::string&) { OnEnterIn(next); });
-        } else {
-            field->Submitted.Subscribe([this](const std::string&) {
-                if (!_busy && !_focus.Blocked()) Confirm();
-            });
-        }
-    }
+    _focus.WireEnterChain(
+        *this, {codeInput.Get(), newPasswordInput.Get(), confirmPasswordInput.Get()}, [this] { return _busy; },
+        [this] { Confirm(); });
     RewireClick(sendCodeButton.Get(), [this] { SendCode(); });
     RewireClick(confirmButton.Get(), [this] { Confirm(); });
     RewireClick(resendButton.Get(), [this] { Resend(); });
@@ -172,23 +159,6 @@ void PasswordResetPanelController::HideFeedback() {
     LoginFeedbackColors::Hide(feedbackLabel.Get());
 }
 
-void PasswordResetPanelController::OnEnterIn(InputField* next) {
-    if (_busy || _focus.Blocked()) return;
-    if (!next || !next->GetObject().ActiveInHierarchy()) {
-        Confirm();
-        return;
-    }
-    _pendingFocus.Stop();
-    _pendingFocus = StartRoutine(AdvanceNextFrame(engine::Ref<InputField>(next)));
-}
-
-engine::Routine PasswordResetPanelController::AdvanceNextFrame(engine::Ref<InputField> next) {
-    co_await engine::NextFrame{};
-    _pendingFocus.Reset();
-    if (_busy) co_return;
-    if (InputField* field = next.Get()) _focus.Advance(&field->GetObject());
-}
-
 void PasswordResetPanelController::SendCode() {
     if (_busy) return;
     const std::string email = TrimmedField(emailInput.Get() ? emailInput.Get()->GetText() : std::string());
@@ -206,14 +176,20 @@ void PasswordResetPanelController::Resend() {
     RequestCode(/*resend=*/true);
 }
 
-void PasswordResetPanelController::RequestCode(bool resend) {
+Network::ClientSessionCoordinator* PasswordResetPanelController::BeginRequest(std::string_view statusKey) {
     ClientSessionCoordinator* c = ClientSessionCoordinator::Instance();
     if (!c) {
         ShowFeedback(Loc::L("login_misconfigured_coordinator"), true);
-        return;
+        return nullptr;
     }
     SetBusy(true);
-    ShowFeedback(Loc::L("login.reset.sending"), false);
+    ShowFeedback(Loc::L(statusKey), false);
+    return c;
+}
+
+void PasswordResetPanelController::RequestCode(bool resend) {
+    ClientSessionCoordinator* c = BeginRequest("login.reset.sending");
+    if (!c) return;
     engine::Ref<PasswordResetPanelController> self(this);
     c->RequestPasswordResetCode(
         _email, _server, _serverPort,
@@ -258,13 +234,8 @@ void PasswordResetPanelController::Confirm() {
         LoginFieldFocus::Suggest(confirmPasswordInput.Get());
         return;
     }
-    ClientSessionCoordinator* c = ClientSessionCoordinator::Instance();
-    if (!c) {
-        ShowFeedback(Loc::L("login_misconfigured_coordinator"), true);
-        return;
-    }
-    SetBusy(true);
-    ShowFeedback(Loc::L("login.reset.checking"), false);
+    ClientSessionCoordinator* c = BeginRequest("login.reset.checking");
+    if (!c) return;
     engine::Ref<PasswordResetPanelController> self(this);
     c->ConfirmPasswordReset(
         _email, code, password, _server, _serverPort,
@@ -324,15 +295,9 @@ void PasswordResetPanelController::OnBackdropClicked() {
 
 void PasswordResetPanelController::Update() {
     if (_busy) return;
-    bool shift = false;
-    if (!LoginFieldFocus::TabPressedThisFrame(shift)) return;
-    std::vector<engine::ui::Selectable*> ring;
-    for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
-             emailInput.Get(), sendCodeButton.Get(), codeInput.Get(), newPasswordInput.Get(),
-             confirmPasswordInput.Get(), confirmButton.Get(), resendButton.Get(), doneButton.Get()}) {
-        if (LoginFieldFocus::Focusable(s)) ring.push_back(s);
-    }
-    LoginFieldFocus::StepRing(ring, shift);
+    LoginFieldFocus::StepRingOnTab({emailInput.Get(), sendCodeButton.Get(), codeInput.Get(), newPasswordInput.Get(),
+                                    confirmPasswordInput.Get(), confirmButton.Get(), resendButton.Get(),
+                                    doneButton.Get()});
 }
 
 }  // namespace QELT::UI

@@ -20,6 +20,10 @@
 #include "protocol/SessionPackets.h"
 #include "ui/LoginFieldFocus.h"
 
+namespace QELT::Network {
+class ClientSessionCoordinator;
+}
+
 namespace QELT::UI {
 
 class PasswordResetPanelController : public engine::Component {
@@ -76,8 +80,8 @@ private:
     void ShowFeedback(const std::string& message, bool isError);
     void HideFeedback();
     void RequestCode(bool resend);
-    void OnEnterIn(engine::ui::InputField* next);
-    engine::Routine AdvanceNextFrame(engine::Ref<engine::ui::InputField> next);
+    // Locked with the status text; none (and the misconfiguration text) without a coordinator.
+    Network::ClientSessionCoordinator* BeginRequest(std::string_view statusKey);
 
     std::string _server;
     std::int32_t _serverPort = 0;
@@ -88,7 +92,6 @@ private:
     Step _step = Step::Email;
     std::function<void(const std::optional<std::string>&)> _onClosed;
     LoginFieldFocus _focus;
-    engine::RoutineHandle _pendingFocus;
 };
 
 }  // namespace QELT::UI

@@ -34,9 +34,7 @@ bool ParsesAsInt32(const std::string& text, std::int32_t& value) {
 void RegisterPanelController::RegisterDefaultTemplate() {
     if (engine::Resources::LoadTemplate(TemplatePath)) return;
     engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        auto* rect = root.AddComponent<engine::ui::RectTransform>();
-        rect->SetAnchors({0, 0}, {1, 1});
-        rect->SetSizeDelta({0, 0});
+        Parts::FillParent(root);
         auto* c = root.AddComponent<RegisterPanelController>();
         c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
         engine::Object* w = Parts::Box(&root, "Window", {0, 0}, {620, 900});
@@ -156,21 +154,12 @@ void RegisterPanelController::Open(std::vector<ServerOption> servers, int select
     }
 
     // Enter moves along e-mail, nickname, password, confirmation, referral; the last submits.
-    InputField* chain[] = {emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(),
-                           referrerInput.Get()};
-    for (size_t i = 0; i < std::size(chain); ++i) {
-        InputField* field = chain[i];
-        if (!field) continue;
-        InputField* next = i + 1 < std::size(chain) ? chain[i + 1] : nullptr;
-        field->Submitted.Clear();
-        if (next) {
-            field->Submitted.Subscribe([this, next](const std::string&) { OnEnterIn(next); });
-        } else {
-            field->Submitted.Subscribe([this](const std::string&) {
-                if (!_focus.Blocked()) Submit();
-            });
-        }
-        field->ValueChanged.Subscribe([this](const std::string&) { OnFieldEdited(); });
+    _focus.WireEnterChain(
+        *this, {emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(), referrerInput.Get()},
+        [this] { return _busy; }, [this] { Submit(); });
+    for (InputField* field :
+         {emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(), referrerInput.Get()}) {
+        if (field) field->ValueChanged.Subscribe([this](const std::string&) { OnFieldEdited(); });
     }
 
     Subscribe();
@@ -288,23 +277,6 @@ void RegisterPanelController::FocusFirstEmpty() {
         }
     }
     LoginFieldFocus::Suggest(emailInput.Get());
-}
-
-void RegisterPanelController::OnEnterIn(InputField* next) {
-    if (_busy || _focus.Blocked()) return;
-    if (!next || !next->GetObject().ActiveInHierarchy()) {
-        Submit();
-        return;
-    }
-    _pendingFocus.Stop();
-    _pendingFocus = StartRoutine(AdvanceNextFrame(engine::Ref<InputField>(next)));
-}
-
-engine::Routine RegisterPanelController::AdvanceNextFrame(engine::Ref<InputField> next) {
-    co_await engine::NextFrame{};
-    _pendingFocus.Reset();
-    if (_busy) co_return;
-    if (InputField* field = next.Get()) _focus.Advance(&field->GetObject());
 }
 
 void RegisterPanelController::Submit() {
@@ -449,15 +421,8 @@ void RegisterPanelController::Close() {
 
 void RegisterPanelController::Update() {
     if (_busy) return;
-    bool shift = false;
-    if (!LoginFieldFocus::TabPressedThisFrame(shift)) return;
-    std::vector<engine::ui::Selectable*> ring;
-    for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
-             serverDropdown.Get(), emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(),
-             referrerInput.Get(), submitButton.Get()}) {
-        if (LoginFieldFocus::Focusable(s)) ring.push_back(s);
-    }
-    LoginFieldFocus::StepRing(ring, shift);
+    LoginFieldFocus::StepRingOnTab({serverDropdown.Get(), emailInput.Get(), nicknameInput.Get(), passwordInput.Get(),
+                                    confirmInput.Get(), referrerInput.Get(), submitButton.Get()});
 }
 
 void RegisterPanelController::OnDestroy() {

@@ -117,7 +117,6 @@ private:
     void HideFeedback();
     void HideErrorUnlessBusy();
     void FocusFirstEmpty();
-    void OnEnterIn(engine::ui::InputField* next);
     void OnServerChanged(int index);
     void OnTermsChanged();
     void OnLabelLinkClicked(const std::string& id);
@@ -125,7 +124,6 @@ private:
     void HandleFeedback(const std::string& message, bool isError);
     void HandleLoginEnded();
     void HandleStateChanged(Network::ClientSessionState state);
-    engine::Routine AdvanceNextFrame(engine::Ref<engine::ui::InputField> next);
     engine::Routine LeaveBusyNextFrame();
 
     std::vector<ServerOption> _servers;
@@ -139,7 +137,6 @@ private:
     bool _errorShown = false;
     Draft _openedWith;
     std::string _prefillEmail;
-    engine::RoutineHandle _pendingFocus;
     LoginFieldFocus _focus;
     struct Tokens {
         engine::EventToken registerFailed = 0, feedback = 0, loginFailed = 0, terms = 0, state = 0;

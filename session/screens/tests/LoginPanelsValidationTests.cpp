@@ -56,6 +56,16 @@ protected:
     engine::Object* Selected() { return driver.Events().CurrentSelected(); }
 };
 
+// Test names of table rows: the row's name with blanks and dashes as underscores.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (c == ' ' || c == '-') c = '_';
+    }
+    return name;
+}
+
 // --- registration ----------------------------------------------------------------------
 
 struct RegisterRow {
@@ -108,12 +118,7 @@ const RegisterRow RegisterRows[] = {
     {"short password left to the server", "a@b.c", "Ni", "pw", "pw", "123456", true, "login_misconfigured_coordinator",
      ""},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, RegisterValidation, ::testing::ValuesIn(RegisterRows), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (c == ' ' || c == '-') c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, RegisterValidation, ::testing::ValuesIn(RegisterRows), RowName<RegisterRow>);
 
 TEST(RegisterErrorTexts, EachCodeHasItsText) {
     engine::TestEngine eng;
@@ -276,12 +281,7 @@ const ConfirmRow ConfirmRows[] = {
     {"confirmation differs", "123456", "password1", "password2", "login.register.password_mismatch",
      "ConfirmPasswordInput"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, ResetConfirmValidation, ::testing::ValuesIn(ConfirmRows), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (c == ' ') c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, ResetConfirmValidation, ::testing::ValuesIn(ConfirmRows), RowName<ConfirmRow>);
 
 TEST(ResetErrorTexts, EachCodeHasItsText) {
     engine::TestEngine eng;

@@ -102,6 +102,19 @@ protected:
         driver.TypeText(password);
         driver.PressKey(engine::Key::Enter);
     }
+    // Types a new account into the registration panel, ticks the terms and submits.
+    void FillAndSubmit(QELT::UI::RegisterPanelController* panel, const std::string& email, const std::string& nick) {
+        for (const auto& [field, text] : std::vector<std::pair<engine::ui::InputField*, std::string>>{
+                 {panel->emailInput.Get(), email},
+                 {panel->nicknameInput.Get(), nick},
+                 {panel->passwordInput.Get(), "long-enough-pw"},
+                 {panel->confirmInput.Get(), "long-enough-pw"}}) {
+            driver.Click(field->GetObject());
+            driver.TypeText(text);
+        }
+        driver.Click(panel->acceptTermsToggle.Get()->GetObject());
+        driver.Click(panel->submitButton.Get()->GetObject());
+    }
     bool Until(const std::function<bool()>& pred, double seconds = 8.0) { return stepper->Until(pred, seconds); }
     bool InWorld() { return Coordinator() && Coordinator()->State() == ClientSessionState::GameplayReady; }
 };
@@ -469,16 +482,7 @@ TEST_F(LoginScreenLoopbackTest, ARegistrationRefusedByTheServerLeavesThePanelIdl
     driver.Click(screen->registerButton.Get()->GetObject());
     QELT::UI::RegisterPanelController* panel = screen->RegisterPanel();
     ASSERT_NE(panel, nullptr);
-    for (const auto& [field, text] :
-         std::vector<std::pair<engine::ui::InputField*, std::string>>{{panel->emailInput.Get(), Email},
-                                                                      {panel->nicknameInput.Get(), "Newcomer"},
-                                                                      {panel->passwordInput.Get(), "long-enough-pw"},
-                                                                      {panel->confirmInput.Get(), "long-enough-pw"}}) {
-        driver.Click(field->GetObject());
-        driver.TypeText(text);
-    }
-    driver.Click(panel->acceptTermsToggle.Get()->GetObject());
-    driver.Click(panel->submitButton.Get()->GetObject());
+    FillAndSubmit(panel, Email, "Newcomer");
     EXPECT_TRUE(panel->IsBusy());
     ASSERT_TRUE(Until([&] { return !panel->IsBusy(); })) << log.AllText();
     EXPECT_TRUE(panel->ErrorShown());
@@ -493,16 +497,7 @@ TEST_F(LoginScreenLoopbackTest, ANewAccountLogsInAndItsPanelGoesWithTheScene) {
     driver.Click(screen->registerButton.Get()->GetObject());
     QELT::UI::RegisterPanelController* panel = screen->RegisterPanel();
     ASSERT_NE(panel, nullptr);
-    for (const auto& [field, text] :
-         std::vector<std::pair<engine::ui::InputField*, std::string>>{{panel->emailInput.Get(), "fresh@localhost"},
-                                                                      {panel->nicknameInput.Get(), "Freshman"},
-                                                                      {panel->passwordInput.Get(), "long-enough-pw"},
-                                                                      {panel->confirmInput.Get(), "long-enough-pw"}}) {
-        driver.Click(field->GetObject());
-        driver.TypeText(text);
-    }
-    driver.Click(panel->acceptTermsToggle.Get()->GetObject());
-    driver.Click(panel->submitButton.Get()->GetObject());
+    FillAndSubmit(panel, "fresh@localhost", "Freshman");
     ASSERT_TRUE(Until([&] { return InWorld(); }, 10.0)) << log.AllText();
     EXPECT_EQ(Coordinator()->SessionEmail(), "fresh@localhost");
 }
@@ -516,16 +511,7 @@ TEST_F(LoginScreenLoopbackTest, ARegistrationWhoseQueueIsLeftUnlocksThePanel) {
     driver.Click(screen->registerButton.Get()->GetObject());
     QELT::UI::RegisterPanelController* panel = screen->RegisterPanel();
     ASSERT_NE(panel, nullptr);
-    for (const auto& [field, text] :
-         std::vector<std::pair<engine::ui::InputField*, std::string>>{{panel->emailInput.Get(), "queued@localhost"},
-                                                                      {panel->nicknameInput.Get(), "Queuer"},
-                                                                      {panel->passwordInput.Get(), "long-enough-pw"},
-                                                                      {panel->confirmInput.Get(), "long-enough-pw"}}) {
-        driver.Click(field->GetObject());
-        driver.TypeText(text);
-    }
-    driver.Click(panel->acceptTermsToggle.Get()->GetObject());
-    driver.Click(panel->submitButton.Get()->GetObject());
+    FillAndSubmit(panel, "queued@localhost", "Queuer");
     ASSERT_TRUE(Until([&] { return screen->QueuePanel() != nullptr; })) << log.AllText();
     EXPECT_TRUE(panel->IsBusy());
     driver.Click(screen->QueuePanel()->cancelButton.Get()->GetObject());

@@ -16,16 +16,12 @@
 namespace QELT::UI {
 
 void LoginQueuePanelController::RegisterDefaultTemplate() {
-    if (engine::Resources::LoadTemplate(TemplatePath)) return;
-    engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        Parts::FillParent(root);
-        auto* c = root.AddComponent<LoginQueuePanelController>();
-        c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
-        engine::Object* window = Parts::Box(&root, "Window", {0, 0}, {560, 360});
-        c->messageText = Parts::Label(window, "Message", {0, 40}, {520, 200});
-        c->cancelButton = Parts::Button(window, "CancelButton", {0, -130}, {220, 56});
-        c->closeButton = Parts::Button(window, "CloseButton", {250, 150}, {44, 44}, "X");
-    });
+    Parts::RegisterModalPanel<LoginQueuePanelController>(
+        TemplatePath, {560, 360}, [](LoginQueuePanelController& c, engine::Object* window) {
+            c.messageText = Parts::Label(window, "Message", {0, 40}, {520, 200});
+            c.cancelButton = Parts::Button(window, "CancelButton", {0, -130}, {220, 56});
+            c.closeButton = Parts::Button(window, "CloseButton", {250, 150}, {44, 44}, "X");
+        });
 }
 
 std::string LoginQueuePanelController::FormatDuration(int seconds) {

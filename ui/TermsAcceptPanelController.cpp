@@ -12,18 +12,14 @@
 namespace QELT::UI {
 
 void TermsAcceptPanelController::RegisterDefaultTemplate() {
-    if (engine::Resources::LoadTemplate(TemplatePath)) return;
-    engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        Parts::FillParent(root);
-        auto* c = root.AddComponent<TermsAcceptPanelController>();
-        c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
-        engine::Object* window = Parts::Box(&root, "Window", {0, 0}, {640, 380});
-        c->messageText = Parts::Label(window, "Message", {0, 50}, {600, 200});
-        c->messageLinks = c->messageText.Get()->GetObject().AddComponent<TextLinkClickHandler>();
-        c->acceptButton = Parts::Button(window, "AcceptButton", {-130, -130}, {220, 56});
-        c->exitButton = Parts::Button(window, "ExitButton", {130, -130}, {220, 56});
-        c->closeButton = Parts::Button(window, "CloseButton", {290, 160}, {44, 44}, "X");
-    });
+    Parts::RegisterModalPanel<TermsAcceptPanelController>(
+        TemplatePath, {640, 380}, [](TermsAcceptPanelController& c, engine::Object* window) {
+            c.messageText = Parts::Label(window, "Message", {0, 50}, {600, 200});
+            c.messageLinks = c.messageText.Get()->GetObject().AddComponent<TextLinkClickHandler>();
+            c.acceptButton = Parts::Button(window, "AcceptButton", {-130, -130}, {220, 56});
+            c.exitButton = Parts::Button(window, "ExitButton", {130, -130}, {220, 56});
+            c.closeButton = Parts::Button(window, "CloseButton", {290, 160}, {44, 44}, "X");
+        });
 }
 
 void TermsAcceptPanelController::Awake() {

@@ -3,8 +3,10 @@
 // buttons, input fields, toggles and drop-downs, each a child with a rect at a
 // position (units from the parent's centre) and a size.
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
+#include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -29,5 +31,19 @@ engine::ui::InputField* Input(engine::Object* parent, const std::string& name, e
 engine::ui::Toggle* Toggle(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
 engine::ui::Dropdown* Dropdown(engine::Object* parent, const std::string& name, engine::Vector2 at,
                                engine::Vector2 size);
+
+// Registers, once, the template of a modal panel: a root filling its layer with
+// the panel T, a full-screen backdrop button (T::backdropButton) and a window of
+// the given size at the centre, to which build(panel, window) adds the parts.
+template <class T, class Build>
+void RegisterModalPanel(std::string_view path, engine::Vector2 windowSize, Build build) {
+    if (engine::Resources::LoadTemplate(path)) return;
+    engine::Resources::RegisterTemplate(std::string(path), [windowSize, build](engine::Object& root) {
+        FillParent(root);
+        T* panel = root.AddComponent<T>();
+        panel->backdropButton = Button(&root, "Backdrop", {0, 0}, {1920, 1080});
+        build(*panel, Box(&root, "Window", {0, 0}, windowSize));
+    });
+}
 
 }  // namespace QELT::UI::Parts

@@ -25,33 +25,29 @@ void ActivateButton(engine::ui::Button* b, bool on) {
 }  // namespace
 
 void PasswordResetPanelController::RegisterDefaultTemplate() {
-    if (engine::Resources::LoadTemplate(TemplatePath)) return;
-    engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        Parts::FillParent(root);
-        auto* c = root.AddComponent<PasswordResetPanelController>();
-        c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
-        engine::Object* w = Parts::Box(&root, "Window", {0, 0}, {620, 700});
-        c->titleLabel = Parts::Label(w, "Title", {0, 310}, {560, 50});
-        c->closeButton = Parts::Button(w, "CloseButton", {280, 310}, {44, 44}, "X");
-        c->feedbackLabel = Parts::Label(w, "Feedback", {0, -220}, {540, 50});
-        engine::Object* e = Parts::Panel(w, "EmailStep");
-        c->emailStep = e;
-        c->emailInfoLabel = Parts::Label(e, "Info", {0, 200}, {540, 80});
-        c->emailInput = Parts::Input(e, "EmailInput", {0, 110}, {540, 52});
-        c->sendCodeButton = Parts::Button(e, "SendCodeButton", {0, -290}, {300, 60});
-        engine::Object* k = Parts::Panel(w, "CodeStep");
-        c->codeStep = k;
-        c->codeInfoLabel = Parts::Label(k, "Info", {0, 200}, {540, 80});
-        c->codeInput = Parts::Input(k, "CodeInput", {0, 120}, {300, 52});
-        c->newPasswordInput = Parts::Input(k, "NewPasswordInput", {0, 50}, {540, 52});
-        c->confirmPasswordInput = Parts::Input(k, "ConfirmPasswordInput", {0, -20}, {540, 52});
-        c->confirmButton = Parts::Button(k, "ConfirmButton", {120, -290}, {240, 60});
-        c->resendButton = Parts::Button(k, "ResendButton", {-150, -290}, {240, 60});
-        engine::Object* d = Parts::Panel(w, "DoneStep");
-        c->doneStep = d;
-        c->doneLabel = Parts::Label(d, "DoneLabel", {0, 100}, {540, 120});
-        c->doneButton = Parts::Button(d, "DoneButton", {0, -290}, {300, 60});
-    });
+    Parts::RegisterModalPanel<PasswordResetPanelController>(
+        TemplatePath, {620, 700}, [](PasswordResetPanelController& c, engine::Object* w) {
+            c.titleLabel = Parts::Label(w, "Title", {0, 310}, {560, 50});
+            c.closeButton = Parts::Button(w, "CloseButton", {280, 310}, {44, 44}, "X");
+            c.feedbackLabel = Parts::Label(w, "Feedback", {0, -220}, {540, 50});
+            engine::Object* e = Parts::Panel(w, "EmailStep");
+            c.emailStep = e;
+            c.emailInfoLabel = Parts::Label(e, "Info", {0, 200}, {540, 80});
+            c.emailInput = Parts::Input(e, "EmailInput", {0, 110}, {540, 52});
+            c.sendCodeButton = Parts::Button(e, "SendCodeButton", {0, -290}, {300, 60});
+            engine::Object* k = Parts::Panel(w, "CodeStep");
+            c.codeStep = k;
+            c.codeInfoLabel = Parts::Label(k, "Info", {0, 200}, {540, 80});
+            c.codeInput = Parts::Input(k, "CodeInput", {0, 120}, {300, 52});
+            c.newPasswordInput = Parts::Input(k, "NewPasswordInput", {0, 50}, {540, 52});
+            c.confirmPasswordInput = Parts::Input(k, "ConfirmPasswordInput", {0, -20}, {540, 52});
+            c.confirmButton = Parts::Button(k, "ConfirmButton", {120, -290}, {240, 60});
+            c.resendButton = Parts::Button(k, "ResendButton", {-150, -290}, {240, 60});
+            engine::Object* d = Parts::Panel(w, "DoneStep");
+            c.doneStep = d;
+            c.doneLabel = Parts::Label(d, "DoneLabel", {0, 100}, {540, 120});
+            c.doneButton = Parts::Button(d, "DoneButton", {0, -290}, {300, 60});
+        });
 }
 
 std::string PasswordResetPanelController::ErrorText(PasswordResetErrorCode code, std::int32_t retryMinutes) {
@@ -176,6 +172,16 @@ void PasswordResetPanelController::Resend() {
     RequestCode(/*resend=*/true);
 }
 
+PasswordResetPanelController* PasswordResetPanelController::TakeReply(
+    const engine::Ref<PasswordResetPanelController>& self, bool replied) {
+    PasswordResetPanelController* panel = self.Get();
+    if (!panel) return nullptr;
+    panel->SetBusy(false);
+    if (replied) return panel;
+    panel->ShowFeedback(Loc::L("login_failed_connect"), true);
+    return nullptr;
+}
+
 Network::ClientSessionCoordinator* PasswordResetPanelController::BeginRequest(std::string_view statusKey) {
     ClientSessionCoordinator* c = ClientSessionCoordinator::Instance();
     if (!c) {
@@ -194,13 +200,8 @@ void PasswordResetPanelController::RequestCode(bool resend) {
     c->RequestPasswordResetCode(
         _email, _server, _serverPort,
         [self, resend](const std::optional<Network::Packets::PasswordResetCodeResponse>& reply) {
-            PasswordResetPanelController* panel = self.Get();
+            PasswordResetPanelController* panel = TakeReply(self, reply.has_value());
             if (!panel) return;
-            panel->SetBusy(false);
-            if (!reply) {
-                panel->ShowFeedback(Loc::L("login_failed_connect"), true);
-                return;
-            }
             if (reply->ErrorCode != PasswordResetErrorCode::None) {
                 panel->ShowFeedback(ErrorText(reply->ErrorCode, reply->RetryMinutes), true);
                 return;
@@ -240,13 +241,8 @@ void PasswordResetPanelController::Confirm() {
     c->ConfirmPasswordReset(
         _email, code, password, _server, _serverPort,
         [self](const std::optional<Network::Packets::PasswordResetConfirmResponse>& reply) {
-            PasswordResetPanelController* panel = self.Get();
+            PasswordResetPanelController* panel = TakeReply(self, reply.has_value());
             if (!panel) return;
-            panel->SetBusy(false);
-            if (!reply) {
-                panel->ShowFeedback(Loc::L("login_failed_connect"), true);
-                return;
-            }
             const auto clearPasswords = [panel] {
                 for (InputField* f : {panel->newPasswordInput.Get(), panel->confirmPasswordInput.Get()}) {
                     if (f) f->SetTextWithoutNotify("");

@@ -82,6 +82,9 @@ private:
     void RequestCode(bool resend);
     // Locked with the status text; none (and the misconfiguration text) without a coordinator.
     Network::ClientSessionCoordinator* BeginRequest(std::string_view statusKey);
+    // The panel a reply reaches, unlocked; none when it is gone or no reply came
+    // (the connection failure is then shown).
+    static PasswordResetPanelController* TakeReply(const engine::Ref<PasswordResetPanelController>& self, bool replied);
 
     std::string _server;
     std::int32_t _serverPort = 0;

@@ -32,30 +32,26 @@ bool ParsesAsInt32(const std::string& text, std::int32_t& value) {
 }  // namespace
 
 void RegisterPanelController::RegisterDefaultTemplate() {
-    if (engine::Resources::LoadTemplate(TemplatePath)) return;
-    engine::Resources::RegisterTemplate(std::string(TemplatePath), [](engine::Object& root) {
-        Parts::FillParent(root);
-        auto* c = root.AddComponent<RegisterPanelController>();
-        c->backdropButton = Parts::Button(&root, "Backdrop", {0, 0}, {1920, 1080});
-        engine::Object* w = Parts::Box(&root, "Window", {0, 0}, {620, 900});
-        c->titleLabel = Parts::Label(w, "Title", {0, 410}, {560, 50});
-        c->closeButton = Parts::Button(w, "CloseButton", {280, 410}, {44, 44}, "X");
-        c->serverLabel = Parts::Label(w, "ServerLabel", {-200, 340}, {160, 40});
-        c->serverDropdown = Parts::Dropdown(w, "ServerDropdown", {80, 340}, {360, 48});
-        c->emailInput = Parts::Input(w, "EmailInput", {0, 270}, {540, 52});
-        c->nicknameInput = Parts::Input(w, "NicknameInput", {0, 205}, {540, 52});
-        c->passwordInput = Parts::Input(w, "PasswordInput", {0, 140}, {540, 52});
-        c->confirmInput = Parts::Input(w, "ConfirmInput", {0, 75}, {540, 52});
-        c->referrerInput = Parts::Input(w, "ReferrerInput", {0, 10}, {540, 52});
-        c->rulesLabel = Parts::Label(w, "Rules", {0, -70}, {540, 90});
-        c->rulesLinks = c->rulesLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
-        c->acceptTermsToggle = Parts::Toggle(w, "AcceptTerms", {-250, -160}, {40, 40});
-        c->acceptTermsLabel = Parts::Label(w, "AcceptTermsLabel", {30, -160}, {480, 60});
-        c->acceptTermsLinks = c->acceptTermsLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
-        c->termsButton = Parts::Button(w, "TermsButton", {0, -230}, {300, 44});
-        c->feedbackLabel = Parts::Label(w, "Feedback", {0, -290}, {540, 50});
-        c->submitButton = Parts::Button(w, "SubmitButton", {0, -370}, {300, 60});
-    });
+    Parts::RegisterModalPanel<RegisterPanelController>(
+        TemplatePath, {620, 900}, [](RegisterPanelController& c, engine::Object* w) {
+            c.titleLabel = Parts::Label(w, "Title", {0, 410}, {560, 50});
+            c.closeButton = Parts::Button(w, "CloseButton", {280, 410}, {44, 44}, "X");
+            c.serverLabel = Parts::Label(w, "ServerLabel", {-200, 340}, {160, 40});
+            c.serverDropdown = Parts::Dropdown(w, "ServerDropdown", {80, 340}, {360, 48});
+            c.emailInput = Parts::Input(w, "EmailInput", {0, 270}, {540, 52});
+            c.nicknameInput = Parts::Input(w, "NicknameInput", {0, 205}, {540, 52});
+            c.passwordInput = Parts::Input(w, "PasswordInput", {0, 140}, {540, 52});
+            c.confirmInput = Parts::Input(w, "ConfirmInput", {0, 75}, {540, 52});
+            c.referrerInput = Parts::Input(w, "ReferrerInput", {0, 10}, {540, 52});
+            c.rulesLabel = Parts::Label(w, "Rules", {0, -70}, {540, 90});
+            c.rulesLinks = c.rulesLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
+            c.acceptTermsToggle = Parts::Toggle(w, "AcceptTerms", {-250, -160}, {40, 40});
+            c.acceptTermsLabel = Parts::Label(w, "AcceptTermsLabel", {30, -160}, {480, 60});
+            c.acceptTermsLinks = c.acceptTermsLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
+            c.termsButton = Parts::Button(w, "TermsButton", {0, -230}, {300, 44});
+            c.feedbackLabel = Parts::Label(w, "Feedback", {0, -290}, {540, 50});
+            c.submitButton = Parts::Button(w, "SubmitButton", {0, -370}, {300, 60});
+        });
 }
 
 std::string RegisterPanelController::ErrorText(const Network::Packets::RegisterAccountResponse& r) {

@@ -102,6 +102,15 @@ protected:
         driver.TypeText(password);
         driver.PressKey(engine::Key::Enter);
     }
+    // A typed login that the server puts in its queue; returns when the queue panel is up.
+    void LoginQueued(int length, int stepMs) {
+        Start([&](QELT::Testing::LocalServerConfig& c) {
+            c.QueueLength = length;
+            c.QueueStepMs = stepMs;
+        });
+        TypeAndSubmit(Email, Password);
+        ASSERT_TRUE(Until([&] { return Screen()->QueuePanel() != nullptr; })) << log.AllText();
+    }
     // Types a new account into the registration panel, ticks the terms and submits.
     void FillAndSubmit(QELT::UI::RegisterPanelController* panel, const std::string& email, const std::string& nick) {
         for (const auto& [field, text] : std::vector<std::pair<engine::ui::InputField*, std::string>>{
@@ -150,13 +159,9 @@ TEST_F(LoginScreenLoopbackTest, AWrongPasswordUnlocksTheFormWithTheServersAnswer
 }
 
 TEST_F(LoginScreenLoopbackTest, TheQueuePanelFollowsTheQueueAndGoesWhenTheLoginPasses) {
-    Start([](QELT::Testing::LocalServerConfig& c) {
-        c.QueueLength = 3;
-        c.QueueStepMs = 300;
-    });
-    TypeAndSubmit(Email, Password);
+    LoginQueued(3, 300);
     LoginScreenController* screen = Screen();
-    ASSERT_TRUE(Until([&] { return screen->QueuePanel() != nullptr; })) << log.AllText();
+    ASSERT_NE(screen->QueuePanel(), nullptr);
     QELT::UI::LoginQueuePanelController* panel = screen->QueuePanel();
     ASSERT_TRUE(Until([&] {
         auto* client = QELT::Network::NetworkClient::Instance();
@@ -173,13 +178,9 @@ TEST_F(LoginScreenLoopbackTest, TheQueuePanelFollowsTheQueueAndGoesWhenTheLoginP
 }
 
 TEST_F(LoginScreenLoopbackTest, LeavingTheQueueCancelsTheLogin) {
-    Start([](QELT::Testing::LocalServerConfig& c) {
-        c.QueueLength = 50;
-        c.QueueStepMs = 1000;
-    });
-    TypeAndSubmit(Email, Password);
+    LoginQueued(50, 1000);
     LoginScreenController* screen = Screen();
-    ASSERT_TRUE(Until([&] { return screen->QueuePanel() != nullptr; })) << log.AllText();
+    ASSERT_NE(screen->QueuePanel(), nullptr);
     driver.Click(screen->QueuePanel()->cancelButton.Get()->GetObject());
     EXPECT_EQ(screen->QueuePanel(), nullptr);
     EXPECT_FALSE(screen->IsLoggingIn());

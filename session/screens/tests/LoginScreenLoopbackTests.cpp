@@ -102,6 +102,22 @@ protected:
         driver.TypeText(password);
         driver.PressKey(engine::Key::Enter);
     }
+    // In the world after a typed login, the player asks to log out: the overlay
+    // made as the HUD makes it, shown; its dismissals are counted.
+    QELT::UI::LogoutScreenController* LogOutFromTheWorld(int serverCountdownMs, int& dismissed) {
+        Start([&](QELT::Testing::LocalServerConfig& c) { c.LogoutCountdownMs = serverCountdownMs; });
+        TypeAndSubmit(Email, Password);
+        if (!Until([&] { return InWorld(); })) return nullptr;
+        QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
+        auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
+        auto* logout = QELT::UI::UIManager::Instance()->ShowPrefab<QELT::UI::LogoutScreenController>(
+            source.get(), QELT::UI::UILayer::Logout);
+        if (!logout) return nullptr;
+        logout->Init();
+        logout->OnDismissed.Subscribe([&dismissed] { ++dismissed; });
+        logout->Show();
+        return logout;
+    }
     // A typed login that the server puts in its queue; returns when the queue panel is up.
     void LoginQueued(int length, int stepMs) {
         Start([&](QELT::Testing::LocalServerConfig& c) {
@@ -233,18 +249,9 @@ TEST_F(LoginScreenLoopbackTest, AKickFromAnotherDeviceShowsItsNoticeOnTheReturne
 }
 
 TEST_F(LoginScreenLoopbackTest, TheLogoutOverlayCountsDownUntilTheServerCompletes) {
-    Start([](QELT::Testing::LocalServerConfig& c) { c.LogoutCountdownMs = 1500; });
-    TypeAndSubmit(Email, Password);
-    ASSERT_TRUE(Until([&] { return InWorld(); })) << log.AllText();
-    QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
-    auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
-    auto* logout = QELT::UI::UIManager::Instance()->ShowPrefab<QELT::UI::LogoutScreenController>(
-        source.get(), QELT::UI::UILayer::Logout);
-    ASSERT_NE(logout, nullptr);
-    logout->Init();
     int dismissed = 0;
-    logout->OnDismissed.Subscribe([&] { ++dismissed; });
-    logout->Show();
+    QELT::UI::LogoutScreenController* logout = LogOutFromTheWorld(1500, dismissed);
+    ASSERT_NE(logout, nullptr);
     EXPECT_EQ(logout->countdownText.Get()->GetText(), "10");
     ASSERT_TRUE(Until([&] { return engine::SceneManager::ActiveSceneName() == "LoginScene" && Screen(); }, 6.0))
         << log.AllText();
@@ -253,17 +260,9 @@ TEST_F(LoginScreenLoopbackTest, TheLogoutOverlayCountsDownUntilTheServerComplete
 }
 
 TEST_F(LoginScreenLoopbackTest, CancellingTheLogoutKeepsThePlayerInTheWorld) {
-    Start([](QELT::Testing::LocalServerConfig& c) { c.LogoutCountdownMs = 1200; });
-    TypeAndSubmit(Email, Password);
-    ASSERT_TRUE(Until([&] { return InWorld(); })) << log.AllText();
-    QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
-    auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
-    auto* logout = QELT::UI::UIManager::Instance()->ShowPrefab<QELT::UI::LogoutScreenController>(
-        source.get(), QELT::UI::UILayer::Logout);
-    logout->Init();
     int dismissed = 0;
-    logout->OnDismissed.Subscribe([&] { ++dismissed; });
-    logout->Show();
+    QELT::UI::LogoutScreenController* logout = LogOutFromTheWorld(1200, dismissed);
+    ASSERT_NE(logout, nullptr);
     stepper->For(0.3);
     driver.Click(logout->cancelButton.Get()->GetObject());
     EXPECT_EQ(dismissed, 1);

@@ -76,11 +76,7 @@ void LogoutScreenController::Show() {
     if (engine::ui::Text* text = countdownText.Get()) text->SetText(std::to_string(CountdownSec));
     SubscribeNetwork();
     const std::int64_t stamp = Network::NetworkTime::StampNowMs();
-    if (NetworkClient* client = NetworkClient::Instance()) {
-        // The own ship is stopped by the server's answer to the logout request;
-        // the client sends the click time so both sides agree where it stood.
-        client->SendLogoutRequest(stamp);
-    }
+    if (NetworkClient* client = NetworkClient::Instance()) client->SendLogoutRequest(stamp);
     _running = true;
     _startedAt = engine::Time::UnscaledTimeAsDouble();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The product's web pages that the login panels open in the system browser,
-// and the two values of the site that their texts show.
+// The product's web pages (WebLinks) that the login panels open in the system
+// browser, and the two values of the site that their texts show. Without a
+// configured site address nothing opens (a warning is logged).
 #include <string>
 
 namespace QELT::UI {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Localisation.h"
 #include "engine/Log.h"
@@ -21,6 +22,7 @@
 #include "ui/TextLinkClickHandler.h"
 #include "ui/UIManager.h"
 #include "ui/UiParts.h"
+#include "world/WebLinks.h"
 
 namespace {
 
@@ -238,6 +240,15 @@ TEST_F(SessionPanelsTest, TermsPanelDecidesOnceAndOpensTheTermsLink) {
 
     auto* second = Make<TermsAcceptPanelController>(TermsAcceptPanelController::TemplatePath, UILayer::Modal);
     second->Open("7", [&](bool accepted) { decisions.push_back(accepted); });
+    // The terms link opens the site's terms page; other ids open nothing.
+    engine::Application::ResetForTests();
+    QELT::World::WebLinks::SetSiteUrl("https://example.invalid");
+    second->messageLinks.Get()->LinkClicked.Raise("privacy");
+    EXPECT_TRUE(engine::Application::OpenedUrls().empty());
+    second->messageLinks.Get()->LinkClicked.Raise("terms");
+    EXPECT_EQ(engine::Application::OpenedUrls(), std::vector<std::string>{QELT::World::WebLinks::TermsUrl()});
+    QELT::World::WebLinks::SetSiteUrl("");
+    engine::Application::ResetForTests();
     driver.Click(second->backdropButton.Get()->GetObject());
     EXPECT_EQ(decisions.size(), 1u);
     driver.Click(second->closeButton.Get()->GetObject());

@@ -14,6 +14,8 @@
 #include "ui/Loc.h"
 #include "ui/ResultDialog.h"
 #include "ui/UiParts.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
 
 namespace QELT::UI {
 
@@ -76,7 +78,14 @@ void LogoutScreenController::Show() {
     if (engine::ui::Text* text = countdownText.Get()) text->SetText(std::to_string(CountdownSec));
     SubscribeNetwork();
     const std::int64_t stamp = Network::NetworkTime::StampNowMs();
-    if (NetworkClient* client = NetworkClient::Instance()) client->SendLogoutRequest(stamp);
+    NetworkClient* client = NetworkClient::Instance();
+    if (client && client->SendLogoutRequest(stamp)) {
+        // The own ship stops where it is, stamped with the request's time.
+        World::NetworkEntityManager* entities = client->EntityManager();
+        if (World::NetworkShipController* own = entities ? entities->LocalPlayer() : nullptr) {
+            own->PredictLocalStop(stamp);
+        }
+    }
     _running = true;
     _startedAt = engine::Time::UnscaledTimeAsDouble();
 }

@@ -21,6 +21,7 @@
 #include "input/PlatformHud.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkTime.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
@@ -39,6 +40,8 @@
 #include "ui/ResultDialog.h"
 #include "ui/TermsAcceptPanelController.h"
 #include "ui/UIManager.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ protected:
     engine::ui::UiTestDriver driver{eng};
     std::unique_ptr<QELT::Testing::LocalServer> server;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
+    bool underWay = false;  // the own ship sailed when the logout began
 
     void Start(const std::function<void(QELT::Testing::LocalServerConfig&)>& tweak = {}) {
         QELT::Testing::LocalServerConfig config;
@@ -108,6 +112,12 @@ protected:
         Start([&](QELT::Testing::LocalServerConfig& c) { c.LogoutCountdownMs = serverCountdownMs; });
         TypeAndSubmit(Email, Password);
         if (!Until([&] { return InWorld(); })) return nullptr;
+        // Under way when the player asks.
+        if (QELT::World::NetworkShipController* own = OwnShip()) {
+            const engine::Vector3 at = own->GetObject().Position();
+            own->SendMoveCommand(at, at + engine::Vector3{30, 0, 0}, QELT::Network::NetworkTime::StampNowMs(), false);
+            underWay = Until([&] { return own->IsMoving(); }, 2.0);
+        }
         QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
         auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
         auto* logout = QELT::UI::UIManager::Instance()->ShowPrefab<QELT::UI::LogoutScreenController>(
@@ -141,6 +151,11 @@ protected:
         driver.Click(panel->submitButton.Get()->GetObject());
     }
     bool Until(const std::function<bool()>& pred, double seconds = 8.0) { return stepper->Until(pred, seconds); }
+    static QELT::World::NetworkShipController* OwnShip() {
+        auto* client = QELT::Network::NetworkClient::Instance();
+        QELT::World::NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
+        return entities ? entities->LocalPlayer() : nullptr;
+    }
     bool InWorld() { return Coordinator() && Coordinator()->State() == ClientSessionState::GameplayReady; }
 };
 
@@ -252,6 +267,9 @@ TEST_F(LoginScreenLoopbackTest, TheLogoutOverlayCountsDownUntilTheServerComplete
     int dismissed = 0;
     QELT::UI::LogoutScreenController* logout = LogOutFromTheWorld(1500, dismissed);
     ASSERT_NE(logout, nullptr);
+    ASSERT_NE(OwnShip(), nullptr);
+    EXPECT_TRUE(underWay);
+    EXPECT_FALSE(OwnShip()->IsMoving());  // stopped where it was when the request went out
     EXPECT_EQ(logout->countdownText.Get()->GetText(), "10");
     ASSERT_TRUE(Until([&] { return engine::SceneManager::ActiveSceneName() == "LoginScene" && Screen(); }, 6.0))
         << log.AllText();

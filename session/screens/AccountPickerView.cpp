@@ -15,6 +15,7 @@
 #include "ui/UiHoverFx.h"
 #include "ui/UiParts.h"
 #include "ui/UiTextStyle.h"
+#include "world/ShipDesignDatabase.h"
 
 namespace QELT::UI {
 
@@ -25,6 +26,15 @@ constexpr std::int64_t MsPerDay = 86400000;
 std::int64_t UtcDay(std::int64_t ms) {
     // Floor division: a time before 1970 still lands on its own day.
     return ms >= 0 ? ms / MsPerDay : -((-ms + MsPerDay - 1) / MsPerDay);
+}
+
+// The interface's picture of a design's thumbnail (the same atlas image by name).
+engine::ui::SpriteRef Thumbnail(const World::ShipDesignDatabase* designs, std::int32_t designId) {
+    if (!designs) return nullptr;
+    const std::shared_ptr<engine::Sprite> picture = designs->GetThumbnail(designId);
+    if (!picture) return nullptr;
+    const engine::RenderRect rect = picture->GetRect();
+    return engine::ui::MakeSprite(picture->Name(), {rect.width, rect.height});
 }
 
 std::string DisplayName(const RememberedAccount& account) {
@@ -203,8 +213,9 @@ void AccountPickerView::Rebuild() {
         const bool reachable = label.has_value();
         std::function<void()> onLogin;
         if (_onChoose) onLogin = [this, account] { _onChoose(account); };
-        tile->Bind(DisplayName(account), level, DetailsLine(account, label, now), nullptr, reachable,
-                   std::move(onLogin), [this, account] { ConfirmForget(account); });
+        tile->Bind(DisplayName(account), level, DetailsLine(account, label, now),
+                   Thumbnail(designs.get(), account.DesignId), reachable, std::move(onLogin),
+                   [this, account] { ConfirmForget(account); });
         _tiles.emplace_back(tile, reachable);
     }
     FitListHeight();

@@ -12,6 +12,7 @@
 // servers the client can reach.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "session/RememberedAccountsStore.h"
+
+namespace QELT::World {
+class ShipDesignDatabase;
+}
 
 namespace QELT::UI {
 
@@ -75,6 +80,8 @@ public:
     engine::Ref<engine::Object> linksRow;
     engine::Ref<engine::ui::Button> otherAccountButton;
     engine::Ref<engine::ui::Button> registerButton;
+    // The ship designs whose thumbnails the tiles show; none: no thumbnails.
+    std::shared_ptr<const World::ShipDesignDatabase> designs;
 
     std::string_view TypeName() const override { return "AccountPickerView"; }
     static void RegisterDefaultTemplates();

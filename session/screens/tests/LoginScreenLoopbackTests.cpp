@@ -42,6 +42,7 @@
 #include "ui/UIManager.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipDesignDatabase.h"
 
 namespace {
 
@@ -610,6 +611,32 @@ TEST_F(LoginScreenLoopbackTest, WhileALoginRunsNoTileReacts) {
         if (far) EXPECT_FALSE(picker->TileAt(i)->Button()->Interactable());
         EXPECT_TRUE(picker->TileAt(i)->ForgetButton()->Interactable());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginScreenLoopbackTest, TilesShowTheirShipsThumbnailWhenDesignsAreKnown) {
+    RememberedAccountsStore::Remember("dev@localhost", "token-a", "127.0.0.1");
+    RememberedAccountsStore::UpdateProfile("dev@localhost", "127.0.0.1", "Developer", 7, 3);
+    Start();
+    QELT::UI::AccountPickerView* picker = Screen()->accountPicker.Get();
+    ASSERT_EQ(picker->Count(), 1);
+    EXPECT_FALSE(picker->TileAt(0)->thumbnail.Get()->Enabled());  // no designs: no picture
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    QELT::World::ShipDesignDatabase::DesignEntry entry;
+    entry.designId = 3;
+    entry.thumbnail = std::make_shared<engine::Sprite>("Ships/Thumb3", nullptr, engine::RenderRect{0, 0, 64, 48});
+    designs->designs.push_back(entry);
+    picker->designs = designs;
+    picker->Rebuild();
+    engine::ui::Image* image = picker->TileAt(0)->thumbnail.Get();
+    EXPECT_TRUE(image->Enabled());
+    ASSERT_NE(image->GetSprite(), nullptr);
+    EXPECT_EQ(image->GetSprite()->name, "Ships/Thumb3");
+    EXPECT_EQ(picker->TileAt(0)->title.Get()->GetText(), "Developer");
+    EXPECT_EQ(picker->TileAt(0)->details.Get()->GetText().rfind("d***@localhost", 0), 0u);
 }
 
 }  // namespace

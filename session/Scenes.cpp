@@ -16,6 +16,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
 #include "session/screens/LoginScreenController.h"
+#include "ui/ConfirmDialogTemplate.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/UIManager.h"
@@ -137,6 +138,7 @@ void RegisterScenes() {
             [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
     UI::LoadingScreenController::RegisterDefaultTemplate();
+    UI::DialogTemplate::Register();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

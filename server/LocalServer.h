@@ -37,6 +37,7 @@ class SecureChannelResponder;
 namespace QELT::Testing {
 
 class LocalServerAccounts;
+class LocalServerChat;
 class LocalServerGuilds;
 class LocalServerIslandBattle;
 class LocalServerSessions;
@@ -116,6 +117,7 @@ public:
     LocalServerAccounts& Accounts() { return *_accounts; }
     const LocalServerGuilds& Guilds() const { return *_guilds; }
     const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
+    const LocalServerChat& Chat() const { return *_chat; }
 
     static std::int64_t SystemNowMs();
 
@@ -167,6 +169,7 @@ private:
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerStandings> _standings;
+    std::unique_ptr<LocalServerChat> _chat;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     std::uint64_t _droppedDatagrams = 0;

@@ -3,5 +3,6 @@
 namespace QELT::Network {
 
 void CosmeticShopClientState::Reset() {}
+void CosmeticShopClientState::ApplyBuyResult(const Packets::CosmeticBuyResponse& /*response*/) {}
 
 }  // namespace QELT::Network

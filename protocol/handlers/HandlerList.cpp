@@ -2,12 +2,15 @@
 
 #include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
+#include "protocol/handlers/ChatHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/CosmeticHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
 #include "protocol/handlers/GuildHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/ProfileHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
+#include "protocol/handlers/TutorialHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
 namespace QELT::Network::Handlers {
@@ -24,6 +27,9 @@ constexpr FamilyRegistration Families[] = {
     RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, rankings, the match, results, history
     RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
     RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
+    RegisterCosmeticHandlers,      // design changes, emote wheel and plays, cosmetic purchases
+    RegisterTutorialHandlers,      // tutorial hints
+    RegisterChatHandlers,          // chat lines, report answers, moderation
 };
 
 }  // namespace

@@ -20,6 +20,10 @@ void CameraController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
 
+engine::Vector3 CameraController::GetGroundFocus() const {
+    return GetObject().Position() - offset * zoom;
+}
+
 void CameraController::SnapToShip(const engine::Object* ship) {
     if (!ship) return;
     const engine::Vector3 p = ship->Position();

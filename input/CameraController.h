@@ -21,6 +21,9 @@ public:
     engine::Vector3 offset{0.0f, 20.0f, -15.0f};
     float zoom = 1.0f;
 
+    // The point on the sea the camera looks at: its position minus offset x zoom.
+    engine::Vector3 GetGroundFocus() const;
+
     // Places the camera at the ship plus offset x zoom; nothing without a ship.
     void SnapToShip(const engine::Object* ship);
     int SnapCount() const { return _snapCount; }

@@ -6,6 +6,9 @@ namespace {
 struct State {
     bool hideBattleParticipants = false;
     bool showTooltips = true;
+    bool extraVfx = true;
+    bool aoiFog = true;
+    bool shipBobbing = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
 };
@@ -37,6 +40,30 @@ void SettingsData::SetShowTooltips(bool show) {
     S().showTooltips = show;
 }
 
+bool SettingsData::ExtraVfxEnabled() {
+    return S().extraVfx;
+}
+
+void SettingsData::SetExtraVfxEnabled(bool on) {
+    S().extraVfx = on;
+}
+
+bool SettingsData::AoiFogEnabled() {
+    return S().aoiFog;
+}
+
+void SettingsData::SetAoiFogEnabled(bool on) {
+    S().aoiFog = on;
+}
+
+bool SettingsData::ShipBobbingEnabled() {
+    return S().shipBobbing;
+}
+
+void SettingsData::SetShipBobbingEnabled(bool on) {
+    S().shipBobbing = on;
+}
+
 const std::optional<std::string>& SettingsData::Language() {
     return S().language;
 }
@@ -49,6 +76,9 @@ void SettingsData::ResetForTests() {
     S().hideBattleParticipants = false;
     S().language.reset();
     S().showTooltips = true;
+    S().extraVfx = true;
+    S().aoiFog = true;
+    S().shipBobbing = true;
     S().hideChanged.Clear();
 }
 

@@ -19,6 +19,16 @@ public:
     static bool ShowTooltips();
     static void SetShowTooltips(bool show);
 
+    // Extra effects such as wakes, frost flakes and sink foam ("Sett_ExtraVfx", on by default).
+    static bool ExtraVfxEnabled();
+    static void SetExtraVfxEnabled(bool on);
+    // The area-of-interest fog ("Sett_AoiFog", on by default).
+    static bool AoiFogEnabled();
+    static void SetAoiFogEnabled(bool on);
+    // Hull bobbing poses (on by default).
+    static bool ShipBobbingEnabled();
+    static void SetShipBobbingEnabled(bool on);
+
     // The selected language code, or none.
     static const std::optional<std::string>& Language();
     static void SetLanguage(std::optional<std::string> language);

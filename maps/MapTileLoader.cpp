@@ -59,6 +59,12 @@ void MapTileLoader::LoadMapTile(std::int32_t mapId) {
     }
     _hasCurrent = true;
     _currentMap = engine::Object::Create(Format("Map_{0}", mapId), &GetObject());
+    OnMapLoaded().Raise(mapId);
+}
+
+engine::Event<std::int32_t>& MapTileLoader::OnMapLoaded() {
+    static engine::Event<std::int32_t> event;
+    return event;
 }
 
 }  // namespace QELT::Maps

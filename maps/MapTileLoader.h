@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
 
 namespace QELT::Maps {
@@ -36,6 +37,9 @@ public:
 
     // Column + row x grid width + 1 of the current map; 0 when no map is loaded.
     std::int32_t GetCurrentMapId() const;
+    // Raised with the map id after a map has been loaded.
+    static engine::Event<std::int32_t>& OnMapLoaded();
+
     // Builds the map of the id's cell; an id of 0 or less loads nothing.
     void LoadMapTile(std::int32_t mapId);
 

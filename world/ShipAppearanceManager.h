@@ -1,30 +1,33 @@
 #pragma once
 // The ship's model and projectile look by design id. Only what the network
-// session needs so far: the ids it was given, and the bastion fortress view
-// that a model of the design table carries.
+// session needs so far: the ids it was given, and the design's model (from the
+// ship design table, when the table has one for it) under the model container,
+// with the bastion fortress view that model carries.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+
+namespace engine {
+struct Template;
+}
 
 namespace QELT::World {
 
 class BastionFortressView;
 
-// A model of the ship design table, as far as the client needs it.
-struct ShipDesignModel {
-    std::int32_t fortressTier = 0;  // above 0: the model carries a fortress view of that tier
-};
-
 class ShipAppearanceManager : public engine::Component {
 public:
     std::string_view TypeName() const override { return "ShipAppearanceManager"; }
 
-    // Shows the design's model; nothing when that design is shown already. The
-    // new model's fortress view (from designModels) replaces the old one.
+    // Shows the design's model; nothing when that design is shown already. A
+    // design the table has a model for replaces the model under the container.
     void ApplyDesign(std::int32_t designId);
-    // The current model's fortress view, or nullptr when it carries none.
+    // The shown model's fortress view, or nullptr when it carries none.
     BastionFortressView* FortressView() const;
     // An id of 0 or less selects design 1 and marks the choice as not the player's.
     void ApplyProjectileDesign(std::int32_t projectileDesignId);
@@ -34,14 +37,30 @@ public:
     bool ProjectileChosenByPlayer() const { return _projectileChosen; }
     int ModelChanges() const { return _modelChanges; }
 
-    // The ship design table's models by design id (designs not listed carry no fortress view).
-    std::map<std::int32_t, ShipDesignModel> designModels;
+    // The uniform scale of the shown model (1 until a design sets it).
+    float CurrentModelScale() const { return currentModelScale; }
+    float currentModelScale = 1.0f;
+    // Where the design's bow meets the water along the hull (0: not given).
+    float CurrentWakeBowZ() const { return currentWakeBowZ; }
+    float currentWakeBowZ = 0.0f;
+
+    // The object the model lives under (the child "ModelContainer", made on
+    // first use). Visual poses (bobbing, sinking) go on it, never on the entity.
+    engine::Object* ModelContainer();
+    // The model shown (the container's first child), or nullptr.
+    engine::Object* CurrentModel() const;
+    // Raised whenever the model was replaced or rescaled.
+    engine::Event<> OnModelScaleChanged;
+
+    // The ship design table's models by design id.
+    std::map<std::int32_t, std::shared_ptr<const engine::Template>> designModels;
 
 private:
     std::int32_t _designId = 0;
     std::int32_t _projectileDesignId = 0;
     bool _projectileChosen = false;
     int _modelChanges = 0;
+    engine::Ref<engine::Object> _container;
 };
 
 }  // namespace QELT::World

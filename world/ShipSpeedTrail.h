@@ -1,18 +1,33 @@
 #pragma once
-// ShipSpeedTrail: the trail effect of that speed design (0 or less: the default effect). Only what the network session needs so far: the id it was given.
+// ShipSpeedTrail: the trail shown while a speed boost runs; its look is the
+// ship's speed design. Starting and stopping is abrupt (prewarmed, cleared).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "engine/Resources.h"
+#include "world/ShipAttachedVfx.h"
 
 namespace QELT::World {
 
-class ShipSpeedTrail : public engine::Component {
+class ShipSpeedTrail : public ShipAttachedVfx {
 public:
+    // The speed design catalogue's template lookup (design 1 for ids without
+    // one); unset when the template carries no catalogue.
+    using DesignLookup = std::function<std::shared_ptr<const engine::Template>(std::int32_t designId)>;
+
     std::string_view TypeName() const override { return "ShipSpeedTrail"; }
 
-    void ApplyDesign(std::int32_t designId) { _designId = designId; }
+    DesignLookup speedDesignDatabase;
+
+    // designId <= 0 removes the trail; otherwise the catalogue's template (a
+    // running trail goes on with the new look).
+    void ApplyDesign(std::int32_t designId);
     std::int32_t DesignId() const { return _designId; }
+
+protected:
+    bool AbruptStartStop() const override { return true; }
 
 private:
     std::int32_t _designId = 0;

@@ -108,8 +108,7 @@ void WreckChannelVisualHandler::Handle(ByteReader& reader) {
 
 void DayNightCycleInfoHandler::Handle(ByteReader& reader) {
     const auto info = ReadRecord<Packets::DayNightCycleInfo>(reader);
-    if (World::DayNightCycle* cycle = World::DayNightCycle::Instance())
-        cycle->ApplyServerCycle(info.CycleMs, info.DayMs);
+    World::DayNightCycle::ApplyServerCycle(info.CycleMs, info.DayMs);
 }
 
 void EdgePreAuthResponseHandler::Handle(ByteReader& reader) {

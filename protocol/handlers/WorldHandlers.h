@@ -61,7 +61,7 @@ public:
     void Handle(engine::transport::ByteReader& reader) override;
 };
 
-// 252: DayNightCycle::ApplyServerCycle on the scene's cycle, when there is one.
+// 252: DayNightCycle::ApplyServerCycle (kept for a cycle made later).
 class DayNightCycleInfoHandler final : public IPacketHandler {
 public:
     void Handle(engine::transport::ByteReader& reader) override;

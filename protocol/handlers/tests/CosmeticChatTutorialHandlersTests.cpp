@@ -66,10 +66,25 @@ protected:
         engine::SceneManager::RegisterScene("CosmeticTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("CosmeticTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+        // Bastion models of tiers 1, 2 and 2 again, and a ship model without a fortress view.
+        const auto bastion = [](std::string path, int tier) {
+            engine::Resources::RegisterTemplate(path, [tier](engine::Object& root) {
+                auto* view = root.AddComponent<QELT::World::BastionFortressView>();
+                view->volcanoShape = true;
+                view->tier = tier;
+            });
+            return engine::Resources::LoadTemplate(path);
+        };
+        engine::Resources::RegisterTemplate("Test/Sloop", [](engine::Object&) {});
+        const std::map<std::int32_t, std::shared_ptr<const engine::Template>> models = {
+            {100001, bastion("Test/Bastion1", 1)},
+            {100002, bastion("Test/Bastion2", 2)},
+            {100003, bastion("Test/Bastion2b", 2)},
+            {5, engine::Resources::LoadTemplate("Test/Sloop")}};
+        engine::Resources::RegisterTemplate("Test/Ship", [models](engine::Object& root) {
             root.AddComponent<NetworkShipController>();
             auto* look = root.AddComponent<QELT::World::ShipAppearanceManager>();
-            look->designModels = {{100001, {1}}, {100002, {2}}, {100003, {2}}, {5, {}}};
+            look->designModels = models;
             root.AddComponent<QELT::World::ShipSpeedTrail>();
             root.AddComponent<QELT::World::ShipPortChannel>();
         });
@@ -142,19 +157,23 @@ TEST_F(CosmeticChatTutorialHandlersTest, ABastionUpgradePlaysItsRebuildOnlyWhenT
     // From a model without a fortress view: nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100001).bytes);
     ASSERT_NE(look->FortressView(), nullptr);
-    EXPECT_EQ(look->FortressView()->Rebuilds(), 0);
+    EXPECT_EQ(look->FortressView()->Tier(), 1);
+    EXPECT_FALSE(look->FortressView()->IsRebuilding());
+    EXPECT_TRUE(sounds.empty());
     // Tier 1 to tier 2: the rebuild from 1 and the upgrade sound at the bastion.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100002).bytes);
     EXPECT_EQ(look->DesignId(), 100002);
-    ASSERT_EQ(look->FortressView()->Rebuilds(), 1);
-    EXPECT_EQ(look->FortressView()->LastRebuildFrom(), 1);
+    ASSERT_NE(look->FortressView(), nullptr);
+    EXPECT_EQ(look->FortressView()->Tier(), 2);
+    EXPECT_TRUE(look->FortressView()->IsRebuilding());
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].id, SfxId::BastionUpgrade);
     EXPECT_EQ(sounds[0].position.x, -5.0f);
     EXPECT_FALSE(sounds[0].own);
     // Another model of the same tier: no rebuild, no sound.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100003).bytes);
-    EXPECT_EQ(look->FortressView()->Rebuilds(), 1);
+    ASSERT_NE(look->FortressView(), nullptr);
+    EXPECT_FALSE(look->FortressView()->IsRebuilding());  // a fresh model: nothing played on it
     EXPECT_EQ(sounds.size(), 1u);
     // A model without a view: the view goes, nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(5).bytes);

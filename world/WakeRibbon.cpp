@@ -1,0 +1,152 @@
+#include "world/WakeRibbon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/Random.h"
+#include "engine/SceneGraph.h"
+#include "engine/Time.h"
+#include "engine/render/MeshFilter.h"
+
+namespace QELT::World {
+
+using engine::Vector2;
+using engine::Vector3;
+
+WakeRibbon::WakeRibbon(engine::MeshFilter& filter) {
+    _transform = &filter.GetObject();
+    _mesh = std::make_shared<engine::Mesh>("WakeRibbon");
+    _mesh->MarkDynamic();
+    filter.SetSharedMesh(_mesh);
+    for (int k = 0; k < Capacity; ++k) {
+        const int b = 2 * k;
+        const int quad[6] = {b, b + 2, b + 1, b + 1, b + 2, b + 3};
+        for (int i = 0; i < 6; ++i) _tris[static_cast<size_t>(k * 6 + i)] = quad[i];
+    }
+}
+
+void WakeRibbon::DropOldest() {
+    _oldest = (_oldest + 1) % Capacity;
+    --_count;
+}
+
+void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, float spacing, float life, float drag,
+                      float widthHead, float widthTail, float alpha) {
+    const float now = engine::Time::ScaledTime();
+    if (_count > 0) {
+        const float damp = std::exp(-drag * dt);
+        for (int i = 0; i < _count; ++i) {
+            Point& p = _pts[static_cast<size_t>((_oldest + i) % Capacity)];
+            p.Pos += p.Vel * dt;
+            p.Vel *= damp;
+        }
+        while (_count > 0) {
+            const Point& oldest = _pts[static_cast<size_t>(_oldest)];
+            if (now - oldest.Born < oldest.Life) break;
+            DropOldest();
+        }
+    }
+    const bool full = _count == Capacity;
+    const auto headAlpha = static_cast<std::uint8_t>(engine::Mathf::Clamp01(alpha) * 255.0f);
+    const Vector2 at{emitWorld.x, emitWorld.z};
+    if (emit) {
+        if (!_hasLastEmit) {
+            _lastEmit = at;
+            _hasLastEmit = true;
+        }
+        if ((at - _lastEmit).SqrMagnitude() >= spacing * spacing) {
+            if (full) DropOldest();
+            Point& p = _pts[static_cast<size_t>((_oldest + _count) % Capacity)];
+            p.Pos = at;
+            p.Vel = {lateral.x, lateral.z};
+            p.Born = now;
+            p.Life = life;
+            p.Rand = engine::GlobalRandom::Value();
+            p.Alpha = headAlpha;
+            ++_count;
+            _lastEmit = at;
+        }
+    } else {
+        _hasLastEmit = false;
+    }
+    Build(emit, at, widthHead, widthTail, headAlpha, now);
+}
+
+void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float widthTail, std::uint8_t headAlpha,
+                       float now) {
+    if (!_mesh) return;
+    int n = 0;
+    for (int i = 0; i < _count; ++i, ++n) {
+        const Point& p = At(i);
+        _line[static_cast<size_t>(n)] = p.Pos;
+        _age[static_cast<size_t>(n)] = engine::Mathf::Clamp01((now - p.Born) / p.Life);
+        _rand[static_cast<size_t>(n)] = p.Rand;
+        _alpha[static_cast<size_t>(n)] = p.Alpha;
+    }
+    if (withHead) {
+        _line[static_cast<size_t>(n)] = head;
+        _age[static_cast<size_t>(n)] = 0.0f;
+        _rand[static_cast<size_t>(n)] = n > 0 ? _rand[static_cast<size_t>(n - 1)] : 0.5f;
+        _alpha[static_cast<size_t>(n)] = headAlpha;
+        ++n;
+    }
+    if (n < 2) {
+        if (!_meshEmpty) _mesh->Clear();
+        _meshEmpty = true;
+        return;
+    }
+    engine::Object* arm = _transform.Get();
+    const engine::Matrix4x4 toLocal =
+        arm ? engine::Matrix4x4::TRS(arm->Position(), arm->Rotation(), arm->LossyScale()).Inverse()
+            : engine::Matrix4x4::Identity();
+    Vector3 lo{}, hi{};
+    for (int i = 0; i < n; ++i) {
+        const Vector2 d =
+            _line[static_cast<size_t>(std::min(i + 1, n - 1))] - _line[static_cast<size_t>(std::max(i - 1, 0))];
+        const float len = d.Magnitude();
+        const Vector2 normal = len > 0.00001f ? Vector2{-d.y, d.x} / len : Vector2{1.0f, 0.0f};
+        const float age = _age[static_cast<size_t>(i)];
+        const float half = (widthHead + (widthTail - widthHead) * age) / 2.0f;
+        const Vector2 p = _line[static_cast<size_t>(i)];
+        const Vector2 a = p - normal * half, b = p + normal * half;
+        const Vector3 va = toLocal.MultiplyPoint3x4({a.x, 0.0f, a.y});
+        const Vector3 vb = toLocal.MultiplyPoint3x4({b.x, 0.0f, b.y});
+        _verts[static_cast<size_t>(2 * i)] = va;
+        _verts[static_cast<size_t>(2 * i + 1)] = vb;
+        const float along = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float rnd = _rand[static_cast<size_t>(i)];
+        _uvs[static_cast<size_t>(2 * i)] = {along, 0.0f, age, rnd};
+        _uvs[static_cast<size_t>(2 * i + 1)] = {along, 1.0f, age, rnd};
+        const engine::Color32 c{255, 255, 255, _alpha[static_cast<size_t>(i)]};
+        _colors[static_cast<size_t>(2 * i)] = c;
+        _colors[static_cast<size_t>(2 * i + 1)] = c;
+        if (i == 0) lo = hi = va;
+        lo = Vector3::Min(Vector3::Min(lo, va), vb);
+        hi = Vector3::Max(Vector3::Max(hi, va), vb);
+    }
+    const size_t verts = static_cast<size_t>(2 * n);
+    _mesh->SetVertices(std::span<const Vector3>(_verts.data(), verts));
+    _mesh->SetUVs(0, std::span<const engine::Vector4>(_uvs.data(), verts));
+    _mesh->SetColors(std::span<const engine::Color32>(_colors.data(), verts));
+    _mesh->SetTriangles(std::span<const int>(_tris.data(), static_cast<size_t>(6 * (n - 1))), 0, false);
+    engine::Bounds bounds;
+    bounds.SetMinMax(lo, hi);
+    bounds.Expand(0.1f);
+    _mesh->SetBounds(bounds);
+    _meshEmpty = false;
+}
+
+void WakeRibbon::Clear() {
+    _count = 0;
+    _oldest = 0;
+    _hasLastEmit = false;
+    if (!_meshEmpty && _mesh) _mesh->Clear();
+    _meshEmpty = true;
+}
+
+void WakeRibbon::Destroy() {
+    _mesh.reset();
+}
+
+}  // namespace QELT::World

@@ -1,0 +1,312 @@
+// The wake, the speed trail and the sink foam: speed thresholds, jumps, the
+// ribbon's ring buffer, hull-length scaling, mobile half density and the
+// foam's burst and life, on the fake clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "input/PlatformHud.h"
+#include "input/SettingsData.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipSinkFoam.h"
+#include "world/ShipSpeedTrail.h"
+#include "world/ShipWake.h"
+
+namespace {
+
+using QELT::World::ShipSinkFoam;
+using QELT::World::ShipSpeedTrail;
+using QELT::World::ShipWake;
+using QELT::World::WakeRibbon;
+using V = engine::Vector3;
+
+void WakeTemplate(engine::Object& root) {
+    auto* main = engine::AddParticleSystem(root);
+    main->Main().maxParticles = 40;
+    main->Emission().enabled = false;
+    auto* stern = engine::AddParticleSystem(*engine::Object::Create("SternFoam", &root));
+    stern->Main().maxParticles = 101;
+    stern->Emission().enabled = false;  // plates come only from the wake
+    for (const char* arm : {"BowRibbonL", "BowRibbonR"}) {
+        auto* o = engine::Object::Create(arm, &root);
+        o->AddComponent<engine::MeshFilter>();
+        o->AddComponent<engine::MeshRenderer>();
+    }
+}
+
+class ShipWakeTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    engine::Object* ship = nullptr;
+    ShipWake* wake = nullptr;
+
+    void SetUp() override {
+        QELT::Input::SettingsData::ResetForTests();
+        QELT::Input::PlatformHud::ResetForTests();
+        engine::SceneManager::RegisterScene("WakeTest", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("WakeTest");
+        eng.Step(0.0);
+        engine::Resources::RegisterTemplate("Fx/Wake", WakeTemplate);
+        engine::Resources::RegisterTemplate("Fx/SinkFoam", [](engine::Object& root) {
+            auto* ps = engine::AddParticleSystem(root);
+            ps->Emission().enabled = false;  // plates come only from the emitter
+            ps->Main().loop = false;
+            ps->Main().duration = 0.1f;
+            root.AddComponent<ShipSinkFoam>();
+        });
+    }
+    void TearDown() override {
+        ShipSinkFoam::ClearAll();
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+        QELT::Input::SettingsData::ResetForTests();
+        QELT::Input::PlatformHud::ResetForTests();
+    }
+
+    void MakeShip(V hull = {3, 3, 5.4f}) {
+        ship = engine::Object::Create("Ship");
+        auto* box = ship->AddComponent<engine::BoxCollider>();
+        box->SetSize(hull);
+        ship->AddComponent<QELT::World::ShipAppearanceManager>();
+        wake = ship->AddComponent<ShipWake>();
+        wake->effectPrefab = engine::Resources::LoadTemplate("Fx/Wake");
+        wake->sinkFoamPrefab = engine::Resources::LoadTemplate("Fx/SinkFoam");
+        wake->Play();
+    }
+    // One frame: the ship moves `step` forward (+z), then the wake ticks.
+    void Sail(int frames, float step, float speed, bool emitting = true) {
+        for (int i = 0; i < frames; ++i) {
+            ship->SetPosition(ship->Position() + V{0, 0, step});
+            eng.Step(1.0 / 60.0);
+            wake->Tick(1.0f / 60.0f, speed, emitting);
+        }
+    }
+    int SternParticles() const { return wake->Stern()->ParticleCount(); }
+};
+
+TEST_F(ShipWakeTest, NoPointsAtCrawlingSpeedAndArmAngleBySpeed) {
+    MakeShip();
+    Sail(60, 0.3f, 0.69f);
+    EXPECT_EQ(wake->PortArm()->Count(), 0);
+    EXPECT_EQ(SternParticles(), 0);
+
+    struct Row {
+        float speed, angleDeg;
+    };
+    for (Row row : {Row{1.5f, 16.0f}, Row{1.84f, 16.0f}, Row{8.28f, 11.0f}, Row{12.0f, 11.0f}}) {
+        wake->StopAndClear();
+        Sail(3, 0.3f, row.speed);
+        ASSERT_GT(wake->StarboardArm()->Count(), 0) << row.speed;
+        const WakeRibbon::Point& p = wake->StarboardArm()->At(wake->StarboardArm()->Count() - 1);
+        // Fresh points move sideways at tan(angle) x speed (a frame of drag at most).
+        const float expected = std::tan(row.angleDeg * engine::Mathf::Deg2Rad) * row.speed;
+        EXPECT_NEAR(p.Vel.Magnitude(), expected, expected * 0.02f) << row.speed;
+        EXPECT_GT(p.Vel.x, 0.0f);  // starboard: to the ship's right
+        EXPECT_LT(wake->PortArm()->At(0).Vel.x, 0.0f);
+    }
+}
+
+TEST_F(ShipWakeTest, PresenceScalesTheOpacityAndTheFirstFrameLaysNothing) {
+    MakeShip();
+    wake->Tick(1.0f / 60.0f, 4.0f, true);  // first emitting frame: only the continuity test
+    EXPECT_EQ(wake->PortArm()->Count(), 0);
+    Sail(2, 0.3f, 1.38f);  // presence (1.38 - 0.69) / 1.38 = 0.5
+    ASSERT_GT(wake->PortArm()->Count(), 0);
+    EXPECT_EQ(wake->PortArm()->At(0).Alpha, static_cast<std::uint8_t>(0.7f * 0.5f * 255.0f));
+    Sail(2, 0.3f, 2.07f);
+    const float s = (2.07f - 1.84f) / 6.44f;
+    EXPECT_EQ(wake->PortArm()->At(wake->PortArm()->Count() - 1).Alpha,
+              static_cast<std::uint8_t>((0.7f + s * 0.25f) * 255.0f));
+}
+
+TEST_F(ShipWakeTest, AJumpClearsBothArmsAndLaysNoPointAcrossIt) {
+    MakeShip();
+    Sail(20, 0.3f, 4.0f);
+    ASSERT_GT(wake->PortArm()->Count(), 5);
+    ship->SetPosition(ship->Position() + V{10, 0, 0});
+    eng.Step(1.0 / 60.0);
+    wake->Tick(1.0f / 60.0f, 4.0f, true);
+    EXPECT_EQ(wake->PortArm()->Count(), 0);
+    EXPECT_EQ(wake->StarboardArm()->Count(), 0);
+    EXPECT_EQ(wake->PortArm()->GetMesh()->VertexCount(), 0);
+
+    // A frame without an emitting tick restarts the continuity test.
+    Sail(5, 0.3f, 4.0f);
+    const int before = wake->PortArm()->Count();
+    eng.Step(1.0 / 60.0);
+    ship->SetPosition(ship->Position() + V{0, 0, 0.3f});
+    eng.Step(1.0 / 60.0);
+    wake->Tick(1.0f / 60.0f, 4.0f, true);
+    EXPECT_EQ(wake->PortArm()->Count(), before);
+}
+
+TEST_F(ShipWakeTest, FullRingReplacesTheOldestPoint) {
+    MakeShip();
+    wake->bowLifetime = {100.0f, 100.0f};
+    Sail(300, 0.3f, 4.0f);
+    EXPECT_EQ(wake->PortArm()->Count(), WakeRibbon::Capacity);
+    // With the head, 257 points: 514 vertices and 256 quads.
+    EXPECT_EQ(wake->PortArm()->GetMesh()->VertexCount(), WakeRibbon::MaxVerts);
+    EXPECT_EQ(wake->PortArm()->GetMesh()->GetTriangles(0).size(), 256u * 6u);
+    const auto uv = wake->PortArm()->GetMesh()->Uvs(0);
+    EXPECT_FLOAT_EQ(uv.back().x, 1.0f);  // the bow end
+    EXPECT_FLOAT_EQ(uv.back().z, 0.0f);  // age 0 at the head
+    EXPECT_FLOAT_EQ(uv.front().x, 0.0f);
+}
+
+TEST_F(ShipWakeTest, PointsAgeOutAfterTheyStopBeingLaid) {
+    MakeShip();
+    Sail(30, 0.3f, 4.0f);
+    ASSERT_GT(wake->PortArm()->Count(), 0);
+    Sail(130, 0.3f, 4.0f, false);  // 2.2 s; life at speed 4 is 2.4 - 0.33 x 0.4 = 2.27 s
+    EXPECT_GT(wake->PortArm()->Count(), 0);
+    Sail(60, 0.3f, 4.0f, false);
+    EXPECT_EQ(wake->PortArm()->Count(), 0);
+    EXPECT_EQ(wake->PortArm()->GetMesh()->VertexCount(), 0);
+}
+
+TEST_F(ShipWakeTest, LongerHullWidensAndSpacesTheRibbon) {
+    auto headWidth = [](const WakeRibbon& arm) {
+        const auto& v = arm.GetMesh()->Vertices();
+        return (v[v.size() - 1] - v[v.size() - 2]).Magnitude();
+    };
+    MakeShip({3, 3, 5.4f});
+    Sail(31, 0.1f, 4.0f);
+    const int base = wake->PortArm()->Count();
+    const float baseWidth = headWidth(*wake->PortArm());
+    EXPECT_NEAR(baseWidth, 0.35f, 1e-4f);
+    engine::Destroy(ship);
+    MakeShip({3, 3, 10.8f});
+    Sail(31, 0.1f, 4.0f);
+    EXPECT_NEAR(headWidth(*wake->PortArm()), 0.7f, 1e-4f);
+    EXPECT_NEAR(static_cast<float>(wake->PortArm()->Count()), base / 2.0f, 1.0f);
+}
+
+TEST_F(ShipWakeTest, SternPlatesFollowTheRateAndMobileHalvesTheDensity) {
+    MakeShip();
+    Sail(61, 0.1f, 9.2f);  // 60 emitting frames: 2 x 5 plates a second
+    EXPECT_NEAR(SternParticles(), 10, 1);
+    const engine::Particle& plate = wake->Stern()->Particles().front();
+    EXPECT_NEAR(plate.startSize3D.y, 5.4f * 1.1f, 5.4f * 1.1f * 0.11f);
+    EXPECT_EQ(plate.startColor.a, static_cast<std::uint8_t>(0.9f * 255.0f));
+    EXPECT_EQ(wake->Stern()->Main().maxParticles, 101);
+    const int desktopPoints = wake->PortArm()->Count();
+
+    engine::Destroy(ship);
+    QELT::Input::PlatformHud::SetMobile(true);
+    MakeShip();
+    EXPECT_EQ(wake->Stern()->Main().maxParticles, 50);      // 50.5 goes to the even 50
+    EXPECT_EQ(wake->Particles()->Main().maxParticles, 40);  // the root system keeps its budget
+    Sail(61, 0.1f, 9.2f);
+    EXPECT_NEAR(SternParticles(), 6, 1);  // density 0.5 counts as 0.6
+    EXPECT_NEAR(static_cast<float>(wake->PortArm()->Count()), desktopPoints / 2.0f, 1.0f);
+}
+
+TEST_F(ShipWakeTest, MissingLayersAreLoggedAndLeftOut) {
+    engine::Resources::RegisterTemplate("Fx/BareWake", [](engine::Object& root) { engine::AddParticleSystem(root); });
+    ship = engine::Object::Create("Ship");
+    wake = ship->AddComponent<ShipWake>();
+    wake->effectPrefab = engine::Resources::LoadTemplate("Fx/BareWake");
+    wake->Play();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipWake] Prefab kilwatera bez podsystemu „SternFoam”"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipWake] Prefab kilwatera bez wstęgi „BowRibbonL”"));
+    Sail(10, 0.3f, 4.0f);
+    EXPECT_EQ(wake->PortArm(), nullptr);
+}
+
+TEST_F(ShipWakeTest, TeleportAndPoolClearTheRibbons) {
+    MakeShip();
+    Sail(20, 0.3f, 4.0f);
+    wake->OnTeleported();
+    EXPECT_EQ(wake->PortArm()->Count(), 0);
+    Sail(20, 0.3f, 4.0f);
+    wake->StopAndClear();
+    EXPECT_EQ(wake->StarboardArm()->Count(), 0);
+    EXPECT_EQ(SternParticles(), 0);
+}
+
+TEST_F(ShipWakeTest, HullPointAndHeading) {
+    const V p = ShipWake::HullPoint({10, 5, 20}, {0.5f, 1, 1}, {1, 0, 0}, {0, 0, 1}, 0.5f, 2.0f);
+    EXPECT_TRUE(p == V(11, 0, 23));
+    EXPECT_NEAR(ShipWake::AlongDeg({1, 0, 0}), 90.0f, 1e-4f);
+    EXPECT_NEAR(ShipWake::AlongDeg({0, 0, -1}), 180.0f, 1e-4f);
+}
+
+TEST_F(ShipWakeTest, SinkFoamBurstDurationAndPreference) {
+    MakeShip();
+    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    EXPECT_EQ(ShipSinkFoam::Spawn(wake, 3.5f, 1.0f), nullptr);
+    QELT::Input::SettingsData::SetExtraVfxEnabled(true);
+    EXPECT_EQ(ShipSinkFoam::Spawn(nullptr, 3.5f, 1.0f), nullptr);
+
+    ShipSinkFoam* foam = ShipSinkFoam::Spawn(wake, 0.05f, 1.0f);
+    ASSERT_NE(foam, nullptr);
+    EXPECT_FLOAT_EQ(foam->Duration(), 0.1f);
+    EXPECT_EQ(foam->GetComponent<engine::ParticleSystem>()->ParticleCount(), 5);
+    EXPECT_EQ(foam->GetObject().Parent(), nullptr);  // stays when the ship moves on
+    EXPECT_EQ(ShipSinkFoam::Live().size(), 1u);
+
+    QELT::Input::PlatformHud::SetMobile(true);
+    ShipSinkFoam* mobile = ShipSinkFoam::Spawn(wake, 3.5f, 1.0f);
+    ASSERT_NE(mobile, nullptr);
+    EXPECT_EQ(mobile->GetComponent<engine::ParticleSystem>()->ParticleCount(), 2);  // 2.5 goes to 2
+    // 0.5 x (7 .. 2) plates a second over 3.5 s.
+    const int start = mobile->GetComponent<engine::ParticleSystem>()->ParticleCount();
+    eng.StepFrames(60);
+    const int added = mobile->GetComponent<engine::ParticleSystem>()->ParticleCount() - start;
+    EXPECT_GE(added, 2);
+    EXPECT_LE(added, 4);
+
+    ShipSinkFoam::ClearAll();
+    EXPECT_TRUE(ShipSinkFoam::Live().empty());
+}
+
+TEST_F(ShipWakeTest, SinkFoamEndsWhenItsLastPlateIsGone) {
+    MakeShip();
+    ShipSinkFoam* foam = ShipSinkFoam::Spawn(wake, 0.2f, 1.0f);
+    ASSERT_NE(foam, nullptr);
+    engine::Ref<ShipSinkFoam> ref = foam;
+    eng.StepFrames(60);
+    EXPECT_TRUE(ref);  // plates live up to 3.4 s
+    eng.StepFrames(4 * 60);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(ShipSinkFoam::Live().empty());
+}
+
+TEST_F(ShipWakeTest, SpeedTrailDesigns) {
+    engine::Resources::RegisterTemplate("Fx/Trail1", [](engine::Object& root) { engine::AddParticleSystem(root); });
+    engine::Resources::RegisterTemplate("Fx/Trail4", [](engine::Object& root) { engine::AddParticleSystem(root); });
+    ship = engine::Object::Create("Ship");
+    auto* trail = ship->AddComponent<ShipSpeedTrail>();
+    trail->ApplyDesign(4);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipSpeedTrail] Brak SpeedDesignDatabase na Ship"));
+    trail->speedDesignDatabase = [](std::int32_t id) {
+        return engine::Resources::LoadTemplate(id == 4 ? "Fx/Trail4" : "Fx/Trail1");
+    };
+    trail->ApplyDesign(4);
+    trail->Play();
+    ASSERT_NE(trail->Instance(), nullptr);
+    EXPECT_EQ(trail->Instance()->Name(), "Trail4");
+    EXPECT_TRUE(trail->Particles()->Main().prewarm);
+    trail->ApplyDesign(9);  // no template of its own: design 1, and the trail goes on
+    ASSERT_NE(trail->Instance(), nullptr);
+    EXPECT_EQ(trail->Instance()->Name(), "Trail1");
+    EXPECT_TRUE(trail->IsPlaying());
+    trail->ApplyDesign(0);
+    EXPECT_EQ(trail->Instance(), nullptr);
+    trail->Play();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipSpeedTrail] Brak przypisanego effectPrefab na Ship"));
+}
+
+}  // namespace

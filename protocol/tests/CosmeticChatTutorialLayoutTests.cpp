@@ -12,6 +12,7 @@
 #include "protocol/ChatPackets.h"
 #include "protocol/CosmeticPackets.h"
 #include "protocol/TutorialPackets.h"
+#include "protocol/tests/LayoutRows.h"
 #include "protocol/tests/WireTestUtil.h"
 
 namespace {
@@ -20,17 +21,11 @@ using namespace QELT::Network::Packets;
 using namespace QELT::Network::Packets::Testing;
 using engine::transport::WireError;
 
-struct Row {
-    std::string name;
-    Bytes encoded;
-    Bytes expected;
-    std::function<bool(const Bytes&, std::size_t& left)> decodesTo;
-};
+using Row = LayoutRow;
 
 template <class T>
 Row MakeRow(std::string name, const T& value, const Le& expected) {
-    return Row{std::move(name), Encode(value), expected.bytes,
-               [value](const Bytes& body, std::size_t& left) { return Decode<T>(body, &left) == value; }};
+    return MakeLayoutRow(std::move(name), value, expected);
 }
 
 ChatMessageBroadcast FullBroadcast() {
@@ -124,35 +119,15 @@ std::vector<Row> Rows() {
 }
 
 TEST(CosmeticChatTutorialRecords, BodiesMatchTheWireTablesAndDecodeBack) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
-        std::size_t left = 99;
-        EXPECT_TRUE(row.decodesTo(row.expected, left));
-        EXPECT_EQ(left, 0u);
-    }
+    ExpectBodiesMatchAndDecodeBack(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, EveryShorterBodyIsAWireError) {
-    for (const Row& row : Rows()) {
-        for (std::size_t n = 0; n < row.expected.size(); ++n) {
-            SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
-            const Bytes cut(row.expected.begin(), row.expected.begin() + static_cast<std::ptrdiff_t>(n));
-            std::size_t left = 0;
-            EXPECT_THROW(row.decodesTo(cut, left), WireError);
-        }
-    }
+    ExpectEveryShorterBodyRefused(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, TrailingBytesAreLeftUnread) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        Bytes longer = row.expected;
-        longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
-        std::size_t left = 0;
-        EXPECT_TRUE(row.decodesTo(longer, left));
-        EXPECT_EQ(left, 3u);
-    }
+    ExpectTrailingBytesLeftUnread(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, CountsTheBytesCannotHoldAreRefused) {

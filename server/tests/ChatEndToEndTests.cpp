@@ -24,6 +24,7 @@
 #include "server/LocalServerChat.h"
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "server/tests/TwoPlayerEndToEnd.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/Scenes.h"
 #include "state/GuildClientState.h"
@@ -45,69 +46,17 @@ using QELT::Testing::LocalServer;
 using QELT::Testing::LocalServerChat;
 using QELT::Testing::ScriptedClient;
 
-constexpr double Limit = 5.0;  // seconds of real time for any one wait
-
-class ChatEndToEndTest : public ::testing::Test {
+class ChatEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {
 protected:
-    engine::TestEngine eng;
-    engine::LogCapture log;
-    std::unique_ptr<QELT::Testing::ClientEnvironment> env;
-    std::unique_ptr<LocalServer> server;
-    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
-    ScriptedClient second;
     std::vector<Packets::ChatMessageBroadcast> secondHeard;
-    std::int32_t secondId = 0;
 
-    void SetUp() override {
-        engine::Application::SetVersion("1.4.0");
-        QELT::State::GuildClientState::Reset();
-        env = std::make_unique<QELT::Testing::ClientEnvironment>();
-        auto config = QELT::Testing::TestSupport::BaseConfig();
-        config.NpcCount = 0;
-        server = std::make_unique<LocalServer>(config);
-        ASSERT_TRUE(server->Start(0)) << log.AllText();
-        stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
+    void OnSecondPolled() override {
+        while (auto line = second.Take<Packets::ChatMessageBroadcast>(PacketType::ChatMessageBroadcast))
+            secondHeard.push_back(*line);
     }
-    void TearDown() override {
-        second.Disconnect();
-        env.reset();
-        if (server) server->Stop();
-        QELT::State::GuildClientState::Reset();
-    }
-
-    bool Until(const std::function<bool()>& pred, double seconds = Limit) {
-        return stepper->Until(
-            [&] {
-                second.Poll();
-                while (auto line = second.Take<Packets::ChatMessageBroadcast>(PacketType::ChatMessageBroadcast))
-                    secondHeard.push_back(*line);
-                return pred();
-            },
-            seconds);
-    }
-
     void LogInBoth() {
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until([] {
-            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
-        })) << log.AllText();
+        TwoPlayerEndToEndTest::LogInBoth();
         ASSERT_NE(ChatController::Instance(), nullptr);
-
-        ASSERT_TRUE(second.Connect(server->Port()));
-        ASSERT_TRUE(Until([&] { return second.IsConnected(); }));
-        second.SendHello();
-        ASSERT_TRUE(Until([&] { return second.IsChannelReady(); }));
-        Packets::PlayerLoginRequest login;
-        login.Email = "second@localhost";
-        login.Password = "second-password";
-        second.Send(PacketType::PlayerLoginRequest, login);
-        ASSERT_TRUE(Until([&] { return second.HasReceived(PacketType::LoginResponse); }));
-        const auto response = second.Take<Packets::LoginResponse>(PacketType::LoginResponse);
-        ASSERT_TRUE(response->Success);
-        secondId = response->PlayerId;
     }
 
     static ChatController& Chat() { return *ChatController::Instance(); }

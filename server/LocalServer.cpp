@@ -18,6 +18,7 @@
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerCombat.h"
+#include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -88,6 +89,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
+    _economy = std::make_unique<LocalServerEconomy>(*_output);
 }
 
 LocalServer::~LocalServer() {
@@ -358,7 +360,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
-            !_chat->Handle(connection, type, body)) {
+            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

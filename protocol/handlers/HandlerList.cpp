@@ -5,6 +5,8 @@
 #include "protocol/handlers/ChatHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
 #include "protocol/handlers/CosmeticHandlers.h"
+#include "protocol/handlers/EconomyHandlers.h"
+#include "protocol/handlers/EventHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
 #include "protocol/handlers/GuildHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
@@ -30,6 +32,8 @@ constexpr FamilyRegistration Families[] = {
     RegisterCosmeticHandlers,      // design changes, emote wheel and plays, cosmetic purchases
     RegisterTutorialHandlers,      // tutorial hints
     RegisterChatHandlers,          // chat lines, report answers, moderation
+    RegisterEventHandlers,         // bounty raid, grand battle, timed event, calendar
+    RegisterEconomyHandlers,       // buy-now answer, auction, resource gains, bank deposits
 };
 
 }  // namespace

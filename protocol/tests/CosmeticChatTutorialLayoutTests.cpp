@@ -23,11 +23,6 @@ using engine::transport::WireError;
 
 using Row = LayoutRow;
 
-template <class T>
-Row MakeRow(std::string name, const T& value, const Le& expected) {
-    return MakeLayoutRow(std::move(name), value, expected);
-}
-
 ChatMessageBroadcast FullBroadcast() {
     ChatMessageBroadcast m;
     m.MessageId = 0x0102030405060708ULL;
@@ -119,15 +114,15 @@ std::vector<Row> Rows() {
 }
 
 TEST(CosmeticChatTutorialRecords, BodiesMatchTheWireTablesAndDecodeBack) {
-    ExpectBodiesMatchAndDecodeBack(Rows());
+    ExpectBodiesMatch(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, EveryShorterBodyIsAWireError) {
-    ExpectEveryShorterBodyRefused(Rows());
+    ExpectShorterBodiesRefused(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, TrailingBytesAreLeftUnread) {
-    ExpectTrailingBytesLeftUnread(Rows());
+    ExpectTrailingBytesUnread(Rows());
 }
 
 TEST(CosmeticChatTutorialRecords, CountsTheBytesCannotHoldAreRefused) {

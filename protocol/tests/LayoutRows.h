@@ -1,13 +1,13 @@
 #pragma once
-// Table-driven record layout checks: each row is a sample record, its body as
-// the writer makes it and as written out by hand from the wire tables. The
-// checks: the two bodies are equal and decode back to the sample with nothing
-// left; every shorter body is a WireError; trailing bytes are left unread.
+// The table form of the record-layout tests: each row holds a sample record's
+// encoding and its body written out by hand from the wire tables, and three
+// checks run over a whole table.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/transport/WireError.h"
@@ -24,12 +24,18 @@ struct LayoutRow {
 };
 
 template <class T>
-LayoutRow MakeLayoutRow(std::string name, const T& value, const Le& expected) {
+LayoutRow MakeRow(std::string name, const T& value, const Le& expected) {
     return LayoutRow{std::move(name), Encode(value), expected.bytes,
                      [value](const Bytes& body, std::size_t& left) { return Decode<T>(body, &left) == value; }};
 }
 
-inline void ExpectBodiesMatchAndDecodeBack(const std::vector<LayoutRow>& rows) {
+inline Le& Append(Le& out, const Le& more) {
+    out.bytes.insert(out.bytes.end(), more.bytes.begin(), more.bytes.end());
+    return out;
+}
+
+// Every encoding equals its written-out body, which decodes back whole.
+inline void ExpectBodiesMatch(const std::vector<LayoutRow>& rows) {
     for (const LayoutRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
@@ -39,7 +45,8 @@ inline void ExpectBodiesMatchAndDecodeBack(const std::vector<LayoutRow>& rows) {
     }
 }
 
-inline void ExpectEveryShorterBodyRefused(const std::vector<LayoutRow>& rows) {
+// Every shorter prefix of a body fails to decode.
+inline void ExpectShorterBodiesRefused(const std::vector<LayoutRow>& rows) {
     for (const LayoutRow& row : rows) {
         for (std::size_t n = 0; n < row.expected.size(); ++n) {
             SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
@@ -50,7 +57,8 @@ inline void ExpectEveryShorterBodyRefused(const std::vector<LayoutRow>& rows) {
     }
 }
 
-inline void ExpectTrailingBytesLeftUnread(const std::vector<LayoutRow>& rows) {
+// Bytes after a body are left unread.
+inline void ExpectTrailingBytesUnread(const std::vector<LayoutRow>& rows) {
     for (const LayoutRow& row : rows) {
         SCOPED_TRACE(row.name);
         Bytes longer = row.expected;

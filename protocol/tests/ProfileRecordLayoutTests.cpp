@@ -25,16 +25,6 @@ using engine::transport::WireError;
 
 using Row = LayoutRow;
 
-template <class T>
-Row MakeRow(std::string name, const T& value, const Le& expected) {
-    return MakeLayoutRow(std::move(name), value, expected);
-}
-
-Le& Append(Le& out, const Le& more) {
-    out.bytes.insert(out.bytes.end(), more.bytes.begin(), more.bytes.end());
-    return out;
-}
-
 PlayerProfileResponse FullProfile() {
     PlayerProfileResponse p;
     p.PlayerId = 4711;
@@ -333,15 +323,15 @@ std::vector<Row> Rows() {
 }
 
 TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack) {
-    ExpectBodiesMatchAndDecodeBack(Rows());
+    ExpectBodiesMatch(Rows());
 }
 
 TEST(ProfileRecords, EveryShorterBodyIsAWireError) {
-    ExpectEveryShorterBodyRefused(Rows());
+    ExpectShorterBodiesRefused(Rows());
 }
 
 TEST(ProfileRecords, TrailingBytesAreLeftUnread) {
-    ExpectTrailingBytesLeftUnread(Rows());
+    ExpectTrailingBytesUnread(Rows());
 }
 
 // A reader in declaration order would take BattlePoints from the slot after

@@ -80,7 +80,13 @@ std::shared_ptr<const engine::Template> ConfirmDialog::Template() {
 }
 
 ConfirmDialog* ConfirmDialog::Open(DialogOwner owner) {
-    CoreClose(false);
+    // A Closed listener may open a dialog of its own; the new one displaces that too,
+    // so that only one dialog ever exists (a listener that keeps reopening is cut off).
+    for (int i = 0; i < 4 && IsOpen(); ++i) CoreClose(false);
+    if (ConfirmDialog* stuck = Live()) {
+        S().live.Reset();
+        engine::Destroy(&stuck->GetObject());
+    }
     std::shared_ptr<const engine::Template> prefab = Template();
     if (!prefab) return nullptr;
     UIManager* manager = UIManager::Instance();

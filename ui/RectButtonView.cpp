@@ -24,8 +24,16 @@ void RectButtonView::SetInteractable(bool interactable) {
 void RectButtonView::SetSelected(bool selected) {
     if (engine::Object* bg = selectedBg.Get(); bg && bg->ActiveSelf() != selected) bg->SetActive(selected);
     if (UiHoverFx* fx = hoverFx.Get()) fx->SetSelected(selected);
-    if (tintLabel) {
-        if (engine::ui::Text* t = label.Get()) t->SetColor(selected ? labelSelectedColor : labelColor);
+    engine::ui::Text* t = label.Get();
+    if (!tintLabel || !t) return;
+    const engine::Color c = selected ? labelSelectedColor : labelColor;
+    if (_labelBase) {
+        // Dimmed: the tint becomes the colour to restore, and shows dimmed meanwhile.
+        _labelBase = c;
+        UiTextStyle::SetDimmed(t, false, _labelBase);
+        UiTextStyle::SetDimmed(t, true, _labelBase);
+    } else {
+        t->SetColor(c);
     }
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 // The ship's model and projectile look by design id. Only what the network
-// session needs so far: the ids it was given, and the design's model (from the
-// ship design table, when the table has one for it) under the model container,
-// with the bastion fortress view that model carries.
+// session and the ship controller need so far: the ids it was given, the
+// design's model (from the ship design table, when the table has one for it)
+// under the model container with the bastion fortress view that model
+// carries, and the muzzle, explosion, hull points and model scale of the
+// design shown (none until the designs are built; the controller then takes
+// its fallbacks).
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
-
-namespace engine {
-struct Template;
-}
+#include "engine/Resources.h"
 
 namespace QELT::World {
 
@@ -55,7 +57,26 @@ public:
     // The ship design table's models by design id.
     std::map<std::int32_t, std::shared_ptr<const engine::Template>> designModels;
 
+    std::int32_t GetCurrentDesignId() const { return _designId; }
+    engine::Object* CurrentMuzzle() const { return currentMuzzle.Get(); }
+    std::shared_ptr<const engine::Template> CurrentExplosionPrefab() const { return currentExplosionPrefab; }
+    // Points in the ship's local space, when the design marks them.
+    bool TryGetHullStrikePoint(engine::Vector3& local) const { return TryGet(hullStrikePoint, local); }
+    bool TryGetHullCenter(engine::Vector3& local) const { return TryGet(hullCenter, local); }
+    bool HasBastionView() const { return FortressView() != nullptr; }
+
+    // What the shown design provides.
+    engine::Ref<engine::Object> currentMuzzle;
+    std::shared_ptr<const engine::Template> currentExplosionPrefab;
+    std::optional<engine::Vector3> hullStrikePoint;
+    std::optional<engine::Vector3> hullCenter;
+
 private:
+    static bool TryGet(const std::optional<engine::Vector3>& point, engine::Vector3& out) {
+        if (!point) return false;
+        out = *point;
+        return true;
+    }
     std::int32_t _designId = 0;
     std::int32_t _projectileDesignId = 0;
     bool _projectileChosen = false;

@@ -1,6 +1,7 @@
 // ClientSessionCoordinator: the login flow driven frame by frame on the fake
 // clock against a scripted server over the in-memory transport.
 #include <cmath>
+#include <ostream>
 
 #include "hud/DeathScreenController.h"
 #include "maps/MapTileLoader.h"
@@ -69,7 +70,7 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     EXPECT_EQ(own->GetObject().Name(), "LocalPlayer_42");
     EXPECT_EQ(own->GetObject().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
     EXPECT_TRUE(own->IsReadyToPlay());
-    EXPECT_EQ(own->MaxHP(), 1000);
+    EXPECT_EQ(own->GetMaxHP(), 1000);
 
     // The session and the remembered server.
     EXPECT_EQ(coord->SessionEmail(), "kapitan@example.test");
@@ -127,7 +128,7 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
     auto* entities = EntityManager();
     ASSERT_NE(entities->GetEntity(7), nullptr);
     ASSERT_NE(entities->GetEntity(-12), nullptr);
-    EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry
+    EXPECT_EQ(entities->GetEntity(7)->GetCurrentHP(), 250);  // the later entry
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_NE(entities->GetEntity(7), nullptr);
     // Once bound, an entry goes straight to the entity manager.
@@ -252,6 +253,8 @@ struct TimeoutCase {
     const char* feedbackText;  // the error feedback raised (nullptr: none)
     const char* pendingText;   // the pending error for the login screen (nullptr: none)
 };
+// Printed by name, so that test listings stay the same from run to run.
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class CoordinatorTimeoutTest : public CoordinatorTest, public ::testing::WithParamInterface<TimeoutCase> {};
 

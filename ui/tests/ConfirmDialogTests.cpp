@@ -159,6 +159,24 @@ TEST_F(ConfirmDialogTest, ANewDialogDisplacesTheOldOneAndOwnersCloseOnlyTheirOwn
     EXPECT_EQ(engine::FindObject("ConfirmDialog"), nullptr);
 }
 
+TEST_F(ConfirmDialogTest, ADialogOpenedByAClosedListenerIsDisplacedToo) {
+    bool reopened = false;
+    const engine::EventToken token = ConfirmDialog::Closed().Subscribe([&](DialogOwner owner, bool) {
+        if (owner == DialogOwner(&ownerA) && !reopened) {
+            reopened = true;
+            ConfirmDialog::ShowInfo("from the listener", "", &ownerB);
+        }
+    });
+    ConfirmDialog::Show(
+        "first", [] {}, "", "", &ownerA);
+    ConfirmDialog::Show("second", [] {});
+    ConfirmDialog::Closed().Unsubscribe(token);
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(TextOf("Message"), "second");
+    eng.Step();
+    EXPECT_EQ(engine::FindObjectsOfType<ConfirmDialog>().size(), 1u);
+}
+
 TEST_F(ConfirmDialogTest, ADialogDestroyedFromOutsideOnlyForgetsItself) {
     ConfirmDialog::Show("?", [] {});
     engine::Destroy(&ConfirmDialog::Live()->GetObject());

@@ -74,6 +74,17 @@ TEST_F(RectButtonViewTest, SelectionShowsTheBackgroundTellsTheHoverEffectAndTint
     EXPECT_EQ(label->GetColor(), RectButtonView::DefaultLabelColor);
 }
 
+TEST_F(RectButtonViewTest, ATintWhileDimmedIsTheColourThatComesBack) {
+    view->tintLabel = true;
+    view->SetInteractable(false);
+    view->SetSelected(true);
+    const engine::Color s = RectButtonView::DefaultLabelSelectedColor;
+    const float k = QELT::UI::UiTextStyle::DimmedRgb;
+    EXPECT_EQ(label->GetColor(), (engine::Color{s.r * k, s.g * k, s.b * k, s.a}));
+    view->SetInteractable(true);
+    EXPECT_EQ(label->GetColor(), s);
+}
+
 TEST_F(RectButtonViewTest, ApplyGoesThroughTheViewWhenThereIsOne) {
     RectButtonView::Apply(nullptr, false);
     RectButtonView::Apply(button, false);

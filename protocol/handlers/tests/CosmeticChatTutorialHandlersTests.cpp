@@ -23,6 +23,7 @@
 #include "protocol/handlers/NetworkHandlerContext.h"
 #include "protocol/handlers/TutorialHandlers.h"
 #include "protocol/tests/WireTestUtil.h"
+#include "state/CosmeticShopClientState.h"
 #include "state/EmoteClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/TutorialHintClientState.h"
@@ -261,6 +262,16 @@ TEST_F(CosmeticChatTutorialHandlersTest, AShortWheelReplyFillsTheRestWithEmptySl
     Bytes cut = Le{}.Boolean(true).U8(5).I32(1).I32(2).bytes;
     EXPECT_THROW(Dispatch(PacketType::EmoteWheelChanged, cut), engine::transport::WireError);
     EXPECT_EQ(QELT::Network::EmoteClientState::Wheel()[0], 702);
+}
+
+TEST_F(CosmeticChatTutorialHandlersTest, APurchaseAnswerReachesTheCosmeticShop) {
+    std::vector<Packets::CosmeticBuyResponse> answers;
+    engine::EventSubscription sub(QELT::Network::CosmeticShopClientState::BuyResult,
+                                  [&](const Packets::CosmeticBuyResponse& r) { answers.push_back(r); });
+    Dispatch(PacketType::CosmeticBuyResponse, Le{}.U8(4).U8(1).bytes);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Slot, 4);
+    EXPECT_EQ(answers[0].Result, 1);  // Insufficient
 }
 
 TEST_F(CosmeticChatTutorialHandlersTest, HintsOfEveryKindAreStored) {

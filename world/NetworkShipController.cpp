@@ -32,12 +32,6 @@ float Now() {
 }
 }  // namespace
 
-void NetworkShipController::Start() {
-    ShipController::Start();
-    _healAura = GetComponent<ShipHealAura>();
-    SpeedTrail();
-}
-
 namespace {
 template <class T>
 T* Cached(const engine::Component& self, engine::Ref<T>& slot) {

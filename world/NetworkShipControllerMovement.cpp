@@ -12,6 +12,7 @@
 #include "state/LocalMovementLock.h"
 #include "state/MovementClientState.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipSkillEffects.h"
 #include "world/ShipAttachedVfx.h"
 #include "world/ShipClock.h"
 #include "world/ShipPortChannel.h"
@@ -64,11 +65,6 @@ float UnscaledNow() {
 std::int64_t RemoteDiagnosticsFrame = -1;
 
 }  // namespace
-
-void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
-    networkPlayerId = playerId;
-    isLocalPlayer = local;
-}
 
 // --- server segments ------------------------------------------------------------------
 
@@ -444,22 +440,7 @@ void NetworkShipController::ResetMovementSegments() {
 
 // --- the ship's step ------------------------------------------------------------------
 
-void NetworkShipController::Tick(float dt) {
-    if (isLocalPlayer) {
-        ShipController::Tick(dt);
-        ApplyServerCorrection(dt);
-        RegenStep();
-    } else {
-        FollowServerTrajectory(dt);
-    }
-    UpdateVisualSpeed(dt);
-}
-
 // --- port channel and the own ship's death ---------------------------------------------
-
-void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
-    _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
-}
 
 bool NetworkShipController::BeginPortDeparture() {
     if (_portDeparting) return false;
@@ -467,32 +448,10 @@ bool NetworkShipController::BeginPortDeparture() {
     return true;
 }
 
-void NetworkShipController::OnLocalPlayerKilled() {
-    _isLocalDead = true;
-    // The server sank the ship: its mirror reads 0 as well.
-    EnsureMirrors();
-    if (HealthSystem* health = Health(); health && health->CurrentHP() > 0) health->SetHPFromServer(GetMaxHP(), 0);
-    _isMoving = false;
-    _targetPosition = ShipPosition();
-    LogInfo("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId);
-}
-
-void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
-    _isLocalDead = false;
-    if (_hullHidden) {
-        _hullHidden = false;
-        GetObject().SetLocalScale(Vector3{1.0f, 1.0f, 1.0f});
-    }
-    if (afterDeath) {
-        if (HealthSystem* health = Health()) health->NotifyRespawned();
-        _lastRegenSentTime = engine::Time::ScaledTime();
-    }
-    LogInfo("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId);
-}
-
 void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
                                           std::int32_t strength) {
     using Kind = Network::Packets::ShipEffectKind;
+    if (ShipSkillEffects* effects = SkillEffects()) effects->Set(kind, remainingMs, strength);
     if (kind == Kind::RepairBurst) {
         if (remainingMs > 0) ++_repairBursts;
         return;
@@ -512,13 +471,6 @@ std::optional<NetworkShipController::ShipEffect> NetworkShipController::Effect(
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index > 2) return std::nullopt;
     return _effects[index];
-}
-
-void NetworkShipController::HideSunkHull() {
-    if (isLocalPlayer && _isLocalDead) {
-        _hullHidden = true;
-        GetObject().SetLocalScale(Vector3{0.0f, 0.0f, 0.0f});
-    }
 }
 
 }  // namespace QELT::World

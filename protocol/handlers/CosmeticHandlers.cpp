@@ -47,11 +47,11 @@ void DesignChangedEventHandler::Handle(ByteReader& reader) {
             engine::Format("[DesignChangedEventHandler] No ShipAppearanceManager on entity {0}", change.PlayerId));
         return;
     }
-    const World::BastionFortressView* before = appearance->FortressView();
+    const World::BastionFortressView* before = appearance->CurrentBastionView();
     const std::int32_t oldTier = before ? before->Tier() : 0;
     appearance->ApplyDesign(change.NewDesignId);
     // Bastions are ships of this protocol: their upgrade arrives as a design change.
-    World::BastionFortressView* after = appearance->FortressView();
+    World::BastionFortressView* after = appearance->CurrentBastionView();
     if (oldTier > 0 && after && after->Tier() != oldTier) {
         after->PlayRebuild(oldTier);
         Input::Sfx::PlayAt(Input::SfxId::BastionUpgrade, ship->GetObject().Position(), false);

@@ -30,6 +30,8 @@
 #include "world/BastionFortressView.h"
 #include "world/NetworkEntityManager.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
+#include "world/ShipDesignDatabase.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
 
@@ -77,26 +79,33 @@ protected:
             return engine::Resources::LoadTemplate(path);
         };
         engine::Resources::RegisterTemplate("Test/Sloop", [](engine::Object&) {});
-        const std::map<std::int32_t, std::shared_ptr<const engine::Template>> models = {
-            {100001, bastion("Test/Bastion1", 1)},
-            {100002, bastion("Test/Bastion2", 2)},
-            {100003, bastion("Test/Bastion2b", 2)},
-            {5, engine::Resources::LoadTemplate("Test/Sloop")}};
-        engine::Resources::RegisterTemplate("Test/Ship", [models](engine::Object& root) {
-            root.AddComponent<NetworkShipController>();
+        auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+        const auto design = [&](std::int32_t id, std::shared_ptr<const engine::Template> model) {
+            QELT::World::ShipDesignDatabase::DesignEntry entry;
+            entry.designId = id;
+            entry.modelPrefab = std::move(model);
+            designs->designs.push_back(entry);
+        };
+        design(100001, bastion("Test/Bastion1", 1));
+        design(100002, bastion("Test/Bastion2", 2));
+        design(100003, bastion("Test/Bastion2b", 2));
+        design(5, engine::Resources::LoadTemplate("Test/Sloop"));
+        std::shared_ptr<const QELT::World::ShipDesignDatabase> table = designs;
+        engine::Resources::RegisterTemplate("Test/Ship", [table](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
             auto* look = root.AddComponent<QELT::World::ShipAppearanceManager>();
-            look->designModels = models;
+            look->designDatabase = table;
             root.AddComponent<QELT::World::ShipSpeedTrail>();
             root.AddComponent<QELT::World::ShipPortChannel>();
         });
         engine::Resources::RegisterTemplate("Test/BareShip",
                                             [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         manager->SpawnLocalPlayer(OwnId, {1.0f, 0.0f, 2.0f});
         SpawnRemote(OtherId, {30.0f, 0.0f, 40.0f});
         SpawnRemote(BastionId, {-5.0f, 0.0f, 6.0f});
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/BareShip");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/BareShip");
         SpawnRemote(BareId, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
@@ -157,28 +166,28 @@ TEST_F(CosmeticChatTutorialHandlersTest, ABastionUpgradePlaysItsRebuildOnlyWhenT
     auto* look = On<QELT::World::ShipAppearanceManager>(BastionId);
     // From a model without a fortress view: nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100001).bytes);
-    ASSERT_NE(look->FortressView(), nullptr);
-    EXPECT_EQ(look->FortressView()->Tier(), 1);
-    EXPECT_FALSE(look->FortressView()->IsRebuilding());
+    ASSERT_NE(look->CurrentBastionView(), nullptr);
+    EXPECT_EQ(look->CurrentBastionView()->Tier(), 1);
+    EXPECT_FALSE(look->CurrentBastionView()->IsRebuilding());
     EXPECT_TRUE(sounds.empty());
     // Tier 1 to tier 2: the rebuild from 1 and the upgrade sound at the bastion.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100002).bytes);
-    EXPECT_EQ(look->DesignId(), 100002);
-    ASSERT_NE(look->FortressView(), nullptr);
-    EXPECT_EQ(look->FortressView()->Tier(), 2);
-    EXPECT_TRUE(look->FortressView()->IsRebuilding());
+    EXPECT_EQ(look->GetCurrentDesignId(), 100002);
+    ASSERT_NE(look->CurrentBastionView(), nullptr);
+    EXPECT_EQ(look->CurrentBastionView()->Tier(), 2);
+    EXPECT_TRUE(look->CurrentBastionView()->IsRebuilding());
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].id, SfxId::BastionUpgrade);
     EXPECT_EQ(sounds[0].position.x, -5.0f);
     EXPECT_FALSE(sounds[0].own);
     // Another model of the same tier: no rebuild, no sound.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100003).bytes);
-    ASSERT_NE(look->FortressView(), nullptr);
-    EXPECT_FALSE(look->FortressView()->IsRebuilding());  // a fresh model: nothing played on it
+    ASSERT_NE(look->CurrentBastionView(), nullptr);
+    EXPECT_FALSE(look->CurrentBastionView()->IsRebuilding());  // a fresh model: nothing played on it
     EXPECT_EQ(sounds.size(), 1u);
     // A model without a view: the view goes, nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(5).bytes);
-    EXPECT_EQ(look->FortressView(), nullptr);
+    EXPECT_EQ(look->CurrentBastionView(), nullptr);
     EXPECT_EQ(sounds.size(), 1u);
     // A ship without an appearance manager is named in a warning; an unknown ship is silent.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BareId).I32(5).bytes);
@@ -198,7 +207,7 @@ TEST_F(CosmeticChatTutorialHandlersTest, RefusalsAreLoggedForTheShipsTheirRulesN
 
     // Projectile: another ship's refusal is not logged, the own ship's is.
     Dispatch(PacketType::ProjectileDesignChangedEvent, Le{}.I32(OtherId).I32(2).Boolean(false).bytes);
-    EXPECT_EQ(On<QELT::World::ShipAppearanceManager>(OtherId)->ProjectileDesignId(), 2);
+    EXPECT_TRUE(On<QELT::World::ShipAppearanceManager>(OtherId)->ProjectileIsPlayerChoice());
     const std::string ownRefusal =
         "[ProjectileDesignChangedEventHandler] Serwer odrzucił zmianę wyglądu pocisku — obowiązuje 1";
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "ProjectileDesignChangedEventHandler"));

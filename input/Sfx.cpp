@@ -10,6 +10,11 @@ Sfx::Player& Slot() {
     return player;
 }
 
+Sfx::PlacedPlayer& PlacedSlot() {
+    static Sfx::PlacedPlayer player;
+    return player;
+}
+
 }  // namespace
 
 void Sfx::Play(SfxId id) {
@@ -18,6 +23,14 @@ void Sfx::Play(SfxId id) {
 
 void Sfx::SetPlayer(Player player) {
     Slot() = std::move(player);
+}
+
+void Sfx::PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer) {
+    if (PlacedSlot()) PlacedSlot()(id, position, ownPlayer);
+}
+
+void Sfx::SetPlacedPlayer(PlacedPlayer player) {
+    PlacedSlot() = std::move(player);
 }
 
 }  // namespace QELT::Input

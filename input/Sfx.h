@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Math.h"
+
 namespace QELT::Input {
 
 enum class SfxId : std::uint16_t {
@@ -35,6 +37,8 @@ enum class SfxId : std::uint16_t {
 class Sfx {
 public:
     using Player = std::function<void(SfxId)>;
+    // A sound placed in the world; ownPlayer marks the own player's sounds.
+    using PlacedPlayer = std::function<void(SfxId, const engine::Vector3& position, bool ownPlayer)>;
 
     Sfx() = delete;
 
@@ -42,6 +46,9 @@ public:
     static void Play(SfxId id);
     // Installs (or with nullptr removes) what plays the sounds.
     static void SetPlayer(Player player);
+    // Plays the sound once at a world position; nothing without an audio service.
+    static void PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer);
+    static void SetPlacedPlayer(PlacedPlayer player);
 };
 
 }  // namespace QELT::Input

@@ -3,25 +3,28 @@
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
-// logs in with a development account through the whole login flow to the
-// world, sails a few legs (move commands answered by the server's trajectory
-// segments), sails to the nearest computer-controlled ship of the server and
-// attacks it until it sinks (each hit confirmed by the server, shown as a shot
-// from the own ship's muzzle), logs out through the server's countdown, and
-// prints a summary.
+// logs in with a development account through the login screen as a player
+// does (the scripted mouse and keyboard click its fields, type the e-mail and
+// the password, Tab between them and press Enter), follows the whole login
+// flow to the world, sails a few legs (move commands answered by the server's
+// trajectory segments), sails to the nearest computer-controlled ship of the
+// server and attacks it until it sinks (each hit confirmed by the server, shown
+// as a shot from the own ship's muzzle), logs out through the logout overlay's
+// countdown, and prints a summary with the screens it passed.
 //
 // Without --server it starts the local development server in this process, on
 // 127.0.0.1 (port 9050 unless --port; a free port when 9050 is taken and no
 // --port was given), with assets/local-server.conf, and takes
-// the account's development password from that file. The client then connects
-// to "localhost", which finds the server by LAN discovery; the discovery query
-// goes to 127.0.0.1 only. With --server the client connects to that server and
+// the account's development password from that file. The login screen's LIVE
+// server is then 127.0.0.1 at that port. With --server the client connects to that server and
 // reads the password from the environment variable named by --password-env
 // (never from the command line). Passwords are never printed.
 //
 // Exit status: 0 when the whole road was travelled, 1 when a step failed or
 // timed out, 2 on a usage error.
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,9 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiTestDriver.h"
 #include "input/SettingsData.h"
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
@@ -50,8 +56,15 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/Scenes.h"
+#include "session/screens/AccountPickerView.h"
+#include "session/screens/LoginScreenController.h"
 #include "state/CombatClientState.h"
+#include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
+#include "ui/LoginQueuePanelController.h"
+#include "ui/LogoutScreenController.h"
+#include "ui/TermsAcceptPanelController.h"
+#include "ui/UIManager.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -81,8 +94,8 @@ void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
         "                   [--moves N] [--timeout S] [--window]\n"
-        "  (no --server)       start the local server in this process on 127.0.0.1 and find it\n"
-        "                      by LAN discovery on the loopback address\n"
+        "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
+        "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
         "  --port N            the server's UDP port (default 9050)\n"
         "  --email ADDRESS     the account (default dev@localhost)\n"
@@ -173,6 +186,7 @@ struct RoadReport {
         double at;  // seconds since the login started
     };
     std::vector<Passed> states;
+    std::vector<std::string> screens;  // in the order they were first seen
     std::optional<double> gameplayReadyAfter;
     int movesSent = 0;
     int movesAcknowledged = 0;
@@ -186,6 +200,57 @@ struct RoadReport {
     int hitsSeen = 0;    // hits the server confirmed for the own ship
     int shipsSunk = 0;
     std::string failure;  // empty: the road was travelled
+};
+
+// What a player does, one frame at a time, through the scripted mouse and
+// keyboard that the interface reads: each step runs in its own frame and
+// reports whether it is done (a wait stays on its step).
+class PlayerScript {
+public:
+    using Step = std::function<bool()>;
+
+    void Add(Step step) { _steps.push_back(std::move(step)); }
+    void Click(engine::Object* target) {
+        Add([target = engine::Ref<engine::Object>(target)] {
+            engine::Object* o = target.Get();
+            if (!o) return true;
+            engine::ui::Canvas::ForceUpdateCanvases();
+            engine::InputScript::Next()
+                .MoveMouse(engine::ui::UiTestDriver::CenterOf(*o))
+                .PressMouse(engine::MouseButton::Left);
+            return true;
+        });
+        Add([] {
+            engine::InputScript::Next().ReleaseMouse(engine::MouseButton::Left);
+            return true;
+        });
+    }
+    void Type(std::string text) {
+        Add([text = std::move(text)]() mutable {
+            engine::InputScript::Next().Type(text);
+            std::fill(text.begin(), text.end(), '\0');
+            return true;
+        });
+    }
+    void Press(engine::Key key) {
+        Add([key] {
+            engine::InputScript::Next().KeyDown(key).KeyUp(key);
+            return true;
+        });
+    }
+    // Runs the current step; true once every step ran.
+    bool Run() {
+        if (_next < _steps.size() && _steps[_next]()) ++_next;
+        return _next >= _steps.size();
+    }
+    void Clear() {
+        _steps.clear();
+        _next = 0;
+    }
+
+private:
+    std::vector<Step> _steps;
+    size_t _next = 0;
 };
 
 // Drives the session through the main road, one step per frame.
@@ -206,7 +271,16 @@ public:
         case Phase::Start:
             BeginLogin();
             break;
+        case Phase::Typing:
+            if (_script.Run()) {
+                _script.Clear();
+                _phase = Phase::LoggingIn;
+                _stageStarted = Now();
+            }
+            NoteScreens();
+            break;
         case Phase::LoggingIn:
+            NoteScreens();
             AwaitWorld();
             break;
         case Phase::Sailing:
@@ -219,6 +293,7 @@ public:
             AwaitLogout();
             break;
         case Phase::Closing:
+            if (engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>()) NoteScreen("login screen");
             if (++_closingFrames >= 3) Finish();
             break;
         case Phase::Done:
@@ -227,16 +302,35 @@ public:
     }
 
 private:
-    enum class Phase { Start, LoggingIn, Sailing, Fighting, LoggingOut, Closing, Done };
+    enum class Phase { Start, Typing, LoggingIn, Sailing, Fighting, LoggingOut, Closing, Done };
+
+    void NoteScreen(const std::string& name) {
+        if (_report.screens.empty() || _report.screens.back() != name) _report.screens.push_back(name);
+    }
+    // The screens on show this frame, in the order the player meets them.
+    void NoteScreens() {
+        auto* screen = engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>();
+        if (screen) {
+            if (screen->RegisterPanel()) NoteScreen("registration panel");
+            if (screen->TermsPanel()) NoteScreen("terms panel");
+            if (screen->QueuePanel()) NoteScreen("login queue panel");
+        }
+        if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) {
+            NoteScreen("loading overlay");
+        }
+    }
 
     void BeginLogin() {
-        // The login scene is loaded at the end of the first frame.
+        // The login scene is loaded at the end of the first frame; its screen
+        // wires itself in its first frame.
         _coordinator = ClientSessionCoordinator::Instance();
         NetworkClient* client = NetworkClient::Instance();
-        if (!_coordinator || !client) {
-            if (engine::Time::FrameCount() > 10) Fail("the login scene has no network object");
+        auto* screen = engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>();
+        if (!_coordinator || !client || !screen || !screen->loginButton.Get()) {
+            if (engine::Time::FrameCount() > 10) Fail("the login scene has no network object or login screen");
             return;
         }
+        if (++_screenFrames < 3) return;
         _client = client;
         _stateToken = _coordinator->OnStateChanged.Subscribe([this](ClientSessionState state) {
             _report.states.push_back({state, Now() - _loginStarted});
@@ -254,19 +348,39 @@ private:
         _logoutToken = client->OnLogoutComplete.Subscribe([this] { _logoutComplete = true; });
         _cancelToken = client->OnLogoutCancelled.Subscribe([this](std::uint8_t reason) { _logoutCancelled = reason; });
 
-        const std::string address = _options.server.value_or(std::string(NetworkClient::LocalNetworkAddress));
-        engine::Log::Info(std::string(Tag) + "Logging in as " + _options.email + " at " + address + ":" +
-                          std::to_string(_options.port));
-        _loginStarted = Now();
-        _coordinator->StartLogin(_options.email, _password.Get(), address, _options.port, false);
+        const std::string address =
+            QELT::UI::LoginScreenController::Servers()[static_cast<size_t>(screen->SelectedServerIndex())].address;
+        engine::Log::Info(std::string(Tag) + "Logging in through the login screen as " + _options.email + " at " +
+                          address + ":" + std::to_string(screen->serverPort));
+        // Remembered accounts open the picker: the player asks for the form.
+        if (screen->PickerMode()) {
+            NoteScreen("account picker");
+            if (auto* picker = screen->accountPicker.Get())
+                _script.Click(&picker->otherAccountButton.Get()->GetObject());
+        }
+        _script.Add([this] {
+            NoteScreen("login form");
+            return true;
+        });
+        // Not remembered on this device: the demo leaves no device token behind.
+        if (engine::ui::Toggle* remember = screen->rememberToggle.Get(); remember && remember->IsOn()) {
+            _script.Click(&remember->GetObject());
+        }
+        _script.Click(&screen->emailInput.Get()->GetObject());
+        _script.Type(_options.email);
+        _script.Press(engine::Key::Tab);
+        _script.Type(_password.Get());
         _password.Wipe();
-        _phase = Phase::LoggingIn;
+        _script.Press(engine::Key::Enter);
+        _loginStarted = Now();
+        _phase = Phase::Typing;
         _stageStarted = Now();
     }
 
     void AwaitWorld() {
         const ClientSessionState state = _coordinator->State();
         if (state == ClientSessionState::GameplayReady) {
+            NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
@@ -436,9 +550,22 @@ private:
 
     void BeginLogout(QELT::World::NetworkShipController& ship) {
         _report.finalPosition = ship.GetObject().Position();
-        if (!_client.Get() || !_client.Get()->SendLogoutRequest(NetworkTime::StampNowMs())) {
-            return Fail("the logout request could not be sent");
+        if (!_client.Get() || !_client.Get()->IsConnected()) return Fail("the logout request could not be sent");
+        // The player asks to log out: the overlay sends the request and counts down.
+        QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
+        auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
+        // The gameplay scene has no interface root of its own yet: the demo, standing in
+        // for the HUD's menu bar, makes one for the overlay.
+        if (!engine::FindFirstObjectOfType<QELT::UI::UIManager>(true)) {
+            engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
         }
+        QELT::UI::UIManager* ui = QELT::UI::UIManager::Instance();
+        auto* logout =
+            ui ? ui->ShowPrefab<QELT::UI::LogoutScreenController>(source.get(), QELT::UI::UILayer::Logout) : nullptr;
+        if (!logout) return Fail("the logout overlay could not be made");
+        logout->Init();
+        logout->Show();
+        NoteScreen("logout overlay");
         engine::Log::Info(std::string(Tag) + "Logout requested; waiting for the server's countdown");
         _phase = Phase::LoggingOut;
         _stageStarted = Now();
@@ -450,7 +577,7 @@ private:
         if (_logoutComplete) {
             _report.logoutCountdown = waited;
             engine::Log::Info(std::string(Tag) + "Logged out after a countdown of " + Seconds(waited));
-            if (NetworkClient* client = _client.Get()) client->Disconnect();
+            if (NetworkClient* client = _client.Get(); client && client->IsConnected()) client->Disconnect();
             _phase = Phase::Closing;
             return;
         }
@@ -499,6 +626,8 @@ private:
 
     Options _options;
     QELT::Network::SecretText _password;
+    PlayerScript _script;
+    int _screenFrames = 0;
     RoadReport& _report;
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
@@ -537,9 +666,13 @@ void PrintSummary(const Options& options, const RoadReport& report, const QELT::
     if (options.server) {
         std::printf("server:      %s:%u\n", options.server->c_str(), options.port);
     } else {
-        std::printf("server:      in-process local server on 127.0.0.1:%u (found by LAN discovery on 127.0.0.1)\n",
-                    options.port);
+        std::printf("server:      in-process local server on 127.0.0.1:%u\n", options.port);
     }
+    std::printf("screens:    ");
+    for (size_t i = 0; i < report.screens.size(); ++i) {
+        std::printf("%s%s", i == 0 ? " " : " -> ", report.screens[i].c_str());
+    }
+    std::printf("\n");
     std::printf("states:     ");
     for (const auto& passed : report.states) {
         std::printf(" %s (%.3f s)", QELT::Network::EnumName(passed.state), passed.at);
@@ -650,6 +783,11 @@ int main(int argc, char** argv) {
                              clientConfig.broadcastAddress + ")");
         clientConfig.broadcastAddress = "127.0.0.1";
     }
+    // The login screen offers the configured servers; the main job's server is
+    // the one it selects (the in-process server on 127.0.0.1, or --server).
+    clientConfig.liveServerAddress = options.server.value_or("127.0.0.1");
+    clientConfig.defaultServer = "LIVE";
+    clientConfig.serverPort = options.port;
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
 
     auto traffic = std::make_shared<QELT::Testing::TransportCounters>();
@@ -659,6 +797,7 @@ int main(int argc, char** argv) {
     QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
                          QELT::UI::Loc::SystemLanguage());
     QELT::RegisterScenes();
+    QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");
     driver->AddComponent<MainRoadDemo>(options, password.Get(), report);
     password.Wipe();

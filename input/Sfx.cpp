@@ -10,8 +10,8 @@ Sfx::Player& Slot() {
     return player;
 }
 
-Sfx::PositionalPlayer& PositionalSlot() {
-    static Sfx::PositionalPlayer player;
+Sfx::PlacedPlayer& PlacedSlot() {
+    static Sfx::PlacedPlayer player;
     return player;
 }
 
@@ -25,12 +25,12 @@ void Sfx::SetPlayer(Player player) {
     Slot() = std::move(player);
 }
 
-void Sfx::PlayAt(SfxId id, engine::Vector3 position, bool isLocal) {
-    if (PositionalSlot()) PositionalSlot()(id, position, isLocal);
+void Sfx::PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer) {
+    if (PlacedSlot()) PlacedSlot()(id, position, ownPlayer);
 }
 
-void Sfx::SetPositionalPlayer(PositionalPlayer player) {
-    PositionalSlot() = std::move(player);
+void Sfx::SetPlacedPlayer(PlacedPlayer player) {
+    PlacedSlot() = std::move(player);
 }
 
 bool Sfx::HasClips(SfxId /*id*/) {

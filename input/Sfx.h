@@ -49,8 +49,8 @@ enum class SfxId : std::uint16_t {
 class Sfx {
 public:
     using Player = std::function<void(SfxId)>;
-    // A sound placed in the world; isLocal marks one the own ship caused.
-    using PositionalPlayer = std::function<void(SfxId, engine::Vector3 position, bool isLocal)>;
+    // A sound placed in the world; ownPlayer marks the own player's sounds.
+    using PlacedPlayer = std::function<void(SfxId, const engine::Vector3& position, bool ownPlayer)>;
 
     Sfx() = delete;
 
@@ -58,10 +58,9 @@ public:
     static void Play(SfxId id);
     // Installs (or with nullptr removes) what plays the sounds.
     static void SetPlayer(Player player);
-
-    // Plays the sound of the bank once at a world position; nothing without a sound service.
-    static void PlayAt(SfxId id, engine::Vector3 position, bool isLocal);
-    static void SetPositionalPlayer(PositionalPlayer player);
+    // Plays the sound once at a world position; nothing without an audio service.
+    static void PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer);
+    static void SetPlacedPlayer(PlacedPlayer player);
     // Whether the bank holds at least one clip for the id (no bank: false).
     static bool HasClips(SfxId id);
 };

@@ -1,5 +1,7 @@
 #include "net/ClientConfig.h"
 
+#include <cstdlib>
+
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 
@@ -40,6 +42,19 @@ ClientConfig ClientConfig::Parse(std::string_view text) {
             config.broadcastAddress = value;
         } else if (key == "support_contact") {
             config.supportContact = value;
+        } else if (key == "test_server_address") {
+            config.testServerAddress = value;
+        } else if (key == "live_server_address") {
+            config.liveServerAddress = value;
+        } else if (key == "default_server") {
+            config.defaultServer = value;
+        } else if (key == "server_port") {
+            const int port = std::atoi(value.c_str());
+            if (port > 0 && port <= 65535) {
+                config.serverPort = port;
+            } else {
+                engine::Log::Warning("[ClientConfig] server_port '" + engine::LogSafeText(value) + "' - skipped");
+            }
         } else if (key.size() == 19 && key.substr(0, 18) == "pinned_server_key_" && key[18] >= '0' && key[18] <= '2') {
             if (!value.empty()) config.pinnedServerKeys[static_cast<std::size_t>(key[18] - '0')] = value;
         } else {

@@ -250,10 +250,17 @@ public:
 
     // The receive path: one datagram from the server.
     void OnPacketReceived(std::span<const std::uint8_t> datagram);
+    // The receive path after the envelope: an opened plaintext (u16 packet
+    // type, then the body) through the local authority into the dispatch
+    // table. Every failure is logged and the packet dropped, as for a datagram.
+    void ReceivePlaintext(std::span<const std::uint8_t> plaintext);
 
 private:
     class ClientListener;
     using PacketCallback = DispatchTable::Callback;
+
+    // Steps 3 and 4 of the receive path: the local authority, then the type's handler.
+    void Dispatch(std::uint16_t type, engine::transport::ByteReader& body);
 
     // Transport events (ClientListener forwards them).
     void OnConnected(engine::transport::IPeer& peer);

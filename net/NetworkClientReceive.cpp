@@ -53,43 +53,64 @@ std::size_t NetworkClient::HandlerCount() const {
 }
 
 void NetworkClient::OnPacketReceived(std::span<const std::uint8_t> datagram) {
+    Crypto::SessionCrypto* session = _secureChannel ? _secureChannel->Session() : nullptr;
+    if (session) {
+        Crypto::EnvelopeReject reject = Crypto::EnvelopeReject::None;
+        bool opened = false;
+        try {
+            opened = session->OpenInto(datagram, _openBuffer, reject);
+        } catch (const std::exception& e) {
+            Log::Error(Format("[NetworkClient] Błąd obsługi pakietu {0}: {1}", PacketTypeLabel(0), e.what()));
+            return;
+        }
+        if (!opened) {
+            Log::Warning(Format("[NetworkClient] Odrzucona koperta ({0})", Crypto::EnvelopeRejectName(reject)));
+            return;
+        }
+        ReceivePlaintext(_openBuffer);
+        return;
+    }
     std::uint16_t type = 0;
     try {
         transport::ByteReader reader(datagram);
-        Crypto::SessionCrypto* session = _secureChannel ? _secureChannel->Session() : nullptr;
-        if (session) {
-            Crypto::EnvelopeReject reject = Crypto::EnvelopeReject::None;
-            if (!session->OpenInto(reader.Rest(), _openBuffer, reject)) {
-                Log::Warning(Format("[NetworkClient] Odrzucona koperta ({0})", Crypto::EnvelopeRejectName(reject)));
-                return;
-            }
-            std::size_t bodyOffset = 0;
-            if (!PacketFraming::ReadType(_openBuffer, type, bodyOffset)) {
-                Log::Warning("[NetworkClient] Ramka bez typu pakietu — odrzucona");
-                return;
-            }
-            // The body is read in place from the opened plaintext.
-            reader = transport::ByteReader(std::span<const std::uint8_t>(_openBuffer).subspan(bodyOffset));
-        } else {
-            type = reader.ReadU8();
-            if (type != static_cast<std::uint16_t>(PacketType::ServerHello)) {
-                Log::Warning(
-                    Format("[NetworkClient] Pakiet {0} przed ustaleniem kanału — odrzucony", PacketTypeLabel(type)));
-                return;
-            }
-        }
-
-        if (ILocalAuthority* authority = LocalAuthority();
-            authority && !authority->AllowIncoming(static_cast<PacketType>(type))) {
+        type = reader.ReadU8();
+        if (type != static_cast<std::uint16_t>(PacketType::ServerHello)) {
+            Log::Warning(Format("[NetworkClient] Pakiet {0} przed ustaleniem kanału — odrzucony", PacketTypeLabel(type)));
             return;
         }
-        if (!_dispatch.Dispatch(type, reader)) {
-            Log::Warning(Format("[NetworkClient] No handler for packet type: {0}", PacketTypeLabel(type)));
-        }
+        Dispatch(type, reader);
     } catch (const std::exception& e) {
         Log::Error(Format("[NetworkClient] Błąd obsługi pakietu {0}: {1}", PacketTypeLabel(type), e.what()));
     } catch (...) {
         Log::Error(Format("[NetworkClient] Błąd obsługi pakietu {0}: {1}", PacketTypeLabel(type), "unknown error"));
+    }
+}
+
+void NetworkClient::ReceivePlaintext(std::span<const std::uint8_t> plaintext) {
+    std::uint16_t type = 0;
+    try {
+        std::size_t bodyOffset = 0;
+        if (!PacketFraming::ReadType(plaintext, type, bodyOffset)) {
+            Log::Warning("[NetworkClient] Ramka bez typu pakietu — odrzucona");
+            return;
+        }
+        // The body is read in place from the plaintext.
+        transport::ByteReader reader(plaintext.subspan(bodyOffset));
+        Dispatch(type, reader);
+    } catch (const std::exception& e) {
+        Log::Error(Format("[NetworkClient] Błąd obsługi pakietu {0}: {1}", PacketTypeLabel(type), e.what()));
+    } catch (...) {
+        Log::Error(Format("[NetworkClient] Błąd obsługi pakietu {0}: {1}", PacketTypeLabel(type), "unknown error"));
+    }
+}
+
+void NetworkClient::Dispatch(std::uint16_t type, transport::ByteReader& body) {
+    if (ILocalAuthority* authority = LocalAuthority();
+        authority && !authority->AllowIncoming(static_cast<PacketType>(type))) {
+        return;
+    }
+    if (!_dispatch.Dispatch(type, body)) {
+        Log::Warning(Format("[NetworkClient] No handler for packet type: {0}", PacketTypeLabel(type)));
     }
 }
 

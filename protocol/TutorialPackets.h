@@ -1,5 +1,7 @@
 #pragma once
-// Tutorial messages: the own mission list. Each record writes and reads its
+// Tutorial messages: the own mission list, the server's tutorial hints, the
+// interface actions tutorial missions wait for and the end of the offline
+// first battle. Each record writes and reads its
 // body in wire order; the packet type is passed by the sender.
 #include <cstdint>
 #include <string>
@@ -73,5 +75,43 @@ struct MissionStatePacket {
     QELT_RECORD_IO
     bool operator==(const MissionStatePacket&) const = default;
 };
+
+// 158, server to client: one tutorial hint. Kind u8 (the presenter shows kind
+// 1 only), Step u8 and StepCount u8 (its place in a sequence), MessageKey
+// string (localisation key), Args (u16 count, then that many strings).
+struct TutorialHint {
+    std::uint8_t Kind = 0;
+    std::uint8_t Step = 0;
+    std::uint8_t StepCount = 0;
+    std::string MessageKey;
+    std::vector<std::string> Args;
+
+    template <class Io>
+    void Fields(Io& io) {
+        io.U8(Kind);
+        io.U8(Step);
+        io.U8(StepCount);
+        io.Str(MessageKey);
+        io.List(CountWidth::U16, Args);
+    }
+    QELT_RECORD_IO
+    bool operator==(const TutorialHint&) const = default;
+};
+
+// 159, client to server: the player did an interface action that tutorial
+// missions may wait for. ActionId string (a TutorialActions value).
+struct MissionActionReport {
+    std::string ActionId;
+
+    template <class Io>
+    void Fields(Io& io) {
+        io.Str(ActionId);
+    }
+    QELT_RECORD_IO
+    bool operator==(const MissionActionReport&) const = default;
+};
+
+// 248, client to server: the offline first battle is finished. Empty body.
+struct PrologueComplete : EmptyRecord {};
 
 }  // namespace QELT::Network::Packets

@@ -11,6 +11,7 @@
 #include "net/crypto/SessionCrypto.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
+#include "server/LocalServerChat.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerIslandBattle.h"
@@ -87,6 +88,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
+    _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     _economy = std::make_unique<LocalServerEconomy>(*_output);
 }
 
@@ -358,7 +360,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
-            !_economy->Handle(connection, type, body)) {
+            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

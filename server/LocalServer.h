@@ -38,6 +38,7 @@ class SecureChannelResponder;
 namespace QELT::Testing {
 
 class LocalServerAccounts;
+class LocalServerChat;
 class LocalServerGuilds;
 class LocalServerIslandBattle;
 class LocalServerSessions;
@@ -118,6 +119,7 @@ public:
     LocalServerAccounts& Accounts() { return *_accounts; }
     const LocalServerGuilds& Guilds() const { return *_guilds; }
     const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
+    const LocalServerChat& Chat() const { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
 
     static std::int64_t SystemNowMs();
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerStandings> _standings;
+    std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;

@@ -8,6 +8,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
 #include "hud/IslandBattleHudController.h"
@@ -15,8 +17,11 @@
 #include "maps/MapTransition.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
+#include "session/screens/LoginScreenController.h"
+#include "ui/ConfirmDialogTemplate.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
+#include "ui/UIManager.h"
 #include "world/AoeZoneManager.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/HitEventHandler.h"
@@ -36,6 +41,26 @@ namespace QELT {
 
 namespace {
 
+bool& LoginScreenSwitch() {
+    static bool enabled = false;
+    return enabled;
+}
+
+void BuildLoginScreen() {
+    if (!engine::FindFirstObjectOfType<UI::UIManager>(true)) {
+        engine::Object::Create("UIManager")->AddComponent<UI::UIManager>();
+    }
+    if (!engine::ui::EventSystem::Current()) {
+        engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    }
+    auto source = engine::Resources::LoadTemplate(UI::LoginScreenController::TemplatePath);
+    if (!source) {
+        engine::Log::Error("[Scenes] Brak szablonu ekranu logowania — scena logowania bez ekranu.");
+        return;
+    }
+    UI::UIManager::Instance()->ShowPrefab<UI::LoginScreenController>(source.get(), UI::UILayer::Hud);
+}
+
 void BuildLoginScene(engine::Scene&) {
     // The network object lives on from the first load; a reload builds no copy
     // (a copy's client would run a session reset of its own when it removes itself).
@@ -46,11 +71,9 @@ void BuildLoginScene(engine::Scene&) {
         engine::DontDestroyOnLoad(network);
     }
 
-    if (!UI::LoadingScreenController::Instance() && !engine::FindObject(LoadingOverlayObjectName)) {
-        engine::Object* overlay = engine::Object::Create(std::string(LoadingOverlayObjectName));
-        overlay->AddComponent<UI::LoadingScreenController>();
-        engine::DontDestroyOnLoad(overlay);
-    }
+    // The loading overlay: made once, on its own canvas kept across scene loads.
+    UI::LoadingScreenController::CreateOnce();
+    if (LoginScreenSwitch()) BuildLoginScreen();
 }
 
 template <typename T>
@@ -118,8 +141,17 @@ void RegisterShotTemplates() {
 
 }  // namespace
 
+void SetLoginScreenEnabled(bool enabled) {
+    LoginScreenSwitch() = enabled;
+}
+
+bool LoginScreenEnabled() {
+    return LoginScreenSwitch();
+}
+
 void RegisterScenes() {
     RegisterShotTemplates();
+    UI::LoginScreenController::RegisterDefaultTemplates();
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
         // The values of a ship until the server sets its own.
         auto values = std::make_shared<World::ShipData>();
@@ -161,6 +193,8 @@ void RegisterScenes() {
             std::string(Hud::IslandBattleHudController::TemplatePath),
             [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
+    UI::LoadingScreenController::RegisterDefaultTemplate();
+    UI::DialogTemplate::Register();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

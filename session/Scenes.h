@@ -28,5 +28,11 @@ inline constexpr std::string_view GameplayRootName = "Gameplay";
 
 // Registers both scenes (and the ship template when none is registered).
 void RegisterScenes();
+// Whether "LoginScene" carries the login screen (with its interface manager and
+// event system). The program switches it on; tests of the session that drive the
+// coordinator themselves leave it off, so nothing else answers the session's
+// notices.
+void SetLoginScreenEnabled(bool enabled);
+bool LoginScreenEnabled();
 
 }  // namespace QELT

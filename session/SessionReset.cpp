@@ -1,5 +1,6 @@
 #include "session/SessionReset.h"
 
+#include "state/ResetTrace.h"
 #include "state/SessionResetList.h"
 #include "ui/ResultDialog.h"
 
@@ -7,6 +8,7 @@ namespace QELT::Network::SessionReset {
 
 void ResetStores() {
     State::ResetSessionStores();
+    State::ResetTrace::Record("ResultDialog::Clear");
     UI::ResultDialog::Clear();
 }
 

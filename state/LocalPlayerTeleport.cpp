@@ -1,5 +1,9 @@
 #include "state/LocalPlayerTeleport.h"
 
+#include <cmath>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
 #include "hud/DamagePopup.h"
 #include "input/CameraController.h"
 #include "maps/IslandBattleFinaleSequence.h"
@@ -19,6 +23,13 @@ void Step(std::string_view name) {
 
 World::NetworkShipController* LocalPlayerTeleport::To(std::int32_t mapId, engine::Vector3 position,
                                                       engine::Object* fallback) {
+    // A target from the server that is not a number would put the ship, the
+    // camera and every effect anchored to it nowhere: refused before any step.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        engine::Log::Warning(engine::Format(
+            "[LocalPlayerTeleport] Teleport to map {0} refused: the target is not a finite position", mapId));
+        return nullptr;
+    }
     Step("EndFinale");
     Maps::IslandBattleFinaleSequence::EndNow();
 

@@ -27,7 +27,9 @@ public:
     // own ship (or, without one, the fallback object); shifts the damage
     // numbers by the jump; destroys the effects ships spawned; clears the
     // projectiles in flight; snaps the camera onto the ship. Callers pass
-    // height 0. Returns the own ship, or nullptr when there is none.
+    // height 0. Returns the own ship, or nullptr when there is none. A target
+    // that is not a finite position is refused with a warning before any step
+    // (nullptr, nothing changed).
     static World::NetworkShipController* To(std::int32_t mapId, engine::Vector3 position,
                                             engine::Object* fallback = nullptr);
 

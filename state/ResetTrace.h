@@ -3,7 +3,8 @@
 // (SessionResetList.h) clear the stores: each entry's name, written before its
 // operation runs: the class name for a Reset ("GuildClientState"),
 // "Class::Operation" for other clearing operations
-// ("TutorialHintClientState::Clear", "IslandBattleMatchClientState::ClearPanel").
+// ("TutorialHintClientState::Clear", "IslandBattleMatchClientState::ClearPanel"),
+// and the session reset's last step, "ResultDialog::Clear".
 // Off by default; when off, Record costs one branch and keeps nothing.
 #include <string>
 #include <string_view>

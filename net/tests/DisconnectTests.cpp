@@ -346,7 +346,7 @@ TEST_F(DisconnectTest, DisconnectWhileIdleStillRunsTheWholeReset) {
     client->SetWasDisconnectedUnexpectedly(true);
     client->SetWasKickedElsewhere(true);
     client->Disconnect();
-    EXPECT_EQ(QELT::State::ResetTrace::Calls().size(), 36u);
+    EXPECT_EQ(QELT::State::ResetTrace::Calls().size(), 37u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[NetworkClient] Disconnected and cleaned up all state"));
     // Left as they were, except the kicked flag.
     EXPECT_EQ(client->PendingErrorMessage(), std::optional<std::string>("kept"));
@@ -392,6 +392,7 @@ TEST_F(DisconnectTest, ResetRunsTheStoresInTheirFixedOrder) {
         "SelfStatusClientState",
         "OwnShipEffectSeed",
         "EmoteClientState",
+        "ResultDialog::Clear",
     };
     LoginReady();
     {

@@ -2,7 +2,9 @@
 
 #include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
+#include "protocol/handlers/ChatHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/CosmeticHandlers.h"
 #include "protocol/handlers/EconomyHandlers.h"
 #include "protocol/handlers/EventHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
@@ -10,6 +12,7 @@
 #include "protocol/handlers/IslandBattleHandlers.h"
 #include "protocol/handlers/ProfileHandlers.h"
 #include "protocol/handlers/ProgressionHandlers.h"
+#include "protocol/handlers/TutorialHandlers.h"
 #include "protocol/handlers/WorldHandlers.h"
 
 namespace QELT::Network::Handlers {
@@ -26,6 +29,9 @@ constexpr FamilyRegistration Families[] = {
     RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, rankings, the match, results, history
     RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
     RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
+    RegisterCosmeticHandlers,      // design changes, emote wheel and plays, cosmetic purchases
+    RegisterTutorialHandlers,      // tutorial hints
+    RegisterChatHandlers,          // chat lines, report answers, moderation
     RegisterEventHandlers,         // bounty raid, grand battle, timed event, calendar
     RegisterEconomyHandlers,       // buy-now answer, auction, resource gains, bank deposits
 };

@@ -18,6 +18,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "server/tests/TwoPlayerEndToEnd.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/Scenes.h"
 #include "state/GuildClientState.h"
@@ -36,75 +37,14 @@ using QELT::Testing::LocalServer;
 using QELT::Testing::LocalServerConfig;
 using QELT::Testing::ScriptedClient;
 
-constexpr double Limit = 5.0;  // seconds of real time for any one wait
-
-// The development and second accounts, with no computer-controlled ships.
-LocalServerConfig TwoAccounts() {
-    LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
-    config.NpcCount = 0;
-    return config;
-}
-
-class GuildEndToEndTest : public ::testing::Test {
+class GuildEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {
 protected:
-    engine::TestEngine eng;
-    engine::LogCapture log;
-    std::unique_ptr<QELT::Testing::ClientEnvironment> env;
-    std::unique_ptr<LocalServer> server;
-    std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
-    ScriptedClient second;
     // The latest roster push the second player received.
     Packets::GuildMemberListResponse secondsRoster;
 
-    void SetUp() override {
-        engine::Application::SetVersion("1.4.0");
-        GuildClientState::Reset();
-        env = std::make_unique<QELT::Testing::ClientEnvironment>();
-        server = std::make_unique<LocalServer>(TwoAccounts());
-        ASSERT_TRUE(server->Start(0)) << log.AllText();
-        stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
-        ASSERT_NE(ClientSessionCoordinator::Instance(), nullptr);
-    }
-    void TearDown() override {
-        second.Disconnect();
-        env.reset();
-        if (server) server->Stop();
-        GuildClientState::Reset();
-        for (const char* secret : {"dev-password", "second-password"})
-            EXPECT_EQ(log.AllText().find(secret), std::string::npos) << secret;
-    }
-
-    // Steps the client's frames, the server and the scripted client until pred holds.
-    bool Until(const std::function<bool()>& pred, double seconds = Limit) {
-        return stepper->Until(
-            [&] {
-                second.Poll();
-                while (auto roster = second.Take<Packets::GuildMemberListResponse>(PacketType::GuildRosterUpdate))
-                    secondsRoster = *roster;
-                return pred();
-            },
-            seconds);
-    }
-
-    void LogInBoth() {
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until([] {
-            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
-        })) << log.AllText();
-
-        ASSERT_TRUE(second.Connect(server->Port()));
-        ASSERT_TRUE(Until([&] { return second.IsConnected(); }));
-        second.SendHello();
-        ASSERT_TRUE(Until([&] { return second.IsChannelReady(); }));
-        Packets::PlayerLoginRequest login;
-        login.Email = "second@localhost";
-        login.Password = "second-password";
-        second.Send(PacketType::PlayerLoginRequest, login);
-        ASSERT_TRUE(Until([&] { return second.HasReceived(PacketType::LoginResponse); }));
-        ASSERT_TRUE(second.Take<Packets::LoginResponse>(PacketType::LoginResponse)->Success);
+    void OnSecondPolled() override {
+        while (auto roster = second.Take<Packets::GuildMemberListResponse>(PacketType::GuildRosterUpdate))
+            secondsRoster = *roster;
     }
 
     // Until the second player's latest roster lists these players.

@@ -79,7 +79,7 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     // The overlay showed the stages and fades out.
     auto* overlay = QELT::UI::LoadingScreenController::Instance();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(overlay->IsFading() || !overlay->IsVisible());
+    EXPECT_TRUE(overlay->IsFinishing() || !overlay->IsVisible());
     EXPECT_FALSE(log.AllText().find("Secr3t-Pass") != std::string::npos);
 }
 
@@ -629,7 +629,7 @@ TEST_F(CoordinatorTest, FirstBattleRunsOnceWithTheOverlayHiddenThenTheFlowGoesOn
     Frames(60);
     EXPECT_EQ(coord->State(), State::RequestingInitialState);
     EXPECT_FALSE(ClientSessionCoordinator::IsInWorld());
-    EXPECT_TRUE(QELT::UI::LoadingScreenController::Instance()->IsFading() ||
+    EXPECT_TRUE(QELT::UI::LoadingScreenController::Instance()->IsFinishing() ||
                 !QELT::UI::LoadingScreenController::Instance()->IsVisible());
     EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 0);
     session->Finish();

@@ -308,7 +308,8 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
     auto resync = server->ReceivedOf<Packets::AoiResyncRequest>(PacketType::AoiResyncRequest);
     EXPECT_TRUE(resync[0].EntityIds.empty());
     EXPECT_FALSE(client->Signals().ShipData.has_value());
-    EXPECT_EQ(QELT::UI::LoadingScreenController::Instance()->Stage(), QELT::UI::LoadingStage::ShipData);
+    EXPECT_EQ(QELT::UI::LoadingScreenController::Instance()->ShownStage(),
+              static_cast<int>(QELT::UI::LoadingStage::ShipData));
     Frames(10);
     EXPECT_TRUE(coord->IsPrologueReplayRunning());
 

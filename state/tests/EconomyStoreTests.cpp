@@ -1,5 +1,5 @@
-// The economy stores on the fake clock: the three awaited requests (bank
-// deposit, buy-now purchase, auction bid) as one table — one request at a
+// The economy stores on the fake clock: the four awaited requests (bank
+// deposit, buy-now purchase, auction bid, cosmetic purchase) as one table — one request at a
 // time, a lost answer reported once by TakeTimedOut, a late answer still
 // raised — and what each answer changes.
 #include <gtest/gtest.h>
@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "engine/Time.h"
+#include "protocol/CosmeticPackets.h"
 #include "protocol/EconomyPackets.h"
 #include "protocol/SessionPackets.h"
 #include "state/ActionResultHub.h"
 #include "state/AuctionClientState.h"
 #include "state/BankClientState.h"
 #include "state/BuyNowClientState.h"
+#include "state/CosmeticShopClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/tests/StateTestSupport.h"
 #include "ui/ResultDialog.h"
@@ -25,6 +27,7 @@ namespace Packets = QELT::Network::Packets;
 using QELT::Network::AuctionClientState;
 using QELT::Network::BankClientState;
 using QELT::Network::BuyNowClientState;
+using QELT::Network::CosmeticShopClientState;
 using QELT::State::ActionResultHub;
 using QELT::State::LocalPlayerCache;
 using statetest::PacketType;
@@ -73,6 +76,19 @@ std::vector<Awaited> Kinds() {
              return engine::EventSubscription(AuctionClientState::BidResult,
                                               [&n](const Packets::AuctionBidResponse&) { ++n; });
          }},
+        {"cosmetic purchase", PacketType::CosmeticBuyRequest,
+         [] {
+             return CosmeticShopClientState::SendBuy(QELT::Network::CosmeticSlot::Emote,
+                                                     Packets::CosmeticBuyKind::Bundle, 8);
+         },
+         [] {
+             CosmeticShopClientState::ApplyBuyResult(Packets::CosmeticBuyResponse{4, 1});
+         },
+         &CosmeticShopClientState::InFlight, &CosmeticShopClientState::TakeTimedOut, &CosmeticShopClientState::Reset,
+         [](int& n) {
+             return engine::EventSubscription(CosmeticShopClientState::BuyResult,
+                                              [&n](const Packets::CosmeticBuyResponse&) { ++n; });
+         }},
     };
 }
 
@@ -106,7 +122,7 @@ TEST_F(EconomyStoreTest, WithoutAClientNothingIsSentAndTheGuardStaysFree) {
         SCOPED_TRACE(kind.name);
         EXPECT_TRUE(kind.send());  // admitted at once
     }
-    EXPECT_EQ(recorder.sent.size(), 3u);
+    EXPECT_EQ(recorder.sent.size(), 4u);
 }
 
 TEST_F(EconomyStoreTest, ADoubleClickSendsOneRequestAndALostAnswerIsReportedOnce) {
@@ -157,6 +173,20 @@ TEST_F(EconomyStoreTest, AnAnswerInTimeMeansNoTimeOutAndResetRaisesNothing) {
         EXPECT_FALSE(kind.takeTimedOut());
         EXPECT_EQ(answers, 1);
     }
+}
+
+TEST_F(EconomyStoreTest, ACosmeticPurchaseSendsItsSlotKindAndId) {
+    recorder.Capture<Packets::CosmeticBuyRequest>();
+    MakeClient();
+    ASSERT_TRUE(
+        CosmeticShopClientState::SendBuy(QELT::Network::CosmeticSlot::Ship, Packets::CosmeticBuyKind::Single, 53));
+    EXPECT_EQ(recorder.Last<Packets::CosmeticBuyRequest>(), (Packets::CosmeticBuyRequest{0, 0, 53}));
+    std::vector<std::uint8_t> results;
+    engine::EventSubscription sub(CosmeticShopClientState::BuyResult,
+                                  [&](const Packets::CosmeticBuyResponse& r) { results.push_back(r.Result); });
+    CosmeticShopClientState::ApplyBuyResult(Packets::CosmeticBuyResponse{0, 2});  // refused: passed on unchanged
+    EXPECT_EQ(results, std::vector<std::uint8_t>{2});
+    EXPECT_FALSE(CosmeticShopClientState::InFlight());
 }
 
 TEST_F(EconomyStoreTest, EveryDepositResultReachesTheBankAndNoDialogIsShown) {

@@ -196,3 +196,30 @@ TEST_F(LocalPlayerTeleportTest, ShotsInFlightAndExplosionsAreCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target that is not a number (a server's NaN or infinity in an entry point)
+// is refused before any step: the ship stays where it was, nothing is tidied.
+TEST_F(LocalPlayerTeleportTest, ATargetThatIsNotFiniteIsRefusedBeforeAnyStep) {
+    entities->SpawnLocalPlayer(42, {1.0f, 0.0f, 1.0f});
+    NetworkShipController* own = entities->LocalPlayer();
+    std::vector<std::string> steps;
+    LocalPlayerTeleport::StepObserver = [&](std::string_view step) { steps.emplace_back(step); };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const engine::Vector3 target :
+         {engine::Vector3{nan, 0.0f, 2.0f}, engine::Vector3{2.0f, 0.0f, -inf}, engine::Vector3{2.0f, nan, 2.0f}}) {
+        EXPECT_EQ(LocalPlayerTeleport::To(5, target), nullptr);
+    }
+    LocalPlayerTeleport::StepObserver = nullptr;
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(own->GetObject().Position().x, 1.0f);
+    EXPECT_EQ(own->TeleportCount(), 0);
+    EXPECT_EQ(loader->GetCurrentMapId(), 3);
+    EXPECT_EQ(entities->Entities().size(), 3u);  // the remote ships were not pooled
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "[LocalPlayerTeleport] Teleport to map 5 refused: the target is not a finite position"));
+}
+
+}  // namespace

@@ -67,11 +67,11 @@ protected:
         QELT::Hud::DamagePopup::SetShower([this](Vector3 p, int amount, bool crit, const engine::Object* anchor) {
             popups.push_back({p, amount, crit, anchor});
         });
-        QELT::Input::Sfx::SetPositionalPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
+        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
         QELT::Hud::DamagePopup::SetShower(nullptr);
-        QELT::Input::Sfx::SetPositionalPlayer(nullptr);
+        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         Projectile::ResetForTests();
         ShipController::ResetShotsForTests();

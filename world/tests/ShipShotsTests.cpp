@@ -239,10 +239,10 @@ protected:
         engine::Resources::RegisterTemplate("Test/SalvoBall",
                                             [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
         ball = engine::Resources::LoadTemplate("Test/SalvoBall");
-        QELT::Input::Sfx::SetPositionalPlayer([this](QELT::Input::SfxId id, Vector3, bool) { sounds.push_back(id); });
+        QELT::Input::Sfx::SetPlacedPlayer([this](QELT::Input::SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPositionalPlayer(nullptr);
+        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         SettingsData::ResetForTests();
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();

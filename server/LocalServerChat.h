@@ -1,0 +1,54 @@
+#pragma once
+// The chat of the local server: a logged-in player's line goes to everyone
+// online (global), to the online members of the sender's guild or faction, or
+// to one player by nickname (whisper, echoed to the sender). A line that has
+// nowhere to go is answered with a system line to the sender. Reports of
+// delivered lines are acknowledged. No moderation, no history.
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "engine/transport/ByteReader.h"
+#include "protocol/ChatPackets.h"
+
+namespace QELT::Testing {
+
+struct LocalAccount;
+struct ServerConnection;
+class LocalServerAccounts;
+class ServerOutput;
+
+class LocalServerChat {
+public:
+    // A line is cut to this many code points before it is delivered.
+    static constexpr std::size_t MaxLineLength = 150;
+    // Lines remembered for reports (older ids can no longer be reported).
+    static constexpr std::uint64_t ReportableLines = 1000;
+
+    // The keys of the system lines it sends (the client has their texts).
+    static constexpr const char* NoGuildKey = "chat.sys.no_guild";
+    static constexpr const char* NoFactionKey = "chat.sys.no_faction";
+    static constexpr const char* WhisperOfflineKey = "chat.sys.whisper_offline";
+    static constexpr const char* ReportThanksKey = "chat.sys.report_received";
+
+    LocalServerChat(LocalServerAccounts& accounts, ServerOutput& output);
+
+    // Handles one chat message; false when the type is not one.
+    bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
+
+    std::uint64_t LinesDelivered() const { return _nextMessageId - 1; }
+
+private:
+    void HandleLine(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleReport(ServerConnection& connection, engine::transport::ByteReader& body);
+    Network::Packets::ChatMessageBroadcast LineFrom(const LocalAccount& sender, Network::Packets::ChatCategory category,
+                                                    std::string text);
+    void SendSystemLine(ServerConnection& connection, const char* key, std::vector<std::string> args = {});
+
+    LocalServerAccounts& _accounts;
+    ServerOutput& _output;
+    std::uint64_t _nextMessageId = 1;
+    std::set<std::pair<std::int32_t, std::uint64_t>> _reports;  // (reporter, line)
+};
+
+}  // namespace QELT::Testing

@@ -1,0 +1,104 @@
+#include "ui/UiParts.h"
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/RectButtonView.h"
+
+namespace QELT::UI::Parts {
+
+namespace {
+engine::ui::Text* CaptionIn(engine::Object* parent, const std::string& name) {
+    engine::ui::Text* text = Label(parent, name, {0, 0}, {0, 0});
+    auto* rt = text->GetObject().GetComponent<engine::ui::RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    return text;
+}
+}  // namespace
+
+void FillParent(engine::Object& root) {
+    auto* rt = root.GetComponent<engine::ui::RectTransform>();
+    if (!rt) rt = root.AddComponent<engine::ui::RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+}
+
+engine::Object* Panel(engine::Object* parent, const std::string& name) {
+    engine::Object* o = engine::ui::CreateUiObject(name, parent);
+    auto* rt = o->GetComponent<engine::ui::RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    return o;
+}
+
+engine::Object* Panel(engine::Object* parent, const std::string& name, engine::Color tint) {
+    engine::Object* o = Panel(parent, name);
+    o->AddComponent<engine::ui::Image>()->SetColor(tint);
+    return o;
+}
+
+engine::Object* Box(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+    engine::Object* o = engine::ui::CreateUiObject(name, parent);
+    auto* rt = o->GetComponent<engine::ui::RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(at);
+    return o;
+}
+
+engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+    auto* text = Box(parent, name, at, size)->AddComponent<engine::ui::Text>();
+    text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                           const std::string& caption) {
+    engine::Object* o = Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    auto* button = o->AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(image);
+    engine::ui::Text* label = CaptionIn(o, "Label");
+    label->SetText(caption);
+    auto* view = o->AddComponent<RectButtonView>();
+    view->button = button;
+    view->label = label;
+    return button;
+}
+
+engine::ui::InputField* Input(engine::Object* parent, const std::string& name, engine::Vector2 at,
+                              engine::Vector2 size) {
+    engine::Object* o = Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    auto* field = o->AddComponent<engine::ui::InputField>();
+    field->SetTargetGraphic(image);
+    engine::ui::Text* placeholder = CaptionIn(o, "Placeholder");
+    engine::ui::Text* display = CaptionIn(o, "Text");
+    field->SetTextComponent(display);
+    field->SetPlaceholder(placeholder);
+    return field;
+}
+
+engine::ui::Toggle* Toggle(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+    engine::Object* o = Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    auto* toggle = o->AddComponent<engine::ui::Toggle>();
+    toggle->SetTargetGraphic(image);
+    engine::Object* check = Box(o, "Checkmark", {0, 0}, {size.y * 0.6f, size.y * 0.6f});
+    toggle->SetCheckGraphic(check->AddComponent<engine::ui::Image>());
+    return toggle;
+}
+
+engine::ui::Dropdown* Dropdown(engine::Object* parent, const std::string& name, engine::Vector2 at,
+                               engine::Vector2 size) {
+    engine::Object* o = Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    auto* dropdown = o->AddComponent<engine::ui::Dropdown>();
+    dropdown->SetTargetGraphic(image);
+    dropdown->SetCaptionText(CaptionIn(o, "Caption"));
+    return dropdown;
+}
+
+}  // namespace QELT::UI::Parts

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/Math.h"
+
 namespace QELT::Input {
 
 enum class SfxId : std::uint16_t {
     Respawn = 12,
     IceCast = 13,
+    FrostOn = 15,
+    Repair = 18,
     RegenTick = 19,
     SpeedBoost = 20,
     SpawnBuff = 21,
@@ -39,6 +43,12 @@ public:
     static void Play(SfxId id);
     // Installs (or with nullptr removes) what plays the sounds.
     static void SetPlayer(Player player);
+
+    // Plays a sound of the bank at a world point; isLocal marks one the own
+    // ship caused. Nothing without a sound service.
+    using WorldPlayer = std::function<void(SfxId, engine::Vector3, bool)>;
+    static void PlayAt(SfxId id, engine::Vector3 position, bool isLocal);
+    static void SetWorldPlayer(WorldPlayer player);
 };
 
 }  // namespace QELT::Input

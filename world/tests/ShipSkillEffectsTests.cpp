@@ -20,6 +20,7 @@
 #include "input/SettingsData.h"
 #include "input/Sfx.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipMetalGlint.h"
 #include "world/ShipSkillEffects.h"
 #include "world/ShipStatusOverlay.h"
 #include "world/ShipStatusVfx.h"
@@ -238,6 +239,35 @@ TEST_F(ShipSkillEffectsTest, OverlayDrawsTheModelWhileAnAmountShowsAndNotUnderAD
         std::make_shared<engine::Material>(engine::Shader::Register("QELT/FX/ShipDissolve", {})));
     Run(1);
     EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShipMetalGlintTest, DrawsOverTheHullOnlyUnderItsOwnMaterial) {
+    engine::TestEngine eng;
+    auto hullMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Hull", {}));
+    auto* hull = engine::Object::Create("Hull");
+    hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MakeBoxMesh());
+    auto* renderer = hull->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(hullMaterial);
+    auto* glint = hull->AddComponent<QELT::World::ShipMetalGlint>();
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());  // no glint material
+    glint->glintMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Glint", {}));
+    eng.Step();
+    ASSERT_EQ(engine::Graphics::DrawsThisFrame().size(), 1u);
+    EXPECT_EQ(engine::Graphics::DrawsThisFrame()[0].material, glint->glintMaterial);
+    renderer->SetSharedMaterial(
+        std::make_shared<engine::Material>(engine::Shader::Register("QELT/FX/ShipDissolve", {})));
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+    renderer->SetSharedMaterial(hullMaterial);
+    renderer->SetEnabled(false);
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+    engine::Engine::DestroyAllObjects();
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         const float rnd = _rand[static_cast<size_t>(i)];
         _uvs[static_cast<size_t>(2 * i)] = {along, 0.0f, age, rnd};
         _uvs[static_cast<size_t>(2 * i + 1)] = {along, 1.0f, age, rnd};
-        const engine::Color32 c{255, 255, 255, _alpha[static_cast<size_t>(i)]};
+        const engine::Color c{1.0f, 1.0f, 1.0f, static_cast<float>(_alpha[static_cast<size_t>(i)]) / 255.0f};
         _colors[static_cast<size_t>(2 * i)] = c;
         _colors[static_cast<size_t>(2 * i + 1)] = c;
         if (i == 0) lo = hi = va;
@@ -163,7 +163,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
     const size_t verts = static_cast<size_t>(2 * n);
     _mesh->SetVertices(std::span<const Vector3>(_verts.data(), verts));
     _mesh->SetUVs(0, std::span<const engine::Vector4>(_uvs.data(), verts));
-    _mesh->SetColors(std::span<const engine::Color32>(_colors.data(), verts));
+    _mesh->SetColors(std::span<const engine::Color>(_colors.data(), verts));
     // The index list only changes with the point count (the prefilled quads never change).
     const int indexCount = 6 * (n - 1);
     if (indexCount != _indexCount) {

@@ -53,7 +53,7 @@ private:
     struct Scratch {
         std::array<engine::Vector3, MaxVerts> verts{};
         std::array<engine::Vector4, MaxVerts> uvs{};
-        std::array<engine::Color32, MaxVerts> colors{};
+        std::array<engine::Color, MaxVerts> colors{};
         std::array<int, Capacity * 6> tris{};
         std::array<engine::Vector2, Capacity + 1> line{};
         std::array<float, Capacity + 1> age{};

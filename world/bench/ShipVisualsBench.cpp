@@ -53,8 +53,9 @@ void WakeFx(engine::Object& root) {
 
 void StatusFx(engine::Object& root) {
     auto* ps = engine::AddParticleSystem(root);
-    ps->Emission().rateOverTime = 8.0f;
-    ps->Main().maxParticles = 32;
+    ps->Emission().rateOverTime = 8.0f;  // a light sparkle: about 8 live particles
+    ps->Main().startLifetime = 1.0f;
+    ps->Main().maxParticles = 16;
 }
 
 struct World {
@@ -166,6 +167,18 @@ void BM_VisualsFramePart256(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) world.Frame(true);
     for (auto _ : state) world.Frame(true, parts);
 }
+// The wakes' own step for 256 ships, the engine frame excluded.
+void BM_WakeStep256(benchmark::State& state) {
+    World world(true);
+    for (int i = 0; i < 180; ++i) world.Frame(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.eng.Step(Dt);
+        state.ResumeTiming();
+        for (const auto& s : world.ships) s.wake->Tick(Dt, 4.0f, true);
+    }
+}
+BENCHMARK(BM_WakeStep256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisualsFramePart256)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/WorldMatrix.h"
 
 namespace QELT::World {
 
@@ -126,9 +127,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         return;
     }
     engine::Object* arm = _transform.Get();
-    const engine::Matrix4x4 toLocal =
-        arm ? engine::Matrix4x4::TRS(arm->Position(), arm->Rotation(), arm->LossyScale()).Inverse()
-            : engine::Matrix4x4::Identity();
+    const engine::Matrix4x4 toLocal = arm ? engine::WorldToLocalMatrix(*arm) : engine::Matrix4x4::Identity();
     const float m00 = toLocal(0, 0), m02 = toLocal(0, 2), m03 = toLocal(0, 3);
     const float m10 = toLocal(1, 0), m12 = toLocal(1, 2), m13 = toLocal(1, 3);
     const float m20 = toLocal(2, 0), m22 = toLocal(2, 2), m23 = toLocal(2, 3);

@@ -47,7 +47,6 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/Scenes.h"
-#include "state/MovementClientState.h"
 #include "ui/Loc.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -280,17 +279,15 @@ private:
         // Legs of a small square around where the ship stands.
         static constexpr float Leg = 12.0f;
         static constexpr engine::Vector2 Corners[] = {{Leg, 0.0f}, {Leg, Leg}, {0.0f, Leg}, {0.0f, 0.0f}};
-        const std::int64_t serverNow = NetworkTime::ServerNowMs();
         const engine::Vector3 position = ship.GetObject().Position();
-        const engine::Vector2 start =
-            ship.LastTrajectory() ? ship.SegmentPositionAt(serverNow) : engine::Vector2{position.x, position.z};
+        const engine::Vector2 start{position.x, position.z};
         if (_report.movesSent == 0 && _attempt == 0) _origin = start;
         const engine::Vector2 corner = Corners[_report.movesAcknowledged % 4];
         const engine::Vector2 end{_origin.x + corner.x, _origin.y + corner.y};
-        const float speed = ship.MoveSpeed() > 0.0f ? ship.MoveSpeed() : 6.0f;
-        _moveStamp = static_cast<std::uint64_t>(std::max<std::int64_t>(0, NetworkTime::StampNowMs()));
-        ship.NotePredictedCommand(_moveStamp);
-        QELT::State::MovementClientState::SendMove(start, end, speed, _moveStamp, true);
+        const float speed = ship.GetMoveSpeed();
+        // The ship predicts the leg, stamps it and sends it; the server's segment acknowledges the stamp.
+        ship.SetDestination({end.x, position.y, end.y});
+        _moveStamp = ship.LastPredictedCommandMs();
         ++_report.movesSent;
         ++_attempt;
         _moveSentAt = Now();

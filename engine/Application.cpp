@@ -96,6 +96,18 @@ bool DesktopUrlOpener::Open(const std::string& url) {
 const std::string& Application::Version() {
     return App().version;
 }
+std::string_view Application::Platform() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(_WIN32)
+    return "Windows";
+#elif defined(__APPLE__)
+    return "macOS";
+#else
+    return "Linux";
+#endif
+}
+
 void Application::SetVersion(std::string version) {
     App().version = std::move(version);
 }

@@ -47,6 +47,10 @@ class Application {
 public:
     static const std::string& Version();
     static void SetVersion(std::string version);
+    // The platform the program was built for ("Linux", "Windows", "macOS", "Android").
+    static std::string_view Platform();
+    // The version of this engine layer.
+    static std::string_view EngineVersion() { return "qelt-engine 1"; }
 
     static bool IsFocused();
     static void SetFocused(bool focused);

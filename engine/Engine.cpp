@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,7 +45,10 @@ namespace {
 
 using detail::EngineAccess;
 
+std::atomic<std::uint64_t> g_frameSerial{0};
+
 void BeginFrameTime(EngineState& st) {
+    g_frameSerial.fetch_add(1, std::memory_order_relaxed);
     double now = st.clock->Seconds();
     double dt = now - st.lastSeconds;
     if (dt < 0.0) dt = 0.0;
@@ -258,6 +262,10 @@ size_t Engine::RoutineCount() {
 size_t Engine::PendingFreeCount() {
     EngineState& st = State();
     return st.freeComponents.size() + st.freeObjects.size();
+}
+
+std::uint64_t Engine::FrameSerial() {
+    return g_frameSerial.load(std::memory_order_relaxed);
 }
 
 bool Engine::InFrame() {

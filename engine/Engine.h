@@ -57,6 +57,10 @@ public:
     static size_t RoutineCount();      // routines not yet ended
     static size_t PendingFreeCount();  // destroyed objects and components awaiting the end of frame
     static bool InFrame();             // inside Step()
+    // Grows by one with every frame of the process and never restarts (unlike
+    // Time::FrameCount, which a test engine resets): a key for values cached
+    // for one frame.
+    static std::uint64_t FrameSerial();
 };
 
 // A fresh engine on a FakeClock for one test; resets again when it goes out of scope.

@@ -113,6 +113,7 @@ void Log::Error(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (!Takes(level)) return;
     LogSink sink;
     {
         std::lock_guard<std::mutex> lock(SinkMutex());
@@ -133,7 +134,17 @@ LogSink Log::SetSink(LogSink sink) {
     return previous;
 }
 
+void Log::SetMinimumLevel(LogLevel level) {
+    _minimumLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+}
+
+LogLevel Log::MinimumLevel() {
+    return static_cast<LogLevel>(_minimumLevel.load(std::memory_order_relaxed));
+}
+
 LogCapture::LogCapture() {
+    _previousMinimum = Log::MinimumLevel();
+    Log::SetMinimumLevel(LogLevel::Info);
     _previous = Log::SetSink([this](LogLevel level, const std::string& text) {
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -150,6 +161,7 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() {
     Log::SetSink(std::move(_previous));
+    Log::SetMinimumLevel(_previousMinimum);
 }
 
 std::vector<LogEntry> LogCapture::Entries() const {

@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: Info, Warning and Error lines to a replaceable sink.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,18 @@ public:
 
     // Replaces the sink; an empty sink restores the default (stderr). Returns the previous one.
     static LogSink SetSink(LogSink sink);
+    // Lines below the minimum level are dropped before they reach the sink
+    // (Info by default: every line). A LogCapture takes every level while it lives.
+    static void SetMinimumLevel(LogLevel level);
+    static LogLevel MinimumLevel();
+    // Whether a line of that level reaches a sink: callers on hot paths ask
+    // before they format a line.
+    static bool Takes(LogLevel level) {
+        return static_cast<int>(level) >= _minimumLevel.load(std::memory_order_relaxed);
+    }
+
+private:
+    static inline std::atomic<int> _minimumLevel{0};
 };
 
 // Outside text for a log line: control characters (C0, DEL and C1, line breaks
@@ -60,6 +73,7 @@ private:
     mutable std::mutex _mutex;
     std::vector<LogEntry> _entries;
     LogSink _previous;
+    LogLevel _previousMinimum = LogLevel::Info;
     bool _echo = false;
 };
 

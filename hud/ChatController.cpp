@@ -1,6 +1,7 @@
 #include "hud/ChatController.h"
 
 #include "engine/Ref.h"
+#include "engine/ui/InputField.h"
 #include "net/NetworkClient.h"
 
 namespace QELT::Hud {
@@ -23,6 +24,15 @@ void ChatController::Awake() {
 
 void ChatController::OnDestroy() {
     if (InstanceRef().Get() == this) InstanceRef().Reset();
+}
+
+bool ChatController::IsTyping() {
+    if (const ChatController* chat = Instance(); chat && chat->_isTyping) return true;
+    for (const engine::ui::Selectable* s : engine::ui::Selectable::AllSelectables()) {
+        if (const auto* field = dynamic_cast<const engine::ui::InputField*>(s); field && field->IsFocused())
+            return true;
+    }
+    return false;
 }
 
 void ChatController::ShowSystemMessage(const std::string& text) {

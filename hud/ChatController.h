@@ -21,8 +21,9 @@ public:
 
     // Appends an already localised text as a system line.
     void ShowSystemMessage(const std::string& text);
-    // Whether the player is typing into the chat (readers of hotkeys ignore keys then).
-    bool IsTyping() const { return _isTyping; }
+    // Whether the player is typing: the chat's input accepts input, or any text
+    // field has the keyboard focus (readers of hotkeys ignore keys then).
+    static bool IsTyping();
     void SetTyping(bool typing) { _isTyping = typing; }
 
     const std::vector<std::string>& SystemLines() const { return _systemLines; }

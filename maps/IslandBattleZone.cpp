@@ -1,6 +1,7 @@
 #include "maps/IslandBattleZone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -19,6 +20,7 @@ struct ZoneState {
     bool active = false;
     std::int32_t mapId = 0;
     std::uint8_t side = 0;
+    engine::Vector3 corner{};
     double deadline = 0.0;
     std::optional<std::int32_t> markersMap;
     std::uint8_t markersSide = 0;
@@ -54,6 +56,12 @@ void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int3
     s.active = true;
     s.mapId = mapId;
     s.side = side;
+    // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the
+    // left. The room sizes come with the map layout; until it is loaded the
+    // maps count as centred points and the corner is the origin.
+    const float halfWidth = 0.0f;
+    const float halfHeight = 0.0f;
+    s.corner = engine::Vector3{side == 0 ? halfWidth : -halfWidth, 0.0f, -halfHeight};
     const double freezeSec = std::clamp(static_cast<double>(freezeRemainingMs) / 1000.0, 0.0, MaxFreezeSec);
     s.deadline = engine::Time::RealtimeAsDouble() + freezeSec + FreezeSafetyMarginSec;
     EnsureRunner();
@@ -114,6 +122,33 @@ std::optional<std::int32_t> IslandBattleZone::MarkersMapId() {
 }
 std::uint8_t IslandBattleZone::MarkersSide() {
     return S().markersSide;
+}
+
+engine::Vector3 IslandBattleZone::Corner() {
+    return S().corner;
+}
+
+engine::Vector3 IslandBattleZone::ClampDestination(engine::Vector3 from, engine::Vector3 to) {
+    const ZoneState& s = S();
+    if (!s.active) return to;
+    constexpr float R2 = ClampRadius * ClampRadius;
+    const engine::Vector2 v{to.x - s.corner.x, to.z - s.corner.z};
+    if (v.x * v.x + v.y * v.y <= R2) return to;
+    const float vLength = std::sqrt(v.x * v.x + v.y * v.y);
+    engine::Vector2 result{v.x / vLength * ClampRadius, v.y / vLength * ClampRadius};
+    const engine::Vector2 f{from.x - s.corner.x, from.z - s.corner.z};
+    const engine::Vector2 d{to.x - from.x, to.z - from.z};
+    const float ff = f.x * f.x + f.y * f.y;
+    const float dd = d.x * d.x + d.y * d.y;
+    if (ff < R2 && dd > 0.000001f) {
+        const float g = f.x * d.x + f.y * d.y;
+        const float t = (std::sqrt(std::max(0.0f, g * g - (ff - R2) * dd)) - g) / dd;
+        const engine::Vector2 p{f.x + d.x * t, f.y + d.y * t};
+        const float ax = p.x - f.x;
+        const float az = p.y - f.y;
+        if (ax * ax + az * az >= 1.0f) result = p;
+    }
+    return {s.corner.x + result.x, to.y, s.corner.z + result.y};
 }
 
 }  // namespace QELT::Maps

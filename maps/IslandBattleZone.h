@@ -16,6 +16,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 
 namespace QELT::Maps {
 
@@ -26,6 +27,9 @@ public:
     static constexpr float StartCircleRadius = 20.0f;
     static constexpr double FreezeSafetyMarginSec = 10.0;
     static constexpr double MaxFreezeSec = 300.0;
+    // Orders are held half a unit inside the zone's edge.
+    static constexpr float ClampMargin = 0.5f;
+    static constexpr float ClampRadius = StartCircleRadius - ClampMargin;
 
     // Raised when the markers are shown or cleared.
     static inline engine::Event<> MarkersChanged;
@@ -41,6 +45,16 @@ public:
     // unknown map warns and shows nothing.
     static void ShowRespawnMarkers(std::int32_t mapId, std::uint8_t side);
     static void ClearMarkers();
+
+    // The destination of a move from `from` towards `to` while the zone is up:
+    // a target outside the clamp circle around the zone's corner becomes the
+    // point where the straight path leaves the circle (when the ship is inside
+    // and that point lies at least 1 unit ahead), else the target's radial
+    // projection on the circle; the height is always `to`'s. Without a zone,
+    // `to` unchanged.
+    static engine::Vector3 ClampDestination(engine::Vector3 from, engine::Vector3 to);
+    // Centre of the zone: the own side's bottom corner of the map, y = 0.
+    static engine::Vector3 Corner();
 
     // The per-frame step (the runner calls it).
     static void Step();

@@ -1,5 +1,7 @@
 #include "maps/MapPvpHint.h"
 
+#include "maps/ClusterConfig.h"
+
 namespace QELT::Maps {
 
 namespace {
@@ -15,6 +17,10 @@ std::set<std::int32_t>& PortFights() {
 
 bool MapPvpHint::IsSafeNow(std::int32_t mapId) {
     return Havens().count(mapId) != 0 && PortFights().count(mapId) == 0;
+}
+
+bool MapPvpHint::PvpAllowedNow(std::int32_t mapId) {
+    return ClusterConfig::IsPvp(mapId) || PortFights().count(mapId) != 0;
 }
 
 void MapPvpHint::SetSafeHavens(std::set<std::int32_t> mapIds) {

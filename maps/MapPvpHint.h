@@ -12,6 +12,8 @@ public:
     MapPvpHint() = delete;
 
     static bool IsSafeNow(std::int32_t mapId);
+    // True on player-versus-player maps, and on the others while port combat runs there.
+    static bool PvpAllowedNow(std::int32_t mapId);
 
     static void SetSafeHavens(std::set<std::int32_t> mapIds);
     static void SetPortFightingActive(std::int32_t mapId, bool active);

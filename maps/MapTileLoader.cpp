@@ -1,5 +1,7 @@
 #include "maps/MapTileLoader.h"
 
+#include "input/BankStation.h"
+
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "ui/Loc.h"
@@ -65,6 +67,14 @@ void MapTileLoader::LoadMapTile(std::int32_t mapId) {
 engine::Event<std::int32_t>& MapTileLoader::OnMapLoaded() {
     static engine::Event<std::int32_t> event;
     return event;
+}
+
+bool MapTileLoader::TryGetProp(Input::BankStation*& station) const {
+    engine::Object* map = _currentMap.Get();
+    Input::BankStation* found = map ? map->GetComponentInChildren<Input::BankStation>() : nullptr;
+    if (!found) return false;
+    station = found;
+    return true;
 }
 
 }  // namespace QELT::Maps

@@ -11,6 +11,10 @@
 #include "engine/Event.h"
 #include "engine/Ref.h"
 
+namespace QELT::Input {
+class BankStation;
+}
+
 namespace QELT::Maps {
 
 class MapTileLoader : public engine::Component {
@@ -42,6 +46,9 @@ public:
 
     // Builds the map of the id's cell; an id of 0 or less loads nothing.
     void LoadMapTile(std::int32_t mapId);
+
+    // The loaded map's bank station: true with it when that map has one.
+    bool TryGetProp(Input::BankStation*& station) const;
 
     int LoadCount() const { return _loadCount; }
     engine::Object* CurrentMap() const { return _currentMap.Get(); }

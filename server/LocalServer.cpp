@@ -17,6 +17,7 @@
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerCombat.h"
+#include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Testing {
@@ -86,6 +87,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
+    _economy = std::make_unique<LocalServerEconomy>(*_output);
 }
 
 LocalServer::~LocalServer() {
@@ -355,7 +357,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     try {
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
-            !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body)) {
+            !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
+            !_economy->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

@@ -7,7 +7,8 @@
 // a few computer-controlled ships, trajectory segments answering move commands,
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
-// battle to sign up for, enter and finish, and sealed kicks. Accounts live in
+// battle to sign up for, enter and finish, a wallet with buy-now purchases, an
+// auction and bank deposits, and sealed kicks. Accounts live in
 // memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
@@ -43,6 +44,7 @@ class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
 class LocalServerCombat;
+class LocalServerEconomy;
 struct ServerConnection;
 class ServerOutput;
 
@@ -116,6 +118,7 @@ public:
     LocalServerAccounts& Accounts() { return *_accounts; }
     const LocalServerGuilds& Guilds() const { return *_guilds; }
     const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
+    LocalServerEconomy& Economy() { return *_economy; }
 
     static std::int64_t SystemNowMs();
 
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerStandings> _standings;
+    std::unique_ptr<LocalServerEconomy> _economy;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     std::uint64_t _droppedDatagrams = 0;

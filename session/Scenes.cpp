@@ -1,5 +1,6 @@
 #include "session/Scenes.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/Resources.h"
@@ -19,6 +20,8 @@
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipDamageGate.h"
+#include "world/ShipData.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
 
@@ -73,9 +76,12 @@ void BuildMainScene(engine::Scene&) {
 
 void RegisterScenes() {
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
-        engine::Resources::RegisterTemplate(std::string(ShipTemplatePath), [](engine::Object& ship) {
-            ship.AddComponent<World::NetworkShipController>();
+        // The values of a ship until the server sets its own.
+        auto data = std::make_shared<const World::ShipData>();
+        engine::Resources::RegisterTemplate(std::string(ShipTemplatePath), [data](engine::Object& ship) {
+            ship.AddComponent<World::NetworkShipController>()->shipData = data;
             ship.AddComponent<World::ShipAppearanceManager>();
+            ship.AddComponent<World::ShipDamageGate>();
             ship.AddComponent<World::ShipSpeedTrail>();
             ship.AddComponent<World::ShipPortChannel>();
         });

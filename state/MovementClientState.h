@@ -5,7 +5,7 @@
 // The caller is the own ship's network controller: it sends only while
 // connected and once the server has set a speed above 0, passes 0 for a
 // negative start time, and notes the start time as its last predicted command
-// (NetworkShipController::NotePredictedCommand).
+// (NetworkShipController::SetDestination does all of it).
 #include <cstdint>
 
 #include "engine/Math.h"

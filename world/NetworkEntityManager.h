@@ -72,7 +72,10 @@ public:
     void ReportUnknownEntity(std::int32_t id);
     // Sends the queued ids, at most 16 per request; every frame.
     void FlushAoiResync();
+    // Steps every ship (own-ship correction or remote interpolation), then sends the resync requests.
     void Update() override;
+    // One step of every live ship with the frame's game-time delta.
+    void TickShips(float dt);
     std::size_t PooledShipCount() const { return _pool.size(); }
     const std::vector<std::int32_t>& QueuedAoiResyncIds() const { return _resyncQueue; }
 

@@ -2,6 +2,8 @@
 // segments and names, the pool of remote ships, and the resync requests for
 // ids the server named that the client does not hold.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/Format.h"
@@ -31,22 +33,22 @@ bool IsLocalId(std::int32_t id, const NetworkShipController* localPlayer) {
     return client && client->LocalPlayerId() > 0 && client->LocalPlayerId() == id;
 }
 
-void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entry) {
+// A fresh ship is put where the entry has it and starts on the entry's
+// segment; a ship already held takes the entry's segment like any other.
+void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entry, bool fresh) {
     ship.displayName = entry.DisplayName;
     ship.SetHPFromServer(entry.MaxHp, entry.CurrentHp);
     ship.SetMoveSpeedFromServer(entry.BaseSpeed > 0.0f ? entry.BaseSpeed : entry.Speed);
     ship.SetIbSpawnBuff(entry.IbSpawnBuffRemainingMs);
     ship.SetPortChannel(entry.PortChannelRemainingMs);
-    if (auto* look = ship.GetComponent<ShipAppearanceManager>()) {
+    if (auto* look = ship.Appearance()) {
         look->ApplyDesign(entry.DesignId);
         look->ApplyProjectileDesign(entry.ProjectileDesignId);
     }
-    if (auto* trail = ship.GetComponent<ShipSpeedTrail>()) trail->ApplyDesign(entry.SpeedDesignId);
-    if (auto* port = ship.GetComponent<ShipPortChannel>()) port->ApplyDesign(entry.TeleportDesignId);
+    if (auto* trail = ship.SpeedTrail()) trail->ApplyDesign(entry.SpeedDesignId);
+    if (auto* port = ship.PortChannel()) port->ApplyDesign(entry.TeleportDesignId);
 
-    Hud::EntityNameplate* nameplate = ship.GetComponent<Hud::EntityNameplate>();
-    if (!nameplate) nameplate = ship.AddComponent<Hud::EntityNameplate>();
-    if (nameplate) {
+    if (Hud::EntityNameplate* nameplate = ship.EnsureNameplate()) {
         // A ship that came without a name is shown by its id.
         const std::string shownName =
             entry.DisplayName.empty() ? engine::Format("#{0}", entry.EntityId) : entry.DisplayName;
@@ -55,6 +57,18 @@ void ApplyEntry(NetworkShipController& ship, const Packets::EntityEnterAOI& entr
                          entry.Bandera);
     }
 
+    if (fresh) {
+        if (std::isfinite(entry.Position.x) && std::isfinite(entry.Position.y)) {
+            const float h = ship.GetObject().Position().y;
+            ship.GetObject().SetPosition({entry.Position.x, h, entry.Position.y});
+        }
+        if (std::isfinite(entry.Destination.x) && std::isfinite(entry.Destination.y) && std::isfinite(entry.Speed)) {
+            ship.SeedServerTrajectory({entry.Destination.x, 0.0f, entry.Destination.y}, entry.Speed,
+                                      static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                          entry.Timestamp, static_cast<std::uint64_t>(INT64_MAX))));
+        }
+        return;
+    }
     Packets::TrajectoryUpdate segment;
     segment.PlayerId = entry.EntityId;
     segment.CurrentPos = entry.Position;
@@ -86,7 +100,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entr
     }
     if (NetworkShipController* known = GetEntity(id)) {
         if (!known->IsDead()) {
-            ApplyEntry(*known, entry);
+            ApplyEntry(*known, entry, false);
             return;
         }
         // The sunk hull of the earlier ship is still shown: start afresh.
@@ -99,10 +113,10 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& entr
     }
     NetworkShipController* ship = TakeRemoteShip();
     if (!ship) return;
-    ship->GetObject().SetName(Format("RemotePlayer_{0}", id));
+    ship->GetObject().SetName("RemotePlayer_" + std::to_string(id));
     ship->Initialize(id, false);
     ship->ResetMovementSegments();
-    ApplyEntry(*ship, entry);
+    ApplyEntry(*ship, entry, true);
     _entities[id] = ship;
 }
 
@@ -147,7 +161,7 @@ void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string&
     NetworkShipController* ship = GetEntity(id);
     if (!ship) return;
     ship->displayName = name;
-    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+    if (auto* plate = ship->Nameplate()) {
         ResetupNameplate(*plate, name, plate->RankTier(), plate->Bandera());
     }
 }
@@ -155,7 +169,7 @@ void NetworkEntityManager::UpdateDisplayName(std::int32_t id, const std::string&
 void NetworkEntityManager::UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera) {
     NetworkShipController* ship = GetEntity(id);
     if (!ship) return;
-    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+    if (auto* plate = ship->Nameplate()) {
         ResetupNameplate(*plate, plate->DisplayName(), tier, bandera);
     }
 }
@@ -165,7 +179,7 @@ void NetworkEntityManager::UpdateFactionGuild(std::int32_t id, std::uint8_t fact
     if (!ship) return;
     ship->factionId = factionId;
     ship->guildTag = guildTag;
-    if (auto* plate = ship->GetComponent<Hud::EntityNameplate>()) {
+    if (auto* plate = ship->Nameplate()) {
         plate->Setup(plate->DisplayName(), plate->CurrentHP(), plate->MaxHP(), plate->IsLocalPlayer(), plate->IsNpc(),
                      factionId, guildTag, plate->ShowsHealthBar(), plate->Attackable(), plate->IbSide(),
                      plate->DesignId(), plate->RankTier(), plate->Bandera());
@@ -228,7 +242,15 @@ void NetworkEntityManager::ClearRemoteEntities() {
 }
 
 void NetworkEntityManager::Update() {
+    TickShips(engine::Time::DeltaTime());
     FlushAoiResync();
+}
+
+void NetworkEntityManager::TickShips(float dt) {
+    for (auto& [id, ref] : _entities) {
+        NetworkShipController* ship = ref.Get();
+        if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
+    }
 }
 
 NetworkShipController* NetworkEntityManager::TakeRemoteShip() {
@@ -237,6 +259,7 @@ NetworkShipController* NetworkEntityManager::TakeRemoteShip() {
         _pool.pop_back();
         if (!pooled) continue;
         pooled->GetObject().SetActive(true);
+        pooled->ResetForPoolReuse();
         return pooled;
     }
     engine::Object* parent = entityContainer ? entityContainer.Get() : &GetObject();

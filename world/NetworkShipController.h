@@ -1,51 +1,167 @@
 #pragma once
-// The component of every networked ship: its entity id, whether it is the own
-// ship, and the server's corrections of its state. Only what the network
-// session needs so far; each operation keeps what it was given.
+// NetworkShipController: the ship component of every networked ship.
+//
+// Movement (NetworkShipControllerMovement.cpp). The server moves ships along
+// straight segments {start, end, speed, server start time}:
+// - Remote ships are drawn where the server had them a short, adaptive time
+//   ago: the render time lags the server clock by a delay that follows how
+//   stale incoming segments are (the stalest of the running and the previous
+//   2.5 s window plus 30 ms, within 50..400 ms, slewed at 50 ms per second),
+//   and the ship sits on whichever remembered segment covers that time.
+// - The own ship moves at once on an order: the client predicts the segment,
+//   stamps it with the server clock, sends it as an unreliable move command and
+//   is pulled gently towards the server's segment for the present server time.
+//   Segments answering an older order than the last predicted one are dropped,
+//   so a late acknowledgement never drags the ship back.
+// The history is a fixed ring of 8 segments scanned linearly; nothing
+// allocates per frame or per segment. Server times are server Unix ms.
+//
+// Own-ship commands (NetworkShipController.cpp): attack requests with
+// a 0.2 s pending window, the slow field, the speed boost request and the
+// automatic repair requests; the server's confirmations call back in here.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "protocol/AbilityPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/ShipController.h"
 
+namespace QELT::Hud {
+class EntityNameplate;
+}
+
 namespace QELT::World {
+
+class ShipAttachedVfx;
+class ShipHealAura;
+class ShipPortChannel;
+class ShipSpeedTrail;
 
 class NetworkShipController : public ShipController {
 public:
     std::string_view TypeName() const override { return "NetworkShipController"; }
 
-    std::int32_t networkPlayerId = 0;
+    struct Segment {
+        engine::Vector3 Start{};
+        engine::Vector3 End{};
+        float Speed = 0.0f;
+        std::int64_t StartMs = 0;
+        bool Valid = false;
+    };
+
+    static constexpr int SegmentHistory = 8;
+    static constexpr float CorrectionDeadzone = 0.02f;
+    static constexpr float LocalCorrectionSpeedFraction = 0.15f;
+    static constexpr float MinCorrectionSpeed = 0.4f;
+    static constexpr float MinInterpolationDelayMs = 50.0f;
+    static constexpr float MaxInterpolationDelayMs = 400.0f;
+    static constexpr float InterpolationDelayMarginMs = 30.0f;
+    static constexpr float InterpolationDelaySlewMsPerSec = 50.0f;
+    static constexpr std::int64_t StalenessBucketMs = 2500;
+    static constexpr float VisualSpeedSmoothing = 0.25f;
+    static constexpr float VisualSpeedMaxStep = 3.0f;
+    static constexpr float ZoneClampMinStep = 0.3f;
+    static constexpr float SlowFieldPendingTimeoutSec = 0.5f;
+    static constexpr float SlowFieldBlockedNoticeIntervalSec = 2.0f;
+    static constexpr std::uint8_t SlowFieldItemId = 3;
+
     bool isLocalPlayer = false;
+    std::int32_t networkPlayerId = -1;
+    float remoteRotationSmoothing = 10.0f;
+    // The name its nameplate shows (empty: the id is shown).
+    std::string displayName;
+    // The faction and guild tag last pushed for the ship (the tag is the
+    // server's text, kept as it came; empty: no guild).
+    std::uint8_t factionId = 0;
+    std::string guildTag;
 
     // Marks the ship as the own ship (or a remote one) with its entity id.
     void Initialize(std::int32_t playerId, bool local);
 
-    // Applies a server trajectory segment; older segments than the last applied one are ignored.
+    // --- overrides of the ship surface ---------------------------------------------
+    void Start() override;
+    void HandleBoostActivated(float multiplier) override;
+    void HandleBoostDeactivated() override;
+    // Own ship: visual step, server correction, repair requests; remote ship:
+    // following its segments; every ship: the visual speed.
+    void Tick(float dt) override;
+    void SetDestination(engine::Vector3 destination) override;
+    // A speed of 0 or less is refused with an error and changes nothing.
+    void SetMoveSpeedFromServer(float speed) override;
+    bool AttackTarget(ShipController* target) override;
+    engine::Vector3 RangeCheckPosition() const override;
+    bool CanFireSalvo() const override { return networkPlayerId > 0; }
+    void ActivateSpeedBoost() override;
+
+    // --- server segments --------------------------------------------------------------
     void OnTrajectoryUpdate(const Network::Packets::TrajectoryUpdate& update, bool measureLatency);
+    // Starts a remote ship on a segment from where it stands (spawn data).
+    void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
+    void PushSegment(const Segment& seg);
+    void ClearSegmentHistory();
+    engine::Vector3 ServerPosAt(std::int64_t serverMs) const;
+    static engine::Vector3 PosOnSegment(const Segment& seg, std::int64_t serverMs);
+    bool TryGetSegmentAt(std::int64_t serverMs, Segment& seg) const;
+
+    // --- per frame ----------------------------------------------------------------------
+    void ApplyServerCorrection(float dt);
+    void FollowServerTrajectory(float dt);
+    void UpdateVisualSpeed(float dt);
+
+    // --- own-ship orders ----------------------------------------------------------------
+    void PredictServerTrajectory(engine::Vector3 start, engine::Vector3 destination, std::int64_t startMs);
+    void SendMoveCommand(engine::Vector3 start, engine::Vector3 destination, std::int64_t startedAtServerMs,
+                         bool notifyActivity);
+    // Stops the own ship where it stands, as an order stamped startedAt.
+    void PredictLocalStop(std::int64_t startedAt);
     void ResumeMovementFromServer(engine::Vector3 destination);
+    bool MoveCommandAcknowledged() const;
+    float SecondsSinceMoveSent() const;
+
+    // --- readiness and teleport -------------------------------------------------------
     void SetReadyToPlay(bool ready);
+    void TeleportTo(engine::Vector3 position);
+    // How often this ship, as the own ship, was put somewhere.
+    int TeleportCount() const { return _teleportCount; }
+
+    // --- own-ship commands --------------------------------------------------------------
+    static std::int32_t ResolveTargetNetworkId(const ShipController* target);
+    void SendAttackCommandToServer(std::int32_t targetId);
+    void OnAttackRejected();
+    void ActivateSlowField();
+    bool SlowFieldBlockedByMapMode() const;
+    bool SlowFieldReady() const;
+    bool IsSlowFieldActive() const;
+    float GetSlowFieldTimeLeft() const;
+    float GetSlowFieldCooldownLeft() const;
+    float GetSlowFieldDuration() const { return _slowFieldDurationSec; }
+    float GetSlowFieldCooldown() const { return _slowFieldCooldownSec; }
+    void ApplyServerConfirmedSlowField(std::int32_t effectId, float durationSec);
+    void InitializeSlowFieldCooldownFromServer(float cooldownRemainingS);
+    float LastRegenRequestTime() const { return _lastRegenSentTime; }
+
+    // --- life (the own ship's death and the sunk hull) -----------------------------
     void OnLocalPlayerKilled();
     // Clears the own ship's dead state and restores a sunk hull, which gives
-    // the ship its movement back. Teleports into and out of events pass false
-    // (not after a death).
+    // the ship its movement back. After a death the regeneration delay and the
+    // repair requests start over; teleports into and out of events pass false.
     void OnLocalPlayerRespawned(bool afterDeath);
     void HideSunkHull();
+    bool IsHullHidden() const { return _hullHidden; }
+    bool IsLocalDead() const { return _isLocalDead; }
     void SetIbSpawnBuff(std::int32_t remainingMs) { _ibSpawnBuffMs = remainingMs; }
-    void InitializeSlowFieldCooldownFromServer(float remainingSeconds) { _slowFieldCooldown = remainingSeconds; }
+    std::int32_t IbSpawnBuffMs() const { return _ibSpawnBuffMs; }
 
-    // Clears the pending attack so that the next frame retries; logs.
-    void OnAttackRejected();
+    // --- ship effects ---------------------------------------------------------------
     // A visible effect: frost (negative: no end), slow resistance and
     // counterattack (with its percent); 0 or less ends it. A repair burst
     // above 0 plays once and is not kept.
     void SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs, std::int32_t strength);
-    // Ignored when the non-zero id is the last confirmed one; otherwise starts
-    // the own slow-field cooldown for the duration.
-    void ApplyServerConfirmedSlowField(std::int32_t effectId, float durationSeconds);
     struct ShipEffect {
         std::int32_t RemainingMs = 0;
         std::int32_t Strength = 0;
@@ -53,42 +169,10 @@ public:
     // The lasting effect of that kind, or none.
     std::optional<ShipEffect> Effect(Network::Packets::ShipEffectKind kind) const;
     int RepairBurstCount() const { return _repairBursts; }
-    int AttackRejectedCount() const { return _attackRejected; }
-    int SlowFieldConfirmations() const { return _slowFieldConfirmations; }
 
-    bool IsReadyToPlay() const { return _readyToPlay; }
-    bool IsHullHidden() const { return _hullHidden; }
-    const std::optional<engine::Vector3>& Destination() const { return _destination; }
-    const std::optional<Network::Packets::TrajectoryUpdate>& LastTrajectory() const { return _lastTrajectory; }
-    int TrajectoryCount() const { return _trajectoryCount; }
-    std::int32_t IbSpawnBuffMs() const { return _ibSpawnBuffMs; }
-    float SlowFieldCooldown() const { return _slowFieldCooldown; }
-
-    // --- server movement segments and port channel (NetworkShipControllerMovement.cpp) ---
-    // The name its nameplate shows (empty: the id is shown).
-    std::string displayName;
-    // The faction and guild tag last pushed for the ship (the tag is the
-    // server's text, kept as it came; empty: no guild).
-    std::uint8_t factionId = 0;
-    std::string guildTag;
-    // The own ship sent a move command with this server start time; segments
-    // acknowledging an older command are ignored from now on.
-    void NotePredictedCommand(std::uint64_t commandMs);
-    // Forgets the segment, the command history, the destination, a port channel
-    // and a departure (teleports, pooling).
+    // Forgets the segments, the order history, the render delay and staleness, a
+    // port channel and a departure (a pooled ship handed out again, a new entry).
     void ResetMovementSegments();
-    // Moves the ship along the last applied segment by the server clock.
-    void Update() override;
-    // Where the last applied segment puts the ship at a server time (x and the depth axis).
-    engine::Vector2 SegmentPositionAt(std::int64_t serverMs) const;
-    std::uint64_t LastPredictedCommandMs() const { return _lastPredictedCommandMs; }
-    // Server time minus segment start when the last measured segment arrived, in ms.
-    std::int64_t LastSegmentLatencyMs() const { return _lastSegmentLatencyMs; }
-
-    // Puts the ship at the position and stops it, forgetting its segments and
-    // command history; counts the jumps of the own ship.
-    void TeleportTo(engine::Vector3 position);
-    int TeleportCount() const { return _teleportCount; }
 
     static constexpr std::int32_t PortChannelTotalMs = 30000;
     // Above 0 begins the channel visual with that much left; 0 or less ends it.
@@ -98,26 +182,101 @@ public:
     bool BeginPortDeparture();
     bool IsPortDeparting() const { return _portDeparting; }
 
-private:
-    void FollowSegment();
-    std::uint64_t _lastPredictedCommandMs = 0;
-    std::int64_t _lastSegmentLatencyMs = 0;
-    std::int32_t _portChannelRemainingMs = 0;
-    bool _portDeparting = false;
-    int _teleportCount = 0;
+    // Components of the ship object, looked up once and kept (an entry applies
+    // all of them, and entries arrive by the hundred in a frame).
+    ShipSpeedTrail* SpeedTrail();
+    ShipPortChannel* PortChannel();
+    Hud::EntityNameplate* Nameplate();
+    // Adds the nameplate when the template has none.
+    Hud::EntityNameplate* EnsureNameplate();
 
-    bool _readyToPlay = false;
-    bool _hullHidden = false;
-    std::optional<engine::Vector3> _destination;
+    // --- readings -------------------------------------------------------------------
+    bool IsReadyToPlay() const { return _isReadyToPlay; }
+    bool IsSpeedInitializedFromServer() const { return _speedInitializedFromServer; }
+    const Segment& CurrentSegment() const { return _cur; }
+    int HistoryCount() const { return _historyCount; }
+    std::int64_t ServerAppliedMs() const { return _srvAppliedMs; }
+    std::uint64_t LastPredictedCommandMs() const { return _lastPredictedCommandMs; }
+    float InterpolationDelayMs() const { return _interpDelayMs; }
+    float InterpolationTargetMs() const { return _interpTargetMs; }
+    float VisualSpeed() const { return _visualSpeed; }
+    engine::Vector3 ServerPosition() const { return _serverPosition; }
+    engine::Vector3 ServerDestination() const { return _serverDestination; }
+    float ServerSpeed() const { return _serverSpeed; }
+    // The last server segment applied (none since the last reset) and how many were.
+    const std::optional<Network::Packets::TrajectoryUpdate>& LastTrajectory() const { return _lastTrajectory; }
+    int TrajectoryCount() const { return _trajectoryCount; }
+
+    // --- process-wide movement diagnostics ------------------------------------------
+    static float LocalPositionError;
+    static float LocalPositionErrorPeak;
+    static int LocalTeleportCount;
+    static float RemoteInterpolationDelayMs;
+    static int RemoteDiscontinuityCount;
+    static void ResetDiagnostics();
+    void PublishInterpolationDiagnostics();
+
+private:
+    void RecordStaleness(std::int64_t segmentStartMs);
+    void RegenStep();
+    void TurnAlong(engine::Vector3 direction, float fraction);
+    engine::Vector3 ShipPositionAtOwnHeight(engine::Vector3 p) const;
+
+    // movement
+    engine::Vector3 _serverPosition{};
+    engine::Vector3 _serverDestination{};
+    float _serverSpeed = 0.0f;
+    Segment _cur;
+    Segment _history[SegmentHistory];
+    int _historyCount = 0;
+    int _historyNext = 0;
+    std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t _lastPredictedCommandMs = 0;
+    float _lastMoveSentAt = -1.0f;
+    float _lastServerTrajectoryAt = -1.0f;
+    float _interpDelayMs = 50.0f;
+    float _interpTargetMs = 50.0f;
+    std::int64_t _stalenessBucketA = 0;
+    std::int64_t _stalenessBucketB = 0;
+    std::int64_t _stalenessBucketStartMs = 0;
+    bool _renderStarted = false;
+    bool _isReadyToPlay = false;
+    bool _speedInitializedFromServer = false;
+    bool _isLocalDead = false;
+    float _visualSpeed = 0.0f;
+    engine::Vector3 _visualSpeedLastPos{};
+    bool _visualSpeedSampled = false;
+    // A segment with no speed was logged (once per ship life).
+    bool _zeroSpeedLogged = false;
+    // The heading of the last direction turned along, reused while it holds.
+    engine::Vector3 _headingDirection{};
+    engine::Quaternion _headingRotation{};
+    bool _headingSettled = false;
     std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
     int _trajectoryCount = 0;
-    std::int32_t _ibSpawnBuffMs = 0;
-    float _slowFieldCooldown = 0.0f;
+
+    // commands
+    engine::Ref<ShipHealAura> _healAura;
+    bool _healAuraOn = false;
+    engine::Ref<ShipSpeedTrail> _speedTrail;
+    engine::Ref<ShipPortChannel> _portChannel;
+    engine::Ref<Hud::EntityNameplate> _nameplate;
+    float _lastRegenSentTime = -999.0f;
+    float _slowFieldConfirmedAt = -999.0f;
+    float _slowFieldPendingAt = -999.0f;
+    std::int32_t _lastConfirmedSlowFieldEffectId = 0;
+    float _slowFieldBlockedNoticeAt = -999.0f;
+    float _slowFieldCooldownSec = 60.0f;
+    float _slowFieldDurationSec = 6.0f;
+
+    // life
+    bool _hullHidden = false;
+    int _teleportCount = 0;
     std::optional<ShipEffect> _effects[3];  // Frost, SlowResist, Counter
     int _repairBursts = 0;
-    int _attackRejected = 0;
-    int _slowFieldConfirmations = 0;
-    std::int32_t _lastSlowFieldId = 0;
+    std::int32_t _ibSpawnBuffMs = 0;
+    std::int32_t _portChannelRemainingMs = 0;
+    bool _portDeparting = false;
 };
 
 }  // namespace QELT::World

@@ -1,95 +1,461 @@
-// NetworkShipController: following the server's movement segments, and the
-// nearest-port channel of the ship.
-//
-// A segment starts at CurrentPos at the server time Timestamp and runs towards
-// EndPos at NewSpeed. Each frame the ship is put where the last applied
-// segment says it is at the current server time; its height is kept.
+// NetworkShipController: server segments, remote interpolation, the own ship's
+// prediction and correction, orders, readiness, teleport and the visual speed.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "engine/Format.h"
-#include "engine/Log.h"
+#include "engine/Time.h"
+#include "maps/IslandBattleZone.h"
+#include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
+#include "state/LocalMovementLock.h"
+#include "state/MovementClientState.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipAttachedVfx.h"
+#include "world/ShipClock.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipSpeedTrail.h"
+#include "world/WorldLog.h"
 
 namespace QELT::World {
 
+using engine::Vector3;
+using Network::NetworkTime;
+
+float NetworkShipController::LocalPositionError = 0.0f;
+float NetworkShipController::LocalPositionErrorPeak = 0.0f;
+int NetworkShipController::LocalTeleportCount = 0;
+float NetworkShipController::RemoteInterpolationDelayMs = 0.0f;
+int NetworkShipController::RemoteDiscontinuityCount = 0;
+
 namespace {
+
+constexpr std::int64_t NoServerSegmentMs = std::numeric_limits<std::int64_t>::min();
 
 bool IsFinite(engine::Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+std::int64_t ToServerMs(std::uint64_t ms) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(ms, std::numeric_limits<std::int64_t>::max()));
+}
+
+std::uint64_t NotNegative(std::int64_t ms) {
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+float Distance(Vector3 a, Vector3 b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+Vector3 Towards(Vector3 from, Vector3 to, float maxStep) {
+    const Vector3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length <= maxStep || length == 0.0f) return to;
+    return from + d * (maxStep / length);
+}
+
+float UnscaledNow() {
+    return engine::Time::UnscaledTime();
+}
+
+std::int64_t RemoteDiagnosticsFrame = -1;
+
 }  // namespace
+
+void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
+    networkPlayerId = playerId;
+    isLocalPlayer = local;
+}
+
+// --- server segments ------------------------------------------------------------------
 
 void NetworkShipController::OnTrajectoryUpdate(const Network::Packets::TrajectoryUpdate& update, bool measureLatency) {
     // A position or speed that is not a number would carry the ship off to
     // nowhere for good; no real segment looks like that.
     if (!IsFinite(update.CurrentPos) || !IsFinite(update.EndPos) || !std::isfinite(update.NewSpeed)) {
-        engine::Log::Warning(
-            engine::Format("[NetworkShipController] Rejected non-finite trajectory for entity {0}", networkPlayerId));
+        LogWarning("[NetworkShipController] Rejected non-finite trajectory for entity {0}", networkPlayerId);
         return;
     }
-    if (_lastTrajectory && update.Timestamp < _lastTrajectory->Timestamp) return;
+    const std::int64_t timestamp = ToServerMs(update.Timestamp);
+    if (_cur.Valid && timestamp < _srvAppliedMs) return;
+    // Raised before the acknowledgement check: a superseded segment still bars older ones.
+    _srvAppliedMs = timestamp;
     if (isLocalPlayer && update.AckCommandMs != 0 && update.AckCommandMs < _lastPredictedCommandMs) return;
 
+    _lastServerTrajectoryAt = UnscaledNow();
+    const float h = ShipPosition().y;
+    _serverPosition = {update.CurrentPos.x, h, update.CurrentPos.y};
+    _serverDestination = {update.EndPos.x, h, update.EndPos.y};
+    _serverSpeed = update.NewSpeed;
+    PushSegment({_serverPosition, _serverDestination, update.NewSpeed, timestamp, true});
     _lastTrajectory = update;
     ++_trajectoryCount;
-    if (measureLatency) {
-        _lastSegmentLatencyMs =
-            Network::NetworkTime::ServerNowMs() - static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                                      update.Timestamp, std::numeric_limits<std::int64_t>::max()));
+
+    _targetPosition = _serverDestination;
+    // A segment without speed stands still. The last positive speed stays for
+    // the next prediction and the order gate, so that it cannot lock the own
+    // ship out of orders.
+    const bool moves = update.NewSpeed > 0.0f;
+    if (moves) {
+        _moveSpeed = update.NewSpeed;
+    } else if (!_zeroSpeedLogged) {
+        _zeroSpeedLogged = true;
+        LogWarning(
+            "[NetworkShipController] Segment with speed {0} for PlayerId: {1} - standing still, keeping speed {2}",
+            update.NewSpeed, networkPlayerId, _moveSpeed);
     }
-    FollowSegment();
+
+    if (isLocalPlayer) {
+        _isMoving = moves && Distance(PosOnSegment(_cur, ShipClock::ServerNowMs()), _serverDestination) > 0.1f;
+    } else {
+        _isMoving = moves;
+        if (measureLatency) RecordStaleness(timestamp);
+    }
 }
 
-void NetworkShipController::NotePredictedCommand(std::uint64_t commandMs) {
-    _lastPredictedCommandMs = std::max(_lastPredictedCommandMs, commandMs);
+void NetworkShipController::SeedServerTrajectory(Vector3 destination, float speed, std::int64_t startMs) {
+    if (startMs <= 0) startMs = ShipClock::ServerNowMs();
+    if (_cur.Valid && _srvAppliedMs >= startMs) return;
+    const Vector3 position = ShipPosition();
+    _cur = {position, {destination.x, position.y, destination.z}, speed, startMs, true};
+    ClearSegmentHistory();
+    _srvAppliedMs = startMs;
+    _renderStarted = false;
+}
+
+void NetworkShipController::PushSegment(const Segment& seg) {
+    if (_cur.Valid) {
+        _history[_historyNext] = _cur;
+        _historyNext = (_historyNext + 1) % SegmentHistory;
+        _historyCount = std::min(_historyCount + 1, SegmentHistory);
+    }
+    _cur = seg;
+}
+
+void NetworkShipController::ClearSegmentHistory() {
+    for (Segment& seg : _history) seg = {};
+    _historyCount = 0;
+    _historyNext = 0;
+}
+
+Vector3 NetworkShipController::ServerPosAt(std::int64_t serverMs) const {
+    return _cur.Valid ? PosOnSegment(_cur, serverMs) : ShipPosition();
+}
+
+Vector3 NetworkShipController::PosOnSegment(const Segment& seg, std::int64_t serverMs) {
+    const Vector3 delta = seg.End - seg.Start;
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+    if (length < 0.01f) return seg.End;
+    const float d = seg.Speed * (static_cast<float>(serverMs - seg.StartMs) / 1000.0f);
+    if (d <= 0.0f) return seg.Start;
+    if (d >= length) return seg.End;
+    return seg.Start + delta * (d / length);
+}
+
+bool NetworkShipController::TryGetSegmentAt(std::int64_t serverMs, Segment& seg) const {
+    if (!_cur.Valid) {
+        seg = {};
+        return false;
+    }
+    if (serverMs < _cur.StartMs && _historyCount > 0) {
+        // Scanned from the oldest push to the newest: of segments with the same
+        // start time the later one superseded the earlier (a repeated entry, an
+        // update with the same time), so it wins the tie.
+        const Segment* covering = nullptr;
+        const Segment* oldest = nullptr;
+        const int first = (_historyNext - _historyCount + SegmentHistory) % SegmentHistory;
+        for (int n = 0; n < _historyCount; ++n) {
+            const Segment& h = _history[(first + n) % SegmentHistory];
+            if (!h.Valid) continue;
+            if (h.StartMs <= serverMs && (!covering || h.StartMs >= covering->StartMs)) covering = &h;
+            if (!oldest || h.StartMs <= oldest->StartMs) oldest = &h;
+        }
+        if (covering || oldest) {
+            seg = covering ? *covering : *oldest;
+            return true;
+        }
+    }
+    seg = _cur;
+    return true;
+}
+
+void NetworkShipController::RecordStaleness(std::int64_t segmentStartMs) {
+    if (!NetworkTime::IsSynced()) return;
+    const std::int64_t now = ShipClock::ServerNowMs();
+    if (now - _stalenessBucketStartMs >= StalenessBucketMs) {
+        _stalenessBucketB = _stalenessBucketA;
+        _stalenessBucketA = 0;
+        _stalenessBucketStartMs = now;
+    }
+    _stalenessBucketA = std::max(_stalenessBucketA, std::max<std::int64_t>(0, now - segmentStartMs));
+    const float target =
+        static_cast<float>(std::max(_stalenessBucketA, _stalenessBucketB)) + InterpolationDelayMarginMs;
+    _interpTargetMs = std::clamp(target, MinInterpolationDelayMs, MaxInterpolationDelayMs);
+}
+
+// --- per frame ----------------------------------------------------------------------
+
+void NetworkShipController::FollowServerTrajectory(float dt) {
+    if (!_cur.Valid || !NetworkTime::IsSynced()) return;
+    _interpDelayMs = engine::Mathf::MoveTowards(_interpDelayMs, _interpTargetMs, InterpolationDelaySlewMsPerSec * dt);
+    PublishInterpolationDiagnostics();
+    const std::int64_t renderMs = ShipClock::ServerNowMs() - static_cast<std::int64_t>(_interpDelayMs);
+    Segment seg;
+    TryGetSegmentAt(renderMs, seg);
+    const Vector3 position = ShipPosition();
+    Vector3 p = PosOnSegment(seg, renderMs);
+    p.y = position.y;
+    if (_renderStarted && Distance(position, p) > seg.Speed * dt + 0.05f) ++RemoteDiscontinuityCount;
+    if (p.x != position.x || p.z != position.z) PlaceShip(p);
+    _renderStarted = true;
+    _isMoving = Distance(p, seg.End) > 0.1f;
+    const Vector3 heading{seg.End.x - seg.Start.x, 0.0f, seg.End.z - seg.Start.z};
+    if (heading.SqrMagnitude() > 0.000001f) TurnAlong(heading, remoteRotationSmoothing * dt);
+}
+
+void NetworkShipController::ApplyServerCorrection(float dt) {
+    if (!_cur.Valid || !NetworkTime::IsSynced()) return;
+    const Vector3 position = ShipPosition();
+    Vector3 s = PosOnSegment(_cur, ShipClock::ServerNowMs());
+    s.y = position.y;
+    const float error = Distance(position, s);
+    LocalPositionError = error;
+    LocalPositionErrorPeak = std::max(LocalPositionErrorPeak, error);
+    if (error <= CorrectionDeadzone) return;
+    const float rate = std::max(_moveSpeed * LocalCorrectionSpeedFraction, MinCorrectionSpeed);
+    PlaceShip(Towards(position, s, rate * dt));
+}
+
+void NetworkShipController::UpdateVisualSpeed(float dt) {
+    const Vector3 position = ShipPosition();
+    if (!_visualSpeedSampled || dt <= 0.0f) {
+        _visualSpeedLastPos = position;
+        _visualSpeedSampled = true;
+        return;
+    }
+    const float dx = position.x - _visualSpeedLastPos.x, dz = position.z - _visualSpeedLastPos.z;
+    const float step = std::sqrt(dx * dx + dz * dz);
+    _visualSpeedLastPos = position;
+    if (step > VisualSpeedMaxStep) return;
+    _visualSpeed += (1.0f - std::exp(-dt / VisualSpeedSmoothing)) * (step / dt - _visualSpeed);
+}
+
+void NetworkShipController::TurnAlong(Vector3 direction, float fraction) {
+    // The segment's direction stays the same over many frames: its look
+    // rotation is kept, and a ship that already faces it does not turn.
+    if (direction.x != _headingDirection.x || direction.z != _headingDirection.z || !_headingSettled) {
+        if (direction.x != _headingDirection.x || direction.z != _headingDirection.z) {
+            _headingDirection = direction;
+            _headingRotation = engine::Quaternion::LookRotation(direction.Normalized(), Vector3::Up());
+        }
+        const engine::Quaternion current = ShipRotation();
+        const engine::Quaternion& wanted = _headingRotation;
+        const float dot = current.x * wanted.x + current.y * wanted.y + current.z * wanted.z + current.w * wanted.w;
+        if (std::fabs(dot) >= 0.9999999f) {
+            _headingSettled = true;
+            return;
+        }
+        _headingSettled = false;
+        TurnShip(engine::Quaternion::Slerp(current, wanted, fraction));
+    }
+}
+
+void NetworkShipController::PublishInterpolationDiagnostics() {
+    const std::int64_t frame = engine::Time::FrameCount();
+    if (frame != RemoteDiagnosticsFrame) {
+        RemoteDiagnosticsFrame = frame;
+        RemoteInterpolationDelayMs = 0.0f;
+    }
+    RemoteInterpolationDelayMs = std::max(RemoteInterpolationDelayMs, _interpDelayMs);
+}
+
+void NetworkShipController::ResetDiagnostics() {
+    LocalPositionError = 0.0f;
+    LocalPositionErrorPeak = 0.0f;
+    LocalTeleportCount = 0;
+    RemoteInterpolationDelayMs = 0.0f;
+    RemoteDiscontinuityCount = 0;
+}
+
+Vector3 NetworkShipController::RangeCheckPosition() const {
+    if (isLocalPlayer || !_cur.Valid || !NetworkTime::IsSynced()) return ShipPosition();
+    Vector3 p = PosOnSegment(_cur, ShipClock::ServerNowMs());
+    p.y = ShipPosition().y;
+    return p;
+}
+
+// --- own-ship orders ------------------------------------------------------------------
+
+void NetworkShipController::SetDestination(Vector3 destination) {
+    if (!isLocalPlayer) {
+        ShipController::SetDestination(destination);
+        return;
+    }
+    if (_isLocalDead) {
+        LogWarning("[NetworkShipController] Cannot move - player is dead");
+        return;
+    }
+    if (State::LocalMovementLock::IsLocked()) return;
+    if (!_isReadyToPlay) {
+        LogWarning(
+            "[NetworkShipController] ❌ Cannot move - player is NOT READY yet! _isReadyToPlay={0}. Waiting for "
+            "loading to complete.",
+            _isReadyToPlay);
+        return;
+    }
+    if (!_speedInitializedFromServer || _moveSpeed <= 0.0f) {
+        LogError(
+            "[NetworkShipController] Cannot move - speed not initialized from server! speedInitialized={0}, "
+            "moveSpeed={1}",
+            _speedInitializedFromServer, _moveSpeed);
+        return;
+    }
+    const Vector3 position = ShipPosition();
+    const Vector3 clamped = Maps::IslandBattleZone::ClampDestination(position, destination);
+    if ((clamped - destination).SqrMagnitude() >= 1e-10f) {
+        const float dx = clamped.x - position.x, dz = clamped.z - position.z;
+        if (dx * dx + dz * dz < ZoneClampMinStep * ZoneClampMinStep) return;
+        destination = clamped;
+    }
+    ShipController::SetDestination(destination);
+    const std::int64_t stamp = NetworkTime::StampNowMs();
+    PredictServerTrajectory(position, _targetPosition, stamp);
+    _lastPredictedCommandMs = NotNegative(stamp);
+    SendMoveCommand(position, destination, stamp, true);
+}
+
+void NetworkShipController::PredictServerTrajectory(Vector3 start, Vector3 destination, std::int64_t startMs) {
+    PushSegment({start, destination, _moveSpeed, startMs, true});
+}
+
+void NetworkShipController::SendMoveCommand(Vector3 start, Vector3 destination, std::int64_t startedAtServerMs,
+                                            bool notifyActivity) {
+    const Network::NetworkClient* client = Network::NetworkClient::Instance();
+    if (!client || !client->IsConnected()) {
+        LogWarning("[NetworkShipController] Cannot send move command - not connected");
+        return;
+    }
+    if (_moveSpeed <= 0.0f || !_speedInitializedFromServer) {
+        LogError("[NetworkShipController] Cannot send move command - speedInitialized={0}, moveSpeed={1}",
+                 _speedInitializedFromServer, _moveSpeed);
+        return;
+    }
+    State::MovementClientState::SendMove({start.x, start.z}, {destination.x, destination.z}, _moveSpeed,
+                                         NotNegative(startedAtServerMs), notifyActivity);
+    _lastMoveSentAt = UnscaledNow();
+}
+
+void NetworkShipController::PredictLocalStop(std::int64_t startedAt) {
+    if (!isLocalPlayer) return;
+    const Vector3 position = ShipPosition();
+    _targetPosition = position;
+    _isMoving = false;
+    PushSegment({position, position, _moveSpeed, startedAt, true});
+    _lastPredictedCommandMs = NotNegative(startedAt);
+}
+
+void NetworkShipController::ResumeMovementFromServer(Vector3 destination) {
+    ShipController::SetDestination(destination);
+    LogInfo("[NetworkShipController] Resumed movement from server to {0} - PlayerId: {1}", destination,
+            networkPlayerId);
+}
+
+bool NetworkShipController::MoveCommandAcknowledged() const {
+    return _lastMoveSentAt < 0.0f || _lastMoveSentAt < _lastServerTrajectoryAt;
+}
+
+float NetworkShipController::SecondsSinceMoveSent() const {
+    return _lastMoveSentAt < 0.0f ? FLT_MAX : UnscaledNow() - _lastMoveSentAt;
+}
+
+// --- readiness, speed, teleport ------------------------------------------------------
+
+void NetworkShipController::SetReadyToPlay(bool ready) {
+    _isReadyToPlay = ready;
+    LogInfo("[NetworkShipController] SetReadyToPlay({0}) - PlayerId: {1}, speedInitialized={2}, moveSpeed={3}", ready,
+            networkPlayerId, _speedInitializedFromServer, _moveSpeed);
+}
+
+void NetworkShipController::SetMoveSpeedFromServer(float speed) {
+    if (!(speed > 0.0f)) {
+        LogError(
+            "[NetworkShipController] Invalid speed from server: {0}. Speed must be > 0. Movement blocked until "
+            "reconnect.",
+            speed);
+        return;
+    }
+    ShipController::SetMoveSpeedFromServer(speed);
+    _speedInitializedFromServer = true;
+    LogInfo("[NetworkShipController] Speed initialized from server: {0}, flag set: {1}", speed,
+            _speedInitializedFromServer);
+}
+
+void NetworkShipController::TeleportTo(Vector3 position) {
+    PlaceShip(position);
+    _targetPosition = position;
+    _isMoving = false;
+    if (isLocalPlayer) {
+        ++LocalTeleportCount;
+        ++_teleportCount;
+    }
+    const std::int64_t now = ShipClock::ServerNowMs();
+    _cur = {position, position, 0.0f, now, true};
+    ClearSegmentHistory();
+    _srvAppliedMs = NoServerSegmentMs;
+    _renderStarted = false;
+    // Acknowledgements of orders given before the jump are ignored.
+    if (isLocalPlayer && NetworkTime::IsSynced() && now > 0 &&
+        static_cast<std::uint64_t>(now) > _lastPredictedCommandMs) {
+        _lastPredictedCommandMs = static_cast<std::uint64_t>(now);
+    }
+    if (ShipSpeedTrail* trail = SpeedTrail()) trail->OnTeleported();
+    if (ShipHealAura* aura = _healAura.Get()) aura->OnTeleported();
+    if (ShipPortChannel* channel = PortChannel()) channel->OnTeleported();
+    _visualSpeed = 0.0f;
+    _visualSpeedSampled = false;
+    _headingSettled = false;
+    LogInfo("[NetworkShipController] TeleportTo({0}) - PlayerId: {1}", position, networkPlayerId);
 }
 
 void NetworkShipController::ResetMovementSegments() {
-    _lastTrajectory.reset();
+    _cur = {};
+    ClearSegmentHistory();
+    _srvAppliedMs = NoServerSegmentMs;
     _lastPredictedCommandMs = 0;
-    _lastSegmentLatencyMs = 0;
-    _destination.reset();
+    _lastMoveSentAt = -1.0f;
+    _lastServerTrajectoryAt = -1.0f;
+    _interpDelayMs = _interpTargetMs = MinInterpolationDelayMs;
+    _stalenessBucketA = _stalenessBucketB = _stalenessBucketStartMs = 0;
+    _renderStarted = false;
+    _visualSpeed = 0.0f;
+    _visualSpeedSampled = false;
+    _zeroSpeedLogged = false;
+    _headingSettled = false;
+    _headingDirection = {};
+    _lastTrajectory.reset();
+    _isMoving = false;
+    _targetPosition = ShipPosition();
     _portChannelRemainingMs = 0;
     _portDeparting = false;
 }
 
-engine::Vector2 NetworkShipController::SegmentPositionAt(std::int64_t serverMs) const {
-    if (!_lastTrajectory) return {};
-    const Network::Packets::TrajectoryUpdate& segment = *_lastTrajectory;
-    const auto startMs =
-        static_cast<std::int64_t>(std::min<std::uint64_t>(segment.Timestamp, std::numeric_limits<std::int64_t>::max()));
-    const double elapsedS = serverMs > startMs ? static_cast<double>(serverMs - startMs) / 1000.0 : 0.0;
-    const double speed = std::max(0.0, static_cast<double>(segment.NewSpeed));
-    const double dx = static_cast<double>(segment.EndPos.x) - segment.CurrentPos.x;
-    const double dy = static_cast<double>(segment.EndPos.y) - segment.CurrentPos.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    const double travelled = elapsedS * speed;
-    if (length <= 0.0 || travelled >= length) return segment.EndPos;
-    const double t = travelled / length;
-    return {static_cast<float>(segment.CurrentPos.x + dx * t), static_cast<float>(segment.CurrentPos.y + dy * t)};
+// --- the ship's step ------------------------------------------------------------------
+
+void NetworkShipController::Tick(float dt) {
+    if (isLocalPlayer) {
+        ShipController::Tick(dt);
+        ApplyServerCorrection(dt);
+        RegenStep();
+    } else {
+        FollowServerTrajectory(dt);
+    }
+    UpdateVisualSpeed(dt);
 }
 
-void NetworkShipController::FollowSegment() {
-    const engine::Vector2 at = SegmentPositionAt(Network::NetworkTime::ServerNowMs());
-    engine::Object& ship = GetObject();
-    ship.SetPosition({at.x, ship.Position().y, at.y});
-}
-
-void NetworkShipController::Update() {
-    if (_lastTrajectory) FollowSegment();
-}
-
-void NetworkShipController::TeleportTo(engine::Vector3 position) {
-    GetObject().SetPosition(position);
-    ResetMovementSegments();
-    if (isLocalPlayer) ++_teleportCount;
-    engine::Log::Info(engine::Format("[NetworkShipController] Teleported {0} to ({1:F1}, {2:F1})", networkPlayerId,
-                                     position.x, position.z));
-}
+// --- port channel and the own ship's death ---------------------------------------------
 
 void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
     _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
@@ -99,6 +465,60 @@ bool NetworkShipController::BeginPortDeparture() {
     if (_portDeparting) return false;
     _portDeparting = true;
     return true;
+}
+
+void NetworkShipController::OnLocalPlayerKilled() {
+    _isLocalDead = true;
+    // The server sank the ship: its mirror reads 0 as well.
+    EnsureMirrors();
+    if (HealthSystem* health = Health(); health && health->CurrentHP() > 0) health->SetHPFromServer(GetMaxHP(), 0);
+    _isMoving = false;
+    _targetPosition = ShipPosition();
+    LogInfo("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId);
+}
+
+void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
+    _isLocalDead = false;
+    if (_hullHidden) {
+        _hullHidden = false;
+        GetObject().SetLocalScale(Vector3{1.0f, 1.0f, 1.0f});
+    }
+    if (afterDeath) {
+        if (HealthSystem* health = Health()) health->NotifyRespawned();
+        _lastRegenSentTime = engine::Time::ScaledTime();
+    }
+    LogInfo("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId);
+}
+
+void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
+                                          std::int32_t strength) {
+    using Kind = Network::Packets::ShipEffectKind;
+    if (kind == Kind::RepairBurst) {
+        if (remainingMs > 0) ++_repairBursts;
+        return;
+    }
+    const int index = static_cast<int>(kind) - 1;
+    if (index < 0 || index > 2) return;
+    const bool ends = kind == Kind::Frost ? remainingMs == 0 : remainingMs <= 0;
+    if (ends) {
+        _effects[index].reset();
+    } else {
+        _effects[index] = ShipEffect{remainingMs, strength};
+    }
+}
+
+std::optional<NetworkShipController::ShipEffect> NetworkShipController::Effect(
+    Network::Packets::ShipEffectKind kind) const {
+    const int index = static_cast<int>(kind) - 1;
+    if (index < 0 || index > 2) return std::nullopt;
+    return _effects[index];
+}
+
+void NetworkShipController::HideSunkHull() {
+    if (isLocalPlayer && _isLocalDead) {
+        _hullHidden = true;
+        GetObject().SetLocalScale(Vector3{0.0f, 0.0f, 0.0f});
+    }
 }
 
 }  // namespace QELT::World

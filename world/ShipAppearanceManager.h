@@ -1,12 +1,18 @@
 #pragma once
 // The ship's model and projectile look by design id. Only what the network
-// session needs so far: the ids it was given.
+// session and the ship controller need so far: the ids it was given, and the
+// muzzle, explosion, hull points and model scale of the design shown (none
+// until the designs are built; the controller then takes its fallbacks).
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Resources.h"
 
 namespace QELT::World {
 
@@ -39,7 +45,26 @@ public:
     // Raised whenever the model was replaced or rescaled.
     engine::Event<> OnModelScaleChanged;
 
+    std::int32_t GetCurrentDesignId() const { return _designId; }
+    engine::Object* CurrentMuzzle() const { return currentMuzzle.Get(); }
+    std::shared_ptr<const engine::Template> CurrentExplosionPrefab() const { return currentExplosionPrefab; }
+    // Points in the ship's local space, when the design marks them.
+    bool TryGetHullStrikePoint(engine::Vector3& local) const { return TryGet(hullStrikePoint, local); }
+    bool TryGetHullCenter(engine::Vector3& local) const { return TryGet(hullCenter, local); }
+    bool HasBastionView() const { return false; }
+
+    // What the shown design provides.
+    engine::Ref<engine::Object> currentMuzzle;
+    std::shared_ptr<const engine::Template> currentExplosionPrefab;
+    std::optional<engine::Vector3> hullStrikePoint;
+    std::optional<engine::Vector3> hullCenter;
+
 private:
+    static bool TryGet(const std::optional<engine::Vector3>& point, engine::Vector3& out) {
+        if (!point) return false;
+        out = *point;
+        return true;
+    }
     std::int32_t _designId = 0;
     std::int32_t _projectileDesignId = 0;
     bool _projectileChosen = false;

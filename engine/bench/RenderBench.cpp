@@ -20,21 +20,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -82,14 +69,14 @@ void BM_FrameWith1000RenderersAndParticleSystems(benchmark::State& state) {
         ps->Renderer()->SetSharedMaterial(mat);
     }
     eng.StepFrames(120, 1.0 / 60.0);  // to the steady state: ~20 particles per system
-    long long before = g_allocations.load();
+    long long before = engine::bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         eng.Step(1.0 / 60.0);
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(engine::bench::Allocations() - before) / static_cast<double>(frames ? frames : 1);
     int particles = 0;
     for (auto* ps : FindObjectsOfType<ParticleSystem>()) particles += ps->ParticleCount();
     state.counters["particles"] = particles;

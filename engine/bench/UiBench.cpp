@@ -17,21 +17,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -98,7 +85,7 @@ void Report(benchmark::State& state, std::uint64_t allocs, std::int64_t frames) 
 template <typename Fn>
 void Run60(benchmark::State& state, TestEngine& eng, Fn&& beforeFrame) {
     std::int64_t frames = 0;
-    std::uint64_t before = allocations.load();
+    std::uint64_t before = engine::bench::Allocations();
     for (auto _ : state) {
         for (int i = 0; i < 60; ++i) {
             beforeFrame(i);
@@ -106,7 +93,7 @@ void Run60(benchmark::State& state, TestEngine& eng, Fn&& beforeFrame) {
         }
         frames += 60;
     }
-    Report(state, allocations.load() - before, frames);
+    Report(state, engine::bench::Allocations() - before, frames);
 }
 
 // Baseline: 60 frames of an empty engine.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(Log, CaptureSeesLevelsAndText) {
     engine::LogCapture capture;
@@ -12,6 +14,30 @@ TEST(Log, CaptureSeesLevelsAndText) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "[B] two"));
     EXPECT_FALSE(capture.Contains(engine::LogLevel::Info, "[B] two"));
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1u);
+}
+
+// Lines below the minimum level never reach the sink; a capture takes every
+// level while it lives and puts the minimum back when it ends.
+TEST(Log, MinimumLevelDropsLowerLinesAndCaptureRestoresIt) {
+    std::vector<std::string> seen;
+    engine::LogSink previous =
+        engine::Log::SetSink([&](engine::LogLevel, const std::string& text) { seen.push_back(text); });
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    EXPECT_FALSE(engine::Log::Takes(engine::LogLevel::Info));
+    EXPECT_TRUE(engine::Log::Takes(engine::LogLevel::Error));
+    engine::Log::Info("dropped");
+    engine::Log::Warning("kept");
+    {
+        engine::LogCapture capture;
+        EXPECT_TRUE(engine::Log::Takes(engine::LogLevel::Info));
+        engine::Log::Info("captured");
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Info, "captured"));
+    }
+    EXPECT_EQ(engine::Log::MinimumLevel(), engine::LogLevel::Warning);
+    engine::Log::Info("dropped again");
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetSink(std::move(previous));
+    EXPECT_EQ(seen, (std::vector<std::string>{"kept"}));
 }
 
 TEST(Log, SafeTextEscapesControlCharactersOnly) {

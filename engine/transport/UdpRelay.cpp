@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <random>
@@ -18,6 +21,7 @@ struct UdpRelay::State {
     Endpoint target;
     std::atomic<double> dropRate{0.0};
     std::atomic<bool> blackhole{false};
+    std::atomic<int> delayMs{0};
     std::atomic<bool> running{false};
     std::atomic<std::uint64_t> forwarded{0};
     std::atomic<std::uint64_t> dropped{0};
@@ -27,6 +31,46 @@ struct UdpRelay::State {
     std::map<int, sockaddr_in> clients;     // upstream socket -> client address
     std::mt19937_64 rng;
     std::thread thread;
+
+    using Clock = std::chrono::steady_clock;
+    // A datagram held back: sent on sock (to the connected target), or on the
+    // front socket to client when sock is -1.
+    struct Held {
+        Clock::time_point due;
+        int sock;
+        sockaddr_in client;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Held> held;
+
+    void Deliver(int sock, const sockaddr_in& client, const std::uint8_t* data, std::size_t n) {
+        const ssize_t sent = sock >= 0
+                                 ? send(sock, data, n, 0)
+                                 : sendto(front, data, n, 0, reinterpret_cast<const sockaddr*>(&client), sizeof client);
+        if (sent >= 0) ++forwarded;
+    }
+
+    void Pass(int sock, const sockaddr_in& client, const std::uint8_t* data, std::size_t n) {
+        const int delay = delayMs.load();
+        if (delay <= 0 && held.empty()) return Deliver(sock, client, data, n);
+        held.push_back(
+            {Clock::now() + std::chrono::milliseconds(delay), sock, client, std::vector<std::uint8_t>(data, data + n)});
+    }
+
+    void FlushDue() {
+        const Clock::time_point now = Clock::now();
+        while (!held.empty() && held.front().due <= now) {
+            const Held& h = held.front();
+            Deliver(h.sock, h.client, h.bytes.data(), h.bytes.size());
+            held.pop_front();
+        }
+    }
+
+    int PollTimeoutMs() const {
+        if (held.empty()) return 10;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(held.front().due - Clock::now());
+        return static_cast<int>(std::clamp<long long>(wait.count(), 0, 10));
+    }
 
     bool Lose() {
         if (blackhole.load()) return true;
@@ -67,7 +111,8 @@ struct UdpRelay::State {
             fds.clear();
             fds.push_back({front, POLLIN, 0});
             for (auto& [sock, client] : clients) fds.push_back({sock, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), 10) <= 0) continue;
+            FlushDue();
+            if (poll(fds.data(), fds.size(), PollTimeoutMs()) <= 0) continue;
             for (const pollfd& fd : fds) {
                 if ((fd.revents & POLLIN) == 0) continue;
                 if (fd.fd == front) {
@@ -82,7 +127,7 @@ struct UdpRelay::State {
                         ++dropped;
                         continue;
                     }
-                    if (send(sock, buffer.data(), static_cast<std::size_t>(n), 0) >= 0) ++forwarded;
+                    Pass(sock, from, buffer.data(), static_cast<std::size_t>(n));
                 } else {
                     const ssize_t n = recv(fd.fd, buffer.data(), buffer.size(), 0);
                     if (n < 0) continue;
@@ -90,11 +135,7 @@ struct UdpRelay::State {
                         ++dropped;
                         continue;
                     }
-                    const sockaddr_in& client = clients[fd.fd];
-                    if (sendto(front, buffer.data(), static_cast<std::size_t>(n), 0,
-                               reinterpret_cast<const sockaddr*>(&client), sizeof client) >= 0) {
-                        ++forwarded;
-                    }
+                    Pass(-1, clients[fd.fd], buffer.data(), static_cast<std::size_t>(n));
                 }
             }
         }
@@ -134,6 +175,7 @@ bool UdpRelay::Start() {
 void UdpRelay::Stop() {
     if (!_state->running.exchange(false)) return;
     if (_state->thread.joinable()) _state->thread.join();
+    _state->held.clear();
     for (auto& [sock, client] : _state->clients) close(sock);
     _state->clients.clear();
     _state->upstream.clear();
@@ -149,6 +191,9 @@ void UdpRelay::SetDropRate(double rate) {
 }
 void UdpRelay::SetBlackhole(bool swallowAll) {
     _state->blackhole = swallowAll;
+}
+void UdpRelay::SetDelayMs(int delayMs) {
+    _state->delayMs = delayMs < 0 ? 0 : delayMs;
 }
 std::uint64_t UdpRelay::Forwarded() const {
     return _state->forwarded.load();

@@ -1,8 +1,9 @@
 #pragma once
 // A UDP relay on the loopback network for tests: datagrams sent to its port are
 // forwarded to a target endpoint and the answers come back the same way, each
-// direction losing a chosen share of datagrams (or all of them). It puts
-// packet loss in front of a real transport without touching the transport.
+// direction losing a chosen share of datagrams (or all of them) and holding
+// the others back a chosen delay. It puts packet loss and latency in front of
+// a real transport without touching the transport.
 // Each client endpoint gets its own upstream socket, so several clients work.
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
 
     void SetDropRate(double rate);       // share of datagrams lost, each direction
     void SetBlackhole(bool swallowAll);  // lose everything while set
+    // Each datagram that is not lost leaves this many milliseconds after it
+    // arrived, in each direction (0: at once). Order within a direction is kept.
+    void SetDelayMs(int delayMs);
 
     std::uint64_t Forwarded() const;
     std::uint64_t Dropped() const;

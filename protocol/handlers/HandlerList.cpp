@@ -3,6 +3,8 @@
 #include "protocol/handlers/AbilityHandlers.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/CombatHandlers.h"
+#include "protocol/handlers/EconomyHandlers.h"
+#include "protocol/handlers/EventHandlers.h"
 #include "protocol/handlers/FactionHandlers.h"
 #include "protocol/handlers/GuildHandlers.h"
 #include "protocol/handlers/IslandBattleHandlers.h"
@@ -24,6 +26,8 @@ constexpr FamilyRegistration Families[] = {
     RegisterIslandBattleHandlers,  // island battle: events, rosters, challenges, rankings, the match, results, history
     RegisterGuildHandlers,         // guilds, invitations, applications, rosters, faction vote
     RegisterFactionHandlers,       // faction join, population, faction island, treasury, world map
+    RegisterEventHandlers,         // bounty raid, grand battle, timed event, calendar
+    RegisterEconomyHandlers,       // buy-now answer, auction, resource gains, bank deposits
 };
 
 }  // namespace

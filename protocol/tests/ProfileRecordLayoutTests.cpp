@@ -14,6 +14,7 @@
 #include "protocol/IslandBattlePackets.h"
 #include "protocol/ProfilePackets.h"
 #include "protocol/SkillPackets.h"
+#include "protocol/tests/LayoutRows.h"
 #include "protocol/tests/WireTestUtil.h"
 
 namespace {
@@ -22,24 +23,7 @@ using namespace QELT::Network::Packets;
 using namespace QELT::Network::Packets::Testing;
 using engine::transport::WireError;
 
-struct Row {
-    std::string name;
-    Bytes encoded;
-    Bytes expected;
-    // Decodes the bytes; true when the value equals the sample. left: bytes unread.
-    std::function<bool(const Bytes&, std::size_t& left)> decodesTo;
-};
-
-template <class T>
-Row MakeRow(std::string name, const T& value, const Le& expected) {
-    return Row{std::move(name), Encode(value), expected.bytes,
-               [value](const Bytes& body, std::size_t& left) { return Decode<T>(body, &left) == value; }};
-}
-
-Le& Append(Le& out, const Le& more) {
-    out.bytes.insert(out.bytes.end(), more.bytes.begin(), more.bytes.end());
-    return out;
-}
+using Row = LayoutRow;
 
 PlayerProfileResponse FullProfile() {
     PlayerProfileResponse p;
@@ -339,35 +323,15 @@ std::vector<Row> Rows() {
 }
 
 TEST(ProfileRecords, BodiesMatchTheWireTablesAndDecodeBack) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ToHex(row.encoded), ToHex(row.expected));
-        std::size_t left = 99;
-        EXPECT_TRUE(row.decodesTo(row.expected, left));
-        EXPECT_EQ(left, 0u);
-    }
+    ExpectBodiesMatch(Rows());
 }
 
 TEST(ProfileRecords, EveryShorterBodyIsAWireError) {
-    for (const Row& row : Rows()) {
-        for (std::size_t n = 0; n < row.expected.size(); ++n) {
-            SCOPED_TRACE(row.name + " cut to " + std::to_string(n));
-            const Bytes cut(row.expected.begin(), row.expected.begin() + static_cast<std::ptrdiff_t>(n));
-            std::size_t left = 0;
-            EXPECT_THROW(row.decodesTo(cut, left), WireError);
-        }
-    }
+    ExpectShorterBodiesRefused(Rows());
 }
 
 TEST(ProfileRecords, TrailingBytesAreLeftUnread) {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        Bytes longer = row.expected;
-        longer.insert(longer.end(), {0xEE, 0xEE, 0xEE});
-        std::size_t left = 0;
-        EXPECT_TRUE(row.decodesTo(longer, left));
-        EXPECT_EQ(left, 3u);
-    }
+    ExpectTrailingBytesUnread(Rows());
 }
 
 // A reader in declaration order would take BattlePoints from the slot after

@@ -43,7 +43,6 @@
 #include "state/IslandBattleMetaClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/NearestPortTeleportClientState.h"
-#include "state/MovementClientState.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
@@ -303,9 +302,9 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
 
     // A move: the server answers with a segment for the own ship acknowledging
     // the command, and the ship sails along it.
-    const auto stamp = static_cast<std::uint64_t>(QELT::Network::NetworkTime::StampNowMs());
-    ship->NotePredictedCommand(stamp);
-    QELT::State::MovementClientState::SendMove({4.0f, -3.0f}, {24.0f, -3.0f}, 8.0f, stamp, true);
+    ship->SetDestination({24.0f, 0.0f, -3.0f});
+    const std::uint64_t stamp = ship->LastPredictedCommandMs();
+    ASSERT_NE(stamp, 0u) << log.AllText();
     ASSERT_TRUE(Until([&] { return ship->LastTrajectory() && ship->LastTrajectory()->AckCommandMs == stamp; }))
         << log.AllText();
     const Packets::TrajectoryUpdate& segment = *ship->LastTrajectory();
@@ -353,8 +352,8 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
     ASSERT_TRUE(Until(
         [&] {
             QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
-            if (patrol && (hitPoints.empty() || hitPoints.back() != patrol->CurrentHP())) {
-                hitPoints.push_back(patrol->CurrentHP());
+            if (patrol && (hitPoints.empty() || hitPoints.back() != patrol->GetCurrentHP())) {
+                hitPoints.push_back(patrol->GetCurrentHP());
             }
             if (!hitPoints.empty() && hitPoints.back() == 0) return true;
             if (engine::Time::RealtimeAsDouble() >= nextShot) {
@@ -371,12 +370,15 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
 
     // A sunk ship cannot be shot: the server refuses and the own ship hears of it.
     QELT::State::CombatClientState::SendAttack(1, -1);
-    ASSERT_TRUE(Until([&] { return own->AttackRejectedCount() == 1; })) << log.AllText();
+    ASSERT_TRUE(Until([&] {
+        return log.Contains(
+            "[NetworkShipController] AttackRejected — clearing pending, will retry next frame if in range");
+    })) << log.AllText();
 
     ASSERT_TRUE(Until([&] { return log.Contains("[RespawnEventHandler] Respawn entity -1"); })) << log.AllText();
     ASSERT_TRUE(Until([&] {
         QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
-        return patrol && patrol->CurrentHP() == 500;
+        return patrol && patrol->GetCurrentHP() == 500;
     }));
     EXPECT_NE(OwnShip(), nullptr);  // the patrol's respawn does not touch the own ship
     EXPECT_EQ(OwnShip()->TeleportCount(), own->TeleportCount());
@@ -393,9 +395,9 @@ TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
     QELT::State::CombatClientState::SendSpeedBoost(1, 5.0f);
     QELT::State::HealClientState::SendRegenToggle(true);
     QELT::State::CombatClientState::SendSlowField(1);
-    ASSERT_TRUE(Until([&] { return own->BoostActive() && own->RegenEnabled() && own->SlowFieldConfirmations() == 1; }))
+    ASSERT_TRUE(Until([&] { return own->IsSpeedBoosted() && own->IsRegenEnabled() && own->IsSlowFieldActive(); }))
         << log.AllText();
-    EXPECT_FLOAT_EQ(own->BoostMultiplier(), 1.5f);
+    EXPECT_FLOAT_EQ(own->GetSpeedBoostMultiplier(), 1.5f);
     QELT::World::AoeZoneManager* zones = Client()->AoeZoneManager();
     ASSERT_NE(zones, nullptr);
     ASSERT_EQ(zones->Zones().size(), 1u);

@@ -8,48 +8,27 @@
 
 #include <sodium.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteWriter.h"
-#include "engine/transport/MemoryTransport.h"
-#include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "net/crypto/CryptoSelfTest.h"
-#include "net/crypto/Hellos.h"
-#include "net/crypto/PinnedServerKeys.h"
-#include "net/crypto/SecureChannelResponder.h"
 #include "net/crypto/SessionCrypto.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "testing/SecuredClientRig.h"
 #include "world/ShipAppearanceManager.h"
 
-// Every heap allocation of the process is counted, to show allocations per datagram.
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -125,48 +104,14 @@ void EnvelopeOpen(benchmark::State& state) {
 }
 BENCHMARK(EnvelopeOpen);
 
-// A server listener that completes the handshake and keeps the server session.
-class BenchServer final : public transport::IEventListener {
-public:
-    BenchServer() {
-        Crypto::CryptoPrimitives::RandomBytes(seed);
-        responder.emplace(0, std::span<const std::uint8_t, 32>(seed));
-    }
-    std::array<std::uint8_t, 32> seed{};
-    std::optional<Crypto::SecureChannelResponder> responder;
-    std::unique_ptr<Crypto::SessionCrypto> session;
-    void OnConnectionRequest(transport::IConnectionRequest& r) override { r.Accept(); }
-    void OnPacketReceived(transport::IPeer& p, std::span<const std::uint8_t> payload, std::uint8_t,
-                          transport::DeliveryMethod) override {
-        if (session || payload.empty() || payload[0] != Crypto::ClientHelloPacketType) return;
-        auto hello = Crypto::ClientHello::TryRead(payload.subspan(1));
-        if (!hello) return;
-        auto result = responder->Respond(*hello);
-        session = std::move(result.Session);
-        p.Send(result.Hello->ToDatagram(), transport::DeliveryMethod::ReliableOrdered);
-    }
-};
-
 // The whole receive path of NetworkClient: open, read the type, dispatch, decode,
 // apply to the ship in the world.
 void ClientReceivePath(benchmark::State& state) {
     engine::LogSink previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
     {
         engine::TestEngine eng;
-        transport::MemoryNetwork net;
-        auto server = std::make_shared<BenchServer>();
-        QELT::Network::ClientConfig config;
-        Crypto::PinnedKey key{};
-        const auto& pub = server->responder->SigningPublicKey();
-        std::copy(pub.begin(), pub.end(), key.begin());
-        config.pinnedServerKeys[0] = Crypto::CryptoPrimitives::ToHex(key);
-        QELT::Network::ClientConfig::SetCurrent(config);
-        auto serverManager = net.CreateServer(server);
-        serverManager->Start("127.0.0.1", 9050);
-        NetworkClient::SetTransportFactory([&](std::shared_ptr<transport::IEventListener> l,
-                                               transport::TransportSettings s) { return net.CreateClient(l, s); });
-        engine::Object* root = engine::Object::Create("Net");
-        auto* client = root->AddComponent<NetworkClient>();
+        QELT::Testing::SecuredClientRig rig(eng);
+        NetworkClient* client = &rig.Client();
         // The world: an entity manager with the ship the segments move.
         engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& ship) {
             ship.AddComponent<QELT::World::NetworkShipController>();
@@ -182,23 +127,21 @@ void ClientReceivePath(benchmark::State& state) {
         entities->SpawnRemotePlayer(enter);
         client->RegisterEntityManager(entities);
         QELT::World::NetworkShipController* ship = entities->GetEntity(ShipId);
-        client->ConnectToServer("127.0.0.1", 9050);
-        for (int i = 0; i < 200 && !client->Signals().ChannelReady; ++i) {
-            net.Advance(10);
-            serverManager->Poll();
-            eng.Step(0.01);
-        }
         if (!ship) {
             state.SkipWithError("ship not spawned");
-        } else if (!client->Signals().ChannelReady || !server->session) {
+        } else if (!rig.Ready()) {
             state.SkipWithError("handshake did not complete");
         } else {
             const Bytes plain = TrajectoryPlaintext();
+            auto sealBatch = [&](std::vector<Bytes>& out) {
+                out.resize(Batch);
+                for (auto& d : out) d = rig.SealPlain(plain);
+            };
             const int countBefore = ship->TrajectoryCount();
             std::vector<Bytes> datagrams;
             std::size_t next = Batch;
             // One datagram first: the reused plaintext buffer takes its size.
-            SealBatch(*server->session, plain, datagrams);
+            sealBatch(datagrams);
             client->OnPacketReceived(datagrams[0]);
             next = 1;
             std::int64_t allocations = 0;
@@ -206,13 +149,13 @@ void ClientReceivePath(benchmark::State& state) {
             for (auto _ : state) {
                 if (next == Batch) {
                     state.PauseTiming();
-                    SealBatch(*server->session, plain, datagrams);
+                    sealBatch(datagrams);
                     next = 0;
                     state.ResumeTiming();
                 }
-                const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+                const std::int64_t before = engine::bench::Allocations();
                 client->OnPacketReceived(datagrams[next++]);
-                allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                allocations += engine::bench::Allocations() - before;
                 ++datagramsSeen;
             }
             state.counters["allocs_per_datagram"] =
@@ -223,9 +166,6 @@ void ClientReceivePath(benchmark::State& state) {
         }
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        serverManager->Stop();
-        NetworkClient::ResetTransportFactory();
-        QELT::Network::ClientConfig::SetCurrent({});
     }
     engine::Log::SetSink(previous);
 }

@@ -69,7 +69,7 @@ TEST_F(CoordinatorTest, LoginRunsEveryStateInOrderIntoTheWorld) {
     EXPECT_EQ(own->GetObject().Name(), "LocalPlayer_42");
     EXPECT_EQ(own->GetObject().Position(), (engine::Vector3{120.0f, 0.0f, -40.0f}));
     EXPECT_TRUE(own->IsReadyToPlay());
-    EXPECT_EQ(own->MaxHP(), 1000);
+    EXPECT_EQ(own->GetMaxHP(), 1000);
 
     // The session and the remembered server.
     EXPECT_EQ(coord->SessionEmail(), "kapitan@example.test");
@@ -127,7 +127,7 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
     auto* entities = EntityManager();
     ASSERT_NE(entities->GetEntity(7), nullptr);
     ASSERT_NE(entities->GetEntity(-12), nullptr);
-    EXPECT_EQ(entities->GetEntity(7)->CurrentHP(), 250);  // the later entry
+    EXPECT_EQ(entities->GetEntity(7)->GetCurrentHP(), 250);  // the later entry
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_NE(entities->GetEntity(7), nullptr);
     // Once bound, an entry goes straight to the entity manager.

@@ -154,7 +154,7 @@ TEST_F(CoordinatorTest, BindingCopiesTheObjectsAndSpawnsTheQueuedEntriesInArriva
     EXPECT_EQ(client->DeathScreenController(), s.death);
     ASSERT_NE(s.entities->GetEntity(5), nullptr);
     ASSERT_NE(s.entities->GetEntity(-3), nullptr);
-    EXPECT_EQ(s.entities->GetEntity(5)->CurrentHP(), 50);
+    EXPECT_EQ(s.entities->GetEntity(5)->GetCurrentHP(), 50);
     EXPECT_EQ(s.entities->GetEntity(-3)->GetObject().Name(), "RemotePlayer_-3");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[NetworkClient] Gameplay scene context bound"));
 }
@@ -201,22 +201,22 @@ TEST_F(CoordinatorTest, SetupCopiesTheShipDataAndMakesTheNameplateOnce) {
     NetworkShipController* ship = MakeOwnShip();
     Net::LocalPlayerSetup::Apply(ship, d);
 
-    EXPECT_EQ(ship->MaxHP(), 1000);
-    EXPECT_EQ(ship->CurrentHP(), 900);
-    EXPECT_FLOAT_EQ(ship->MoveSpeed(), 7.5f);
-    EXPECT_FLOAT_EQ(ship->AttackRange(), 30.0f);
-    EXPECT_FLOAT_EQ(ship->ReloadTime(), 1.25f);
-    EXPECT_FLOAT_EQ(ship->CritChance(), 0.1f);
-    EXPECT_FLOAT_EQ(ship->BoostMultiplier(), QELT::World::ShipController::DefaultBoostMultiplier);
-    EXPECT_FLOAT_EQ(ship->BoostDuration(), 6.0f);
+    EXPECT_EQ(ship->GetMaxHP(), 1000);
+    EXPECT_EQ(ship->GetCurrentHP(), 900);
+    EXPECT_FLOAT_EQ(ship->GetMoveSpeed(), 7.5f);
+    EXPECT_FLOAT_EQ(ship->GetAttackRange(), 30.0f);
+    EXPECT_FLOAT_EQ(ship->GetReloadTime(), 1.25f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "LocalPlayer_42 crit chance: 10"));
+    EXPECT_FLOAT_EQ(ship->GetSpeedBoostMultiplier(), QELT::World::ShipController::DefaultBoostMultiplier);
+    EXPECT_FLOAT_EQ(ship->GetSpeedBoostDuration(), 6.0f);
     EXPECT_FLOAT_EQ(ship->GetSpeedBoostCooldown(), 25.0f);
-    EXPECT_FLOAT_EQ(ship->BoostCooldownRemaining(), 3.0f);
-    EXPECT_FLOAT_EQ(ship->SlowFieldCooldown(), 4.0f);
+    EXPECT_FLOAT_EQ(ship->GetSpeedBoostCooldownLeft(), 3.0f);
+    EXPECT_FLOAT_EQ(ship->GetSlowFieldCooldownLeft(), 4.0f);
     EXPECT_FLOAT_EQ(QELT::State::InvisibilityClientState::CooldownTotal(), 9.0f);
-    EXPECT_FLOAT_EQ(ship->RegenAmount(), QELT::World::ShipController::DefaultRegenAmount);
-    EXPECT_FLOAT_EQ(ship->RegenInterval(), 2.0f);
-    EXPECT_FLOAT_EQ(ship->RegenDelay(), QELT::World::ShipController::DefaultRegenDelay);
-    EXPECT_TRUE(ship->RegenEnabled());
+    EXPECT_FLOAT_EQ(ship->GetRegenAmount(), QELT::World::ShipController::DefaultRegenAmount);
+    EXPECT_FLOAT_EQ(ship->GetRegenInterval(), 2.0f);
+    EXPECT_FLOAT_EQ(ship->GetRegenDelay(), QELT::World::ShipController::DefaultRegenDelay);
+    EXPECT_TRUE(ship->IsRegenEnabled());
     auto* appearance = ship->GetComponent<QELT::World::ShipAppearanceManager>();
     EXPECT_EQ(appearance->DesignId(), 3);
     EXPECT_EQ(appearance->ProjectileDesignId(), 1);
@@ -293,7 +293,7 @@ TEST_P(LiveSeedDeathTest, KillsOnlyBeyondTheMargin) {
     d.BuiltAtMs = Net::NetworkTime::ServerNowMs() - c.ageMs;
     NetworkShipController* ship = MakeOwnShip();
     coord->ApplyOwnLiveSeed(*ship, d, false, {});
-    EXPECT_EQ(ship->IsDead(), c.killed);
+    EXPECT_EQ(ship->IsLocalDead(), c.killed);
     EXPECT_EQ(ship->IsHullHidden(), c.killed);
     EXPECT_EQ(death->IsShown(), c.killed);
     if (c.killed) {
@@ -342,13 +342,16 @@ TEST_F(CoordinatorTest, LiveSeedCombatTagAndBoostLessTheAge) {
         engine::Destroy(ship->GetObject());
     }
 
-    // The boost cooldown less the age in seconds.
+    // The boost cooldown less the age in seconds: 19 s left of a 20 s cooldown,
+    // reported 2 s ago, leaves 2 s of a 5 s boost.
     Packets::PlayerShipDataResponse d = DefaultShipData();
-    d.BoostCooldownRemainingS = 10.0f;
+    d.BoostCooldownRemainingS = 19.0f;
     d.BuiltAtMs = Net::NetworkTime::ServerNowMs() - 2000;
     NetworkShipController* ship = MakeOwnShip();
+    ship->SetHPFromServer(1000, 1000);
     coord->ApplyOwnLiveSeed(*ship, d, false, {});
-    EXPECT_NEAR(ship->RestoredBoostCooldown(), 8.0f, 1e-4);
+    EXPECT_TRUE(ship->IsSpeedBoosted());
+    EXPECT_NEAR(ship->GetSpeedBoostTimeLeft(), 2.0f, 1e-3);
 }
 
 TEST_F(CoordinatorTest, LiveSeedResumesMovementOnlyWhenTheServerReportedIt) {
@@ -375,9 +378,10 @@ TEST_F(CoordinatorTest, LiveSeedResumesMovementOnlyWhenTheServerReportedIt) {
         NetworkShipController* ship = MakeOwnShip();
         const engine::Vector3 destination = c.moving ? engine::Vector3{300.0f, 0.0f, 250.0f} : engine::Vector3{};
         coord->ApplyOwnLiveSeed(*ship, d, c.moving, destination);
-        EXPECT_EQ(ship->Destination().has_value(), c.moving);
+        // A segment that started long ago has already reached its end.
+        EXPECT_EQ(ship->IsMoving(), c.moving && !c.trajectory);
         if (c.moving) {
-            EXPECT_EQ(*ship->Destination(), destination);
+            EXPECT_EQ(ship->GetTargetPosition(), destination);
         }
         EXPECT_EQ(ship->LastTrajectory().has_value(), c.trajectory);
         if (c.trajectory) {

@@ -39,15 +39,15 @@ TEST_F(CoordinatorTest, OwnShipSpawnPlacesTheShipThenAppliesTheDataNextFrame) {
     EXPECT_EQ(entities->GetEntity(PlayerId), ship);
     EXPECT_FLOAT_EQ(ship->GetObject().Position().x, 5.0f);
     EXPECT_FLOAT_EQ(ship->GetObject().Position().z, 6.0f);
-    EXPECT_NE(ship->MaxHP(), 2000);
-    EXPECT_FALSE(ship->Destination().has_value());
+    EXPECT_NE(ship->GetMaxHP(), 2000);
+    EXPECT_FALSE(ship->IsMoving());
 
     Frame();
-    EXPECT_EQ(ship->MaxHP(), 2000);
-    EXPECT_EQ(ship->CurrentHP(), 1500);
-    ASSERT_TRUE(ship->Destination().has_value());
-    EXPECT_FLOAT_EQ(ship->Destination()->x, 50.0f);
-    EXPECT_FLOAT_EQ(ship->Destination()->z, 60.0f);
+    EXPECT_EQ(ship->GetMaxHP(), 2000);
+    EXPECT_EQ(ship->GetCurrentHP(), 1500);
+    EXPECT_TRUE(ship->IsMoving());
+    EXPECT_FLOAT_EQ(ship->GetTargetPosition().x, 50.0f);
+    EXPECT_FLOAT_EQ(ship->GetTargetPosition().z, 60.0f);
 }
 
 TEST_F(CoordinatorTest, OwnShipSpawnWithoutAnEntityManagerDoesNothing) {

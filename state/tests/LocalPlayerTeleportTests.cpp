@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ TEST_F(LocalPlayerTeleportTest, SameMapPoolsRemoteShipsKeepsZonesAndMovesTheOwnS
     segment.EndPos = {100.0f, 100.0f};
     segment.NewSpeed = 5.0f;
     own->OnTrajectoryUpdate(segment, false);
-    own->NotePredictedCommand(900);
+    own->PredictLocalStop(900);
+    NetworkShipController::ResetDiagnostics();
     const int loads = loader->LoadCount();
 
     EXPECT_EQ(LocalPlayerTeleport::To(3, {50.0f, 0.0f, -20.0f}), own);
@@ -73,9 +75,11 @@ TEST_F(LocalPlayerTeleportTest, SameMapPoolsRemoteShipsKeepsZonesAndMovesTheOwnS
     EXPECT_EQ(loader->LoadCount(), loads + 1);  // loaded again on the same map
     EXPECT_EQ(own->GetObject().Position().x, 50.0f);
     EXPECT_EQ(own->GetObject().Position().z, -20.0f);
-    EXPECT_FALSE(own->LastTrajectory().has_value());
-    EXPECT_EQ(own->LastPredictedCommandMs(), 0u);
-    EXPECT_EQ(own->TeleportCount(), 1);
+    // Standing where it was put, and the next server segment applies whatever its time.
+    EXPECT_EQ(own->CurrentSegment().Start, own->CurrentSegment().End);
+    EXPECT_EQ(own->HistoryCount(), 0);
+    EXPECT_EQ(own->ServerAppliedMs(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(NetworkShipController::LocalTeleportCount, 1);
     Frames(5);  // stopped: no old segment drags it back
     EXPECT_EQ(own->GetObject().Position().x, 50.0f);
     EXPECT_TRUE(log.Contains("[NetworkEntityManager] Released 2 remote entities to pool on map change"));

@@ -1,8 +1,9 @@
-// One request and its reply for each store of the progression and profile
-// family, between the client and the local server over real loopback UDP:
-// account settings, remote profile, player search, rank details, island-battle
-// rankings, leaderboard, journal, bandera details, bandera PvP skill, skill
-// tree and workshop.
+// One request and its reply for each store of the progression, profile and
+// economy families, between the client and the local server over real
+// loopback UDP: account settings, remote profile, player search, rank details,
+// island-battle rankings, leaderboard, journal, bandera details, bandera PvP
+// skill, skill tree, workshop, buy-now purchases, auction bids and bank
+// deposits.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,10 @@
 #include "engine/Log.h"
 #include "net/NetworkClient.h"
 #include "state/AccountClientState.h"
+#include "state/AuctionClientState.h"
+#include "state/BankClientState.h"
+#include "state/BuyNowClientState.h"
+#include "state/LocalPlayerCache.h"
 #include "state/BanderaDetailsClientState.h"
 #include "state/BanderaPvpSkillClientState.h"
 #include "state/JournalClientState.h"
@@ -25,13 +30,19 @@
 #include "testing/EndToEnd.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
+#include "server/LocalServerEconomy.h"
 
 namespace {
 
 namespace Packets = QELT::Network::Packets;
 namespace State = QELT::State;
+using QELT::Network::AuctionClientState;
+using QELT::Network::BankClientState;
+using QELT::Network::BuyNowClientState;
 using QELT::Network::NetworkClient;
 using QELT::Network::PacketType;
+using QELT::State::LocalPlayerCache;
+using QELT::Testing::LocalServerEconomy;
 
 void ResetStores() {
     State::AccountClientState::Reset();
@@ -45,6 +56,10 @@ void ResetStores() {
     State::BanderaPvpSkillClientState::Reset();
     State::SkillTreeClientState::Reset();
     State::WorkshopClientState::Reset();
+    QELT::Network::AuctionClientState::Reset();
+    QELT::Network::BankClientState::Reset();
+    QELT::Network::BuyNowClientState::Reset();
+    State::LocalPlayerCache::Reset();
 }
 
 QELT::Testing::LocalAccountSeed Seed(std::int32_t id, const char* email, const char* nickname, std::int32_t level) {
@@ -187,6 +202,73 @@ TEST_F(StoreLoopbackTest, AccountSettingsAreAnsweredAndPasswordsNeverLogged) {
     EXPECT_TRUE(State::AccountClientState::LastPasswordResult().Success);
     EXPECT_EQ(log.AllText().find("dev-password-1"), std::string::npos);
     EXPECT_EQ(log.AllText().find("a-much-longer-secret-9"), std::string::npos);
+}
+
+TEST_F(StoreLoopbackTest, ABuyNowPurchaseExtendsTheItemAndChargesGold) {
+    std::vector<Packets::BuyNowResponse> answers;
+    engine::EventSubscription sub(BuyNowClientState::BuyResult,
+                                  [&](const Packets::BuyNowResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));
+    EXPECT_FALSE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));  // the double click
+    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Gold() != 0; })) << log.AllText();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].Success);
+    EXPECT_EQ(LocalPlayerCache::GetEntitlementExpiry(2), answers[0].NewExpiryMs);
+    EXPECT_EQ(LocalPlayerCache::Gold(), LocalServerEconomy::StartGold - 3 * 50);
+    EXPECT_FALSE(BuyNowClientState::TakeTimedOut());
+
+    // Thirty more days would pass the cap.
+    ASSERT_TRUE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 30));
+    ASSERT_TRUE(Until([&] { return answers.size() == 2; })) << log.AllText();
+    EXPECT_FALSE(answers[1].Success);
+    EXPECT_EQ(answers[1].Reason, LocalServerEconomy::DayCapReached);
+}
+
+TEST_F(StoreLoopbackTest, BidsAreAnsweredOneAtATime) {
+    AuctionClientState::Request();
+    ASSERT_TRUE(Until([] { return AuctionClientState::HasState(); })) << log.AllText();
+    ASSERT_EQ(AuctionClientState::Lots().size(), LocalServerEconomy::LotCount);
+    EXPECT_TRUE(AuctionClientState::IsLive());
+
+    std::vector<Packets::AuctionBidResponse> answers;
+    engine::EventSubscription sub(AuctionClientState::BidResult,
+                                  [&](const Packets::AuctionBidResponse& r) { answers.push_back(r); });
+    ASSERT_TRUE(AuctionClientState::SendBid(1, 120));
+    EXPECT_FALSE(AuctionClientState::SendBid(1, 120));  // the double click sends nothing
+    ASSERT_TRUE(Until([&] { return !answers.empty(); })) << log.AllText();
+    EXPECT_TRUE(answers[0].Ok);
+    EXPECT_TRUE(answers[0].IsLeading);
+    EXPECT_EQ(AuctionClientState::Lots()[1].MyBid, 120);
+    EXPECT_TRUE(AuctionClientState::Lots()[1].IsLeading);
+    ASSERT_TRUE(Until([] { return LocalPlayerCache::Gold() == LocalServerEconomy::StartGold - 120; })) << log.AllText();
+
+    ASSERT_TRUE(AuctionClientState::SendBid(1, 200));
+    ASSERT_TRUE(Until([&] { return answers.size() == 2; })) << log.AllText();
+    EXPECT_FALSE(answers[1].Ok);
+    EXPECT_EQ(answers[1].Reason, static_cast<std::uint8_t>(Packets::AuctionBidReason::AlreadyLeading));
+
+    ASSERT_TRUE(AuctionClientState::SendBid(0, LocalServerEconomy::StartGold * 10));
+    ASSERT_TRUE(Until([&] { return answers.size() == 3; })) << log.AllText();
+    EXPECT_EQ(answers[2].Reason, static_cast<std::uint8_t>(Packets::AuctionBidReason::NotEnoughGold));
+    EXPECT_FALSE(AuctionClientState::TakeTimedOut());
+}
+
+TEST_F(StoreLoopbackTest, ADepositIsAnsweredThroughTheActionResult) {
+    std::vector<Packets::ActionResult> answers;
+    engine::EventSubscription sub(BankClientState::DepositResult,
+                                  [&](const Packets::ActionResult& r) { answers.push_back(r); });
+    ASSERT_TRUE(BankClientState::SendDeposit(Packets::SellItemId::Silver, 700));
+    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Silver() != 0; })) << log.AllText();
+    EXPECT_TRUE(answers[0].Ok);
+    EXPECT_EQ(answers[0].LocKey, LocalServerEconomy::DepositDoneKey);
+    EXPECT_EQ(LocalPlayerCache::Silver(), LocalServerEconomy::StartSilver - 700);
+    EXPECT_EQ(server->Economy().WalletOf(1).Banked, 700);
+
+    ASSERT_TRUE(BankClientState::SendDeposit(Packets::SellItemId::Silver, LocalServerEconomy::StartSilver));
+    ASSERT_TRUE(Until([&] { return answers.size() == 2; })) << log.AllText();
+    EXPECT_FALSE(answers[1].Ok);
+    EXPECT_EQ(answers[1].LocKey, LocalServerEconomy::DepositInvalidKey);
+    EXPECT_FALSE(BankClientState::TakeTimedOut());
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ class CombatHandlersTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
+    // The own ship's slow-field confirmations, counted from its log lines.
+    int SlowFieldConfirmations() const {
+        int n = 0;
+        for (const auto& entry : log.Entries())
+            n += entry.text.find("confirmed by server, cooldown started") != std::string::npos;
+        return n;
+    }
     NetworkHandlerContext context{[] { return OwnId; }};
     QELT::World::NetworkEntityManager* manager = nullptr;
     QELT::World::AoeZoneManager* zones = nullptr;
@@ -55,6 +62,7 @@ protected:
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
         manager->SpawnLocalPlayer(OwnId, {0.0f, 0.0f, 0.0f});
+        manager->LocalPlayer()->SetHPFromServer(1000, 1000);
         Packets::EntityEnterAOI patrol;
         patrol.EntityId = -1;
         patrol.MaxHp = patrol.CurrentHp = 500;
@@ -121,7 +129,7 @@ TEST_F(CombatHandlersTest, EveryCombatAndAbilityTypeHasOneHandler) {
 TEST_F(CombatHandlersTest, ShortBodiesChangeNothing) {
     const Bytes regen = Le().I32(-1).I32(100).I32(500).bytes;
     Dispatch(PacketType::HpRegenEvent, regen);
-    EXPECT_EQ(Patrol()->CurrentHP(), 100);
+    EXPECT_EQ(Patrol()->GetCurrentHP(), 100);
     const Bytes kill = Le().I32(7).I32(OwnId).Boolean(false).I32(0).bytes;
     const Bytes respawn = Le().I32(OwnId).F32(1.0f).F32(2.0f).I32(900).I32(1000).I32(1).I32(0).bytes;
     for (auto [type, body] : {std::pair{PacketType::HpRegenEvent, Le().I32(-1).I32(400).I32(500).bytes},
@@ -130,7 +138,7 @@ TEST_F(CombatHandlersTest, ShortBodiesChangeNothing) {
         body.pop_back();
         EXPECT_THROW(Dispatch(type, body), engine::transport::WireError) << QELT::Network::PacketTypeLabel(type);
     }
-    EXPECT_EQ(Patrol()->CurrentHP(), 100);
+    EXPECT_EQ(Patrol()->GetCurrentHP(), 100);
     EXPECT_FALSE(Own()->IsDead());
     EXPECT_FALSE(death->IsShown());
     EXPECT_TRUE(zones->Zones().empty());
@@ -157,8 +165,8 @@ TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheSh
     client->HandlerContext().SetEntityManager(manager);
     Dispatch(PacketType::RespawnEvent, Le().I32(OwnId).F32(30.5f).F32(-4.25f).I32(900).I32(1000).I32(1).I32(0).bytes);
     EXPECT_FALSE(Own()->IsDead());
-    EXPECT_EQ(Own()->CurrentHP(), 900);
-    EXPECT_EQ(Own()->MaxHP(), 1000);
+    EXPECT_EQ(Own()->GetCurrentHP(), 900);
+    EXPECT_EQ(Own()->GetMaxHP(), 1000);
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().x, 30.5f);
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().z, -4.25f);
     EXPECT_FALSE(death->IsShown());
@@ -166,24 +174,25 @@ TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheSh
 }
 
 TEST_F(CombatHandlersTest, RejectedAttackBoostAndRegeneration) {
+    Own()->MarkAttackPending();
     Dispatch(PacketType::AttackRejected, Le().I32(7).bytes);  // not the own ship
-    EXPECT_EQ(Own()->AttackRejectedCount(), 0);
+    EXPECT_TRUE(Own()->IsAttackPending());
     Dispatch(PacketType::AttackRejected, Le().I32(OwnId).bytes);
-    EXPECT_EQ(Own()->AttackRejectedCount(), 1);
+    EXPECT_FALSE(Own()->IsAttackPending());
 
     // Duration 0: the multiplier is taken, no boost starts, no sound.
     Dispatch(PacketType::SpeedModifierUpdate, Le().I32(-1).F32(2.0f).F32(0.0f).bytes);
-    EXPECT_FLOAT_EQ(Patrol()->BoostMultiplier(), 2.0f);
-    EXPECT_FALSE(Patrol()->BoostActive());
+    EXPECT_FLOAT_EQ(Patrol()->GetSpeedBoostMultiplier(), 2.0f);
+    EXPECT_FALSE(Patrol()->IsSpeedBoosted());
     Dispatch(PacketType::SpeedModifierUpdate, Le().I32(OwnId).F32(1.5f).F32(5.0f).bytes);
-    EXPECT_TRUE(Own()->BoostActive());
+    EXPECT_TRUE(Own()->IsSpeedBoosted());
     Dispatch(PacketType::SpeedModifierUpdate, Le().I32(999).F32(1.5f).F32(5.0f).bytes);  // not in view: dropped
 
     Dispatch(PacketType::RegenStateUpdate, Le().Boolean(true).bytes);
-    EXPECT_TRUE(Own()->RegenEnabled());
+    EXPECT_TRUE(Own()->IsRegenEnabled());
     EXPECT_TRUE(log.Contains("[RegenStateUpdateHandler] Regen confirmed by server: ON"));
     Dispatch(PacketType::HpRegenEvent, Le().I32(OwnId).I32(700).I32(1000).bytes);
-    EXPECT_EQ(Own()->CurrentHP(), 700);
+    EXPECT_EQ(Own()->GetCurrentHP(), 700);
     EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::AttackRejected, SfxId::SpeedBoost, SfxId::RegenTick}));
 }
 
@@ -199,11 +208,11 @@ TEST_F(CombatHandlersTest, ZonesBeforeBindingAreDroppedAndLateOnesAreSilent) {
     Dispatch(PacketType::AoeZoneCreated, ZoneBytes(2, OwnId, now + 6000, 6000));
     Dispatch(PacketType::AoeZoneCreated, ZoneBytes(2, OwnId, now + 6000, 6000));
     EXPECT_EQ(zones->Zones().size(), 1u);
-    EXPECT_EQ(Own()->SlowFieldConfirmations(), 1);
+    EXPECT_EQ(SlowFieldConfirmations(), 1);
     // Cast 4 s ago (2 s of 6 left): placed silently, confirms nothing.
     Dispatch(PacketType::AoeZoneCreated, ZoneBytes(3, OwnId, now + 2000, 6000));
     EXPECT_EQ(zones->Zones().size(), 2u);
-    EXPECT_EQ(Own()->SlowFieldConfirmations(), 1);
+    EXPECT_EQ(SlowFieldConfirmations(), 1);
     EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::IceCast, SfxId::IceCast}));
 
     Dispatch(PacketType::AoeZoneExpired, Le().I32(2).bytes);
@@ -236,12 +245,12 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
         return Le().I32(attacker).I32(target).I32(200).I32(hp).I32(500).I32(0).Boolean(false).I32(1).I32(1).bytes;
     };
     Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
-    EXPECT_EQ(Patrol()->CurrentHP(), 300);
+    EXPECT_EQ(Patrol()->GetCurrentHP(), 300);
     Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
     EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
-    EXPECT_EQ(Patrol()->CurrentHP(), 300);
+    EXPECT_EQ(Patrol()->GetCurrentHP(), 300);
 }
 
 TEST_F(CombatHandlersTest, SelfStatusKindsMapToTheStoreIds) {

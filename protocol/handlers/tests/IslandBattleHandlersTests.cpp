@@ -164,7 +164,7 @@ TEST_F(IslandBattleHandlersTest, TeleportInPlacesTheShipAndHoldsItInTheStartZone
     EXPECT_EQ(own->TeleportCount(), teleports + 1);
     EXPECT_FLOAT_EQ(own->GetObject().Position().x, 40.0f);
     EXPECT_FLOAT_EQ(own->GetObject().Position().z, -40.5f);
-    EXPECT_FALSE(own->IsDead());
+    EXPECT_FALSE(own->IsLocalDead());
     EXPECT_EQ(loader->GetCurrentMapId(), 7);
     EXPECT_TRUE(Match::InMatch());
     EXPECT_TRUE(Match::InFreezetime());

@@ -153,9 +153,9 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     EXPECT_EQ(Ship(-5)->GetObject().Name(), "RemotePlayer_-5");
     EXPECT_EQ(Ship(-5)->displayName, "Pirat II");
     EXPECT_EQ(Pos(Ship(-5)).x, 11.0f);
-    EXPECT_EQ(Ship(-5)->CurrentHP(), 800);
-    EXPECT_EQ(Ship(-5)->MaxHP(), 1000);
-    EXPECT_EQ(Ship(-5)->MoveSpeed(), 3.0f);  // the base speed
+    EXPECT_EQ(Ship(-5)->GetCurrentHP(), 800);
+    EXPECT_EQ(Ship(-5)->GetMaxHP(), 1000);
+    EXPECT_EQ(Ship(-5)->GetMoveSpeed(), 3.0f);  // the base speed
     EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->DesignId(), 7);
     const auto* plate = Ship(-5)->GetComponent<QELT::Hud::EntityNameplate>();
     ASSERT_NE(plate, nullptr);
@@ -257,7 +257,8 @@ TEST_F(WorldHandlersTest, LeaveAndBulkClearReturnShipsToThePool) {
     EXPECT_EQ(manager->PooledShipCount(), 2u);
     EXPECT_TRUE(Ship(-7)->GetObject().ActiveSelf());
     EXPECT_EQ(Ship(-7)->GetObject().Name(), "RemotePlayer_-7");
-    EXPECT_EQ(Ship(-7)->LastTrajectory()->Timestamp, 1u);
+    EXPECT_FALSE(Ship(-7)->LastTrajectory().has_value());
+    EXPECT_EQ(Ship(-7)->CurrentSegment().StartMs, 1);
     EXPECT_EQ(Pos(Ship(-7)).x, 3.0f);
 
     manager->ClearAllEntities();

@@ -41,6 +41,9 @@ class ShipAttachedVfx;
 class ShipHealAura;
 class ShipPortChannel;
 class ShipSpeedTrail;
+class ShipBobbing;
+class ShipSkillEffects;
+class ShipWake;
 
 class NetworkShipController : public ShipController {
 public:
@@ -154,7 +157,7 @@ public:
     void HideSunkHull();
     bool IsHullHidden() const { return _hullHidden; }
     bool IsLocalDead() const { return _isLocalDead; }
-    void SetIbSpawnBuff(std::int32_t remainingMs) { _ibSpawnBuffMs = remainingMs; }
+    void SetIbSpawnBuff(std::int32_t remainingMs);
     std::int32_t IbSpawnBuffMs() const { return _ibSpawnBuffMs; }
 
     // --- ship effects ---------------------------------------------------------------
@@ -186,6 +189,10 @@ public:
     // all of them, and entries arrive by the hundred in a frame).
     ShipSpeedTrail* SpeedTrail();
     ShipPortChannel* PortChannel();
+    ShipBobbing* Bobbing();
+    ShipSkillEffects* SkillEffects();
+    ShipWake* Wake();
+    bool IsWakeOn() const { return _wakeOn; }
     Hud::EntityNameplate* Nameplate();
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
@@ -260,6 +267,14 @@ private:
     bool _healAuraOn = false;
     engine::Ref<ShipSpeedTrail> _speedTrail;
     engine::Ref<ShipPortChannel> _portChannel;
+    // visuals (NetworkShipControllerVisuals.cpp)
+    void TickVisuals(float dt);
+    void OnTeleportedVisuals();
+    engine::Ref<ShipBobbing> _bobbing;
+    bool _bobbingReset = false;
+    engine::Ref<ShipSkillEffects> _skillEffects;
+    engine::Ref<ShipWake> _wake;
+    bool _wakeOn = false;
     engine::Ref<Hud::EntityNameplate> _nameplate;
     float _lastRegenSentTime = -999.0f;
     float _slowFieldConfirmedAt = -999.0f;

@@ -13,6 +13,7 @@
 #include "state/MovementClientState.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipAttachedVfx.h"
+#include "world/ShipSkillEffects.h"
 #include "world/ShipClock.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
@@ -414,6 +415,7 @@ void NetworkShipController::TeleportTo(Vector3 position) {
     if (ShipSpeedTrail* trail = SpeedTrail()) trail->OnTeleported();
     if (ShipHealAura* aura = _healAura.Get()) aura->OnTeleported();
     if (ShipPortChannel* channel = PortChannel()) channel->OnTeleported();
+    OnTeleportedVisuals();
     _visualSpeed = 0.0f;
     _visualSpeedSampled = false;
     _headingSettled = false;
@@ -453,12 +455,19 @@ void NetworkShipController::Tick(float dt) {
         FollowServerTrajectory(dt);
     }
     UpdateVisualSpeed(dt);
+    TickVisuals(dt);
 }
 
 // --- port channel and the own ship's death ---------------------------------------------
 
 void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
     _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
+    if (ShipPortChannel* channel = PortChannel()) {
+        if (remainingMs > 0)
+            channel->Begin(_portChannelRemainingMs, PortChannelTotalMs);
+        else
+            channel->End();
+    }
 }
 
 bool NetworkShipController::BeginPortDeparture() {
@@ -493,6 +502,7 @@ void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
 void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
                                           std::int32_t strength) {
     using Kind = Network::Packets::ShipEffectKind;
+    if (ShipSkillEffects* effects = SkillEffects()) effects->Set(kind, remainingMs, strength);
     if (kind == Kind::RepairBurst) {
         if (remainingMs > 0) ++_repairBursts;
         return;

@@ -2,11 +2,12 @@
 
 #include "engine/Application.h"
 #include "ui/WindowNavigator.h"
+#include "world/WebLinks.h"
 
 namespace QELT::UI {
 
 WindowFrameView::WikiLookup& WindowFrameView::WikiPages() {
-    static WikiLookup lookup;
+    static WikiLookup lookup = [](std::string_view windowId) { return World::WebLinks::TryWikiUrl(windowId); };
     return lookup;
 }
 

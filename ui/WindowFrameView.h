@@ -22,7 +22,7 @@ namespace QELT::UI {
 
 class WindowFrameView : public engine::Component {
 public:
-    // The wiki page of a window id, or none; the web links install it.
+    // The wiki page of a window id, or none (the web links by default; tests set their own).
     using WikiLookup = std::function<std::optional<std::string>(std::string_view windowId)>;
     static WikiLookup& WikiPages();
 

@@ -1,6 +1,7 @@
 // ClientSessionCoordinator: the login flow driven frame by frame on the fake
 // clock against a scripted server over the in-memory transport.
 #include <cmath>
+#include <ostream>
 
 #include "hud/DeathScreenController.h"
 #include "maps/MapTileLoader.h"
@@ -252,6 +253,8 @@ struct TimeoutCase {
     const char* feedbackText;  // the error feedback raised (nullptr: none)
     const char* pendingText;   // the pending error for the login screen (nullptr: none)
 };
+// Printed by name, so that test listings stay the same from run to run.
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class CoordinatorTimeoutTest : public CoordinatorTest, public ::testing::WithParamInterface<TimeoutCase> {};
 

@@ -143,6 +143,7 @@ class WindowsTest : public QELT::UI::Testing::DialogFixture {
 protected:
     void SetUp() override {
         DialogFixture::SetUp();
+        _savedWiki = WindowFrameView::WikiPages();
         ExclusiveWindows::ResetForTests();
         WindowNavigator::ResetForTests();
         QELT::Guidance::LevelUpChoiceScreen::ResetForTests();
@@ -152,7 +153,7 @@ protected:
     void TearDown() override {
         WindowNavigator::OnChanged().Unsubscribe(_changed);
         QELT::Input::Sfx::SetPlayer(nullptr);
-        WindowFrameView::WikiPages() = nullptr;
+        WindowFrameView::WikiPages() = _savedWiki;
         DialogFixture::TearDown();
         ExclusiveWindows::ResetForTests();
         WindowNavigator::ResetForTests();
@@ -171,6 +172,7 @@ protected:
 
 private:
     engine::EventToken _changed{};
+    WindowFrameView::WikiLookup _savedWiki;
 };
 
 TEST_F(WindowsTest, BackForwardAndANewStepThatDropsTheForwardHistory) {

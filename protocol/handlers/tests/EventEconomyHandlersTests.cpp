@@ -163,6 +163,7 @@ TEST_F(EventEconomyHandlersTest, ResourceGainsOfUnknownResourcesAreLoggedAndSkip
     ResourceGainFeed::SetLineTemplate(engine::Resources::LoadTemplate("Test/Effect"));
     NetworkShipController* own = SpawnOwn();
     ASSERT_NE(own, nullptr);
+    log.Clear();
     Dispatch(PacketType::ResourceGained, Le{}.U8(2).U8(4).I64(7).U8(2).I64(150));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "[ResourceGainedHandler] Nieznany zasób 4 (delta 7) — rozjazd z serwerowym ResourceId"));

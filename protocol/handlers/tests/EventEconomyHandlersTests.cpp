@@ -26,7 +26,6 @@
 #include "state/GrandBattleClientState.h"
 #include "state/TimedEventClientState.h"
 #include "world/NetworkEntityManager.h"
-#include "world/ShipData.h"
 
 namespace {
 
@@ -66,10 +65,8 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        // A ship with its stats asset, so that it starts without an error line.
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<QELT::World::ShipData>();
-        });
+        engine::Resources::RegisterTemplate("Test/Ship",
+                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         engine::Resources::RegisterTemplate("Test/Effect", [](engine::Object&) {});
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");

@@ -1,8 +1,9 @@
 // One frame of 256 ships under way: the movement step alone (the baseline: the
-// engine frame with every ship following its server segment), and the same
-// frame with each ship's wake ribbons and stern foam, bobbing pose and status
-// visuals (a frost fading in, a slow resist's gold sheen and a damage pillar,
-// with the hull overlay's draw). Goal: the visual frame under 1 ms.
+// engine frame in which the entity manager steps every ship along its server
+// segment), and the same frame with each ship carrying its wake ribbons and
+// stern foam, bobbing pose and status visuals (a frost, a slow resist's gold
+// sheen and a damage pillar, with the hull overlay's draw), all driven from
+// the ship's own frame step. Goal: the visual frame under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipBobbing.h"
+#include "world/ShipData.h"
 #include "world/ShipSkillEffects.h"
 #include "world/ShipStatusOverlay.h"
 #include "world/ShipStatusVfx.h"
@@ -80,7 +82,7 @@ struct World {
         auto overlayMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Bench/Overlay", {}));
         auto hullMesh = engine::MakeBoxMesh({3, 2, 5.4f});
         engine::Resources::RegisterTemplate("Bench/Ship", [=](engine::Object& root) {
-            root.AddComponent<NetworkShipController>();
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<ShipData>();
             auto* appearance = root.AddComponent<ShipAppearanceManager>();
             if (!visuals) return;
             root.AddComponent<engine::BoxCollider>()->SetSize({3, 3, 5.4f});
@@ -95,6 +97,9 @@ struct World {
             root.AddComponent<ShipStatusOverlay>()->overlayMaterial = overlayMaterial;
             root.AddComponent<ShipSkillEffects>();
         });
+        // Remote ships follow their segments once the server clock is known.
+        QELT::Network::NetworkTime::Reset();
+        for (int i = 0; i < 3; ++i) QELT::Network::NetworkTime::OnLatencySample(40, 0);
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
         const auto now = static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs());
@@ -109,76 +114,52 @@ struct World {
             entry.CurrentHp = 800;
             entry.MaxHp = 1000;
             entry.DisplayName = "Kaper";
+            entry.Speed = 4.0f;
             manager->SpawnRemotePlayer(entry);
-            Packets::TrajectoryUpdate update;
-            update.PlayerId = entry.EntityId;
-            update.CurrentPos = {x, z};
-            update.EndPos = {x + 3000.0f, z + 1500.0f};
-            update.NewSpeed = 4.0f;
-            update.Timestamp = now;
-            manager->UpdateEntityTrajectory(update);
             NetworkShipController* ship = manager->GetEntity(entry.EntityId);
             engine::Object& o = ship->GetObject();
             ships.push_back(
                 {ship, o.GetComponent<ShipBobbing>(), o.GetComponent<ShipWake>(), o.GetComponent<ShipSkillEffects>()});
             if (!visuals) continue;
-            ships.back().wake->Play();
             ships.back().effects->Set(Packets::ShipEffectKind::Frost, -1, 0);
             ships.back().effects->Set(Packets::ShipEffectKind::SlowResist, 600000, 0);
             ships.back().effects->Set(Packets::ShipEffectKind::Counter, 600000, 40);
         }
-    }
-
-    // parts: which per-ship visual steps run (1 wake, 2 bobbing, 4 status).
-    void Frame(bool visuals, int parts = 7) {
-        eng.Step(Dt);
-        if (!visuals) return;
-        for (const Ship& s : ships) {
-            if (parts & 2) s.bobbing->Tick(Dt, 4.0f, true);
-            if (parts & 1) s.wake->Tick(Dt, 4.0f, true);
-            if (parts & 4) s.effects->Tick(Dt);
+        // The ships start in the next frames; then each gets its long course.
+        for (int i = 0; i < 3; ++i) eng.Step(Dt);
+        const auto sailFrom = static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs());
+        for (int i = 0; i < Ships; ++i) {
+            const float x = static_cast<float>(i % 16) * 12.0f, z = static_cast<float>(i / 16) * 12.0f;
+            Packets::TrajectoryUpdate update;
+            update.PlayerId = -(i + 1);
+            update.CurrentPos = {x, z};
+            update.EndPos = {x + 3000.0f, z + 1500.0f};
+            update.NewSpeed = 4.0f;
+            update.Timestamp = sailFrom;
+            manager->UpdateEntityTrajectory(update);
         }
     }
+
+    void Frame() { eng.Step(Dt); }
 };
 
 void BM_MovementFrame256(benchmark::State& state) {
     World world(false);
-    for (int i = 0; i < 120; ++i) world.Frame(false);
-    for (auto _ : state) world.Frame(false);
+    for (int i = 0; i < 120; ++i) world.Frame();
+    for (auto _ : state) world.Frame();
 }
 BENCHMARK(BM_MovementFrame256)->Unit(benchmark::kMicrosecond);
 
 void BM_MovementAndVisualsFrame256(benchmark::State& state) {
     World world(true);
-    for (int i = 0; i < 180; ++i) world.Frame(true);  // ribbons filled, frost and gold settled
-    for (auto _ : state) world.Frame(true);
+    for (int i = 0; i < 180; ++i) world.Frame();  // ribbons filled, frost and gold settled
+    for (auto _ : state) world.Frame();
     double points = 0;
     for (const auto& s : world.ships) points += s.wake->PortArm()->Count() + s.wake->StarboardArm()->Count();
     state.counters["ribbon_points_per_ship"] = points / Ships;
-    state.counters["ship_speed"] = (world.ships[0].controller->GetObject().Position() - engine::Vector3{}).Magnitude();
+    state.counters["wakes_on"] = 0;
+    for (const auto& s : world.ships) state.counters["wakes_on"] += s.controller->IsWakeOn() ? 1 : 0;
 }
 BENCHMARK(BM_MovementAndVisualsFrame256)->Unit(benchmark::kMicrosecond);
-
-// The same world with one kind of visual step at a time (the others' components
-// are there, their particle systems simulate in the frame): 1 wake, 2 bobbing, 4 status.
-void BM_VisualsFramePart256(benchmark::State& state) {
-    World world(true);
-    const int parts = static_cast<int>(state.range(0));
-    for (int i = 0; i < 180; ++i) world.Frame(true);
-    for (auto _ : state) world.Frame(true, parts);
-}
-// The wakes' own step for 256 ships, the engine frame excluded.
-void BM_WakeStep256(benchmark::State& state) {
-    World world(true);
-    for (int i = 0; i < 180; ++i) world.Frame(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        world.eng.Step(Dt);
-        state.ResumeTiming();
-        for (const auto& s : world.ships) s.wake->Tick(Dt, 4.0f, true);
-    }
-}
-BENCHMARK(BM_WakeStep256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VisualsFramePart256)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

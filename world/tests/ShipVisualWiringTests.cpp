@@ -50,14 +50,25 @@ protected:
         engine::SceneManager::LoadScene("WiringTest");
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Fx/Plain", [](engine::Object& root) { engine::AddParticleSystem(root); });
+        engine::Resources::RegisterTemplate("Fx/Wake", [](engine::Object& root) {
+            engine::AddParticleSystem(root);
+            for (const char* arm : {"BowRibbonL", "BowRibbonR"}) {
+                auto* o = engine::Object::Create(arm, &root);
+                o->AddComponent<engine::MeshFilter>();
+                o->AddComponent<engine::MeshRenderer>();
+            }
+        });
         engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
             root.AddComponent<NetworkShipController>();
             root.AddComponent<ShipAppearanceManager>();
             root.AddComponent<ShipBobbing>();
-            root.AddComponent<ShipWake>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Plain");
+            root.AddComponent<ShipWake>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Wake");
             root.AddComponent<ShipPortChannel>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Plain");
             root.AddComponent<ShipSkillEffects>();
         });
+        // Remote ships follow their segments once the server clock is known.
+        QELT::Network::NetworkTime::Reset();
+        for (int i = 0; i < 3; ++i) QELT::Network::NetworkTime::OnLatencySample(40, 0);
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
         manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
     }
@@ -79,6 +90,7 @@ protected:
         entry.CurrentHp = 800;
         entry.MaxHp = 1000;
         entry.DisplayName = "Kaper";
+        entry.Speed = 4.0f;
         manager->SpawnRemotePlayer(entry);
         return manager->GetEntity(id);
     }
@@ -101,6 +113,8 @@ TEST_F(ShipVisualWiringTest, WakeFollowsMovementAndTheExtraEffectsSetting) {
     eng.StepFrames(30);
     EXPECT_TRUE(ship->IsWakeOn());
     EXPECT_TRUE(ship->Wake()->IsPlaying());
+    ASSERT_NE(ship->Wake()->PortArm(), nullptr);
+    EXPECT_GT(ship->Wake()->PortArm()->Count(), 0);  // laid down at the ship's own speed
     QELT::Input::SettingsData::SetExtraVfxEnabled(false);
     eng.Step();
     EXPECT_FALSE(ship->IsWakeOn());

@@ -20,8 +20,11 @@
 #include "state/SkillTreeClientState.h"
 #include "ui/Loc.h"
 #include "world/ShipAttachedVfx.h"
+#include "world/ShipBobbing.h"
 #include "world/ShipPortChannel.h"
+#include "world/ShipSkillEffects.h"
 #include "world/ShipSpeedTrail.h"
+#include "world/ShipWake.h"
 #include "world/WorldLog.h"
 
 namespace QELT::World {
@@ -51,6 +54,15 @@ ShipSpeedTrail* NetworkShipController::SpeedTrail() {
 }
 ShipPortChannel* NetworkShipController::PortChannel() {
     return Cached(*this, _portChannel);
+}
+ShipBobbing* NetworkShipController::Bobbing() {
+    return Cached(*this, _bobbing);
+}
+ShipSkillEffects* NetworkShipController::SkillEffects() {
+    return Cached(*this, _skillEffects);
+}
+ShipWake* NetworkShipController::Wake() {
+    return Cached(*this, _wake);
 }
 Hud::EntityNameplate* NetworkShipController::Nameplate() {
     return Cached(*this, _nameplate);

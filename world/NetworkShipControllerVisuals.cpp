@@ -9,26 +9,6 @@
 
 namespace QELT::World {
 
-namespace {
-template <class T>
-T* Fetch(const engine::Component& self, engine::Ref<T>& slot) {
-    if (!slot) slot = self.GetComponent<T>();
-    return slot.Get();
-}
-}  // namespace
-
-ShipBobbing* NetworkShipController::Bobbing() {
-    return Fetch(*this, _bobbing);
-}
-
-ShipSkillEffects* NetworkShipController::SkillEffects() {
-    return Fetch(*this, _skillEffects);
-}
-
-ShipWake* NetworkShipController::Wake() {
-    return Fetch(*this, _wake);
-}
-
 void NetworkShipController::SetIbSpawnBuff(std::int32_t remainingMs) {
     _ibSpawnBuffMs = remainingMs;
     if (ShipSkillEffects* effects = SkillEffects()) effects->SetIbSpawnBuff(remainingMs);

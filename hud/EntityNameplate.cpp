@@ -22,6 +22,17 @@ void EntityNameplate::Setup(const std::string& displayName, std::int32_t current
     ++_setupCount;
 }
 
+void EntityNameplate::UpdateFactionGuild(std::uint8_t factionId, const std::string& guildTag) {
+    _factionId = factionId;
+    _guildTag = guildTag;
+}
+
+void EntityNameplate::SetRank(std::uint8_t tier, std::uint8_t bandera) {
+    if (_isNpc || (tier == _rankTier && bandera == _bandera)) return;
+    _rankTier = tier;
+    _bandera = bandera;
+}
+
 void EntityNameplate::UpdateHP(std::int32_t currentHp, std::int32_t maxHp) {
     _currentHp = currentHp;
     _maxHp = maxHp;

@@ -17,6 +17,14 @@ public:
                bool isNpc, std::uint8_t factionId, const std::string& guildTag, bool showHealthBar, bool attackable,
                std::uint8_t ibSide, std::int32_t designId, std::uint8_t rankTier, std::uint8_t bandera);
     void UpdateHP(std::int32_t currentHp, std::int32_t maxHp);
+    // Stores both (a missing tag is the empty text).
+    void UpdateFactionGuild(std::uint8_t factionId, const std::string& guildTag);
+    // Ignored for computer-controlled ships and when both are unchanged.
+    void SetRank(std::uint8_t tier, std::uint8_t bandera);
+    void SetName(const std::string& displayName) { _displayName = displayName; }
+    // Gives the view back before the ship goes to the pool.
+    void ReleaseForPool() { ++_releasedForPool; }
+    int ReleasedForPoolCount() const { return _releasedForPool; }
 
     const std::string& DisplayName() const { return _displayName; }
     std::int32_t CurrentHP() const { return _currentHp; }
@@ -32,6 +40,9 @@ public:
     std::uint8_t RankTier() const { return _rankTier; }
     std::uint8_t Bandera() const { return _bandera; }
     int SetupCount() const { return _setupCount; }
+    // While true the nameplate widget stays hidden (teleports, sinking, cloaking).
+    bool Suppressed() const { return _suppressed; }
+    void SetSuppressed(bool suppressed) { _suppressed = suppressed; }
 
 private:
     std::string _displayName;
@@ -48,6 +59,8 @@ private:
     std::uint8_t _rankTier = 0;
     std::uint8_t _bandera = 0;
     int _setupCount = 0;
+    bool _suppressed = false;
+    int _releasedForPool = 0;
 };
 
 }  // namespace QELT::Hud

@@ -11,6 +11,8 @@ struct State {
     bool shipBobbing = true;
     std::optional<std::string> language;
     engine::Event<> hideChanged;
+    bool selfMarkerPulse = true;
+    engine::Event<> pulseChanged;
 };
 State& S() {
     static State state;
@@ -72,7 +74,23 @@ void SettingsData::SetLanguage(std::optional<std::string> language) {
     S().language = std::move(language);
 }
 
+bool SettingsData::SelfMarkerPulse() {
+    return S().selfMarkerPulse;
+}
+
+void SettingsData::SetSelfMarkerPulse(bool pulse) {
+    if (S().selfMarkerPulse == pulse) return;
+    S().selfMarkerPulse = pulse;
+    S().pulseChanged.Raise();
+}
+
+engine::Event<>& SettingsData::SelfMarkerPulseChanged() {
+    return S().pulseChanged;
+}
+
 void SettingsData::ResetForTests() {
+    S().selfMarkerPulse = true;
+    S().pulseChanged.Clear();
     S().hideBattleParticipants = false;
     S().language.reset();
     S().showTooltips = true;

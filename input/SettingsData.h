@@ -33,6 +33,12 @@ public:
     static const std::optional<std::string>& Language();
     static void SetLanguage(std::optional<std::string> language);
 
+    // Whether the own ship's ring pulses (on by default); SelfMarkerPulseChanged
+    // is raised when it changes.
+    static bool SelfMarkerPulse();
+    static void SetSelfMarkerPulse(bool pulse);
+    static engine::Event<>& SelfMarkerPulseChanged();
+
     // Back to the defaults, subscribers dropped (tests).
     static void ResetForTests();
 };

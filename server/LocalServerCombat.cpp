@@ -185,7 +185,7 @@ void LocalServerCombat::Tick() {
             continue;
         }
         npc->Hp = LocalServerWorld::NpcMaxHp;
-        npc->Motion = {npc->AX, npc->AY, npc->BX, npc->BY, npc->Motion.Speed > 0.0f ? npc->Motion.Speed : 4.0f, now};
+        npc->Motion = {npc->AX, npc->AY, npc->BX, npc->BY, _world.NpcSpeed(), now};
         npc->TowardsB = true;
         ToAll(PacketType::RespawnEvent, Packets::RespawnEvent{npc->Id, npc->AX, npc->AY, npc->Hp, npc->Hp, 0,
                                                               static_cast<std::uint32_t>(now & 0xFFFFFFFF)});

@@ -100,6 +100,16 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "queue_step_ms") return SetInteger(value, config.QueueStepMs, bad, 0);
     if (key == "logout_countdown_ms") return SetInteger(value, config.LogoutCountdownMs, bad, 0);
     if (key == "npc_count") return SetInteger(value, config.NpcCount, bad, 0);
+    if (key == "npc_speed") {
+        SetFloat(value, config.NpcSpeed, bad);
+        bad = bad || !(config.NpcSpeed > 0.0f && config.NpcSpeed <= 1000.0f);
+        return true;
+    }
+    if (key == "aoi_radius") {
+        SetFloat(value, config.AoiRadius, bad);
+        bad = bad || !(config.AoiRadius >= 0.0f && config.AoiRadius <= 1.0e6f);
+        return true;
+    }
     if (key == "max_failed_logins") return SetInteger(value, config.MaxFailedLogins, bad, 0);
     if (key == "rate_limit_minutes") return SetInteger(value, config.RateLimitMinutes, bad, 0);
     if (key == "min_client_build") return SetText(value, config.MinClientBuild, bad);

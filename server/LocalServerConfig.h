@@ -52,8 +52,14 @@ struct LocalServerConfig {
     int QueueLength = 0;
     int QueueStepMs = 1000;
     int LogoutCountdownMs = 5000;
-    // Computer-controlled ships shown around every player.
+    // Computer-controlled ships patrolling around the origin (at most 1000).
     int NpcCount = 3;
+    // Their speed in units per second.
+    float NpcSpeed = 4.0f;
+    // Radius of every player's area of interest around its ship: the patrols
+    // within it are in view, entering and leaving as they and the player move.
+    // 0: every patrol is in view wherever the player is.
+    float AoiRadius = 0.0f;
     // Lowest accepted application build (dotted numbers); empty accepts any.
     std::string MinClientBuild;
     // Failed password logins of one account before it is rate limited.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <span>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct ServerConnection {
     // World: set by the ready message.
     bool InWorld = false;
     ShipMotion Ship;
+    // The patrols this player was last sent as in view (with an area-of-interest radius).
+    std::unordered_set<std::int32_t> NpcsInView;
     std::uint64_t LastMoveStampMs = 0;
 
     // Combat (LocalServerCombat).

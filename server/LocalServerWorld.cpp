@@ -18,7 +18,7 @@ using Network::PacketType;
 namespace {
 
 constexpr float PatrolRadius = 60.0f;
-constexpr float NpcSpeed = 4.0f;
+constexpr int MaxNpcs = 1000;
 
 float ClampCoordinate(float value) {
     return std::clamp(value, -LocalServerWorld::MapHalfExtent, LocalServerWorld::MapHalfExtent);
@@ -46,7 +46,7 @@ LocalServerWorld::LocalServerWorld(const LocalServerConfig& config, ServerOutput
 
 void LocalServerWorld::Start(std::int64_t nowMs) {
     _npcs.clear();
-    const int count = std::clamp(_config.NpcCount, 0, 64);
+    const int count = std::clamp(_config.NpcCount, 0, MaxNpcs);
     for (int i = 0; i < count; ++i) {
         Npc npc;
         npc.Id = -(i + 1);
@@ -59,8 +59,44 @@ void LocalServerWorld::Start(std::int64_t nowMs) {
         npc.AY = cy + std::cos(angle) * 20.0f;
         npc.BX = cx + std::sin(angle) * 20.0f;
         npc.BY = cy - std::cos(angle) * 20.0f;
-        npc.Motion = {npc.AX, npc.AY, npc.BX, npc.BY, NpcSpeed, nowMs};
+        npc.Motion = {npc.AX, npc.AY, npc.BX, npc.BY, NpcSpeed(), nowMs};
         _npcs.push_back(std::move(npc));
+    }
+}
+
+float LocalServerWorld::NpcSpeed() const {
+    return _config.NpcSpeed > 0.0f ? _config.NpcSpeed : 4.0f;
+}
+
+bool LocalServerWorld::UsesAoi() const {
+    return _config.AoiRadius > 0.0f;
+}
+
+bool LocalServerWorld::InView(const ServerConnection& connection, const Npc& npc, std::int64_t nowMs) const {
+    if (!UsesAoi()) return true;
+    float px = 0.0f, py = 0.0f, nx = 0.0f, ny = 0.0f;
+    connection.Ship.PositionAt(nowMs, px, py);
+    npc.Motion.PositionAt(nowMs, nx, ny);
+    return std::hypot(nx - px, ny - py) <= _config.AoiRadius;
+}
+
+void LocalServerWorld::UpdateViews() {
+    const std::int64_t now = _output.NowMs();
+    for (ServerConnection* player : PlayersOnMap(0, nullptr)) {
+        for (const auto& npc : _npcs) {
+            // A sunk patrol stays as it is until its respawn entry.
+            if (npc.Sunk()) continue;
+            const bool seen = player->NpcsInView.contains(npc.Id);
+            const bool inView = InView(*player, npc, now);
+            if (inView && !seen) {
+                SendNpcEntry(*player, npc);
+            } else if (!inView && seen) {
+                player->NpcsInView.erase(npc.Id);
+                Packets::EntityLeaveAOI leave;
+                leave.EntityId = npc.Id;
+                _output.Send(*player, PacketType::EntityLeaveAOI, leave);
+            }
+        }
     }
 }
 
@@ -88,9 +124,15 @@ void LocalServerWorld::Tick() {
         const float fromY = npc.TowardsB ? npc.AY : npc.BY;
         const float toX = npc.TowardsB ? npc.BX : npc.AX;
         const float toY = npc.TowardsB ? npc.BY : npc.AY;
-        npc.Motion = {fromX, fromY, toX, toY, NpcSpeed, now};
-        BroadcastTrajectory(npc.Id, npc.Motion, 0, nullptr);
+        npc.Motion = {fromX, fromY, toX, toY, NpcSpeed(), now};
+        const auto update = TrajectoryOf(npc.Id, npc.Motion, 0);
+        for (ServerConnection* player : PlayersOnMap(0, nullptr)) {
+            if (!UsesAoi() || player->NpcsInView.contains(npc.Id)) {
+                _output.Send(*player, PacketType::TrajectoryUpdate, update);
+            }
+        }
     }
+    if (UsesAoi()) UpdateViews();
 }
 
 void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body) {
@@ -124,6 +166,7 @@ void LocalServerWorld::HandleMove(ServerConnection& connection, ByteReader& body
 void LocalServerWorld::Enter(ServerConnection& connection) {
     const bool first = !connection.InWorld;
     connection.InWorld = true;
+    if (first) connection.NpcsInView.clear();
     Resend(connection, {});
     if (!first) return;
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
@@ -141,6 +184,7 @@ void LocalServerWorld::Leave(ServerConnection& connection) {
         _output.Send(*other, PacketType::EntityLeaveAOI, leave);
     }
     connection.InWorld = false;
+    connection.NpcsInView.clear();
 }
 
 void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, float x, float y) {
@@ -156,7 +200,7 @@ void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, 
 void LocalServerWorld::Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids) {
     auto wanted = [&](std::int32_t id) { return ids.empty() || std::find(ids.begin(), ids.end(), id) != ids.end(); };
     for (const auto& npc : _npcs) {
-        if (wanted(npc.Id) && !npc.Sunk()) SendNpcEntry(connection, npc);
+        if (wanted(npc.Id) && !npc.Sunk() && InView(connection, npc, _output.NowMs())) SendNpcEntry(connection, npc);
     }
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
         if (wanted(other->PlayerId())) SendPlayerEntry(connection, *other);
@@ -172,13 +216,14 @@ void LocalServerWorld::SendNpcEntry(ServerConnection& connection, const Npc& npc
     entry.Speed = npc.Motion.Speed;
     entry.DesignId = NpcDesignId;
     entry.Timestamp = static_cast<std::uint64_t>(now);
-    entry.BaseSpeed = NpcSpeed;
+    entry.BaseSpeed = NpcSpeed();
     entry.CurrentHp = npc.Hp;
     entry.MaxHp = NpcMaxHp;
     entry.DisplayName = npc.Name;
     entry.Attackable = true;
     entry.IbSide = 255;
     _output.Send(connection, PacketType::EntityEnterAOI, entry);
+    connection.NpcsInView.insert(npc.Id);
 }
 
 void LocalServerWorld::SendPlayerEntry(ServerConnection& to, const ServerConnection& player) {
@@ -217,7 +262,10 @@ LocalServerWorld::Npc* LocalServerWorld::FindNpc(std::int32_t id) {
 }
 
 void LocalServerWorld::BroadcastNpcEntry(const Npc& npc) {
-    for (ServerConnection* player : PlayersOnMap(0, nullptr)) SendNpcEntry(*player, npc);
+    const std::int64_t now = _output.NowMs();
+    for (ServerConnection* player : PlayersOnMap(0, nullptr)) {
+        if (InView(*player, npc, now)) SendNpcEntry(*player, npc);
+    }
 }
 
 std::vector<ServerConnection*> LocalServerWorld::PlayersOnMap(std::int32_t mapId,

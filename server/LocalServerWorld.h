@@ -30,8 +30,11 @@ public:
     void Start(std::int64_t nowMs);
     // Handles one message of the world family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
-    // Turns patrolling ships at the ends of their segments.
+    // Turns patrolling ships at the ends of their segments; with an
+    // area-of-interest radius, sends every player the patrols that came into
+    // or went out of its view.
     void Tick();
+    float NpcSpeed() const;
 
     // The player enters the world (after ready): entries of everything around
     // go to the player, the player's entry to the others on the map.
@@ -60,7 +63,7 @@ public:
     const std::vector<Npc>& Npcs() const { return _npcs; }
     // The computer-controlled ship of that id, or nullptr.
     Npc* FindNpc(std::int32_t id);
-    // The ship's entry to every player (after its respawn).
+    // The ship's entry to every player that has it in view (after its respawn).
     void BroadcastNpcEntry(const Npc& npc);
     // Players in the world on the map (0: every map), but for except.
     std::vector<ServerConnection*> PlayersOnMap(std::int32_t mapId, const ServerConnection* except) const;
@@ -68,6 +71,10 @@ public:
 private:
     void HandleMove(ServerConnection& connection, engine::transport::ByteReader& body);
     void SendNpcEntry(ServerConnection& connection, const Npc& npc);
+    // Whether the player sees the patrol: always without an area-of-interest radius.
+    bool InView(const ServerConnection& connection, const Npc& npc, std::int64_t nowMs) const;
+    bool UsesAoi() const;
+    void UpdateViews();
     void SendPlayerEntry(ServerConnection& to, const ServerConnection& player);
     void BroadcastTrajectory(std::int32_t entityId, const ShipMotion& motion, std::int32_t mapId,
                              const ServerConnection* except);

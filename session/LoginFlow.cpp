@@ -296,6 +296,14 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     // 17-18. Spawn, then the short pause on the World stage.
     co_await c.SpawnOwnShip(shipData);
     engine::Ref<World::NetworkShipController> ownShip = entityManager ? entityManager->LocalPlayer() : nullptr;
+    if (c.AbortedByDisconnect()) co_return;
+    if (entityManager && !ownShip) {
+        // The own ship could not be made (its template lacks the ship data).
+        Log::Error("[ClientSessionCoordinator] The own ship could not be spawned. Returning to login.");
+        if (UI::LoadingScreenController* o = overlay.Get()) o->HideImmediate();
+        ReturnToLogin("login_spawn_failed");
+        co_return;
+    }
     co_await c.WaitWithStage(overlay, LoadingStage::World, c.aoiCompletionSeconds);
 
     // 19. In the world.

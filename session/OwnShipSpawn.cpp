@@ -35,7 +35,10 @@ engine::Routine OwnShipSpawn::Spawn(engine::Ref<NetworkClient> client,
         serverMoving ? engine::Vector3{data.DestinationX, 0.0f, data.DestinationY} : engine::Vector3{};
     const NetworkClient* owner = client.Get();
     const std::int32_t playerId = owner ? owner->LocalPlayerId() : -1;
-    if (World::NetworkEntityManager* manager = entities.Get()) manager->SpawnLocalPlayer(playerId, spawnPoint);
+    if (World::NetworkEntityManager* manager = entities.Get()) {
+        // A failure leaves no own ship; the login flow sees that and returns to login.
+        if (!manager->SpawnLocalPlayer(playerId, spawnPoint)) co_return;
+    }
     co_await engine::NextFrame{};
 
     World::NetworkEntityManager* manager = entities.Get();

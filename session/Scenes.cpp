@@ -19,6 +19,8 @@
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "engine/render/SpriteRenderer.h"
+#include "world/EntityRingView.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipDamageGate.h"
 #include "world/ShipData.h"
@@ -54,7 +56,9 @@ T* MakeChild(engine::Object& parent, const char* name) {
 void BuildMainScene(engine::Scene&) {
     engine::Object* root = engine::Object::Create(std::string(GameplayRootName));
     auto* entities = MakeChild<World::NetworkEntityManager>(*root, "NetworkEntityManager");
-    entities->shipTemplate = engine::Resources::LoadTemplate(ShipTemplatePath);
+    entities->shipBasePrefab = engine::Resources::LoadTemplate(ShipTemplatePath);
+    entities->entityRingPrefab = engine::Resources::LoadTemplate(RingTemplatePath);
+    entities->entitiesContainer = engine::Object::Create("Entities", root);
     auto* hits = MakeChild<World::HitEventHandler>(*root, "HitEventHandler");
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
@@ -84,6 +88,16 @@ void RegisterScenes() {
             ship.AddComponent<World::ShipDamageGate>();
             ship.AddComponent<World::ShipSpeedTrail>();
             ship.AddComponent<World::ShipPortChannel>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(RingTemplatePath)) {
+        // The ring under a ship: the backing and the pulse move with the content.
+        engine::Resources::RegisterTemplate(std::string(RingTemplatePath), [](engine::Object& ring) {
+            auto* view = ring.AddComponent<World::EntityRingView>();
+            engine::Object* content = engine::Object::Create("Content", &ring);
+            view->content = content;
+            view->backing = engine::Object::Create("Backing", content)->AddComponent<engine::SpriteRenderer>();
+            view->pulse = engine::Object::Create("Pulse", content)->AddComponent<engine::SpriteRenderer>();
         });
     }
     if (!engine::Resources::LoadTemplate(Hud::IslandBattleHudController::TemplatePath)) {

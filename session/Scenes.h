@@ -13,6 +13,8 @@ inline constexpr std::string_view LoginSceneName = "LoginScene";
 inline constexpr std::string_view MainSceneName = "MainScene";
 // Template of every networked ship (registered when absent).
 inline constexpr std::string_view ShipTemplatePath = "Ships/NetworkShip";
+// The ring under the own ship and the target.
+inline constexpr std::string_view RingTemplatePath = "Ships/EntityRing";
 // Names of the scene objects.
 inline constexpr std::string_view NetworkObjectName = "NetworkManager";
 inline constexpr std::string_view LoadingOverlayObjectName = "LoadingScreen";

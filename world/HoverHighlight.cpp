@@ -8,7 +8,7 @@ namespace QELT::World {
 void HoverHighlight::Awake() {
     _appearance = GetComponent<ShipAppearanceManager>();
     if (ShipAppearanceManager* appearance = _appearance.Get())
-        _modelToken = appearance->OnModelScaleChanged.Subscribe([this] { OnModelChanged(); });
+        _modelToken = appearance->OnModelScaleChanged.Subscribe([this](float) { OnModelChanged(); });
 }
 
 void HoverHighlight::SetHovered(bool hovered, bool muted) {

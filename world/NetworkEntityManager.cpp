@@ -1,13 +1,115 @@
+// NetworkEntityManager: the own ship, the remote ships' spawn, reuse and
+// release, clearing, and the per-frame step. The updates of live entities and
+// the resend requests: NetworkEntityManagerAoi.cpp.
 #include "world/NetworkEntityManager.h"
+
+#include <cmath>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
+#include "hud/EntityNameplate.h"
+#include "input/BastionInteractable.h"
+#include "input/SettingsData.h"
+#include "input/ShipTargetingSystem.h"
 #include "net/NetworkClient.h"
+#include "state/FactionCatalog.h"
+#include "state/InvisibilityClientState.h"
+#include "world/AttackRangeRing.h"
+#include "world/EntityRingView.h"
+#include "world/GameConstants.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipDamageGate.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipSinkFoam.h"
+#include "world/ShipSpeedTrail.h"
 
 namespace QELT::World {
 
+using engine::Format;
+using engine::Log;
+namespace Packets = Network::Packets;
+
+namespace {
+
+std::string DestinationText(const std::optional<engine::Vector3>& destination) {
+    return destination ? engine::ToString(*destination) : std::string("none");
+}
+
+}  // namespace
+
+// --- pool ring ---------------------------------------------------------------------------------
+
+void NetworkEntityManager::ShipQueue::Push(NetworkShipController* ship) {
+    if (_count == _ring.size()) {
+        // Grow, keeping the order from the oldest (allocates only while the pool grows).
+        std::vector<engine::Ref<NetworkShipController>> grown(std::max<std::size_t>(16, _ring.size() * 2));
+        for (std::size_t i = 0; i < _count; ++i) grown[i] = _ring[(_head + i) % _ring.size()];
+        _ring.swap(grown);
+        _head = 0;
+    }
+    _ring[(_head + _count) % _ring.size()] = ship;
+    ++_count;
+}
+
+NetworkShipController* NetworkEntityManager::ShipQueue::PopOldest() {
+    while (_count > 0) {
+        engine::Ref<NetworkShipController>& slot = _ring[_head];
+        NetworkShipController* ship = slot.Get();
+        slot.Reset();
+        _head = (_head + 1) % _ring.size();
+        --_count;
+        if (ship) return ship;
+    }
+    return nullptr;
+}
+
+void NetworkEntityManager::ShipQueue::Clear() {
+    for (auto& slot : _ring) slot.Reset();
+    _head = 0;
+    _count = 0;
+}
+
+// --- life of the component ---------------------------------------------------------------------
+
 void NetworkEntityManager::Awake() {
     if (auto* client = Network::NetworkClient::Instance()) client->RegisterEntityManager(this);
+    engine::Ref<NetworkEntityManager> self(this);
+    _ghostToken = State::InvisibilityClientState::Changed.Subscribe([self] {
+        if (NetworkEntityManager* manager = self.Get()) manager->SyncLocalGhost();
+    });
+    _pulseToken = Input::SettingsData::SelfMarkerPulseChanged().Subscribe([self] {
+        if (NetworkEntityManager* manager = self.Get()) manager->SyncRingPulse();
+    });
+    _subscribed = true;
+    if (!shipBasePrefab) Log::Error("[NetworkEntityManager] Ship base template is not assigned in the scene");
+    if (!entitiesContainer) Log::Error("[NetworkEntityManager] Entities container is not assigned in the scene");
+    if (!entityRingPrefab) Log::Error("[NetworkEntityManager] Entity ring template is not assigned in the scene");
+}
+
+void NetworkEntityManager::OnDestroy() {
+    if (_subscribed) {
+        State::InvisibilityClientState::Changed.Unsubscribe(_ghostToken);
+        Input::SettingsData::SelfMarkerPulseChanged().Unsubscribe(_pulseToken);
+        _subscribed = false;
+    }
+    ClearAllEntities();
+}
+
+void NetworkEntityManager::Update() {
+    const float dt = engine::Time::DeltaTime();
+    TickShips(dt);
+    for (auto& ref : _sinking) {
+        if (NetworkShipController* ship = ref.Get()) ship->TickSink(dt);
+    }
+    FlushAoiResync();
+}
+
+void NetworkEntityManager::TickShips(float dt) {
+    for (auto& [id, ref] : _entities) {
+        NetworkShipController* ship = ref.Get();
+        if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
+    }
 }
 
 NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) const {
@@ -15,47 +117,445 @@ NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) co
     return it == _entities.end() ? nullptr : it->second.Get();
 }
 
-std::int32_t NetworkEntityManager::LocalPlayerId() const {
-    const NetworkShipController* own = _localPlayer.Get();
-    return own ? own->networkPlayerId : 0;
+bool NetworkEntityManager::IsLocalId(std::int32_t id) const {
+    if (id != 0 && id == _localPlayerId) return true;
+    // The client knows the own id from the login on, before the own ship is
+    // spawned (the entries queued during loading are spawned before it).
+    const Network::NetworkClient* client = Network::NetworkClient::Instance();
+    return client && client->LocalPlayerId() > 0 && client->LocalPlayerId() == id;
+}
+
+void NetworkEntityManager::RemoveFromMap(std::int32_t id) {
+    if (_entities.erase(id) > 0) OnEntityDespawned.Raise(id);
+}
+
+NetworkShipController* NetworkEntityManager::CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
+                                                              const std::string& name, bool& wasActive) {
+    engine::Object* made = engine::Instantiate(*shipBasePrefab, position, rotation, entitiesContainer.Get());
+    if (!made) return nullptr;
+    made->SetName(name);
+    wasActive = made->ActiveSelf();
+    if (wasActive) made->SetActive(false);
+    NetworkShipController* ship = made->GetComponent<NetworkShipController>();
+    return ship ? ship : made->AddComponent<NetworkShipController>();
+}
+
+// --- own ship ----------------------------------------------------------------------------------
+
+bool NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position) {
+    if (!shipBasePrefab) {
+        Log::Error("[NetworkEntityManager] Ship base template is not assigned — cannot spawn the local player");
+        return false;
+    }
+    bool wasActive = false;
+    NetworkShipController* ship =
+        CreateShipObject(position, engine::Quaternion{}, Format("LocalPlayer_{0}", playerId), wasActive);
+    if (!ship) return false;
+    // Checked before the ship takes any place: a failed spawn leaves the map,
+    // the own ship and the one it would replace as they were.
+    if (!ship->GetShipData()) {
+        Log::Error("[NetworkEntityManager] Ship base template has no ShipData asset — cannot spawn the local player");
+        engine::Destroy(ship->GetObject());
+        return false;
+    }
+    if (NetworkShipController* old = _localPlayer.Get()) {
+        Log::Warning(
+            Format("[NetworkEntityManager] SpawnLocalPlayer called but local player already exists (ID: {0}) — "
+                   "removing old local player only, preserving remote ships",
+                   _localPlayerId));
+        RestoreLocalGhost();
+        RemoveFromMap(_localPlayerId);
+        engine::Destroy(old->GetObject());
+    } else if (_localPlayerId != 0) {
+        RemoveFromMap(_localPlayerId);
+    }
+    _localPlayer.Reset();
+    _selfRing.Reset();
+
+    _localPlayerId = playerId;
+    engine::Object& object = ship->GetObject();
+    object.SetTag("Player");
+    ship->Initialize(playerId, true);
+    Input::ShipTargetingSystem* targeting = object.GetComponent<Input::ShipTargetingSystem>();
+    if (!targeting) targeting = object.AddComponent<Input::ShipTargetingSystem>();
+    if (targeting) {
+        targeting->playerShip = ship;
+        targeting->SetRingPrefab(entityRingPrefab);
+    }
+    if (!object.GetComponent<AttackRangeRing>()) object.AddComponent<AttackRangeRing>();
+    _entities[playerId] = ship;
+    _localPlayer = ship;
+    if (wasActive) object.SetActive(true);
+
+    ShipAppearanceManager* appearance = object.GetComponent<ShipAppearanceManager>();
+    if (appearance) {
+        Log::Info(
+            "[NetworkEntityManager] ShipAppearanceManager found on local player, waiting for DesignId from server");
+    } else {
+        Log::Warning("[NetworkEntityManager] Ship base template has no ShipAppearanceManager");
+    }
+    SetUpSelfRing(*ship);
+    if (appearance) {
+        engine::Ref<NetworkEntityManager> self(this);
+        engine::Ref<NetworkShipController> owner(ship);
+        appearance->OnModelScaleChanged.Subscribe([self, owner](float scale) {
+            NetworkEntityManager* manager = self.Get();
+            if (!manager || !owner || manager->_localPlayer != owner) return;
+            if (EntityRingView* ring = manager->_selfRing.Get()) {
+                ring->SetRadius(scale * SelfRingRadius);
+                ring->SetViewLift(scale * EntityRingView::HullViewLift);
+            }
+            // The ghost is rebuilt over the new model.
+            manager->RestoreLocalGhost();
+            manager->SyncLocalGhost();
+        });
+    }
+    _localGhost.reset();
+    SyncLocalGhost();
+    Log::Info(
+        Format("[NetworkEntityManager] Local player spawned - ID: {0}, moveSpeed={1}", playerId, ship->GetMoveSpeed()));
+    OnLocalPlayerSpawned.Raise(ship);
+    return true;
+}
+
+void NetworkEntityManager::SetUpSelfRing(NetworkShipController& ship) {
+    if (!entityRingPrefab) return;
+    engine::Object* ringObject = engine::Instantiate(*entityRingPrefab);
+    if (!ringObject) return;
+    ringObject->SetName("LocalPlayerMarker");
+    ringObject->SetParent(&ship.GetObject(), false);
+    ringObject->SetLocalPosition({0.0f, GameConstants::GroundDecalLayers::SelfRing, 0.0f});
+    EntityRingView* ring = ringObject->GetComponent<EntityRingView>();
+    _selfRing = ring;
+    if (!ring) return;
+    const ShipAppearanceManager* appearance = ship.GetComponent<ShipAppearanceManager>();
+    const float scale = appearance ? appearance->CurrentModelScale() : 1.0f;
+    ring->SetColor(State::FactionCatalog::NickSelf);
+    ring->SetPulseEnabled(Input::SettingsData::SelfMarkerPulse());
+    ring->SetRadius(scale * SelfRingRadius);
+    ring->SetViewLift(scale * EntityRingView::HullViewLift);
+}
+
+void NetworkEntityManager::SyncRingPulse() {
+    if (EntityRingView* ring = _selfRing.Get()) ring->SetPulseEnabled(Input::SettingsData::SelfMarkerPulse());
+}
+
+void NetworkEntityManager::SyncLocalGhost() {
+    NetworkShipController* own = _localPlayer.Get();
+    const bool wanted = own && State::InvisibilityClientState::Active();
+    if (wanted && !_localGhost) {
+        _localGhost = ShipCloakGhostVisual::TryCreate(own, cloakSettings ? cloakSettings->ghostMaterial : nullptr);
+    } else if (!wanted && _localGhost) {
+        RestoreLocalGhost();
+    }
+}
+
+void NetworkEntityManager::RestoreLocalGhost() {
+    if (_localGhost) _localGhost->Restore();
+    _localGhost.reset();
+}
+
+void NetworkEntityManager::DespawnLocalPlayer() {
+    NetworkShipController* own = _localPlayer.Get();
+    if (!own) return;
+    RestoreLocalGhost();
+    RemoveFromMap(_localPlayerId);
+    engine::Destroy(own->GetObject());
+    _localPlayer.Reset();
+    _selfRing.Reset();
+    _localPlayerId = 0;
+}
+
+// --- remote ships ------------------------------------------------------------------------------
+
+void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
+    const std::int32_t id = e.EntityId;
+    if (IsLocalId(id)) {
+        Log::Info(Format("[NetworkEntityManager] Ignoring spawn for local player: {0}", id));
+        return;
+    }
+    if (id == 0) {
+        Log::Warning("[NetworkEntityManager] Ignoring spawn without an entity id");
+        return;
+    }
+    if (!std::isfinite(e.Position.x) || !std::isfinite(e.Position.y)) {
+        Log::Warning(Format("[NetworkEntityManager] Ignoring spawn of entity {0} at a non-finite position", id));
+        return;
+    }
+    if (auto it = _entities.find(id); it != _entities.end()) {
+        NetworkShipController* known = it->second.Get();
+        if (!known) {
+            RemoveFromMap(id);  // the object is gone: a fresh spawn
+        } else {
+            const bool held = known->IsHeldForExplosion();
+            const bool inFlight = known->PendingProjectileDeath();
+            // A ship that has not had its first frame has no hit points yet: not dead.
+            const bool dead = known->HasStarted() && known->IsDead();
+            if (held || (e.CurrentHp > 0 && (dead || inFlight))) {
+                RemoveFromMap(id);
+                if (inFlight && !held) {
+                    ScheduleDelayedRelease(*known, known->SpawnGeneration(), PendingDeathSafetySec, false);
+                } else if (!held) {
+                    ReturnToPool(known);
+                }
+                Log::Info(
+                    Format("[NetworkEntityManager] Entity {0} re-entered AOI while its dead hull was still shown — "
+                           "fresh spawn",
+                           id));
+            } else {
+                Packets::TrajectoryUpdate segment;
+                segment.PlayerId = id;
+                segment.CurrentPos = e.Position;
+                segment.EndPos = e.Destination;
+                segment.NewSpeed = e.Speed;
+                segment.Timestamp = e.Timestamp;
+                segment.AckCommandMs = 0;
+                known->ApplyDuplicateAOI(segment, e.MaxHp, e.CurrentHp);
+                ApplyIdentity(*known, e);
+                Log::Info(Format("[NetworkEntityManager] Entity {0} duplicate EntityEnterAOI — updated state", id));
+                return;
+            }
+        }
+    }
+    if (!shipBasePrefab) {
+        Log::Error(Format("[NetworkEntityManager] Ship base template is not assigned — cannot spawn entity {0}", id));
+        return;
+    }
+
+    // Speeds and boost.
+    // A non-finite speed or destination from the wire counts as not given.
+    const float speed = std::isfinite(e.Speed) ? e.Speed : 0.0f;
+    const float givenBase = std::isfinite(e.BaseSpeed) ? e.BaseSpeed : 0.0f;
+    const float baseSpeed = givenBase > 0.0f ? givenBase : speed;
+    if (id > 0 && baseSpeed <= 0.0f) {
+        Log::Warning(Format("[NetworkEntityManager] Remote player {0} received invalid speed: {1}", id, e.Speed));
+    }
+    const float effectiveSpeed = speed > 0.0f ? speed : baseSpeed;
+    const bool boostActive = e.BoostRemainingMs >= 1;
+    const float boostMultiplier = boostActive && givenBase > 0.0f && speed > givenBase ? speed / givenBase : 1.0f;
+    const float boostDuration = boostActive ? static_cast<float>(e.BoostRemainingMs) / 1000.0f : 0.0f;
+
+    // Placement.
+    const engine::Vector3 position{e.Position.x, 0.0f, e.Position.y};
+    const engine::Vector3 target{e.Destination.x, 0.0f, e.Destination.y};
+    std::optional<engine::Vector3> destination;
+    engine::Quaternion rotation{};
+    if (std::isfinite(target.x) && std::isfinite(target.z) &&
+        engine::Vector3::Distance(position, target) > DestinationTolerance) {
+        destination = target;
+        rotation = engine::Quaternion::LookRotation(target - position, engine::Vector3::Up());
+    }
+
+    const std::string name = Format("RemotePlayer_{0}", id);
+    auto handOver = [&](NetworkShipController& ship) {
+        ship.ApplyRemoteSpawnData(baseSpeed, destination, boostActive, boostMultiplier, boostDuration, e.MaxHp,
+                                  e.CurrentHp, static_cast<std::int64_t>(e.Timestamp), effectiveSpeed);
+    };
+    if (NetworkShipController* reused = _pool.PopOldest()) {
+        engine::Object& object = reused->GetObject();
+        object.SetPositionAndRotation(position, rotation);
+        object.SetName(name);
+        reused->PrepareForReuse(id);
+        object.SetActive(true);
+        _entities[id] = reused;
+        ConfigureAppearanceAndNameplate(*reused, e);
+        ApplyEffectSeed(*reused, e);
+        handOver(*reused);
+        Log::Info(
+            Format("[NetworkEntityManager] Remote player REUSED from pool - ID: {0} at {1}, dest={2}, speed={3}, "
+                   "eff={4}",
+                   id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+    } else {
+        bool wasActive = false;
+        NetworkShipController* ship = CreateShipObject(position, rotation, name, wasActive);
+        if (!ship) return;
+        ship->Initialize(id, false);
+        _entities[id] = ship;
+        handOver(*ship);  // kept until the ship starts while the object is inactive
+        if (wasActive) ship->GetObject().SetActive(true);
+        ConfigureAppearanceAndNameplate(*ship, e);
+        ApplyEffectSeed(*ship, e);
+        Log::Info(Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}, speed={3}, eff={4}",
+                         id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+    }
+    // Arrivals through a cloak or a gate are shown by their animations.
+}
+
+void NetworkEntityManager::ConfigureAppearanceAndNameplate(NetworkShipController& ship,
+                                                           const Packets::EntityEnterAOI& e) {
+    engine::Object& object = ship.GetObject();
+    if (ShipAppearanceManager* appearance = ship.Appearance()) {
+        appearance->ApplyDesign(e.DesignId);
+        appearance->ApplyProjectileDesign(e.ProjectileDesignId);
+    } else {
+        Log::Warning(Format("[NetworkEntityManager] ShipAppearanceManager not found on remote player {0}", e.EntityId));
+    }
+    if (ShipSpeedTrail* trail = ship.SpeedTrail()) trail->ApplyDesign(e.SpeedDesignId);
+    if (ShipPortChannel* port = ship.PortChannel()) port->ApplyDesign(e.TeleportDesignId);
+
+    Input::BastionInteractable* marker = object.GetComponent<Input::BastionInteractable>();
+    if (GameConstants::DesignIds::IsBastion(e.DesignId) && !e.Attackable) {
+        if (!marker) marker = object.AddComponent<Input::BastionInteractable>();
+        if (marker) marker->OwnerTag = e.GuildTag;
+    } else if (marker) {
+        engine::Destroy(marker);
+    }
+    ApplyIdentity(ship, e);
+    if (ShipDamageGate* gate = object.GetComponent<ShipDamageGate>()) {
+        gate->Initialize(e.RequiredAttackers, static_cast<Packets::NpcDamageGateMode>(e.GateMode), e.ActiveAttackers);
+    }
+    if (ShipRuneAura* aura = object.GetComponent<ShipRuneAura>()) aura->SetCarrier(e.RuneCarrier);
+}
+
+void NetworkEntityManager::ApplyIdentity(NetworkShipController& ship, const Packets::EntityEnterAOI& e) {
+    ship.SetAttackable(e.Attackable);
+    ship.SetCloakEpoch(e.CloakEpoch);
+    const std::string name = e.DisplayName.empty() ? Format("#{0}", e.EntityId) : e.DisplayName;
+    ship.SetIdentity(name, e.FactionId, e.GuildTag);
+    if (Hud::EntityNameplate* plate = ship.EnsureNameplate()) {
+        plate->Setup(name, e.CurrentHp, e.MaxHp, false, e.EntityId < 0, e.FactionId, e.GuildTag,
+                     e.Attackable || !GameConstants::DesignIds::IsStructure(e.DesignId), e.Attackable, e.IbSide,
+                     e.DesignId, e.RankTier, e.Bandera);
+    }
+}
+
+void NetworkEntityManager::ApplyEffectSeed(NetworkShipController& ship, const Packets::EntityEnterAOI& e) {
+    ship.SetIbSpawnBuff(e.IbSpawnBuffRemainingMs);
+    ship.SetPortChannel(e.PortChannelRemainingMs);
+    ship.ApplyShipEffectSeed(e.FrostRemainingMs, e.SlowResistRemainingMs, e.CounterRemainingMs, e.CounterPercent);
+}
+
+void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& leave) {
+    const std::int32_t id = leave.EntityId;
+    if (IsLocalId(id)) {
+        Log::Info(Format("[NetworkEntityManager] Ignoring despawn for local player: {0}", id));
+        return;
+    }
+    auto it = _entities.find(id);
+    if (it == _entities.end()) {
+        for (const auto& ref : _sinking) {
+            const NetworkShipController* sinking = ref.Get();
+            if (sinking && !sinking->IsPooled() && sinking->networkPlayerId == id) return;
+        }
+        Log::Warning(Format("[NetworkEntityManager] Cannot despawn entity {0} - not found", id));
+        return;
+    }
+    engine::Ref<NetworkShipController> ref = it->second;
+    RemoveFromMap(id);
+    NetworkShipController* ship = ref.Get();
+    if (!ship || ship->IsHeldForExplosion()) return;  // its sinking releases it
+    if (ship->PendingProjectileDeath()) {
+        ScheduleDelayedRelease(*ship, ship->SpawnGeneration(), PendingDeathSafetySec, false);
+        Log::Info(Format("[NetworkEntityManager] Remote player {0} despawn deferred to projectile impact", id));
+        return;
+    }
+    // Departures through a cloak, a gate or to port are shown by their animations,
+    // which return the ship to the pool at their end.
+    ReturnToPool(ship);
+    Log::Info(Format("[NetworkEntityManager] Remote player despawned to pool - ID: {0}", id));
+}
+
+void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids) {
+    if (ids.empty()) return;
+    int removed = 0;
+    for (std::int32_t id : ids) {
+        if (IsLocalId(id)) continue;
+        NetworkShipController* ship = GetEntity(id);
+        if (!ship) continue;
+        RemoveFromMap(id);
+        ReturnToPool(ship);
+        ++removed;
+    }
+    Log::Info(Format("[NetworkEntityManager] Bulk despawn: usunięto {0}/{1} NPC z widoku", removed, ids.size()));
+}
+
+// --- pool and release --------------------------------------------------------------------------
+
+void NetworkEntityManager::ReturnToPool(NetworkShipController* ship) {
+    // The own ship never enters the pool.
+    if (!ship || ship->IsPooled() || ship->isLocalPlayer) return;
+    std::erase_if(_sinking, [ship](const engine::Ref<NetworkShipController>& s) { return s.Get() == ship; });
+    // An id leaves the map here only when nothing else took it out first (a
+    // held ship that cannot sink): the event is raised for it as well.
+    if (auto it = _entities.find(ship->networkPlayerId); it != _entities.end() && it->second.Get() == ship) {
+        RemoveFromMap(ship->networkPlayerId);
+    }
+    ship->MarkReleasedToPool();
+    engine::Object& object = ship->GetObject();
+    if (auto* plate = ship->Nameplate()) plate->ReleaseForPool();
+    if (auto* gate = object.GetComponent<ShipDamageGate>()) gate->ResetForPool();
+    if (auto* trail = ship->SpeedTrail()) trail->Stop();
+    if (auto* wake = object.GetComponent<ShipWake>()) wake->StopAndClear();
+    ship->StopShipEffects();
+    if (auto* port = ship->PortChannel()) port->ResetForPool();
+    if (auto* aura = object.GetComponent<ShipRuneAura>()) {
+        if (ship->IsDead()) {
+            aura->Vanish();
+        } else {
+            aura->StopAndClear();
+        }
+    }
+    object.SetActive(false);
+    _pool.Push(ship);
+}
+
+void NetworkEntityManager::ScheduleDelayedRelease(NetworkShipController& ship, std::int32_t generation, float delay,
+                                                  bool ignoreHold) {
+    StartRoutine(DelayedRelease(engine::Ref<NetworkShipController>(&ship), generation, delay, ignoreHold));
+}
+
+engine::Routine NetworkEntityManager::DelayedRelease(engine::Ref<NetworkShipController> ship, std::int32_t generation,
+                                                     float delay, bool ignoreHold) {
+    co_await engine::WaitSeconds{delay};
+    NetworkShipController* target = ship.Get();
+    if (!target || target->IsPooled() || target->SpawnGeneration() != generation) co_return;
+    if (!ignoreHold && target->IsHeldForExplosion()) co_return;
+    ReturnToPool(target);
+}
+
+// --- clearing ----------------------------------------------------------------------------------
+
+void NetworkEntityManager::ClearRemoteEntities() {
+    std::vector<std::int32_t> ids;
+    ids.reserve(_entities.size());
+    for (const auto& [id, ref] : _entities) {
+        if (id != _localPlayerId) ids.push_back(id);
+    }
+    for (std::int32_t id : ids) {
+        auto it = _entities.find(id);
+        if (it == _entities.end()) continue;  // a subscriber took it out meanwhile
+        NetworkShipController* ship = it->second.Get();
+        RemoveFromMap(id);
+        if (ship) ReturnToPool(ship);
+    }
+    while (!_sinking.empty()) {
+        NetworkShipController* ship = _sinking.back().Get();
+        _sinking.pop_back();
+        if (ship) ReturnToPool(ship);
+    }
+    ShipSinkFoam::ClearAll();
+    Log::Info(Format("[NetworkEntityManager] Released {0} remote entities to pool on map change", ids.size()));
 }
 
 void NetworkEntityManager::ClearAllEntities() {
-    for (auto& [id, ship] : _entities) {
-        if (NetworkShipController* s = ship.Get()) engine::Destroy(s->GetObject());
+    for (auto& [id, ref] : _entities) {
+        if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }
     _entities.clear();
-    if (NetworkShipController* own = _localPlayer.Get()) engine::Destroy(own->GetObject());
+    for (auto& ref : _sinking) {
+        if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
+    }
+    _sinking.clear();
+    ShipSinkFoam::ClearAll();
+    _pool.ForEach([](NetworkShipController* ship) {
+        if (ship) engine::Destroy(ship->GetObject());
+    });
+    _pool.Clear();
+    _localGhost.reset();
     _localPlayer.Reset();
-    DestroyPool();
-    engine::Log::Info("[NetworkEntityManager] All entities and pool cleared");
+    _selfRing.Reset();
+    _localPlayerId = 0;
+    Log::Info("[NetworkEntityManager] All entities and pool cleared");
 }
-
-void NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position) {
-    if (NetworkShipController* existing = _localPlayer.Get()) {
-        engine::Log::Warning(
-            engine::Format("[NetworkEntityManager] Local player already exists — replacing it (id={0})", playerId));
-        _entities.erase(existing->networkPlayerId);
-        engine::Destroy(existing->GetObject());
-        _localPlayer.Reset();
-    }
-    if (!shipTemplate) {
-        engine::Log::Error("[NetworkEntityManager] No ship template set — cannot spawn the local player");
-        return;
-    }
-    engine::Object* parent = entityContainer ? entityContainer.Get() : &GetObject();
-    engine::Object* ship = engine::Instantiate(*shipTemplate, position, engine::Quaternion{}, parent);
-    if (!ship) return;
-    ship->SetName(engine::Format("LocalPlayer_{0}", playerId));
-    ship->SetTag("Player");
-    NetworkShipController* controller = ship->GetComponent<NetworkShipController>();
-    if (!controller) controller = ship->AddComponent<NetworkShipController>();
-    controller->Initialize(playerId, true);
-    _localPlayer = controller;
-    _entities[playerId] = controller;
-    OnLocalPlayerSpawned.Raise(controller);
-}
-
-// SpawnRemotePlayer and the other area-of-interest operations: NetworkEntityManagerAoi.cpp.
 
 }  // namespace QELT::World

@@ -1,8 +1,27 @@
 #pragma once
-// The gameplay scene's table of the ships in the area of interest.
+// NetworkEntityManager: the one component of the gameplay scene that owns every
+// ship and structure the client shows: the own ship and every entity of the
+// server's area of interest. It turns the area-of-interest messages into scene
+// objects, keeps the map from entity id to ship that the rest of the client
+// looks ships up in, reuses remote ship objects through a first-in-first-out
+// pool, and asks the server to resend entities that other messages name but
+// the client does not have.
+//
+// Every remote ship object is live in the map, pooled (inactive, IsPooled,
+// never in the map), or owned for a while by a timer of the manager (a delayed
+// release) that ends by returning it to the pool. A delayed operation on a ship
+// remembers its SpawnGeneration and acts only while the ship still belongs to
+// it (the object exists, is not pooled and has the same generation), so a ship
+// pooled and reused meanwhile is never touched by a stale timer.
+//
+// OnEntityDespawned is raised whenever an id leaves the map, for whatever
+// reason but ClearAllEntities (which raises nothing).
+//
+// Main thread only. Taking from and returning to the pool allocates nothing
+// once the pool's ring has grown to the number of ships in play.
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -12,86 +31,146 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Resources.h"
+#include "engine/Routine.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipCloakGhostVisual.h"
+#include "world/ShipDissolveSettings.h"
+#include "world/ShipRuneAura.h"
+#include "world/ShipWake.h"
 
 namespace QELT::World {
 
+class EntityRingView;
+
 class NetworkEntityManager : public engine::Component {
 public:
+    static constexpr float PendingDeathSafetySec = 2.0f;
+    static constexpr float SelfRingRadius = 1.5f;
+    static constexpr float AoiResyncPerEntitySeconds = 1.0f;
+    static constexpr std::size_t AoiResyncMemoLimit = 512;
+    // A destination nearer than this to the entry's position means standing still.
+    static constexpr float DestinationTolerance = 0.1f;
+
     std::string_view TypeName() const override { return "NetworkEntityManager"; }
 
-    // Registers with the network client when it exists.
+    // Scene data.
+    std::shared_ptr<const engine::Template> shipBasePrefab;
+    std::shared_ptr<const engine::Template> entityRingPrefab;
+    // Parent of every ship object; the scene root when unset.
+    engine::Ref<engine::Object> entitiesContainer;
+    // May be empty: no own ghost while invisible.
+    std::shared_ptr<const ShipDissolveSettings> cloakSettings;
+
+    // Registers with the network client, subscribes the ghost and ring-pulse
+    // synchronisations, logs the scene data that is not assigned.
     void Awake() override;
-
-    // The own ship, or nullptr before it is spawned and after the entities were cleared.
-    NetworkShipController* LocalPlayer() const { return _localPlayer.Get(); }
-    // Every ship known in the area of interest, the own ship included.
-    const std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>& Entities() const { return _entities; }
-    // The live ship with that id, or nullptr.
-    NetworkShipController* GetEntity(std::int32_t playerId) const;
-
-    // Destroys every tracked ship, forgets the own ship and its player id.
-    void ClearAllEntities();
-
-    // The template of every ship (scene data); nothing spawns without it.
-    std::shared_ptr<const engine::Template> shipTemplate;
-    // Parent of the spawned ships; the manager's own object when unset.
-    engine::Ref<engine::Object> entityContainer;
-
-    // Raised with the own ship after it was spawned.
-    engine::Event<NetworkShipController*> OnLocalPlayerSpawned;
-
-    // Creates the own ship at the position (replacing an own ship that exists; remote ships stay).
-    void SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position);
-    // Creates a remote ship for an area-of-interest entry, or updates the known one in place.
-    void SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& entry);
-    // The id the own ship carries, 0 while there is none. The own player id
-    // itself is the network client's login id (NetworkClient::LocalPlayerId).
-    std::int32_t LocalPlayerId() const;
-
-    // --- area of interest (NetworkEntityManagerAoi.cpp) -------------------------------
-    static constexpr double AoiResyncIntervalS = 1.0;
-    static constexpr std::size_t AoiResyncMaxTracked = 512;
-    // Raised with the entity id when a remote ship leaves the table.
-    engine::Event<std::int32_t> OnEntityDespawned;
-    void DespawnRemotePlayer(const Network::Packets::EntityLeaveAOI& leave);
-    void DespawnEntities(const std::vector<std::int32_t>& ids);
-    void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
-    void UpdateDisplayName(std::int32_t id, const std::string& name);
-    // A live ship's new faction and guild tag, on the ship and its nameplate;
-    // an id it does not hold is ignored.
-    void UpdateFactionGuild(std::int32_t id, std::uint8_t factionId, const std::string& guildTag);
-    // A player's new rank tier and bandera tier on its nameplate, when the ship is known.
-    void UpdateRank(std::int32_t id, std::uint8_t tier, std::uint8_t bandera);
-    // Starts a remote ship's departure to port once.
-    void StartRemotePortDepart(NetworkShipController& ship);
-    // Returns every ship but the own one to the pool (raising the despawn event for each).
-    void ClearRemoteEntities();
-    // Queues an id the server named that is not held, at most once per second of unscaled time.
-    void ReportUnknownEntity(std::int32_t id);
-    // Sends the queued ids, at most 16 per request; every frame.
-    void FlushAoiResync();
-    // Steps every ship (own-ship correction or remote interpolation), then sends the resync requests.
+    // Drops both subscriptions and clears everything.
+    void OnDestroy() override;
+    // Steps every ship, then the sinking ships, then sends the resend requests.
     void Update() override;
     // One step of every live ship with the frame's game-time delta.
     void TickShips(float dt);
-    std::size_t PooledShipCount() const { return _pool.size(); }
-    const std::vector<std::int32_t>& QueuedAoiResyncIds() const { return _resyncQueue; }
 
-protected:
-    engine::Ref<NetworkShipController> _localPlayer;
-    std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+    // --- queries ---
+    NetworkShipController* LocalPlayer() const { return _localPlayer.Get(); }
+    const std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>& Entities() const { return _entities; }
+    NetworkShipController* GetEntity(std::int32_t playerId) const;
+    // The own ship's id, 0 while there is none.
+    std::int32_t LocalPlayerId() const { return _localPlayerId; }
+    std::size_t PooledShipCount() const { return _pool.Count(); }
+    std::size_t SinkingShipCount() const { return _sinking.size(); }
+    const std::vector<std::int32_t>& PendingAoiResyncIds() const { return _aoiResyncPending; }
+    EntityRingView* SelfRing() const { return _selfRing.Get(); }
+    bool HasLocalGhost() const { return _localGhost.has_value(); }
+
+    // Raised with the own ship, last in SpawnLocalPlayer.
+    engine::Event<NetworkShipController*> OnLocalPlayerSpawned;
+    // Raised with the id when it leaves the map (see the top of this file).
+    engine::Event<std::int32_t> OnEntityDespawned;
+
+    // --- spawning and despawning ---
+    // Creates the own ship (replacing one that exists; remote ships stay). The
+    // template's ship data is checked first: without it nothing is created or
+    // replaced, an error is logged and the result is false.
+    bool SpawnLocalPlayer(std::int32_t playerId, engine::Vector3 position);
+    void DespawnLocalPlayer();
+    void SpawnRemotePlayer(const Network::Packets::EntityEnterAOI& enter);
+    void DespawnRemotePlayer(const Network::Packets::EntityLeaveAOI& leave);
+    // Bulk removal of computer-controlled ships.
+    void DespawnEntities(const std::vector<std::int32_t>& ids);
+    // Map change: every remote ship and every sinking ship back to the pool.
+    void ClearRemoteEntities();
+    // Disconnect and destruction: every ship object destroyed, no events.
+    void ClearAllEntities();
+
+    // --- updates of live entities ---
+    void UpdateEntityTrajectory(const Network::Packets::TrajectoryUpdate& update);
+    void UpdateFactionGuild(std::int32_t entityId, std::uint8_t factionId, const std::string& guildTag);
+    void UpdateRank(std::int32_t entityId, std::uint8_t tier, std::uint8_t bandera);
+    void UpdateDisplayName(std::int32_t entityId, const std::string& displayName);
+    // Starts a remote ship's departure to port once.
+    void StartRemotePortDepart(NetworkShipController& ship);
+
+    // --- used by the hit handler and the projectiles ---
+    void ReportUnknownEntity(std::int32_t entityId);
+    void ReturnToPool(NetworkShipController* ship);
+    // Returns the ship to the pool after delay seconds of game time when it
+    // still belongs to the generation and, unless ignoreHold, is not held for its explosion.
+    void ScheduleDelayedRelease(NetworkShipController& ship, std::int32_t generation, float delay, bool ignoreHold);
+    // Sends the first up to 16 pending resend ids (every frame).
+    void FlushAoiResync();
+
+    // Own ghost synchronisation: exactly one ghost while the own invisibility runs.
+    void SyncLocalGhost();
 
 private:
-    NetworkShipController* TakeRemoteShip();
-    // Raises the despawn event and parks the ship in the pool.
-    void ReleaseToPool(std::int32_t id, NetworkShipController* ship);
-    void DestroyPool();
+    // A first-in-first-out queue over a ring that only grows.
+    class ShipQueue {
+    public:
+        void Push(NetworkShipController* ship);
+        // The oldest live ship, or nullptr (destroyed entries are skipped).
+        NetworkShipController* PopOldest();
+        std::size_t Count() const { return _count; }
+        template <typename Fn>
+        void ForEach(Fn&& fn) const {
+            for (std::size_t i = 0; i < _count; ++i) fn(_ring[(_head + i) % _ring.size()].Get());
+        }
+        void Clear();
 
-    std::vector<engine::Ref<NetworkShipController>> _pool;
-    std::vector<std::int32_t> _resyncQueue;
-    std::unordered_map<std::int32_t, double> _resyncReportedAt;
+    private:
+        std::vector<engine::Ref<NetworkShipController>> _ring;
+        std::size_t _head = 0;
+        std::size_t _count = 0;
+    };
+
+    // The id leaves the map; the event follows.
+    void RemoveFromMap(std::int32_t id);
+    bool IsLocalId(std::int32_t id) const;
+    NetworkShipController* CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
+                                            const std::string& name, bool& wasActive);
+    void ConfigureAppearanceAndNameplate(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
+    // The entry's identity and nameplate (also for a duplicate entry).
+    static void ApplyIdentity(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
+    static void ApplyEffectSeed(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
+    void SetUpSelfRing(NetworkShipController& ship);
+    void SyncRingPulse();
+    void RestoreLocalGhost();
+    engine::Routine DelayedRelease(engine::Ref<NetworkShipController> ship, std::int32_t generation, float delay,
+                                   bool ignoreHold);
+
+    std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+    engine::Ref<NetworkShipController> _localPlayer;
+    std::int32_t _localPlayerId = 0;
+    ShipQueue _pool;
+    std::unordered_map<std::int32_t, float> _aoiResyncAskedAt;
+    std::vector<std::int32_t> _aoiResyncPending;
+    std::optional<ShipCloakGhostVisual> _localGhost;
+    engine::Ref<EntityRingView> _selfRing;
+    std::vector<engine::Ref<NetworkShipController>> _sinking;
+    engine::EventToken _ghostToken{};
+    engine::EventToken _pulseToken{};
+    bool _subscribed = false;
 };
 
 }  // namespace QELT::World

@@ -20,11 +20,8 @@
 #include "state/SkillTreeClientState.h"
 #include "ui/Loc.h"
 #include "world/ShipAttachedVfx.h"
-#include "world/ShipBobbing.h"
 #include "world/ShipPortChannel.h"
-#include "world/ShipSkillEffects.h"
 #include "world/ShipSpeedTrail.h"
-#include "world/ShipWake.h"
 #include "world/WorldLog.h"
 
 namespace QELT::World {
@@ -34,12 +31,6 @@ float Now() {
     return engine::Time::ScaledTime();
 }
 }  // namespace
-
-void NetworkShipController::Start() {
-    ShipController::Start();
-    _healAura = GetComponent<ShipHealAura>();
-    SpeedTrail();
-}
 
 namespace {
 template <class T>
@@ -54,15 +45,6 @@ ShipSpeedTrail* NetworkShipController::SpeedTrail() {
 }
 ShipPortChannel* NetworkShipController::PortChannel() {
     return Cached(*this, _portChannel);
-}
-ShipBobbing* NetworkShipController::Bobbing() {
-    return Cached(*this, _bobbing);
-}
-ShipSkillEffects* NetworkShipController::SkillEffects() {
-    return Cached(*this, _skillEffects);
-}
-ShipWake* NetworkShipController::Wake() {
-    return Cached(*this, _wake);
 }
 Hud::EntityNameplate* NetworkShipController::Nameplate() {
     return Cached(*this, _nameplate);

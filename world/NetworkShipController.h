@@ -30,6 +30,7 @@
 #include "protocol/AbilityPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/ShipController.h"
+#include "world/ShipTeleportVisual.h"
 
 namespace QELT::Hud {
 class EntityNameplate;
@@ -83,8 +84,87 @@ public:
     std::uint8_t factionId = 0;
     std::string guildTag;
 
-    // Marks the ship as the own ship (or a remote one) with its entity id.
+    // Marks the ship as the own ship (or a remote one) with its entity id; a
+    // new spawn generation.
     void Initialize(std::int32_t playerId, bool local);
+
+    // --- identity and flags (NetworkShipControllerLife.cpp) --------------------------
+    const std::string& DisplayName() const { return displayName; }
+    std::uint8_t FactionId() const { return factionId; }
+    const std::string& GuildTag() const { return guildTag; }
+    void SetIdentity(const std::string& name, std::uint8_t faction, const std::string& tag);
+    void SetDisplayName(const std::string& name) { displayName = name; }
+    void SetFactionGuild(std::uint8_t faction, const std::string& tag) {
+        factionId = faction;
+        guildTag = tag;
+    }
+    // Rises with every Initialize: delayed work on the ship remembers it and
+    // acts only while it is unchanged (the ship still the same entity).
+    std::int32_t SpawnGeneration() const { return _spawnGeneration; }
+    // Resting in the entity manager's pool.
+    bool IsPooled() const { return _isPooled; }
+    void MarkReleasedToPool() { _isPooled = true; }
+    // The cloak epoch of the area-of-interest entry.
+    std::int32_t CloakEpoch() const { return _cloakEpoch; }
+    void SetCloakEpoch(std::int32_t epoch) { _cloakEpoch = epoch; }
+    // A killing projectile is still on its way to the ship.
+    bool PendingProjectileDeath() const { return _pendingProjectileDeath; }
+    void MarkPendingProjectileDeath() { _pendingProjectileDeath = true; }
+    // The entity manager holds the destroyed ship for its explosion.
+    bool IsHeldForExplosion() const { return _heldForExplosion; }
+    void MarkHeldForExplosion() { _heldForExplosion = true; }
+
+    // --- a remote ship's spawn data ----------------------------------------------------
+    struct RemoteSpawnData {
+        float BaseSpeed = 0.0f;       // 0 or less: not given
+        float EffectiveSpeed = 0.0f;  // 0 or less: the base speed
+        std::optional<engine::Vector3> Destination;
+        bool BoostActive = false;
+        float BoostMultiplier = 1.0f;
+        float BoostDuration = 0.0f;
+        std::int32_t MaxHp = 0;  // 0 or less: not given
+        std::int32_t CurrentHp = 0;
+        std::int64_t TrajectoryStartMs = 0;
+    };
+    // Applied at once on a ship that has had its first frame, else kept for it.
+    void ApplyRemoteSpawnData(float baseSpeed, std::optional<engine::Vector3> destination, bool boostActive,
+                              float boostMultiplier, float boostDuration, std::int32_t maxHp, std::int32_t currentHp,
+                              std::int64_t trajectoryStartMs, float effectiveSpeed);
+    // A second area-of-interest entry for a ship already present.
+    void ApplyDuplicateAOI(const Network::Packets::TrajectoryUpdate& traj, std::int32_t maxHp, std::int32_t currentHp);
+    static float EffectiveOrBase(float effectiveSpeed, float baseSpeed);
+    const std::optional<RemoteSpawnData>& PendingRemoteSpawnData() const { return _pendingRemoteSpawnData; }
+    // The first-frame hook ran; before it the hit points are not yet the server's.
+    bool HasStarted() const { return _shipStarted; }
+    // Readies a pooled ship for a new remote entity.
+    void PrepareForReuse(std::int32_t entityId);
+
+    // --- status effects and channels ------------------------------------------------
+    // The three lasting effects of an area-of-interest entry, each when not 0.
+    void ApplyShipEffectSeed(std::int32_t frostMs, std::int32_t slowResistMs, std::int32_t counterMs,
+                             std::int32_t counterPercent);
+    void StopShipEffects();
+
+    // --- death and sinking ------------------------------------------------------------
+    // The own hull is hidden this long after death when no sinking started.
+    static constexpr float SunkHullSafetySec = 2.0f;
+    // Stops the status effects and the port channel, then the base destruction.
+    void OnShipDestroyed() override;
+    // The own ship's sinking when its killing shot lands (shooter's position when known).
+    void BeginLocalSink(std::optional<engine::Vector3> shooterPos);
+    // The sinking visual of any ship; false without bobbing or for a ship that does not sink.
+    bool BeginSinkVisual(std::optional<engine::Vector3> shooterPos);
+    // One bobbing step at speed 0 for a ship sinking out of the entity map.
+    void TickSink(float dt);
+    // Clears the hull timer, restores the sunk visual and the bobbing's sink pose.
+    void RestoreSunkHull();
+    // False for airborne designs and structures; true without an appearance.
+    bool Sinks();
+    // To which side the hull rolls: 0 without a shooter or with it dead ahead, else 1 or -1.
+    float SinkSide(std::optional<engine::Vector3> shooterPos) const;
+    float SunkHideAt() const { return _sunkHideAt; }
+    bool HasSunkVisual() const { return _sunkVisual.has_value(); }
+    bool IsWakeOn() const { return _wakeOn; }
 
     // --- overrides of the ship surface ---------------------------------------------
     void Start() override;
@@ -189,10 +269,6 @@ public:
     // all of them, and entries arrive by the hundred in a frame).
     ShipSpeedTrail* SpeedTrail();
     ShipPortChannel* PortChannel();
-    ShipBobbing* Bobbing();
-    ShipSkillEffects* SkillEffects();
-    ShipWake* Wake();
-    bool IsWakeOn() const { return _wakeOn; }
     Hud::EntityNameplate* Nameplate();
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
@@ -224,6 +300,9 @@ public:
     void PublishInterpolationDiagnostics();
 
 private:
+    void ApplySpawnData(const RemoteSpawnData& data);
+    ShipSkillEffects* SkillEffects();
+
     void RecordStaleness(std::int64_t segmentStartMs);
     void RegenStep();
     void TurnAlong(engine::Vector3 direction, float fraction);
@@ -267,14 +346,6 @@ private:
     bool _healAuraOn = false;
     engine::Ref<ShipSpeedTrail> _speedTrail;
     engine::Ref<ShipPortChannel> _portChannel;
-    // visuals (NetworkShipControllerVisuals.cpp)
-    void TickVisuals(float dt);
-    void OnTeleportedVisuals();
-    engine::Ref<ShipBobbing> _bobbing;
-    bool _bobbingReset = false;
-    engine::Ref<ShipSkillEffects> _skillEffects;
-    engine::Ref<ShipWake> _wake;
-    bool _wakeOn = false;
     engine::Ref<Hud::EntityNameplate> _nameplate;
     float _lastRegenSentTime = -999.0f;
     float _slowFieldConfirmedAt = -999.0f;
@@ -285,6 +356,21 @@ private:
     float _slowFieldDurationSec = 6.0f;
 
     // life
+    // The first-frame hook ran (the mirrors are set up from the ship data).
+    bool _shipStarted = false;
+    std::int32_t _spawnGeneration = 0;
+    bool _isPooled = false;
+    std::int32_t _cloakEpoch = 0;
+    bool _pendingProjectileDeath = false;
+    bool _heldForExplosion = false;
+    std::optional<RemoteSpawnData> _pendingRemoteSpawnData;
+    std::optional<ShipTeleportVisual> _sunkVisual;
+    float _sunkHideAt = -1.0f;
+    engine::Ref<ShipBobbing> _bobbing;
+    bool _bobbingReset = false;
+    engine::Ref<ShipSkillEffects> _skillEffects;
+    engine::Ref<ShipWake> _wake;
+    bool _wakeOn = false;
     bool _hullHidden = false;
     int _teleportCount = 0;
     std::optional<ShipEffect> _effects[3];  // Frost, SlowResist, Counter

@@ -12,8 +12,8 @@
 #include "state/LocalMovementLock.h"
 #include "state/MovementClientState.h"
 #include "world/NetworkShipController.h"
-#include "world/ShipAttachedVfx.h"
 #include "world/ShipSkillEffects.h"
+#include "world/ShipAttachedVfx.h"
 #include "world/ShipClock.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
@@ -65,11 +65,6 @@ float UnscaledNow() {
 std::int64_t RemoteDiagnosticsFrame = -1;
 
 }  // namespace
-
-void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
-    networkPlayerId = playerId;
-    isLocalPlayer = local;
-}
 
 // --- server segments ------------------------------------------------------------------
 
@@ -415,7 +410,6 @@ void NetworkShipController::TeleportTo(Vector3 position) {
     if (ShipSpeedTrail* trail = SpeedTrail()) trail->OnTeleported();
     if (ShipHealAura* aura = _healAura.Get()) aura->OnTeleported();
     if (ShipPortChannel* channel = PortChannel()) channel->OnTeleported();
-    OnTeleportedVisuals();
     _visualSpeed = 0.0f;
     _visualSpeedSampled = false;
     _headingSettled = false;
@@ -446,57 +440,12 @@ void NetworkShipController::ResetMovementSegments() {
 
 // --- the ship's step ------------------------------------------------------------------
 
-void NetworkShipController::Tick(float dt) {
-    if (isLocalPlayer) {
-        ShipController::Tick(dt);
-        ApplyServerCorrection(dt);
-        RegenStep();
-    } else {
-        FollowServerTrajectory(dt);
-    }
-    UpdateVisualSpeed(dt);
-    TickVisuals(dt);
-}
-
 // --- port channel and the own ship's death ---------------------------------------------
-
-void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
-    _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
-    if (ShipPortChannel* channel = PortChannel()) {
-        if (remainingMs > 0)
-            channel->Begin(_portChannelRemainingMs, PortChannelTotalMs);
-        else
-            channel->End();
-    }
-}
 
 bool NetworkShipController::BeginPortDeparture() {
     if (_portDeparting) return false;
     _portDeparting = true;
     return true;
-}
-
-void NetworkShipController::OnLocalPlayerKilled() {
-    _isLocalDead = true;
-    // The server sank the ship: its mirror reads 0 as well.
-    EnsureMirrors();
-    if (HealthSystem* health = Health(); health && health->CurrentHP() > 0) health->SetHPFromServer(GetMaxHP(), 0);
-    _isMoving = false;
-    _targetPosition = ShipPosition();
-    LogInfo("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId);
-}
-
-void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
-    _isLocalDead = false;
-    if (_hullHidden) {
-        _hullHidden = false;
-        GetObject().SetLocalScale(Vector3{1.0f, 1.0f, 1.0f});
-    }
-    if (afterDeath) {
-        if (HealthSystem* health = Health()) health->NotifyRespawned();
-        _lastRegenSentTime = engine::Time::ScaledTime();
-    }
-    LogInfo("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId);
 }
 
 void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
@@ -522,13 +471,6 @@ std::optional<NetworkShipController::ShipEffect> NetworkShipController::Effect(
     const int index = static_cast<int>(kind) - 1;
     if (index < 0 || index > 2) return std::nullopt;
     return _effects[index];
-}
-
-void NetworkShipController::HideSunkHull() {
-    if (isLocalPlayer && _isLocalDead) {
-        _hullHidden = true;
-        GetObject().SetLocalScale(Vector3{0.0f, 0.0f, 0.0f});
-    }
 }
 
 }  // namespace QELT::World

@@ -72,7 +72,7 @@ void ShipAttachedVfx::EnsureInstance() {
     for (engine::ParticleSystem* ps : instance->GetComponentsInChildren<engine::ParticleSystem>(true))
         ps->Main().playOnAwake = false;
     if (ShipAppearanceManager* appearance = appearanceManager.Get(); appearance && !_subscribed) {
-        _scaleToken = appearance->OnModelScaleChanged.Subscribe([this] { ApplyTransform(); });
+        _scaleToken = appearance->OnModelScaleChanged.Subscribe([this](float) { ApplyTransform(); });
         _subscribedTo = appearance;
         _subscribed = true;
     }

@@ -184,7 +184,7 @@ void ShipPortChannel::ApplyDesign(std::int32_t designId) {
                              " — zostaje wygląd z prefabu");
         return;
     }
-    std::shared_ptr<const engine::Template> prefab = teleportDesignDatabase(designId);
+    std::shared_ptr<const engine::Template> prefab = teleportDesignDatabase->GetPrefab(designId);
     if (!prefab) return;
     _fadeEndsAt = -1.0f;
     SetEffectPrefab(std::move(prefab));

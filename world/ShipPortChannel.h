@@ -19,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/ShipAttachedVfx.h"
+#include "world/TeleportDesignDatabase.h"
 
 namespace QELT::World {
 
@@ -47,8 +48,6 @@ public:
     static constexpr float PrewarmSeconds = 2.0f;
     static constexpr float FadeOutSeconds = 0.5f;
 
-    using DesignLookup = std::function<std::shared_ptr<const engine::Template>(std::int32_t designId)>;
-
     struct SystemBase {
         engine::Ref<engine::ParticleSystem> system;
         float rate = 1.0f, size = 1.0f, rotation = 1.0f, orbit = 1.0f;
@@ -66,8 +65,8 @@ public:
 
     std::string_view TypeName() const override { return "ShipPortChannel"; }
 
-    // The teleport design catalogue's template lookup; unset: the template keeps its look.
-    DesignLookup teleportDesignDatabase;
+    // The teleport design catalogue; unset: the template keeps its look.
+    std::shared_ptr<const TeleportDesignDatabase> teleportDesignDatabase;
     // Only exposed: the gate teleport settings of this template.
     std::shared_ptr<const void> teleportSettings;
     const std::shared_ptr<const void>& TeleportSettings() const { return teleportSettings; }

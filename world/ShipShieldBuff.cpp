@@ -57,7 +57,7 @@ void ShipShieldBuff::EnsureRing() {
     _shards.assign(n, {});
     _shardSystems.assign(n, {});
     if (ShipAppearanceManager* appearance = appearanceManager.Get(); appearance && !_subscribed) {
-        _scaleToken = appearance->OnModelScaleChanged.Subscribe([this] { Anchor(); });
+        _scaleToken = appearance->OnModelScaleChanged.Subscribe([this](float) { Anchor(); });
         _subscribedTo = appearance;
         _subscribed = true;
     }

@@ -13,7 +13,7 @@ void ShipSpeedTrail::ApplyDesign(std::int32_t designId) {
     }
     std::shared_ptr<const engine::Template> prefab;
     if (designId > 0) {
-        prefab = speedDesignDatabase(designId);
+        prefab = speedDesignDatabase->GetPrefab(designId);
         if (!prefab) return;
     }
     SetEffectPrefab(std::move(prefab));

@@ -8,18 +8,17 @@
 
 #include "engine/Resources.h"
 #include "world/ShipAttachedVfx.h"
+#include "world/SpeedDesignDatabase.h"
 
 namespace QELT::World {
 
 class ShipSpeedTrail : public ShipAttachedVfx {
 public:
-    // The speed design catalogue's template lookup (design 1 for ids without
-    // one); unset when the template carries no catalogue.
-    using DesignLookup = std::function<std::shared_ptr<const engine::Template>(std::int32_t designId)>;
-
     std::string_view TypeName() const override { return "ShipSpeedTrail"; }
 
-    DesignLookup speedDesignDatabase;
+    // The speed design catalogue (design 1 for ids without one); unset when the
+    // template carries no catalogue.
+    std::shared_ptr<const SpeedDesignDatabase> speedDesignDatabase;
 
     // designId <= 0 removes the trail; otherwise the catalogue's template (a
     // running trail goes on with the new look).

@@ -27,6 +27,7 @@
 #include "net/crypto/SessionCrypto.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -73,10 +74,12 @@ struct Session {
         NetworkClient::SetTransportFactory([this](std::shared_ptr<transport::IEventListener> l,
                                                   transport::TransportSettings s) { return net.CreateClient(l, s); });
         client = engine::Object::Create("Net")->AddComponent<NetworkClient>();
-        engine::Resources::RegisterTemplate(
-            "Fuzz/Ship", [](engine::Object& ship) { ship.AddComponent<QELT::World::NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& ship) {
+            ship.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
+        });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
+        entities->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
         entities->SpawnLocalPlayer(1, {0.0f, 0.0f, 0.0f});
         client->RegisterEntityManager(entities);
         client->ConnectToServer("127.0.0.1", 9050);

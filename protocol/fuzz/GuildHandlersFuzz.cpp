@@ -23,6 +23,7 @@
 #include "state/FactionCatalog.h"
 #include "state/RelationRules.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -44,10 +45,12 @@ struct Harness {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate(
-            "Fuzz/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
+            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
+        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
         QELT::Network::Packets::EntityEnterAOI other;
         other.EntityId = 7;
         manager->SpawnRemotePlayer(other);

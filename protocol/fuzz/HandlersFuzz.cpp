@@ -26,6 +26,7 @@
 #include "protocol/handlers/HandlerList.h"
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -45,12 +46,14 @@ struct World {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate(
-            "Fuzz/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
+            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
+        });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;

@@ -115,7 +115,11 @@ protected:
         Packets::PlayerReadyRequest ready;
         ready.SessionToken = login.SessionToken;
         client.Send(PacketType::PlayerReady, ready);
-        EXPECT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityEnterAOI) >= config.NpcCount; }));
+        if (config.AoiRadius > 0.0f) {
+            Barrier(client);  // only the patrols in view come, perhaps none
+        } else {
+            EXPECT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityEnterAOI) >= config.NpcCount; }));
+        }
         return login.SessionToken;
     }
 

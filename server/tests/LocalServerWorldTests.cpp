@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "server/LocalServerWorld.h"
 #include "server/tests/LocalServerTestSupport.h"
@@ -42,6 +44,48 @@ TEST_F(LocalServerWorldTest, ReadyBringsTheComputerControlledShipsIntoView) {
         EXPECT_LT(entry->DesignId, 100000);  // a ship, not a structure
     }
     EXPECT_EQ(ids, (std::vector<std::int32_t>{-1, -2, -3}));
+}
+
+// With an area-of-interest radius the patrols come into view and go out of it
+// as they move. They patrol 20 units either side of a point 60 from the
+// origin, so from the origin a radius of 61.5 sees them in the middle of their
+// road (|s| < 13.5) and not at its ends.
+TEST_F(LocalServerWorldTest, PatrolsEnterAndLeaveTheAreaOfInterestAsTheyMove) {
+    config.NpcCount = 8;
+    config.NpcSpeed = 20.0f;  // 40 units a leg: 2 s
+    config.AoiRadius = 61.5f;
+    StartServer();
+    ScriptedClient client;
+    EnterWorld(client);
+    EXPECT_EQ(CountOf(client, PacketType::EntityEnterAOI), 0);  // every patrol starts at an end
+
+    now += 1000;  // half way: all in view
+    ASSERT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityEnterAOI) == 8; }));
+    EXPECT_EQ(CountOf(client, PacketType::EntityLeaveAOI), 0);
+    // A resend request for a patrol in view is answered; the view itself is unchanged.
+    Packets::AoiResyncRequest resync;
+    resync.EntityIds = {-3};
+    client.Send(PacketType::AoiResyncRequest, resync);
+    ASSERT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityEnterAOI) == 9; }));
+
+    now += 1000;  // at the far ends: all gone, each once
+    ASSERT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityLeaveAOI) == 8; }));
+    std::vector<std::int32_t> left;
+    while (auto leave = client.Take<Packets::EntityLeaveAOI>(PacketType::EntityLeaveAOI))
+        left.push_back(leave->EntityId);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::int32_t>{-8, -7, -6, -5, -4, -3, -2, -1}));
+    // Out of view, a resend request brings nothing, and the turns are not sent.
+    client.Send(PacketType::AoiResyncRequest, resync);
+    Barrier(client);
+    EXPECT_EQ(CountOf(client, PacketType::EntityEnterAOI), 9);
+    const int segments = CountOf(client, PacketType::TrajectoryUpdate);
+    now += 200;
+    Barrier(client);
+    EXPECT_EQ(CountOf(client, PacketType::TrajectoryUpdate), segments);
+
+    now += 800;  // back in the middle on the way home
+    ASSERT_TRUE(Step(client, [&] { return CountOf(client, PacketType::EntityEnterAOI) == 17; }));
 }
 
 TEST_F(LocalServerWorldTest, MoveCommandIsAnsweredByATrajectorySegment) {

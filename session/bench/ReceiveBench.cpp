@@ -26,6 +26,7 @@
 #include "world/NetworkShipController.h"
 #include "testing/SecuredClientRig.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
 
 // The counting allocation functions of this executable.
 #include "engine/bench/CountingAllocator.h"
@@ -114,11 +115,12 @@ void ClientReceivePath(benchmark::State& state) {
         NetworkClient* client = &rig.Client();
         // The world: an entity manager with the ship the segments move.
         engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& ship) {
-            ship.AddComponent<QELT::World::NetworkShipController>();
+            ship.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
             ship.AddComponent<QELT::World::ShipAppearanceManager>();
         });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
         QELT::Network::Packets::EntityEnterAOI enter;
         enter.EntityId = ShipId;
         enter.Position = {10.5f, -3.25f};

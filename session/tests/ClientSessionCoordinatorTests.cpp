@@ -128,9 +128,9 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
     auto* entities = EntityManager();
     ASSERT_NE(entities->GetEntity(7), nullptr);
     ASSERT_NE(entities->GetEntity(-12), nullptr);
-    EXPECT_EQ(entities->GetEntity(7)->GetCurrentHP(), 250);  // the later entry
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
-    EXPECT_NE(entities->GetEntity(7), nullptr);
+    ASSERT_NE(entities->GetEntity(7), nullptr);
+    EXPECT_EQ(entities->GetEntity(7)->GetCurrentHP(), 250);  // the later entry, taken on the ship's first frame
     // Once bound, an entry goes straight to the entity manager.
     Packets::EntityEnterAOI late;
     late.EntityId = 99;

@@ -1,6 +1,10 @@
 // Gameplay scene binding, the scene context, the ship-data setup of the own
 // ship and the live seed arithmetic at its boundaries.
 #include <limits>
+#include <memory>
+#include <optional>
+
+#include "engine/Resources.h"
 
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
@@ -42,7 +46,7 @@ struct SceneObjects {
 SceneObjects MakeSceneObjects(bool withLoader = true) {
     SceneObjects s;
     s.entities = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-    s.entities->shipTemplate = engine::Resources::LoadTemplate(QELT::ShipTemplatePath);
+    s.entities->shipBasePrefab = engine::Resources::LoadTemplate(QELT::ShipTemplatePath);
     s.hits = engine::Object::Create("Hits")->AddComponent<QELT::World::HitEventHandler>();
     s.death = engine::Object::Create("Death")->AddComponent<QELT::Hud::DeathScreenController>();
     s.zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
@@ -117,7 +121,7 @@ TEST_F(CoordinatorTest, MainSceneHoldsEveryObjectTheContextNeeds) {
     ASSERT_NE(context, nullptr);
     EXPECT_TRUE(context->HasRequiredReferences());
     EXPECT_NE(context->ChatController(), nullptr);
-    EXPECT_NE(context->EntityManager()->shipTemplate, nullptr);
+    EXPECT_NE(context->EntityManager()->shipBasePrefab, nullptr);
     EXPECT_NE(QELT::Maps::MapTransition::Instance(), nullptr);
     EXPECT_EQ(coord->SceneContext(), context);
     // Loading the login scene again keeps one network object with its coordinator.
@@ -154,6 +158,7 @@ TEST_F(CoordinatorTest, BindingCopiesTheObjectsAndSpawnsTheQueuedEntriesInArriva
     EXPECT_EQ(client->DeathScreenController(), s.death);
     ASSERT_NE(s.entities->GetEntity(5), nullptr);
     ASSERT_NE(s.entities->GetEntity(-3), nullptr);
+    eng.Step();  // the ships start and take their spawn data
     EXPECT_EQ(s.entities->GetEntity(5)->GetCurrentHP(), 50);
     EXPECT_EQ(s.entities->GetEntity(-3)->GetObject().Name(), "RemotePlayer_-3");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[NetworkClient] Gameplay scene context bound"));
@@ -171,7 +176,21 @@ NetworkShipController* MakeOwnShip(bool withAppearance = true) {
     engine::Object* o = engine::Object::Create("LocalPlayer_42");
     auto* ship = o->AddComponent<NetworkShipController>();
     ship->Initialize(42, true);
-    if (withAppearance) o->AddComponent<QELT::World::ShipAppearanceManager>();
+    if (withAppearance) {
+        engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+        engine::Resources::RegisterTemplate("Test/Shot", [](engine::Object&) {});
+        auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+        designs->designs.emplace_back();
+        designs->designs.back().designId = 3;
+        designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
+        auto shots = std::make_shared<QELT::World::ProjectileDesignDatabase>();
+        shots->designs.emplace_back();
+        shots->designs.back().designId = 1;
+        shots->designs.back().projectilePrefab = engine::Resources::LoadTemplate("Test/Shot");
+        auto* look = o->AddComponent<QELT::World::ShipAppearanceManager>();
+        look->designDatabase = designs;
+        look->projectileDesignDatabase = shots;
+    }
     o->AddComponent<QELT::World::ShipSpeedTrail>();
     o->AddComponent<QELT::World::ShipPortChannel>();
     return ship;
@@ -218,9 +237,12 @@ TEST_F(CoordinatorTest, SetupCopiesTheShipDataAndMakesTheNameplateOnce) {
     EXPECT_FLOAT_EQ(ship->GetRegenDelay(), QELT::World::ShipController::DefaultRegenDelay);
     EXPECT_TRUE(ship->IsRegenEnabled());
     auto* appearance = ship->GetComponent<QELT::World::ShipAppearanceManager>();
-    EXPECT_EQ(appearance->DesignId(), 3);
-    EXPECT_EQ(appearance->ProjectileDesignId(), 1);
-    EXPECT_FALSE(appearance->ProjectileChosenByPlayer());
+    EXPECT_EQ(appearance->GetCurrentDesignId(), 3);
+    std::shared_ptr<const engine::Template> shot;
+    std::optional<engine::Color> tint;
+    ASSERT_TRUE(appearance->TryResolveProjectile(shot, tint));  // design 0: design 1's projectile
+    EXPECT_EQ(shot, engine::Resources::LoadTemplate("Test/Shot"));
+    EXPECT_FALSE(appearance->ProjectileIsPlayerChoice());
     EXPECT_EQ(ship->GetComponent<QELT::World::ShipSpeedTrail>()->DesignId(), 11);
     EXPECT_EQ(ship->GetComponent<QELT::World::ShipPortChannel>()->DesignId(), 12);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "LocalPlayer_42 HP zsync: 900/1000"));

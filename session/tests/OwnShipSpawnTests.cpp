@@ -1,6 +1,13 @@
 // The own ship's spawn as its own routine: the ship under the login's id at
 // the server's position first, the ship data and the movement a frame later.
 #include "session/OwnShipSpawn.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/Resources.h"
+#include "session/Scenes.h"
+#include "ui/Loc.h"
 #include "session/tests/CoordinatorTestSupport.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -59,4 +66,30 @@ TEST_F(CoordinatorTest, OwnShipSpawnWithoutAnEntityManagerDoesNothing) {
 }
 
 }  // namespace
+// A ship template without its ship data: nothing is half built, and the login
+// ends back at the login screen with its reason instead of in a world without
+// an own ship.
+TEST_F(CoordinatorTest, AnOwnShipThatCannotBeBuiltEndsTheLoginWithItsReason) {
+    // The scene's template is put back at the end, for the tests that follow in this process.
+    struct Restore {
+        std::shared_ptr<const engine::Template> kept = engine::Resources::LoadTemplate(QELT::ShipTemplatePath);
+        ~Restore() {
+            if (kept) engine::Resources::RegisterTemplate(std::string(QELT::ShipTemplatePath), kept->builder);
+        }
+    } restore;
+    engine::Resources::RegisterTemplate(std::string(QELT::ShipTemplatePath),
+                                        [](engine::Object& ship) { ship.AddComponent<NetworkShipController>(); });
+    StartLogin();
+    ASSERT_TRUE(RunUntilState(State::SpawningLocalPlayer));
+    ASSERT_TRUE(RunUntilState(State::LoginIdle));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Error, "[NetworkEntityManager] Ship base template has no ShipData asset"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[ClientSessionCoordinator] The own ship could not be spawned"));
+    EXPECT_EQ(client->PendingErrorMessage().value_or(""), QELT::UI::Loc::L("login_spawn_failed"));
+    EXPECT_FALSE(coord->IsLoginFlowRunning());
+    for (const NetworkShipController* ship : engine::FindObjectsOfType<NetworkShipController>(true)) {
+        EXPECT_TRUE(ship->IsDestroyed()) << ship->GetObject().Name();
+    }
+}
+
 }  // namespace coordtest

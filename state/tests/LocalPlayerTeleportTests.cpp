@@ -1,5 +1,6 @@
 // The own-ship teleport: what it tidies and in which cases, with the scene's
 // services present or missing.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "state/LocalPlayerTeleport.h"
 #include "world/AoeZoneManager.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -34,10 +36,11 @@ protected:
 
     void SetUp() override {
         nettest::NetClientTest::SetUp();
-        engine::Resources::RegisterTemplate("Test/Ship",
-                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
+        });
         entities = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        entities->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        entities->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         entities->OnEntityDespawned.Subscribe([this](std::int32_t id) { despawned.push_back(id); });
         zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();

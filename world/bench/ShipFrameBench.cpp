@@ -65,7 +65,7 @@ public:
             ship.AddComponent<QELT::World::ShipPortChannel>();
         });
         entities = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        entities->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
         _rig->Client().RegisterEntityManager(entities);
         _rig->Client().HandlerContext().IsGameplaySceneBound = true;
         engine::Engine::SetClock(nullptr);

@@ -1,5 +1,6 @@
 // The area-of-interest fog: where it is clear, where it is solid, the map's
 // rectangle, and when it is drawn at all.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "world/AoiFogController.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -37,10 +39,12 @@ protected:
         engine::SceneManager::RegisterScene("FogTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("FogTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate(
-            "Test/Ship", [](engine::Object& root) { root.AddComponent<QELT::World::NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
+        });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         auto* camObject = engine::Object::Create("Camera");
         cam = camObject->AddComponent<engine::Camera>();
         cam->SetOrthographic(true);

@@ -107,7 +107,7 @@ TEST_F(GroundDecalTest, HoverRegistersTheModelsRenderersButExcludedAndParticles)
     engine::Destroy(model);
     auto* other = engine::Object::Create("Model2", appearance->ModelContainer());
     auto* newHull = Renderer("Hull2", other);
-    appearance->OnModelScaleChanged.Raise();
+    appearance->OnModelScaleChanged.Raise(1.0f);
     targets = HoverOutlineFeature::Targets();
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0], newHull);
@@ -125,7 +125,7 @@ TEST_F(GroundDecalTest, ModelChangeWhileNotHoveredOnlyDropsTheCache) {
     EXPECT_EQ(hover->CollectRenderers().size(), 1u);
     Renderer("Sail", appearance->ModelContainer());
     EXPECT_EQ(hover->CollectRenderers().size(), 1u);  // cached
-    appearance->OnModelScaleChanged.Raise();
+    appearance->OnModelScaleChanged.Raise(1.0f);
     EXPECT_TRUE(HoverOutlineFeature::Targets().empty());
     EXPECT_EQ(hover->CollectRenderers().size(), 2u);
     hover->SetHovered(true, false);

@@ -1,6 +1,7 @@
 // Ship movement on the fake clock: server segments reaching their ships
 // through the entity manager, and one table of the movement rules (segment
 // drops, history, staleness and render delay, correction, teleports, orders).
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -56,11 +58,11 @@ protected:
         engine::SceneManager::LoadScene("WorldTest");
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>();
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
             root.AddComponent<QELT::World::ShipAppearanceManager>();
         });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
     }
     void TearDown() override {
         engine::Engine::DestroyAllObjects();

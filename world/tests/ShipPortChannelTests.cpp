@@ -180,9 +180,10 @@ TEST_F(ShipPortChannelTest, DesignSwapDuringAChannelResumesAtItsProgress) {
     channel->ApplyDesign(2);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[ShipPortChannel] Brak TeleportDesignDatabase na Ship — zostaje wygląd z prefabu"));
-    channel->teleportDesignDatabase = [](std::int32_t id) {
-        return engine::Resources::LoadTemplate(id == 2 ? "Fx/Port2" : "Fx/Port1");
-    };
+    auto teleports = std::make_shared<QELT::World::TeleportDesignDatabase>();
+    teleports->designs = {{1, "Port", engine::Resources::LoadTemplate("Fx/Port1"), nullptr},
+                          {2, "Port II", engine::Resources::LoadTemplate("Fx/Port2"), nullptr}};
+    channel->teleportDesignDatabase = teleports;
     channel->Begin(15000, 30000);
     engine::Object* first = channel->Instance();
     channel->ApplyDesign(2);
@@ -200,14 +201,23 @@ TEST_F(ShipPortChannelTest, EffectBasePlacementTeleportAndDetach) {
     box->SetCenter({0.5f, 2.0f, -1.0f});
     auto* other = ship->AddComponent<ShipPortChannel>();  // woken with the box and the appearance
     other->effectPrefab = engine::Resources::LoadTemplate("Fx/Port1");
-    appearance->currentModelScale = 2.0f;
+    // Designs of model scale 2 and 3; the click box scales with the model.
+    engine::Resources::RegisterTemplate("Test/PortHull", [](engine::Object&) {});
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    for (int id : {1, 2}) {
+        designs->designs.emplace_back();
+        designs->designs.back().designId = id;
+        designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/PortHull");
+        designs->designs.back().sizeUnits = 5.0f * static_cast<float>(id + 1);
+    }
+    appearance->designDatabase = designs;
+    appearance->ApplyDesign(1);
     other->Play();
     engine::Object* instance = other->Instance();
     ASSERT_NE(instance, nullptr);
     EXPECT_TRUE(instance->LocalPosition() == engine::Vector3(0.5f, 0.0f, -1.0f));  // on the water
     EXPECT_TRUE(instance->LocalScale() == engine::Vector3(2, 2, 2));
-    appearance->currentModelScale = 3.0f;
-    appearance->OnModelScaleChanged.Raise();
+    appearance->ApplyDesign(2);
     EXPECT_TRUE(instance->LocalScale() == engine::Vector3(3, 3, 3));
     EXPECT_FALSE(other->Particles()->Main().playOnAwake);
 

@@ -20,6 +20,7 @@
 #include "input/SettingsData.h"
 #include "input/Sfx.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipDesignDatabase.h"
 #include "world/ShipMetalGlint.h"
 #include "world/ShipSkillEffects.h"
 #include "world/ShipStatusOverlay.h"
@@ -216,11 +217,22 @@ TEST_F(ShipSkillEffectsTest, StopAllEndsEverythingButKeepsTheCounterPercent) {
 TEST_F(ShipSkillEffectsTest, OverlayDrawsTheModelWhileAnAmountShowsAndNotUnderADissolve) {
     MakeShip();
     auto* appearance = ship->GetComponent<ShipAppearanceManager>();
-    auto* model = engine::Object::Create("Model", appearance->ModelContainer());
-    auto* hull = engine::Object::Create("Hull", model);
-    hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MakeBoxMesh());
-    auto* hullRenderer = hull->AddComponent<engine::MeshRenderer>();
-    hullRenderer->SetSharedMaterial(std::make_shared<engine::Material>(engine::Shader::Register("Test/Hull", {})));
+    auto hullMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Hull", {}));
+    engine::Resources::RegisterTemplate("Test/HullModel", [hullMaterial](engine::Object& root) {
+        auto* hull = engine::Object::Create("Hull", &root);
+        hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MakeBoxMesh());
+        hull->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(hullMaterial);
+    });
+    auto designs = std::make_shared<ShipDesignDatabase>();
+    ShipDesignDatabase::DesignEntry design;
+    design.designId = 7;
+    design.modelPrefab = engine::Resources::LoadTemplate("Test/HullModel");
+    designs->designs.push_back(design);
+    appearance->designDatabase = designs;
+    appearance->ApplyDesign(7);
+    ASSERT_NE(appearance->CurrentModel(), nullptr);
+    auto* hullRenderer = appearance->CurrentModel()->GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(hullRenderer, nullptr);
     auto* overlay = ship->AddComponent<ShipStatusOverlay>();
     overlay->overlayMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Overlay", {}));
     effects->Awake();  // pick up the overlay added after the driver

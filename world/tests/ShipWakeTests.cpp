@@ -291,9 +291,10 @@ TEST_F(ShipWakeTest, SpeedTrailDesigns) {
     auto* trail = ship->AddComponent<ShipSpeedTrail>();
     trail->ApplyDesign(4);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipSpeedTrail] Brak SpeedDesignDatabase na Ship"));
-    trail->speedDesignDatabase = [](std::int32_t id) {
-        return engine::Resources::LoadTemplate(id == 4 ? "Fx/Trail4" : "Fx/Trail1");
-    };
+    auto speeds = std::make_shared<QELT::World::SpeedDesignDatabase>();
+    speeds->designs = {{1, "Trail", engine::Resources::LoadTemplate("Fx/Trail1"), nullptr},
+                       {4, "Trail IV", engine::Resources::LoadTemplate("Fx/Trail4"), nullptr}};
+    trail->speedDesignDatabase = speeds;
     trail->ApplyDesign(4);
     trail->Play();
     ASSERT_NE(trail->Instance(), nullptr);

@@ -24,6 +24,7 @@
 #include "world/AoeZoneManager.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -57,10 +58,11 @@ protected:
 
     void SetUp() override {
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship",
-                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
+        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         manager->SpawnLocalPlayer(OwnId, {0.0f, 0.0f, 0.0f});
         manager->LocalPlayer()->SetHPFromServer(1000, 1000);
         Packets::EntityEnterAOI patrol;
@@ -249,7 +251,7 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
     Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
-    EXPECT_EQ(manager->QueuedAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
+    EXPECT_EQ(manager->PendingAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
     EXPECT_EQ(Patrol()->GetCurrentHP(), 300);
 }
 

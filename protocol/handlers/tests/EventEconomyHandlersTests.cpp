@@ -26,6 +26,7 @@
 #include "state/GrandBattleClientState.h"
 #include "state/TimedEventClientState.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -65,11 +66,12 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship",
-                                            [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
+        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
+            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
+        });
         engine::Resources::RegisterTemplate("Test/Effect", [](engine::Object&) {});
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;

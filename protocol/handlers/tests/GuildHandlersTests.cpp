@@ -20,6 +20,7 @@
 #include "state/IslandTreasuryClientState.h"
 #include "state/WorldMapClientState.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -285,11 +286,12 @@ protected:
     void SetUp() override {
         ResetStores();
         engine::Resources::RegisterTemplate("Test/GuildShip", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
+            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
             root.AddComponent<QELT::Hud::EntityNameplate>();
         });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/GuildShip");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/GuildShip");
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
         handlers = BuildFamilies(context);
@@ -319,7 +321,7 @@ TEST_F(FactionGuildUpdateTest, OwnPushGoesToTheStoreOthersToTheirShip) {
     Push(42, 3, "MINE");
     EXPECT_EQ(GuildClientState::OwnFactionId(), 3);
     EXPECT_EQ(GuildClientState::OwnGuildTag(), "MINE");
-    EXPECT_EQ(other->factionId, 0);  // untouched
+    EXPECT_EQ(other->factionId, 1);  // the entry's, untouched
 
     Push(9, 2, "NEW");
     EXPECT_EQ(GuildClientState::OwnFactionId(), 3);

@@ -36,6 +36,7 @@
 #include "state/WorkshopClientState.h"
 #include "world/NetworkEntityManager.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -205,11 +206,12 @@ protected:
         engine::SceneManager::LoadScene("RankTest");
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
+            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
+                std::make_shared<const QELT::World::ShipData>();
             root.AddComponent<QELT::World::ShipAppearanceManager>();
         });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
         const auto sink = [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {

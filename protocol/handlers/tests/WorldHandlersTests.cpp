@@ -22,6 +22,7 @@
 #include "world/DayNightCycle.h"
 #include "world/NetworkEntityManager.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
 
 namespace {
 
@@ -68,9 +69,14 @@ Bytes NameBytes(std::int32_t id, const std::string& name) {
 }
 
 void RegisterShipTemplate() {
-    engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-        root.AddComponent<NetworkShipController>();
-        root.AddComponent<QELT::World::ShipAppearanceManager>();
+    engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    designs->designs.emplace_back();
+    designs->designs.back().designId = 7;
+    designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
+    engine::Resources::RegisterTemplate("Test/Ship", [designs](engine::Object& root) {
+        root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
+        root.AddComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
     });
 }
 
@@ -91,7 +97,7 @@ protected:
         eng.Step(0.0);
         RegisterShipTemplate();
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
         QELT::Network::Handlers::RegisterWorldHandlers(
@@ -149,6 +155,7 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     context.EntityManager = manager;
     for (const auto& entry : context.PendingEntityEnterAOI()) manager->SpawnRemotePlayer(entry);
     context.ClearPendingEntityEnterAOI();
+    eng.Step();  // the ships start and take their spawn data
     ASSERT_NE(Ship(-5), nullptr);
     EXPECT_EQ(Ship(-5)->GetObject().Name(), "RemotePlayer_-5");
     EXPECT_EQ(Ship(-5)->displayName, "Pirat II");
@@ -156,7 +163,7 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     EXPECT_EQ(Ship(-5)->GetCurrentHP(), 800);
     EXPECT_EQ(Ship(-5)->GetMaxHP(), 1000);
     EXPECT_EQ(Ship(-5)->GetMoveSpeed(), 3.0f);  // the base speed
-    EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->DesignId(), 7);
+    EXPECT_EQ(Ship(-5)->GetComponent<QELT::World::ShipAppearanceManager>()->GetCurrentDesignId(), 7);
     const auto* plate = Ship(-5)->GetComponent<QELT::Hud::EntityNameplate>();
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->DisplayName(), "Pirat II");
@@ -209,33 +216,34 @@ TEST_F(WorldHandlersTest, UnknownIdsAreReportedOncePerSecondAtMostSixteenPerRequ
     manager->ReportUnknownEntity(0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[NetworkEntityManager] Cannot update trajectory for entity -1 - not found"));
-    EXPECT_EQ(manager->QueuedAoiResyncIds().size(), 20u);
+    EXPECT_EQ(manager->PendingAoiResyncIds().size(), 20u);
 
     manager->FlushAoiResync();
-    EXPECT_TRUE(log.Contains("[NetworkEntityManager] AOI resync request for 16 entities: -1, -2, -3"));
-    ASSERT_EQ(manager->QueuedAoiResyncIds().size(), 4u);
-    EXPECT_EQ(manager->QueuedAoiResyncIds().front(), -17);
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[NetworkEntityManager] Prośba o ponowne wejście w AOI: -1, -2, -3"));
+    ASSERT_EQ(manager->PendingAoiResyncIds().size(), 4u);
+    EXPECT_EQ(manager->PendingAoiResyncIds().front(), -17);
     manager->FlushAoiResync();
-    EXPECT_TRUE(manager->QueuedAoiResyncIds().empty());
+    EXPECT_TRUE(manager->PendingAoiResyncIds().empty());
 
     // Within a second of the report the same id is not queued again; after it, it is.
     eng.Step(0.5);
     manager->ReportUnknownEntity(-1);
-    EXPECT_TRUE(manager->QueuedAoiResyncIds().empty());
+    EXPECT_TRUE(manager->PendingAoiResyncIds().empty());
     eng.Step(0.5);
     manager->ReportUnknownEntity(-1);
-    EXPECT_EQ(manager->QueuedAoiResyncIds().size(), 1u);
+    EXPECT_EQ(manager->PendingAoiResyncIds().size(), 1u);
 }
 
 TEST_F(WorldHandlersTest, ReportTimesAreForgottenPastTheirLimit) {
-    for (std::int32_t id = 1; id <= static_cast<std::int32_t>(NetworkEntityManager::AoiResyncMaxTracked) + 1; ++id) {
+    for (std::int32_t id = 1; id <= static_cast<std::int32_t>(NetworkEntityManager::AoiResyncMemoLimit) + 1; ++id) {
         manager->ReportUnknownEntity(-id);
     }
     for (int i = 0; i < 40; ++i) manager->FlushAoiResync();
-    EXPECT_TRUE(manager->QueuedAoiResyncIds().empty());
+    EXPECT_TRUE(manager->PendingAoiResyncIds().empty());
     // The times were dropped: the first id may be asked about again at once.
     manager->ReportUnknownEntity(-1);
-    EXPECT_EQ(manager->QueuedAoiResyncIds().size(), 1u);
+    EXPECT_EQ(manager->PendingAoiResyncIds().size(), 1u);
 }
 
 TEST_F(WorldHandlersTest, LeaveAndBulkClearReturnShipsToThePool) {
@@ -258,7 +266,7 @@ TEST_F(WorldHandlersTest, LeaveAndBulkClearReturnShipsToThePool) {
     EXPECT_TRUE(Ship(-7)->GetObject().ActiveSelf());
     EXPECT_EQ(Ship(-7)->GetObject().Name(), "RemotePlayer_-7");
     EXPECT_FALSE(Ship(-7)->LastTrajectory().has_value());
-    EXPECT_EQ(Ship(-7)->CurrentSegment().StartMs, 1);
+    EXPECT_FALSE(Ship(-7)->CurrentSegment().Valid);  // standing: no segment
     EXPECT_EQ(Pos(Ship(-7)).x, 3.0f);
 
     manager->ClearAllEntities();
@@ -426,7 +434,7 @@ protected:
         LoginReady(42);
         // The entity manager wakes and registers itself with the client.
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
         client->HandlerContext().IsGameplaySceneBound = true;
     }
     void TearDown() override {

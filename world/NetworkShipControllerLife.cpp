@@ -1,0 +1,322 @@
+// NetworkShipController: identity and flags, a remote ship's spawn data, the
+// reset of a pooled ship for its next entity, the per-frame step, the status
+// effects and port channel the server switches, and the own ship's death,
+// sinking and respawn (with the sinking visual remote ships share).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "input/ClickToMove.h"
+#include "input/SettingsData.h"
+#include "world/GameConstants.h"
+#include "world/HealthSystem.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipAttachedVfx.h"
+#include "world/ShipBobbing.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipRuneAura.h"
+#include "world/ShipSinkFoam.h"
+#include "world/ShipSkillEffects.h"
+#include "world/ShipSpeedTrail.h"
+#include "world/ShipWake.h"
+
+namespace QELT::World {
+
+using engine::Format;
+using engine::Log;
+using engine::Vector3;
+
+namespace {
+float Now() {
+    return engine::Time::ScaledTime();
+}
+std::string OptionalText(const std::optional<Vector3>& v) {
+    return v ? engine::ToString(*v) : std::string("none");
+}
+}  // namespace
+
+// --- identity ----------------------------------------------------------------------------------
+
+void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
+    networkPlayerId = playerId;
+    isLocalPlayer = local;
+    ++_spawnGeneration;
+    Log::Info(Format("[NetworkShipController] Initialized - PlayerId: {0}, IsLocal: {1}", playerId, local));
+}
+
+void NetworkShipController::SetIdentity(const std::string& name, std::uint8_t faction, const std::string& tag) {
+    displayName = name;
+    factionId = faction;
+    guildTag = tag;
+}
+
+// --- first frame -------------------------------------------------------------------------------
+
+void NetworkShipController::Start() {
+    ShipController::Start();
+    _shipStarted = true;
+    _bobbing = GetComponent<ShipBobbing>();
+    SpeedTrail();
+    _healAura = GetComponent<ShipHealAura>();
+    _wake = GetComponent<ShipWake>();
+    if (isLocalPlayer) return;
+    if (auto* click = GetComponent<Input::ClickToMove>()) click->SetEnabled(false);
+    rotationSmoothing = remoteRotationSmoothing;
+    if (!_pendingRemoteSpawnData) return;
+    const RemoteSpawnData data = *_pendingRemoteSpawnData;
+    _pendingRemoteSpawnData.reset();
+    ApplySpawnData(data);
+    Log::Info(Format("[NetworkShipController] Remote player {0} spawn data applied in Start: ", networkPlayerId) +
+              Format("speed={0}, eff={1}, ", data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed)) +
+              Format("dest={0}, boost={1}, hp={2}/{3}", OptionalText(data.Destination), data.BoostActive,
+                     data.CurrentHp, data.MaxHp));
+}
+
+// --- spawn data --------------------------------------------------------------------------------
+
+float NetworkShipController::EffectiveOrBase(float effectiveSpeed, float baseSpeed) {
+    return effectiveSpeed > 0.0f ? effectiveSpeed : baseSpeed;
+}
+
+void NetworkShipController::ApplyRemoteSpawnData(float baseSpeed, std::optional<Vector3> destination, bool boostActive,
+                                                 float boostMultiplier, float boostDuration, std::int32_t maxHp,
+                                                 std::int32_t currentHp, std::int64_t trajectoryStartMs,
+                                                 float effectiveSpeed) {
+    const RemoteSpawnData data{baseSpeed,     effectiveSpeed, destination, boostActive,      boostMultiplier,
+                               boostDuration, maxHp,          currentHp,   trajectoryStartMs};
+    if (_shipStarted) {
+        _pendingRemoteSpawnData.reset();
+        ApplySpawnData(data);
+    } else {
+        _pendingRemoteSpawnData = data;
+    }
+}
+
+void NetworkShipController::ApplySpawnData(const RemoteSpawnData& data) {
+    if (data.BaseSpeed > 0.0f) SetMoveSpeedFromServer(data.BaseSpeed);
+    if (data.BoostActive) {
+        SetSpeedBoostDataFromServer(data.BoostMultiplier, data.BoostDuration, 20.0f);
+        ShipController::ActivateSpeedBoost();
+    }
+    if (data.BaseSpeed > 0.0f && data.Destination) {
+        ShipController::SetDestination(*data.Destination);
+        SeedServerTrajectory(*data.Destination, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed),
+                             data.TrajectoryStartMs);
+    }
+    if (data.MaxHp > 0) SetHPFromServer(data.MaxHp, data.CurrentHp);
+}
+
+void NetworkShipController::ApplyDuplicateAOI(const Network::Packets::TrajectoryUpdate& traj, std::int32_t maxHp,
+                                              std::int32_t currentHp) {
+    if (_shipStarted) {
+        OnTrajectoryUpdate(traj, false);
+        if (maxHp > 0) SetHPFromServer(maxHp, currentHp);
+        return;
+    }
+    if (!_pendingRemoteSpawnData) return;
+    RemoteSpawnData& pending = *_pendingRemoteSpawnData;
+    pending.Destination = Vector3{traj.EndPos.x, 0.0f, traj.EndPos.y};
+    pending.EffectiveSpeed = traj.NewSpeed;
+    if (maxHp > 0) {
+        pending.MaxHp = maxHp;
+        pending.CurrentHp = currentHp;
+    }
+    pending.TrajectoryStartMs = static_cast<std::int64_t>(traj.Timestamp);
+}
+
+void NetworkShipController::PrepareForReuse(std::int32_t entityId) {
+    Initialize(entityId, false);
+    _isPooled = false;
+    const Vector3 here = ShipPosition();
+    ResetMovementSegments();  // segment, history, render delay, staleness, orders, visual speed
+    _serverPosition = _serverDestination = here;
+    _serverSpeed = 0.0f;
+    _isReadyToPlay = false;
+    _speedInitializedFromServer = false;
+    _isLocalDead = false;
+    RestoreSunkHull();
+    _pendingProjectileDeath = false;
+    _heldForExplosion = false;
+    _lastRegenSentTime = -999.0f;
+    _lastConfirmedSlowFieldEffectId = 0;
+    _pendingRemoteSpawnData.reset();
+    _slowFieldConfirmedAt = _slowFieldPendingAt = -999.0f;
+    _wakeOn = false;
+    ResetForPoolReuse();
+}
+
+// --- per frame ---------------------------------------------------------------------------------
+
+void NetworkShipController::Tick(float dt) {
+    if (isLocalPlayer) {
+        ShipController::Tick(dt);
+        ApplyServerCorrection(dt);
+        RegenStep();
+    } else {
+        FollowServerTrajectory(dt);
+    }
+    UpdateVisualSpeed(dt);
+    if (ShipBobbing* bobbing = _bobbing.Get()) {
+        const bool apply = Input::SettingsData::ShipBobbingEnabled();
+        bobbing->Tick(dt, _visualSpeed, apply);
+        if (apply) {
+            _bobbingReset = false;
+        } else if (!_bobbingReset) {
+            bobbing->ResetToBase();
+            _bobbingReset = true;
+        }
+    }
+    if (ShipSkillEffects* effects = _skillEffects.Get()) effects->Tick(dt);
+    if (_sunkHideAt >= 0.0f && Now() >= _sunkHideAt) {
+        if (_sunkVisual) {
+            HideSunkHull();
+        } else {
+            BeginLocalSink(std::nullopt);
+        }
+    }
+    if (ShipWake* wake = _wake.Get()) {
+        const ShipAppearanceManager* appearance = GetComponent<ShipAppearanceManager>();
+        const bool wanted =
+            IsMoving() && Input::SettingsData::ExtraVfxEnabled() && !(appearance && appearance->CurrentAirborne());
+        if (wanted != _wakeOn) {
+            _wakeOn = wanted;
+            if (wanted) {
+                wake->Play();
+            } else {
+                wake->Stop();
+            }
+        }
+        wake->Tick(dt, _visualSpeed, _wakeOn);
+    }
+}
+
+// --- status effects and channels ---------------------------------------------------------------
+
+ShipSkillEffects* NetworkShipController::SkillEffects() {
+    if (!_skillEffects) _skillEffects = GetComponent<ShipSkillEffects>();
+    return _skillEffects.Get();
+}
+
+void NetworkShipController::ApplyShipEffectSeed(std::int32_t frostMs, std::int32_t slowResistMs, std::int32_t counterMs,
+                                                std::int32_t counterPercent) {
+    using Kind = Network::Packets::ShipEffectKind;
+    if (frostMs != 0) SetShipEffect(Kind::Frost, frostMs, 0);
+    if (slowResistMs != 0) SetShipEffect(Kind::SlowResist, slowResistMs, 0);
+    if (counterMs != 0) SetShipEffect(Kind::Counter, counterMs, counterPercent);
+}
+
+void NetworkShipController::SetIbSpawnBuff(std::int32_t remainingMs) {
+    _ibSpawnBuffMs = remainingMs;
+    if (ShipSkillEffects* effects = SkillEffects()) effects->SetIbSpawnBuff(remainingMs);
+}
+
+void NetworkShipController::SetPortChannel(std::int32_t remainingMs) {
+    _portChannelRemainingMs = remainingMs > 0 ? std::min(remainingMs, PortChannelTotalMs) : 0;
+    ShipPortChannel* channel = PortChannel();
+    if (!channel) return;
+    if (remainingMs <= 0) {
+        channel->End();
+    } else {
+        channel->Begin(remainingMs, PortChannelTotalMs);
+    }
+}
+
+void NetworkShipController::StopShipEffects() {
+    if (ShipSkillEffects* effects = SkillEffects()) effects->StopAll();
+}
+
+// --- destruction, death, sinking and respawn -----------------------------------------------------
+
+void NetworkShipController::OnShipDestroyed() {
+    StopShipEffects();
+    if (ShipPortChannel* channel = PortChannel()) channel->End();
+    ShipController::OnShipDestroyed();
+}
+
+void NetworkShipController::OnLocalPlayerKilled() {
+    _isLocalDead = true;
+    // The server sank the ship: its mirror reads 0 as well.
+    EnsureMirrors();
+    if (HealthSystem* health = Health(); health && health->CurrentHP() > 0) health->SetHPFromServer(GetMaxHP(), 0);
+    _isMoving = false;
+    _targetPosition = ShipPosition();
+    if (!_sunkVisual) _sunkHideAt = Now() + SunkHullSafetySec;
+    Log::Info(Format("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId));
+}
+
+void NetworkShipController::BeginLocalSink(std::optional<Vector3> shooterPos) {
+    _sunkHideAt = -1.0f;
+    if (!isLocalPlayer || !_isLocalDead || _sunkVisual) return;
+    if (!BeginSinkVisual(shooterPos)) {
+        HideSunkHull();
+        return;
+    }
+    const ShipBobbing* bobbing = _bobbing.Get();
+    _sunkHideAt = Now() + (bobbing ? bobbing->SinkSeconds() : 0.0f);
+}
+
+bool NetworkShipController::BeginSinkVisual(std::optional<Vector3> shooterPos) {
+    if (_sunkVisual) return true;
+    if (!_bobbing) _bobbing = GetComponent<ShipBobbing>();
+    ShipBobbing* bobbing = _bobbing.Get();
+    if (!bobbing || !Sinks()) return false;
+    if (ShipRuneAura* aura = GetComponent<ShipRuneAura>()) aura->Vanish();
+    _sunkVisual.emplace(*this, true, ShipTeleportVisual::ExtrasMode::Hide);
+    bobbing->BeginSink(SinkSide(shooterPos));
+    ShipSinkFoam::Spawn(this, bobbing->SinkSeconds(), 1.0f);
+    return true;
+}
+
+void NetworkShipController::TickSink(float dt) {
+    if (ShipBobbing* bobbing = _bobbing.Get()) bobbing->Tick(dt, 0.0f, Input::SettingsData::ShipBobbingEnabled());
+}
+
+void NetworkShipController::HideSunkHull() {
+    _sunkHideAt = -1.0f;
+    if (!isLocalPlayer || !_isLocalDead) return;
+    if (!_sunkVisual) _sunkVisual.emplace(*this, true, ShipTeleportVisual::ExtrasMode::Hide);
+    _sunkVisual->SetScale(0.0f);
+    _hullHidden = true;
+}
+
+void NetworkShipController::RestoreSunkHull() {
+    _sunkHideAt = -1.0f;
+    _hullHidden = false;
+    if (_sunkVisual) {
+        _sunkVisual->Restore();
+        _sunkVisual.reset();
+    }
+    if (ShipBobbing* bobbing = _bobbing.Get()) bobbing->ResetSink();
+}
+
+void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
+    _isLocalDead = false;
+    RestoreSunkHull();
+    if (afterDeath) {
+        if (HealthSystem* health = Health()) health->NotifyRespawned();
+        _lastRegenSentTime = Now();
+    }
+    Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
+}
+
+bool NetworkShipController::Sinks() {
+    const ShipAppearanceManager* appearance = GetComponent<ShipAppearanceManager>();
+    if (!appearance) return true;
+    if (appearance->CurrentAirborne()) return false;
+    return !GameConstants::DesignIds::IsStructure(appearance->GetCurrentDesignId());
+}
+
+float NetworkShipController::SinkSide(std::optional<Vector3> shooterPos) const {
+    if (!shooterPos) return 0.0f;
+    const Vector3 toShooter = *shooterPos - GetObject().Position();
+    const Vector3 right = GetObject().Right();
+    const float x = toShooter.x * right.x + toShooter.z * right.z;
+    if (std::fabs(x) < 0.01f) return 0.0f;
+    return x > 0.0f ? 1.0f : -1.0f;
+}
+
+}  // namespace QELT::World

@@ -1,0 +1,63 @@
+#include "world/ShipDesignDatabase.h"
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "world/DesignCatalogue.h"
+#include "world/GameConstants.h"
+
+namespace QELT::World {
+
+const ShipDesignDatabase::DesignEntry* ShipDesignDatabase::Find(std::int32_t designId) const {
+    return DesignCatalogue::FindFirst(designs, designId);
+}
+
+float ShipDesignDatabase::GetModelScale(std::int32_t designId) const {
+    if (GameConstants::DesignIds::IsStructure(designId)) return 1.0f;
+    const DesignEntry* entry = Find(designId);
+    if (entry && entry->sizeUnits > 0.0f) return entry->sizeUnits / BaseSizeUnits * globalShipScale;
+    return globalShipScale;
+}
+
+float ShipDesignDatabase::GetWakeBowZ(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry ? entry->wakeBowZ : 0.0f;
+}
+
+std::shared_ptr<const engine::Template> ShipDesignDatabase::GetDesignPrefab(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    if (entry && entry->modelPrefab) return entry->modelPrefab;
+    engine::Log::Warning(engine::Format("[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}", designId));
+    return nullptr;
+}
+
+std::shared_ptr<const engine::Template> ShipDesignDatabase::GetExplosionPrefab(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry ? entry->explosionPrefab : nullptr;
+}
+
+std::shared_ptr<const engine::Template> ShipDesignDatabase::GetProjectilePrefab(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry ? entry->projectilePrefab : nullptr;
+}
+
+bool ShipDesignDatabase::IsAirborne(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry && entry->airborne;
+}
+
+bool ShipDesignDatabase::HasDesign(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry && entry->modelPrefab;
+}
+
+std::string ShipDesignDatabase::GetDisplayName(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return DesignCatalogue::NameOr(entry ? &entry->displayName : nullptr, "Design {0}", designId);
+}
+
+std::shared_ptr<engine::Sprite> ShipDesignDatabase::GetThumbnail(std::int32_t designId) const {
+    const DesignEntry* entry = Find(designId);
+    return entry && entry->thumbnail ? entry->thumbnail : defaultThumbnail;
+}
+
+}  // namespace QELT::World

@@ -1,0 +1,549 @@
+// The entity manager: the own ship's spawn, remote ships entering and leaving
+// with the pool, duplicate entries against stale hulls, delayed releases and
+// the generation guard, resend requests and clearing, each with the despawn
+// events raised or not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "hud/EntityNameplate.h"
+#include "input/SettingsData.h"
+#include "input/ShipTargetingSystem.h"
+#include "protocol/WorldPackets.h"
+#include "state/InvisibilityClientState.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "protocol/AbilityPackets.h"
+#include "world/AttackRangeRing.h"
+#include "world/EntityRingView.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipData.h"
+#include "world/ShipSkillEffects.h"
+
+namespace {
+
+using engine::LogLevel;
+using engine::Vector3;
+using QELT::World::NetworkEntityManager;
+using QELT::World::NetworkShipController;
+using QELT::World::ShipAppearanceManager;
+using QELT::World::ShipDesignDatabase;
+namespace Packets = QELT::Network::Packets;
+
+class EntityManagerTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::LogCapture log;
+    NetworkEntityManager* manager = nullptr;
+    std::vector<std::int32_t> despawned;
+    std::vector<NetworkShipController*> spawnedOwn;
+    std::shared_ptr<ShipDesignDatabase> designs = std::make_shared<ShipDesignDatabase>();
+    bool withShipData = true;
+
+    void SetUp() override {
+        engine::SceneManager::RegisterScene("EntityTest", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("EntityTest");
+        eng.Step(0.0);
+        QELT::Input::SettingsData::ResetForTests();
+        engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+        for (int id : {7, 9}) {
+            ShipDesignDatabase::DesignEntry entry;
+            entry.designId = id;
+            entry.modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
+            entry.sizeUnits = id == 9 ? 10.0f : 5.0f;
+            designs->designs.push_back(entry);
+        }
+        RegisterShipTemplate();
+        engine::Resources::RegisterTemplate(
+            "Test/Ring", [](engine::Object& root) { root.AddComponent<QELT::World::EntityRingView>(); });
+        engine::Object* root = engine::Object::Create("Entities");
+        manager = root->AddComponent<NetworkEntityManager>();
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->entityRingPrefab = engine::Resources::LoadTemplate("Test/Ring");
+        manager->entitiesContainer = engine::Object::Create("Ships", root);
+        manager->OnEntityDespawned.Subscribe([this](std::int32_t id) { despawned.push_back(id); });
+        manager->OnLocalPlayerSpawned.Subscribe([this](NetworkShipController* s) { spawnedOwn.push_back(s); });
+    }
+    void TearDown() override {
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+        QELT::Input::SettingsData::ResetForTests();
+    }
+
+    void RegisterShipTemplate() {
+        auto db = designs;
+        const bool data = withShipData;
+        engine::Resources::RegisterTemplate("Test/Ship", [db, data](engine::Object& root) {
+            auto* ship = root.AddComponent<NetworkShipController>();
+            if (data) ship->shipData = std::make_shared<QELT::World::ShipData>();
+            root.AddComponent<ShipAppearanceManager>()->designDatabase = db;
+            root.AddComponent<QELT::World::ShipSkillEffects>();
+        });
+    }
+
+    static Packets::EntityEnterAOI Entry(std::int32_t id, float x = 10.0f, float z = 0.0f) {
+        Packets::EntityEnterAOI e;
+        e.EntityId = id;
+        e.Position = {x, z};
+        e.Destination = {x + 20.0f, z};
+        e.Speed = 4.0f;
+        e.BaseSpeed = 4.0f;
+        e.DesignId = 7;
+        e.CurrentHp = 500;
+        e.MaxHp = 500;
+        e.DisplayName = "Patrol";
+        e.Attackable = true;
+        e.Timestamp = 1000;
+        return e;
+    }
+    static Packets::EntityLeaveAOI Leave(std::int32_t id) {
+        Packets::EntityLeaveAOI l;
+        l.EntityId = id;
+        return l;
+    }
+    NetworkShipController* Ship(std::int32_t id) { return manager->GetEntity(id); }
+};
+
+// --- own ship ----------------------------------------------------------------------------------
+
+TEST_F(EntityManagerTest, TheOwnShipComesWithTargetingRangeRingAndItsScaledSelfRing) {
+    ASSERT_TRUE(manager->SpawnLocalPlayer(42, {3, 0, 4}));
+    NetworkShipController* own = manager->LocalPlayer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Ship(42), own);
+    EXPECT_EQ(manager->LocalPlayerId(), 42);
+    EXPECT_EQ(own->GetObject().Name(), "LocalPlayer_42");
+    EXPECT_EQ(own->GetObject().Tag(), "Player");
+    EXPECT_TRUE(own->isLocalPlayer);
+    EXPECT_EQ(own->GetObject().Parent(), manager->entitiesContainer.Get());
+    auto* targeting = own->GetComponent<QELT::Input::ShipTargetingSystem>();
+    ASSERT_NE(targeting, nullptr);
+    EXPECT_EQ(targeting->playerShip.Get(), own);
+    ASSERT_NE(targeting->TargetRing(), nullptr);
+    EXPECT_FALSE(targeting->TargetRing()->ActiveSelf());
+    EXPECT_NE(own->GetComponent<QELT::World::AttackRangeRing>(), nullptr);
+    QELT::World::EntityRingView* ring = manager->SelfRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetObject().Name(), "LocalPlayerMarker");
+    EXPECT_EQ(ring->GetObject().Parent(), &own->GetObject());
+    EXPECT_FLOAT_EQ(ring->GetObject().LocalPosition().y, -0.01f);
+    EXPECT_FLOAT_EQ(ring->Radius(), 1.5f);
+    EXPECT_FLOAT_EQ(ring->ViewLift(), 0.6f);
+    ASSERT_EQ(spawnedOwn.size(), 1u);
+    EXPECT_EQ(spawnedOwn[0], own);
+
+    // A bigger design later: the ring follows the model scale.
+    own->GetComponent<ShipAppearanceManager>()->ApplyDesign(9);
+    EXPECT_FLOAT_EQ(ring->Radius(), 3.0f);
+    EXPECT_FLOAT_EQ(ring->ViewLift(), 1.2f);
+    // The pulse follows the setting.
+    QELT::Input::SettingsData::SetSelfMarkerPulse(false);
+    EXPECT_TRUE(despawned.empty());
+}
+
+TEST_F(EntityManagerTest, ASecondOwnSpawnReplacesOnlyTheOwnShip) {
+    manager->SpawnLocalPlayer(42, {});
+    NetworkShipController* first = manager->LocalPlayer();
+    manager->SpawnRemotePlayer(Entry(-1));
+    ASSERT_TRUE(manager->SpawnLocalPlayer(42, {5, 0, 5}));
+    EXPECT_TRUE(first->IsDestroyed());
+    EXPECT_NE(manager->LocalPlayer(), first);
+    EXPECT_NE(Ship(-1), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "local player already exists (ID: 42)"));
+    EXPECT_EQ(despawned, (std::vector<std::int32_t>{42}));
+}
+
+TEST_F(EntityManagerTest, WithoutShipDataNothingIsBuiltAndTheOldShipStays) {
+    manager->SpawnLocalPlayer(42, {});
+    NetworkShipController* kept = manager->LocalPlayer();
+    withShipData = false;
+    RegisterShipTemplate();
+    manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+    const std::size_t children = manager->entitiesContainer->ChildCount();
+    EXPECT_FALSE(manager->SpawnLocalPlayer(43, {}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[NetworkEntityManager] Ship base template has no ShipData asset"));
+    EXPECT_EQ(manager->LocalPlayer(), kept);
+    EXPECT_EQ(manager->LocalPlayerId(), 42);
+    EXPECT_EQ(Ship(43), nullptr);
+    EXPECT_EQ(manager->Entities().size(), 1u);
+    EXPECT_EQ(manager->entitiesContainer->ChildCount(), children);  // the half-built ship is gone
+    EXPECT_EQ(spawnedOwn.size(), 1u);
+}
+
+TEST_F(EntityManagerTest, TheOwnGhostFollowsTheInvisibilityState) {
+    auto shader = std::make_shared<engine::Shader>("QELT/Lit", std::vector<engine::ShaderProperty>{});
+    auto hullMaterial = std::make_shared<engine::Material>(shader, "Hull");
+    auto settings = std::make_shared<QELT::World::ShipDissolveSettings>();
+    settings->ghostMaterial = std::make_shared<engine::Material>(shader, "Ghost");
+    manager->cloakSettings = settings;
+    manager->SpawnLocalPlayer(42, {});
+    auto* look = manager->LocalPlayer()->GetComponent<ShipAppearanceManager>();
+    look->ApplyDesign(7);
+    auto* hull = engine::Object::Create("Hull", look->CurrentModel())->AddComponent<engine::MeshRenderer>();
+    hull->SetSharedMaterial(hullMaterial);
+
+    Packets::InvisibilityState on;
+    on.Active = true;
+    on.RemainingMs = 5000;
+    QELT::State::InvisibilityClientState::Apply(on);
+    EXPECT_TRUE(manager->HasLocalGhost());
+    EXPECT_EQ(hull->SharedMaterial(), settings->ghostMaterial);
+    QELT::State::InvisibilityClientState::Apply(on);  // already right: nothing changes
+    EXPECT_TRUE(manager->HasLocalGhost());
+    QELT::State::InvisibilityClientState::Reset();
+    EXPECT_FALSE(manager->HasLocalGhost());
+    EXPECT_EQ(hull->SharedMaterial(), hullMaterial);
+}
+
+// --- the table of entry and leave cases --------------------------------------------------------
+
+struct FlowCase {
+    const char* name;
+    // Runs the case against the manager; returns what to check.
+    std::function<void(EntityManagerTest&)> run;
+    std::vector<std::int32_t> despawnEvents;
+};
+
+TEST_F(EntityManagerTest, EntriesAndLeavesRaiseTheDespawnEventOnlyWhenAnIdLeavesTheMap) {
+    // Each case starts from a fresh manager state with remote ship -1 live.
+    auto fresh = [this] {
+        manager->ClearAllEntities();
+        despawned.clear();
+        manager->SpawnLocalPlayer(42, {});
+        manager->SpawnRemotePlayer(Entry(-1));
+        eng.Step();  // the ship starts and takes its spawn data
+        despawned.clear();
+        log.Clear();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::int32_t> events;
+        std::function<void()> check;
+    };
+    NetworkShipController* first = nullptr;
+    const Case cases[] = {
+        {"duplicate entry of a live ship only updates it",
+         [&] {
+             auto e = Entry(-1, 50.0f);
+             e.CurrentHp = 120;
+             e.DesignId = 9;
+             e.DisplayName = "Renamed";
+             manager->SpawnRemotePlayer(e);
+         },
+         {},
+         [&] {
+             EXPECT_EQ(Ship(-1), first);
+             EXPECT_EQ(first->GetCurrentHP(), 120);
+             EXPECT_EQ(first->GetComponent<ShipAppearanceManager>()->GetCurrentDesignId(), 7);  // no design change
+             EXPECT_EQ(first->GetComponent<QELT::Hud::EntityNameplate>()->DisplayName(), "Renamed");
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Entity -1 duplicate EntityEnterAOI — updated state"));
+         }},
+        {"0 HP with a killing shot in flight is a duplicate",
+         [&] {
+             first->MarkPendingProjectileDeath();
+             auto e = Entry(-1);
+             e.CurrentHp = 0;
+             manager->SpawnRemotePlayer(e);
+         },
+         {},
+         [&] { EXPECT_EQ(Ship(-1), first); }},
+        {"1 HP with a killing shot in flight replaces the hull",
+         [&] {
+             first->MarkPendingProjectileDeath();
+             auto e = Entry(-1);
+             e.CurrentHp = 1;
+             manager->SpawnRemotePlayer(e);
+         },
+         {-1},
+         [&] {
+             ASSERT_NE(Ship(-1), nullptr);
+             EXPECT_NE(Ship(-1), first);
+             EXPECT_FALSE(first->IsPooled());  // released by its timer, 2 s later
+             eng.StepFrames(130);
+             EXPECT_TRUE(first->IsPooled());
+             EXPECT_TRUE(log.Contains("re-entered AOI while its dead hull was still shown — fresh spawn"));
+         }},
+        {"a held hull is stale whatever the HP and is left to its sinking",
+         [&] {
+             first->MarkHeldForExplosion();
+             auto e = Entry(-1);
+             e.CurrentHp = 0;
+             manager->SpawnRemotePlayer(e);
+         },
+         {-1},
+         [&] {
+             EXPECT_NE(Ship(-1), first);
+             EXPECT_FALSE(first->IsPooled());
+             EXPECT_EQ(manager->PooledShipCount(), 0u);
+         }},
+        {"leave returns the ship to the pool",
+         [&] { manager->DespawnRemotePlayer(Leave(-1)); },
+         {-1},
+         [&] {
+             EXPECT_TRUE(first->IsPooled());
+             EXPECT_FALSE(first->GetObject().ActiveSelf());
+             EXPECT_EQ(manager->PooledShipCount(), 1u);
+             EXPECT_GE(first->GetComponent<QELT::Hud::EntityNameplate>()->ReleasedForPoolCount(), 1);
+         }},
+        {"leave with a shot in flight defers the pool to the impact or 2 s",
+         [&] {
+             first->MarkPendingProjectileDeath();
+             manager->DespawnRemotePlayer(Leave(-1));
+         },
+         {-1},
+         [&] {
+             EXPECT_EQ(Ship(-1), nullptr);
+             EXPECT_FALSE(first->IsPooled());
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Remote player -1 despawn deferred to projectile impact"));
+             eng.StepFrames(130);
+             EXPECT_TRUE(first->IsPooled());
+         }},
+        {"leave of an unknown id only warns",
+         [&] { manager->DespawnRemotePlayer(Leave(-9)); },
+         {},
+         [&] {
+             EXPECT_TRUE(
+                 log.Contains(LogLevel::Warning, "[NetworkEntityManager] Cannot despawn entity -9 - not found"));
+         }},
+        {"entry and leave of the own id only log",
+         [&] {
+             manager->SpawnRemotePlayer(Entry(42));
+             manager->DespawnRemotePlayer(Leave(42));
+         },
+         {},
+         [&] {
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Ignoring spawn for local player: 42"));
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Ignoring despawn for local player: 42"));
+             EXPECT_EQ(manager->LocalPlayer(), Ship(42));
+         }},
+        {"bulk clear of computer-controlled ships",
+         [&] {
+             manager->SpawnRemotePlayer(Entry(-2));
+             manager->DespawnEntities({-1, -2, -3, 42});
+         },
+         {-1, -2},
+         [&] {
+             EXPECT_EQ(manager->PooledShipCount(), 2u);
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Bulk despawn: usunięto 2/4 NPC z widoku"));
+         }},
+        {"an empty bulk clear does nothing",
+         [&] { manager->DespawnEntities({}); },
+         {},
+         [&] { EXPECT_FALSE(log.Contains("Bulk despawn")); }},
+        {"a held ship that cannot sink leaves the map with the event when it is pooled",
+         [&] {
+             first->MarkHeldForExplosion();
+             manager->ReturnToPool(first);
+         },
+         {-1},
+         [&] { EXPECT_EQ(Ship(-1), nullptr); }},
+        {"map change keeps the own ship and pools the rest",
+         [&] {
+             manager->SpawnRemotePlayer(Entry(-2));
+             manager->SpawnRemotePlayer(Entry(5));
+             manager->ClearRemoteEntities();
+         },
+         {-1, -2, 5},
+         [&] {
+             EXPECT_EQ(manager->Entities().size(), 1u);
+             EXPECT_NE(manager->LocalPlayer(), nullptr);
+             EXPECT_EQ(manager->PooledShipCount(), 3u);
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Released 3 remote entities to pool on map change"));
+         }},
+        {"clearing all raises nothing",
+         [&] { manager->ClearAllEntities(); },
+         {},
+         [&] {
+             EXPECT_EQ(manager->LocalPlayer(), nullptr);
+             EXPECT_EQ(manager->LocalPlayerId(), 0);
+             EXPECT_TRUE(manager->Entities().empty());
+             EXPECT_EQ(manager->PooledShipCount(), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        first = Ship(-1);
+        ASSERT_NE(first, nullptr);
+        c.act();
+        std::vector<std::int32_t> events = despawned;
+        std::sort(events.begin(), events.end());
+        std::vector<std::int32_t> expected = c.events;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(events, expected);
+        c.check();
+    }
+}
+
+TEST_F(EntityManagerTest, BoostAndDestinationOfAnEntry) {
+    struct Case {
+        const char* name;
+        float base, speed;
+        std::int32_t boostMs;
+        float destinationDistance;
+        bool boosted;
+        float multiplier;
+        bool hasDestination;
+    };
+    const Case cases[] = {
+        {"boost faster than base", 4.0f, 6.0f, 1500, 20.0f, true, 1.5f, true},
+        {"boost not faster than base", 4.0f, 3.0f, 1500, 20.0f, true, 1.0f, true},
+        {"no boost time", 4.0f, 6.0f, 0, 20.0f, false, 0.0f, true},
+        {"destination within 0.1 units", 4.0f, 4.0f, 0, 0.05f, false, 0.0f, false},
+    };
+    std::int32_t id = -100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = Entry(--id, 10.0f, 10.0f);
+        e.BaseSpeed = c.base;
+        e.Speed = c.speed;
+        e.BoostRemainingMs = c.boostMs;
+        e.Destination = {10.0f + c.destinationDistance, 10.0f};
+        manager->SpawnRemotePlayer(e);
+        eng.Step();  // the ship starts and takes its spawn data
+        NetworkShipController* ship = Ship(id);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->IsSpeedBoosted(), c.boosted);
+        if (c.boosted) {
+            EXPECT_FLOAT_EQ(ship->GetSpeedBoostMultiplier(), c.multiplier);
+            EXPECT_FLOAT_EQ(ship->GetSpeedBoostDuration(), 1.5f);
+        }
+        if (c.hasDestination) {
+            EXPECT_GT(ship->GetObject().Forward().x, 0.99f);  // facing the destination
+        } else {
+            EXPECT_EQ(ship->GetObject().Rotation(), engine::Quaternion{});
+            EXPECT_FALSE(ship->CurrentSegment().Valid);
+        }
+    }
+}
+
+TEST_F(EntityManagerTest, ResendRequestsAreBatchedAndThrottled) {
+    manager->SpawnLocalPlayer(42, {});
+    manager->SpawnRemotePlayer(Entry(-1));
+    for (int i = 0; i < 10; ++i) manager->ReportUnknownEntity(-50);
+    manager->ReportUnknownEntity(0);
+    manager->ReportUnknownEntity(42);
+    manager->ReportUnknownEntity(-1);  // held
+    EXPECT_EQ(manager->PendingAoiResyncIds(), (std::vector<std::int32_t>{-50}));
+    for (int i = 1; i <= 20; ++i) manager->ReportUnknownEntity(-200 - i);
+    manager->FlushAoiResync();
+    EXPECT_EQ(manager->PendingAoiResyncIds().size(), 5u);  // 21 asked, 16 sent
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "[NetworkEntityManager] Prośba o ponowne wejście w AOI: -50, -201, -202"));
+    manager->FlushAoiResync();
+    EXPECT_TRUE(manager->PendingAoiResyncIds().empty());
+    // Within a second the same id is not asked again; after it, it is.
+    manager->ReportUnknownEntity(-50);
+    EXPECT_TRUE(manager->PendingAoiResyncIds().empty());
+    eng.Step(1.1);
+    manager->ReportUnknownEntity(-50);
+    EXPECT_EQ(manager->PendingAoiResyncIds(), (std::vector<std::int32_t>{-50}));
+    // A trajectory for an unknown id warns and asks.
+    Packets::TrajectoryUpdate update;
+    update.PlayerId = -77;
+    manager->UpdateEntityTrajectory(update);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "[NetworkEntityManager] Cannot update trajectory for entity -77 - not found"));
+    EXPECT_EQ(manager->PendingAoiResyncIds().back(), -77);
+}
+
+// --- the pool between owners -------------------------------------------------------------------
+
+TEST_F(EntityManagerTest, APooledShipIsResetFullyForItsNextOwnerAndTheOldTimerLeavesItAlone) {
+    manager->SpawnRemotePlayer(Entry(-1));
+    eng.Step();
+    NetworkShipController* ship = Ship(-1);
+    const std::int32_t generation = ship->SpawnGeneration();
+    Packets::TrajectoryUpdate update;
+    update.PlayerId = -1;
+    update.CurrentPos = {10, 0};
+    update.EndPos = {90, 0};
+    update.NewSpeed = 5.0f;
+    update.Timestamp = 5000;
+    manager->UpdateEntityTrajectory(update);
+    ship->SetHPFromServer(500, 0);
+    ship->MarkPendingProjectileDeath();
+    ship->SetShipEffect(Packets::ShipEffectKind::Frost, 4000, 0);
+    // Leaves with its killing shot in flight: a release in 2 s for this life.
+    manager->DespawnRemotePlayer(Leave(-1));
+    ASSERT_FALSE(ship->IsPooled());
+    // The impact takes it to the pool early, and a new entity gets it at once.
+    manager->ReturnToPool(ship);
+    EXPECT_TRUE(ship->IsPooled());
+    auto next = Entry(-2);
+    next.Destination = next.Position;  // standing
+    manager->SpawnRemotePlayer(next);
+    ASSERT_EQ(Ship(-2), ship);
+    EXPECT_TRUE(log.Contains("[NetworkEntityManager] Remote player REUSED from pool - ID: -2"));
+    EXPECT_EQ(ship->GetObject().Name(), "RemotePlayer_-2");
+    EXPECT_EQ(ship->networkPlayerId, -2);
+    EXPECT_EQ(ship->SpawnGeneration(), generation + 1);
+    EXPECT_FALSE(ship->IsPooled());
+    EXPECT_TRUE(ship->GetObject().ActiveSelf());
+    EXPECT_FALSE(ship->PendingProjectileDeath());
+    EXPECT_FALSE(ship->IsHeldForExplosion());
+    EXPECT_FALSE(ship->IsDead());
+    EXPECT_FALSE(ship->CurrentSegment().Valid);
+    EXPECT_EQ(ship->HistoryCount(), 0);
+    EXPECT_FLOAT_EQ(ship->InterpolationDelayMs(), 50.0f);
+    EXPECT_FALSE(ship->IsReadyToPlay());
+    EXPECT_EQ(ship->GetCurrentHP(), 500);
+    // The release of the first life comes due and must not touch the second.
+    eng.StepFrames(150);
+    EXPECT_FALSE(ship->IsPooled());
+    EXPECT_EQ(Ship(-2), ship);
+    EXPECT_EQ(manager->PooledShipCount(), 0u);
+}
+
+TEST_F(EntityManagerTest, ThePoolHandsOutItsOldestShipFirst) {
+    for (std::int32_t id : {-1, -2, -3}) manager->SpawnRemotePlayer(Entry(id));
+    NetworkShipController* a = Ship(-1);
+    NetworkShipController* b = Ship(-2);
+    NetworkShipController* c = Ship(-3);
+    manager->DespawnRemotePlayer(Leave(-2));
+    manager->DespawnRemotePlayer(Leave(-3));
+    manager->DespawnRemotePlayer(Leave(-1));
+    manager->SpawnRemotePlayer(Entry(-4));
+    manager->SpawnRemotePlayer(Entry(-5));
+    manager->SpawnRemotePlayer(Entry(-6));
+    EXPECT_EQ(Ship(-4), b);
+    EXPECT_EQ(Ship(-5), c);
+    EXPECT_EQ(Ship(-6), a);
+    EXPECT_EQ(manager->PooledShipCount(), 0u);
+}
+
+TEST_F(EntityManagerTest, NamesRanksAndFactionsReachTheShipAndItsNameplate) {
+    manager->SpawnRemotePlayer(Entry(7));
+    manager->UpdateDisplayName(7, "Nowa");
+    manager->UpdateRank(7, 3, 2);
+    manager->UpdateFactionGuild(7, 2, "ABC");
+    manager->UpdateDisplayName(99, "nobody");  // unknown: ignored
+    NetworkShipController* ship = Ship(7);
+    const auto* plate = ship->GetComponent<QELT::Hud::EntityNameplate>();
+    EXPECT_EQ(ship->DisplayName(), "Nowa");
+    EXPECT_EQ(plate->DisplayName(), "Nowa");
+    EXPECT_EQ(plate->RankTier(), 3);
+    EXPECT_EQ(plate->Bandera(), 2);
+    EXPECT_EQ(ship->FactionId(), 2);
+    EXPECT_EQ(ship->GuildTag(), "ABC");
+    EXPECT_EQ(plate->GuildTag(), "ABC");
+    auto unnamed = Entry(8);
+    unnamed.DisplayName.clear();
+    manager->SpawnRemotePlayer(unnamed);
+    EXPECT_EQ(Ship(8)->DisplayName(), "#8");
+}
+
+}  // namespace

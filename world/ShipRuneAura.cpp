@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "world/EntityRingView.h"
 
 namespace QELT::World {
 
@@ -132,15 +133,6 @@ engine::Routine RuneAuraVanish::Run() {
     engine::Destroy(GetObject());
 }
 
-engine::Vector3 ShipRuneAura::ViewLiftShift(float height) {
-    const engine::Camera* cam = engine::Camera::Main();
-    if (!cam || height <= 0.0f) return engine::Vector3::Zero();
-    const engine::Vector3 f = cam->GetObject().Forward();
-    if (f.y >= -0.05f) return engine::Vector3::Zero();
-    const float s = height / -f.y;
-    return {f.x * s, 0.0f, f.z * s};
-}
-
 void ShipRuneAura::SetCarrier(bool carrier) {
     if (carrier)
         Play();
@@ -161,7 +153,7 @@ void ShipRuneAura::LateUpdate() {
     engine::Object* instance = Instance();
     if (!instance) return;
     const engine::Vector3 ship = GetObject().Position();
-    const engine::Vector3 shift = ViewLiftShift(ModelScale() * 0.6f);
+    const engine::Vector3 shift = EntityRingView::ViewLiftShift(ModelScale() * 0.6f);
     instance->SetPosition({ship.x + shift.x, instance->Position().y, ship.z + shift.z});
 }
 

@@ -96,9 +96,6 @@ public:
     // Detaches a playing aura and lets it vanish (or destroys it without a vanish).
     void Vanish();
 
-    // The sea offset under a point raised by height, as the main camera sees it.
-    static engine::Vector3 ViewLiftShift(float height);
-
     void LateUpdate() override;
 
 protected:

@@ -101,7 +101,7 @@ struct World {
         QELT::Network::NetworkTime::Reset();
         for (int i = 0; i < 3; ++i) QELT::Network::NetworkTime::OnLatencySample(40, 0);
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipTemplate = engine::Resources::LoadTemplate("Bench/Ship");
+        manager->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
         const auto now = static_cast<std::uint64_t>(QELT::Network::NetworkTime::ServerNowMs());
         for (int i = 0; i < Ships; ++i) {
             const float x = static_cast<float>(i % 16) * 12.0f, z = static_cast<float>(i / 16) * 12.0f;

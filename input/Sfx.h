@@ -12,6 +12,8 @@ namespace QELT::Input {
 enum class SfxId : std::uint16_t {
     Respawn = 12,
     IceCast = 13,
+    FrostOn = 15,
+    Repair = 18,
     RegenTick = 19,
     SpeedBoost = 20,
     SpawnBuff = 21,

@@ -5,6 +5,7 @@
 #include "engine/render/Shader.h"
 #include "input/SettingsData.h"
 #include "maps/MapTileLoader.h"
+#include "world/GameConstants.h"
 #include "world/NetworkEntityManager.h"
 
 namespace QELT::World {
@@ -77,7 +78,7 @@ void AoiFogController::ApplyMap(std::int32_t mapId) {
 
 void AoiFogController::Awake() {
     _renderer = GetComponent<engine::MeshRenderer>();
-    if (engine::MeshRenderer* r = _renderer.Get()) r->SetSortingOrder(SortingOrder);
+    if (engine::MeshRenderer* r = _renderer.Get()) r->SetSortingOrder(GameConstants::SortingOrders::AoiFog);
     _cam = GetComponentInParent<engine::Camera>(true);
     SetRendererOn(false);
 }

@@ -23,7 +23,6 @@ class NetworkEntityManager;
 class AoiFogController : public engine::Component {
 public:
     static constexpr float QuadDistance = 1.0f;
-    static constexpr int SortingOrder = 90;
     static constexpr engine::Vector2 NoMapHalf{10000.0f, 10000.0f};
 
     // What the loaded map tells the fog: its half extents (rectangle centred on

@@ -11,6 +11,8 @@
 #include "engine/render/Shader.h"
 #include "input/HoverOutlineFeature.h"
 #include "world/FlatMeshBuilder.h"
+#include "world/GameConstants.h"
+#include "world/HealthSystem.h"
 #include "world/ShipAppearanceManager.h"
 
 namespace QELT::World {
@@ -147,13 +149,13 @@ void BastionFortressView::BuildParts() {
     _solidR->GetObject().AddComponent<engine::MeshCollider>();
     _ghostR = Part("Ghost", tower, nullptr, ghostMaterial);
     _ghostR->SetShadowCasting(engine::ShadowCastingMode::Off);
-    _ghostR->SetSortingOrder(BastionSortingOrder);
+    _ghostR->SetSortingOrder(GameConstants::SortingOrders::Bastion);
     _ghostF = _ghostR->GetComponent<engine::MeshFilter>();
 
     engine::Object* ring = engine::Object::Create("CutRing", tower);
     _ring = ring;
     _ringR = Part("Glow", ring, BastionMeshPrimitives::Annulus(1.0f, 0.35f, 96), glowMaterial);
-    _ringR->SetSortingOrder(BastionSortingOrder);
+    _ringR->SetSortingOrder(GameConstants::SortingOrders::Bastion);
     _ringR->GetObject().AddComponent<Input::HoverOutlineExclude>();
 
     engine::Object* crystal = engine::Object::Create("FloatingCrystal", tower);
@@ -161,7 +163,7 @@ void BastionFortressView::BuildParts() {
     _crystalR = Part("Gem", crystal, BastionMeshPrimitives::Bipyramid(6), crystalMaterial);
     _crystalGem = &_crystalR->GetObject();
     _crystalHaloR = Part("Halo", crystal, BastionMeshPrimitives::Quad(), glowMaterial);
-    _crystalHaloR->SetSortingOrder(BastionSortingOrder);
+    _crystalHaloR->SetSortingOrder(GameConstants::SortingOrders::Bastion);
     _crystalHaloR->GetObject().AddComponent<Input::HoverOutlineExclude>();
     _crystalHalo = &_crystalHaloR->GetObject();
     for (int i = 0; i < ShardCount; ++i) {
@@ -222,8 +224,22 @@ void BastionFortressView::OnEnable() {
     _enabledAt = engine::Time::ScaledTime();
     _rebuild = Rebuild::None;
     if (tier != _shownTier) ShowTier(tier);
+    const ShipAppearanceManager* appearance = GetComponentInParent<ShipAppearanceManager>(true);
+    const engine::Object* root = appearance ? &appearance->GetObject() : GetObject().Parent();
+    _health = root ? root->GetComponent<HealthSystem>() : nullptr;
     _hp01 = 1.0f;
+    if (HealthSystem* health = _health.Get()) {
+        _hpToken = health->OnHPChanged.Subscribe([this](std::int32_t current, std::int32_t max) {
+            OnHpChanged(static_cast<float>(current), static_cast<float>(max));
+        });
+        if (health->MaxHP() > 0) _hp01 = engine::Mathf::Clamp01(health->HPPercentage());
+    }
     _cut = TargetCut();
+}
+
+void BastionFortressView::OnDisable() {
+    if (HealthSystem* health = _health.Get()) health->OnHPChanged.Unsubscribe(_hpToken);
+    _health.Reset();
 }
 
 void BastionFortressView::SetHealth(float hp01, bool snap) {

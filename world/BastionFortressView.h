@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/render/Camera.h"
@@ -28,6 +29,8 @@ class MeshRenderer;
 }  // namespace engine
 
 namespace QELT::World {
+
+class HealthSystem;
 
 struct BastionModelSet {
     struct TierModel {
@@ -58,7 +61,6 @@ public:
     static constexpr float MainIslandRadius = 4.7f;
     static constexpr float SpawnSettleSeconds = 0.4f;
     static constexpr int ShardCount = 4;
-    static constexpr int BastionSortingOrder = 5;
 
     std::string_view TypeName() const override { return "BastionFortressView"; }
 
@@ -109,6 +111,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
@@ -124,6 +127,8 @@ private:
     std::array<engine::Ref<engine::MeshRenderer>, ShardCount> _shardR;
     engine::Ref<engine::MeshFilter> _solidF, _ghostF;
     engine::Ref<engine::Camera> _cam;
+    engine::Ref<HealthSystem> _health;
+    engine::EventToken _hpToken = 0;
     const std::vector<float>* _shownRadius = nullptr;
     float _crystalK = 1.0f;
     engine::MaterialPropertyBlock _mpb;

@@ -55,6 +55,17 @@ void CloudBackdropController::BuildForMap(std::int32_t mapId) {
     BuildWithSeed(fieldSize, engine::Color::White(), mapId ^ seed);
 }
 
+void CloudBackdropController::RegenerateFromContext() {
+    if (Maps::MapTileLoader* loader = Maps::MapTileLoader::Instance(); loader && loader->GetCurrentMapId() > 0) {
+        BuildForMap(loader->GetCurrentMapId());
+        return;
+    }
+    if (previewInEditor)
+        Build(fieldSize, previewTint);
+    else
+        RemoveGenerated();
+}
+
 void CloudBackdropController::Build(Vector2 area, engine::Color tint) {
     BuildWithSeed(area, tint, seed);
 }

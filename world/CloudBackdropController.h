@@ -69,8 +69,15 @@ public:
     std::vector<CloudLayer> layers{{-16.0f, 60, 0.35f, 0.65f, 0.5f, 0.0f, 1.0f},
                                    {-28.0f, 100, 0.48f, 0.67f, 0.5f, 0.0f, 0.88f}};
 
+    // Authoring preview only.
+    bool previewInEditor = true;
+    engine::Color previewTint{1.0f, 1.0f, 1.0f, 1.0f};
+
     // Rebuilds the clouds for a field of that size with the component's seed.
     void Build(engine::Vector2 area, engine::Color tint);
+    // As for the loaded map when one is loaded, else the authoring preview
+    // (field size, preview tint, seed; removed when the preview is off).
+    void RegenerateFromContext();
     // Builds for a loaded map (seed = map id XOR seed), or removes the clouds.
     void BuildForMap(std::int32_t mapId);
     void RemoveGenerated();

@@ -1,5 +1,7 @@
 #include "world/GroundSpriteDecal.h"
 
+#include "world/GameConstants.h"
+
 namespace QELT::World {
 
 void GroundSpriteDecal::LateUpdate() {
@@ -9,7 +11,7 @@ void GroundSpriteDecal::LateUpdate() {
     engine::Object& self = GetObject();
     const engine::Object* anchor = self.Parent() && self.Parent()->Parent() ? self.Parent()->Parent() : &self;
     const engine::Vector3 a = anchor->Position();
-    self.SetPosition({a.x, DecalHeight, a.z});
+    self.SetPosition({a.x, GameConstants::GroundDecalLayers::FlatSprite, a.z});
     const engine::Object& view = cam->GetObject();
     const float yaw = view.EulerAngles().y;
     self.SetRotation(engine::Quaternion::AngleAxis(yaw, engine::Vector3::Up()) *

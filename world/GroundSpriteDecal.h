@@ -12,8 +12,6 @@ namespace QELT::World {
 
 class GroundSpriteDecal : public engine::Component {
 public:
-    static constexpr float DecalHeight = -0.03f;
-
     std::string_view TypeName() const override { return "GroundSpriteDecal"; }
 
     void LateUpdate() override;

@@ -1,50 +1,74 @@
 #pragma once
-// ShipSkillEffects: the status effects the server switches on a ship (frost,
-// slow resistance, counterattack, repair burst, island-battle spawn buff).
-// Only what the ship needs so far: the last values it was given.
+// The per-ship driver of the status effects the server reports and of the
+// island-battle spawn buff: one end time per effect (-1 off, +infinity until
+// cleared, else the game time it ends), the eased frost and gold amounts of
+// the hull overlay, and the switching of the frost, slow-resist and
+// damage-pillar effects. Purely visual: nothing here changes a game value.
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "protocol/AbilityPackets.h"
 
 namespace QELT::World {
 
+class ShipAttachedVfx;
+class ShipDamageBuffPillar;
+class ShipFrostVfx;
+class ShipRepairBurst;
+class ShipResistVfx;
+class ShipStatusOverlay;
+
 class ShipSkillEffects : public engine::Component {
 public:
+    static constexpr float FrostFadeInSec = 0.35f;
+    static constexpr float FrostCutSec = 0.25f;
+    static constexpr float GoldFadeInSec = 0.2f;
+    static constexpr float GoldFadeOutSec = 1.0f;
+    static constexpr float IbSpawnPercent = 100.0f;
+
     std::string_view TypeName() const override { return "ShipSkillEffects"; }
 
-    struct Effect {
-        std::int32_t RemainingMs = 0;
-        std::int32_t Strength = 0;
-    };
+    // The extra-effects preference.
+    static bool DecorEnabled();
 
-    void Set(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs, std::int32_t strength) {
-        const auto index = static_cast<std::size_t>(kind);
-        if (index < 5) _effects[index] = Effect{remainingMs, strength};
-    }
-    void SetIbSpawnBuff(std::int32_t remainingMs) { _ibSpawnBuffMs = remainingMs; }
-    void StopAll() {
-        for (auto& effect : _effects) effect.reset();
-        _ibSpawnBuffMs = 0;
-        ++_stops;
-    }
-    void Tick(float) { ++_ticks; }
+    void Set(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs, std::int32_t strength);
+    void SetIbSpawnBuff(std::int32_t remainingMs);
+    void Tick(float dt);
+    void StopAll();
+    void OnTeleported();
 
-    std::optional<Effect> Get(Network::Packets::ShipEffectKind kind) const {
-        const auto index = static_cast<std::size_t>(kind);
-        return index < 5 ? _effects[index] : std::nullopt;
-    }
-    std::int32_t IbSpawnBuffMs() const { return _ibSpawnBuffMs; }
-    int StopCount() const { return _stops; }
-    int TickCount() const { return _ticks; }
+    float DamageBuffPercent() const;
+    float FrostAmount() const { return _frostAmount; }
+    float GoldAmount() const { return _goldAmount; }
+    bool FrostVfxOn() const { return _frostVfxOn; }
+    bool ResistVfxOn() const { return _resistVfxOn; }
+    bool PillarOn() const { return _pillarOn; }
+    float FrostThawFrom() const { return _frostThawFrom; }
+
+    void Awake() override;
 
 private:
-    std::optional<Effect> _effects[5];
-    std::int32_t _ibSpawnBuffMs = 0;
-    int _stops = 0;
-    int _ticks = 0;
+    static void SetVfx(ShipAttachedVfx* effect, bool& flag, bool want);
+
+    engine::Ref<ShipStatusOverlay> _overlay;
+    engine::Ref<ShipFrostVfx> _frostVfx;
+    engine::Ref<ShipResistVfx> _resistVfx;
+    engine::Ref<ShipDamageBuffPillar> _pillar;
+    engine::Ref<ShipRepairBurst> _repairBurst;
+    float _frostEndsAt = -1.0f;
+    float _frostThawTotal = 0.0f;
+    float _frostThawFrom = 0.0f;
+    float _frostAmount = 0.0f;
+    bool _frostVfxOn = false;
+    float _resistEndsAt = -1.0f;
+    float _goldAmount = 0.0f;
+    bool _resistVfxOn = false;
+    float _ibSpawnEndsAt = -1.0f;
+    float _counterEndsAt = -1.0f;
+    float _counterPercent = 0.0f;
+    bool _pillarOn = false;
 };
 
 }  // namespace QELT::World

@@ -36,8 +36,9 @@ void ShipWake::HullFrame(const engine::Object& ship, const engine::BoxCollider* 
                          Vector3& right, Vector3& forward) {
     centre = box ? box->Center() : Vector3::Zero();
     size = box ? box->Size() : DefaultHull;
-    right = Flat(ship.Right());
-    forward = Flat(ship.Forward());
+    const engine::Quaternion rotation = ship.Rotation();
+    right = Flat(rotation * Vector3::Right());
+    forward = Flat(rotation * Vector3::Forward());
 }
 
 void ShipWake::OnInstanceCreated() {

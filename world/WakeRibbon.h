@@ -1,7 +1,10 @@
 #pragma once
 // One bow arm of a ship's wake: a ring buffer of points laid down at the bow
 // that drift sideways, age and are drawn as a ribbon mesh on the arm's object.
-// Fixed arrays and one dynamic mesh: nothing is allocated per frame.
+// Fixed arrays and one dynamic mesh: nothing is allocated per frame. The
+// vertex, index and scratch arrays are shared by every ribbon (they are filled
+// and handed to the mesh within one Build on the main thread), so that a few
+// hundred wakes keep their per-frame data in cache.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,22 +50,27 @@ public:
 private:
     void DropOldest();
 
+    struct Scratch {
+        std::array<engine::Vector3, MaxVerts> verts{};
+        std::array<engine::Vector4, MaxVerts> uvs{};
+        std::array<engine::Color, MaxVerts> colors{};
+        std::array<int, Capacity * 6> tris{};
+        std::array<engine::Vector2, Capacity + 1> line{};
+        std::array<float, Capacity + 1> age{};
+        std::array<float, Capacity + 1> rand{};
+        std::array<std::uint8_t, Capacity + 1> alpha{};
+    };
+    static Scratch& Shared();
+
     std::array<Point, Capacity> _pts{};
     int _oldest = 0;
     int _count = 0;
-    std::array<engine::Vector3, MaxVerts> _verts{};
-    std::array<engine::Vector4, MaxVerts> _uvs{};
-    std::array<engine::Color32, MaxVerts> _colors{};
-    std::array<int, Capacity * 6> _tris{};
-    std::array<engine::Vector2, Capacity + 1> _line{};
-    std::array<float, Capacity + 1> _age{};
-    std::array<float, Capacity + 1> _rand{};
-    std::array<std::uint8_t, Capacity + 1> _alpha{};
     engine::Ref<engine::Object> _transform;
     std::shared_ptr<engine::Mesh> _mesh;
     engine::Vector2 _lastEmit;
     bool _hasLastEmit = false;
     bool _meshEmpty = true;
+    int _indexCount = 0;  // indices now set on the mesh
 };
 
 }  // namespace QELT::World

@@ -16,6 +16,7 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/Renderer.h"
 #include "world/BastionFortressView.h"
+#include "world/HealthSystem.h"
 #include "world/ShipAppearanceManager.h"
 
 namespace {
@@ -85,6 +86,26 @@ TEST_F(BastionViewTest, HitsGlideAfterTheSettleWindowAndSnapWithinIt) {
     EXPECT_NEAR(view->Cut(), std::min(half + 1.5f, view->TargetCut()), 1e-4f);
     view->OnHpChanged(100, 0);  // no maximum: ignored
     EXPECT_NEAR(view->TargetCut(), view->Top() + 0.05f, 1e-5f);
+}
+
+TEST_F(BastionViewTest, FollowsTheEntitysHitPointMirror) {
+    auto* entity = engine::Object::Create("Bastion");
+    entity->AddComponent<QELT::World::ShipAppearanceManager>();
+    auto* health = entity->AddComponent<QELT::World::HealthSystem>();
+    health->Initialize(1000);
+    health->SetHPFromServer(1000, 250);
+    engine::Resources::RegisterTemplate(
+        "Test/Mirrored", [](engine::Object& root) { root.AddComponent<BastionFortressView>()->volcanoShape = true; });
+    auto* view = engine::Instantiate(*engine::Resources::LoadTemplate("Test/Mirrored"), entity)
+                     ->GetComponent<BastionFortressView>();
+    EXPECT_NEAR(view->Cut(), (view->Top() + 0.05f - 0.15f) * 0.25f + 0.15f, 1e-5f);  // enabled at a quarter
+    eng.Step(1.0);
+    health->SetHPFromServer(1000, 500);  // after the settle window: glides
+    EXPECT_NEAR(view->TargetCut(), (view->Top() + 0.05f - 0.15f) * 0.5f + 0.15f, 1e-5f);
+    EXPECT_LT(view->Cut(), view->TargetCut());
+    view->SetEnabled(false);
+    health->SetHPFromServer(1000, 1000);  // no longer followed
+    EXPECT_LT(view->TargetCut(), view->Top());
 }
 
 TEST_F(BastionViewTest, CutRingFollowsTheCutAndTheTowerRadius) {

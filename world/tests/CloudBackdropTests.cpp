@@ -153,6 +153,14 @@ TEST_F(CloudBackdropTest, MapLoadBuildsThroughTheLoaderEvent) {
     EXPECT_EQ(Centres().size(), 160u);
     loader->LoadMapTile(13);
     EXPECT_TRUE(Centres().empty());
+    clouds->RegenerateFromContext();  // a map is loaded: as for that map
+    EXPECT_TRUE(Centres().empty());
+    engine::Destroy(loader->GetObject());
+    clouds->RegenerateFromContext();  // no map: the preview
+    EXPECT_EQ(Centres().size(), 160u);
+    clouds->previewInEditor = false;
+    clouds->RegenerateFromContext();
+    EXPECT_TRUE(Centres().empty());
 }
 
 }  // namespace

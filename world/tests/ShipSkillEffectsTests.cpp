@@ -1,0 +1,285 @@
+// Status effect timelines on the fake clock: frost fade-in and thaw, the gold
+// sheen of a slow resist, the damage pillar's height, the repair burst's
+// pluses, and the hull overlay's draws.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneGraph.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "input/SettingsData.h"
+#include "input/Sfx.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipDesignDatabase.h"
+#include "world/ShipMetalGlint.h"
+#include "world/ShipSkillEffects.h"
+#include "world/ShipStatusOverlay.h"
+#include "world/ShipStatusVfx.h"
+
+namespace {
+
+using namespace QELT::World;
+using Kind = QELT::Network::Packets::ShipEffectKind;
+using QELT::Input::SfxId;
+
+void Fx(engine::Object& root) {
+    engine::AddParticleSystem(root);
+    engine::Object::Create("Flakes", &root);
+    auto* plus = engine::AddParticleSystem(*engine::Object::Create("Plus", &root));
+    plus->Emission().bursts.emplace_back(0.0f, 4.0f);
+}
+
+class ShipSkillEffectsTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    engine::Object* ship = nullptr;
+    ShipSkillEffects* effects = nullptr;
+    ShipFrostVfx* frost = nullptr;
+    ShipResistVfx* resist = nullptr;
+    ShipDamageBuffPillar* pillar = nullptr;
+    ShipRepairBurst* burst = nullptr;
+    std::vector<SfxId> sounds;
+
+    void SetUp() override {
+        QELT::Input::SettingsData::ResetForTests();
+        engine::SceneManager::RegisterScene("SkillTest", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("SkillTest");
+        eng.Step(0.0);
+        engine::Resources::RegisterTemplate("Fx/Status", Fx);
+        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3&, bool) { sounds.push_back(id); });
+    }
+    void TearDown() override {
+        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+        QELT::Input::SettingsData::ResetForTests();
+    }
+    template <typename T>
+    T* Effect() {
+        auto* e = ship->AddComponent<T>();
+        e->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
+        return e;
+    }
+    void MakeShip(bool withBurst = true) {
+        ship = engine::Object::Create("Ship");
+        ship->AddComponent<ShipAppearanceManager>();
+        frost = Effect<ShipFrostVfx>();
+        resist = Effect<ShipResistVfx>();
+        pillar = Effect<ShipDamageBuffPillar>();
+        if (withBurst) burst = Effect<ShipRepairBurst>();
+        effects = ship->AddComponent<ShipSkillEffects>();
+    }
+    // n frames of 1/60 s, the driver ticking in each.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            eng.Step(1.0 / 60.0);
+            effects->Tick(1.0f / 60.0f);
+        }
+    }
+};
+
+TEST_F(ShipSkillEffectsTest, OpenFrostFadesInThenAThawRunsItDown) {
+    MakeShip();
+    effects->Set(Kind::Frost, -1, 0);
+    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::FrostOn});
+    Run(12);  // 0.2 s
+    EXPECT_NEAR(effects->FrostAmount(), 0.2f / 0.35f, 0.01f);
+    EXPECT_TRUE(effects->FrostVfxOn());
+    EXPECT_TRUE(frost->IsPlaying());
+    Run(10);
+    EXPECT_FLOAT_EQ(effects->FrostAmount(), 1.0f);
+
+    effects->Set(Kind::Frost, 2000, 0);  // thaw from 1 to 0 over 2 s, no second sound
+    EXPECT_EQ(sounds.size(), 1u);
+    Run(60);
+    EXPECT_NEAR(effects->FrostAmount(), 0.5f, 0.01f);
+    EXPECT_TRUE(frost->IsPlaying());
+    Run(61);
+    EXPECT_FALSE(effects->FrostVfxOn());
+    EXPECT_NEAR(effects->FrostAmount(), 0.0f, 1e-6f);
+}
+
+TEST_F(ShipSkillEffectsTest, TimedFrostOnACleanShipKeepsTheOverlayOff) {
+    MakeShip();
+    effects->Set(Kind::Frost, 3000, 0);
+    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::FrostOn});
+    EXPECT_FLOAT_EQ(effects->FrostThawFrom(), 0.001f);
+    Run(60);
+    EXPECT_TRUE(effects->FrostVfxOn());
+    EXPECT_LE(effects->FrostAmount(), 0.001f);
+    Run(125);
+    EXPECT_FALSE(effects->FrostVfxOn());
+    effects->Set(Kind::Frost, 0, 0);
+    Run(1);
+    EXPECT_FALSE(effects->FrostVfxOn());
+}
+
+TEST_F(ShipSkillEffectsTest, FlakesFollowTheExtraEffectsPreference) {
+    MakeShip();
+    effects->Set(Kind::Frost, -1, 0);
+    Run(1);
+    engine::Object* flakes = frost->Instance()->FindChild("Flakes");
+    EXPECT_TRUE(flakes->ActiveSelf());
+    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    Run(1);
+    EXPECT_FALSE(flakes->ActiveSelf());
+    EXPECT_TRUE(frost->IsPlaying());  // the frost itself plays regardless
+}
+
+TEST_F(ShipSkillEffectsTest, SlowResistGoldRisesHoldsAndFadesInTheLastSecond) {
+    MakeShip();
+    effects->Set(Kind::SlowResist, 5000, 0);
+    Run(6);  // 0.1 s
+    EXPECT_NEAR(effects->GoldAmount(), 0.5f, 0.01f);
+    Run(6);
+    EXPECT_FLOAT_EQ(effects->GoldAmount(), 1.0f);
+    EXPECT_TRUE(resist->IsPlaying());
+    Run(218);  // 3.8 s
+    EXPECT_FLOAT_EQ(effects->GoldAmount(), 1.0f);
+    Run(30);  // 260 frames: 2/3 s left
+    EXPECT_NEAR(effects->GoldAmount(), 2.0f / 3.0f, 0.01f);
+    Run(42);
+    EXPECT_FLOAT_EQ(effects->GoldAmount(), 0.0f);
+    EXPECT_FALSE(effects->ResistVfxOn());
+
+    // Without extra effects the particles stay off, the gold still shows.
+    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    effects->Set(Kind::SlowResist, 5000, 0);
+    Run(20);
+    EXPECT_FALSE(effects->ResistVfxOn());
+    EXPECT_FLOAT_EQ(effects->GoldAmount(), 1.0f);
+}
+
+TEST_F(ShipSkillEffectsTest, CounterAndSpawnBuffRaiseThePillar) {
+    MakeShip();
+    effects->SetIbSpawnBuff(-1);
+    effects->Set(Kind::Counter, 3000, 40);
+    EXPECT_FLOAT_EQ(effects->DamageBuffPercent(), 140.0f);
+    Run(1);
+    EXPECT_TRUE(effects->PillarOn());
+    EXPECT_FLOAT_EQ(pillar->Height(), ShipDamageBuffPillar::HeightFor(140.0f));
+    EXPECT_NEAR(pillar->Instance()->LocalScale().y, ShipDamageBuffPillar::HeightFor(140.0f), 1e-5f);
+    Run(181);
+    EXPECT_FLOAT_EQ(effects->DamageBuffPercent(), 100.0f);
+    effects->SetIbSpawnBuff(0);
+    Run(1);
+    EXPECT_FALSE(effects->PillarOn());
+
+    EXPECT_FLOAT_EQ(ShipDamageBuffPillar::HeightFor(100.0f), 1.0f);
+    EXPECT_NEAR(ShipDamageBuffPillar::HeightFor(0.0f), 1.0f / 2.5803013f, 1e-5f);
+    EXPECT_FLOAT_EQ(ShipDamageBuffPillar::HeightFor(-20.0f), ShipDamageBuffPillar::HeightFor(0.0f));
+    EXPECT_NEAR(ShipDamageBuffPillar::HeightFor(1e6f), 3.5f / 2.5803013f, 1e-5f);
+}
+
+TEST_F(ShipSkillEffectsTest, RepairBurstPlusesAndSound) {
+    MakeShip();
+    effects->Set(Kind::RepairBurst, 0, 2);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(burst->Instance(), nullptr);
+    effects->Set(Kind::RepairBurst, 1, 2);
+    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::Repair});
+    auto* plus = burst->Instance()->FindChild("Plus")->GetComponent<engine::ParticleSystem>();
+    EXPECT_FLOAT_EQ(plus->Emission().bursts[0].count.Constant(), 12.0f);
+    burst->Play(-1);
+    EXPECT_FLOAT_EQ(plus->Emission().bursts[0].count.Constant(), 6.0f);
+
+    engine::Destroy(ship);
+    MakeShip(false);
+    effects->Set(Kind::RepairBurst, 1, 2);  // sound only
+    EXPECT_EQ(sounds.size(), 2u);
+}
+
+TEST_F(ShipSkillEffectsTest, StopAllEndsEverythingButKeepsTheCounterPercent) {
+    MakeShip();
+    effects->Set(Kind::Frost, -1, 0);
+    effects->Set(Kind::SlowResist, 5000, 0);
+    effects->Set(Kind::Counter, 5000, 30);
+    Run(30);
+    effects->StopAll();
+    EXPECT_FALSE(effects->FrostVfxOn());
+    EXPECT_FLOAT_EQ(effects->FrostAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(effects->DamageBuffPercent(), 0.0f);
+    EXPECT_EQ(frost->Particles()->ParticleCount(), 0);
+    effects->Set(Kind::Counter, 5000, 0);
+    EXPECT_FLOAT_EQ(effects->DamageBuffPercent(), 0.0f);
+}
+
+TEST_F(ShipSkillEffectsTest, OverlayDrawsTheModelWhileAnAmountShowsAndNotUnderADissolve) {
+    MakeShip();
+    auto* appearance = ship->GetComponent<ShipAppearanceManager>();
+    auto hullMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Hull", {}));
+    engine::Resources::RegisterTemplate("Test/HullModel", [hullMaterial](engine::Object& root) {
+        auto* hull = engine::Object::Create("Hull", &root);
+        hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MakeBoxMesh());
+        hull->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(hullMaterial);
+    });
+    auto designs = std::make_shared<ShipDesignDatabase>();
+    ShipDesignDatabase::DesignEntry design;
+    design.designId = 7;
+    design.modelPrefab = engine::Resources::LoadTemplate("Test/HullModel");
+    designs->designs.push_back(design);
+    appearance->designDatabase = designs;
+    appearance->ApplyDesign(7);
+    ASSERT_NE(appearance->CurrentModel(), nullptr);
+    auto* hullRenderer = appearance->CurrentModel()->GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(hullRenderer, nullptr);
+    auto* overlay = ship->AddComponent<ShipStatusOverlay>();
+    overlay->overlayMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Overlay", {}));
+    effects->Awake();  // pick up the overlay added after the driver
+
+    Run(1);
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+    effects->Set(Kind::SlowResist, 5000, 0);
+    Run(3);
+    ASSERT_EQ(engine::Graphics::DrawsThisFrame().size(), 1u);
+    const auto& draw = engine::Graphics::DrawsThisFrame()[0];
+    EXPECT_EQ(draw.material, overlay->overlayMaterial);
+    EXPECT_GT(draw.properties.GetFloat("_GoldAmount"), 0.0f);
+    EXPECT_EQ(draw.shadowCastingMode, engine::ShadowCastingMode::Off);
+
+    hullRenderer->SetSharedMaterial(
+        std::make_shared<engine::Material>(engine::Shader::Register("QELT/FX/ShipDissolve", {})));
+    Run(1);
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShipMetalGlintTest, DrawsOverTheHullOnlyUnderItsOwnMaterial) {
+    engine::TestEngine eng;
+    auto hullMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Hull", {}));
+    auto* hull = engine::Object::Create("Hull");
+    hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MakeBoxMesh());
+    auto* renderer = hull->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(hullMaterial);
+    auto* glint = hull->AddComponent<QELT::World::ShipMetalGlint>();
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());  // no glint material
+    glint->glintMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Test/Glint", {}));
+    eng.Step();
+    ASSERT_EQ(engine::Graphics::DrawsThisFrame().size(), 1u);
+    EXPECT_EQ(engine::Graphics::DrawsThisFrame()[0].material, glint->glintMaterial);
+    renderer->SetSharedMaterial(
+        std::make_shared<engine::Material>(engine::Shader::Register("QELT/FX/ShipDissolve", {})));
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+    renderer->SetSharedMaterial(hullMaterial);
+    renderer->SetEnabled(false);
+    eng.Step();
+    EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
+    engine::Engine::DestroyAllObjects();
+}
+
+}  // namespace

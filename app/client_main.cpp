@@ -7,8 +7,10 @@
 // does (the scripted mouse and keyboard click its fields, type the e-mail and
 // the password, Tab between them and press Enter), follows the whole login
 // flow to the world, sails a few legs (move commands answered by the server's
-// trajectory segments), logs out through the logout overlay's countdown, and
-// prints a summary with the screens it passed.
+// trajectory segments), sails to the nearest computer-controlled ship of the
+// server and attacks it until it sinks (each hit confirmed by the server, shown
+// as a shot from the own ship's muzzle), logs out through the logout overlay's
+// countdown, and prints a summary with the screens it passed.
 //
 // Without --server it starts the local development server in this process, on
 // 127.0.0.1 (port 9050 unless --port; a free port when 9050 is taken and no
@@ -56,12 +58,14 @@
 #include "session/Scenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
+#include "state/CombatClientState.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "ui/LoginQueuePanelController.h"
 #include "ui/LogoutScreenController.h"
 #include "ui/TermsAcceptPanelController.h"
 #include "ui/UIManager.h"
+#include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -190,6 +194,11 @@ struct RoadReport {
     int segmentsHandled = 0;  // trajectory segments applied to the own ship
     std::optional<double> logoutCountdown;
     engine::Vector3 finalPosition;
+    // The fight with a computer-controlled ship of the server.
+    std::int32_t foughtId = 0;
+    int shotsFired = 0;  // attack commands sent
+    int hitsSeen = 0;    // hits the server confirmed for the own ship
+    int shipsSunk = 0;
     std::string failure;  // empty: the road was travelled
 };
 
@@ -277,6 +286,9 @@ public:
         case Phase::Sailing:
             Sail();
             break;
+        case Phase::Fighting:
+            Fight();
+            break;
         case Phase::LoggingOut:
             AwaitLogout();
             break;
@@ -290,7 +302,7 @@ public:
     }
 
 private:
-    enum class Phase { Start, Typing, LoggingIn, Sailing, LoggingOut, Closing, Done };
+    enum class Phase { Start, Typing, LoggingIn, Sailing, Fighting, LoggingOut, Closing, Done };
 
     void NoteScreen(const std::string& name) {
         if (_report.screens.empty() || _report.screens.back() != name) _report.screens.push_back(name);
@@ -418,7 +430,7 @@ private:
             _report.segmentsHandled += ship->TrajectoryCount() - _lastTrajectoryCount;
             _lastTrajectoryCount = ship->TrajectoryCount();
         }
-        if (_report.movesAcknowledged >= _options.moves) return BeginLogout(*ship);
+        if (_report.movesAcknowledged >= _options.moves) return BeginFight();
 
         if (_moveStamp == 0) {
             // Between legs: a short pause to see the ship sail.
@@ -445,6 +457,94 @@ private:
             if (_attempt >= 3) return Fail("no trajectory segment answered a move command");
             engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
             SendNextMove(*ship);
+        }
+    }
+
+    QELT::World::NetworkEntityManager* Entities() const {
+        NetworkClient* client = _client.Get();
+        return client ? client->EntityManager() : nullptr;
+    }
+
+    // The nearest computer-controlled ship in view (negative ids), or none.
+    QELT::World::NetworkShipController* NearestNpc(const QELT::World::NetworkShipController& own) const {
+        QELT::World::NetworkEntityManager* entities = Entities();
+        if (!entities) return nullptr;
+        QELT::World::NetworkShipController* best = nullptr;
+        float bestDistance = 0.0f;
+        for (const auto& [id, ref] : entities->Entities()) {
+            QELT::World::NetworkShipController* ship = ref.Get();
+            if (id >= 0 || !ship || ship->GetCurrentHP() <= 0) continue;
+            const float d = engine::Vector3::Distance(ship->GetObject().Position(), own.GetObject().Position());
+            if (!best || d < bestDistance) {
+                best = ship;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    void BeginFight() {
+        _phase = Phase::Fighting;
+        _stageStarted = Now();
+        _hitToken = QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
+            [this](const QELT::Network::Packets::HitEvent& hit) {
+                if (hit.TargetId != _report.foughtId) return;
+                ++_report.hitsSeen;
+                engine::Log::Info(engine::Format("{0}Hit on {1}: {2}/{3} hit points left", Tag, hit.TargetId,
+                                                 hit.TargetCurrentHP, hit.TargetMaxHP));
+                if (hit.TargetCurrentHP <= 0) _killedAt = Now();
+            });
+    }
+
+    void Fight() {
+        if (_lostConnection) return Fail("the connection was lost in the fight");
+        QELT::World::NetworkShipController* own = OwnShip();
+        QELT::World::NetworkEntityManager* entities = Entities();
+        if (!own || !entities) return Fail("the own ship is gone");
+        if (Now() - _stageStarted > _options.timeoutSeconds)
+            return Fail("no computer-controlled ship was sunk in time");
+
+        if (_killedAt) {
+            // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
+            if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
+                _sinkCounted = true;
+                ++_report.shipsSunk;
+                engine::Log::Info(engine::Format("{0}Ship {1} sunk", Tag, _report.foughtId));
+            }
+            if (_sinkCounted && !entities->IsSinkingId(_report.foughtId) && Now() - *_killedAt > 0.5) {
+                QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
+                _hitToken = 0;
+                return BeginLogout(*own);
+            }
+            return;
+        }
+
+        QELT::World::NetworkShipController* target =
+            _report.foughtId != 0 ? entities->GetEntity(_report.foughtId) : NearestNpc(*own);
+        if (!target) {
+            if (_report.foughtId != 0) return Fail("the ship under attack left the view before it sank");
+            return;  // none in view yet
+        }
+        if (_report.foughtId == 0) {
+            _report.foughtId = target->networkPlayerId;
+            engine::Log::Info(engine::Format("{0}Sailing to attack {1}", Tag, _report.foughtId));
+        }
+        const engine::Vector3 at = target->GetObject().Position();
+        const engine::Vector3 from = own->GetObject().Position();
+        const float distance = engine::Vector3::Distance(at, from);
+        if (distance > FightDistance) {
+            // Sails towards it, a little short of its hull; a new course when the target moved on.
+            if (Now() - _courseSetAt > 1.0) {
+                const engine::Vector3 towards = (from - at).Normalized() * (FightDistance * 0.5f);
+                own->SetDestination({at.x + towards.x, from.y, at.z + towards.z});
+                _courseSetAt = Now();
+            }
+            return;
+        }
+        if (Now() - _lastShotAt >= ShotInterval) {
+            QELT::State::CombatClientState::SendAttack(own->networkPlayerId, _report.foughtId);
+            ++_report.shotsFired;
+            _lastShotAt = Now();
         }
     }
 
@@ -507,6 +607,8 @@ private:
     }
 
     void Unsubscribe() {
+        if (_hitToken != 0) QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
+        _hitToken = 0;
         if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
             coordinator && coordinator == _coordinator) {
             coordinator->OnStateChanged.Unsubscribe(_stateToken);
@@ -547,6 +649,14 @@ private:
     std::optional<std::uint8_t> _logoutCancelled;
     int _lastCountdownSecond = 0;
     int _closingFrames = 0;
+    // The fight: close in to this distance, then one attack every ShotInterval seconds.
+    static constexpr float FightDistance = 30.0f;
+    static constexpr double ShotInterval = 0.4;
+    engine::EventToken _hitToken = 0;
+    double _courseSetAt = -10.0;
+    double _lastShotAt = -10.0;
+    std::optional<double> _killedAt;
+    bool _sinkCounted = false;
 };
 
 void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,
@@ -579,6 +689,8 @@ void PrintSummary(const Options& options, const RoadReport& report, const QELT::
     }
     std::printf("; own-ship segments handled: %d; ship at (%.1f, %.1f)\n", report.segmentsHandled,
                 report.finalPosition.x, report.finalPosition.z);
+    std::printf("fight:       ship %d: %d shots fired, %d hits seen, %d ships sunk\n", report.foughtId,
+                report.shotsFired, report.hitsSeen, report.shipsSunk);
     if (report.logoutCountdown) {
         std::printf("logout:      complete after a countdown of %.3f s\n", *report.logoutCountdown);
     } else {

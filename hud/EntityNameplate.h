@@ -43,6 +43,10 @@ public:
     // While true the nameplate widget stays hidden (teleports, sinking, cloaking).
     bool Suppressed() const { return _suppressed; }
     void SetSuppressed(bool suppressed) { _suppressed = suppressed; }
+    // Whether the relation rules count the entity as an ally of the own player
+    // (set by whoever knows the relation; none yet: not an ally).
+    bool IsAllyOfLocal() const { return _allyOfLocal; }
+    void SetAllyOfLocal(bool ally) { _allyOfLocal = ally; }
 
 private:
     std::string _displayName;
@@ -61,6 +65,7 @@ private:
     int _setupCount = 0;
     bool _suppressed = false;
     int _releasedForPool = 0;
+    bool _allyOfLocal = false;
 };
 
 }  // namespace QELT::Hud

@@ -6,6 +6,7 @@ namespace {
 struct State {
     bool hideBattleParticipants = false;
     bool showTooltips = true;
+    int salvoCount = 1;
     bool extraVfx = true;
     bool aoiFog = true;
     bool shipBobbing = true;
@@ -40,6 +41,14 @@ bool SettingsData::ShowTooltips() {
 
 void SettingsData::SetShowTooltips(bool show) {
     S().showTooltips = show;
+}
+
+int SettingsData::SalvoCount() {
+    return S().salvoCount;
+}
+
+void SettingsData::SetSalvoCount(int count) {
+    S().salvoCount = count;
 }
 
 bool SettingsData::ExtraVfxEnabled() {
@@ -94,6 +103,7 @@ void SettingsData::ResetForTests() {
     S().hideBattleParticipants = false;
     S().language.reset();
     S().showTooltips = true;
+    S().salvoCount = 1;
     S().extraVfx = true;
     S().aoiFog = true;
     S().shipBobbing = true;

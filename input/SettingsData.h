@@ -19,6 +19,9 @@ public:
     static bool ShowTooltips();
     static void SetShowTooltips(bool show);
 
+    // The salvo setting: how many balls a ship fires per hit (the ship limits it to 1..6).
+    static int SalvoCount();
+    static void SetSalvoCount(int count);
     // Extra effects such as wakes, frost flakes and sink foam ("Sett_ExtraVfx", on by default).
     static bool ExtraVfxEnabled();
     static void SetExtraVfxEnabled(bool on);

@@ -33,4 +33,9 @@ void Sfx::SetPlacedPlayer(PlacedPlayer player) {
     PlacedSlot() = std::move(player);
 }
 
+bool Sfx::HasClips(SfxId /*id*/) {
+    // The sound bank comes with the audio service; without it there are no clips.
+    return false;
+}
+
 }  // namespace QELT::Input

@@ -10,9 +10,20 @@
 namespace QELT::Input {
 
 enum class SfxId : std::uint16_t {
+    ShotCannon = 1,
+    ShotBastion = 2,
+    BreathDragon = 3,
+    HitHull = 5,
+    HitCrit = 6,
+    ExplodeShip = 7,
+    SinkGurgle = 8,
+    BastionCollapse = 9,
+    ShieldHit = 10,
     Respawn = 12,
     IceCast = 13,
     FrostOn = 15,
+    CloakIn = 16,
+    CloakOut = 17,
     Repair = 18,
     RegenTick = 19,
     SpeedBoost = 20,
@@ -34,6 +45,7 @@ enum class SfxId : std::uint16_t {
     GuildInvite = 63,
     BookDamage = 67,
     BookRange = 68,
+    HitDragon = 70,
 };
 
 class Sfx {
@@ -51,6 +63,8 @@ public:
     // Plays the sound once at a world position; nothing without an audio service.
     static void PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer);
     static void SetPlacedPlayer(PlacedPlayer player);
+    // Whether the bank holds at least one clip for the id (no bank: false).
+    static bool HasClips(SfxId id);
 };
 
 }  // namespace QELT::Input

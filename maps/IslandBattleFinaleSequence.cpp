@@ -1,6 +1,7 @@
 #include "maps/IslandBattleFinaleSequence.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Ref.h"
 #include "engine/SceneGraph.h"
@@ -47,6 +48,22 @@ void IslandBattleFinaleSequence::EndNow() {
     if (!s.playing) return;
     s.playing = false;
     State::LocalMovementLock::Release(LockOwner());
+}
+
+namespace {
+IslandBattleFinaleSequence::BastionArmer& Armer() {
+    static IslandBattleFinaleSequence::BastionArmer armer;
+    return armer;
+}
+}  // namespace
+
+bool IslandBattleFinaleSequence::TryArmLastBastion(World::NetworkShipController& ship,
+                                                   World::NetworkEntityManager& entities) {
+    return Armer() && Armer()(ship, entities);
+}
+
+void IslandBattleFinaleSequence::SetLastBastionArmer(BastionArmer armer) {
+    Armer() = std::move(armer);
 }
 
 int IslandBattleFinaleSequence::EndNowCount() {

@@ -7,11 +7,17 @@
 //
 // Its runner object is made on the first Play and ends the finale once its
 // duration has passed (unscaled time).
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "protocol/IslandBattleMatchPackets.h"
+
+namespace QELT::World {
+class NetworkShipController;
+class NetworkEntityManager;
+}  // namespace QELT::World
 
 namespace QELT::Maps {
 
@@ -30,6 +36,13 @@ public:
     static bool IsPlaying();
     // The finale playing, or the last one played.
     static const std::optional<Network::Packets::IslandBattleFinale>& Current();
+
+    // Whether the finale takes a killed ship over (the last attackable bastion
+    // of an island battle collapses in the cut-scene, not by its own explosion).
+    // Nothing is taken over until the battle's bastion list is kept here.
+    static bool TryArmLastBastion(World::NetworkShipController& ship, World::NetworkEntityManager& entities);
+    using BastionArmer = std::function<bool(World::NetworkShipController&, World::NetworkEntityManager&)>;
+    static void SetLastBastionArmer(BastionArmer armer);
 
     // The per-frame step (the runner calls it).
     static void Step();

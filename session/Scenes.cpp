@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "effects/SlowFieldZoneView.h"
 #include "engine/Resources.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/Log.h"
@@ -21,11 +23,14 @@
 #include "ui/LoadingScreenController.h"
 #include "ui/UIManager.h"
 #include "world/AoeZoneManager.h"
+#include "world/ExplosionSpawnSettings.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "engine/render/SpriteRenderer.h"
 #include "world/EntityRingView.h"
+#include "world/Projectile.h"
+#include "world/ShipBobbing.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipDamageGate.h"
 #include "world/ShipData.h"
@@ -84,6 +89,7 @@ void BuildMainScene(engine::Scene&) {
     entities->entitiesContainer = engine::Object::Create("Entities", root);
     auto* hits = MakeChild<World::HitEventHandler>(*root, "HitEventHandler");
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
+    zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
     auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
     engine::Object* maps = engine::Object::Create("Maps", root);
@@ -99,6 +105,40 @@ void BuildMainScene(engine::Scene&) {
     context->mapTileLoader = loader;
 }
 
+// The shot visuals every ship uses until its design brings its own: a
+// cannonball, the spark of a hit and the explosion of a kill.
+void RegisterShotTemplates() {
+    if (!engine::Resources::LoadTemplate(CannonballTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(CannonballTemplatePath), [](engine::Object& ball) {
+            auto* trail = ball.AddComponent<engine::ParticleSystem>();
+            trail->Main().startLifetime = 0.3f;
+            trail->Main().startSpeed = 0.0f;
+            trail->Main().startSize = 0.3f;
+            ball.AddComponent<engine::ParticleSystemRenderer>();
+            ball.AddComponent<World::Projectile>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(HitSparkTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(HitSparkTemplatePath), [](engine::Object& spark) {
+            auto* ps = spark.AddComponent<engine::ParticleSystem>();
+            ps->Main().duration = 0.3f;
+            ps->Main().startLifetime = 0.4f;
+            ps->Emission().bursts.push_back({0.0f, 12.0f});
+            spark.AddComponent<engine::ParticleSystemRenderer>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(ShipExplosionTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(ShipExplosionTemplatePath), [](engine::Object& boom) {
+            auto* ps = boom.AddComponent<engine::ParticleSystem>();
+            ps->Main().duration = 1.0f;
+            ps->Main().startLifetime = 1.2f;
+            ps->Emission().bursts.push_back({0.0f, 40.0f});
+            boom.AddComponent<engine::ParticleSystemRenderer>();
+            boom.AddComponent<World::ExplosionSpawnSettings>();
+        });
+    }
+}
+
 }  // namespace
 
 void SetLoginScreenEnabled(bool enabled) {
@@ -110,16 +150,32 @@ bool LoginScreenEnabled() {
 }
 
 void RegisterScenes() {
+    RegisterShotTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
         // The values of a ship until the server sets its own.
-        auto data = std::make_shared<const World::ShipData>();
-        engine::Resources::RegisterTemplate(std::string(ShipTemplatePath), [data](engine::Object& ship) {
-            ship.AddComponent<World::NetworkShipController>()->shipData = data;
-            ship.AddComponent<World::ShipAppearanceManager>();
-            ship.AddComponent<World::ShipDamageGate>();
-            ship.AddComponent<World::ShipSpeedTrail>();
-            ship.AddComponent<World::ShipPortChannel>();
+        auto values = std::make_shared<World::ShipData>();
+        values->projectilePrefab = engine::Resources::LoadTemplate(CannonballTemplatePath);
+        values->projectileSpeed = 80.0f;  // across the whole attack range within a second
+        std::shared_ptr<const World::ShipData> data = values;
+        auto hit = engine::Resources::LoadTemplate(HitSparkTemplatePath);
+        auto explosion = engine::Resources::LoadTemplate(ShipExplosionTemplatePath);
+        engine::Resources::RegisterTemplate(std::string(ShipTemplatePath),
+                                            [data, hit, explosion](engine::Object& ship) {
+                                                auto* controller = ship.AddComponent<World::NetworkShipController>();
+                                                controller->shipData = data;
+                                                controller->_hitEffectPrefab = hit;
+                                                controller->_explosionPrefab = explosion;
+                                                ship.AddComponent<World::ShipAppearanceManager>();
+                                                ship.AddComponent<World::ShipBobbing>();
+                                                ship.AddComponent<World::ShipDamageGate>();
+                                                ship.AddComponent<World::ShipSpeedTrail>();
+                                                ship.AddComponent<World::ShipPortChannel>();
+                                            });
+    }
+    if (!engine::Resources::LoadTemplate(ZoneDecalTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(ZoneDecalTemplatePath), [](engine::Object& decal) {
+            decal.AddComponent<Effects::SlowFieldZoneView>();
         });
     }
     if (!engine::Resources::LoadTemplate(RingTemplatePath)) {

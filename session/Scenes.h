@@ -15,6 +15,12 @@ inline constexpr std::string_view MainSceneName = "MainScene";
 inline constexpr std::string_view ShipTemplatePath = "Ships/NetworkShip";
 // The ring under the own ship and the target.
 inline constexpr std::string_view RingTemplatePath = "Ships/EntityRing";
+// Shot visuals of every ship until its design brings its own (registered when absent).
+inline constexpr std::string_view CannonballTemplatePath = "Projectiles/Cannonball";
+inline constexpr std::string_view HitSparkTemplatePath = "Effects/HitSpark";
+inline constexpr std::string_view ShipExplosionTemplatePath = "Effects/ShipExplosion";
+// Template of the area-zone decal (registered when absent).
+inline constexpr std::string_view ZoneDecalTemplatePath = "World/AoeZoneDecal";
 // Names of the scene objects.
 inline constexpr std::string_view NetworkObjectName = "NetworkManager";
 inline constexpr std::string_view LoadingOverlayObjectName = "LoadingScreen";

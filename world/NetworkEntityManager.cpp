@@ -463,8 +463,15 @@ void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids)
         NetworkShipController* ship = GetEntity(id);
         if (!ship) continue;
         RemoveFromMap(id);
-        ReturnToPool(ship);
         ++removed;
+        // As for a single departure: a ship held for its explosion is released
+        // by its sinking, one with a killing shot in flight waits for the impact.
+        if (ship->IsHeldForExplosion()) continue;
+        if (ship->PendingProjectileDeath()) {
+            ScheduleDelayedRelease(*ship, ship->SpawnGeneration(), PendingDeathSafetySec, false);
+            continue;
+        }
+        ReturnToPool(ship);
     }
     Log::Info(Format("[NetworkEntityManager] Bulk despawn: usunięto {0}/{1} NPC z widoku", removed, ids.size()));
 }

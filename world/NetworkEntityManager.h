@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,15 @@ public:
     void Update() override;
     // One step of every live ship with the frame's game-time delta.
     void TickShips(float dt);
+
+    // --- sinking (NetworkEntityManagerSinking.cpp) --------------------------------------
+    // A killing hit shown on a remote ship: unless the ship now belongs to
+    // another generation or already sinks, it leaves the map (raising the
+    // despawn event), sinks, and goes to the pool after the hold.
+    void BeginSinking(NetworkShipController& ship, std::int32_t generation,
+                      std::optional<engine::Vector3> shooterPosition, float fallbackHold);
+    // A ship of the sinking list that exists and is not pooled has that id.
+    bool IsSinkingId(std::int32_t id) const;
 
     // --- queries ---
     NetworkShipController* LocalPlayer() const { return _localPlayer.Get(); }

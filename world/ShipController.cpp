@@ -170,8 +170,7 @@ bool ShipController::AttackTarget(ShipController* target) {
     if (now - _lastAttackTime < _reloadTime) return false;
     if (engine::Vector3::Distance(ShipPosition(), target->ShipPosition()) > _attackRange) return false;
     _lastAttackTime = now;
-    // The visual projectile (no server damage, no explosion) comes with the shot visuals.
-    return true;
+    return FireVisualProjectile(target);
 }
 
 engine::Vector3 ShipController::RangeCheckPosition() const {
@@ -449,18 +448,6 @@ void ShipController::TurnTowards(engine::Vector3 direction, float fraction) {
 
 void ShipController::ApplyServerConfirmedBoost(float multiplier, float duration) {
     if (SpeedBoostSystem* boost = Boost()) boost->ApplyServerConfirmed(multiplier, duration);
-}
-
-namespace {
-int g_clearSpawnedEffectsCount = 0;
-}
-
-void ShipController::ClearSpawnedEffects() {
-    ++g_clearSpawnedEffectsCount;
-}
-
-int ShipController::ClearSpawnedEffectsCount() {
-    return g_clearSpawnedEffectsCount;
 }
 
 }  // namespace QELT::World

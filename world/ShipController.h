@@ -15,22 +15,33 @@
 // overrides the first-frame hook, the boost handlers, Tick, SetDestination,
 // SetMoveSpeedFromServer, AttackTarget, RangeCheckPosition, CanFireSalvo and
 // ActivateSpeedBoost.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "input/Sfx.h"
 #include "world/HealthSystem.h"
 #include "world/ShipData.h"
 #include "world/SpeedBoostSystem.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace QELT::World {
 
+class Projectile;
 class ShipAppearanceManager;
 
 class ShipController : public engine::Component {
@@ -179,9 +190,76 @@ public:
     // A pooled ship handed out again: movement stopped, latches and timers re-armed.
     void ResetForPoolReuse();
     bool HasExploded() const { return _hasExploded; }
-    // Destroys every effect object that ships spawned and empties the list.
+    // Destroys every explosion that ships spawned and still exists, and empties the list.
     static void ClearSpawnedEffects();
     static int ClearSpawnedEffectsCount();
+
+    // --- visual shots, salvos, hit effects and explosions (ShipControllerShots.cpp) ---
+    static constexpr float HitFxRatePerSecond = 8.0f;
+    static constexpr float HitFxBurst = 6.0f;
+    static constexpr int HitFxGlobalPerBall = 24;
+    static constexpr float HitFxWindow = 1.5f;
+    static constexpr float ExplosionLift = 2.0f;
+    static constexpr float SalvoShotDelay = 0.04f;
+    static constexpr float SalvoTailWindow = 0.25f;
+    static constexpr float SalvoArriveEarly = 0.22f;
+    static constexpr float SalvoArriveLate = 0.06f;
+    static constexpr float SalvoMinFlight = 0.06f;
+    static constexpr float SalvoHullSpreadX = 0.35f;
+    static constexpr float SalvoHullSpreadZ = 1.4f;
+    static constexpr float SalvoArcSpreadMax = 0.24f;
+    static constexpr int SalvoLanes[6] = {0, -1, 1, -2, 2, -3};
+    // Shortest time an explosion lives, and how long it stays after its particles.
+    static constexpr float ExplosionMinLife = 3.0f;
+    static constexpr float ExplosionLinger = 0.5f;
+
+    // The player's salvo setting: at most 6; below 2 counts as 1.
+    static int SalvoSetting();
+    // 3 for 5 balls or more, 2 for 3 or 4, 1 below.
+    static int HitFxTargetMultiplier(int balls);
+    // Tail shots after the master shot for a salvo setting (0 to 5).
+    static int SalvoExtraShots(int salvoSetting);
+    // The largest lane among the first `extra` tail lanes, at least 2.
+    static int SalvoLaneDivisor(int extra);
+    // The gap between two tail shots: the tail takes at most a quarter of the
+    // master's flight, and never waits more than 0.04 s between shots.
+    static float SalvoGap(float masterFlight, int extra);
+    // How far across the muzzle the tail spreads: a side across the hull spreads
+    // it along the ship's length, a side along the hull only a little.
+    static float SalvoMuzzleReach(engine::Vector3 side, engine::Vector3 forward, engine::Vector3 right,
+                                  float modelScale);
+    // A tail shot's flight: close to the master's (r in -0.22 .. 0.06 of it),
+    // less the time the tail has already taken, at least 0.06 s.
+    static float SalvoTailFlight(float masterFlight, float r, float elapsed);
+
+    // A visual shot at the target without server damage, explosion or crit (the base attack).
+    bool FireVisualProjectile(ShipController* target);
+    // The master shot of a confirmed hit from the muzzle at the target, with the
+    // number to show, the explosion of a kill, whether the impact sinks the
+    // target and the crit flag; then the salvo tail. False when nothing could be fired.
+    bool FireVisualProjectile(ShipController* target, std::int32_t serverDamage,
+                              std::shared_ptr<const engine::Template> explosion, bool destroyTargetOnImpact,
+                              bool isCrit);
+    // The shot sound of the ship's current design.
+    Input::SfxId ShotSound();
+
+    // Shows this ship's hit effect at a world point, within the per-ship token
+    // bucket and the cap on live hit effects across all ships.
+    void PlayHitEffect(engine::Vector3 worldPos);
+    // A one-shot explosion at the position (lifted towards the camera when asked); none without a template.
+    static engine::Object* SpawnExplosion(const engine::Template* explosion, engine::Vector3 position,
+                                          bool liftAlongView);
+    // Moves a point towards the camera along the view so that it rises by lift
+    // (unchanged without a camera or with a view flatter than -0.1).
+    static engine::Vector3 LiftAboveSea(engine::Vector3 position, float lift);
+    // Clears and restarts each root system (nested ones follow their root).
+    static void RestartAfterPrewarm(std::span<engine::ParticleSystem* const> systems);
+    // Live hit effects across all ships and explosions that may still exist (tests, benchmarks).
+    static std::size_t LiveHitEffectCount() { return _hitFxAlive.count; }
+    static std::size_t SpawnedEffectCount() { return _liveEffects.size(); }
+    float HitFxTokens() const { return _hitFxTokens; }
+    // Forgets the live hit effects and spawned explosions (tests).
+    static void ResetShotsForTests();
 
     HealthSystem* Health() const { return _healthSystem.Get(); }
     SpeedBoostSystem* Boost() const { return _speedBoostSystem.Get(); }
@@ -221,6 +299,31 @@ protected:
     bool _reloadFromServer = false;
 
 private:
+    void TryFireSalvoTail(ShipController* target, const std::shared_ptr<const engine::Template>& projectile,
+                          std::optional<engine::Color> tint, const Projectile& master, bool destroyTargetOnImpact);
+    engine::Routine FireSalvoTail(int extra, engine::Ref<ShipController> target,
+                                  std::shared_ptr<const engine::Template> projectile, std::optional<engine::Color> tint,
+                                  engine::Vector3 side, float reach, bool freezeAim, int divisor, float masterFlight,
+                                  float gap);
+
+    // Expiry times of the live hit effects, oldest first; never more than the cap of the largest salvo.
+    struct HitFxQueue {
+        std::array<float, 6 * HitFxGlobalPerBall> times{};
+        std::size_t head = 0;
+        std::size_t count = 0;
+        float Oldest() const { return times[head]; }
+        void PopOldest() {
+            head = (head + 1) % times.size();
+            --count;
+        }
+        void Push(float t) {
+            times[(head + count) % times.size()] = t;
+            ++count;
+        }
+    };
+    static HitFxQueue _hitFxAlive;
+    static std::vector<engine::Ref<engine::Object>> _liveEffects;
+
     bool ParentIsPlainRoot() const;
     engine::EventToken _boostOnToken{};
     engine::EventToken _boostOffToken{};

@@ -47,6 +47,8 @@
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "world/AoeZoneManager.h"
+#include "world/HitEventHandler.h"
+#include "world/Projectile.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "testing/EventListener.h"
@@ -347,15 +349,15 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
     QELT::World::NetworkShipController* own = OwnShip();
     ASSERT_NE(own, nullptr);
 
-    std::vector<int> hitPoints;
+    // The hits the own ship landed, as the server reported them: a sunk patrol
+    // leaves the entity map at once, so its hit points are read from the hits.
+    std::vector<int> hitPoints{entities->GetEntity(-1)->GetCurrentHP()};
+    const auto token = QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
+        [&](const QELT::Network::Packets::HitEvent& hit) { hitPoints.push_back(hit.TargetCurrentHP); });
     double nextShot = 0.0;
     ASSERT_TRUE(Until(
         [&] {
-            QELT::World::NetworkShipController* patrol = entities->GetEntity(-1);
-            if (patrol && (hitPoints.empty() || hitPoints.back() != patrol->GetCurrentHP())) {
-                hitPoints.push_back(patrol->GetCurrentHP());
-            }
-            if (!hitPoints.empty() && hitPoints.back() == 0) return true;
+            if (hitPoints.back() == 0) return true;
             if (engine::Time::RealtimeAsDouble() >= nextShot) {
                 QELT::State::CombatClientState::SendAttack(1, -1);
                 nextShot = engine::Time::RealtimeAsDouble() + 0.4;
@@ -364,12 +366,18 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
         },
         10.0))
         << log.AllText();
+    QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(token);
     // 500 hit points, 200 a hit.
     EXPECT_EQ(hitPoints, (std::vector<int>{500, 300, 100, 0}));
     EXPECT_TRUE(log.Contains("[LocalServer] Player 1 sank Patrol 1"));
-
     // A sunk ship cannot be shot: the server refuses and the own ship hears of it.
     QELT::State::CombatClientState::SendAttack(1, -1);
+
+    // The killing shot flies from the own ship's muzzle; at its impact the
+    // patrol sinks out of the entity map, and goes to the pool when it has sunk.
+    EXPECT_GE(QELT::World::Projectile::InFlightCount(), 1u);
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(-1) == nullptr; })) << log.AllText();
+    EXPECT_TRUE(entities->IsSinkingId(-1));
     ASSERT_TRUE(Until([&] {
         return log.Contains(
             "[NetworkShipController] AttackRejected — clearing pending, will retry next frame if in range");
@@ -401,7 +409,7 @@ TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
     QELT::World::AoeZoneManager* zones = Client()->AoeZoneManager();
     ASSERT_NE(zones, nullptr);
     ASSERT_EQ(zones->Zones().size(), 1u);
-    EXPECT_EQ(zones->Zones().begin()->second.OwnerId, 1);
+    EXPECT_EQ(zones->Zones().begin()->second.Data.OwnerId, 1);
 
     using Teleport = QELT::State::NearestPortTeleportClientState;
     Teleport::SendStart();

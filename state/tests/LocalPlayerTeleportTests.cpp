@@ -19,6 +19,7 @@
 #include "world/AoeZoneManager.h"
 #include "world/NetworkEntityManager.h"
 #include "world/ShipData.h"
+#include "world/ShipController.h"
 
 namespace {
 
@@ -152,6 +153,46 @@ TEST_F(LocalPlayerTeleportTest, WithoutAnyShipTheTidyingStillRuns) {
     EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "LoadMapTile", "ShiftDamageNumbers",
                                                "ClearSpawnedEffects", "ClearProjectiles"}));
     EXPECT_FLOAT_EQ(QELT::Hud::DamagePopup::LastOffset().x, 0.0f);
+}
+
+// The teleport ends the shots in flight through the projectiles themselves: a
+// plain shot at the own ship lands unseen with its number, a shot at another
+// ship vanishes, and an explosion that hangs at the old place goes.
+TEST_F(LocalPlayerTeleportTest, ShotsInFlightAndExplosionsAreCleared) {
+    entities->SpawnLocalPlayer(42, {1.0f, 0.0f, 1.0f});
+    NetworkShipController* own = entities->LocalPlayer();
+    NetworkShipController* enemy = entities->GetEntity(-1);
+    NetworkShipController* other = entities->GetEntity(7);
+    enemy->GetObject().SetPosition({20.0f, 0.0f, 1.0f});
+    other->GetObject().SetPosition({1.0f, 0.0f, 20.0f});
+    engine::Resources::RegisterTemplate("Test/Ball",
+                                        [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
+    engine::Resources::RegisterTemplate("Test/Boom", [](engine::Object&) {});
+    const auto ball = engine::Resources::LoadTemplate("Test/Ball");
+    const auto fire = [&](QELT::World::ShipController* from, QELT::World::ShipController* at, int damage) {
+        auto* p = QELT::World::Projectile::Get(ball, from->GetObject().Position(), engine::Quaternion{});
+        p->Initialize(from, at, 0, damage, nullptr, false, std::nullopt, 20.0f, 0.25f, 50.0f, 3.0f, 1.0f, false);
+        return p;
+    };
+    auto* atOwn = fire(enemy, own, 35);
+    auto* atOther = fire(enemy, other, 12);
+    const engine::Ref<engine::Object> boom(QELT::World::ShipController::SpawnExplosion(
+        engine::Resources::LoadTemplate("Test/Boom").get(), {20.0f, 0.0f, 1.0f}, false));
+    int shown = 0;
+    QELT::Hud::DamagePopup::SetShower([&](engine::Vector3, int amount, bool, const engine::Object*) {
+        EXPECT_EQ(amount, 35);
+        ++shown;
+    });
+
+    LocalPlayerTeleport::To(3, {50.0f, 0.0f, -20.0f});
+    EXPECT_FALSE(boom);
+    EXPECT_TRUE(atOwn->IsGhost());
+    EXPECT_FALSE(atOther->IsInitialized());
+    for (int i = 0; i < 120 && atOwn->IsInitialized(); ++i) Frame();
+    EXPECT_FALSE(atOwn->IsInitialized());
+    EXPECT_EQ(shown, 1);
+    QELT::Hud::DamagePopup::SetShower(nullptr);
+    QELT::World::Projectile::ResetForTests();
 }
 
 }  // namespace

@@ -339,6 +339,24 @@ TEST_F(EntityManagerTest, EntriesAndLeavesRaiseTheDespawnEventOnlyWhenAnIdLeaves
              EXPECT_EQ(manager->PooledShipCount(), 2u);
              EXPECT_TRUE(log.Contains("[NetworkEntityManager] Bulk despawn: usunięto 2/4 NPC z widoku"));
          }},
+        {"bulk clear leaves a held ship to its sinking and defers one with a shot in flight",
+         [&] {
+             manager->SpawnRemotePlayer(Entry(-2));
+             manager->SpawnRemotePlayer(Entry(-3));
+             first->MarkHeldForExplosion();
+             Ship(-2)->MarkPendingProjectileDeath();
+             manager->DespawnEntities({-1, -2, -3});
+         },
+         {-1, -2, -3},
+         [&] {
+             EXPECT_TRUE(manager->Entities().count(-2) == 0);
+             EXPECT_EQ(manager->PooledShipCount(), 1u);  // only the plain one
+             EXPECT_FALSE(first->IsPooled());
+             EXPECT_TRUE(log.Contains("[NetworkEntityManager] Bulk despawn: usunięto 3/3 NPC z widoku"));
+             eng.StepFrames(130);  // the safety time of the shot in flight
+             EXPECT_EQ(manager->PooledShipCount(), 2u);
+             EXPECT_FALSE(first->IsPooled());
+         }},
         {"an empty bulk clear does nothing",
          [&] { manager->DespawnEntities({}); },
          {},

@@ -70,6 +70,8 @@ protected:
         patrol.MaxHp = patrol.CurrentHp = 500;
         manager->SpawnRemotePlayer(patrol);
         zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
+        engine::Resources::RegisterTemplate("Test/ZoneDecal", [](engine::Object&) {});
+        zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Test/ZoneDecal");
         death = engine::Object::Create("Death")->AddComponent<QELT::Hud::DeathScreenController>();
         context.EntityManager = manager;
         context.AoeZoneManager = zones;
@@ -249,9 +251,8 @@ TEST_F(CombatHandlersTest, HitsOnShipsNotHeldAreAskedForAgain) {
     Dispatch(PacketType::HitEvent, hit(OwnId, -1, 300));
     EXPECT_EQ(Patrol()->GetCurrentHP(), 300);
     Dispatch(PacketType::HitEvent, hit(-77, -555, 0));
-    EXPECT_TRUE(
-        log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Hit target -555 not found — asking for a resync"));
-    EXPECT_EQ(manager->PendingAoiResyncIds(), (std::vector<std::int32_t>{-77, -555}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[HitEventHandler] Target ship -555 not found"));
+    EXPECT_EQ(manager->PendingAoiResyncIds(), (std::vector<std::int32_t>{-555, -77}));  // target first
     EXPECT_EQ(Patrol()->GetCurrentHP(), 300);
 }
 

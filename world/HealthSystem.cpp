@@ -17,6 +17,7 @@ void HealthSystem::Initialize(std::int32_t maxHP) {
 }
 
 void HealthSystem::SetHPFromServer(std::int32_t maxHP, std::int32_t currentHP) {
+    ++_serverReports;
     _currentHP = ClampHP(currentHP, maxHP);
     _maxHP = maxHP;
     OnHPChanged.Raise(_currentHP, _maxHP);
@@ -24,6 +25,7 @@ void HealthSystem::SetHPFromServer(std::int32_t maxHP, std::int32_t currentHP) {
 }
 
 void HealthSystem::ApplyServerHeal(std::int32_t newHP, std::int32_t newMaxHP) {
+    ++_serverReports;
     _currentHP = ClampHP(newHP, newMaxHP);
     _maxHP = newMaxHP;
     OnHPChanged.Raise(_currentHP, _maxHP);

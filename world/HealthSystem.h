@@ -35,6 +35,9 @@ public:
     std::int32_t CurrentHP() const { return _currentHP; }
     std::int32_t MaxHP() const { return _maxHP; }
     bool IsDead() const { return _currentHP <= 0; }
+    // How many hit-point reports of the server arrived (set or heal), so that
+    // older news held elsewhere can tell that it has been overtaken.
+    std::uint32_t ServerReports() const { return _serverReports; }
     // 0 when the maximum is 0 or less.
     float HPPercentage() const {
         return _maxHP <= 0 ? 0.0f : static_cast<float>(_currentHP) / static_cast<float>(_maxHP);
@@ -48,6 +51,7 @@ public:
 private:
     std::int32_t _currentHP = 0;
     std::int32_t _maxHP = 0;
+    std::uint32_t _serverReports = 0;
     bool _isRegenEnabled = true;
     float _regenAmount = 500.0f;
     float _regenInterval = 5.0f;

@@ -364,6 +364,9 @@ private:
     bool _pendingProjectileDeath = false;
     bool _heldForExplosion = false;
     std::optional<RemoteSpawnData> _pendingRemoteSpawnData;
+    // The health system's report count when the pending hit points were taken;
+    // a later report (a hit before the first frame) wins over them.
+    std::uint32_t _pendingHpReports = 0;
     std::optional<ShipTeleportVisual> _sunkVisual;
     float _sunkHideAt = -1.0f;
     engine::Ref<ShipBobbing> _bobbing;

@@ -67,8 +67,10 @@ void NetworkShipController::Start() {
     if (auto* click = GetComponent<Input::ClickToMove>()) click->SetEnabled(false);
     rotationSmoothing = remoteRotationSmoothing;
     if (!_pendingRemoteSpawnData) return;
-    const RemoteSpawnData data = *_pendingRemoteSpawnData;
+    RemoteSpawnData data = *_pendingRemoteSpawnData;
     _pendingRemoteSpawnData.reset();
+    // A hit that came after the entry already set newer hit points.
+    if (const HealthSystem* health = Health(); health && health->ServerReports() != _pendingHpReports) data.MaxHp = 0;
     ApplySpawnData(data);
     Log::Info(Format("[NetworkShipController] Remote player {0} spawn data applied in Start: ", networkPlayerId) +
               Format("speed={0}, eff={1}, ", data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed)) +
@@ -93,6 +95,7 @@ void NetworkShipController::ApplyRemoteSpawnData(float baseSpeed, std::optional<
         ApplySpawnData(data);
     } else {
         _pendingRemoteSpawnData = data;
+        _pendingHpReports = Health() ? Health()->ServerReports() : 0;
     }
 }
 
@@ -124,6 +127,7 @@ void NetworkShipController::ApplyDuplicateAOI(const Network::Packets::Trajectory
     if (maxHp > 0) {
         pending.MaxHp = maxHp;
         pending.CurrentHp = currentHp;
+        _pendingHpReports = Health() ? Health()->ServerReports() : 0;
     }
     pending.TrajectoryStartMs = static_cast<std::int64_t>(traj.Timestamp);
 }

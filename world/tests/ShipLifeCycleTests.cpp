@@ -127,6 +127,16 @@ TEST_F(ShipLifeCycleTest, SpawnDataWaitsForTheFirstFrameAndARepeatedEntryUpdates
     EXPECT_FLOAT_EQ(NetworkShipController::EffectiveOrBase(6.0f, 4.0f), 6.0f);
 }
 
+TEST_F(ShipLifeCycleTest, AHitBeforeTheFirstFrameIsNotUndoneByTheEntrysHitPoints) {
+    NetworkShipController* ship = MakeShip(-1, false);
+    ship->ApplyRemoteSpawnData(4.0f, std::nullopt, false, 1.0f, 0.0f, 500, 500, 1000, 0.0f);
+    ship->SetHPFromServer(500, 120);  // a hit in the same batch as the entry
+    eng.Step();
+    EXPECT_EQ(ship->GetMaxHP(), 500);
+    EXPECT_EQ(ship->GetCurrentHP(), 120);
+    EXPECT_FLOAT_EQ(ship->GetMoveSpeed(), 4.0f);  // the rest of the entry still applies
+}
+
 TEST_F(ShipLifeCycleTest, EveryInitializeIsANewGeneration) {
     NetworkShipController* ship = MakeShip(-1, false);
     const std::int32_t first = ship->SpawnGeneration();

@@ -21,9 +21,10 @@ struct Store {
     double saveSentAt = NoSave;
 };
 
+// Never destroyed: the session reset may still run from other objects' exit-time destructors.
 Store& TheStore() {
-    static Store store;
-    return store;
+    static Store* store = new Store;
+    return *store;
 }
 
 double Now() {

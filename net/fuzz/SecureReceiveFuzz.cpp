@@ -95,7 +95,9 @@ struct Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Session session;
+    // Never destroyed: at exit the network client's teardown would reset stores
+    // whose own statics are already gone.
+    static Session& session = *new Session();
     std::span<const std::uint8_t> input(data, size);
     std::vector<std::uint8_t> sealed;
     while (!input.empty()) {

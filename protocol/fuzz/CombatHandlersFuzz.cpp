@@ -91,8 +91,10 @@ struct Scene {
 };
 
 Scene& TheScene() {
-    static Scene scene;
-    return scene;
+    // Never destroyed: the engine's teardown at exit would reach stores whose
+    // own statics are already gone.
+    static Scene* scene = new Scene();
+    return *scene;
 }
 
 }  // namespace

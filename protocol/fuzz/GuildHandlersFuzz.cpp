@@ -69,8 +69,10 @@ struct Harness {
 };
 
 Harness& TheHarness() {
-    static Harness harness;
-    return harness;
+    // Never destroyed: the engine's teardown at exit would reach stores whose
+    // own statics are already gone.
+    static Harness* harness = new Harness();
+    return *harness;
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ struct Family {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Family family;
+    // Never destroyed: the engine's teardown at exit would reach stores whose
+    // own statics are already gone.
+    static Family& family = *new Family();
     if (size == 0) return 0;
     auto& handler = *family.handlers[data[0] % family.handlers.size()];
     engine::transport::ByteReader reader(std::span<const std::uint8_t>(data + 1, size - 1));

@@ -1,4 +1,4 @@
-#include "ui/TargetFrameController.h"
+#include "hud/TargetFrameController.h"
 
 #include "engine/Time.h"
 #include "hud/CombatFrameView.h"
@@ -7,10 +7,10 @@
 #include "world/NetworkEntityManager.h"
 #include "world/ShipDesignDatabase.h"
 
-namespace QELT::UI {
+namespace QELT::Hud {
 
 void TargetFrameController::Start() {
-    if (Hud::CombatFrameView* frame = view.Get()) frame->Hide();
+    if (CombatFrameView* frame = view.Get()) frame->Hide();
     _entityManager = Network::GameplaySceneContext::ResolveEntityManager(sceneContext);
     _hitToken = World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
         [this](const Network::Packets::HitEvent& hit) { OnHitLanded(hit); });
@@ -23,13 +23,13 @@ void TargetFrameController::OnDestroy() {
 }
 
 void TargetFrameController::OnHitLanded(const Network::Packets::HitEvent& hit) {
-    Hud::CombatFrameView* frame = view.Get();
+    CombatFrameView* frame = view.Get();
     if (!frame) return;
     if (hit.TargetId != _shownTargetId) {
         _shownTargetId = hit.TargetId;
         World::NetworkEntityManager* entities = _entityManager.Get();
-        Hud::CombatFrameBinding::BindIdentity(frame, entities ? entities->GetEntity(hit.TargetId) : nullptr,
-                                              designDatabase.get());
+        CombatFrameBinding::BindIdentity(frame, entities ? entities->GetEntity(hit.TargetId) : nullptr,
+                                         designDatabase.get());
     }
     frame->SetHp(hit.TargetCurrentHP, hit.TargetMaxHP);
     frame->Show();
@@ -40,7 +40,7 @@ void TargetFrameController::Update() {
     if (_hideAtTime < 0.0f || engine::Time::ScaledTime() < _hideAtTime) return;
     _shownTargetId = 0;
     _hideAtTime = -1.0f;
-    if (Hud::CombatFrameView* frame = view.Get()) frame->Hide();
+    if (CombatFrameView* frame = view.Get()) frame->Hide();
 }
 
-}  // namespace QELT::UI
+}  // namespace QELT::Hud

@@ -20,9 +20,9 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "hud/CombatFrameView.h"
+#include "hud/TargetFrameController.h"
 #include "protocol/CombatPackets.h"
 #include "protocol/WorldPackets.h"
-#include "ui/TargetFrameController.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -35,7 +35,7 @@
 namespace {
 
 using QELT::Hud::CombatFrameView;
-using QELT::UI::TargetFrameController;
+using QELT::Hud::TargetFrameController;
 using QELT::World::HitEventHandler;
 using QELT::World::NetworkEntityManager;
 using QELT::World::ShipDesignDatabase;

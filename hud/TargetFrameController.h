@@ -14,9 +14,6 @@
 #include "engine/Ref.h"
 #include "protocol/CombatPackets.h"
 
-namespace QELT::Hud {
-class CombatFrameView;
-}
 namespace QELT::Network {
 class GameplaySceneContext;
 }
@@ -25,13 +22,15 @@ class NetworkEntityManager;
 class ShipDesignDatabase;
 }  // namespace QELT::World
 
-namespace QELT::UI {
+namespace QELT::Hud {
+
+class CombatFrameView;
 
 class TargetFrameController : public engine::Component {
 public:
     std::string_view TypeName() const override { return "TargetFrameController"; }
 
-    engine::Ref<Hud::CombatFrameView> view;
+    engine::Ref<CombatFrameView> view;
     std::shared_ptr<const World::ShipDesignDatabase> designDatabase;
     float showDurationSec = 5.0f;
     // May be left empty: the first context of the loaded scenes is taken.
@@ -56,4 +55,4 @@ private:
     bool _subscribed = false;
 };
 
-}  // namespace QELT::UI
+}  // namespace QELT::Hud

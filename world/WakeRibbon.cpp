@@ -158,6 +158,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         if (!_meshEmpty) _mesh->Clear();
         _meshEmpty = true;
         _indexCount = 0;
+        _uniformAlpha = -1;
         return;
     }
     // Gathered into flat per-point rows, so that the divisions and square
@@ -170,8 +171,13 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
     float* rnd = sc.rand.data();
     float* alpha = sc.alpha.data();
     const auto& alphaOf = AlphaOfByte();
+    // Whether every point has the alpha of the first: then a colour stream
+    // that already holds only that alpha is kept as it is.
+    const std::uint8_t firstAlpha = _count > 0 ? _pts[static_cast<size_t>(_oldest)].Alpha : headAlpha;
+    bool sameAlpha = true;
     int k = 0;
     auto gather = [&](const Point& p) {
+        sameAlpha &= p.Alpha == firstAlpha;
         px[k] = p.Pos.x;
         pz[k] = p.Pos.y;
         age[k] = now - p.Born;
@@ -190,6 +196,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         life[k] = 1.0f;
         rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
         alpha[k] = alphaOf[headAlpha];
+        sameAlpha &= headAlpha == firstAlpha;
         ++k;
     }
     for (int i = 0; i < n; ++i) age[i] = engine::Mathf::Clamp01(age[i] / life[i]);
@@ -218,7 +225,10 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
     // Written straight into the mesh's streams (their storage is kept between frames).
     const std::span<Vector3> verts = _mesh->EditVertices(2 * n);
     const std::span<engine::Vector4> uvs = _mesh->EditUVs(0, 2 * n);
+    const int heldColors = static_cast<int>(_mesh->Colors().size());
+    const bool keepColors = sameAlpha && _uniformAlpha == firstAlpha;
     const std::span<engine::Color> colors = _mesh->EditColors(2 * n);
+    _uniformAlpha = sameAlpha ? firstAlpha : -1;
     constexpr float Far = std::numeric_limits<float>::infinity();
     float lox = Far, loy = Far, loz = Far, hix = -Far, hiy = -Far, hiz = -Far;
     int i = 0;
@@ -271,14 +281,18 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
             // Coordinates (along, side, age, random) and colours (1, 1, 1, alpha), twice per point.
             __m128 u0 = _mm_loadu_ps(along + i), u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
             _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
-            __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
-            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
             float* u = uvOut + 8 * i;
-            float* c = cOut + 8 * i;
-            const __m128 us[4] = {u0, u1, u2, u3}, cs[4] = {c0, c1, c2, c3};
+            const __m128 us[4] = {u0, u1, u2, u3};
             for (int j = 0; j < 4; ++j) {
                 _mm_storeu_ps(u + 8 * j, us[j]);
                 _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
+            }
+            if (keepColors) continue;
+            __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            float* c = cOut + 8 * i;
+            const __m128 cs[4] = {c0, c1, c2, c3};
+            for (int j = 0; j < 4; ++j) {
                 _mm_storeu_ps(c + 8 * j, cs[j]);
                 _mm_storeu_ps(c + 8 * j + 4, cs[j]);
             }
@@ -312,15 +326,22 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         verts[v + 1] = vb;
         uvs[v] = {along[i], 0.0f, age[i], rnd[i]};
         uvs[v + 1] = {along[i], 1.0f, age[i], rnd[i]};
-        const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
-        colors[v] = c;
-        colors[v + 1] = c;
+        if (!keepColors) {
+            const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
+            colors[v] = c;
+            colors[v + 1] = c;
+        }
         lox = std::min({lox, va.x, vb.x});
         loy = std::min({loy, va.y, vb.y});
         loz = std::min({loz, va.z, vb.z});
         hix = std::max({hix, va.x, vb.x});
         hiy = std::max({hiy, va.y, vb.y});
         hiz = std::max({hiz, va.z, vb.z});
+    }
+    if (keepColors) {
+        // Only vertices beyond the kept ones (the stream grew) need their colour.
+        const engine::Color c{1.0f, 1.0f, 1.0f, alphaOf[firstAlpha]};
+        for (int v = heldColors; v < 2 * n; ++v) colors[static_cast<size_t>(v)] = c;
     }
     // The index list only changes with the point count (the quads never change).
     const int indexCount = 6 * (n - 1);
@@ -342,6 +363,7 @@ void WakeRibbon::Clear() {
     if (!_meshEmpty && _mesh) _mesh->Clear();
     _meshEmpty = true;
     _indexCount = 0;
+    _uniformAlpha = -1;
 }
 
 void WakeRibbon::Destroy() {

@@ -64,7 +64,8 @@ private:
     engine::Vector2 _lastEmit;
     bool _hasLastEmit = false;
     bool _meshEmpty = true;
-    int _indexCount = 0;  // indices now set on the mesh
+    int _indexCount = 0;     // indices now set on the mesh
+    int _uniformAlpha = -1;  // the alpha byte of every colour on the mesh, -1 when mixed
 };
 
 }  // namespace QELT::World

@@ -292,6 +292,19 @@ TEST_F(ShipWakeTest, TheRibbonMeshFollowsItsPointsInTheArmsSpace) {
     ExpectMeshFollowsPoints(*wake->StarboardArm(), starboard, &starHead, headAlpha, 0.35f * sizeK, 2.4f * sizeK,
                             "starboard, laying");
 
+    // Faster: fresh points are more opaque than the older ones; then only the
+    // faster ones are left.
+    const float s6 = (6.0f - 1.84f) / 6.44f;
+    const auto headAlpha6 = static_cast<std::uint8_t>((0.7f + s6 * 0.25f) * 255.0f);
+    ASSERT_NE(headAlpha6, headAlpha);
+    Sail(10, 0.2f, 6.0f);
+    const engine::Vector2 mixedHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &mixedHead, headAlpha6, 0.35f * sizeK, 2.4f * sizeK,
+                            "port, two speeds");
+    Sail(150, 0.2f, 6.0f);
+    const engine::Vector2 fastHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &fastHead, headAlpha6, 0.35f * sizeK, 2.4f * sizeK, "port, faster");
+
     // Laying stopped: the points drift and age, the oldest go, and no head.
     Sail(60, 0.2f, speed, false);
     ASSERT_GT(wake->PortArm()->Count(), 2);

@@ -489,11 +489,14 @@ TEST_F(EntityDepartureTest, AShipPooledAndReusedMidAnimationIsNotTouchedByTheOld
         ASSERT_TRUE(ship->IsPooled());
         const std::int32_t second = --id;
         ASSERT_EQ(Arrive(second), ship);
-        eng.StepFrames(400);  // past every end and hold of the old animation
+        // From the next frame on the new life looks as it should, and stays so.
+        for (int frames : {2, 400}) {  // then past every end and hold of the old animation
+            eng.StepFrames(frames);
+            EXPECT_FLOAT_EQ(ModelScale(ship), BaseScale(ship));
+            EXPECT_FALSE(Suppressed(ship));
+        }
         EXPECT_EQ(Ship(second), ship);
         EXPECT_FALSE(ship->IsPooled());
-        EXPECT_FLOAT_EQ(ModelScale(ship), BaseScale(ship));
-        EXPECT_FALSE(Suppressed(ship));
         EXPECT_TRUE(Hitbox(ship)->Enabled());
         EXPECT_EQ(Hull(ship)->SharedMaterial(), lit);
         EXPECT_FALSE(manager->IsCloaking(*ship));

@@ -101,8 +101,14 @@ void NetworkEntityManager::Update() {
     const float dt = engine::Time::DeltaTime();
     TickShips(dt);
     TickPhantoms(dt);
-    for (auto& ref : _sinking) {
-        if (NetworkShipController* ship = ref.Get()) ship->TickSink(dt);
+    // From the end, so that a ship that goes or is pooled is dropped in place.
+    for (std::size_t i = _sinking.size(); i-- > 0;) {
+        NetworkShipController* ship = _sinking[i].Get();
+        if (!ship || ship->IsPooled()) {
+            _sinking.erase(_sinking.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ship->TickSink(dt);
     }
     FlushAoiResync();
 }
@@ -577,13 +583,16 @@ void NetworkEntityManager::ClearAllEntities() {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }
     _sinking.clear();
-    // Ships cloaking away are in neither; their routines stop with their records.
+    // Ships cloaking away or shrinking through a gate are in neither; their
+    // routines stop with their records or with their objects.
     _phantomTick.clear();
     for (auto& [key, anim] : _cloaks) {
         if (anim.Departing) _phantomTick.push_back(anim.Ship);
     }
     _cloaks.clear();
     _portDeparts.clear();
+    _phantomTick.insert(_phantomTick.end(), _gateDeparts.begin(), _gateDeparts.end());
+    _gateDeparts.clear();
     for (auto& ref : _phantomTick) {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }

@@ -248,6 +248,8 @@ private:
     std::vector<engine::Ref<NetworkShipController>> _sinking;
     std::unordered_map<const NetworkShipController*, PortDepart> _portDeparts;
     std::unordered_map<const NetworkShipController*, CloakAnim> _cloaks;
+    // Ships shrinking through a gate: out of the map until their routine pools them.
+    std::vector<engine::Ref<NetworkShipController>> _gateDeparts;
     // Scratch list of the phantom step, reused every frame.
     std::vector<engine::Ref<NetworkShipController>> _phantomTick;
     // Tells a running animation from a later one of the same ship.

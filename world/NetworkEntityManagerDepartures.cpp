@@ -160,6 +160,8 @@ void NetworkEntityManager::StartGateArrive(NetworkShipController& ship) {
 }
 
 void NetworkEntityManager::StartGateDepart(NetworkShipController& ship, const GateTeleportSettings& settings) {
+    std::erase_if(_gateDeparts, [](const engine::Ref<NetworkShipController>& r) { return !r || r->IsPooled(); });
+    _gateDeparts.emplace_back(&ship);
     StartRoutine(GateRoutine(engine::Ref<NetworkShipController>(&ship), settings, true));
 }
 

@@ -504,16 +504,25 @@ TEST_F(EntityDepartureTest, AShipPooledAndReusedMidAnimationIsNotTouchedByTheOld
     }
 }
 
-TEST_F(EntityDepartureTest, ClearingEverythingDuringACloakDepartureLeavesNoShipBehind) {
-    NetworkShipController* ship = Arrive(-1);
-    eng.Step();
-    Depart(-1, true, false);
-    engine::Ref<NetworkShipController> ref(ship);
-    manager->ClearAllEntities();
-    EXPECT_FALSE(ref);
-    eng.StepFrames(40);
-    EXPECT_EQ(manager->PooledShipCount(), 0u);
-    EXPECT_TRUE(manager->PhantomShips().empty());
+TEST_F(EntityDepartureTest, ClearingEverythingDuringADepartureLeavesNoShipBehind) {
+    const struct {
+        const char* name;
+        bool byCloak;
+        bool byGate;
+    } cases[] = {{"cloak", true, false}, {"gate", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkShipController* ship = Arrive(-1);
+        eng.Step();
+        Depart(-1, c.byCloak, c.byGate);
+        ASSERT_FALSE(ship->IsPooled());
+        engine::Ref<NetworkShipController> ref(ship);
+        manager->ClearAllEntities();
+        EXPECT_FALSE(ref);
+        eng.StepFrames(40);
+        EXPECT_EQ(manager->PooledShipCount(), 0u);
+        EXPECT_TRUE(manager->PhantomShips().empty());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // NetworkEntityManager: the own ship, the remote ships' spawn, reuse and
 // release, clearing, and the per-frame step. The updates of live entities and
-// the resend requests: NetworkEntityManagerAoi.cpp.
+// the resend requests: NetworkEntityManagerAoi.cpp; departures and arrivals:
+// NetworkEntityManagerDepartures.cpp.
 #include "world/NetworkEntityManager.h"
 
 #include <cmath>
@@ -99,8 +100,15 @@ void NetworkEntityManager::OnDestroy() {
 void NetworkEntityManager::Update() {
     const float dt = engine::Time::DeltaTime();
     TickShips(dt);
-    for (auto& ref : _sinking) {
-        if (NetworkShipController* ship = ref.Get()) ship->TickSink(dt);
+    TickPhantoms(dt);
+    // From the end, so that a ship that goes or is pooled is dropped in place.
+    for (std::size_t i = _sinking.size(); i-- > 0;) {
+        NetworkShipController* ship = _sinking[i].Get();
+        if (!ship || ship->IsPooled()) {
+            _sinking.erase(_sinking.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ship->TickSink(dt);
     }
     FlushAoiResync();
 }
@@ -378,7 +386,11 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         Log::Info(Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}, speed={3}, eff={4}",
                          id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
     }
-    // Arrivals through a cloak or a gate are shown by their animations.
+    if (e.ViaCloak) {
+        if (NetworkShipController* arrived = GetEntity(id)) StartCloak(*arrived, false);
+    } else if (e.ViaGate) {
+        if (NetworkShipController* arrived = GetEntity(id)) StartGateArrive(*arrived);
+    }
 }
 
 void NetworkEntityManager::ConfigureAppearanceAndNameplate(NetworkShipController& ship,
@@ -449,8 +461,24 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
         Log::Info(Format("[NetworkEntityManager] Remote player {0} despawn deferred to projectile impact", id));
         return;
     }
-    // Departures through a cloak, a gate or to port are shown by their animations,
-    // which return the ship to the pool at their end.
+    if (PortDepart* depart = FindPortDepart(ship)) {
+        // Pooled when the shrink has collapsed, else by the shrink's end.
+        depart->Left = true;
+        if (depart->Collapsed) FinishRemotePortDepart(*ship);
+        return;
+    }
+    // Departures through a cloak or a gate return the ship to the pool at their end.
+    if (leave.ViaCloak) {
+        StartCloak(*ship, true);
+        return;
+    }
+    if (leave.ViaGate) {
+        if (std::optional<Maps::GateTeleportSettings> settings = Maps::GateTeleportAnim::SettingsFor(*ship)) {
+            EndCloak(ship);
+            StartGateDepart(*ship, *settings);
+            return;
+        }
+    }
     ReturnToPool(ship);
     Log::Info(Format("[NetworkEntityManager] Remote player despawned to pool - ID: {0}", id));
 }
@@ -495,6 +523,8 @@ void NetworkEntityManager::ReturnToPool(NetworkShipController* ship) {
     if (auto* wake = object.GetComponent<ShipWake>()) wake->StopAndClear();
     ship->StopShipEffects();
     if (auto* port = ship->PortChannel()) port->ResetForPool();
+    EndPortDepart(ship);
+    EndCloak(ship);
     if (auto* aura = object.GetComponent<ShipRuneAura>()) {
         if (ship->IsDead()) {
             aura->Vanish();
@@ -553,6 +583,20 @@ void NetworkEntityManager::ClearAllEntities() {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }
     _sinking.clear();
+    // Ships cloaking away or shrinking through a gate are in neither; their
+    // routines stop with their records or with their objects.
+    _phantomTick.clear();
+    for (auto& [key, anim] : _cloaks) {
+        if (anim.Departing) _phantomTick.push_back(anim.Ship);
+    }
+    _cloaks.clear();
+    _portDeparts.clear();
+    _phantomTick.insert(_phantomTick.end(), _gateDeparts.begin(), _gateDeparts.end());
+    _gateDeparts.clear();
+    for (auto& ref : _phantomTick) {
+        if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
+    }
+    _phantomTick.clear();
     ShipSinkFoam::ClearAll();
     _pool.ForEach([](NetworkShipController* ship) {
         if (ship) engine::Destroy(ship->GetObject());

@@ -134,6 +134,16 @@ TEST_F(ShipSinkingTest, KillingShotHandsTheTargetToTheEntityManager) {
     EXPECT_FALSE(hulk->GetObject().ActiveSelf());
 }
 
+// A sinking ship whose object goes some other way leaves the list at the next frame.
+TEST_F(ShipSinkingTest, ASinkingShipDestroyedElsewhereLeavesTheList) {
+    NetworkShipController* ship = Enter("Test/Sinker", -25);
+    manager->BeginSinking(*ship, ship->SpawnGeneration(), std::nullopt, 0.0f);
+    ASSERT_EQ(manager->SinkingShipCount(), 1u);
+    engine::Destroy(ship->GetObject());
+    eng.Step(0.1);
+    EXPECT_EQ(manager->SinkingShipCount(), 0u);
+}
+
 TEST_F(ShipSinkingTest, ClearingTheEntitiesTakesTheSinkingShipsToo) {
     NetworkShipController* ship = Enter("Test/Sinker", -30);
     const engine::Ref<NetworkShipController> ref(ship);

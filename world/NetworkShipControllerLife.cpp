@@ -183,7 +183,7 @@ void NetworkShipController::Tick(float dt) {
         }
     }
     if (ShipWake* wake = _wake.Get()) {
-        const ShipAppearanceManager* appearance = GetComponent<ShipAppearanceManager>();
+        const ShipAppearanceManager* appearance = Appearance();
         const bool wanted =
             IsMoving() && Input::SettingsData::ExtraVfxEnabled() && !(appearance && appearance->CurrentAirborne());
         if (wanted != _wakeOn) {

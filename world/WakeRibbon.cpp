@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/Random.h"
 #include "engine/SceneGraph.h"
@@ -15,16 +20,66 @@ namespace QELT::World {
 using engine::Vector2;
 using engine::Vector3;
 
-WakeRibbon::Scratch& WakeRibbon::Shared() {
-    static Scratch* scratch = [] {
-        auto* s = new Scratch();
-        for (int k = 0; k < Capacity; ++k) {
+namespace {
+static_assert((WakeRibbon::Capacity & (WakeRibbon::Capacity - 1)) == 0, "the ring wraps by mask");
+constexpr int RingMask = WakeRibbon::Capacity - 1;
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(engine::Vector4) == 4 * sizeof(float) &&
+                  sizeof(engine::Color) == 4 * sizeof(float),
+              "the streams are written as rows of floats");
+
+// The quads of a full ribbon: quad k joins the vertex pairs of points k and k + 1.
+const std::array<int, WakeRibbon::Capacity * 6>& QuadIndices() {
+    static const auto tris = [] {
+        std::array<int, WakeRibbon::Capacity * 6> t{};
+        for (int k = 0; k < WakeRibbon::Capacity; ++k) {
             const int b = 2 * k;
             const int quad[6] = {b, b + 2, b + 1, b + 1, b + 2, b + 3};
-            for (int i = 0; i < 6; ++i) s->tris[static_cast<size_t>(k * 6 + i)] = quad[i];
+            for (int i = 0; i < 6; ++i) t[static_cast<size_t>(k * 6 + i)] = quad[i];
         }
-        return s;
+        return t;
     }();
+    return tris;
+}
+
+// Directions (x[i], z[i]) become their unit normals (-z, x) / length, or
+// (1, 0) when shorter than 0.00001; four at a time where SSE is there (the
+// same correctly rounded square roots and quotients as one at a time).
+void Normals(float* x, float* z, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 shortest = _mm_set1_ps(0.00001f), one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 dx = _mm_loadu_ps(x + i), dz = _mm_loadu_ps(z + i);
+        const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+        const __m128 turned = _mm_cmpgt_ps(len, shortest);
+        const __m128 nx = _mm_div_ps(_mm_xor_ps(dz, sign), len);
+        const __m128 nz = _mm_div_ps(dx, len);
+        _mm_storeu_ps(x + i, _mm_or_ps(_mm_and_ps(turned, nx), _mm_andnot_ps(turned, one)));
+        _mm_storeu_ps(z + i, _mm_and_ps(turned, nz));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float dx = x[i], dz = z[i];
+        const float len = std::sqrt(dx * dx + dz * dz);
+        const bool turned = len > 0.00001f;
+        x[i] = turned ? -dz / len : 1.0f;
+        z[i] = turned ? dx / len : 0.0f;
+    }
+}
+
+// A point's alpha byte as the colour's alpha.
+const std::array<float, 256>& AlphaOfByte() {
+    static const auto table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+WakeRibbon::Scratch& WakeRibbon::Shared() {
+    static Scratch* scratch = new Scratch();
     return *scratch;
 }
 
@@ -33,11 +88,13 @@ WakeRibbon::WakeRibbon(engine::MeshFilter& filter) {
     _mesh = std::make_shared<engine::Mesh>("WakeRibbon");
     _mesh->MarkDynamic();
     filter.SetSharedMesh(_mesh);
+    QuadIndices();
+    AlphaOfByte();
     Shared();
 }
 
 void WakeRibbon::DropOldest() {
-    _oldest = (_oldest + 1) % Capacity;
+    _oldest = (_oldest + 1) & RingMask;
     --_count;
 }
 
@@ -75,7 +132,7 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
         }
         if ((at - _lastEmit).SqrMagnitude() >= spacing * spacing) {
             if (full) DropOldest();
-            Point& p = _pts[static_cast<size_t>((_oldest + _count) % Capacity)];
+            Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
             p.Pos = at;
             p.Vel = {lateral.x, lateral.z};
             p.Born = now;
@@ -94,83 +151,206 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
 void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float widthTail, std::uint8_t headAlpha,
                        float now) {
     if (!_mesh) return;
-    Scratch& sc = Shared();
-    auto& _line = sc.line;
-    auto& _age = sc.age;
-    auto& _rand = sc.rand;
-    auto& _alpha = sc.alpha;
-    auto& _verts = sc.verts;
-    auto& _uvs = sc.uvs;
-    auto& _colors = sc.colors;
-    int n = 0;
-    auto copy = [&](const Point& p) {
-        _line[static_cast<size_t>(n)] = p.Pos;
-        _age[static_cast<size_t>(n)] = engine::Mathf::Clamp01((now - p.Born) / p.Life);
-        _rand[static_cast<size_t>(n)] = p.Rand;
-        _alpha[static_cast<size_t>(n)] = p.Alpha;
-        ++n;
-    };
-    const int firstRun = std::min(_count, Capacity - _oldest);
-    for (int i = 0; i < firstRun; ++i) copy(_pts[static_cast<size_t>(_oldest + i)]);
-    for (int i = 0; i < _count - firstRun; ++i) copy(_pts[static_cast<size_t>(i)]);
-    if (withHead) {
-        _line[static_cast<size_t>(n)] = head;
-        _age[static_cast<size_t>(n)] = 0.0f;
-        _rand[static_cast<size_t>(n)] = n > 0 ? _rand[static_cast<size_t>(n - 1)] : 0.5f;
-        _alpha[static_cast<size_t>(n)] = headAlpha;
-        ++n;
-    }
+    // The live points oldest first, then (while laying) a head at the bow
+    // with age 0 and its neighbour's random value, so the ribbon reaches it.
+    const int n = _count + (withHead ? 1 : 0);
     if (n < 2) {
         if (!_meshEmpty) _mesh->Clear();
         _meshEmpty = true;
         _indexCount = 0;
+        _uniformAlpha = -1;
         return;
     }
+    // Gathered into flat per-point rows, so that the divisions and square
+    // roots below run several points at a time.
+    Scratch& sc = Shared();
+    float* px = sc.x.data();
+    float* pz = sc.z.data();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    float* alpha = sc.alpha.data();
+    const auto& alphaOf = AlphaOfByte();
+    // Whether every point has the alpha of the first: then a colour stream
+    // that already holds only that alpha is kept as it is.
+    const std::uint8_t firstAlpha = _count > 0 ? _pts[static_cast<size_t>(_oldest)].Alpha : headAlpha;
+    bool sameAlpha = true;
+    int k = 0;
+    auto gather = [&](const Point& p) {
+        sameAlpha &= p.Alpha == firstAlpha;
+        px[k] = p.Pos.x;
+        pz[k] = p.Pos.y;
+        age[k] = now - p.Born;
+        life[k] = p.Life;
+        rnd[k] = p.Rand;
+        alpha[k] = alphaOf[p.Alpha];
+        ++k;
+    };
+    const int firstRun = std::min(_count, Capacity - _oldest);
+    for (int i = 0; i < firstRun; ++i) gather(_pts[static_cast<size_t>(_oldest + i)]);
+    for (int i = 0; i < _count - firstRun; ++i) gather(_pts[static_cast<size_t>(i)]);
+    if (withHead) {
+        px[k] = head.x;
+        pz[k] = head.y;
+        age[k] = 0.0f;
+        life[k] = 1.0f;
+        rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
+        alpha[k] = alphaOf[headAlpha];
+        sameAlpha &= headAlpha == firstAlpha;
+        ++k;
+    }
+    for (int i = 0; i < n; ++i) age[i] = engine::Mathf::Clamp01(age[i] / life[i]);
+
+    // Across the ribbon: the normal of the direction between the neighbours.
+    float* nx = sc.nx.data();
+    float* nz = sc.nz.data();
+    nx[0] = px[1] - px[0];
+    nz[0] = pz[1] - pz[0];
+    for (int i = 1; i < n - 1; ++i) {
+        nx[i] = px[i + 1] - px[i - 1];
+        nz[i] = pz[i + 1] - pz[i - 1];
+    }
+    nx[n - 1] = px[n - 1] - px[n - 2];
+    nz[n - 1] = pz[n - 1] - pz[n - 2];
+    Normals(nx, nz, n);
+    float* along = sc.along.data();
+    const float last = static_cast<float>(n - 1);
+    for (int i = 0; i < n; ++i) along[i] = static_cast<float>(i) / last;
+
     engine::Object* arm = _transform.Get();
     const engine::Matrix4x4 toLocal = arm ? engine::WorldToLocalMatrix(*arm) : engine::Matrix4x4::Identity();
     const float m00 = toLocal(0, 0), m02 = toLocal(0, 2), m03 = toLocal(0, 3);
     const float m10 = toLocal(1, 0), m12 = toLocal(1, 2), m13 = toLocal(1, 3);
     const float m20 = toLocal(2, 0), m22 = toLocal(2, 2), m23 = toLocal(2, 3);
-    Vector3 lo{}, hi{};
-    for (int i = 0; i < n; ++i) {
-        const Vector2 d =
-            _line[static_cast<size_t>(std::min(i + 1, n - 1))] - _line[static_cast<size_t>(std::max(i - 1, 0))];
-        const float len = d.Magnitude();
-        const Vector2 normal = len > 0.00001f ? Vector2{-d.y, d.x} / len : Vector2{1.0f, 0.0f};
-        const float age = _age[static_cast<size_t>(i)];
-        const float half = (widthHead + (widthTail - widthHead) * age) / 2.0f;
-        const Vector2 p = _line[static_cast<size_t>(i)];
-        const Vector2 a = p - normal * half, b = p + normal * half;
-        // Points on the sea (y 0) into the arm's space.
-        const Vector3 va{m00 * a.x + m02 * a.y + m03, m10 * a.x + m12 * a.y + m13, m20 * a.x + m22 * a.y + m23};
-        const Vector3 vb{m00 * b.x + m02 * b.y + m03, m10 * b.x + m12 * b.y + m13, m20 * b.x + m22 * b.y + m23};
-        _verts[static_cast<size_t>(2 * i)] = va;
-        _verts[static_cast<size_t>(2 * i + 1)] = vb;
-        const float along = static_cast<float>(i) / static_cast<float>(n - 1);
-        const float rnd = _rand[static_cast<size_t>(i)];
-        _uvs[static_cast<size_t>(2 * i)] = {along, 0.0f, age, rnd};
-        _uvs[static_cast<size_t>(2 * i + 1)] = {along, 1.0f, age, rnd};
-        const engine::Color c{1.0f, 1.0f, 1.0f, static_cast<float>(_alpha[static_cast<size_t>(i)]) / 255.0f};
-        _colors[static_cast<size_t>(2 * i)] = c;
-        _colors[static_cast<size_t>(2 * i + 1)] = c;
-        if (i == 0) lo = hi = va;
-        for (const Vector3& q : {va, vb}) {
-            lo = {q.x < lo.x ? q.x : lo.x, q.y < lo.y ? q.y : lo.y, q.z < lo.z ? q.z : lo.z};
-            hi = {q.x > hi.x ? q.x : hi.x, q.y > hi.y ? q.y : hi.y, q.z > hi.z ? q.z : hi.z};
+    // Written straight into the mesh's streams (their storage is kept between frames).
+    const std::span<Vector3> verts = _mesh->EditVertices(2 * n);
+    const std::span<engine::Vector4> uvs = _mesh->EditUVs(0, 2 * n);
+    const int heldColors = static_cast<int>(_mesh->Colors().size());
+    const bool keepColors = sameAlpha && _uniformAlpha == firstAlpha;
+    const std::span<engine::Color> colors = _mesh->EditColors(2 * n);
+    _uniformAlpha = sameAlpha ? firstAlpha : -1;
+    constexpr float Far = std::numeric_limits<float>::infinity();
+    float lox = Far, loy = Far, loz = Far, hix = -Far, hiy = -Far, hiz = -Far;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four points a time: the same products and sums, then turned from rows
+    // per quantity into the streams' per-vertex layout.
+    {
+        const __m128 wHead = _mm_set1_ps(widthHead), wSpan = _mm_set1_ps(widthTail - widthHead);
+        const __m128 halfOf = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+        const __m128 sideOne = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0x3f800000, 0));  // (0, 1, 0, 0)
+        const __m128 M00 = _mm_set1_ps(m00), M02 = _mm_set1_ps(m02), M03 = _mm_set1_ps(m03);
+        const __m128 M10 = _mm_set1_ps(m10), M12 = _mm_set1_ps(m12), M13 = _mm_set1_ps(m13);
+        const __m128 M20 = _mm_set1_ps(m20), M22 = _mm_set1_ps(m22), M23 = _mm_set1_ps(m23);
+        __m128 loX = _mm_set1_ps(Far), loY = loX, loZ = loX;
+        __m128 hiX = _mm_set1_ps(-Far), hiY = hiX, hiZ = hiX;
+        float* vOut = reinterpret_cast<float*>(verts.data());
+        float* uvOut = reinterpret_cast<float*>(uvs.data());
+        float* cOut = reinterpret_cast<float*>(colors.data());
+        for (; i + 4 <= n; i += 4) {
+            const __m128 a4 = _mm_loadu_ps(age + i);
+            const __m128 half = _mm_mul_ps(_mm_add_ps(wHead, _mm_mul_ps(wSpan, a4)), halfOf);
+            const __m128 x = _mm_loadu_ps(px + i), z = _mm_loadu_ps(pz + i);
+            const __m128 ox = _mm_mul_ps(_mm_loadu_ps(nx + i), half), oz = _mm_mul_ps(_mm_loadu_ps(nz + i), half);
+            const __m128 ax = _mm_sub_ps(x, ox), az = _mm_sub_ps(z, oz);
+            const __m128 bx = _mm_add_ps(x, ox), bz = _mm_add_ps(z, oz);
+            __m128 vax = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M00, ax), _mm_mul_ps(M02, az)), M03);
+            __m128 vay = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M10, ax), _mm_mul_ps(M12, az)), M13);
+            __m128 vaz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M20, ax), _mm_mul_ps(M22, az)), M23);
+            __m128 vbx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M00, bx), _mm_mul_ps(M02, bz)), M03);
+            const __m128 vby = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M10, bx), _mm_mul_ps(M12, bz)), M13);
+            const __m128 vbz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(M20, bx), _mm_mul_ps(M22, bz)), M23);
+            loX = _mm_min_ps(loX, _mm_min_ps(vax, vbx));
+            loY = _mm_min_ps(loY, _mm_min_ps(vay, vby));
+            loZ = _mm_min_ps(loZ, _mm_min_ps(vaz, vbz));
+            hiX = _mm_max_ps(hiX, _mm_max_ps(vax, vbx));
+            hiY = _mm_max_ps(hiY, _mm_max_ps(vay, vby));
+            hiZ = _mm_max_ps(hiZ, _mm_max_ps(vaz, vbz));
+            // Vertices: per point (a.x a.y a.z b.x) then (b.y b.z).
+            _MM_TRANSPOSE4_PS(vax, vay, vaz, vbx);
+            const __m128 yz01 = _mm_unpacklo_ps(vby, vbz), yz23 = _mm_unpackhi_ps(vby, vbz);
+            float* v = vOut + 6 * i;
+            _mm_storeu_ps(v, vax);
+            _mm_storel_pi(reinterpret_cast<__m64*>(v + 4), yz01);
+            _mm_storeu_ps(v + 6, vay);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(v + 10), yz01);
+            _mm_storeu_ps(v + 12, vaz);
+            _mm_storel_pi(reinterpret_cast<__m64*>(v + 16), yz23);
+            _mm_storeu_ps(v + 18, vbx);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(v + 22), yz23);
+            // Coordinates (along, side, age, random) and colours (1, 1, 1, alpha), twice per point.
+            __m128 u0 = _mm_loadu_ps(along + i), u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
+            _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+            float* u = uvOut + 8 * i;
+            const __m128 us[4] = {u0, u1, u2, u3};
+            for (int j = 0; j < 4; ++j) {
+                _mm_storeu_ps(u + 8 * j, us[j]);
+                _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
+            }
+            if (keepColors) continue;
+            __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            float* c = cOut + 8 * i;
+            const __m128 cs[4] = {c0, c1, c2, c3};
+            for (int j = 0; j < 4; ++j) {
+                _mm_storeu_ps(c + 8 * j, cs[j]);
+                _mm_storeu_ps(c + 8 * j + 4, cs[j]);
+            }
+        }
+        alignas(16) float l[3][4], h[3][4];
+        _mm_store_ps(l[0], loX);
+        _mm_store_ps(l[1], loY);
+        _mm_store_ps(l[2], loZ);
+        _mm_store_ps(h[0], hiX);
+        _mm_store_ps(h[1], hiY);
+        _mm_store_ps(h[2], hiZ);
+        for (int j = 0; j < 4; ++j) {
+            lox = std::min(lox, l[0][j]);
+            loy = std::min(loy, l[1][j]);
+            loz = std::min(loz, l[2][j]);
+            hix = std::max(hix, h[0][j]);
+            hiy = std::max(hiy, h[1][j]);
+            hiz = std::max(hiz, h[2][j]);
         }
     }
-    const size_t verts = static_cast<size_t>(2 * n);
-    _mesh->SetVertices(std::span<const Vector3>(_verts.data(), verts));
-    _mesh->SetUVs(0, std::span<const engine::Vector4>(_uvs.data(), verts));
-    _mesh->SetColors(std::span<const engine::Color>(_colors.data(), verts));
-    // The index list only changes with the point count (the prefilled quads never change).
+#endif
+    for (; i < n; ++i) {
+        const float half = (widthHead + (widthTail - widthHead) * age[i]) / 2.0f;
+        const float ax = px[i] - nx[i] * half, az = pz[i] - nz[i] * half;
+        const float bx = px[i] + nx[i] * half, bz = pz[i] + nz[i] * half;
+        // Points on the sea (y 0) into the arm's space.
+        const Vector3 va{m00 * ax + m02 * az + m03, m10 * ax + m12 * az + m13, m20 * ax + m22 * az + m23};
+        const Vector3 vb{m00 * bx + m02 * bz + m03, m10 * bx + m12 * bz + m13, m20 * bx + m22 * bz + m23};
+        const size_t v = static_cast<size_t>(2 * i);
+        verts[v] = va;
+        verts[v + 1] = vb;
+        uvs[v] = {along[i], 0.0f, age[i], rnd[i]};
+        uvs[v + 1] = {along[i], 1.0f, age[i], rnd[i]};
+        if (!keepColors) {
+            const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
+            colors[v] = c;
+            colors[v + 1] = c;
+        }
+        lox = std::min({lox, va.x, vb.x});
+        loy = std::min({loy, va.y, vb.y});
+        loz = std::min({loz, va.z, vb.z});
+        hix = std::max({hix, va.x, vb.x});
+        hiy = std::max({hiy, va.y, vb.y});
+        hiz = std::max({hiz, va.z, vb.z});
+    }
+    if (keepColors) {
+        // Only vertices beyond the kept ones (the stream grew) need their colour.
+        const engine::Color c{1.0f, 1.0f, 1.0f, alphaOf[firstAlpha]};
+        for (int v = heldColors; v < 2 * n; ++v) colors[static_cast<size_t>(v)] = c;
+    }
+    // The index list only changes with the point count (the quads never change).
     const int indexCount = 6 * (n - 1);
     if (indexCount != _indexCount) {
-        _mesh->SetTriangles(std::span<const int>(sc.tris.data(), static_cast<size_t>(indexCount)), 0, false);
+        _mesh->SetTriangles(std::span<const int>(QuadIndices().data(), static_cast<size_t>(indexCount)), 0, false);
         _indexCount = indexCount;
     }
     engine::Bounds bounds;
-    bounds.SetMinMax(lo, hi);
+    bounds.SetMinMax({lox, loy, loz}, {hix, hiy, hiz});
     bounds.Expand(0.1f);
     _mesh->SetBounds(bounds);
     _meshEmpty = false;
@@ -183,6 +363,7 @@ void WakeRibbon::Clear() {
     if (!_meshEmpty && _mesh) _mesh->Clear();
     _meshEmpty = true;
     _indexCount = 0;
+    _uniformAlpha = -1;
 }
 
 void WakeRibbon::Destroy() {

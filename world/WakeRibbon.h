@@ -1,10 +1,9 @@
 #pragma once
 // One bow arm of a ship's wake: a ring buffer of points laid down at the bow
 // that drift sideways, age and are drawn as a ribbon mesh on the arm's object.
-// Fixed arrays and one dynamic mesh: nothing is allocated per frame. The
-// vertex, index and scratch arrays are shared by every ribbon (they are filled
-// and handed to the mesh within one Build on the main thread), so that a few
-// hundred wakes keep their per-frame data in cache.
+// A fixed ring and one dynamic mesh whose streams are rewritten in place
+// every frame (their storage is kept); the index table and the per-point
+// scratch rows are shared by all ribbons: nothing is allocated per frame.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,15 +49,10 @@ public:
 private:
     void DropOldest();
 
+    // Per-point rows of one Build, shared by every ribbon (filled and used
+    // within one Build on the main thread).
     struct Scratch {
-        std::array<engine::Vector3, MaxVerts> verts{};
-        std::array<engine::Vector4, MaxVerts> uvs{};
-        std::array<engine::Color, MaxVerts> colors{};
-        std::array<int, Capacity * 6> tris{};
-        std::array<engine::Vector2, Capacity + 1> line{};
-        std::array<float, Capacity + 1> age{};
-        std::array<float, Capacity + 1> rand{};
-        std::array<std::uint8_t, Capacity + 1> alpha{};
+        std::array<float, Capacity + 1> x{}, z{}, age{}, life{}, rand{}, alpha{}, nx{}, nz{}, along{};
     };
     static Scratch& Shared();
 
@@ -70,7 +64,8 @@ private:
     engine::Vector2 _lastEmit;
     bool _hasLastEmit = false;
     bool _meshEmpty = true;
-    int _indexCount = 0;  // indices now set on the mesh
+    int _indexCount = 0;     // indices now set on the mesh
+    int _uniformAlpha = -1;  // the alpha byte of every colour on the mesh, -1 when mixed
 };
 
 }  // namespace QELT::World

@@ -70,6 +70,30 @@ bool Mesh::SetUVs(int channel, std::span<const Vector4> uvs) {
     return true;
 }
 
+std::span<Vector3> Mesh::EditVertices(int count) {
+    _vertices.resize(static_cast<size_t>(count < 0 ? 0 : count));
+    ++_version;
+    return _vertices;
+}
+
+std::span<Color> Mesh::EditColors(int count) {
+    _colors.resize(static_cast<size_t>(count < 0 ? 0 : count));
+    ++_version;
+    return _colors;
+}
+
+std::span<Vector4> Mesh::EditUVs(int channel, int count) {
+    if (channel < 0 || channel >= MaxUvChannels) {
+        Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
+        return {};
+    }
+    auto& out = _uvs[channel];
+    out.resize(static_cast<size_t>(count < 0 ? 0 : count));
+    _uvDims[channel] = out.empty() ? 0 : 4;
+    ++_version;
+    return out;
+}
+
 int Mesh::UvDimension(int channel) const {
     return channel >= 0 && channel < MaxUvChannels ? _uvDims[channel] : 0;
 }
@@ -110,6 +134,15 @@ void Mesh::SetSubMeshCount(int count) {
 bool Mesh::CheckIndices(std::span<const int> indices) const {
     const long long vertexCount = static_cast<long long>(_vertices.size());
     const long long limit = _indexFormat == IndexFormat::UInt16 ? 65535 : 0xFFFFFFFFll;
+    // The range first (one branch-free pass); only a list that leaves it is
+    // walked for the first index to name.
+    int lo = 0, hi = 0;
+    if (!indices.empty()) lo = hi = indices[0];
+    for (int i : indices) {
+        lo = i < lo ? i : lo;
+        hi = i > hi ? i : hi;
+    }
+    if (lo >= 0 && hi < vertexCount && hi <= limit) return true;
     for (int i : indices) {
         if (i < 0 || i >= vertexCount || i > limit) {
             Log::Error("[Mesh] '" + _name + "': index " + std::to_string(i) + " out of bounds (" +

@@ -4,7 +4,8 @@
 // Meshes are shared by pointer (std::shared_ptr<Mesh>). Vertex streams are
 // replaced whole from spans (pass a sub-span to set a range by count); the
 // arrays keep their capacity, so a mesh rebuilt every frame with the same or
-// fewer vertices allocates nothing.
+// fewer vertices allocates nothing. A mesh rebuilt every frame can also write
+// its streams in place (Edit...), with no staging copy.
 //
 // Indices are checked when set: an index past the vertex count, or one above
 // 65535 in the 16-bit format, refuses the whole list (error log, false).
@@ -65,6 +66,15 @@ public:
     const std::vector<Vector4>& Uvs(int channel) const;
     // The channel's first two components.
     std::vector<Vector2> Uvs2(int channel) const;
+
+    // --- in-place rebuilds ---
+    // The stream resized to count (capacity kept, added entries zero) and
+    // handed out for writing. The version is raised at once: fill the span
+    // before the mesh is read again, and drop it before the next change.
+    std::span<Vector3> EditVertices(int count);
+    std::span<Color> EditColors(int count);
+    // A channel (0..7) of 4-component coordinates; empty (error log) for a bad channel.
+    std::span<Vector4> EditUVs(int channel, int count);
 
     // --- indices ---
     IndexFormat GetIndexFormat() const { return _indexFormat; }

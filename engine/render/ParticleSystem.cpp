@@ -178,12 +178,13 @@ void ParticleSystem::Advance(float dt) {
     const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
     Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
     if (!world && _main.gravityModifier != 0.0f) gravity = GetObject().InverseTransformDirection(gravity);
-    Vector3 centre = world ? GetObject().Position() : Vector3::Zero();
     const bool vol = _velocity.enabled;
+    const Vector3 centre = world && vol ? GetObject().Position() : Vector3::Zero();  // only orbits need it
     const bool rol = _rotation.enabled;
     size_t kept = 0;
+    // In place: a particle is only moved down when an earlier one has died.
     for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle p = _particles[i];
+        Particle& p = _particles[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.0f) continue;
         p.velocity += gravity * dt;
@@ -214,7 +215,8 @@ void ParticleSystem::Advance(float dt) {
             }
         }
         p.rotation3D += spin * dt;
-        _particles[kept++] = p;
+        if (kept != i) _particles[kept] = p;
+        ++kept;
     }
     _particles.resize(kept);
 

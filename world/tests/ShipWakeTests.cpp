@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/SceneGraph.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
@@ -74,13 +77,14 @@ protected:
         QELT::Input::PlatformHud::ResetForTests();
     }
 
-    void MakeShip(V hull = {3, 3, 5.4f}) {
+    void MakeShip(V hull = {3, 3, 5.4f}, V hullCentre = {0, 0, 0}, const char* wakeTemplate = "Fx/Wake") {
         ship = engine::Object::Create("Ship");
         auto* box = ship->AddComponent<engine::BoxCollider>();
         box->SetSize(hull);
+        box->SetCenter(hullCentre);
         ship->AddComponent<QELT::World::ShipAppearanceManager>();
         wake = ship->AddComponent<ShipWake>();
-        wake->effectPrefab = engine::Resources::LoadTemplate("Fx/Wake");
+        wake->effectPrefab = engine::Resources::LoadTemplate(wakeTemplate);
         wake->sinkFoamPrefab = engine::Resources::LoadTemplate("Fx/SinkFoam");
         wake->Play();
     }
@@ -191,6 +195,134 @@ TEST_F(ShipWakeTest, LongerHullWidensAndSpacesTheRibbon) {
     Sail(31, 0.1f, 4.0f);
     EXPECT_NEAR(headWidth(*wake->PortArm()), 0.7f, 1e-4f);
     EXPECT_NEAR(static_cast<float>(wake->PortArm()->Count()), base / 2.0f, 1.0f);
+}
+
+// The arm's mesh, rebuilt from its points every frame: two vertices per point
+// (oldest first, then the head at the bow while laying) spread across the
+// ribbon's direction, in the arm object's space; (along, side, age, random)
+// coordinates, the point's alpha, the quads' indices and the padded box.
+void ExpectMeshFollowsPoints(const WakeRibbon& arm, const engine::Object& armObject, const engine::Vector2* head,
+                             std::uint8_t headAlpha, float widthHead, float widthTail, const char* what) {
+    SCOPED_TRACE(what);
+    const float now = engine::Time::ScaledTime();
+    struct P {
+        engine::Vector2 pos;
+        float age, rand;
+        std::uint8_t alpha;
+    };
+    std::vector<P> pts;
+    for (int i = 0; i < arm.Count(); ++i) {
+        const WakeRibbon::Point& p = arm.At(i);
+        pts.push_back({p.Pos, engine::Mathf::Clamp01((now - p.Born) / p.Life), p.Rand, p.Alpha});
+    }
+    if (head) pts.push_back({*head, 0.0f, pts.empty() ? 0.5f : pts.back().rand, headAlpha});
+    const int n = static_cast<int>(pts.size());
+    ASSERT_GE(n, 2);
+    const engine::Mesh& mesh = *arm.GetMesh();
+    ASSERT_EQ(mesh.VertexCount(), 2 * n);
+    ASSERT_EQ(mesh.Uvs(0).size(), static_cast<size_t>(2 * n));
+    ASSERT_EQ(mesh.UvDimension(0), 4);
+    ASSERT_EQ(mesh.Colors().size(), static_cast<size_t>(2 * n));
+    V lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < n; ++i) {
+        const engine::Vector2 d =
+            pts[static_cast<size_t>(std::min(i + 1, n - 1))].pos - pts[static_cast<size_t>(std::max(i - 1, 0))].pos;
+        const engine::Vector2 normal =
+            d.Magnitude() > 0.00001f ? engine::Vector2{-d.y, d.x} / d.Magnitude() : engine::Vector2{1.0f, 0.0f};
+        const P& p = pts[static_cast<size_t>(i)];
+        const float half = (widthHead + (widthTail - widthHead) * p.age) / 2.0f;
+        for (int side = 0; side < 2; ++side) {
+            const engine::Vector2 w = p.pos + normal * (side == 0 ? -half : half);
+            const V expected = armObject.InverseTransformPoint({w.x, 0.0f, w.y});
+            const size_t v = static_cast<size_t>(2 * i + side);
+            const V got = mesh.Vertices()[v];
+            EXPECT_NEAR(got.x, expected.x, 2e-3f) << i;
+            EXPECT_NEAR(got.y, expected.y, 2e-3f) << i;
+            EXPECT_NEAR(got.z, expected.z, 2e-3f) << i;
+            lo = V::Min(lo, got);
+            hi = V::Max(hi, got);
+            const engine::Vector4 uv = mesh.Uvs(0)[v];
+            EXPECT_FLOAT_EQ(uv.x, static_cast<float>(i) / static_cast<float>(n - 1)) << i;
+            EXPECT_EQ(uv.y, static_cast<float>(side)) << i;
+            EXPECT_NEAR(uv.z, p.age, 1e-5f) << i;
+            EXPECT_EQ(uv.w, p.rand) << i;
+            EXPECT_EQ(mesh.Colors()[v], (engine::Color{1, 1, 1, static_cast<float>(p.alpha) / 255.0f})) << i;
+        }
+    }
+    std::vector<int> quads;
+    for (int k = 0; k + 1 < n; ++k) {
+        for (int j : {2 * k, 2 * k + 2, 2 * k + 1, 2 * k + 1, 2 * k + 2, 2 * k + 3}) quads.push_back(j);
+    }
+    EXPECT_EQ(mesh.GetTriangles(0), quads);
+    const engine::Bounds box = mesh.GetBounds();
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(box.Min()[a], lo[a] - 0.05f, 1e-4f) << a;
+        EXPECT_NEAR(box.Max()[a], hi[a] + 0.05f, 1e-4f) << a;
+    }
+}
+
+TEST_F(ShipWakeTest, TheRibbonMeshFollowsItsPointsInTheArmsSpace) {
+    // A turned hull with an off-centre box, and an arm placed, turned and
+    // scaled on the template: the mesh is in the arm's own space.
+    engine::Resources::RegisterTemplate("Fx/PlacedWake", [](engine::Object& root) {
+        WakeTemplate(root);
+        engine::Object* arm = root.FindChild("BowRibbonL");
+        arm->SetLocalPosition({0.4f, 0.2f, -1.0f});
+        arm->SetLocalRotation(engine::Quaternion::Euler(0.0f, 25.0f, 0.0f));
+        arm->SetLocalScale({1.5f, 1.0f, 0.8f});
+    });
+    MakeShip({2.5f, 3, 8.1f}, {0.3f, 1.0f, -0.6f}, "Fx/PlacedWake");
+    ship->SetRotation(engine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    ship->SetPosition({40, 0, -20});
+    const engine::Object& port = *wake->Instance()->FindChild("BowRibbonL");
+    const engine::Object& starboard = *wake->Instance()->FindChild("BowRibbonR");
+    const float sizeK = 8.1f / 5.4f, speed = 4.0f;
+    const float s = (speed - 1.84f) / 6.44f;
+    const auto headAlpha = static_cast<std::uint8_t>((0.7f + s * 0.25f) * 255.0f);
+    const V right = ship->Right(), forward = ship->Forward();
+    auto bow = [&](float side) {
+        const V at = ship->Position() + right * (0.3f + side) + forward * (-0.6f + 8.1f * 0.26f);
+        return engine::Vector2{at.x, at.z};
+    };
+
+    Sail(40, 0.2f, speed);
+    ASSERT_GT(wake->PortArm()->Count(), 10);
+    const engine::Vector2 portHead = bow(0.0f), starHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &portHead, headAlpha, 0.35f * sizeK, 2.4f * sizeK, "port, laying");
+    ExpectMeshFollowsPoints(*wake->StarboardArm(), starboard, &starHead, headAlpha, 0.35f * sizeK, 2.4f * sizeK,
+                            "starboard, laying");
+
+    // Faster: fresh points are more opaque than the older ones; then only the
+    // faster ones are left.
+    const float s6 = (6.0f - 1.84f) / 6.44f;
+    const auto headAlpha6 = static_cast<std::uint8_t>((0.7f + s6 * 0.25f) * 255.0f);
+    ASSERT_NE(headAlpha6, headAlpha);
+    Sail(10, 0.2f, 6.0f);
+    const engine::Vector2 mixedHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &mixedHead, headAlpha6, 0.35f * sizeK, 2.4f * sizeK,
+                            "port, two speeds");
+    Sail(150, 0.2f, 6.0f);
+    const engine::Vector2 fastHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &fastHead, headAlpha6, 0.35f * sizeK, 2.4f * sizeK, "port, faster");
+
+    // Laying stopped: the points drift and age, the oldest go, and no head.
+    Sail(60, 0.2f, speed, false);
+    ASSERT_GT(wake->PortArm()->Count(), 2);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, nullptr, 0, 0.35f * sizeK, 2.4f * sizeK, "port, drifting");
+
+    // A long life fills the ring and wraps it; then it shrinks again.
+    wake->bowLifetime = {4.5f, 4.5f};
+    Sail(300, 0.5f, speed);  // a point a frame, each living 270 frames
+    ASSERT_EQ(wake->PortArm()->Count(), WakeRibbon::Capacity);
+    const engine::Vector2 fullHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &fullHead, headAlpha, 0.35f * sizeK, 2.4f * sizeK, "full ring");
+    Sail(300, 0.5f, 0.5f);  // too slow to lay: the ring empties from its old end
+    Sail(2, 0.5f, speed);
+    Sail(5, 0.5f, speed);
+    ASSERT_GT(wake->PortArm()->Count(), 2);
+    ASSERT_LT(wake->PortArm()->Count(), 20);
+    const engine::Vector2 againHead = bow(0.0f);
+    ExpectMeshFollowsPoints(*wake->PortArm(), port, &againHead, headAlpha, 0.35f * sizeK, 2.4f * sizeK, "short again");
 }
 
 TEST_F(ShipWakeTest, SternPlatesFollowTheRateAndMobileHalvesTheDensity) {

@@ -104,6 +104,46 @@ TEST(Mesh, StreamsAreKeptAsSet) {
     for (const auto& n : mesh->Normals()) ExpectVec({0, 0, -1}, n);
 }
 
+TEST(Mesh, StreamsWrittenInPlaceResizeRaiseTheVersionAndKeepTheirStorage) {
+    LogCapture log;
+    Mesh mesh("ribbon");
+    std::uint64_t version = mesh.Version();
+    auto v = mesh.EditVertices(6);
+    ASSERT_EQ(6u, v.size());
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {static_cast<float>(i), 1, 2};
+    EXPECT_GT(mesh.Version(), version);
+    version = mesh.Version();
+    auto c = mesh.EditColors(6);
+    c[5] = {1, 1, 1, 0.5f};
+    auto uv = mesh.EditUVs(0, 6);
+    uv[5] = {1, 1, 0.25f, 0.75f};
+    EXPECT_GE(mesh.Version(), version + 2);
+    EXPECT_EQ(6, mesh.VertexCount());
+    ExpectVec({5, 1, 2}, mesh.Vertices()[5]);
+    EXPECT_EQ((Color{1, 1, 1, 0.5f}), mesh.Colors()[5]);
+    EXPECT_EQ(4, mesh.UvDimension(0));
+    EXPECT_FLOAT_EQ(0.75f, mesh.Uvs(0)[5].w);
+    // Triangles are checked against the count written.
+    EXPECT_TRUE(mesh.SetTriangles(std::vector<int>{0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5}, 0, false));
+
+    // Fewer: the same storage, the first entries kept; more: the added ones zero.
+    const Vector3* storage = mesh.Vertices().data();
+    EXPECT_EQ(2u, mesh.EditVertices(2).size());
+    EXPECT_EQ(storage, mesh.Vertices().data());
+    ExpectVec({1, 1, 2}, mesh.Vertices()[1]);
+    auto grown = mesh.EditVertices(4);
+    EXPECT_EQ(storage, grown.data());
+    ExpectVec({0, 0, 0}, grown[3]);
+    EXPECT_EQ(0u, mesh.EditColors(0).size());
+    EXPECT_TRUE(mesh.Colors().empty());
+    EXPECT_TRUE(mesh.EditUVs(0, 0).empty());
+    EXPECT_EQ(0, mesh.UvDimension(0));
+
+    EXPECT_TRUE(mesh.EditUVs(8, 4).empty());
+    EXPECT_TRUE(mesh.EditUVs(-1, 4).empty());
+    EXPECT_EQ(2u, log.Count(LogLevel::Error));
+}
+
 TEST(Mesh, IndicesAreCheckedAgainstVerticesAndFormat) {
     LogCapture log;
     Mesh mesh("big");

@@ -1,16 +1,58 @@
 #include "maps/GateInteractionManager.h"
 
 #include "engine/Log.h"
+#include "engine/SceneGraph.h"
+#include "engine/Time.h"
 #include "state/LocalPlayerTeleport.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipPortChannel.h"
 
 namespace QELT::Maps {
 
 namespace {
+
 GateInteractionManager* g_instance = nullptr;
+
+// Takes a blink away once its time is up (game time).
+class BlinkLifetime : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "BlinkLifetime"; }
+    float goneAt = 0.0f;
+    void Update() override {
+        if (engine::Time::ScaledTime() >= goneAt) engine::Destroy(GetObject());
+    }
+};
+
+constexpr float DepartPeak = 0.3f;
+constexpr float ArrivePeak = 0.7f;
+constexpr float PeakScale = 1.15f;
+
+}  // namespace
+
+std::optional<GateTeleportSettings> GateTeleportAnim::SettingsFor(const World::NetworkShipController& ship) {
+    const World::ShipPortChannel* channel = ship.GetComponent<World::ShipPortChannel>();
+    if (channel && channel->TeleportSettings()) return *channel->TeleportSettings();
+    return std::nullopt;
 }
 
-std::optional<GateTeleportSettings> GateTeleportAnim::SettingsFor(const World::NetworkShipController& /*ship*/) {
-    return std::nullopt;
+void GateTeleportAnim::SpawnBlink(const std::optional<GateTeleportSettings>& settings, engine::Vector3 position) {
+    if (!settings || !settings->blinkFx) return;
+    engine::Object* blink = engine::Instantiate(*settings->blinkFx);
+    if (!blink) return;
+    blink->SetPosition(position);
+    blink->AddComponent<BlinkLifetime>()->goneAt = engine::Time::ScaledTime() + BlinkLifetimeSeconds;
+}
+
+float GateTeleportAnim::DepartScale(float t) {
+    t = engine::Mathf::Clamp01(t);
+    if (t < DepartPeak) return engine::Mathf::LerpUnclamped(1.0f, PeakScale, t / DepartPeak);
+    return engine::Mathf::SmoothStep(PeakScale, 0.0f, (t - DepartPeak) / (1.0f - DepartPeak));
+}
+
+float GateTeleportAnim::ArriveScale(float t) {
+    t = engine::Mathf::Clamp01(t);
+    if (t <= ArrivePeak) return engine::Mathf::SmoothStep(0.0f, PeakScale, t / ArrivePeak);
+    return engine::Mathf::LerpUnclamped(PeakScale, 1.0f, (t - ArrivePeak) / (1.0f - ArrivePeak));
 }
 
 void GateTeleportSequence::Begin(World::NetworkShipController& /*ship*/,

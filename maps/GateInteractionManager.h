@@ -5,10 +5,13 @@
 // the departure and arrival of the sequence.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Resources.h"
 #include "protocol/WorldPackets.h"
 
 namespace QELT::World {
@@ -17,18 +20,31 @@ class NetworkShipController;
 
 namespace QELT::Maps {
 
-// How a teleport departure and arrival look.
+// How a teleport departure and arrival look (a data asset).
 struct GateTeleportSettings {
-    float DepartSeconds = 1.0f;
-    float ArriveSeconds = 1.0f;
+    // The flash at the ship when it vanishes or appears; may be empty.
+    std::shared_ptr<const engine::Template> blinkFx;
+    float departSeconds = 0.6f;
+    float arriveSeconds = 0.6f;
 };
 
 class GateTeleportAnim {
 public:
+    static constexpr float BlinkLifetimeSeconds = 1.5f;
+
     GateTeleportAnim() = delete;
-    // The current map's gate settings, else the ship's port-channel settings,
-    // else none (neither is configured yet: none).
+    // The ship's port-channel settings, else none (the maps carry no gate
+    // portal of their own yet).
     static std::optional<GateTeleportSettings> SettingsFor(const World::NetworkShipController& ship);
+    // The blink at the position with the template's rotation, gone after 1.5 s
+    // of game time; nothing without settings or effect.
+    static void SpawnBlink(const std::optional<GateTeleportSettings>& settings, engine::Vector3 position);
+    // Model scale of a departure at progress t (clamped to 0..1): up from 1 to
+    // 1.15 until 0.3, then down to 0 along a smoothstep.
+    static float DepartScale(float t);
+    // Model scale of an arrival: up from 0 to 1.15 along a smoothstep until
+    // 0.7, then linearly down to 1.
+    static float ArriveScale(float t);
 };
 
 class GateTeleportSequence {

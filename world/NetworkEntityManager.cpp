@@ -1,6 +1,7 @@
 // NetworkEntityManager: the own ship, the remote ships' spawn, reuse and
 // release, clearing, and the per-frame step. The updates of live entities and
-// the resend requests: NetworkEntityManagerAoi.cpp.
+// the resend requests: NetworkEntityManagerAoi.cpp; departures and arrivals:
+// NetworkEntityManagerDepartures.cpp.
 #include "world/NetworkEntityManager.h"
 
 #include <cmath>
@@ -99,6 +100,7 @@ void NetworkEntityManager::OnDestroy() {
 void NetworkEntityManager::Update() {
     const float dt = engine::Time::DeltaTime();
     TickShips(dt);
+    TickPhantoms(dt);
     for (auto& ref : _sinking) {
         if (NetworkShipController* ship = ref.Get()) ship->TickSink(dt);
     }
@@ -383,7 +385,11 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
                        id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
         }
     }
-    // Arrivals through a cloak or a gate are shown by their animations.
+    if (e.ViaCloak) {
+        if (NetworkShipController* arrived = GetEntity(id)) StartCloak(*arrived, false);
+    } else if (e.ViaGate) {
+        if (NetworkShipController* arrived = GetEntity(id)) StartGateArrive(*arrived);
+    }
 }
 
 void NetworkEntityManager::ConfigureAppearanceAndNameplate(NetworkShipController& ship,
@@ -454,8 +460,24 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
         Log::Info(Format("[NetworkEntityManager] Remote player {0} despawn deferred to projectile impact", id));
         return;
     }
-    // Departures through a cloak, a gate or to port are shown by their animations,
-    // which return the ship to the pool at their end.
+    if (PortDepart* depart = FindPortDepart(ship)) {
+        // Pooled when the shrink has collapsed, else by the shrink's end.
+        depart->Left = true;
+        if (depart->Collapsed) FinishRemotePortDepart(*ship);
+        return;
+    }
+    // Departures through a cloak or a gate return the ship to the pool at their end.
+    if (leave.ViaCloak) {
+        StartCloak(*ship, true);
+        return;
+    }
+    if (leave.ViaGate) {
+        if (std::optional<Maps::GateTeleportSettings> settings = Maps::GateTeleportAnim::SettingsFor(*ship)) {
+            EndCloak(ship);
+            StartGateDepart(*ship, *settings);
+            return;
+        }
+    }
     ReturnToPool(ship);
     Log::Info(Format("[NetworkEntityManager] Remote player despawned to pool - ID: {0}", id));
 }
@@ -500,6 +522,8 @@ void NetworkEntityManager::ReturnToPool(NetworkShipController* ship) {
     if (auto* wake = object.GetComponent<ShipWake>()) wake->StopAndClear();
     ship->StopShipEffects();
     if (auto* port = ship->PortChannel()) port->ResetForPool();
+    EndPortDepart(ship);
+    EndCloak(ship);
     if (auto* aura = object.GetComponent<ShipRuneAura>()) {
         if (ship->IsDead()) {
             aura->Vanish();
@@ -558,6 +582,17 @@ void NetworkEntityManager::ClearAllEntities() {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }
     _sinking.clear();
+    // Ships cloaking away are in neither; their routines stop with their records.
+    _phantomTick.clear();
+    for (auto& [key, anim] : _cloaks) {
+        if (anim.Departing) _phantomTick.push_back(anim.Ship);
+    }
+    _cloaks.clear();
+    _portDeparts.clear();
+    for (auto& ref : _phantomTick) {
+        if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
+    }
+    _phantomTick.clear();
     ShipSinkFoam::ClearAll();
     _pool.ForEach([](NetworkShipController* ship) {
         if (ship) engine::Destroy(ship->GetObject());

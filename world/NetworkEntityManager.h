@@ -8,8 +8,10 @@
 // the client does not have.
 //
 // Every remote ship object is live in the map, pooled (inactive, IsPooled,
-// never in the map), or owned for a while by a timer of the manager (a delayed
-// release) that ends by returning it to the pool. A delayed operation on a ship
+// never in the map), or owned for a while by an animation or timer of the
+// manager (a cloak, gate or port departure, a sinking, a delayed release) that
+// ends by returning it to the pool; a port departure that no leave message
+// follows gives the ship back to the live state instead. A delayed operation on a ship
 // remembers its SpawnGeneration and acts only while the ship still belongs to
 // it (the object exists, is not pooled and has the same generation), so a ship
 // pooled and reused meanwhile is never touched by a stale timer.
@@ -33,10 +35,14 @@
 #include "engine/Ref.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "engine/physics/Collider.h"
+#include "maps/GateInteractionManager.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipCloakGhostVisual.h"
 #include "world/ShipDissolveSettings.h"
+#include "world/ShipDissolveVisual.h"
+#include "world/ShipTeleportVisual.h"
 #include "world/ShipRuneAura.h"
 #include "world/ShipWake.h"
 
@@ -52,6 +58,14 @@ public:
     static constexpr std::size_t AoiResyncMemoLimit = 512;
     // A destination nearer than this to the entry's position means standing still.
     static constexpr float DestinationTolerance = 0.1f;
+    // Game seconds a collapsed port departure waits for the leave message.
+    static constexpr float PortDepartHoldSeconds = 5.0f;
+    // A cloak departure without cloak settings only hides the extras, this long.
+    static constexpr float CloakFallbackSeconds = 0.6f;
+    // The shortest cloak, gate or port animation.
+    static constexpr float ShortestAnimationSeconds = 0.05f;
+    // Progress of a gate or port departure at which the blink flashes.
+    static constexpr float DepartBlinkAt = 0.3f;
 
     std::string_view TypeName() const override { return "NetworkEntityManager"; }
 
@@ -68,10 +82,29 @@ public:
     void Awake() override;
     // Drops both subscriptions and clears everything.
     void OnDestroy() override;
-    // Steps every ship, then the sinking ships, then sends the resend requests.
+    // Steps every ship, then the phantoms, then the sinking ships, then sends
+    // the resend requests.
     void Update() override;
     // One step of every live ship with the frame's game-time delta.
     void TickShips(float dt);
+
+    // --- departures and arrivals (NetworkEntityManagerDepartures.cpp) -------------------
+    // Ships cloaking away are out of the map; they keep their step while they fade.
+    void TickPhantoms(float dt);
+    // The remote ship shrinks to port while it stays in the map and keeps
+    // moving; the leave message then takes it to the pool, or it reappears when
+    // none came 5 s after the collapse. Ignored for a ship already departing and
+    // without gate teleport settings.
+    void StartRemotePortDepart(NetworkShipController& ship);
+    // The ship (in the map) reappears from its cloak; shown at once without cloak settings.
+    void StartRemoteCloakArrive(NetworkShipController& ship);
+    // Ends a running cloak animation: visuals restored, colliders on again.
+    void EndCloak(const NetworkShipController* ship);
+    // Ends a running port departure and returns the ship to the pool.
+    void FinishRemotePortDepart(NetworkShipController& ship);
+    bool IsPortDeparting(const NetworkShipController& ship) const;
+    // A cloak departure or arrival runs for the ship.
+    bool IsCloaking(const NetworkShipController& ship) const;
 
     // --- sinking (NetworkEntityManagerSinking.cpp) --------------------------------------
     // A killing hit shown on a remote ship: unless the ship now belongs to
@@ -93,6 +126,7 @@ public:
     const std::vector<std::int32_t>& PendingAoiResyncIds() const { return _aoiResyncPending; }
     EntityRingView* SelfRing() const { return _selfRing.Get(); }
     bool HasLocalGhost() const { return _localGhost.has_value(); }
+    const std::vector<engine::Ref<NetworkShipController>>& PhantomShips() const { return _phantomTick; }
 
     // Raised with the own ship, last in SpawnLocalPlayer.
     engine::Event<NetworkShipController*> OnLocalPlayerSpawned;
@@ -119,8 +153,6 @@ public:
     void UpdateFactionGuild(std::int32_t entityId, std::uint8_t factionId, const std::string& guildTag);
     void UpdateRank(std::int32_t entityId, std::uint8_t tier, std::uint8_t bandera);
     void UpdateDisplayName(std::int32_t entityId, const std::string& displayName);
-    // Starts a remote ship's departure to port once.
-    void StartRemotePortDepart(NetworkShipController& ship);
 
     // --- used by the hit handler and the projectiles ---
     void ReportUnknownEntity(std::int32_t entityId);
@@ -135,6 +167,27 @@ public:
     void SyncLocalGhost();
 
 private:
+    // A port departure: the shrink, then the wait for the leave message.
+    struct PortDepart {
+        engine::Ref<NetworkShipController> Ship;
+        ShipTeleportVisual Visual;
+        bool Collapsed = false;  // the shrink has reached scale 0
+        bool Left = false;       // the leave message has arrived
+        std::uint64_t Serial = 0;
+    };
+    // A cloak departure or arrival.
+    struct CloakAnim {
+        engine::Ref<NetworkShipController> Ship;
+        bool Departing = false;
+        std::optional<ShipDissolveVisual> Dissolve;
+        // Without a dissolve a departure only hides the extras and the nameplate.
+        std::optional<ShipTeleportVisual> Extras;
+        std::vector<engine::Ref<engine::Collider>> DisabledColliders;
+        std::uint64_t Serial = 0;
+        // The dissolve at progress p (0..1), reversed for an arrival.
+        void SetProgress(float p);
+    };
+
     // A first-in-first-out queue over a ring that only grows.
     class ShipQueue {
     public:
@@ -169,6 +222,21 @@ private:
     engine::Routine DelayedRelease(engine::Ref<NetworkShipController> ship, std::int32_t generation, float delay,
                                    bool ignoreHold);
 
+    // The running record of the ship, or nullptr (a record of a destroyed ship is dropped).
+    PortDepart* FindPortDepart(const NetworkShipController* ship);
+    // Removes the port departure's record and restores its visual.
+    void EndPortDepart(const NetworkShipController* ship);
+    void StartCloak(NetworkShipController& ship, bool departing);
+    void StartGateArrive(NetworkShipController& ship);
+    void StartGateDepart(NetworkShipController& ship, const Maps::GateTeleportSettings& settings);
+    engine::Routine CloakRoutine(engine::Ref<NetworkShipController> ship, std::uint64_t serial, bool departing,
+                                 float duration);
+    // A gate arrival (the ship in the map) or departure (out of it, pooled at the end).
+    engine::Routine GateRoutine(engine::Ref<NetworkShipController> ship, Maps::GateTeleportSettings settings,
+                                bool departing);
+    engine::Routine PortDepartRoutine(engine::Ref<NetworkShipController> ship, std::uint64_t serial,
+                                      Maps::GateTeleportSettings settings);
+
     std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
     engine::Ref<NetworkShipController> _localPlayer;
     std::int32_t _localPlayerId = 0;
@@ -178,6 +246,12 @@ private:
     std::optional<ShipCloakGhostVisual> _localGhost;
     engine::Ref<EntityRingView> _selfRing;
     std::vector<engine::Ref<NetworkShipController>> _sinking;
+    std::unordered_map<const NetworkShipController*, PortDepart> _portDeparts;
+    std::unordered_map<const NetworkShipController*, CloakAnim> _cloaks;
+    // Scratch list of the phantom step, reused every frame.
+    std::vector<engine::Ref<NetworkShipController>> _phantomTick;
+    // Tells a running animation from a later one of the same ship.
+    std::uint64_t _animationSerial = 0;
     engine::EventToken _ghostToken{};
     engine::EventToken _pulseToken{};
     bool _subscribed = false;

@@ -51,11 +51,6 @@ void NetworkEntityManager::UpdateDisplayName(std::int32_t entityId, const std::s
     if (auto* plate = ship->Nameplate()) plate->SetName(displayName);
 }
 
-void NetworkEntityManager::StartRemotePortDepart(NetworkShipController& ship) {
-    if (ship.isLocalPlayer || !ship.BeginPortDeparture()) return;
-    Log::Info(Format("[NetworkEntityManager] Remote port departure of entity {0}", ship.networkPlayerId));
-}
-
 void NetworkEntityManager::ReportUnknownEntity(std::int32_t entityId) {
     if (entityId == 0 || IsLocalId(entityId) || GetEntity(entityId)) return;
     const float now = engine::Time::UnscaledTime();

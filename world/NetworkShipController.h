@@ -253,17 +253,14 @@ public:
     std::optional<ShipEffect> Effect(Network::Packets::ShipEffectKind kind) const;
     int RepairBurstCount() const { return _repairBursts; }
 
-    // Forgets the segments, the order history, the render delay and staleness, a
-    // port channel and a departure (a pooled ship handed out again, a new entry).
+    // Forgets the segments, the order history, the render delay and staleness and
+    // a port channel (a pooled ship handed out again, a new entry).
     void ResetMovementSegments();
 
     static constexpr std::int32_t PortChannelTotalMs = 30000;
     // Above 0 begins the channel visual with that much left; 0 or less ends it.
     void SetPortChannel(std::int32_t remainingMs);
     std::int32_t PortChannelRemainingMs() const { return _portChannelRemainingMs; }
-    // The departure of a remote ship to port, once; false when one already runs.
-    bool BeginPortDeparture();
-    bool IsPortDeparting() const { return _portDeparting; }
 
     // Components of the ship object, looked up once and kept (an entry applies
     // all of them, and entries arrive by the hundred in a frame).
@@ -380,7 +377,6 @@ private:
     int _repairBursts = 0;
     std::int32_t _ibSpawnBuffMs = 0;
     std::int32_t _portChannelRemainingMs = 0;
-    bool _portDeparting = false;
 };
 
 }  // namespace QELT::World

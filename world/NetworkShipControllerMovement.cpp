@@ -435,18 +435,11 @@ void NetworkShipController::ResetMovementSegments() {
     _isMoving = false;
     _targetPosition = ShipPosition();
     _portChannelRemainingMs = 0;
-    _portDeparting = false;
 }
 
 // --- the ship's step ------------------------------------------------------------------
 
 // --- port channel and the own ship's death ---------------------------------------------
-
-bool NetworkShipController::BeginPortDeparture() {
-    if (_portDeparting) return false;
-    _portDeparting = true;
-    return true;
-}
 
 void NetworkShipController::SetShipEffect(Network::Packets::ShipEffectKind kind, std::int32_t remainingMs,
                                           std::int32_t strength) {

@@ -21,6 +21,10 @@
 #include "world/ShipAttachedVfx.h"
 #include "world/TeleportDesignDatabase.h"
 
+namespace QELT::Maps {
+struct GateTeleportSettings;
+}
+
 namespace QELT::World {
 
 // Marks a child of a port-channel template: every particle system at or below
@@ -67,9 +71,9 @@ public:
 
     // The teleport design catalogue; unset: the template keeps its look.
     std::shared_ptr<const TeleportDesignDatabase> teleportDesignDatabase;
-    // Only exposed: the gate teleport settings of this template.
-    std::shared_ptr<const void> teleportSettings;
-    const std::shared_ptr<const void>& TeleportSettings() const { return teleportSettings; }
+    // Only exposed: the gate teleport settings of this template (may be empty).
+    std::shared_ptr<const Maps::GateTeleportSettings> teleportSettings;
+    const std::shared_ptr<const Maps::GateTeleportSettings>& TeleportSettings() const { return teleportSettings; }
 
     void Begin(std::int32_t remainingMs, std::int64_t totalMs);
     void End();

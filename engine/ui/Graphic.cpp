@@ -16,6 +16,11 @@ SpriteRef MakeSprite(std::string name, Vector2 size, Vector4 border) {
     return s;
 }
 
+SpriteRef MakeSprite(const engine::Sprite& picture) {
+    const RenderRect rect = picture.GetRect();
+    return MakeSprite(picture.Name(), {rect.width, rect.height});
+}
+
 void UiMesh::AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin, Vector2 uvMax) {
     auto base = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back({Vector3{min.x, min.y, 0.0f}, color, {uvMin.x, uvMin.y}, {}});

@@ -25,6 +25,8 @@ struct Sprite {
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef MakeSprite(std::string name, Vector2 size, Vector4 border = {});
+// The interface's picture of a world sprite: the same atlas image by name, at its pixel size.
+SpriteRef MakeSprite(const engine::Sprite& picture);
 
 struct UiVertex {
     Vector3 position;  // the graphic's own space

@@ -33,8 +33,7 @@ engine::ui::SpriteRef Thumbnail(const World::ShipDesignDatabase* designs, std::i
     if (!designs) return nullptr;
     const std::shared_ptr<engine::Sprite> picture = designs->GetThumbnail(designId);
     if (!picture) return nullptr;
-    const engine::RenderRect rect = picture->GetRect();
-    return engine::ui::MakeSprite(picture->Name(), {rect.width, rect.height});
+    return engine::ui::MakeSprite(*picture);
 }
 
 std::string DisplayName(const RememberedAccount& account) {

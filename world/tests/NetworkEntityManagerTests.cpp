@@ -31,6 +31,7 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
 #include "world/ShipSkillEffects.h"
+#include "world/tests/EntityManagerFixture.h"
 
 namespace {
 
@@ -40,81 +41,8 @@ using QELT::World::NetworkEntityManager;
 using QELT::World::NetworkShipController;
 using QELT::World::ShipAppearanceManager;
 using QELT::World::ShipDesignDatabase;
+using QELT::World::Testing::EntityManagerTest;
 namespace Packets = QELT::Network::Packets;
-
-class EntityManagerTest : public ::testing::Test {
-protected:
-    engine::TestEngine eng;
-    engine::LogCapture log;
-    NetworkEntityManager* manager = nullptr;
-    std::vector<std::int32_t> despawned;
-    std::vector<NetworkShipController*> spawnedOwn;
-    std::shared_ptr<ShipDesignDatabase> designs = std::make_shared<ShipDesignDatabase>();
-    bool withShipData = true;
-
-    void SetUp() override {
-        engine::SceneManager::RegisterScene("EntityTest", [](engine::Scene&) {});
-        engine::SceneManager::LoadScene("EntityTest");
-        eng.Step(0.0);
-        QELT::Input::SettingsData::ResetForTests();
-        engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
-        for (int id : {7, 9}) {
-            ShipDesignDatabase::DesignEntry entry;
-            entry.designId = id;
-            entry.modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
-            entry.sizeUnits = id == 9 ? 10.0f : 5.0f;
-            designs->designs.push_back(entry);
-        }
-        RegisterShipTemplate();
-        engine::Resources::RegisterTemplate(
-            "Test/Ring", [](engine::Object& root) { root.AddComponent<QELT::World::EntityRingView>(); });
-        engine::Object* root = engine::Object::Create("Entities");
-        manager = root->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
-        manager->entityRingPrefab = engine::Resources::LoadTemplate("Test/Ring");
-        manager->entitiesContainer = engine::Object::Create("Ships", root);
-        manager->OnEntityDespawned.Subscribe([this](std::int32_t id) { despawned.push_back(id); });
-        manager->OnLocalPlayerSpawned.Subscribe([this](NetworkShipController* s) { spawnedOwn.push_back(s); });
-    }
-    void TearDown() override {
-        engine::Engine::DestroyAllObjects();
-        engine::Resources::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
-    }
-
-    void RegisterShipTemplate() {
-        auto db = designs;
-        const bool data = withShipData;
-        engine::Resources::RegisterTemplate("Test/Ship", [db, data](engine::Object& root) {
-            auto* ship = root.AddComponent<NetworkShipController>();
-            if (data) ship->shipData = std::make_shared<QELT::World::ShipData>();
-            root.AddComponent<ShipAppearanceManager>()->designDatabase = db;
-            root.AddComponent<QELT::World::ShipSkillEffects>();
-        });
-    }
-
-    static Packets::EntityEnterAOI Entry(std::int32_t id, float x = 10.0f, float z = 0.0f) {
-        Packets::EntityEnterAOI e;
-        e.EntityId = id;
-        e.Position = {x, z};
-        e.Destination = {x + 20.0f, z};
-        e.Speed = 4.0f;
-        e.BaseSpeed = 4.0f;
-        e.DesignId = 7;
-        e.CurrentHp = 500;
-        e.MaxHp = 500;
-        e.DisplayName = "Patrol";
-        e.Attackable = true;
-        e.Timestamp = 1000;
-        return e;
-    }
-    static Packets::EntityLeaveAOI Leave(std::int32_t id) {
-        Packets::EntityLeaveAOI l;
-        l.EntityId = id;
-        return l;
-    }
-    NetworkShipController* Ship(std::int32_t id) { return manager->GetEntity(id); }
-};
 
 // --- own ship ----------------------------------------------------------------------------------
 

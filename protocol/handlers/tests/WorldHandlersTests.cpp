@@ -23,6 +23,7 @@
 #include "world/NetworkEntityManager.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
+#include "world/ShipPortChannel.h"
 
 namespace {
 
@@ -324,6 +325,9 @@ TEST_F(WorldHandlersTest, NameUpdates) {
 TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
     manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(9, 0, 0, 0, 0, 0, Now()));
+    // The departure to port plays the channel's gate teleport animation.
+    Ship(9)->AddComponent<QELT::World::ShipPortChannel>()->teleportSettings =
+        std::make_shared<const QELT::Maps::GateTeleportSettings>();
     auto channel = [&](std::int32_t id, std::uint8_t phase, std::int32_t ms) {
         Dispatch(PacketType::NearestPortChannelState, Le().I32(id).U8(phase).I32(ms).bytes);
     };
@@ -331,12 +335,12 @@ TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
     EXPECT_EQ(Ship(9)->PortChannelRemainingMs(), 12000);
     channel(9, 2, 500);
     EXPECT_EQ(Ship(9)->PortChannelRemainingMs(), 0);
-    EXPECT_TRUE(Ship(9)->IsPortDeparting());
+    EXPECT_TRUE(manager->IsPortDeparting(*Ship(9)));
     // The own ship's departure is not started here; its channel visual just ends.
     channel(42, 1, 3000);
     channel(42, 2, 0);
     EXPECT_EQ(manager->LocalPlayer()->PortChannelRemainingMs(), 0);
-    EXPECT_FALSE(manager->LocalPlayer()->IsPortDeparting());
+    EXPECT_FALSE(manager->IsPortDeparting(*manager->LocalPlayer()));
     channel(77, 1, 3000);  // not in view: nothing
 }
 
@@ -419,7 +423,7 @@ TEST_F(WorldHandlersTest, MalformedBodiesChangeNothing) {
     EXPECT_EQ(manager->Entities().size(), 1u);
     EXPECT_EQ(Ship(-1)->displayName, "Stary");
     EXPECT_EQ(Pos(Ship(-1)).x, 0.0f);
-    EXPECT_FALSE(Ship(-1)->IsPortDeparting());
+    EXPECT_FALSE(manager->IsPortDeparting(*Ship(-1)));
     EXPECT_EQ(QELT::State::LocalPlayerCache::PlayerName(), "");
 }
 

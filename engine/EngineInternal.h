@@ -42,6 +42,8 @@ struct EngineState {
     // components in the frame loop, sorted by (execution order, creation order)
     std::vector<Component*> updateList;
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
+    // buffers the merge of pendingAdd into updateList keeps from frame to frame
+    std::vector<Component*> mergeScratch, mergeOutput;
     std::uint64_t nextSequence = 1;
     bool anyDestroyed = false;
     std::vector<std::unique_ptr<Component>> freeComponents;

@@ -193,4 +193,16 @@ std::string FormatValue(const FormatArg& value, std::string_view spec = {},
 // A UTC instant with a date pattern ("yyyy-MM-dd HH:mm", "dd.MM HH:mm").
 std::string FormatUtc(std::int64_t unixMs, std::string_view pattern);
 
+// The texts one after another, made in one allocation (log lines on hot paths).
+template <typename... Parts>
+std::string Concat(const Parts&... parts) {
+    const std::string_view views[] = {std::string_view(parts)...};
+    std::size_t size = 0;
+    for (std::string_view v : views) size += v.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view v : views) out.append(v);
+    return out;
+}
+
 }  // namespace engine

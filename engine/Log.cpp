@@ -119,7 +119,21 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::lock_guard<std::mutex> lock(SinkMutex());
         sink = CurrentSink();
     }
-    std::string line(text);
+    // The sink takes a string: one buffer per thread keeps its capacity from
+    // line to line (a sink that logs again gets a string of its own).
+    thread_local std::string buffer;
+    thread_local bool inUse = false;
+    std::string nested;
+    std::string& line = inUse ? nested : buffer;
+    line.assign(text.data(), text.size());
+    const bool outer = !inUse;
+    inUse = true;
+    struct Release {
+        bool outer;
+        ~Release() {
+            if (outer) inUse = false;
+        }
+    } release{outer};
     if (sink) {
         sink(level, line);
     } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/EngineInternal.h"
@@ -329,6 +330,8 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     c->_object = this;
     c->_executionOrder = executionOrder;
     c->_sequence = st.nextSequence++;
+    // Most objects that get components get several: room for a few at once.
+    if (_components.capacity() == 0) _components.reserve(4);
     _components.push_back(std::move(component));
     ++st.structureVersion;
     st.pendingAdd.push_back(c);
@@ -612,12 +615,27 @@ void EngineAccess::MergePending() {
         return a->_executionOrder != b->_executionOrder ? a->_executionOrder < b->_executionOrder
                                                         : a->_sequence < b->_sequence;
     };
+    // One merge of the sorted additions into the sorted list (a frame may add
+    // thousands of components: one insertion each would move the list each time).
+    auto& added = st.mergeScratch;
+    added.clear();
     for (Component* c : st.pendingAdd) {
-        if (c->IsDestroyed()) continue;
-        auto at = std::upper_bound(st.updateList.begin(), st.updateList.end(), c, before);
-        st.updateList.insert(at, c);
+        if (!c->IsDestroyed()) added.push_back(c);
     }
     st.pendingAdd.clear();
+    if (added.empty()) return;
+    // Usually already in order (one execution order, creation order).
+    if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
+    if (st.updateList.empty() || before(st.updateList.back(), added.front())) {
+        st.updateList.insert(st.updateList.end(), added.begin(), added.end());
+        return;
+    }
+    auto& merged = st.mergeOutput;
+    merged.clear();
+    merged.reserve(st.updateList.size() + added.size());
+    std::merge(st.updateList.begin(), st.updateList.end(), added.begin(), added.end(), std::back_inserter(merged),
+               before);
+    st.updateList.swap(merged);
 }
 
 void EngineAccess::FreeDestroyed() {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,33 @@ private:
     mutable std::string _typeName;
 };
 
+namespace detail {
+// c as a T, or nullptr: dynamic_cast<T*>(c), with the outcome per dynamic type
+// remembered, so that a search through an object's components does not walk
+// the class tree of every component that is not a T (the walk compares type
+// names as strings). The offset of T inside a class is fixed, so only whether
+// the class is a T is kept; a class that is exactly T needs no cast at all.
+struct CastMemo {
+    static constexpr std::size_t Size = 32;
+    const std::type_info* types[Size] = {};
+    bool isT[Size] = {};
+};
+template <typename T>
+T* ComponentAs(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
+        if (type == &typeid(T)) return static_cast<T*>(c);
+    }
+    thread_local CastMemo memo;
+    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % CastMemo::Size;
+    if (memo.types[slot] == type) return memo.isT[slot] ? dynamic_cast<T*>(c) : nullptr;
+    T* cast = dynamic_cast<T*>(c);
+    memo.types[slot] = type;
+    memo.isT[slot] = cast != nullptr;
+    return cast;
+}
+}  // namespace detail
+
 class Object : public detail::Tracked {
 public:
     // Makes a new active object: a root of the active scene (or of the scene being
@@ -219,7 +247,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -227,7 +255,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -280,7 +308,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : _children) child->CollectInChildren<T>(out, includeInactive);
     }

@@ -354,7 +354,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         rotation = engine::Quaternion::LookRotation(target - position, engine::Vector3::Up());
     }
 
-    const std::string name = Format("RemotePlayer_{0}", id);
+    const std::string name = "RemotePlayer_" + std::to_string(id);
     auto handOver = [&](NetworkShipController& ship) {
         ship.ApplyRemoteSpawnData(baseSpeed, destination, boostActive, boostMultiplier, boostDuration, e.MaxHp,
                                   e.CurrentHp, static_cast<std::int64_t>(e.Timestamp), effectiveSpeed);
@@ -369,10 +369,12 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         ConfigureAppearanceAndNameplate(*reused, e);
         ApplyEffectSeed(*reused, e);
         handOver(*reused);
-        Log::Info(
-            Format("[NetworkEntityManager] Remote player REUSED from pool - ID: {0} at {1}, dest={2}, speed={3}, "
-                   "eff={4}",
-                   id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+        if (Log::Takes(engine::LogLevel::Info)) {
+            Log::Info(
+                Format("[NetworkEntityManager] Remote player REUSED from pool - ID: {0} at {1}, dest={2}, speed={3}, "
+                       "eff={4}",
+                       id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+        }
     } else {
         bool wasActive = false;
         NetworkShipController* ship = CreateShipObject(position, rotation, name, wasActive);
@@ -383,8 +385,11 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         if (wasActive) ship->GetObject().SetActive(true);
         ConfigureAppearanceAndNameplate(*ship, e);
         ApplyEffectSeed(*ship, e);
-        Log::Info(Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}, speed={3}, eff={4}",
-                         id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+        if (Log::Takes(engine::LogLevel::Info)) {
+            Log::Info(
+                Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}, speed={3}, eff={4}",
+                       id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
+        }
     }
     if (e.ViaCloak) {
         if (NetworkShipController* arrived = GetEntity(id)) StartCloak(*arrived, false);

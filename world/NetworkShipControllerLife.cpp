@@ -23,6 +23,7 @@
 #include "world/ShipSkillEffects.h"
 #include "world/ShipSpeedTrail.h"
 #include "world/ShipWake.h"
+#include "world/WorldLog.h"
 
 namespace QELT::World {
 
@@ -45,7 +46,7 @@ void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
     networkPlayerId = playerId;
     isLocalPlayer = local;
     ++_spawnGeneration;
-    Log::Info(Format("[NetworkShipController] Initialized - PlayerId: {0}, IsLocal: {1}", playerId, local));
+    LogInfo("[NetworkShipController] Initialized - PlayerId: {0}, IsLocal: {1}", playerId, local);
 }
 
 void NetworkShipController::SetIdentity(const std::string& name, std::uint8_t faction, const std::string& tag) {
@@ -72,6 +73,7 @@ void NetworkShipController::Start() {
     // A hit that came after the entry already set newer hit points.
     if (const HealthSystem* health = Health(); health && health->ServerReports() != _pendingHpReports) data.MaxHp = 0;
     ApplySpawnData(data);
+    if (!Log::Takes(engine::LogLevel::Info)) return;
     Log::Info(Format("[NetworkShipController] Remote player {0} spawn data applied in Start: ", networkPlayerId) +
               Format("speed={0}, eff={1}, ", data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed)) +
               Format("dest={0}, boost={1}, hp={2}/{3}", OptionalText(data.Destination), data.BoostActive,
@@ -249,7 +251,7 @@ void NetworkShipController::OnLocalPlayerKilled() {
     _isMoving = false;
     _targetPosition = ShipPosition();
     if (!_sunkVisual) _sunkHideAt = Now() + SunkHullSafetySec;
-    Log::Info(Format("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId));
+    LogInfo("[NetworkShipController] Local player {0} killed — movement blocked", networkPlayerId);
 }
 
 void NetworkShipController::BeginLocalSink(std::optional<Vector3> shooterPos) {
@@ -304,7 +306,7 @@ void NetworkShipController::OnLocalPlayerRespawned(bool afterDeath) {
         if (HealthSystem* health = Health()) health->NotifyRespawned();
         _lastRegenSentTime = Now();
     }
-    Log::Info(Format("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId));
+    LogInfo("[NetworkShipController] Local player {0} respawned — movement enabled", networkPlayerId);
 }
 
 bool NetworkShipController::Sinks() {

@@ -5,10 +5,10 @@
 #include "engine/Random.h"
 #include "engine/render/Renderer.h"
 #include "world/GameConstants.h"
+#include "world/WorldLog.h"
 
 namespace QELT::World {
 
-using engine::Format;
 using engine::Log;
 
 engine::Object* ShipAppearanceManager::ModelContainer() {
@@ -43,12 +43,13 @@ void ShipAppearanceManager::ApplyDesign(std::int32_t designId) {
     _currentBastionView.Reset();
 
     if (!designDatabase) {
-        Log::Error("[ShipAppearanceManager] Brak przypisanej ShipDesignDatabase dla " + GetObject().Name() + "!");
+        Log::Error(engine::Concat("[ShipAppearanceManager] Brak przypisanej ShipDesignDatabase dla ",
+                                  GetObject().Name(), "!"));
         return;
     }
     std::shared_ptr<const engine::Template> prefab = designDatabase->GetDesignPrefab(designId);
     if (!prefab) {
-        Log::Warning(Format("[ShipAppearanceManager] Nie można załadować modelu dla DesignId={0}", designId));
+        LogWarning("[ShipAppearanceManager] Nie można załadować modelu dla DesignId={0}", designId);
         return;
     }
     engine::Object* container = ModelContainer();
@@ -71,8 +72,8 @@ void ShipAppearanceManager::ApplyDesign(std::int32_t designId) {
     currentDesignId = designId;
     FitClickCollider(designId);
     OnModelScaleChanged.Raise(scale);
-    Log::Info(Format("[ShipAppearanceManager] Zastosowano design {0} (skala {1:0.###}) dla {2}", designId, scale,
-                     GetObject().Name()));
+    LogInfo("[ShipAppearanceManager] Zastosowano design {0} (skala {1:0.###}) dla {2}", designId, scale,
+            GetObject().Name());
 }
 
 void ShipAppearanceManager::FitClickCollider(std::int32_t designId) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
@@ -180,8 +181,8 @@ void ShipPortChannel::ResetForPool() {
 void ShipPortChannel::ApplyDesign(std::int32_t designId) {
     _designId = designId;
     if (!teleportDesignDatabase) {
-        engine::Log::Warning("[ShipPortChannel] Brak TeleportDesignDatabase na " + GetObject().Name() +
-                             " — zostaje wygląd z prefabu");
+        engine::Log::Warning(engine::Concat("[ShipPortChannel] Brak TeleportDesignDatabase na ", GetObject().Name(),
+                                            " — zostaje wygląd z prefabu"));
         return;
     }
     std::shared_ptr<const engine::Template> prefab = teleportDesignDatabase->GetPrefab(designId);

@@ -1,5 +1,6 @@
 #include "world/ShipSpeedTrail.h"
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 
 namespace QELT::World {
@@ -7,8 +8,8 @@ namespace QELT::World {
 void ShipSpeedTrail::ApplyDesign(std::int32_t designId) {
     _designId = designId;
     if (!speedDesignDatabase) {
-        engine::Log::Warning("[ShipSpeedTrail] Brak SpeedDesignDatabase na " + GetObject().Name() +
-                             " — zostaje wygląd domyślny z prefabu");
+        engine::Log::Warning(engine::Concat("[ShipSpeedTrail] Brak SpeedDesignDatabase na ", GetObject().Name(),
+                                            " — zostaje wygląd domyślny z prefabu"));
         return;
     }
     std::shared_ptr<const engine::Template> prefab;

@@ -142,6 +142,14 @@ TEST(Format, DefaultFormatsTable) {
     for (const auto& c : cases) EXPECT_EQ(c.value.ToString(), c.expected);
 }
 
+TEST(Format, ConcatJoinsTextsOfEveryKind) {
+    const std::string name = "RemotePlayer_-1000";
+    const std::string_view tail = " — zostaje";
+    EXPECT_EQ(engine::Concat("[X] na ", name, tail, "!"), "[X] na RemotePlayer_-1000 — zostaje!");
+    EXPECT_EQ(engine::Concat("", std::string(), ""), "");
+    EXPECT_EQ(engine::Concat(name), name);
+}
+
 TEST(Format, CompositeFormat) {
     EXPECT_EQ(Format("[X] {0} and {1:F1}", "a", 2.25), "[X] a and 2.3");
     EXPECT_EQ(Format("{0}:{1:00}", 3, 7), "3:07");

@@ -40,6 +40,31 @@ TEST(Log, MinimumLevelDropsLowerLinesAndCaptureRestoresIt) {
     EXPECT_EQ(seen, (std::vector<std::string>{"kept"}));
 }
 
+// A sink that writes a line of its own while it handles one (a relay that
+// reports a failure) sees both texts whole, and the outer text is not changed
+// under it; lines of every length follow one another unmixed.
+TEST(Log, SinkThatLogsAgainSeesBothLinesWhole) {
+    std::vector<std::string> seen;
+    bool relaying = false;
+    engine::LogSink previous = engine::Log::SetSink([&](engine::LogLevel, const std::string& text) {
+        if (!relaying && text.rfind("[outer]", 0) == 0) {
+            relaying = true;
+            engine::Log::Warning("[inner] a much longer line written from inside the sink of another one");
+            relaying = false;
+        }
+        seen.push_back(text);
+    });
+    engine::Log::Info("[outer] first");
+    engine::Log::Info("short");
+    engine::Log::Info(std::string(300, 'x'));
+    engine::Log::Info("[outer] after a long line");
+    engine::Log::SetSink(std::move(previous));
+    EXPECT_EQ(seen, (std::vector<std::string>{"[inner] a much longer line written from inside the sink of another one",
+                                              "[outer] first", "short", std::string(300, 'x'),
+                                              "[inner] a much longer line written from inside the sink of another one",
+                                              "[outer] after a long line"}));
+}
+
 TEST(Log, SafeTextEscapesControlCharactersOnly) {
     struct Case {
         const char* in;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -190,6 +192,96 @@ TEST_F(LifeCycle, UpdateRunsByExecutionOrderThenCreationOrder) {
     EXPECT_EQ(updates, (Lines{"network.Update", "touch.Update", "targeting.Update", "zero1.Update", "zero2.Update",
                               "after.Update"}));
     EXPECT_EQ(o->GetComponent<Ordered<-300>>()->GetExecutionOrder(), -300);
+}
+
+TEST_F(LifeCycle, ComponentsAddedLaterMergeIntoTheOrderOfThoseThere) {
+    auto updates = [this] {
+        Lines out;
+        for (const auto& l : j.lines) {
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0) out.push_back(l);
+        }
+        j.Clear();
+        return out;
+    };
+    Object* o = Object::Create("o");
+    o->AddComponent<Ordered<0>>(j, "zero1");
+    o->AddComponent<Ordered<-100>>(j, "early1");
+    o->AddComponent<Ordered<100>>(j, "late1");
+    eng.Step();
+    j.Clear();
+    // A second wave, in a frame of its own, with orders below, among and above those there.
+    Object* p = Object::Create("p");
+    p->AddComponent<Ordered<100>>(j, "late2");
+    p->AddComponent<Ordered<0>>(j, "zero2");
+    p->AddComponent<Ordered<-1000>>(j, "first");
+    p->AddComponent<Ordered<-100>>(j, "early2");
+    p->AddComponent<Ordered<0>>(j, "zero3");
+    eng.Step();
+    EXPECT_EQ(updates(), (Lines{"first.Update", "early1.Update", "early2.Update", "zero1.Update", "zero2.Update",
+                                "zero3.Update", "late1.Update", "late2.Update"}));
+    // A wave that only adds behind the end, and one destroyed before its first frame.
+    o->AddComponent<Ordered<100>>(j, "late3");
+    engine::Destroy(p->AddComponent<Ordered<-100>>(j, "gone"));
+    eng.Step();
+    EXPECT_EQ(updates(), (Lines{"first.Update", "early1.Update", "early2.Update", "zero1.Update", "zero2.Update",
+                                "zero3.Update", "late1.Update", "late2.Update", "late3.Update"}));
+}
+
+// --- finding components by type ------------------------------------------------------
+
+struct Hull : engine::Component {};
+struct Sail : Hull {};
+struct Mast : engine::Component {};
+struct Steerable {
+    virtual ~Steerable() = default;
+    virtual int Helm() const = 0;
+};
+struct Rudder : Mast, Steerable {
+    int Helm() const override { return 7; }
+};
+template <int N>
+struct Numbered : engine::Component {};
+
+template <int... N>
+void AddNumbered(Object& o, std::integer_sequence<int, N...>) {
+    (o.AddComponent<Numbered<N>>(), ...);
+}
+template <int... N>
+bool FindsEachNumbered(const Object& o, std::integer_sequence<int, N...>) {
+    return ((o.GetComponent<Numbered<N>>() == o.GetComponentAt(static_cast<std::size_t>(N))) && ...);
+}
+
+TEST_F(LifeCycle, GetComponentFindsBasesExactTypesAndInterfacesAgainAndAgain) {
+    Object* o = Object::Create("o");
+    Mast* mast = o->AddComponent<Mast>();
+    Sail* sail = o->AddComponent<Sail>();
+    Hull* hull = o->AddComponent<Hull>();
+    Rudder* rudder = o->AddComponent<Rudder>();
+    Object* other = Object::Create("other");
+    Hull* onlyHull = other->AddComponent<Hull>();
+    // Asked more than once, so that remembered answers are used as well.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o->GetComponent<Hull>(), sail);  // the first component that is a Hull
+        EXPECT_EQ(o->GetComponent<Sail>(), sail);
+        EXPECT_EQ(other->GetComponent<Sail>(), nullptr);  // a Hull is not a Sail
+        EXPECT_EQ(other->GetComponent<Hull>(), onlyHull);
+        EXPECT_EQ(o->GetComponent<Mast>(), mast);
+        EXPECT_EQ(o->GetComponent<Rudder>(), rudder);
+        Steerable* steer = o->GetComponent<Steerable>();
+        ASSERT_NE(steer, nullptr);
+        EXPECT_EQ(steer->Helm(), 7);
+        EXPECT_EQ(other->GetComponent<Steerable>(), nullptr);
+        EXPECT_EQ(o->GetComponents<Hull>(), (std::vector<Hull*>{sail, hull}));
+        EXPECT_EQ(o->GetComponents<Mast>(), (std::vector<Mast*>{mast, rudder}));
+    }
+    // More classes than any small table holds: each is still told apart.
+    Object* crowd = Object::Create("crowd");
+    constexpr auto many = std::make_integer_sequence<int, 70>{};
+    AddNumbered(*crowd, many);
+    EXPECT_TRUE(FindsEachNumbered(*crowd, many));
+    EXPECT_TRUE(FindsEachNumbered(*crowd, many));
+    EXPECT_EQ(crowd->GetComponent<Hull>(), nullptr);
+    EXPECT_EQ(crowd->GetComponent<Numbered<70>>(), nullptr);
 }
 
 // --- destroy and Ref -----------------------------------------------------------------

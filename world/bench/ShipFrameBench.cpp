@@ -11,8 +11,10 @@
 // microseconds, beside the empty frame of the same client.
 //
 // ShipsEnter: 1,000 area-of-interest entries arriving in one frame, through
-// the same path, plus the frame that starts the new ships; fresh ships (0) or
-// ships taken from the pool (1).
+// the same path, plus the next frame, in which the new ships start (their
+// spawn data applied) and take their first step; fresh ships (0) or ships
+// taken from the pool (1). Both frames are timed together; entry_median_us is
+// the entry frame alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,11 +138,15 @@ void ReportQuantiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
+double SecondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
 // One client frame, timed; its time goes to the benchmark and to the list.
 void TimedFrame(benchmark::State& state, std::vector<double>& micros) {
     const auto start = SteadyClock::now();
     engine::Engine::Step();
-    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    const double seconds = SecondsSince(start);
     state.SetIterationTime(seconds);
     micros.push_back(seconds * 1e6);
 }
@@ -196,12 +202,22 @@ void ShipsEnter(benchmark::State& state) {
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
     std::vector<Datagram> arriving;
     std::vector<double> micros;
+    std::vector<double> entryMicros;
     for (auto _ : state) {
         arriving.clear();
         for (int i = 0; i < Ships; ++i) arriving.push_back(world.Entry(i));
         world.Send(arriving);
-        TimedFrame(state, micros);
+        const auto start = SteadyClock::now();
+        engine::Engine::Step();  // the entries: receive, handler, spawn
+        const double entrySeconds = SecondsSince(start);
+        engine::Engine::Step();  // the new ships start and take their first step
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        entryMicros.push_back(entrySeconds * 1e6);
         if (static_cast<int>(world.entities->Entities().size()) != Ships) return state.SkipWithError("ships missing");
+        const auto* probe = world.entities->GetEntity(World::IdOf(Ships - 1));
+        if (!probe || !probe->HasStarted() || !probe->IsMoving()) return state.SkipWithError("ships did not start");
         if (pooled) {
             world.entities->ClearRemoteEntities();
         } else {
@@ -211,6 +227,10 @@ void ShipsEnter(benchmark::State& state) {
     }
     state.SetLabel(pooled ? "from the pool" : "fresh");
     ReportQuantiles(state, micros);
+    if (!entryMicros.empty()) {
+        std::sort(entryMicros.begin(), entryMicros.end());
+        state.counters["entry_median_us"] = entryMicros[entryMicros.size() / 2];
+    }
 }
 BENCHMARK(ShipsEnter)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

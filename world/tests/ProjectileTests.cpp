@@ -16,8 +16,11 @@
 #include "hud/DamagePopup.h"
 #include "input/Sfx.h"
 #include "world/NetworkShipController.h"
+#include "world/BastionFortressView.h"
 #include "world/Projectile.h"
+#include "world/ShipAppearanceManager.h"
 #include "world/ShipController.h"
+#include "world/ShipDesignDatabase.h"
 
 namespace {
 
@@ -336,6 +339,42 @@ TEST_F(ProjectileTest, ClearInFlightAfterATeleport) {
     // The ghost is shown again at its next launch.
     Projectile* reused = Fire(enemy, other);
     EXPECT_FALSE(reused->IsGhost());
+}
+
+// A shot fired at or by a bastion draws its particles over the tower; the next
+// launch from the pool goes back to the template's own order.
+TEST_F(ProjectileTest, ShotsAtOrFromABastionDrawOverTheTower) {
+    engine::Resources::RegisterTemplate("Test/Tower", [](engine::Object& root) {
+        root.AddComponent<QELT::World::BastionFortressView>();
+    });
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    designs->designs.push_back({.designId = 100000, .modelPrefab = engine::Resources::LoadTemplate("Test/Tower")});
+    engine::Object* tower = engine::Object::Create("Tower");
+    tower->SetPosition({10, 0, 0});
+    auto* look = tower->AddComponent<QELT::World::ShipAppearanceManager>();
+    look->UseDatabase(designs);
+    auto* bastion = tower->AddComponent<ShipController>();
+    bastion->SetHPFromServer(100, 100);
+    look->ApplyDesign(100000);
+    ASSERT_TRUE(bastion->IsBastionVisual());
+    auto* ship = Ship("Ship", {0, 0, 0});
+    auto* other = Ship("Other", {-10, 0, 0});
+
+    const struct {
+        const char* name;
+        ShipController* shooter;
+        ShipController* target;
+        int order;
+    } cases[] = {{"at a bastion", ship, bastion, 3 + 8},
+                 {"between ships", ship, other, 3},
+                 {"from a bastion", bastion, ship, 3 + 8},
+                 {"between ships again", other, ship, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Projectile* p = Fire(c.shooter, c.target);
+        EXPECT_EQ(p->GetComponent<engine::ParticleSystemRenderer>()->SortingOrder(), c.order);
+        ASSERT_GT(FramesToImpact(p), 0);
+    }
 }
 
 }  // namespace

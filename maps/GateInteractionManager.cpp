@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
+#include "engine/GameTimeLifetime.h"
 #include "engine/Time.h"
 #include "state/LocalPlayerTeleport.h"
 #include "world/NetworkShipController.h"
@@ -12,16 +13,6 @@ namespace QELT::Maps {
 namespace {
 
 GateInteractionManager* g_instance = nullptr;
-
-// Takes a blink away once its time is up (game time).
-class BlinkLifetime : public engine::Component {
-public:
-    std::string_view TypeName() const override { return "BlinkLifetime"; }
-    float goneAt = 0.0f;
-    void Update() override {
-        if (engine::Time::ScaledTime() >= goneAt) engine::Destroy(GetObject());
-    }
-};
 
 constexpr float DepartPeak = 0.3f;
 constexpr float ArrivePeak = 0.7f;
@@ -40,7 +31,7 @@ void GateTeleportAnim::SpawnBlink(const std::optional<GateTeleportSettings>& set
     engine::Object* blink = engine::Instantiate(*settings->blinkFx);
     if (!blink) return;
     blink->SetPosition(position);
-    blink->AddComponent<BlinkLifetime>()->goneAt = engine::Time::ScaledTime() + BlinkLifetimeSeconds;
+    blink->AddComponent<engine::GameTimeLifetime>()->goneAt = engine::Time::ScaledTime() + BlinkLifetimeSeconds;
 }
 
 float GateTeleportAnim::DepartScale(float t) {

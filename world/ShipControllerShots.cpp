@@ -7,6 +7,7 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/GameTimeLifetime.h"
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -28,16 +29,6 @@ std::vector<engine::Ref<engine::Object>> ShipController::_liveEffects;
 namespace {
 
 int g_clearSpawnedEffectsCount = 0;
-
-// Destroys its object once the game time reaches the deadline.
-class ExplosionLifetime : public engine::Component {
-public:
-    std::string_view TypeName() const override { return "ExplosionLifetime"; }
-    float dieAt = 0.0f;
-    void Update() override {
-        if (engine::Time::ScaledTime() >= dieAt) engine::Destroy(GetObject());
-    }
-};
 
 bool HasParticleAncestor(const engine::ParticleSystem& system) {
     for (const engine::Object* o = system.GetObject().Parent(); o; o = o->Parent()) {
@@ -245,7 +236,7 @@ engine::Object* ShipController::SpawnExplosion(const engine::Template* explosion
         life = std::max(life, main.startDelay.MaxValue() + main.duration + main.startLifetime.MaxValue());
     }
     RestartAfterPrewarm(systems);
-    instance->AddComponent<ExplosionLifetime>()->dieAt = engine::Time::ScaledTime() + life + ExplosionLinger;
+    instance->AddComponent<engine::GameTimeLifetime>()->goneAt = engine::Time::ScaledTime() + life + ExplosionLinger;
 
     std::erase_if(_liveEffects, [](const engine::Ref<engine::Object>& e) { return !e; });
     _liveEffects.emplace_back(instance);

@@ -75,9 +75,9 @@ bool SecuredClientRig::Ready() const {
     return _client && _client->Signals().ChannelReady && _server->session;
 }
 
-std::vector<std::uint8_t> SecuredClientRig::SealPlain(std::span<const std::uint8_t> plain) {
+std::vector<std::uint8_t> SecuredClientRig::SealPlain(std::span<const std::uint8_t> plain, std::uint8_t stream) {
     std::vector<std::uint8_t> datagram(Crypto::SessionCrypto::SealedSize(plain.size()));
-    _server->session->Seal(1, plain, datagram);
+    _server->session->Seal(stream, plain, datagram);
     return datagram;
 }
 

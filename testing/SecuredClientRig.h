@@ -1,8 +1,8 @@
 #pragma once
 // A network client with a completed secure channel over the in-memory
-// transport, for benchmarks of the receive path: the server side keeps its
-// session so that a benchmark can seal datagrams for the client ahead of time
-// and hand them to NetworkClient::OnPacketReceived.
+// transport, for benchmarks and fuzz targets of the receive path: the server
+// side keeps its session so that they can seal datagrams for the client ahead
+// of time and hand them to NetworkClient::OnPacketReceived.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,7 +46,8 @@ public:
         record.Serialize(w);
         return SealPlain(w.Bytes());
     }
-    std::vector<std::uint8_t> SealPlain(std::span<const std::uint8_t> plain);
+    // A sealed datagram of a plaintext, on the given stream of the session.
+    std::vector<std::uint8_t> SealPlain(std::span<const std::uint8_t> plain, std::uint8_t stream = 1);
 
     // The server sends a sealed datagram (unreliable, as world updates travel);
     // it reaches the client's queue with the next AdvanceNetwork and is handled

@@ -5,6 +5,7 @@
 // whisper to nobody come back as system lines; a report is acknowledged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,12 +92,17 @@ TEST_F(ChatEndToEndTest, LinesTravelBothWaysOnTheirChannels) {
     EXPECT_EQ(engine::ui::RichText::Plain(fromSecond.text), "<color=red>hej</color>");
 
     // A whisper by nickname: the recipient and the sender each get it once.
-    const std::size_t before = secondHeard.size();
+    // (The second player's own global line may still be on its way back to it.)
     const std::string secondName = server->Accounts().FindById(secondId)->Nickname;
     ASSERT_TRUE(Chat().SendLine("tylko do ciebie", ChatChannel::Whisper, secondName));
-    ASSERT_TRUE(Until([&] { return secondHeard.size() > before && Heard() >= 3; })) << log.AllText();
-    EXPECT_EQ(secondHeard.back().Category, ChatCategory::Whisper);
-    EXPECT_EQ(secondHeard.back().TargetPlayerId, secondId);
+    ASSERT_TRUE(Until([&] { return SecondHeardText("tylko do ciebie") != nullptr && Heard() >= 3; }))
+        << log.AllText();
+    const auto* whisper = SecondHeardText("tylko do ciebie");
+    EXPECT_EQ(whisper->Category, ChatCategory::Whisper);
+    EXPECT_EQ(whisper->TargetPlayerId, secondId);
+    EXPECT_EQ(std::count_if(secondHeard.begin(), secondHeard.end(),
+                            [](const auto& line) { return line.VisibleText == "tylko do ciebie"; }),
+              1);
     EXPECT_EQ(Chat().Lines().back().category, ChatCategory::Whisper);
     EXPECT_EQ(engine::ui::RichText::Plain(Chat().Lines().back().target), secondName);
 

@@ -125,6 +125,13 @@ void ConfigureEmailInput(engine::ui::InputField* field) {
     field->SetCharacterLimit(254);
 }
 
+void ConfigurePasswordInput(engine::ui::InputField* field, int maxLength) {
+    if (!field) return;
+    field->SetContentType(engine::ui::InputField::ContentType::Password);
+    field->SetLineType(engine::ui::InputField::LineType::SingleLine);
+    field->SetCharacterLimit(maxLength);
+}
+
 engine::Color LoginFeedbackColors::ColorFor(bool isError) {
     if (isError) return UiTypography::WarningOn(UiSurface::Dark);
     return UiTypography::ColorOf(UiTextTone::Ink, UiSurface::Dark).value_or(engine::Color::White());

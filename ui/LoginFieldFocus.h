@@ -72,6 +72,10 @@ std::string TrimmedField(std::string_view text);
 // line, no rich text, at most 254 characters.
 void ConfigureEmailInput(engine::ui::InputField* field);
 
+// The input settings of a password being chosen: hidden, one line, at most
+// maxLength characters.
+void ConfigurePasswordInput(engine::ui::InputField* field, int maxLength);
+
 class LoginFeedbackColors {
 public:
     static engine::Color ColorFor(bool isError);

@@ -91,10 +91,7 @@ void PasswordResetPanelController::Open(const std::string& serverAddress, std::i
         f->SetCharacterLimit(CodeLength);
     }
     for (InputField* f : {newPasswordInput.Get(), confirmPasswordInput.Get()}) {
-        if (!f) continue;
-        f->SetContentType(InputField::ContentType::Password);
-        f->SetLineType(InputField::LineType::SingleLine);
-        f->SetCharacterLimit(MaxPasswordLength);
+        ConfigurePasswordInput(f, MaxPasswordLength);
     }
     _focus.WireEnterChain(
         *this, {codeInput.Get(), newPasswordInput.Get(), confirmPasswordInput.Get()}, [this] { return _busy; },
@@ -144,6 +141,12 @@ void PasswordResetPanelController::SetBusy(bool busy) {
              confirmPasswordInput.Get(), confirmButton.Get(), resendButton.Get(), doneButton.Get(), closeButton.Get(),
              backdropButton.Get()}) {
         RectButtonView::Apply(s, !busy);
+    }
+}
+
+void PasswordResetPanelController::ClearPasswords() {
+    for (InputField* f : {newPasswordInput.Get(), confirmPasswordInput.Get()}) {
+        if (f) f->SetTextWithoutNotify("");
     }
 }
 
@@ -243,13 +246,8 @@ void PasswordResetPanelController::Confirm() {
         [self](const std::optional<Network::Packets::PasswordResetConfirmResponse>& reply) {
             PasswordResetPanelController* panel = TakeReply(self, reply.has_value());
             if (!panel) return;
-            const auto clearPasswords = [panel] {
-                for (InputField* f : {panel->newPasswordInput.Get(), panel->confirmPasswordInput.Get()}) {
-                    if (f) f->SetTextWithoutNotify("");
-                }
-            };
             if (reply->Success) {
-                clearPasswords();
+                panel->ClearPasswords();
                 panel->_completed = true;
                 panel->ShowStep(Step::Done);
                 LoginFieldFocus::Suggest(panel->doneButton.Get());
@@ -260,7 +258,7 @@ void PasswordResetPanelController::Confirm() {
             case PasswordResetErrorCode::TooShort:
             case PasswordResetErrorCode::TooLong:
             case PasswordResetErrorCode::TooCommon:
-                clearPasswords();
+                panel->ClearPasswords();
                 LoginFieldFocus::Suggest(panel->newPasswordInput.Get());
                 break;
             default:
@@ -275,9 +273,7 @@ void PasswordResetPanelController::Close() {
     if (_busy) return;
     std::function<void(const std::optional<std::string>&)> handler = std::move(_onClosed);
     _onClosed = nullptr;
-    for (InputField* f : {newPasswordInput.Get(), confirmPasswordInput.Get()}) {
-        if (f) f->SetTextWithoutNotify("");
-    }
+    ClearPasswords();
     const std::optional<std::string> email = _completed ? std::optional<std::string>(_email) : std::nullopt;
     engine::Destroy(GetObject());
     if (handler) handler(email);

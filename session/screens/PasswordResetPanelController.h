@@ -79,6 +79,7 @@ private:
     void SetBusy(bool busy);
     void ShowFeedback(const std::string& message, bool isError);
     void HideFeedback();
+    void ClearPasswords();
     void RequestCode(bool resend);
     // Locked with the status text; none (and the misconfiguration text) without a coordinator.
     Network::ClientSessionCoordinator* BeginRequest(std::string_view statusKey);

@@ -104,12 +104,7 @@ void RegisterPanelController::Open(std::vector<ServerOption> servers, int select
         if (engine::ui::Text* t = f->TextComponent()) t->SetRichText(false);
         f->SetCharacterLimit(MaxNicknameLength);
     }
-    for (InputField* f : {passwordInput.Get(), confirmInput.Get()}) {
-        if (!f) continue;
-        f->SetContentType(InputField::ContentType::Password);
-        f->SetLineType(InputField::LineType::SingleLine);
-        f->SetCharacterLimit(MaxPasswordLength);
-    }
+    for (InputField* f : {passwordInput.Get(), confirmInput.Get()}) ConfigurePasswordInput(f, MaxPasswordLength);
     if (InputField* f = referrerInput.Get()) {
         f->SetContentType(InputField::ContentType::IntegerNumber);
         f->SetLineType(InputField::LineType::SingleLine);

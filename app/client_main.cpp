@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetsDir.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"

@@ -1,4 +1,5 @@
 #include "net/ClientConfig.h"
+#include "AssetsDir.h"
 
 #include <cstdlib>
 

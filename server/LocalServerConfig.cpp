@@ -1,4 +1,5 @@
 #include "server/LocalServerConfig.h"
+#include "AssetsDir.h"
 
 #include <charconv>
 #include <cmath>

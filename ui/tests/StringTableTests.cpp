@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "AssetsDir.h"
 #include "economy/RuneRarityStyle.h"
 #include "engine/Localisation.h"
 #include "protocol/EconomyPackets.h"

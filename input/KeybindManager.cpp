@@ -2,6 +2,7 @@
 
 #include "engine/Ref.h"
 #include "engine/SceneGraph.h"
+#include "engine/input/Keyboard.h"
 
 namespace QELT::Input {
 
@@ -31,6 +32,23 @@ void KeybindManager::OnDestroy() {
 std::string KeybindManager::GetKeyLabel(GameAction action) const {
     const auto it = _labels.find(action);
     return it == _labels.end() ? std::string() : it->second;
+}
+
+engine::Key KeybindManager::KeyOf(GameAction action) const {
+    if (const auto it = _keys.find(action); it != _keys.end()) return it->second;
+    if (action == GameAction::OpenChat) return engine::Key::Enter;
+    if (action == GameAction::Emote) return engine::Key::T;
+    return engine::Key::None;
+}
+
+bool KeybindManager::IsKeyDown(GameAction action) const {
+    const engine::Keyboard* keyboard = engine::Keyboard::Current();
+    return keyboard && keyboard->WasPressedThisFrame(KeyOf(action));
+}
+
+bool KeybindManager::IsKeyPressed(GameAction action) const {
+    const engine::Keyboard* keyboard = engine::Keyboard::Current();
+    return keyboard && keyboard->IsPressed(KeyOf(action));
 }
 
 }  // namespace QELT::Input

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/input/Key.h"
 #include "input/GameAction.h"
 
 namespace QELT::Input {
@@ -22,8 +23,18 @@ public:
     // Binds a label to an action (until the binding table is built here).
     void SetKeyLabel(GameAction action, std::string label) { _labels[action] = std::move(label); }
 
+    // The action's key went down in this frame; held down now. Until the
+    // binding table is built here, OpenChat is Enter and Emote is T, and a
+    // test may bind another key.
+    bool IsKeyDown(GameAction action) const;
+    bool IsKeyPressed(GameAction action) const;
+    void SetKey(GameAction action, engine::Key key) { _keys[action] = key; }
+
 private:
+    engine::Key KeyOf(GameAction action) const;
+
     std::map<GameAction, std::string> _labels;
+    std::map<GameAction, engine::Key> _keys;
 };
 
 }  // namespace QELT::Input

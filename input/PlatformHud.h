@@ -15,6 +15,11 @@ public:
     static bool MousePresent();
     static void SetMousePresent(bool present);
 
+    // The open chat closes on a tap in the world (the touch layout).
+    static bool ChatClosesOnWorldTap() { return IsMobile(); }
+    // How many ghost lines float over the HUD while the chat is closed.
+    static int ChatGhostMaxEntries() { return IsMobile() ? 1 : 3; }
+
     static void ResetForTests();
 };
 

@@ -1,5 +1,7 @@
 #include "input/SettingsData.h"
 
+#include <array>
+
 namespace QELT::Input {
 
 namespace {
@@ -14,12 +16,48 @@ struct State {
     engine::Event<> hideChanged;
     bool selfMarkerPulse = true;
     engine::Event<> pulseChanged;
+    std::array<bool, 4> chat{true, true, true, true};       // global, faction, guild, ghost
+    std::array<bool, 4> chatSaved{true, true, true, true};  // as at the previous save
+    engine::Event<> chatVisibilityChanged;
 };
 State& S() {
     static State state;
     return state;
 }
 }  // namespace
+
+bool SettingsData::ChatShowGlobal() {
+    return S().chat[0];
+}
+bool SettingsData::ChatShowFaction() {
+    return S().chat[1];
+}
+bool SettingsData::ChatShowGuild() {
+    return S().chat[2];
+}
+bool SettingsData::ChatGhostEnabled() {
+    return S().chat[3];
+}
+void SettingsData::SetChatShowGlobal(bool on) {
+    S().chat[0] = on;
+}
+void SettingsData::SetChatShowFaction(bool on) {
+    S().chat[1] = on;
+}
+void SettingsData::SetChatShowGuild(bool on) {
+    S().chat[2] = on;
+}
+void SettingsData::SetChatGhostEnabled(bool on) {
+    S().chat[3] = on;
+}
+void SettingsData::Save() {
+    if (S().chat == S().chatSaved) return;
+    S().chatSaved = S().chat;
+    S().chatVisibilityChanged.Raise();
+}
+engine::Event<>& SettingsData::ChatVisibilityChanged() {
+    return S().chatVisibilityChanged;
+}
 
 bool SettingsData::HideBattleParticipants() {
     return S().hideBattleParticipants;
@@ -108,6 +146,8 @@ void SettingsData::ResetForTests() {
     S().aoiFog = true;
     S().shipBobbing = true;
     S().hideChanged.Clear();
+    S().chat = S().chatSaved = {true, true, true, true};
+    S().chatVisibilityChanged.Clear();
 }
 
 }  // namespace QELT::Input

@@ -42,6 +42,21 @@ public:
     static void SetSelfMarkerPulse(bool pulse);
     static engine::Event<>& SelfMarkerPulseChanged();
 
+    // The chat's channel and ghost-line switches ("Sett_ChatShowGlobal",
+    // "Sett_ChatShowFaction", "Sett_ChatShowGuild", "Sett_ChatGhost"), each on by
+    // default. Save raises ChatVisibilityChanged when any of the four differs
+    // from the values at the previous save.
+    static bool ChatShowGlobal();
+    static bool ChatShowFaction();
+    static bool ChatShowGuild();
+    static bool ChatGhostEnabled();
+    static void SetChatShowGlobal(bool on);
+    static void SetChatShowFaction(bool on);
+    static void SetChatShowGuild(bool on);
+    static void SetChatGhostEnabled(bool on);
+    static void Save();
+    static engine::Event<>& ChatVisibilityChanged();
+
     // Back to the defaults, subscribers dropped (tests).
     static void ResetForTests();
 };

@@ -42,6 +42,8 @@ enum class SfxId : std::uint16_t {
     WorkshopUp = 52,
     MissionDone = 53,
     BastionUpgrade = 57,
+    ChatMsg = 61,
+    Whisper = 62,
     GuildInvite = 63,
     BookDamage = 67,
     BookRange = 68,

@@ -3,7 +3,9 @@
 // online (global), to the online members of the sender's guild or faction, or
 // to one player by nickname (whisper, echoed to the sender). A line that has
 // nowhere to go is answered with a system line to the sender. Reports of
-// delivered lines are acknowledged. No moderation, no history.
+// delivered lines are acknowledged; a moderator's call hides a line or shows it
+// again for everyone online. Played emotes go to everyone online. No history.
+#include <array>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -31,7 +33,13 @@ public:
     static constexpr const char* WhisperOfflineKey = "chat.sys.whisper_offline";
     static constexpr const char* ReportThanksKey = "chat.sys.report_received";
 
+    // The emotes every player owns, in wheel order.
+    static constexpr std::array<std::int32_t, 5> StarterEmotes = {101, 102, 103, 104, 105};
+
     LocalServerChat(LocalServerAccounts& accounts, ServerOutput& output);
+
+    // A moderator hides a delivered line (or shows it again): everyone online is told.
+    void Moderate(std::uint64_t messageId, bool hidden);
 
     // Handles one chat message; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
@@ -41,6 +49,7 @@ public:
 private:
     void HandleLine(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleReport(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleEmote(ServerConnection& connection, engine::transport::ByteReader& body);
     Network::Packets::ChatMessageBroadcast LineFrom(const LocalAccount& sender, Network::Packets::ChatCategory category,
                                                     std::string text);
     void SendSystemLine(ServerConnection& connection, const char* key, std::vector<std::string> args = {});

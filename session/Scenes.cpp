@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
+#include "guild/EmoteTemplates.h"
+#include "hud/ChatPanelTemplate.h"
 #include "hud/DeathScreenController.h"
 #include "hud/IslandBattleHudController.h"
 #include "maps/MapTileLoader.h"
@@ -91,7 +93,13 @@ void BuildMainScene(engine::Scene&) {
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
     zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
-    auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
+    if (!engine::FindFirstObjectOfType<UI::UIManager>(true)) {
+        engine::Object::Create("UIManager")->AddComponent<UI::UIManager>();
+    }
+    if (!engine::ui::EventSystem::Current()) {
+        engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    }
+    Hud::ChatController* chat = Hud::ChatPanelTemplate::Create();
     engine::Object* maps = engine::Object::Create("Maps", root);
     auto* loader = maps->AddComponent<Maps::MapTileLoader>();
     maps->AddComponent<Maps::MapTransition>();
@@ -195,6 +203,8 @@ void RegisterScenes() {
     }
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::DialogTemplate::Register();
+    Hud::ChatPanelTemplate::Register();
+    Guild::EmoteTemplates::Register();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

@@ -23,7 +23,9 @@ const std::array<float, 4>& EmoteWheelLayout::SeparatorAngles(bool halfRing) {
 int EmoteWheelLayout::Pick(float x, float y, float deadZone, bool halfRing) {
     const double dx = x, dy = y;
     if (std::sqrt(dx * dx + dy * dy) < deadZone) return -1;
-    const double angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    // Snapped to a ten-thousandth of a degree, so that a pointer on a boundary
+    // (which float coordinates only approach) falls by the boundary's rule.
+    const double angle = std::round(std::atan2(dy, dx) * 180.0 / std::numbers::pi * 1e4) / 1e4;
     if (!halfRing) {
         if (angle >= -45.0 && angle < 45.0) return 2;
         if (angle >= 45.0 && angle < 135.0) return 3;

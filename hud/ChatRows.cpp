@@ -104,7 +104,7 @@ void ChatController::DropOldestRow() {
 
 void ChatController::RebuildScrollViewContent() {
     std::erase_if(_rows, [](const engine::Ref<ChatMessageRowView>& r) { return !r; });
-    if (ChatMessageRowView* spare = _spareRow.Get()) {
+    if (_spareRow.Get()) {
         _rows.push_back(_spareRow);
         _spareRow.Reset();
     }

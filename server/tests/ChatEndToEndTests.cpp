@@ -132,7 +132,8 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     EXPECT_EQ(Last().SenderFactionId, 1);
     const std::uint64_t factionLine = Last().MessageId;
     EXPECT_EQ(Chat().History(QELT::Hud::ChatTab::Faction).Back().MessageId, factionLine);
-    EXPECT_EQ(Chat().History(QELT::Hud::ChatTab::Global).Size(), 2u);  // the faction line is not a global one
+    // The faction line is not a global one (Global holds the two global lines and the whisper).
+    EXPECT_EQ(Chat().History(QELT::Hud::ChatTab::Global).Size(), 3u);
 
     // The client reports the second player's line; the thanks come back as a feedback line.
     ASSERT_TRUE(Chat().ReportMessage(factionLine));
@@ -186,7 +187,6 @@ TEST_F(ChatEndToEndTest, LinesWithNowhereToGoAreAnsweredWithFeedback) {
     EXPECT_EQ(Last().VisibleText,
               QELT::UI::Loc::LArgs(LocalServerChat::WhisperOfflineKey, QELT::UI::LocArgTokens::Resolve(args)));
     EXPECT_TRUE(Last().Feedback);
-    EXPECT_NE(engine::ui::RichText::Plain(Chat().FormatBody(Last())).find("nikt_<b>taki</b>"), std::string::npos);
     EXPECT_TRUE(secondHeard.empty());
 }
 

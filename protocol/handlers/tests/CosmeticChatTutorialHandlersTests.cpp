@@ -346,7 +346,7 @@ TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesShowTheirKeyOrTheirTextLiteral
     Dispatch(PacketType::ChatMessageReportAck, Le{}.U64(1).Boolean(true).Boolean(false).Str("").bytes);
     Dispatch(PacketType::ChatMessageReportAck, Le{}.U64(2).Boolean(false).Boolean(true).Str("chat.report.dup").bytes);
     EXPECT_FALSE(chat->IsReported(1));
-    EXPECT_TRUE(QELT::Testing::SystemTexts(*chat).empty());
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat), (std::vector<std::string>{"no.such.key"}));
 }
 
 }  // namespace

@@ -206,6 +206,17 @@ TEST_F(ChatSendTest, TheKeyThatOpensTheChatDoesNotAlsoSubmitIt) {
     EXPECT_EQ(Sent(PacketType::ChatMessageRequest), 0u);
 }
 
+TEST_F(ChatSendTest, ASecondPastedMapPositionReplacesTheFirst) {
+    chat->SetPositionInInput("");
+    EXPECT_FALSE(chat->IsFullMode());
+    chat->SetPositionInInput("[5: 120, -40]");
+    EXPECT_TRUE(chat->IsFullMode());
+    EXPECT_EQ(chat->InputText(), "/all [5: 120, -40]");
+    Type(chat->InputText() + " tutaj");
+    chat->SetPositionInInput("[5: 130, -45]");
+    EXPECT_EQ(chat->InputText(), "/all [5: 130, -45] tutaj");
+}
+
 // --- routing ------------------------------------------------------------------------------
 
 TEST_F(ChatTest, EntriesGoToTheirTabsAndMarkThemUnread) {

@@ -62,14 +62,14 @@ std::string CutToCodePoints(std::string_view text, std::size_t max) {
     return std::string(text.substr(0, engine::ui::utf8::ByteOffset(text, max)));
 }
 
-engine::Color FromHex(std::string_view hex) {
+}  // namespace
+
+engine::Color ChatController::ColorOf(std::string_view hex) {
     const auto byte = [&](std::size_t at) {
         return static_cast<float>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)) / 255.0f;
     };
     return {byte(1), byte(3), byte(5), 1.0f};
 }
-
-}  // namespace
 
 const std::array<const char*, 9> ChatController::FeedbackLocKeys = {
     "chat.sys.guild_not_member", "chat.sys.faction_none", "chat.sys.whisper_offline",
@@ -372,7 +372,7 @@ void ChatController::ApplyTabState() {
                                   : tab == ChatTab::Guild   ? GuildColor
                                                             : nullptr;
             if (channel) {
-                const engine::Color c = FromHex(channel);
+                const engine::Color c = ColorOf(channel);
                 color = active ? c
                                : engine::Color{c.r + (_tabInactiveColor.r - c.r) * TabInactiveDim,
                                                c.g + (_tabInactiveColor.g - c.g) * TabInactiveDim,

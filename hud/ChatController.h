@@ -193,6 +193,8 @@ public:
     std::string FormatBody(const ChatEntry& entry) const;
     static std::string EntryBodyColor(const ChatEntry& entry, bool hidden);
     static std::string AccentColor(const ChatEntry& entry);
+    // A "#RRGGBB" colour as the toolkit's colour.
+    static engine::Color ColorOf(std::string_view hex);
     // A name that can carry a whisper link: not empty, without '"', '<', '>', blanks or control characters.
     static bool LinkableName(std::string_view name);
 
@@ -249,7 +251,6 @@ private:
     std::vector<engine::Ref<ChatMessageRowView>> _rows;  // oldest first
     engine::Ref<ChatMessageRowView> _spareRow;           // a dropped row waiting to be rebound
     bool _rowTemplateMissingLogged = false;
-    std::vector<engine::EventToken> _tokens;
     engine::EventToken _guildToken = 0, _restrictionToken = 0, _settingsToken = 0, _sidePanelToken = 0,
                        _localeToken = 0;
 };

@@ -19,16 +19,7 @@
 namespace QELT::Hud {
 
 namespace {
-
 using Network::Packets::ChatCategory;
-
-engine::Color ColorOf(const std::string& hex) {
-    const auto byte = [&](std::size_t at) {
-        return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0f;
-    };
-    return {byte(1), byte(3), byte(5), 1.0f};
-}
-
 }  // namespace
 
 // --- rows ---------------------------------------------------------------------------

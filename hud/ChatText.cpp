@@ -218,7 +218,10 @@ std::string ChatController::FormatMeta(const ChatEntry& entry) const {
         break;
     }
     std::string channel;
-    if (!tag.empty()) channel = " " + Colored(accent, (author ? "@ " : "") + tag);
+    if (!tag.empty()) {
+        channel = " ";
+        channel += Colored(accent, std::string(author ? "@ " : "") + tag);
+    }
 
     std::string time;
     if (entry.ServerTimestamp != 0) {
@@ -227,7 +230,8 @@ std::string ChatController::FormatMeta(const ChatEntry& entry) const {
         gmtime_r(&seconds, &utc);
         char clock[16];
         std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
-        time = " " + Colored(MetaColor, std::string("· ") + clock);
+        time = " ";
+        time += Colored(MetaColor, std::string("· ") + clock);
     }
 
     if (!author) return std::string(TrimStart(channel + time));
@@ -235,11 +239,25 @@ std::string ChatController::FormatMeta(const ChatEntry& entry) const {
     // A name with its guild tag, linked for a whisper when asked and when the name can carry the link.
     const auto nick = [&](const std::string& name, const std::string& guildTag, bool link) {
         std::string out;
-        if (!guildTag.empty() && entry.Category != ChatCategory::Guild)
-            out = Colored(MetaColor, "[" + Inert(guildTag) + "]") + " ";
-        std::string bold = "<b>" + Colored(accent, Inert(name)) + "</b>";
-        if (link && LinkableName(name))
-            bold = "<link=\"" + std::string(WhisperLinkPrefix) + name + "\">" + bold + "</link>";
+        if (!guildTag.empty() && entry.Category != ChatCategory::Guild) {
+            std::string bracketed = "[";
+            bracketed += Inert(guildTag);
+            bracketed += ']';
+            out = Colored(MetaColor, bracketed);
+            out += ' ';
+        }
+        std::string bold = "<b>";
+        bold += Colored(accent, Inert(name));
+        bold += "</b>";
+        if (link && LinkableName(name)) {
+            out += "<link=\"";
+            out += WhisperLinkPrefix;
+            out += name;
+            out += "\">";
+            out += bold;
+            out += "</link>";
+            return out;
+        }
         return out + bold;
     };
     const bool own = IsOwn(entry);

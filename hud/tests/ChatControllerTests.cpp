@@ -458,7 +458,7 @@ TEST_F(ChatTest, GhostLinesLiveAtLeastTenSecondsAndLongerForLongLines) {
 }
 
 TEST_F(ChatTest, GhostLinesShowThreeOnDesktopOneOnMobileNoneWhenOff) {
-    for (int i = 0; i < 5; ++i) Receive(ChatCategory::Player, "g" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) Receive(ChatCategory::Player, std::string("g") + std::to_string(i));
     const auto shown = [&] {
         int n = 0;
         for (int s = 0; s < ChatController::GhostSlotCount; ++s) n += chat->GhostAlpha(s) > 0 ? 1 : 0;

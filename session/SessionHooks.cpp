@@ -5,8 +5,8 @@
 #include "net/SessionHooks.h"
 
 #include "input/SettingsData.h"
-#include "protocol/handlers/AccountHandlers.h"
-#include "protocol/handlers/HandlerList.h"
+#include "handlers/AccountHandlers.h"
+#include "handlers/HandlerList.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/LocalPlayerSetup.h"
 #include "session/RememberedAccountsStore.h"

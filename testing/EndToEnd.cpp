@@ -14,7 +14,7 @@
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
 #include "server/LocalServer.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 
 namespace QELT::Testing {
 

@@ -40,7 +40,7 @@
 #include "net/NetworkClient.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 
 namespace {

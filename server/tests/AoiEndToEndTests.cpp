@@ -17,7 +17,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "world/NetworkEntityManager.h"

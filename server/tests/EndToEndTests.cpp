@@ -31,7 +31,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "protocol/SessionPackets.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerAccounts.h"

@@ -20,7 +20,7 @@
 #include "server/tests/LocalServerTestSupport.h"
 #include "server/tests/TwoPlayerEndToEnd.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "state/GuildClientState.h"
 #include "testing/EndToEnd.h"
 #include "testing/ScriptedClient.h"

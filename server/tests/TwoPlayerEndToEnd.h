@@ -19,7 +19,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "state/GuildClientState.h"
 #include "testing/EndToEnd.h"
 #include "testing/ScriptedClient.h"

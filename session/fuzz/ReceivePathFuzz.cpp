@@ -23,7 +23,7 @@
 #include "handlers/fuzz/FuzzMessages.h"
 #include "handlers/NetworkHandlerContext.h"
 #include "session/GameplaySceneContext.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "world/NetworkEntityManager.h"
 
 namespace {

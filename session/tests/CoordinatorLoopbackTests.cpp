@@ -10,7 +10,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"

@@ -18,7 +18,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "world/NetworkEntityManager.h"

@@ -25,7 +25,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/RememberedAccountsStore.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"

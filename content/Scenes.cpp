@@ -1,4 +1,4 @@
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
 #include "session/screens/LoginScreenController.h"
-#include "ui/ConfirmDialogTemplate.h"
+#include "content/ConfirmDialogTemplate.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/UIManager.h"

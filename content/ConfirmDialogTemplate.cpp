@@ -1,4 +1,4 @@
-#include "ui/ConfirmDialogTemplate.h"
+#include "content/ConfirmDialogTemplate.h"
 
 #include <string>
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -56,17 +57,13 @@ struct Scene {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
         engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>()->LoadMapTile(1);
         engine::Object::Create("Edges")->AddComponent<QELT::Maps::MapTransition>();
         engine::Object::Create("Gates")->AddComponent<QELT::Maps::GateInteractionManager>();
         engine::Object::Create("Camera")->AddComponent<QELT::Input::CameraController>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         manager->SpawnLocalPlayer(OwnId, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.AoeZoneManager = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();

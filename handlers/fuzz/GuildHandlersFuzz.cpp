@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -45,12 +46,8 @@ struct Harness {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         QELT::Network::Packets::EntityEnterAOI other;
         other.EntityId = 7;
         manager->SpawnRemotePlayer(other);

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -22,6 +23,7 @@
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/WireError.h"
 #include "net/NetworkClient.h"
+#include "session/SessionHooks.h"
 #include "handlers/fuzz/FuzzMessages.h"
 #include "handlers/HandlerList.h"
 #include "world/DayNightCycle.h"
@@ -46,14 +48,11 @@ struct World {
         engine::SceneManager::RegisterScene("Fuzz", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Fuzz");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         engine::Object::Create("Sky")->AddComponent<QELT::World::DayNightCycle>();
+        QELT::Network::InstallSessionHooks();
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;

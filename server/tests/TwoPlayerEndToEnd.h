@@ -26,6 +26,8 @@
 
 namespace QELT::Testing::TestSupport {
 
+using namespace QELT::Server;
+
 class TwoPlayerEndToEndTest : public ::testing::Test {
 protected:
     static constexpr double Limit = 5.0;  // seconds of real time for any one wait

@@ -50,23 +50,6 @@ const std::string* EmoteDatabase::PackNameKeyOf(std::int32_t pack) const {
     return nullptr;
 }
 
-EmoteDatabase EmoteDatabase::Default() {
-    EmoteDatabase table;
-    table.popupTemplate = "UI/EmotePopup";
-    table.packs = {{1, "emote.pack.1"}};
-    table.emotes = {{101, "emote.101", "Emotes/101"},
-                    {102, "emote.102", "Emotes/102"},
-                    {103, "emote.103", "Emotes/103"},
-                    {104, "emote.104", "Emotes/104"},
-                    {105, "emote.105", "Emotes/105"}};
-    return table;
-}
-
-void EmoteDatabase::RegisterDefault() {
-    if (engine::Resources::Load<EmoteDatabase>(ResourcePath)) return;
-    engine::Resources::RegisterAsset<EmoteDatabase>(ResourcePath, Default());
-}
-
 void EmoteDatabase::ResetForTests() {
     TheCache() = Cache{};
 }

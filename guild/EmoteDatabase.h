@@ -36,11 +36,6 @@ struct EmoteDatabase {
     // The name key of the first pack entry with the number, or nullptr.
     const std::string* PackNameKeyOf(std::int32_t pack) const;
 
-    // The catalogue the client ships (five emotes of the first pack).
-    static EmoteDatabase Default();
-    // Registers the default catalogue under ResourcePath unless one is registered.
-    static void RegisterDefault();
-
     static void ResetForTests();
 };
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ public:
     static constexpr const char* MetaColor = "#8E8E8E";
 
     static const std::array<const char*, 9> FeedbackLocKeys;
+    static constexpr std::string_view PanelTemplatePath = "UI/ChatPanel";
+    static constexpr std::string_view RowTemplatePath = "UI/ChatMessageRow";
 
     // Set by the panel template.
     engine::Ref<engine::ui::Button> _iconButton;
@@ -106,6 +109,8 @@ public:
     engine::Ref<engine::ui::Text> _counterText;
     std::shared_ptr<const engine::Template> chatMessageRowTemplate;
     engine::ui::SpriteRef _gemSapphire, _gemEmerald, _gemRuby;
+    // Opens a player's profile (set by the panel's template; nothing without it).
+    std::function<void(std::int32_t)> inspectPlayer;
     engine::Color _tabActiveColor{0.92f, 0.78f, 0.45f, 1.0f};
     engine::Color _tabInactiveColor{0.7f, 0.7f, 0.7f, 1.0f};
 

@@ -13,7 +13,6 @@
 #include "hud/ChatMessageRowView.h"
 #include "input/PlatformHud.h"
 #include "input/SettingsData.h"
-#include "profile/ProfileMenuController.h"
 #include "ui/SidePanel.h"
 
 namespace QELT::Hud {
@@ -48,8 +47,7 @@ void ChatController::BindRow(ChatMessageRowView& row, const ChatEntry& entry) {
     engine::Ref<ChatController> self(this);
     const std::uint64_t id = entry.MessageId;
     row.Bind(
-        FormatMeta(entry), FormatBody(entry), gem, profileTarget,
-        [](std::int32_t player) { UI::ProfileMenuController::InspectPlayer(player); }, offer,
+        FormatMeta(entry), FormatBody(entry), gem, profileTarget, inspectPlayer, offer,
         _reportedMessageIds.contains(id), ColorOf(EntryBodyColor(entry, hidden)),
         [self, id] {
             if (ChatController* chat = self.Get()) chat->ReportMessage(id);

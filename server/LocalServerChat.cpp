@@ -11,7 +11,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 namespace {
 
 using namespace Network::Packets;
@@ -134,10 +134,6 @@ void LocalServerChat::HandleReport(ServerConnection& connection, engine::transpo
     _output.Send(connection, PacketType::ChatMessageReportAck, ack);
 }
 
-}  // namespace QELT::Testing
-
-namespace QELT::Testing {
-
 void LocalServerChat::Moderate(std::uint64_t messageId, bool hidden) {
     const Network::Packets::ChatModerationStateUpdate update{messageId, hidden};
     for (const auto& peer : _output.Connections())
@@ -154,4 +150,4 @@ void LocalServerChat::HandleEmote(ServerConnection& connection, engine::transpor
         if (peer->IsLoggedIn()) _output.Send(*peer, Network::PacketType::EmotePlayed, played);
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -13,7 +13,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -483,4 +483,4 @@ void LocalServerSessions::Tick() {
     }
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "guild/EmoteDatabase.h"
-#include "guild/EmoteTemplates.h"
+#include "content/EmoteTemplates.h"
 #include "guild/EmoteWheelController.h"
 #include "guild/EmoteWheelLayout.h"
 #include "hud/HudRestriction.h"
@@ -112,7 +112,7 @@ protected:
         engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
         keys = engine::Object::Create("Keys")->AddComponent<QELT::Input::KeybindManager>();
         EmoteWheelController::SetInWorldSource([] { return true; });
-        QELT::Guild::EmoteTemplates::Register();
+        QELT::Content::RegisterEmoteTemplates();
         EmoteWheelController::EnsureExists();
         wheel = EmoteWheelController::Instance();
         ASSERT_NE(wheel, nullptr);

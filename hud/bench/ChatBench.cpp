@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "hud/ChatController.h"
-#include "hud/ChatPanelTemplate.h"
+#include "content/ChatTemplates.h"
 #include "protocol/ChatPackets.h"
 #include "ui/UIManager.h"
 
@@ -34,7 +34,7 @@ struct ChatScene {
     std::uint64_t next = 1;
     ChatScene() {
         engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
-        chat = QELT::Hud::ChatPanelTemplate::Create();
+        chat = QELT::Content::MakeChatPanel();
         eng.Step();
     }
     Packets::ChatMessageBroadcast Line(Packets::ChatCategory category = Packets::ChatCategory::Player) {

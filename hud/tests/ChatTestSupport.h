@@ -13,7 +13,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiTestDriver.h"
 #include "hud/ChatController.h"
-#include "hud/ChatPanelTemplate.h"
+#include "content/ChatTemplates.h"
 #include "hud/HudRestriction.h"
 #include "input/KeybindManager.h"
 #include "input/PlatformHud.h"
@@ -56,7 +56,7 @@ protected:
         LogIn(OwnId);
         engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
         engine::Object::Create("Keys")->AddComponent<QELT::Input::KeybindManager>();
-        chat = QELT::Hud::ChatPanelTemplate::Create();
+        chat = QELT::Content::MakeChatPanel();
         ASSERT_NE(chat, nullptr);
         ui.Frame();
     }

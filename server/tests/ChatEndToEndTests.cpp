@@ -43,7 +43,7 @@ using Packets::ChatChannel;
 using QELT::Hud::ChatController;
 using QELT::Hud::ChatEntry;
 using QELT::Network::PacketType;
-using QELT::Testing::LocalServerChat;
+using QELT::Server::LocalServerChat;
 
 class ChatEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {
 protected:

@@ -474,6 +474,12 @@ void LoginScreenController::OnPasswordSubmit() {
 
 void LoginScreenController::OnRememberedAccountChosen(const RememberedAccount& account) {
     if (_isLoggingIn) return;
+    if (account.Token.empty()) {
+        // The device token could not be read back: the player logs in with the password.
+        ShowForm(account.Email, account.Server);
+        ShowFeedback(Loc::L("login.accounts.password_needed"), true);
+        return;
+    }
     _tileLogin = account;
     SetLoginState(true);
     ShowFeedback(Loc::L("login_logging_in"), false);

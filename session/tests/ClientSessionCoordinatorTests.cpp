@@ -179,6 +179,16 @@ TEST_F(CoordinatorTest, StartWhileRunningRestartsSilentlyAndSkipsConnectWhenConn
     EXPECT_EQ(device[0].Token, "device-tok");
 }
 
+// A device login without a token would go out as an e-mail login with an empty password.
+TEST_F(CoordinatorTest, ADeviceLoginWithoutATokenIsNotStarted) {
+    coord->StartDeviceLogin("kapitan@example.test", "", "127.0.0.1", server->Port());
+    Frames(30, 0.1);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(server->connections, 0);
+    EXPECT_EQ(server->CountOf(PacketType::PlayerLoginRequest), 0);
+    EXPECT_EQ(server->CountOf(PacketType::DeviceLoginRequest), 0);
+}
+
 TEST_F(CoordinatorTest, OpenConnectionToAnotherServerIsClosedBeforeTheLogin) {
     auto other = std::make_shared<ScriptedServer>(server->keyId);
     other->responder.emplace(server->keyId, std::span<const std::uint8_t, 32>(server->seed));

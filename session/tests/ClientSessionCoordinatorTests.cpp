@@ -143,6 +143,19 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
 
 // --- connecting ---------------------------------------------------------------------------------
 
+// A port the transport cannot use ends the login in its first frame with the
+// network client's reason, not after the connect time.
+TEST_F(CoordinatorTest, APortOutsideTheUdpRangeFailsTheLoginAtOnce) {
+    coord->StartLogin("kapitan@example.test", "pw", "127.0.0.1", 65536 + 9050, false);
+    EXPECT_EQ(coord->State(), State::LoginIdle);
+    ASSERT_FALSE(feedback.empty());
+    EXPECT_TRUE(feedback.back().second);
+    EXPECT_EQ(feedback.back().first, "login_bad_port");
+    EXPECT_FALSE(coord->IsLoginFlowRunning());
+    Frames(20, 0.1);
+    EXPECT_EQ(server->connections, 0);
+}
+
 TEST_F(CoordinatorTest, ConnectFeedbackCountsWholeSecondsThenTheAttemptIsCancelled) {
     coord->connectionTimeoutSeconds = 4.0f;  // below the transport's own connect deadline
     net.SetFaults({.cutOff = true});

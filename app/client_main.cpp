@@ -15,8 +15,8 @@
 // Without --server it starts the local development server in this process, on
 // 127.0.0.1 (port 9050 unless --port; a free port when 9050 is taken and no
 // --port was given), with assets/local-server.conf, and takes
-// the account's development password from that file. The login screen's LIVE
-// server is then 127.0.0.1 at that port. With --server the client connects to that server and
+// the account's development password from that file. The login screen's TEST
+// server, the one it selects first, is then 127.0.0.1 at that port. With --server the client connects to that server and
 // reads the password from the environment variable named by --password-env
 // (never from the command line). Passwords are never printed.
 //
@@ -786,8 +786,7 @@ int main(int argc, char** argv) {
     }
     // The login screen offers the configured servers; the main job's server is
     // the one it selects (the in-process server on 127.0.0.1, or --server).
-    clientConfig.liveServerAddress = options.server.value_or("127.0.0.1");
-    clientConfig.defaultServer = "LIVE";
+    clientConfig.testServerAddress = options.server.value_or("127.0.0.1");
     clientConfig.serverPort = options.port;
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
 

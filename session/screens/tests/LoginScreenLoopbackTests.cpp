@@ -331,18 +331,19 @@ TEST(LoginErrorTexts, EachCodeHasItsTextAndArguments) {
     loc.Clear();
 }
 
-TEST_F(LoginScreenLoopbackTest, AFirstStartSelectsTheConfiguredDefaultServer) {
+TEST_F(LoginScreenLoopbackTest, AFirstStartSelectsTheFirstServer) {
     Start();
     EXPECT_EQ(RememberedAccountsStore::LastServer(), "");
-    EXPECT_EQ(Screen()->SelectedServerIndex(), LoginScreenController::DefaultServerIndex());
-    EXPECT_EQ(LoginScreenController::Servers()[static_cast<size_t>(Screen()->SelectedServerIndex())].name, "LIVE");
-    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), Screen()->SelectedServerIndex());
+    EXPECT_EQ(Screen()->SelectedServerIndex(), 0);
+    EXPECT_EQ(LoginScreenController::Servers()[0].name, "TEST");
+    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), 0);
 }
 
 TEST_F(LoginScreenLoopbackTest, TheRememberedServerIsSelectedWhenItIsOneOfOurs) {
-    RememberedAccountsStore::RememberServer(QELT::Network::ClientConfig::Current().testServerAddress);
+    RememberedAccountsStore::RememberServer(QELT::Network::ClientConfig::Current().liveServerAddress);
     Start();
-    EXPECT_EQ(Screen()->SelectedServerIndex(), 0);
+    EXPECT_EQ(Screen()->SelectedServerIndex(), 1);
+    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), 1);
     EXPECT_EQ(LoginScreenController::ServerIndexOf(""), -1);
     EXPECT_EQ(LoginScreenController::ServerLabelOf("10.1.2.3"), std::nullopt);
 }

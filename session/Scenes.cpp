@@ -17,6 +17,7 @@
 #include "maps/MapTransition.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
+#include "session/ShipParts.h"
 #include "session/screens/LoginScreenController.h"
 #include "ui/ConfirmDialogTemplate.h"
 #include "net/NetworkClient.h"
@@ -151,6 +152,7 @@ bool LoginScreenEnabled() {
 
 void RegisterScenes() {
     RegisterShotTemplates();
+    RegisterShipPartTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
         // The values of a ship until the server sets its own.
@@ -171,6 +173,7 @@ void RegisterScenes() {
                                                 ship.AddComponent<World::ShipDamageGate>();
                                                 ship.AddComponent<World::ShipSpeedTrail>();
                                                 ship.AddComponent<World::ShipPortChannel>();
+                                                AddShipParts(ship);
                                             });
     }
     if (!engine::Resources::LoadTemplate(ZoneDecalTemplatePath)) {

@@ -134,6 +134,21 @@ void RegisterOutlineMaterial() {
                                                        std::shared_ptr<const engine::Material>(material));
 }
 
+// The hull's second pass that frost and gold tint.
+std::shared_ptr<engine::Material> StatusOverlayMaterial() {
+    static const auto material = [] {
+        auto shader = engine::Shader::Find("QELT/FX/ShipStatusOverlay");
+        if (!shader) {
+            shader = engine::Shader::Register("QELT/FX/ShipStatusOverlay",
+                                              {{"_FrostAmount", engine::ShaderPropertyType::Range, {}},
+                                               {"_GoldAmount", engine::ShaderPropertyType::Range, {}}},
+                                              3000);
+        }
+        return std::make_shared<engine::Material>(shader, "ShipStatusOverlay");
+    }();
+    return material;
+}
+
 template <typename Catalogue>
 std::shared_ptr<const Catalogue> EffectCatalogue(std::string_view path, const char* name) {
     auto catalogue = std::make_shared<Catalogue>();
@@ -241,7 +256,7 @@ void AddShipParts(engine::Object& ship) {
     AddVfx<World::ShipDamageBuffPillar>(ship, look, PillarPath);
     AddVfx<World::ShipRepairBurst>(ship, look, RepairBurstPath);
     AddVfx<World::ShipRuneAura>(ship, look, RuneAuraPath);
-    ship.AddComponent<World::ShipStatusOverlay>();
+    ship.AddComponent<World::ShipStatusOverlay>()->overlayMaterial = StatusOverlayMaterial();
     // The status driver last: it finds the overlay and the effects when it wakes.
     ship.AddComponent<World::ShipSkillEffects>();
     auto* shield = ship.AddComponent<World::ShipShieldBuff>();

@@ -23,6 +23,7 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipRuneAura.h"
 #include "world/ShipSkillEffects.h"
+#include "world/ShipStatusOverlay.h"
 #include "world/ShipWake.h"
 
 namespace {
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(ShipTemplateTest, ARemoteEntryShowsItsDesignWakeAndStatusEffectsWithoutAWarning) {
     Packets::EntityEnterAOI e = Entry(-7, {10.0f, 5.0f});
-    e.FrostRemainingMs = 6000;
+    e.FrostRemainingMs = -1;  // frozen until the server clears it
     e.RuneCarrier = true;
     NetworkShipController* ship = Spawn(e);
     ASSERT_NE(ship, nullptr);
@@ -103,6 +104,10 @@ TEST_F(ShipTemplateTest, ARemoteEntryShowsItsDesignWakeAndStatusEffectsWithoutAW
     ASSERT_NE(effects, nullptr);
     EXPECT_TRUE(effects->FrostVfxOn());
     EXPECT_GT(effects->FrostAmount(), 0.0f);
+    auto* overlay = ship->GetObject().GetComponent<QELT::World::ShipStatusOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_GT(overlay->Frost, 0.0f);
+    EXPECT_FALSE(overlay->Entries().empty());  // the hull is drawn a second time, tinted
     EXPECT_TRUE(ship->GetObject().GetComponent<QELT::World::ShipRuneAura>()->IsPlaying());
 
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << log.AllText();

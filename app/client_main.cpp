@@ -22,11 +22,7 @@
 //
 // Exit status: 0 when the whole road was travelled, 1 when a step failed or
 // timed out, 2 on a usage error.
-#include "app/MainRoad.h"
-#include <algorithm>
 #include <chrono>
-#include <functional>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,51 +33,28 @@
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/MainRoad.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "engine/SceneGraph.h"
-#include "engine/Time.h"
-#include "engine/input/InputScript.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiTestDriver.h"
-#include "input/SettingsData.h"
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
 #endif
-#include "net/ClientConfig.h"
-#include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
-#include "net/NetworkTime.h"
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "session/Scenes.h"
-#include "session/screens/AccountPickerView.h"
-#include "session/screens/LoginScreenController.h"
-#include "state/CombatClientState.h"
-#include "ui/LoadingScreenController.h"
-#include "ui/Loc.h"
-#include "ui/LoginQueuePanelController.h"
-#include "ui/LogoutScreenController.h"
-#include "ui/TermsAcceptPanelController.h"
-#include "ui/UIManager.h"
-#include "world/HitEventHandler.h"
-#include "world/NetworkEntityManager.h"
-#include "world/NetworkShipController.h"
+#include "session/ClientSessionCoordinator.h"
 
 namespace {
 
-using QELT::Network::ClientSessionCoordinator;
-using QELT::Network::ClientSessionState;
-using QELT::Network::NetworkClient;
-using QELT::Network::NetworkTime;
-
-constexpr const char* Tag = "[MainRoad] ";
 using QELT::App::DefaultPort;
 using QELT::App::Options;
 using QELT::App::RoadReport;
+using QELT::Network::NetworkClient;
+
+constexpr const char* Tag = "[MainRoad] ";
 
 void PrintUsage() {
     std::printf(
@@ -162,14 +135,6 @@ int ParseArgs(int argc, char** argv, Options& options) {
         }
     }
     return 0;
-}
-
-double Now() {
-    return engine::Time::RealtimeAsDouble();
-}
-
-std::string Seconds(double s) {
-    return engine::Format("{0:F3} s", s);
 }
 
 void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,

@@ -26,12 +26,13 @@
 #include "input/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
+#include "session/SessionHooks.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
 #include "state/CombatClientState.h"
@@ -418,7 +419,6 @@ private:
         _report.finalPosition = ship.GetObject().Position();
         if (!_client.Get() || !_client.Get()->IsConnected()) return Fail("the logout request could not be sent");
         // The player asks to log out: the overlay sends the request and counts down.
-        QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
         auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
         // The gameplay scene has no interface root of its own yet: the demo, standing in
         // for the HUD's menu bar, makes one for the overlay.
@@ -548,6 +548,7 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
                          QELT::UI::Loc::SystemLanguage());
     QELT::World::BuildInfo::Log();
+    QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");

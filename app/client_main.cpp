@@ -137,7 +137,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
     return 0;
 }
 
-void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,
+void PrintSummary(const Options& options, const RoadReport& report, const QELT::Server::TransportCounters& traffic,
                   std::int64_t frames, double elapsed) {
     std::printf("\n== Main road summary ==\n");
     std::printf("result:      %s\n", report.failure.empty() ? "ok" : ("FAILED: " + report.failure).c_str());
@@ -210,10 +210,10 @@ int main(int argc, char** argv) {
         password = QELT::Network::SecretText(value);
     }
 
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     if (!options.server) {
         std::string error;
-        auto config = QELT::Testing::LocalServerConfig::Load("assets/local-server.conf", error);
+        auto config = QELT::Server::LocalServerConfig::Load("assets/local-server.conf", error);
         if (!config) {
             engine::Log::Error(std::string(Tag) + "Local server configuration: " + error);
             return 1;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        server = std::make_unique<QELT::Testing::LocalServer>(std::move(*config));
+        server = std::make_unique<QELT::Server::LocalServer>(std::move(*config));
         bool listening = server->Start(options.port);
         if (!listening && !options.portGiven) {
             // The usual port is taken (another server runs there): any free loopback port will do.
@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto traffic = std::make_shared<QELT::Testing::TransportCounters>();
-    NetworkClient::SetTransportFactory(QELT::Testing::CountingEnetFactory(traffic));
+    auto traffic = std::make_shared<QELT::Server::TransportCounters>();
+    NetworkClient::SetTransportFactory(QELT::Server::CountingEnetFactory(traffic));
 
     RoadReport report;
     QELT::App::StartMainRoad(options, password.Get(), report);

@@ -41,7 +41,7 @@ TEST(MainRoadLog, TheMainJobLogsNoErrorAndNoUnlistedWarning) {
     QELT::Testing::ClientEnvironment environment;
 
     std::string error;
-    auto config = QELT::Testing::LocalServerConfig::Load(std::string(QELT_ASSETS_DIR) + "/local-server.conf", error);
+    auto config = QELT::Server::LocalServerConfig::Load(std::string(QELT_ASSETS_DIR) + "/local-server.conf", error);
     ASSERT_TRUE(config) << error;
     QELT::App::Options options;
     std::string password;
@@ -49,7 +49,7 @@ TEST(MainRoadLog, TheMainJobLogsNoErrorAndNoUnlistedWarning) {
         if (account.Email == options.email) password = account.Password;
     }
     ASSERT_FALSE(password.empty());
-    QELT::Testing::LocalServer server(std::move(*config));
+    QELT::Server::LocalServer server(std::move(*config));
     ASSERT_TRUE(server.Start(0)) << log.AllText();
     options.port = server.Port();
     server.RunOnThread();

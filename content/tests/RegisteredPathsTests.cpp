@@ -33,7 +33,6 @@ const std::set<std::string> StillMissing = {
     "UI/GrandBattleHud",       // the grand battle's event HUD window
     "UI/PrologueReplayPanel",  // the prologue replay panel's window
     "UI/UiTypography",         // the interface's type scale (the code falls back to its built-in sizes)
-    "Materials/GroundBorder",  // the ground border's material
 };
 
 struct Constant {

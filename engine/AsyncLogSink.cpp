@@ -1,6 +1,7 @@
 #include "engine/AsyncLogSink.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -14,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr std::size_t RecordHeader = 1 + sizeof(std::uint32_t);
+// How long the writer lets a burst of lines gather before it writes them.
+constexpr std::chrono::milliseconds BatchGathering{2};
 
 // The live writers, for the exit and terminate paths. Never destroyed: exit
 // handlers may run after static destructors. Recursive, so that a terminate
@@ -73,6 +76,7 @@ AsyncLogSink::~AsyncLogSink() {
         _stop = true;
     }
     _wake.notify_one();
+    _settle.notify_one();
     if (_thread.joinable()) {
         if (OnWriterThread()) {
             _thread.detach();
@@ -97,7 +101,6 @@ void AsyncLogSink::Push(LogLevel level, std::string_view text) {
         // A full queue waits for the writer; a line longer than the whole queue goes alone.
         _written.wait(lock, [&] { return _queue.empty() || _queue.size() + need <= _capacity; });
     }
-    const bool wasEmpty = _queue.empty();
     const std::size_t at = _queue.size();
     _queue.resize(at + need);
     char* out = _queue.data() + at;
@@ -105,14 +108,21 @@ void AsyncLogSink::Push(LogLevel level, std::string_view text) {
     std::memcpy(out + 1, &length, sizeof length);
     if (length) std::memcpy(out + RecordHeader, text.data(), length);
     ++_queuedLines;
-    // The writer only sleeps on an empty queue: one wake-up per burst.
-    if (wasEmpty) _wake.notify_one();
+    // One wake-up per batch, not per line: the writer is woken only from its
+    // sleep on an empty queue, and hurried only when the queue is half full.
+    if (_idle) {
+        _wake.notify_one();
+    } else if (at < _capacity / 2 && _queue.size() >= _capacity / 2) {
+        _settle.notify_one();
+    }
 }
 
 void AsyncLogSink::Flush() {
     if (OnWriterThread()) return;
     std::unique_lock<std::mutex> lock(_mutex);
     const std::uint64_t serial = _queuedLines;
+    _hurry = true;
+    _settle.notify_one();
     _written.wait(lock, [&] { return _writtenLines.load(std::memory_order_acquire) >= serial; });
 }
 
@@ -129,8 +139,9 @@ void AsyncLogSink::FlushFromSignal() {
         std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
         if (!lock.owns_lock()) return;  // the dying thread may hold it
         target = _queuedLines;
+        _hurry = true;
     }
-    _wake.notify_one();
+    _settle.notify_one();
     const timespec pause{0, 1000000};
     for (int i = 0; i < 1000 && _writtenLines.load(std::memory_order_acquire) < target; ++i) nanosleep(&pause, nullptr);
 }
@@ -170,8 +181,14 @@ void AsyncLogSink::FlushOnFatalSignals() {
 void AsyncLogSink::Run() {
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
+        _idle = true;
         _wake.wait(lock, [&] { return !_queue.empty() || _stop; });
+        _idle = false;
         if (_queue.empty()) break;  // stopped, everything written
+        // The first line of a burst: let the rest of it gather for a moment.
+        _settle.wait_for(lock, BatchGathering,
+                         [&] { return _stop || _hurry || _queue.size() >= _capacity / 2; });
+        _hurry = false;
         _writing.swap(_queue);
         _queue.clear();
         const std::uint64_t taken = _queuedLines;

@@ -2,7 +2,9 @@
 // A log sink that takes the writing off the caller's thread: a line is copied
 // into a queue (no allocation once the queue has grown to its working size)
 // and one writer thread hands the lines, in the order they were queued, to the
-// downstream sink, then calls the batch's flush once for all it wrote.
+// downstream sink, then calls the batch's flush once for all it wrote. The
+// writer lets a burst gather for 2 ms before it writes it, so that a frame's
+// lines cost one wake-up, not one each.
 //
 // Nothing is lost:
 // - Flush() waits until every line queued before it is written;
@@ -73,13 +75,16 @@ private:
     std::size_t _capacity;
 
     std::mutex _mutex;
-    std::condition_variable _wake;     // the writer: lines queued or stop asked
+    std::condition_variable _wake;     // the writer, asleep on an empty queue: lines queued or stop asked
+    std::condition_variable _settle;   // the writer, gathering a batch: flush, stop or a half-full queue
     std::condition_variable _written;  // waiters: a batch is out, room in the queue
     std::vector<char> _queue;          // [level u8][length u32][bytes] per line
     std::vector<char> _writing;        // the batch the writer holds (capacity kept)
     std::uint64_t _queuedLines = 0;
     std::atomic<std::uint64_t> _writtenLines{0};
     bool _stop = false;
+    bool _idle = false;   // the writer sleeps on an empty queue
+    bool _hurry = false;  // a flush waits: write without gathering
     std::string _line;  // the writer's line buffer
     std::thread _thread;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -117,13 +118,8 @@ void ClientReceivePath(benchmark::State& state) {
         QELT::Testing::SecuredClientRig rig(eng);
         NetworkClient* client = &rig.Client();
         // The world: an entity manager with the ship the segments move.
-        engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& ship) {
-            ship.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-            ship.AddComponent<QELT::World::ShipAppearanceManager>();
-        });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplate();
         std::vector<QELT::World::NetworkShipController*> fleet;
         for (int k = 0; k < ships; ++k) {
             QELT::Network::Packets::EntityEnterAOI enter;

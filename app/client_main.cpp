@@ -35,6 +35,7 @@
 #include "AssetsDir.h"
 #include "app/MainRoad.h"
 #include "engine/Application.h"
+#include "engine/AsyncLogSink.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -189,12 +190,10 @@ int main(int argc, char** argv) {
     Options options;
     if (const int status = ParseArgs(argc, argv, options); status != 0) return status < 0 ? 0 : status;
 
-    std::mutex outputMutex;
-    engine::Log::SetSink([&outputMutex](engine::LogLevel level, const std::string& text) {
-        std::lock_guard<std::mutex> lock(outputMutex);
-        std::printf("%s %s\n", engine::LogLevelName(level), text.c_str());
-        std::fflush(stdout);
-    });
+    // Lines go out on a writer thread: a frame only formats and queues them.
+    const auto logWriter = engine::StartStreamLog(stdout);
+    engine::Log::SetSink(logWriter->Sink());
+    engine::AsyncLogSink::FlushOnFatalSignals();
     engine::Application::SetUrlOpener(std::make_shared<engine::DesktopUrlOpener>());
     engine::Application::SetTargetFrameRate(60);
 
@@ -296,6 +295,7 @@ int main(int argc, char** argv) {
     NetworkClient::ResetTransportFactory();
     if (server) server->Stop();
 
+    logWriter->Flush();  // the road's lines before its summary
     PrintSummary(options, report, *traffic, frames, elapsed);
     engine::Log::SetSink({});
     return report.failure.empty() ? 0 : 1;

@@ -131,23 +131,29 @@ void Engine::Step() {
     AudioSource::AdvanceAll(static_cast<float>(st.unscaledDeltaTime));
     EngineAccess::MergePending();
 
-    auto& list = st.updateList;  // fixed during the frame: additions wait in pendingAdd
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    // The lists are fixed during the frame: additions wait in pendingAdd.
+    const auto& unstarted = st.unstarted;
+    bool anyStarted = false;
+    for (size_t i = 0; i < unstarted.size(); ++i) {
+        Component* c = unstarted[i];
         if (c->IsActiveAndEnabled() && !EngineAccess::Started(c)) {
             EngineAccess::MarkStarted(c);
+            anyStarted = true;
             EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
         }
     }
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    if (anyStarted) std::erase_if(st.unstarted, [](const Component* c) { return EngineAccess::Started(c); });
+    const auto& updaters = st.updaters;
+    for (size_t i = 0; i < updaters.size(); ++i) {
+        Component* c = updaters[i];
         if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
             EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
         }
     }
     detail::ResumeRoutines();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    const auto& lateUpdaters = st.lateUpdaters;
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
+        Component* c = lateUpdaters[i];
         if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
             EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
         }
@@ -190,6 +196,9 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     DestroyAllObjects();
     EngineState& st = State();
     st.updateList.clear();
+    st.unstarted.clear();
+    st.updaters.clear();
+    st.lateUpdaters.clear();
     st.pendingAdd.clear();
     st.deferred.clear();
     st.wakeDeferral = 0;

@@ -16,6 +16,7 @@
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
 // box, a material without a colour property, a sprite without a picture and a
 // particle system each draw in the colour of their kind (FallbackColor).
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "engine/Math.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shading.h"
 #include "engine/window/GlyphAtlas.h"
 
 namespace engine {
@@ -31,6 +33,7 @@ class Camera;
 namespace ui {
 class Canvas;
 struct DrawItem;
+struct Rect;
 }  // namespace ui
 }  // namespace engine
 
@@ -79,6 +82,8 @@ private:
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     void DrawItem(const ui::DrawItem& item, float scale);
+    // Scissors to the clip (none: no scissor), flushing only when it changes.
+    void SetClip(const ui::Rect* clip);
 
     void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
     void Push(Vector3 p, Color c, Vector2 uv = {});
@@ -97,7 +102,21 @@ private:
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
-    std::vector<Renderer*> _renderers;
+    std::vector<Renderer*> _allRenderers, _renderers, _sorted;
+    std::uint64_t _renderersVersion = 0;
+    bool _renderersKnown = false;
+    struct SortKey {
+        int layer, order, queue, blended, index;
+        auto operator<=>(const SortKey&) const = default;
+    };
+    std::vector<SortKey> _sortKeys;
+    std::vector<Vector3> _points;
+    std::vector<GlyphRegion> _glyphRegions;
+    SceneShading _shading;
+    bool _world = false;  // world vertices take fog and the colour adjustments
+    Vector3 _eye;
+    bool _clipOn = false;
+    int _clipBox[4] = {};
     Vector3 _cameraRight, _cameraUp;
     FrameStats _stats;
 };

@@ -1,5 +1,5 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
-//             [--window]
+//             [--window [--screenshots DIR]]
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,7 @@
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
 #endif
+#include "WindowStages.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
@@ -69,6 +71,7 @@
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/Projectile.h"
 
 namespace {
 
@@ -89,12 +92,13 @@ struct Options {
     int moves = 3;
     double timeoutSeconds = 30.0;
     bool window = false;  // draw in a window instead of running headless
+    std::string screenshots;  // with the window: a picture of each stage in this folder
 };
 
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S] [--window]\n"
+        "                   [--moves N] [--timeout S] [--window [--screenshots DIR]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -104,7 +108,8 @@ void PrintUsage() {
         "                      in-process server's configured development password is used\n"
         "  --moves N           move commands to send in the world (default 3)\n"
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
-        "  --window            draw the client in a window (default: headless)\n");
+        "  --window            draw the client in a window (default: headless)\n"
+        "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -136,7 +141,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
-                                arg == "--moves" || arg == "--timeout";
+                                arg == "--moves" || arg == "--timeout" || arg == "--screenshots";
         if (!takesValue || i + 1 >= argc) {
             PrintUsage();
             return 2;
@@ -147,6 +152,8 @@ int ParseArgs(int argc, char** argv, Options& options) {
             options.server = value;
         } else if (arg == "--email") {
             options.email = value;
+        } else if (arg == "--screenshots") {
+            options.screenshots = value;
         } else if (arg == "--password-env") {
             options.passwordEnv = value;
         } else if (arg == "--port") {
@@ -168,6 +175,10 @@ int ParseArgs(int argc, char** argv, Options& options) {
         } else {
             options.timeoutSeconds = static_cast<double>(number);
         }
+    }
+    if (!options.screenshots.empty() && !options.window) {
+        std::fprintf(stderr, "qelt_client: --screenshots needs --window\n");
+        return 2;
     }
     return 0;
 }
@@ -262,6 +273,8 @@ public:
 
     std::string_view TypeName() const override { return "MainRoadDemo"; }
 
+    app::StageShots shots;
+
     void OnDestroy() override {
         Unsubscribe();
         _password.Wipe();
@@ -318,6 +331,7 @@ private:
         }
         if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) {
             NoteScreen("loading overlay");
+            shots.Reach("loading");
         }
     }
 
@@ -372,6 +386,10 @@ private:
         _script.Press(engine::Key::Tab);
         _script.Type(_password.Get());
         _password.Wipe();
+        _script.Add([this] {
+            shots.Reach("login-form");
+            return true;
+        });
         _script.Press(engine::Key::Enter);
         _loginStarted = Now();
         _phase = Phase::Typing;
@@ -383,6 +401,9 @@ private:
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
+            if (QELT::World::NetworkShipController* own = OwnShip(); own && _options.window) {
+                _watch = app::ShipWatchCamera::Make(own->GetObject());
+            }
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
             _stageStarted = Now();
@@ -506,6 +527,7 @@ private:
             return Fail("no computer-controlled ship was sunk in time");
 
         if (_killedAt) {
+            if (Now() - *_killedAt > 0.5) shots.Reach("sinking");
             // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
             if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
                 _sinkCounted = true;
@@ -533,6 +555,9 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
+        if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
+        if (distance <= FightDistance + 10.0f) shots.Reach("world");
+        if (shots.Reached("world") && engine::FindFirstObjectOfType<QELT::World::Projectile>()) shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {
@@ -587,6 +612,7 @@ private:
                 engine::Format("the server cancelled the logout (reason {0})", static_cast<int>(*_logoutCancelled)));
         if (_lostConnection) return Fail("the connection was lost during the logout countdown");
         if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
+        if (waited > 1.0) shots.Reach("logout");
         const int second = static_cast<int>(waited);
         if (second > _lastCountdownSecond) {
             _lastCountdownSecond = second;
@@ -633,6 +659,7 @@ private:
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
     engine::Ref<NetworkClient> _client;
+    engine::Ref<app::ShipWatchCamera> _watch;
     engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
     engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
     double _loginStarted = 0.0;
@@ -800,7 +827,8 @@ int main(int argc, char** argv) {
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");
-    driver->AddComponent<MainRoadDemo>(options, password.Get(), report);
+    auto* demo = driver->AddComponent<MainRoadDemo>(options, password.Get(), report);
+    (void)demo;  // reached only by the window
     password.Wipe();
     engine::DontDestroyOnLoad(driver);
     engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
@@ -821,6 +849,11 @@ int main(int argc, char** argv) {
         if (!window) {
             engine::Log::Error(std::string(Tag) + "No window: " + error);
             report.failure = "the window could not be opened";
+        } else if (!options.screenshots.empty()) {
+            std::error_code made;
+            std::filesystem::create_directories(options.screenshots, made);
+            demo->shots.folder = options.screenshots;
+            demo->shots.request = [w = window.get()](std::string path) { w->RequestScreenshot(std::move(path)); };
         }
     }
     if (options.window) {

@@ -32,7 +32,9 @@
 #include "world/Projectile.h"
 #include "world/ShipBobbing.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/SeaSurface.h"
 #include "world/ShipDamageGate.h"
+#include "world/ShipModels.h"
 #include "world/ShipData.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
@@ -103,6 +105,7 @@ void BuildMainScene(engine::Scene&) {
     context->aoeZoneManager = zones;
     context->chatController = chat;
     context->mapTileLoader = loader;
+    World::SeaSurface::Build(*root);
 }
 
 // The shot visuals every ship uses until its design brings its own: a
@@ -116,6 +119,7 @@ void RegisterShotTemplates() {
             trail->Main().startSize = 0.3f;
             ball.AddComponent<engine::ParticleSystemRenderer>();
             ball.AddComponent<World::Projectile>();
+            World::ShipModels::DressCannonball(ball);
         });
     }
     if (!engine::Resources::LoadTemplate(HitSparkTemplatePath)) {
@@ -125,6 +129,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 0.4f;
             ps->Emission().bursts.push_back({0.0f, 12.0f});
             spark.AddComponent<engine::ParticleSystemRenderer>();
+            World::ShipModels::DressHitSpark(*ps);
         });
     }
     if (!engine::Resources::LoadTemplate(ShipExplosionTemplatePath)) {
@@ -134,6 +139,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 1.2f;
             ps->Emission().bursts.push_back({0.0f, 40.0f});
             boom.AddComponent<engine::ParticleSystemRenderer>();
+            World::ShipModels::DressExplosion(*ps);
             boom.AddComponent<World::ExplosionSpawnSettings>();
         });
     }
@@ -171,6 +177,7 @@ void RegisterScenes() {
                                                 ship.AddComponent<World::ShipDamageGate>();
                                                 ship.AddComponent<World::ShipSpeedTrail>();
                                                 ship.AddComponent<World::ShipPortChannel>();
+                                                World::ShipModels::Dress(ship);
                                             });
     }
     if (!engine::Resources::LoadTemplate(ZoneDecalTemplatePath)) {

@@ -170,6 +170,21 @@ FrameRenderer::FrameRenderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     _atlas = std::make_unique<GlyphAtlas>();
+    if (!MaskPictures::Find(ParticleDotName)) {
+        // A disc whose edge fades out over its outer third.
+        constexpr int Size = 32;
+        std::vector<std::uint8_t> dot(Size * Size);
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / Size * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / Size * 2.0f - 1.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                dot[static_cast<std::size_t>(y) * Size + x] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f) * 255.0f));
+            }
+        }
+        MaskPictures::Register(std::string(ParticleDotName), Size, Size, std::move(dot));
+    }
     _vertices.reserve(1 << 16);
 }
 
@@ -449,12 +464,20 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         const bool local = system->Main().simulationSpace == ParticleSimulationSpace::Local;
         const Color tint = hasColor ? color : Color::White();
         const Vector3 right = _cameraRight, up = _cameraUp;
+        // Each particle a soft round dot from the atlas, in the same batch as the rest.
+        const GlyphRegion dot = _atlas->FindMask(ParticleDotName);
+        if (!dot.empty) {
+            _atlas->Upload();
+            SetState(Mode::Glyph, _atlas->Texture());
+        }
+        const Vector2 uvMin = dot.empty ? Vector2{GlyphAtlas::SolidU, GlyphAtlas::SolidV} : Vector2{dot.u0, dot.v1};
+        const Vector2 uvMax = dot.empty ? uvMin : Vector2{dot.u1, dot.v0};
         for (const Particle& p : system->Particles()) {
             const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
             const float half = std::max(0.01f, p.StartSize()) * 0.5f;
             const Vector3 r = right * half, u = up * half;
             const Color c = Multiply(tint, p.startColor.ToColor());
-            Quad(center - r - u, center - r + u, center + r + u, center + r - u, c);
+            Quad(center - r - u, center - r + u, center + r + u, center + r - u, c, uvMin, uvMax);
         }
         return;
     }
@@ -466,6 +489,7 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     const ui::Canvas* root = canvas.RootCanvas();
     const bool world = root && root->GetRenderMode() == ui::RenderMode::WorldSpace;
     SetMatrix(world ? worldMatrix : screenMatrix);
+    _snapGlyphs = !world;
     const float scale = std::max(0.01f, canvas.ScaleFactor());
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
@@ -539,7 +563,20 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             const std::uint32_t b = static_cast<std::uint32_t>(quad * 4);
             // Corners lower-left, upper-left, upper-right, lower-right; the bitmap's rows run top down.
             const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
-            for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+            if (!_snapGlyphs) {
+                for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                continue;
+            }
+            // On the screen a glyph starts on a whole pixel: thin stems stay one sharp pixel
+            // wide instead of two faint halves.
+            const Vector3 corner = toScreen.MultiplyPoint3x4(mesh.vertices[b].position);
+            const Vector3 shift{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0.0f};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
+                Color c = v.color;
+                c.a *= item.alpha;
+                Push(toScreen.MultiplyPoint3x4(v.position) + shift, c, uv[k]);
+            }
         }
         triangles(regions.size() * 6, false);
         return;

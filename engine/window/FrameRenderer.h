@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
 
     // The plain colour of a renderer kind with no colour of its own.
     static Color FallbackColor(RendererKind kind);
+    // The mask every particle is drawn through (made here unless registered before).
+    static constexpr std::string_view ParticleDotName = "Particles/Dot";
     // Cleared to this colour where no camera clears.
     static constexpr Color EmptyColor{0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -113,7 +116,9 @@ private:
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
     SceneShading _shading;
-    bool _world = false;  // world vertices take fog and the colour adjustments
+    bool _world = false;
+    bool _snapGlyphs =
+        false;  // screen-space canvases: glyphs start on whole pixels  // world vertices take fog and the colour adjustments
     Vector3 _eye;
     bool _clipOn = false;
     int _clipBox[4] = {};

@@ -39,6 +39,7 @@ engine::ui::Image* Backing(engine::Object& parent, engine::Vector2 at, engine::V
 
 void Backdrop(engine::ui::Button& button) {
     auto* image = dynamic_cast<engine::ui::Image*>(button.TargetGraphic());
+    if (!image && !button.TargetGraphic()) image = button.GetComponent<engine::ui::Image>();
     if (!image) return;
     const engine::Color dim = UiTheme::Palette().overlay;
     if (auto* themed = button.GetObject().GetComponent<UiThemedSelectable>()) {

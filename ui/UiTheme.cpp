@@ -24,6 +24,13 @@ void Inset(engine::ui::Graphic* graphic, float left, float right) {
     }
 }
 
+// The control's target image; before the control is first enabled (a template
+// built under an inactive parent) the image on its own object.
+engine::ui::Image* TargetImage(engine::ui::Selectable& control) {
+    if (auto* image = dynamic_cast<engine::ui::Image*>(control.TargetGraphic())) return image;
+    return control.TargetGraphic() ? nullptr : control.GetComponent<engine::ui::Image>();
+}
+
 void Dress(engine::ui::Selectable& control, engine::ui::Image* image, const UiStateColors& colors) {
     if (!image) return;
     image->SetSprite(UiTheme::Rounded());
@@ -72,8 +79,7 @@ void UiTheme::Panel(engine::ui::Image& image, engine::Color color) {
 }
 
 void UiTheme::Button(engine::ui::Button& button, engine::ui::Text* label, bool accent) {
-    auto* image = dynamic_cast<engine::ui::Image*>(button.TargetGraphic());
-    Dress(button, image, accent ? Palette().accentButton : Palette().button);
+    Dress(button, TargetImage(button), accent ? Palette().accentButton : Palette().button);
     if (label) {
         Text(*label, UiTextRole::Button, accent ? Palette().textOnAccent : Palette().text);
         label->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
@@ -81,7 +87,7 @@ void UiTheme::Button(engine::ui::Button& button, engine::ui::Text* label, bool a
 }
 
 void UiTheme::Field(engine::ui::InputField& field) {
-    Dress(field, dynamic_cast<engine::ui::Image*>(field.TargetGraphic()), Palette().field);
+    Dress(field, TargetImage(field), Palette().field);
     if (engine::ui::Text* text = field.TextComponent()) {
         Text(*text, UiTextRole::Body);
         text->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
@@ -102,12 +108,12 @@ void UiTheme::Field(engine::ui::InputField& field) {
 }
 
 void UiTheme::Toggle(engine::ui::Toggle& toggle) {
-    Dress(toggle, dynamic_cast<engine::ui::Image*>(toggle.TargetGraphic()), Palette().field);
+    Dress(toggle, TargetImage(toggle), Palette().field);
     if (auto* check = dynamic_cast<engine::ui::Image*>(toggle.CheckGraphic())) Panel(*check, Palette().accent);
 }
 
 void UiTheme::Dropdown(engine::ui::Dropdown& dropdown) {
-    Dress(dropdown, dynamic_cast<engine::ui::Image*>(dropdown.TargetGraphic()), Palette().field);
+    Dress(dropdown, TargetImage(dropdown), Palette().field);
     if (engine::ui::Text* caption = dropdown.CaptionText()) {
         Text(*caption, UiTextRole::Body);
         caption->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
@@ -146,7 +152,7 @@ engine::Color UiThemedSelectable::ColorNow() const {
 void UiThemedSelectable::LateUpdate() {
     engine::ui::Selectable* control = selectable.Get();
     if (!control) return;
-    auto* image = dynamic_cast<engine::ui::Image*>(control->TargetGraphic());
+    auto* image = TargetImage(*control);
     if (!image) return;
     const engine::Color want = ColorNow();
     const engine::Color have = image->GetColor();

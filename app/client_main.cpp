@@ -50,7 +50,7 @@
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
 #endif
-#include "WindowStages.h"
+#include "app/WindowStages.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
@@ -527,7 +527,7 @@ private:
             return Fail("no computer-controlled ship was sunk in time");
 
         if (_killedAt) {
-            if (Now() - *_killedAt > 0.5) shots.Reach("sinking");
+            if (Now() - *_killedAt > 0.9) shots.Reach("sinking");
             // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
             if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
                 _sinkCounted = true;

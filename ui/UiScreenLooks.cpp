@@ -57,10 +57,12 @@ void Accent(engine::ui::Button& button) {
 
 void LoginScreen(engine::Object& root, engine::Object& card) {
     const UiThemePalette& p = UiTheme::Palette();
-    // The night sea: a dark sky over a slightly lighter horizon band.
-    engine::ui::Image* horizon = FullScreen(root, "Horizon", {0.047f, 0.106f, 0.169f, 1.0f});
-    auto* band = horizon->GetObject().GetComponent<engine::ui::RectTransform>();
-    band->SetAnchors({0.0f, 0.0f}, {1.0f, 0.42f});
+    // The night sea: darkening towards the top of the screen in soft bands.
+    for (int band = 4; band >= 1; --band) {
+        engine::ui::Image* light = FullScreen(root, "Swell", {0.063f, 0.141f, 0.224f, 0.22f});
+        light->GetObject().GetComponent<engine::ui::RectTransform>()->SetAnchors(
+            {0.0f, 0.0f}, {1.0f, 0.16f * static_cast<float>(band)});
+    }
     FullScreen(root, "Backdrop", p.backdrop);
     // The form's rows run from the feedback line (-230) to the back link (410).
     Backing(card, {0, 90}, {640, 700});

@@ -243,9 +243,20 @@ void FrameRenderer::Draw(int width, int height) {
     _stats = {};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(EmptyColor.r, EmptyColor.g, EmptyColor.b, EmptyColor.a);
+    // A main camera that clears the whole window clears it once, in its own colour.
+    Camera* camera = Camera::Main();
+    bool cameraClearsAll = false;
+    if (camera && Valid() &&
+        (camera->ClearFlags() == CameraClearFlags::Skybox || camera->ClearFlags() == CameraClearFlags::SolidColor)) {
+        const RenderRect r = camera->PixelRect();
+        cameraClearsAll = r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= static_cast<float>(width) &&
+                          r.y + r.height >= static_cast<float>(height);
+    }
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cameraClearsAll) {
+        glClearColor(EmptyColor.r, EmptyColor.g, EmptyColor.b, EmptyColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (!Valid()) return;
     glUseProgram(_program);
     glBindVertexArray(_vao);
@@ -258,7 +269,6 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     _clipOn = false;
 
-    Camera* camera = Camera::Main();
     if (camera) DrawWorld(*camera);
 
     glViewport(0, 0, width, height);

@@ -22,13 +22,13 @@
 #include "engine/ui/UiTestDriver.h"
 #include "engine/window/Window.h"
 #include "engine/window/tests/WindowTestSupport.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/screens/LoginScreenController.h"
 #include "testing/EndToEnd.h"
 #include "ui/Loc.h"
 #include "ui/UiTheme.h"
 #include "world/SeaSurface.h"
-#include "world/ShipModels.h"
+#include "content/ShipModels.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(DrawnProgramTest, TheTypedEmailAndTheCaretShowInsideTheEmailField) {
 TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShadesTheirFaces) {
     Object* root = Object::Create("Gameplay");
     QELT::World::SeaSurface::Build(*root);
-    const auto designs = QELT::World::ShipModels::Designs();
+    const auto designs = QELT::Content::ShipModels::Designs();
     auto ship = [&](std::int32_t design, Vector3 at, float heading) {
         const auto* entry = designs->Find(design);
         EXPECT_NE(entry, nullptr);
@@ -130,15 +130,15 @@ TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShad
         return o;
     };
     // The own sloop side-on to the camera, a patrol brig beyond it.
-    Object* own = ship(QELT::World::ShipModels::PlayerSloopDesign, {0, 0, 0}, 90.0f);
-    Object* patrol = ship(QELT::World::ShipModels::PatrolBrigDesign, {18, 0, 22}, 200.0f);
+    Object* own = ship(QELT::Content::ShipModels::PlayerSloopDesign, {0, 0, 0}, 90.0f);
+    Object* patrol = ship(QELT::Content::ShipModels::PatrolBrigDesign, {18, 0, 22}, 200.0f);
     // A plain hull in one colour, to tell light from paint.
-    QELT::World::ShipLivery plain;
+    QELT::Content::ShipLivery plain;
     plain.hull = plain.trim = plain.deck = plain.sail = plain.flag = {0.6f, 0.5f, 0.4f, 1};
     Object* bare = Object::Create("Bare");
     bare->SetPosition({-16, 0, 6});
     bare->SetRotation(Quaternion::Euler(0, 90, 0));
-    bare->AddComponent<MeshFilter>()->SetSharedMesh(QELT::World::ShipModels::MakeShipMesh({}, plain));
+    bare->AddComponent<MeshFilter>()->SetSharedMesh(QELT::Content::ShipModels::MakeShipMesh({}, plain));
     bare->AddComponent<MeshRenderer>()->SetSharedMaterial(own->GetComponent<MeshRenderer>()->SharedMaterials().front());
     app::ShipWatchCamera* watch = app::ShipWatchCamera::Make(*own);
     Camera* camera = watch->GetComponent<Camera>();

@@ -13,7 +13,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/screens/LoginScreenController.h"
 #include "testing/EndToEnd.h"
 #include "testing/ScreenContrast.h"

@@ -558,7 +558,10 @@ private:
         const float distance = engine::Vector3::Distance(at, from);
         if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
         if (distance <= FightDistance + 10.0f) shots.Reach("world");
-        if (shots.Reached("world") && engine::FindFirstObjectOfType<QELT::World::Projectile>()) shots.Reach("shot");
+        // A shot well on its way from the muzzle.
+        if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
+            ball && shots.Reached("world") && engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
+            shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {

@@ -205,6 +205,23 @@ void ShipModels::DressExplosion(engine::ParticleSystem& boom) {
     boom.Main().startSize = 4.0f;
     boom.Main().startSpeed = 4.5f;
     boom.Main().simulationSpace = engine::ParticleSimulationSpace::World;
+    // Foam spreading over the water where the hull goes down, outlasting the fire.
+    engine::Object* foamObject = engine::Object::Create("Foam", &boom.GetObject());
+    foamObject->SetLocalPosition({0, 0.3f, 0});
+    auto* foam = foamObject->AddComponent<engine::ParticleSystem>();
+    foam->Main().duration = 1.0f;
+    foam->Main().loop = false;
+    foam->Main().startLifetime = 3.0f;
+    foam->Main().startSize = 1.7f;
+    foam->Main().startSpeed = 1.6f;
+    foam->Main().startColor = engine::MinMaxGradient{Color{0.90f, 0.95f, 1.0f, 0.85f}};
+    foam->Main().simulationSpace = engine::ParticleSimulationSpace::World;
+    foam->Emission().rateOverTime = 0.0f;
+    foam->Emission().bursts.push_back({0.0f, 36.0f});
+    foam->Shape().shapeType = engine::ParticleShapeType::Sphere;
+    foam->Shape().radius = 2.5f;
+    foam->Shape().scale = {1.0f, 0.05f, 1.0f};
+    foamObject->AddComponent<engine::ParticleSystemRenderer>();
 }
 
 void RegisterShipModelTemplates() {

@@ -76,6 +76,11 @@ void LoadingScreen(engine::Object& panel, engine::Object& textRow) {
 void LogoutScreen(engine::Object& overlay) {
     if (auto* image = overlay.GetComponent<engine::ui::Image>()) image->SetColor(UiTheme::Palette().overlay);
     Backing(overlay, {0, 40}, {720, 340});
+    // The seconds left, large enough to read at a glance.
+    if (engine::Object* countdown = overlay.FindChild("Countdown")) {
+        if (auto* text = countdown->GetComponent<engine::ui::Text>())
+            UiTheme::Text(*text, UiTextRole::Title, UiTheme::Palette().accent);
+    }
 }
 
 void ConfirmDialogLook(ConfirmDialog& dialog, engine::Object& panel) {

@@ -7,7 +7,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "world/ShipAppearanceManager.h"
 
 namespace QELT::Content {
 
@@ -142,30 +141,6 @@ std::shared_ptr<engine::Mesh> ShipModels::MakeShipMesh(const HullShape& shape, c
     return b.Build("ShipHull");
 }
 
-std::shared_ptr<engine::Mesh> ShipModels::MakeTowerMesh(Color banner) {
-    MeshBuilder b;
-    const Color stone{0.58f, 0.56f, 0.52f, 1.0f}, dark{0.38f, 0.36f, 0.33f, 1.0f};
-    constexpr int Sides = 8;
-    const float r0 = 3.2f, r1 = 2.6f, h = 9.0f;
-    for (int i = 0; i < Sides; ++i) {
-        const float a0 = 6.2831853f * static_cast<float>(i) / Sides,
-                    a1 = 6.2831853f * static_cast<float>(i + 1) / Sides;
-        const Vector3 p0{std::cos(a0) * r0, -0.5f, std::sin(a0) * r0}, p1{std::cos(a1) * r0, -0.5f, std::sin(a1) * r0};
-        const Vector3 q0{std::cos(a0) * r1, h, std::sin(a0) * r1}, q1{std::cos(a1) * r1, h, std::sin(a1) * r1};
-        b.Quad(p0, p1, q1, q0, i % 2 ? stone : Darker(stone, 0.92f));
-        b.Triangle({0, h, 0}, q1, q0, dark);
-        // Merlons on every other side.
-        if (i % 2 == 0) b.Box((q0 + q1) * 0.5f + Vector3{0, 0.5f, 0}, {0.9f, 1.0f, 0.9f}, stone);
-    }
-    b.Box({0, h + 2.0f, 0}, {0.2f, 4.0f, 0.2f}, dark);
-    b.Quad({0, h + 3.9f, 0}, {0, h + 2.7f, 0}, {1.8f, h + 2.9f, 0}, {1.8f, h + 3.7f, 0}, banner);
-    return b.Build("Tower");
-}
-
-void ShipModels::Dress(engine::Object& ship) {
-    if (auto* appearance = ship.GetComponent<World::ShipAppearanceManager>()) appearance->designDatabase = Designs();
-}
-
 void ShipModels::DressCannonball(engine::Object& ball) {
     static const std::shared_ptr<engine::Mesh> iron = [] {
         // An octahedron, a little flattened: a round ball from any side at this size.
@@ -224,36 +199,17 @@ void ShipModels::DressExplosion(engine::ParticleSystem& boom) {
     foamObject->AddComponent<engine::ParticleSystemRenderer>();
 }
 
-void RegisterShipModelTemplates() {
-    ShipModels::Designs();
-}
-
-std::shared_ptr<const World::ShipDesignDatabase> ShipModels::Designs() {
-    static const std::shared_ptr<const World::ShipDesignDatabase> table = [] {
-        auto db = std::make_shared<World::ShipDesignDatabase>();
-        auto add = [&](std::int32_t id, const char* name, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle,
-                       float size, float bowZ) {
-            const std::string path = "Ships/Models/Design" + std::to_string(id);
-            RegisterModel(path, std::move(mesh), muzzle);
-            World::ShipDesignDatabase::DesignEntry e;
-            e.designId = id;
-            e.displayName = name;
-            e.modelPrefab = engine::Resources::LoadTemplate(path);
-            e.sizeUnits = size;
-            e.wakeBowZ = bowZ;
-            db->designs.push_back(std::move(e));
-        };
-        HullShape sloop;
-        add(PlayerSloopDesign, "Sloop", MakeShipMesh(sloop, PlayerLivery()), {0, 1.4f, 5.2f}, 5.0f, 5.3f);
+void ShipModels::RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath) {
+    if (!engine::Resources::LoadTemplate(sloopPath)) {
+        RegisterModel(std::string(sloopPath), MakeShipMesh({}, PlayerLivery()), {0, 1.4f, 5.2f});
+    }
+    if (!engine::Resources::LoadTemplate(brigPath)) {
         HullShape brig;
         brig.length = 12.0f;
         brig.beam = 3.6f;
         brig.masts = 2;
-        add(PatrolBrigDesign, "Brig", MakeShipMesh(brig, PatrolLivery()), {0, 1.4f, 6.2f}, 5.0f, 6.3f);
-        add(BastionDesign, "Bastion", MakeTowerMesh(PatrolLivery().sail), {0, 9.5f, 0}, 5.0f, 0.0f);
-        return std::shared_ptr<const World::ShipDesignDatabase>(std::move(db));
-    }();
-    return table;
+        RegisterModel(std::string(brigPath), MakeShipMesh(brig, PatrolLivery()), {0, 1.4f, 6.2f});
+    }
 }
 
 }  // namespace QELT::Content

@@ -1,9 +1,9 @@
 #pragma once
 // The ships' looks, made in code: low-poly hulls with masts and sails in the
-// colours of their side, one model template per design the local server hands
-// out (the player's sloop, the patrol's brig, the island battle's bastion), and
-// the design table that names them. Each model is one mesh in vertex colours
-// (one renderer, drawn in the hulls' batch) with a "Muzzle" marker at the bow.
+// colours of their side, the model templates of the hull designs the local
+// server hands out (the player's sloop, the patrol's brig), which the design
+// table names. Each model is one mesh in vertex colours (one renderer, drawn in
+// the hulls' batch) with a "Muzzle" marker at the bow.
 //
 // Model space: +z is the bow, +y up, the waterline at y = 0; a hull is about
 // 10 units long at model scale 1.
@@ -16,12 +16,6 @@
 #include "engine/Math.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
-#include "world/ShipDesignDatabase.h"
-
-namespace QELT::Content {
-// Registers the model template of every design (when absent) with its design table.
-void RegisterShipModelTemplates();
-}  // namespace QELT::Content
 
 namespace QELT::Content {
 
@@ -45,23 +39,14 @@ struct HullShape {
 
 class ShipModels {
 public:
-    static constexpr std::int32_t PlayerSloopDesign = 1;
-    static constexpr std::int32_t PatrolBrigDesign = 2;
-    static constexpr std::int32_t BastionDesign = 100000;
-
     static ShipLivery PlayerLivery();
     static ShipLivery PatrolLivery();
 
     // A hull with its masts and sails.
     static std::shared_ptr<engine::Mesh> MakeShipMesh(const HullShape& shape, const ShipLivery& livery);
-    // A stone tower with a battlement, in the given banner colour.
-    static std::shared_ptr<engine::Mesh> MakeTowerMesh(engine::Color banner);
 
-    // The model templates ("Ships/Models/Design<id>") and the design table naming
-    // them, registered once; the same table every call.
-    static std::shared_ptr<const World::ShipDesignDatabase> Designs();
-    // Gives a ship template's appearance manager the design table.
-    static void Dress(engine::Object& ship);
+    // The sloop's and the brig's model templates at these paths, each when absent.
+    static void RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath);
 
     // The shots' looks, sized to read from the usual height over the sea: an
     // iron ball with a smoke trail, the sparks of a hit, the fire of a kill.

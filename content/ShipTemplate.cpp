@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ShipModels.h"
+#include "content/ShipParts.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
@@ -59,6 +60,7 @@ void RegisterShotTemplates() {
 
 void RegisterShipTemplates() {
     RegisterShotTemplates();
+    RegisterShipPartTemplates();
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
         // The values of a ship until the server sets its own.
         auto values = std::make_shared<World::ShipData>();
@@ -78,7 +80,7 @@ void RegisterShipTemplates() {
                                                 ship.AddComponent<World::ShipDamageGate>();
                                                 ship.AddComponent<World::ShipSpeedTrail>();
                                                 ship.AddComponent<World::ShipPortChannel>();
-                                                ShipModels::Dress(ship);
+                                                AddShipParts(ship);
                                             });
     }
 }

@@ -2,7 +2,6 @@
 
 #include "content/ConfirmDialogTemplate.h"
 #include "content/HudTemplates.h"
-#include "content/ShipModels.h"
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -12,7 +11,6 @@
 namespace QELT::Content {
 
 void RegisterAllTemplates() {
-    RegisterShipModelTemplates();
     RegisterShipTemplates();
     RegisterWorldTemplates();
     RegisterHudTemplates();

@@ -29,6 +29,7 @@
 #include "ui/UiTheme.h"
 #include "world/SeaSurface.h"
 #include "content/ShipModels.h"
+#include "content/ShipParts.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(DrawnProgramTest, TheTypedEmailAndTheCaretShowInsideTheEmailField) {
 TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShadesTheirFaces) {
     Object* root = Object::Create("Gameplay");
     QELT::World::SeaSurface::Build(*root);
-    const auto designs = QELT::Content::ShipModels::Designs();
+    const auto designs = QELT::Content::ShipDesigns();
     auto ship = [&](std::int32_t design, Vector3 at, float heading) {
         const auto* entry = designs->Find(design);
         EXPECT_NE(entry, nullptr);
@@ -130,8 +131,8 @@ TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShad
         return o;
     };
     // The own sloop side-on to the camera, a patrol brig beyond it.
-    Object* own = ship(QELT::Content::ShipModels::PlayerSloopDesign, {0, 0, 0}, 90.0f);
-    Object* patrol = ship(QELT::Content::ShipModels::PatrolBrigDesign, {18, 0, 22}, 200.0f);
+    Object* own = ship(QELT::PlayerHullDesignId, {0, 0, 0}, 90.0f);
+    Object* patrol = ship(QELT::PatrolHullDesignId, {18, 0, 22}, 200.0f);
     // A plain hull in one colour, to tell light from paint.
     QELT::Content::ShipLivery plain;
     plain.hull = plain.trim = plain.deck = plain.sail = plain.flag = {0.6f, 0.5f, 0.4f, 1};

@@ -30,6 +30,7 @@
 #include "world/SeaSurface.h"
 #include "content/ShipModels.h"
 #include "content/ShipParts.h"
+#include "world/ShipDesignDatabase.h"
 
 namespace {
 

@@ -368,7 +368,10 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         std::shared_ptr<Mesh> mesh = kind == RendererKind::Mesh
                                          ? static_cast<MeshRenderer&>(renderer).DrawnMesh()
                                          : static_cast<SkinnedMeshRenderer&>(renderer).SharedMesh();
-        if (!mesh || mesh->VertexCount() == 0) {
+        // No mesh at all: the box of the missing asset. A mesh emptied on purpose (a
+        // ribbon rebuilt every frame, nothing to show yet) draws nothing.
+        if (mesh && mesh->VertexCount() == 0) return;
+        if (!mesh) {
             mesh = FallbackBox();
             color = FallbackColor(kind);
         }

@@ -13,8 +13,15 @@
 // files and sizes that laid them out; images from "<image folder>/<sprite
 // name>.png" when that file exists.
 //
+// Meshes are flat shaded by the scene's sun and ambient colour (SceneShading;
+// unlit without a shining directional light); the world's colours then take the
+// fog and the camera's colour adjustments. Hulls draw in one batch, the blended
+// rest in another; interface items share one batch per run of equal masks, with
+// texts, plain rects and mask pictures made in code (MaskPictures) all in the
+// glyph atlas.
+//
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
-// box, a material without a colour property, a sprite without a picture and a
+// box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a
 // particle system each draw in the colour of their kind (FallbackColor).
 #include <compare>
 #include <cstdint>

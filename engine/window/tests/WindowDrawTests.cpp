@@ -207,6 +207,14 @@ TEST_F(WindowTest, WorldObjectsSitAtTheirProjectedPointsInTheirMaterialsColours)
     }
     // Between the objects: the camera's background.
     EXPECT_TRUE(Near(window->ReadPixel(320, 230), {0, 0, 0, 1}));
+    // A mesh emptied on purpose shows nothing, not the missing asset's box.
+    Object* ribbon = Object::Create("Ribbon");
+    ribbon->SetPosition({0, 0.5f, 0});
+    ribbon->AddComponent<MeshFilter>()->SetSharedMesh(std::make_shared<Mesh>());
+    ribbon->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.1f, 0.8f, 0.2f, 1}));
+    Frame();
+    const Vector3 r = camera->WorldToScreenPoint(ribbon->Position());
+    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(r.x), static_cast<int>(r.y)), {0, 0, 0, 1}));
 
     // Sorting: the later sorting order is drawn over the hull where they overlap.
     Object* decal = Object::Create("Decal");

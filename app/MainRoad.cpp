@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/WindowStages.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -45,6 +46,7 @@
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/Projectile.h"
 
 #include "world/WebLinks.h"
 
@@ -66,8 +68,6 @@ double Now() {
 std::string Seconds(double s) {
     return engine::Format("{0:F3} s", s);
 }
-
-
 
 // What a player does, one frame at a time, through the scripted mouse and
 // keyboard that the interface reads: each step runs in its own frame and
@@ -128,6 +128,8 @@ public:
 
     std::string_view TypeName() const override { return "MainRoadDemo"; }
 
+    app::StageShots shots;
+
     void OnDestroy() override {
         Unsubscribe();
         _password.Wipe();
@@ -184,6 +186,7 @@ private:
         }
         if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) {
             NoteScreen("loading overlay");
+            shots.Reach("loading");
         }
     }
 
@@ -237,6 +240,10 @@ private:
         _script.Type(_options.email);
         _script.Press(engine::Key::Tab);
         _script.Type(_password.Get());
+        _script.Add([this] {
+            shots.Reach("login-form");
+            return true;
+        });
         _password.Wipe();
         _script.Press(engine::Key::Enter);
         _loginStarted = Now();
@@ -249,6 +256,9 @@ private:
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
+            if (QELT::World::NetworkShipController* own = OwnShip(); own && _options.window) {
+                _watch = app::ShipWatchCamera::Make(own->GetObject());
+            }
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
             _stageStarted = Now();
@@ -372,6 +382,7 @@ private:
             return Fail("no computer-controlled ship was sunk in time");
 
         if (_killedAt) {
+            if (Now() - *_killedAt > 0.9) shots.Reach("sinking");
             // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
             if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
                 _sinkCounted = true;
@@ -399,6 +410,12 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
+        if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
+        if (distance <= FightDistance + 10.0f) shots.Reach("world");
+        // A shot well on its way from the muzzle.
+        if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
+            ball && shots.Reached("world") && engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
+            shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {
@@ -452,6 +469,7 @@ private:
                 engine::Format("the server cancelled the logout (reason {0})", static_cast<int>(*_logoutCancelled)));
         if (_lostConnection) return Fail("the connection was lost during the logout countdown");
         if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
+        if (waited > 1.0) shots.Reach("logout");
         const int second = static_cast<int>(waited);
         if (second > _lastCountdownSecond) {
             _lastCountdownSecond = second;
@@ -498,6 +516,7 @@ private:
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
     engine::Ref<NetworkClient> _client;
+    engine::Ref<app::ShipWatchCamera> _watch;
     engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
     engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
     double _loginStarted = 0.0;
@@ -525,7 +544,6 @@ private:
     bool _sinkCounted = false;
 };
 
-
 }  // namespace
 
 engine::Object* StartMainRoad(const Options& options, std::string password, RoadReport& report) {
@@ -552,7 +570,9 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");
-    driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
+    auto* demo = driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
+    demo->shots.folder = options.screenshots;
+    demo->shots.request = options.requestScreenshot;
     engine::DontDestroyOnLoad(driver);
     engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
     engine::Log::Info(std::string(Tag) + "Client " + engine::Application::Version() + " starting");

@@ -1,5 +1,5 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
-//             [--window]
+//             [--window [--screenshots DIR]]
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +61,7 @@ constexpr const char* Tag = "[MainRoad] ";
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S] [--window]\n"
+        "                   [--moves N] [--timeout S] [--window [--screenshots DIR]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -70,7 +71,8 @@ void PrintUsage() {
         "                      in-process server's configured development password is used\n"
         "  --moves N           move commands to send in the world (default 3)\n"
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
-        "  --window            draw the client in a window (default: headless)\n");
+        "  --window            draw the client in a window (default: headless)\n"
+        "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -102,7 +104,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
-                                arg == "--moves" || arg == "--timeout";
+                                arg == "--moves" || arg == "--timeout" || arg == "--screenshots";
         if (!takesValue || i + 1 >= argc) {
             PrintUsage();
             return 2;
@@ -113,6 +115,8 @@ int ParseArgs(int argc, char** argv, Options& options) {
             options.server = value;
         } else if (arg == "--email") {
             options.email = value;
+        } else if (arg == "--screenshots") {
+            options.screenshots = value;
         } else if (arg == "--password-env") {
             options.passwordEnv = value;
         } else if (arg == "--port") {
@@ -134,6 +138,10 @@ int ParseArgs(int argc, char** argv, Options& options) {
         } else {
             options.timeoutSeconds = static_cast<double>(number);
         }
+    }
+    if (!options.screenshots.empty() && !options.window) {
+        std::fprintf(stderr, "qelt_client: --screenshots needs --window\n");
+        return 2;
     }
     return 0;
 }
@@ -254,6 +262,16 @@ int main(int argc, char** argv) {
     NetworkClient::SetTransportFactory(QELT::Server::CountingEnetFactory(traffic));
 
     RoadReport report;
+#ifdef QELT_HAVE_WINDOW
+    engine::window::Window* shotWindow = nullptr;  // the window, once open
+    if (!options.screenshots.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.screenshots, made);
+        options.requestScreenshot = [&shotWindow](std::string path) {
+            if (shotWindow) shotWindow->RequestScreenshot(std::move(path));
+        };
+    }
+#endif
     QELT::App::StartMainRoad(options, password.Get(), report);
     password.Wipe();
 
@@ -273,6 +291,7 @@ int main(int argc, char** argv) {
             engine::Log::Error(std::string(Tag) + "No window: " + error);
             report.failure = "the window could not be opened";
         }
+        shotWindow = window.get();
     }
     if (options.window) {
         if (window) frames = window->RunMainLoop(frameLimit);

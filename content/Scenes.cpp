@@ -22,6 +22,7 @@
 #include "world/AoeZoneManager.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
+#include "world/SeaSurface.h"
 
 namespace QELT {
 
@@ -89,6 +90,7 @@ void BuildMainScene(engine::Scene&) {
     context->aoeZoneManager = zones;
     context->chatController = chat;
     context->mapTileLoader = loader;
+    World::SeaSurface::Build(*root);
 }
 
 }  // namespace

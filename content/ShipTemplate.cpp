@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ShipModels.h"
 #include "content/ShipParts.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/ExplosionSpawnSettings.h"
@@ -29,6 +30,7 @@ void RegisterShotTemplates() {
             trail->Main().startSize = 0.3f;
             ball.AddComponent<engine::ParticleSystemRenderer>();
             ball.AddComponent<World::Projectile>();
+            ShipModels::DressCannonball(ball);
         });
     }
     if (!engine::Resources::LoadTemplate(HitSparkTemplatePath)) {
@@ -38,6 +40,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 0.4f;
             ps->Emission().bursts.push_back({0.0f, 12.0f});
             spark.AddComponent<engine::ParticleSystemRenderer>();
+            ShipModels::DressHitSpark(*ps);
         });
     }
     if (!engine::Resources::LoadTemplate(ShipExplosionTemplatePath)) {
@@ -47,6 +50,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 1.2f;
             ps->Emission().bursts.push_back({0.0f, 40.0f});
             boom.AddComponent<engine::ParticleSystemRenderer>();
+            ShipModels::DressExplosion(*ps);
             boom.AddComponent<World::ExplosionSpawnSettings>();
         });
     }

@@ -42,10 +42,11 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
-#include "input/SettingsData.h"
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
 #endif
@@ -795,8 +796,18 @@ int main(int argc, char** argv) {
     NetworkClient::SetTransportFactory(QELT::Testing::CountingEnetFactory(traffic));
 
     RoadReport report;
-    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
-                         QELT::UI::Loc::SystemLanguage());
+    // The texts start in the system's language; the login scene's graphics settings
+    // applier then selects the saved one.
+    engine::Device::DetectSystemLanguage();
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::nullopt,
+                         engine::Device::SystemLanguage());
+    // The render pipeline: full render scale (the preferences set theirs) and the
+    // bloom that the bloom switch restores.
+    auto pipeline = std::make_shared<engine::RenderPipelineAsset>();
+    auto pipelineProfile = std::make_shared<engine::VolumeProfile>("PipelineDefault");
+    pipelineProfile->Add<engine::Bloom>(true)->intensity.SetValue(0.6f);
+    pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
+    engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");

@@ -4,7 +4,7 @@
 // session (the remembered account and its device token).
 #include "net/SessionHooks.h"
 
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "protocol/handlers/AccountHandlers.h"
 #include "protocol/handlers/HandlerList.h"
 #include "session/ClientSessionCoordinator.h"
@@ -44,13 +44,16 @@ SessionHooks MakeSessionHooks() {
     hooks.HideLoadingOverlay = [] {
         if (UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance()) overlay->HideImmediate();
     };
-    hooks.HideBattleParticipants = [] { return Input::SettingsData::HideBattleParticipants(); };
-    hooks.Language = [] { return Input::SettingsData::Language(); };
+    hooks.HideBattleParticipants = [] { return Settings::SettingsData::HideBattleParticipants(); };
+    hooks.Language = [] {
+        const std::string& language = Settings::SettingsData::Language();
+        return language.empty() ? std::nullopt : std::optional<std::string>(language);
+    };
     hooks.SubscribeHideBattleParticipants = [](std::function<void()> onChange) {
-        return Input::SettingsData::HideBattleParticipantsChanged().Subscribe(std::move(onChange));
+        return Settings::SettingsData::HideBattleParticipantsChanged().Subscribe(std::move(onChange));
     };
     hooks.UnsubscribeHideBattleParticipants = [](engine::EventToken token) {
-        Input::SettingsData::HideBattleParticipantsChanged().Unsubscribe(token);
+        Settings::SettingsData::HideBattleParticipantsChanged().Unsubscribe(token);
     };
     return hooks;
 }

@@ -18,7 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
-#include "input/PlatformHud.h"
+#include "engine/device/Device.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -392,7 +392,7 @@ TEST_F(LoginScreenLoopbackTest, EnterInTheEmailMovesToThePasswordAndASecondEnter
 }
 
 TEST_F(LoginScreenLoopbackTest, OnASoftKeyboardNothingIsFocusedByItself) {
-    QELT::Input::PlatformHud::SetSoftKeyboard(true);
+    engine::Device::SetMobile(true);
     Start();
     LoginScreenController* screen = Screen();
     driver.Events().SetSelected(nullptr);
@@ -401,7 +401,7 @@ TEST_F(LoginScreenLoopbackTest, OnASoftKeyboardNothingIsFocusedByItself) {
     EXPECT_NE(driver.Events().CurrentSelected(), &screen->RegisterPanel()->emailInput.Get()->GetObject());
     driver.PressKey(engine::Key::Tab);  // Tab still focuses
     ASSERT_NE(driver.Events().CurrentSelected(), nullptr);
-    QELT::Input::PlatformHud::ResetForTests();
+    engine::Device::SetMobile(false);
 }
 
 TEST_F(LoginScreenLoopbackTest, ARejectedTileLoginEndsInTheFormWithThatAccount) {

@@ -5,7 +5,9 @@
 // (engine::InputMethodInsets), and a timed estimate (after 0.3 s without a
 // reported height while the keyboard is presumed open on a mobile platform,
 // 55 % of the screen height). A failing inset source is turned off for good
-// after one warning. Main thread only.
+// after one warning. Main thread only. Only phone builds install an inset
+// source; this tree has no Android side of that bridge, so on desktop and
+// headless the inset source is absent and reads 0.
 namespace engine::ui {
 class InputField;
 }

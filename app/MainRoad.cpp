@@ -21,10 +21,11 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
-#include "input/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/SessionHooks.h"
@@ -563,8 +564,18 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     clientConfig.serverPort = options.port;
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
 
-    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
-                         QELT::UI::Loc::SystemLanguage());
+    // The texts start in the system's language; the login scene's graphics settings
+    // applier then selects the saved one.
+    engine::Device::DetectSystemLanguage();
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::nullopt,
+                         engine::Device::SystemLanguage());
+    // The render pipeline: full render scale (the preferences set theirs) and the
+    // bloom that the bloom switch restores.
+    auto pipeline = std::make_shared<engine::RenderPipelineAsset>();
+    auto pipelineProfile = std::make_shared<engine::VolumeProfile>("PipelineDefault");
+    pipelineProfile->Add<engine::Bloom>(true)->intensity.SetValue(0.6f);
+    pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
+    engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();

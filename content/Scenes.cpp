@@ -10,6 +10,8 @@
 #include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
+#include "input/KeybindManager.h"
+#include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "session/ClientSessionCoordinator.h"
@@ -49,6 +51,12 @@ void BuildLoginScreen() {
 }
 
 void BuildLoginScene(engine::Scene&) {
+    // The preferences and the key bindings: loaded by the first login scene, kept
+    // across loads (the first to wake holds them; a later copy removes itself).
+    if (!Input::GraphicsSettingsManager::Instance())
+        engine::Object::Create("GraphicsSettings")->AddComponent<Input::GraphicsSettingsManager>();
+    if (!Input::KeybindManager::Instance())
+        engine::Object::Create("KeyBindings")->AddComponent<Input::KeybindManager>();
     // The network object lives on from the first load; a reload builds no copy
     // (a copy's client would run a session reset of its own when it removes itself).
     if (!Network::NetworkClient::Instance()) {

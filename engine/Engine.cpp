@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/EngineInternal.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -110,6 +111,7 @@ void CarryOutSceneLoad(EngineState& st) {
     --st.wakeDeferral;
     st.buildingScene = previousBuilding;
     EngineAccess::WakeDeferred();
+    SceneAccess::RaiseLoaded(scene);
 
     for (auto& op : ops) {
         SceneAccess::SetProgress(*op, 0.9f, false);
@@ -204,6 +206,7 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     st.wakeDeferral = 0;
     st.buildingScene = nullptr;
     st.sceneBuilders.clear();
+    SceneManager::SceneLoaded().Clear();
     st.loadPending = false;
     st.pendingSceneName.clear();
     st.pendingOps.clear();
@@ -223,6 +226,7 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Display::ResetForTests();
     OnScreenKeyboard::ResetForTests();
     InputMethodInsets::ResetForTests();
+    Preferences::ResetForTests();
     GlobalRandom::ResetForTests();
     Shader::ResetForTests();
     Camera::ResetForTests();

@@ -19,6 +19,8 @@ struct SceneAccess {
         s._name = std::move(name);
         s._handle = handle;
     }
+    // Raises SceneManager::SceneLoaded, logging what a subscriber throws.
+    static void RaiseLoaded(Scene& s);
     static void SetProgress(AsyncOperation& op, float progress, bool done) {
         op._progress = progress;
         op._done = done;

@@ -28,7 +28,7 @@
 
 namespace {
 
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::Network::Handlers::NetworkHandlerContext;
 using QELT::Network::Packets::Testing::Bytes;

@@ -37,7 +37,7 @@
 
 namespace {
 
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::Network::Handlers::NetworkHandlerContext;
 using QELT::Network::Packets::Testing::Bytes;

@@ -174,7 +174,7 @@ public:  // the members are shared with table rows
         NetworkClient::SetSessionProfileRecorder(nullptr);
         Net::NetworkTime::Reset();
         Net::PacketLossMeter::Reset();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         Net::ClientConfig::SetCurrent({});
         engine::Localisation::Instance().Clear();
         engine::Preferences::SetInstance(nullptr);

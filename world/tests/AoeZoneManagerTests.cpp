@@ -16,7 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "hud/EntityNameplate.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
@@ -39,6 +39,7 @@ protected:
     QELT::World::NetworkEntityManager* entities = nullptr;
 
     void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("ZoneTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("ZoneTest");
         eng.Step(0.0);
@@ -57,7 +58,7 @@ protected:
         zones->castBurstPrefab = engine::Resources::LoadTemplate("Test/Burst");
     }
     void TearDown() override {
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         NetworkTime::Reset();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
@@ -172,7 +173,7 @@ TEST_F(AoeZoneTest, DecalPlacementAndRepeats) {
 
 // Without a decal template the zone is neither drawn nor registered; with extra effects off no burst.
 TEST_F(AoeZoneTest, MissingTemplateAndEffectsOff) {
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     zones->OnZoneCreated(1, ZoneEnding(6000, 6.0f));
     EXPECT_EQ(zones->Zones().size(), 1u);
     EXPECT_EQ(zones->CastBurstCount(), 0u);

@@ -13,7 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "maps/MapTileLoader.h"
 #include "world/AoiFogController.h"
 #include "world/NetworkEntityManager.h"
@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override {
         AoiFogController::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("FogTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("FogTest");
         eng.Step(0.0);
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         AoiFogController::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::Maps::MapTileLoader::OnMapLoaded().Clear();
     }
 };
@@ -75,7 +75,7 @@ TEST_F(AoiFogTest, NoFogWithoutOwnShipPreferenceOrCamera) {
     EXPECT_TRUE(AoiFogController::IsActive());
     EXPECT_TRUE(quad->Enabled());
 
-    QELT::Input::SettingsData::SetAoiFogEnabled(false);
+    QELT::Settings::SettingsData::SetAoiFogEnabled(false);
     eng.Step();
     EXPECT_FALSE(quad->Enabled());
     EXPECT_EQ(AoiFogController::Opacity({100, 0, 100}), 0.0f);

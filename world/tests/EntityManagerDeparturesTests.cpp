@@ -32,7 +32,7 @@
 namespace {
 
 using engine::LogLevel;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Maps::GateTeleportSettings;
 using QELT::World::NetworkShipController;
 using QELT::World::ShipAppearanceManager;

@@ -14,7 +14,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "protocol/WorldPackets.h"
 #include "world/EntityRingView.h"
 #include "world/NetworkEntityManager.h"
@@ -39,7 +39,7 @@ protected:
         engine::SceneManager::RegisterScene("EntityTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("EntityTest");
         eng.Step(0.0);
-        Input::SettingsData::ResetForTests();
+        Settings::SettingsData::ResetForTests();
         engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
         for (int id : {7, 9}) {
             ShipDesignDatabase::DesignEntry entry;
@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        Input::SettingsData::ResetForTests();
+        Settings::SettingsData::ResetForTests();
     }
 
     void RegisterShipTemplate() {

@@ -94,7 +94,7 @@ struct World {
             // and each visual it does not carry yet.
             QELT::Content::ShipTemplateWith("Bench/Ship", [=](engine::Object& root) {
                 auto* appearance = root.GetComponent<ShipAppearanceManager>();
-                root.AddComponent<engine::BoxCollider>()->SetSize({3, 3, 5.4f});
+                Carried<engine::BoxCollider>(root)->SetSize({3, 3, 5.4f});
                 auto* hull =
                     engine::Object::Create("Hull", engine::Object::Create("Model", appearance->ModelContainer()));
                 hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(hullMesh);

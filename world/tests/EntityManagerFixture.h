@@ -1,6 +1,6 @@
 #pragma once
 // The entity manager on a scene of its own: the ship base template (the
-// program's ship over two designs, with skill effects), the ring
+// program's ship over two designs of the test's own), the ring
 // template, the entities container, and the despawn and own-spawn events
 // recorded. Shared by the entity manager's test files.
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
-#include "world/ShipSkillEffects.h"
 
 namespace QELT::World::Testing {
 
@@ -72,7 +71,6 @@ protected:
         QELT::Content::ShipTemplateWith("Test/Ship", [db, data](engine::Object& root) {
             if (!data) root.GetComponent<NetworkShipController>()->shipData = nullptr;
             root.GetComponent<ShipAppearanceManager>()->designDatabase = db;
-            if (!root.GetComponent<ShipSkillEffects>()) root.AddComponent<ShipSkillEffects>();
         });
     }
 

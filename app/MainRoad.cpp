@@ -34,7 +34,7 @@
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
 #include "state/CombatClientState.h"

@@ -90,4 +90,13 @@ std::shared_ptr<const engine::Template> ShipTemplate() {
     return engine::Resources::LoadTemplate(ShipTemplatePath);
 }
 
+std::shared_ptr<const engine::Template> ShipTemplateWith(std::string path, engine::TemplateBuilder then) {
+    engine::TemplateBuilder ship = ShipTemplate()->builder;
+    engine::Resources::RegisterTemplate(path, [ship = std::move(ship), then = std::move(then)](engine::Object& root) {
+        ship(root);
+        if (then) then(root);
+    });
+    return engine::Resources::LoadTemplate(path);
+}
+
 }  // namespace QELT::Content

@@ -15,7 +15,7 @@
 #include "net/PacketLossMeter.h"
 #include "server/LocalServer.h"
 #include "session/SessionHooks.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 
 namespace QELT::Testing {
 

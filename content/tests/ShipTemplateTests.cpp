@@ -14,7 +14,7 @@
 #include "input/settings/SettingsData.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "content/ShipParts.h"
 #include "content/ShipTemplate.h"
 #include "world/GroundBorderUtil.h"

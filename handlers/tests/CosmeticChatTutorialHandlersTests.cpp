@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "effects/EmotePopup.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -91,13 +92,10 @@ protected:
         design(100003, bastion("Test/Bastion2b", 2));
         design(5, engine::Resources::LoadTemplate("Test/Sloop"));
         std::shared_ptr<const QELT::World::ShipDesignDatabase> table = designs;
-        engine::Resources::RegisterTemplate("Test/Ship", [table](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-            auto* look = root.AddComponent<QELT::World::ShipAppearanceManager>();
-            look->designDatabase = table;
-            root.AddComponent<QELT::World::ShipSpeedTrail>();
-            root.AddComponent<QELT::World::ShipPortChannel>();
+        QELT::Content::ShipTemplateWith("Test/Ship", [table](engine::Object& root) {
+            root.GetComponent<QELT::World::ShipAppearanceManager>()->designDatabase = table;
         });
+        // A ship without ship data or appearance: the handlers must pass it by.
         engine::Resources::RegisterTemplate("Test/BareShip",
                                             [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();

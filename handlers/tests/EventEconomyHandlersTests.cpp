@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "content/ShipTemplate.h"
 #include "effects/ResourceGainFeed.h"
 #include "effects/TimedEventLavaView.h"
 #include "engine/Engine.h"
@@ -66,12 +67,9 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        });
         engine::Resources::RegisterTemplate("Test/Effect", [](engine::Object&) {});
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;

@@ -22,7 +22,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
 #include "session/RememberedAccountsStore.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "net/tests/NetTestSupport.h"
 #include "guidance/PrologueSession.h"
 #include "state/ResetTrace.h"

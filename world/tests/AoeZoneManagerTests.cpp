@@ -9,6 +9,7 @@
 #include <utility>
 #include <memory>
 
+#include "content/ShipTemplate.h"
 #include "effects/SlowFieldZoneView.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -49,10 +50,8 @@ protected:
             root.SetLocalRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
         });
         engine::Resources::RegisterTemplate("Test/Burst", [](engine::Object&) {});
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
-            root.AddComponent<QELT::Hud::EntityNameplate>();
-        });
+        QELT::Content::ShipTemplateWith("Test/Ship",
+                                  [](engine::Object& root) { root.AddComponent<QELT::Hud::EntityNameplate>(); });
         zones = engine::Object::Create("Zones")->AddComponent<AoeZoneManager>();
         zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Test/Decal");
         zones->castBurstPrefab = engine::Resources::LoadTemplate("Test/Burst");

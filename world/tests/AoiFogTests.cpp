@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -39,12 +40,8 @@ protected:
         engine::SceneManager::RegisterScene("FogTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("FogTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         auto* camObject = engine::Object::Create("Camera");
         cam = camObject->AddComponent<engine::Camera>();
         cam->SetOrthographic(true);

@@ -1,6 +1,6 @@
 #pragma once
-// The entity manager on a scene of its own: the ship base template (controller
-// with ship data, appearance over two designs, skill effects), the ring
+// The entity manager on a scene of its own: the ship base template (the
+// program's ship over two designs of the test's own), the ring
 // template, the entities container, and the despawn and own-spawn events
 // recorded. Shared by the entity manager's test files.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -21,7 +22,6 @@
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
-#include "world/ShipSkillEffects.h"
 
 namespace QELT::World::Testing {
 
@@ -68,11 +68,9 @@ protected:
     void RegisterShipTemplate() {
         auto db = designs;
         const bool data = withShipData;
-        engine::Resources::RegisterTemplate("Test/Ship", [db, data](engine::Object& root) {
-            auto* ship = root.AddComponent<NetworkShipController>();
-            if (data) ship->shipData = std::make_shared<ShipData>();
-            root.AddComponent<ShipAppearanceManager>()->designDatabase = db;
-            root.AddComponent<ShipSkillEffects>();
+        QELT::Content::ShipTemplateWith("Test/Ship", [db, data](engine::Object& root) {
+            if (!data) root.GetComponent<NetworkShipController>()->shipData = nullptr;
+            root.GetComponent<ShipAppearanceManager>()->designDatabase = db;
         });
     }
 

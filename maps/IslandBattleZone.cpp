@@ -9,7 +9,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/ChatController.h"
-#include "maps/MapTileLoader.h"
+#include "maps/MapLayoutDef.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "ui/Loc.h"
 
@@ -42,7 +42,8 @@ void EnsureRunner() {
 }  // namespace
 
 bool IslandBattleZone::IsKnownMap(std::int32_t mapId) {
-    return mapId >= 1 && mapId <= MapTileLoader::DefaultGridWidth * MapTileLoader::DefaultGridHeight;
+    RoomDef room;
+    return MapLayoutDef::TryGetRoom(mapId, room);
 }
 
 void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs) {

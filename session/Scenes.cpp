@@ -13,6 +13,7 @@
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
 #include "hud/IslandBattleHudController.h"
+#include "maps/MapScene.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "session/ClientSessionCoordinator.h"
@@ -92,9 +93,8 @@ void BuildMainScene(engine::Scene&) {
     zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
     auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
-    engine::Object* maps = engine::Object::Create("Maps", root);
-    auto* loader = maps->AddComponent<Maps::MapTileLoader>();
-    maps->AddComponent<Maps::MapTransition>();
+    Maps::MapTileLoader* loader = Maps::BuildMapScene(*root);
+    loader->GetObject().AddComponent<Maps::MapTransition>();
 
     auto* context = root->AddComponent<Network::GameplaySceneContext>();
     context->entityManager = entities;

@@ -82,6 +82,7 @@ MapTileLoader* BuildMapScene(engine::Object& root) {
     loader->cloudSeaMaterial = data.styles ? data.styles->defaultOcean : nullptr;
     maps->SetActive(true);
 
+    MapTileLoader::InstallWorldSources();
     MapModeNotice::Hook();
     PortPvpStatusDriver::Hook();
     return loader;

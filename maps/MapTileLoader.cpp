@@ -64,8 +64,9 @@ GridPosition GridOf(std::int32_t mapId) {
     return {(mapId - 1) % MapTileLoader::DefaultGridSize.x, (mapId - 1) / MapTileLoader::DefaultGridSize.x};
 }
 
-// What the fog and the cloud backdrop learn of a loaded map.
-void InstallWorldSources() {
+}  // namespace
+
+void MapTileLoader::InstallWorldSources() {
     World::AoiFogController::SetMapFrameSource([](std::int32_t mapId, World::AoiFogController::MapFrame& out) {
         const RoomDef* room = MapLayoutDef::FindRoom(mapId);
         if (!room || !(room->W > 0.0f) || !(room->H > 0.0f)) return false;
@@ -86,8 +87,6 @@ void InstallWorldSources() {
     });
 }
 
-}  // namespace
-
 MapTileLoader* MapTileLoader::Instance() {
     return InstanceRef().Get();
 }
@@ -106,7 +105,6 @@ void MapTileLoader::Awake() {
     SetupReferences();
     RebuildLookup();
     _maskPropertyBlock = engine::MaterialPropertyBlock{};
-    InstallWorldSources();
 }
 
 void MapTileLoader::Start() {

@@ -193,15 +193,21 @@ std::shared_ptr<MapTileConfig> MapData::ParseTile(std::string_view text, std::st
             tile->ambientColor = *colour;
             tile->useCustomAmbient = true;
         } else if (key == "can_go") {
-            if (!canGoSeen) tile->canGoNorth = tile->canGoSouth = tile->canGoEast = tile->canGoWest = false;
-            canGoSeen = true;
+            // Only a line that reads whole changes the tile.
+            bool north = false, south = false, east = false, west = false;
             for (std::string_view d : Split(value, ' ')) {
-                if (d == "north") tile->canGoNorth = true;
-                else if (d == "south") tile->canGoSouth = true;
-                else if (d == "east") tile->canGoEast = true;
-                else if (d == "west") tile->canGoWest = true;
+                if (d == "north") north = true;
+                else if (d == "south") south = true;
+                else if (d == "east") east = true;
+                else if (d == "west") west = true;
                 else if (!d.empty()) return false;
             }
+            if (!canGoSeen) tile->canGoNorth = tile->canGoSouth = tile->canGoEast = tile->canGoWest = false;
+            canGoSeen = true;
+            tile->canGoNorth = tile->canGoNorth || north;
+            tile->canGoSouth = tile->canGoSouth || south;
+            tile->canGoEast = tile->canGoEast || east;
+            tile->canGoWest = tile->canGoWest || west;
         } else if (key == "prop") {
             auto prop = Prop(value);
             if (!prop) return false;

@@ -271,7 +271,7 @@ public:
     bool tutorialPending = true;
     void SetUp() override {
         CoordinatorTest::SetUp();
-        server->shipData->MapId = 1;  // the player logs in on a haven
+        shipData->MapId = 1;  // the player logs in on a haven
         ClientSessionCoordinator::TutorialPendingSource = [this] { return tutorialPending; };
         QELT::Guidance::PrologueSession::FinishesAtOnce = false;
         StartLogin();

@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "maps/MapData.h"
 #include "maps/MapModeNotice.h"
+#include "maps/MapProps.h"
 #include "maps/MapTileLoader.h"
 
 namespace QELT::Maps {
@@ -59,6 +60,9 @@ engine::Object* Plane(const char* name, engine::Object& root, bool drawn) {
 }  // namespace
 
 MapTileLoader* BuildMapScene(engine::Object& root) {
+    // The prop paths stay registered for every gameplay scene (the shipped
+    // tiles hold their templates from the first read).
+    RegisterMapPropTemplates();
     const MapDataSet& data = MapData::Shipped();
 
     engine::Object* ocean = Plane("Ocean", root, true);

@@ -78,6 +78,7 @@ void BM_MapChangeWith200PooledProps(benchmark::State& state) {
     state.counters["allocs_per_change"] =
         static_cast<double>(engine::bench::Allocations() - before) / static_cast<double>(changes);
     state.counters["props"] = rig.loader->SpawnedObjectCount();
+    if (rig.loader->SpawnedObjectCount() != PropCount) state.SkipWithError("the bench map has no props");
 }
 BENCHMARK(BM_MapChangeWith200PooledProps)->Unit(benchmark::kMicrosecond);
 
@@ -86,6 +87,7 @@ void BM_Toggle200ObjectsBaseline(benchmark::State& state) {
     Rig rig;
     std::vector<engine::Object*> props;
     for (const auto& p : rig.loader->SpawnedObjects()) props.push_back(p.Get());
+    if (props.size() != PropCount) state.SkipWithError("the bench map has no props");
     for (auto _ : state) {
         for (engine::Object* p : props) p->SetActive(false);
         for (engine::Object* p : props) p->SetActive(true);

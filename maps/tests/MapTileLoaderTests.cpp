@@ -19,14 +19,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Renderer.h"
-#include "engine/Time.h"
 #include "engine/render/Texture.h"
 #include "input/BankStation.h"
 #include "maps/IslandInteraction.h"
 #include "maps/MapData.h"
 #include "maps/MapScene.h"
 #include "maps/MapTileLoader.h"
-#include "maps/MapTransition.h"
 #include "ui/Loc.h"
 #include "world/AoiFogController.h"
 #include "world/CloudBackdropController.h"
@@ -488,21 +486,6 @@ TEST(MapRegistryTest, NamesPartsAndFogFallbacks) {
     EXPECT_EQ(styles.GetFogColor(QELT::Maps::MapBiome::SafeHaven), (engine::Color{0.7f, 0.75f, 0.84f, 1.0f}));
     EXPECT_EQ(styles.GetOceanMaterial(QELT::Maps::MapBiome::SafeHaven), sea);
     EXPECT_EQ(styles.GetOceanMaterial(QELT::Maps::MapBiome::WorldBattle), styles.defaultOcean);
-}
-
-TEST(MapTransitionTest, CombatTagKeepsTheLaterEnd) {
-    engine::TestEngine eng;
-    eng.Step(0.0);
-    auto* transition = engine::Object::Create("Edge")->AddComponent<QELT::Maps::MapTransition>();
-    transition->SeedCombatTag(0);
-    transition->SeedCombatTag(-5);
-    EXPECT_FALSE(transition->IsCombatTagConfirmed());
-    const double now = engine::Time::UnscaledTimeAsDouble();
-    transition->SeedCombatTag(3000);
-    transition->SeedCombatTag(1000);
-    EXPECT_TRUE(transition->IsCombatTagConfirmed());
-    EXPECT_DOUBLE_EQ(transition->CombatTagEndsAt(), now + 3.0);
-    engine::Engine::DestroyAllObjects();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 #include "engine/render/Shader.h"
-#include "maps/MapProps.h"
 
 namespace QELT::Maps {
 
@@ -288,10 +287,7 @@ MapDataSet MapData::LoadFolder(const std::string& folder) {
 }
 
 const MapDataSet& MapData::Shipped() {
-    static const MapDataSet set = [] {
-        RegisterMapPropTemplates();
-        return LoadFolder(std::string(QELT_ASSETS_DIR) + "/Maps");
-    }();
+    static const MapDataSet set = LoadFolder(std::string(QELT_ASSETS_DIR) + "/Maps");
     return set;
 }
 

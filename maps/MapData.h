@@ -46,7 +46,8 @@ public:
 
     // Reads the folder (assets/Maps); missing files give warnings and empty parts.
     static MapDataSet LoadFolder(const std::string& folder);
-    // The project's map data, read once per process and kept.
+    // The project's map data, read once per process and kept; the props'
+    // templates must be registered before the first call.
     static const MapDataSet& Shipped();
     // A material of one colour (shader "Maps/Color", property "_Color"): the seas and the props.
     static std::shared_ptr<engine::Material> ColorMaterial(engine::Color color, std::string name);

@@ -8,8 +8,6 @@
 #include "engine/render/Shader.h"
 #include "maps/MapLayoutDef.h"
 #include "ui/Loc.h"
-#include "world/AoiFogController.h"
-#include "world/CloudBackdropController.h"
 
 namespace QELT::Maps {
 
@@ -65,27 +63,6 @@ GridPosition GridOf(std::int32_t mapId) {
 }
 
 }  // namespace
-
-void MapTileLoader::InstallWorldSources() {
-    World::AoiFogController::SetMapFrameSource([](std::int32_t mapId, World::AoiFogController::MapFrame& out) {
-        const RoomDef* room = MapLayoutDef::FindRoom(mapId);
-        if (!room || !(room->W > 0.0f) || !(room->H > 0.0f)) return false;
-        out.halfExtents = {room->W / 2.0f, room->H / 2.0f};
-        out.hasFogColor = false;
-        const MapTileLoader* loader = MapTileLoader::Instance();
-        if (loader && loader->mapVisualStyleRegistry) {
-            const MapTileConfig* tile = loader->FindTile(mapId);
-            out.hasFogColor = true;
-            out.fogColor = loader->mapVisualStyleRegistry->GetFogColor(tile ? tile->biome : MapBiome::WorldBattle);
-        }
-        return true;
-    });
-    World::CloudBackdropController::SetShowCloudsSource([](std::int32_t mapId) {
-        const MapTileLoader* loader = MapTileLoader::Instance();
-        const MapTileConfig* tile = loader ? loader->FindTile(mapId) : nullptr;
-        return tile && tile->showClouds;
-    });
-}
 
 MapTileLoader* MapTileLoader::Instance() {
     return InstanceRef().Get();

@@ -67,10 +67,6 @@ public:
     // Raised with the map id at the end of every map load.
     static engine::Event<std::int32_t>& OnMapLoaded();
 
-    // Tells the area fog (room extents, biome fog colour) and the cloud
-    // backdrop (the tile's showClouds) about the maps of the scene's loader.
-    static void InstallWorldSources();
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -11,7 +11,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/ChatPackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalAccount;
 struct ServerConnection;
@@ -51,4 +51,4 @@ private:
     std::set<std::pair<std::int32_t, std::uint64_t>> _reports;  // (reporter, line)
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

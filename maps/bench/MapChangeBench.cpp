@@ -16,7 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/bench/CountingAllocator.h"
-#include "maps/MapScene.h"
+#include "content/MapScene.h"
 #include "maps/MapTileLoader.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct Rig {
         engine::SceneManager::LoadScene("MapBench");
         eng.Step(0.0);
         engine::Object* root = engine::Object::Create("Gameplay");
-        loader = QELT::Maps::BuildMapScene(*root);
+        loader = QELT::Content::BuildMapScene(*root);
         // Two maps of 200 props each, of four kinds.
         const char* kinds[] = {"Maps/Props/Rock", "Maps/Props/Island", "Maps/Props/Reef", "Maps/Props/Buoy"};
         for (int map = 0; map < 2; ++map) {

@@ -14,7 +14,7 @@
 #include "maps/ClusterConfig.h"
 #include "maps/MapData.h"
 #include "maps/MapLayoutDef.h"
-#include "maps/MapProps.h"
+#include "content/MapTemplates.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using QELT::Maps::MapData;
 
 TEST(MapDataTest, TheShippedDataCoversEveryRoomAndReadsWithoutComplaint) {
     engine::LogCapture log;
-    QELT::Maps::RegisterMapPropTemplates();
+    QELT::Content::RegisterMapTemplates();
     const auto set = MapData::LoadFolder(std::string(QELT_ASSETS_DIR) + "/Maps");
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "["));
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "["));
@@ -41,7 +41,7 @@ TEST(MapDataTest, TheShippedDataCoversEveryRoomAndReadsWithoutComplaint) {
             // Every prop stands on its map.
             EXPECT_LE(std::abs(prop.position.x), room.W / 2) << prop.objectPrefab->path;
             EXPECT_LE(std::abs(prop.position.z), room.H / 2) << prop.objectPrefab->path;
-            banks += prop.objectPrefab->path == QELT::Maps::BankStationPropPath ? 1 : 0;
+            banks += prop.objectPrefab->path == QELT::Content::BankStationPropPath ? 1 : 0;
         }
         EXPECT_EQ(banks, QELT::Maps::ClusterConfig::IsSafeHaven(id) ? 1 : 0);
         std::string name;

@@ -13,7 +13,7 @@
 #include "hud/ChatController.h"
 #include "maps/MapModeNotice.h"
 #include "maps/MapPvpHint.h"
-#include "maps/MapScene.h"
+#include "content/MapScene.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkTime.h"
 #include "state/PortPvpClientState.h"
@@ -43,7 +43,7 @@ protected:
         eng.Step(0.0);
         engine::Object* root = engine::Object::Create("Gameplay");
         chat = engine::Object::Create("Chat", root)->AddComponent<QELT::Hud::ChatController>();
-        loader = QELT::Maps::BuildMapScene(*root);
+        loader = QELT::Content::BuildMapScene(*root);
     }
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
@@ -159,7 +159,7 @@ TEST_F(MapModeNoticeTest, HookingAgainNeverDoublesTheLine) {
     MapModeNotice::Hook();
     QELT::Maps::PortPvpStatusDriver::Hook();
     engine::Object* again = engine::Object::Create("Again");
-    QELT::Maps::BuildMapScene(*again);  // a second scene build hooks once more
+    QELT::Content::BuildMapScene(*again);  // a second scene build hooks once more
     EXPECT_EQ(LinesOf(1), std::vector<std::string>{Haven});
 }
 

@@ -23,7 +23,7 @@
 #include "input/BankStation.h"
 #include "maps/IslandInteraction.h"
 #include "maps/MapData.h"
-#include "maps/MapScene.h"
+#include "content/MapScene.h"
 #include "maps/MapTileLoader.h"
 #include "ui/Loc.h"
 #include "world/AoiFogController.h"
@@ -55,7 +55,7 @@ protected:
         engine::SceneManager::LoadScene("MapTest");
         eng.Step(0.0);
         root = engine::Object::Create("Gameplay");
-        loader = QELT::Maps::BuildMapScene(*root);
+        loader = QELT::Content::BuildMapScene(*root);
         token = MapTileLoader::OnMapLoaded().Subscribe([this](std::int32_t id) { loaded.push_back(id); });
     }
     void TearDown() override {

@@ -42,13 +42,14 @@ void EnsureRunner() {
 }  // namespace
 
 bool IslandBattleZone::IsKnownMap(std::int32_t mapId) {
-    RoomDef room;
-    return MapLayoutDef::TryGetRoom(mapId, room);
+    return MapLayoutDef::FindRoom(mapId) != nullptr;
 }
 
 void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs) {
     Deactivate();
-    if (!IsKnownMap(mapId)) {
+    // The world layout's room (the first battle's local room included); maps are centred on the origin.
+    const RoomDef* room = MapLayoutDef::FindRoom(mapId);
+    if (!room) {
         engine::Log::Warning(
             engine::Format("[IslandBattleZone] Nieznana mapa {0} — strefa startowa nieaktywna.", mapId));
         return;
@@ -57,11 +58,9 @@ void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int3
     s.active = true;
     s.mapId = mapId;
     s.side = side;
-    // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the
-    // left. The room sizes come with the map layout; until it is loaded the
-    // maps count as centred points and the corner is the origin.
-    const float halfWidth = 0.0f;
-    const float halfHeight = 0.0f;
+    // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the left.
+    const float halfWidth = room->W / 2.0f;
+    const float halfHeight = room->H / 2.0f;
     s.corner = engine::Vector3{side == 0 ? halfWidth : -halfWidth, 0.0f, -halfHeight};
     const double freezeSec = std::clamp(static_cast<double>(freezeRemainingMs) / 1000.0, 0.0, MaxFreezeSec);
     s.deadline = engine::Time::RealtimeAsDouble() + freezeSec + FreezeSafetyMarginSec;

@@ -13,6 +13,7 @@
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
+#include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -72,9 +73,8 @@ void BuildMainScene(engine::Scene&) {
     zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
     auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
-    engine::Object* maps = engine::Object::Create("Maps", root);
-    auto* loader = maps->AddComponent<Maps::MapTileLoader>();
-    maps->AddComponent<Maps::MapTransition>();
+    Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
+    loader->GetObject().AddComponent<Maps::MapTransition>();
 
     if (SessionParts().gameplayScene) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});

@@ -2,6 +2,7 @@
 
 #include "content/ConfirmDialogTemplate.h"
 #include "content/HudTemplates.h"
+#include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -14,6 +15,7 @@ void RegisterAllTemplates() {
     RegisterShipTemplates();
     RegisterWorldTemplates();
     RegisterHudTemplates();
+    RegisterMapTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

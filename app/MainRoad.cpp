@@ -14,16 +14,18 @@
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/WindowStages.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
-#include "input/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/SessionHooks.h"
@@ -32,7 +34,7 @@
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
 #include "state/CombatClientState.h"
@@ -45,6 +47,7 @@
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "world/Projectile.h"
 
 #include "world/WebLinks.h"
 
@@ -66,8 +69,6 @@ double Now() {
 std::string Seconds(double s) {
     return engine::Format("{0:F3} s", s);
 }
-
-
 
 // What a player does, one frame at a time, through the scripted mouse and
 // keyboard that the interface reads: each step runs in its own frame and
@@ -128,6 +129,8 @@ public:
 
     std::string_view TypeName() const override { return "MainRoadDemo"; }
 
+    app::StageShots shots;
+
     void OnDestroy() override {
         Unsubscribe();
         _password.Wipe();
@@ -184,6 +187,7 @@ private:
         }
         if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) {
             NoteScreen("loading overlay");
+            shots.Reach("loading");
         }
     }
 
@@ -237,6 +241,10 @@ private:
         _script.Type(_options.email);
         _script.Press(engine::Key::Tab);
         _script.Type(_password.Get());
+        _script.Add([this] {
+            shots.Reach("login-form");
+            return true;
+        });
         _password.Wipe();
         _script.Press(engine::Key::Enter);
         _loginStarted = Now();
@@ -249,6 +257,9 @@ private:
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
+            if (QELT::World::NetworkShipController* own = OwnShip(); own && _options.window) {
+                _watch = app::ShipWatchCamera::Make(own->GetObject());
+            }
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
             _stageStarted = Now();
@@ -372,6 +383,7 @@ private:
             return Fail("no computer-controlled ship was sunk in time");
 
         if (_killedAt) {
+            if (Now() - *_killedAt > 0.9) shots.Reach("sinking");
             // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
             if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
                 _sinkCounted = true;
@@ -399,6 +411,12 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
+        if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
+        if (distance <= FightDistance + 10.0f) shots.Reach("world");
+        // A shot well on its way from the muzzle.
+        if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
+            ball && shots.Reached("world") && engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
+            shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {
@@ -452,6 +470,7 @@ private:
                 engine::Format("the server cancelled the logout (reason {0})", static_cast<int>(*_logoutCancelled)));
         if (_lostConnection) return Fail("the connection was lost during the logout countdown");
         if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
+        if (waited > 1.0) shots.Reach("logout");
         const int second = static_cast<int>(waited);
         if (second > _lastCountdownSecond) {
             _lastCountdownSecond = second;
@@ -498,6 +517,7 @@ private:
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
     engine::Ref<NetworkClient> _client;
+    engine::Ref<app::ShipWatchCamera> _watch;
     engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
     engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
     double _loginStarted = 0.0;
@@ -525,7 +545,6 @@ private:
     bool _sinkCounted = false;
 };
 
-
 }  // namespace
 
 engine::Object* StartMainRoad(const Options& options, std::string password, RoadReport& report) {
@@ -545,14 +564,26 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     clientConfig.serverPort = options.port;
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
 
-    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
-                         QELT::UI::Loc::SystemLanguage());
+    // The texts start in the system's language; the login scene's graphics settings
+    // applier then selects the saved one.
+    engine::Device::DetectSystemLanguage();
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::nullopt,
+                         engine::Device::SystemLanguage());
+    // The render pipeline: full render scale (the preferences set theirs) and the
+    // bloom that the bloom switch restores.
+    auto pipeline = std::make_shared<engine::RenderPipelineAsset>();
+    auto pipelineProfile = std::make_shared<engine::VolumeProfile>("PipelineDefault");
+    pipelineProfile->Add<engine::Bloom>(true)->intensity.SetValue(0.6f);
+    pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
+    engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");
-    driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
+    auto* demo = driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
+    demo->shots.folder = options.screenshots;
+    demo->shots.request = options.requestScreenshot;
     engine::DontDestroyOnLoad(driver);
     engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
     engine::Log::Info(std::string(Tag) + "Client " + engine::Application::Version() + " starting");

@@ -3,6 +3,7 @@
 // of one run, what the run saw, and the start of the scripted player who
 // travels the road (login screen, world, fight, logout) one frame at a time.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct Options {
     int moves = 3;
     double timeoutSeconds = 30.0;
     bool window = false;  // draw in a window instead of running headless
+    // With the window: a picture of each stage in this folder, written through requestScreenshot.
+    std::string screenshots;
+    std::function<void(std::string path)> requestScreenshot;
 };
 
 // What the run saw, for the summary.

@@ -1,5 +1,5 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
-//             [--window]
+//             [--window [--screenshots DIR]]
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "AssetsDir.h"
 #include "app/MainRoad.h"
 #include "engine/Application.h"
+#include "engine/AsyncLogSink.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -59,7 +61,7 @@ constexpr const char* Tag = "[MainRoad] ";
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S] [--window]\n"
+        "                   [--moves N] [--timeout S] [--window [--screenshots DIR]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -69,7 +71,8 @@ void PrintUsage() {
         "                      in-process server's configured development password is used\n"
         "  --moves N           move commands to send in the world (default 3)\n"
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
-        "  --window            draw the client in a window (default: headless)\n");
+        "  --window            draw the client in a window (default: headless)\n"
+        "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -101,7 +104,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
-                                arg == "--moves" || arg == "--timeout";
+                                arg == "--moves" || arg == "--timeout" || arg == "--screenshots";
         if (!takesValue || i + 1 >= argc) {
             PrintUsage();
             return 2;
@@ -112,6 +115,8 @@ int ParseArgs(int argc, char** argv, Options& options) {
             options.server = value;
         } else if (arg == "--email") {
             options.email = value;
+        } else if (arg == "--screenshots") {
+            options.screenshots = value;
         } else if (arg == "--password-env") {
             options.passwordEnv = value;
         } else if (arg == "--port") {
@@ -133,6 +138,10 @@ int ParseArgs(int argc, char** argv, Options& options) {
         } else {
             options.timeoutSeconds = static_cast<double>(number);
         }
+    }
+    if (!options.screenshots.empty() && !options.window) {
+        std::fprintf(stderr, "qelt_client: --screenshots needs --window\n");
+        return 2;
     }
     return 0;
 }
@@ -189,12 +198,10 @@ int main(int argc, char** argv) {
     Options options;
     if (const int status = ParseArgs(argc, argv, options); status != 0) return status < 0 ? 0 : status;
 
-    std::mutex outputMutex;
-    engine::Log::SetSink([&outputMutex](engine::LogLevel level, const std::string& text) {
-        std::lock_guard<std::mutex> lock(outputMutex);
-        std::printf("%s %s\n", engine::LogLevelName(level), text.c_str());
-        std::fflush(stdout);
-    });
+    // Lines go out on a writer thread: a frame only formats and queues them.
+    const auto logWriter = engine::StartStreamLog(stdout);
+    engine::Log::SetSink(logWriter->Sink());
+    engine::AsyncLogSink::FlushOnFatalSignals();
     engine::Application::SetUrlOpener(std::make_shared<engine::DesktopUrlOpener>());
     engine::Application::SetTargetFrameRate(60);
 
@@ -255,6 +262,16 @@ int main(int argc, char** argv) {
     NetworkClient::SetTransportFactory(QELT::Server::CountingEnetFactory(traffic));
 
     RoadReport report;
+#ifdef QELT_HAVE_WINDOW
+    engine::window::Window* shotWindow = nullptr;  // the window, once open
+    if (!options.screenshots.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.screenshots, made);
+        options.requestScreenshot = [&shotWindow](std::string path) {
+            if (shotWindow) shotWindow->RequestScreenshot(std::move(path));
+        };
+    }
+#endif
     QELT::App::StartMainRoad(options, password.Get(), report);
     password.Wipe();
 
@@ -274,6 +291,7 @@ int main(int argc, char** argv) {
             engine::Log::Error(std::string(Tag) + "No window: " + error);
             report.failure = "the window could not be opened";
         }
+        shotWindow = window.get();
     }
     if (options.window) {
         if (window) frames = window->RunMainLoop(frameLimit);
@@ -296,6 +314,7 @@ int main(int argc, char** argv) {
     NetworkClient::ResetTransportFactory();
     if (server) server->Stop();
 
+    logWriter->Flush();  // the road's lines before its summary
     PrintSummary(options, report, *traffic, frames, elapsed);
     engine::Log::SetSink({});
     return report.failure.empty() ? 0 : 1;

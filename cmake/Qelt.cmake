@@ -50,6 +50,22 @@ function(qelt_folder_files out folder kind)
   set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
 
+# qelt_test_header(target)
+# The test executables parse GoogleTest, GoogleMock and the common standard
+# headers once per executable instead of once per file: one precompiled
+# header each (it cuts a test file's compile by a quarter to a half). The
+# compiler cache takes files built with it when told that the header's
+# defines and fresh timestamps are expected.
+function(qelt_test_header target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endfunction()
+
 # qelt_folder_targets(folder libs [label])
 # One GoogleTest executable from the tests/ folders of <folder> (its
 # subfolders' too) labelled with the folder's name, Google Benchmark
@@ -88,6 +104,7 @@ function(qelt_folder_targets folder libs)
       endif()
       target_link_libraries(${id}_tests PRIVATE ${libs} GTest::gtest GTest::gmock ${main})
       target_include_directories(${id}_tests PRIVATE ${CMAKE_SOURCE_DIR})
+      qelt_test_header(${id}_tests)
       set(env "")
       if(label STREQUAL "window")
         # The leak checker's exit-time tracer can crash among the software GL

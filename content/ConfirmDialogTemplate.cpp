@@ -9,6 +9,7 @@
 #include "ui/AmountSliderView.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/RectButtonView.h"
+#include "ui/UiScreenLooks.h"
 
 namespace QELT::UI::DialogTemplate {
 
@@ -94,6 +95,7 @@ void Build(engine::Object& root) {
     picker->minusButton = MakeButton(amount, "Minus", {0.0f, 0.0f}, {40, 25}, {48, 40});
     picker->plusButton = MakeButton(amount, "Plus", {1.0f, 0.0f}, {-40, 25}, {48, 40});
     dialog->amountSlider = picker;
+    Looks::ConfirmDialogLook(*dialog, *panel);
 }
 
 void Register() {

@@ -2,20 +2,20 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "engine/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
+#include "input/KeybindManager.h"
+#include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
-#include "session/ClientSessionCoordinator.h"
-#include "session/GameplaySceneContext.h"
-#include "session/screens/LoginScreenController.h"
 #include "content/ChatTemplates.h"
+#include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -23,6 +23,7 @@
 #include "world/AoeZoneManager.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
+#include "world/SeaSurface.h"
 
 namespace QELT {
 
@@ -33,34 +34,30 @@ bool& LoginScreenSwitch() {
     return enabled;
 }
 
-void BuildLoginScreen() {
-    if (!engine::FindFirstObjectOfType<UI::UIManager>(true)) {
-        engine::Object::Create("UIManager")->AddComponent<UI::UIManager>();
-    }
-    if (!engine::ui::EventSystem::Current()) {
-        engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
-    }
-    auto source = engine::Resources::LoadTemplate(UI::LoginScreenController::TemplatePath);
-    if (!source) {
-        engine::Log::Error("[Scenes] Brak szablonu ekranu logowania — scena logowania bez ekranu.");
-        return;
-    }
-    UI::UIManager::Instance()->ShowPrefab<UI::LoginScreenController>(source.get(), UI::UILayer::Hud);
+Content::SceneSessionParts& SessionParts() {
+    static Content::SceneSessionParts parts;
+    return parts;
 }
 
 void BuildLoginScene(engine::Scene&) {
+    // The preferences and the key bindings: loaded by the first login scene, kept
+    // across loads (the first to wake holds them; a later copy removes itself).
+    if (!Input::GraphicsSettingsManager::Instance())
+        engine::Object::Create("GraphicsSettings")->AddComponent<Input::GraphicsSettingsManager>();
+    if (!Input::KeybindManager::Instance())
+        engine::Object::Create("KeyBindings")->AddComponent<Input::KeybindManager>();
     // The network object lives on from the first load; a reload builds no copy
     // (a copy's client would run a session reset of its own when it removes itself).
     if (!Network::NetworkClient::Instance()) {
         engine::Object* network = engine::Object::Create(std::string(NetworkObjectName));
         network->AddComponent<Network::NetworkClient>();
-        network->AddComponent<Network::ClientSessionCoordinator>();
+        if (SessionParts().networkObject) SessionParts().networkObject(*network);
         engine::DontDestroyOnLoad(network);
     }
 
     // The loading overlay: made once, on its own canvas kept across scene loads.
     UI::LoadingScreenController::CreateOnce();
-    if (LoginScreenSwitch()) BuildLoginScreen();
+    if (LoginScreenSwitch() && SessionParts().loginScreen) SessionParts().loginScreen();
 }
 
 template <typename T>
@@ -85,17 +82,13 @@ void BuildMainScene(engine::Scene&) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
     Hud::ChatController* chat = Content::MakeChatPanel();
-    engine::Object* maps = engine::Object::Create("Maps", root);
-    auto* loader = maps->AddComponent<Maps::MapTileLoader>();
-    maps->AddComponent<Maps::MapTransition>();
+    Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
+    loader->GetObject().AddComponent<Maps::MapTransition>();
 
-    auto* context = root->AddComponent<Network::GameplaySceneContext>();
-    context->entityManager = entities;
-    context->hitEventHandler = hits;
-    context->deathScreenController = death;
-    context->aoeZoneManager = zones;
-    context->chatController = chat;
-    context->mapTileLoader = loader;
+    if (SessionParts().gameplayScene) {
+        SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});
+    }
+    World::SeaSurface::Build(*root);
 }
 
 }  // namespace
@@ -108,8 +101,9 @@ bool LoginScreenEnabled() {
     return LoginScreenSwitch();
 }
 
-void RegisterScenes() {
-    Content::RegisterAllTemplates();
+void Content::RegisterScenes(SceneSessionParts session) {
+    SessionParts() = std::move(session);
+    RegisterAllTemplates();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ShipModels.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/physics/Collider.h"
@@ -67,24 +68,9 @@ void Register(std::string_view path, engine::TemplateBuilder builder) {
     if (!engine::Resources::LoadTemplate(path)) engine::Resources::RegisterTemplate(std::string(path), builder);
 }
 
-// A hull: a flat-shaded double pyramid stretched along the bow, a muzzle at the bow.
 std::shared_ptr<engine::Shader> ColourShader(const char* name) {
     if (auto known = engine::Shader::Find(name)) return known;
     return engine::Shader::Register(name, {{"_Color", engine::ShaderPropertyType::Color, engine::Vector4{1, 1, 1, 1}}});
-}
-
-engine::TemplateBuilder Hull(engine::Vector3 size, engine::Color colour) {
-    auto material = std::make_shared<engine::Material>(ColourShader("QELT/World/Hull"), "Hull");
-    material->SetMainColor(colour);
-    auto mesh = World::BastionMeshPrimitives::Bipyramid(4);
-    return [size, material, mesh](engine::Object& model) {
-        engine::Object* body = engine::Object::Create("Hull", &model);
-        body->SetLocalScale(size);
-        body->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-        body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-        engine::Object* muzzle = engine::Object::Create(std::string(World::ShipAppearanceManager::MuzzleMarkerName), &model);
-        muzzle->SetLocalPosition({0.0f, 0.6f, size.z});
-    };
 }
 
 void RegisterEffectTemplates() {
@@ -224,8 +210,7 @@ std::shared_ptr<const World::TeleportDesignDatabase> TeleportDesigns() {
 void RegisterShipPartTemplates() {
     RegisterEffectTemplates();
     RegisterOutlineMaterial();
-    Register(PlayerHullPath, Hull({1.1f, 0.7f, 2.6f}, engine::Color{0.55f, 0.38f, 0.22f, 1.0f}));
-    Register(PatrolHullPath, Hull({1.2f, 0.8f, 2.8f}, engine::Color{0.35f, 0.36f, 0.42f, 1.0f}));
+    ShipModels::RegisterHullTemplates(PlayerHullPath, PatrolHullPath);
 }
 
 void AddShipParts(engine::Object& ship) {

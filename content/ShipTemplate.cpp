@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ShipModels.h"
 #include "content/ShipParts.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/ExplosionSpawnSettings.h"
@@ -29,6 +30,7 @@ void RegisterShotTemplates() {
             trail->Main().startSize = 0.3f;
             ball.AddComponent<engine::ParticleSystemRenderer>();
             ball.AddComponent<World::Projectile>();
+            ShipModels::DressCannonball(ball);
         });
     }
     if (!engine::Resources::LoadTemplate(HitSparkTemplatePath)) {
@@ -38,6 +40,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 0.4f;
             ps->Emission().bursts.push_back({0.0f, 12.0f});
             spark.AddComponent<engine::ParticleSystemRenderer>();
+            ShipModels::DressHitSpark(*ps);
         });
     }
     if (!engine::Resources::LoadTemplate(ShipExplosionTemplatePath)) {
@@ -47,6 +50,7 @@ void RegisterShotTemplates() {
             ps->Main().startLifetime = 1.2f;
             ps->Emission().bursts.push_back({0.0f, 40.0f});
             boom.AddComponent<engine::ParticleSystemRenderer>();
+            ShipModels::DressExplosion(*ps);
             boom.AddComponent<World::ExplosionSpawnSettings>();
         });
     }
@@ -84,6 +88,15 @@ void RegisterShipTemplates() {
 std::shared_ptr<const engine::Template> ShipTemplate() {
     RegisterShipTemplates();
     return engine::Resources::LoadTemplate(ShipTemplatePath);
+}
+
+std::shared_ptr<const engine::Template> ShipTemplateWith(std::string path, engine::TemplateBuilder then) {
+    engine::TemplateBuilder ship = ShipTemplate()->builder;
+    engine::Resources::RegisterTemplate(path, [ship = std::move(ship), then = std::move(then)](engine::Object& root) {
+        ship(root);
+        if (then) then(root);
+    });
+    return engine::Resources::LoadTemplate(path);
 }
 
 }  // namespace QELT::Content

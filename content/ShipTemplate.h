@@ -3,6 +3,7 @@
 // its design brings its own. The program, the tests, the benchmarks and the
 // fuzz targets all build their ships from this one builder.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/Resources.h"
@@ -22,6 +23,10 @@ namespace Content {
 void RegisterShipTemplates();
 // The ship template, registered first when absent.
 std::shared_ptr<const engine::Template> ShipTemplate();
+// Registers at `path` a template that builds the ship of ShipTemplate() and
+// then runs `then` on it (a design table, a probe, other ship values), and
+// returns it: a variant of the program's ship, never a ship of its own.
+std::shared_ptr<const engine::Template> ShipTemplateWith(std::string path, engine::TemplateBuilder then);
 
 }  // namespace Content
 }  // namespace QELT

@@ -4,6 +4,7 @@
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -16,6 +17,7 @@ void RegisterAllTemplates() {
     RegisterShipTemplates();
     RegisterWorldTemplates();
     RegisterHudTemplates();
+    RegisterMapTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/EngineInternal.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -110,6 +111,7 @@ void CarryOutSceneLoad(EngineState& st) {
     --st.wakeDeferral;
     st.buildingScene = previousBuilding;
     EngineAccess::WakeDeferred();
+    SceneAccess::RaiseLoaded(scene);
 
     for (auto& op : ops) {
         SceneAccess::SetProgress(*op, 0.9f, false);
@@ -131,23 +133,29 @@ void Engine::Step() {
     AudioSource::AdvanceAll(static_cast<float>(st.unscaledDeltaTime));
     EngineAccess::MergePending();
 
-    auto& list = st.updateList;  // fixed during the frame: additions wait in pendingAdd
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    // The lists are fixed during the frame: additions wait in pendingAdd.
+    const auto& unstarted = st.unstarted;
+    bool anyStarted = false;
+    for (size_t i = 0; i < unstarted.size(); ++i) {
+        Component* c = unstarted[i];
         if (c->IsActiveAndEnabled() && !EngineAccess::Started(c)) {
             EngineAccess::MarkStarted(c);
+            anyStarted = true;
             EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
         }
     }
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    if (anyStarted) std::erase_if(st.unstarted, [](const Component* c) { return EngineAccess::Started(c); });
+    const auto& updaters = st.updaters;
+    for (size_t i = 0; i < updaters.size(); ++i) {
+        Component* c = updaters[i];
         if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
             EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
         }
     }
     detail::ResumeRoutines();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    const auto& lateUpdaters = st.lateUpdaters;
+    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
+        Component* c = lateUpdaters[i];
         if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
             EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
         }
@@ -190,11 +198,15 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     DestroyAllObjects();
     EngineState& st = State();
     st.updateList.clear();
+    st.unstarted.clear();
+    st.updaters.clear();
+    st.lateUpdaters.clear();
     st.pendingAdd.clear();
     st.deferred.clear();
     st.wakeDeferral = 0;
     st.buildingScene = nullptr;
     st.sceneBuilders.clear();
+    SceneManager::SceneLoaded().Clear();
     st.loadPending = false;
     st.pendingSceneName.clear();
     st.pendingOps.clear();
@@ -214,6 +226,7 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     Display::ResetForTests();
     OnScreenKeyboard::ResetForTests();
     InputMethodInsets::ResetForTests();
+    Preferences::ResetForTests();
     GlobalRandom::ResetForTests();
     Shader::ResetForTests();
     Camera::ResetForTests();

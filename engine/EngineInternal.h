@@ -19,6 +19,8 @@ struct SceneAccess {
         s._name = std::move(name);
         s._handle = handle;
     }
+    // Raises SceneManager::SceneLoaded, logging what a subscriber throws.
+    static void RaiseLoaded(Scene& s);
     static void SetProgress(AsyncOperation& op, float progress, bool done) {
         op._progress = progress;
         op._done = done;
@@ -41,6 +43,9 @@ struct EngineState {
 
     // components in the frame loop, sorted by (execution order, creation order)
     std::vector<Component*> updateList;
+    // the frame's passes, each in the same order: components not yet started,
+    // and those whose class has an Update or a LateUpdate
+    std::vector<Component*> unstarted, updaters, lateUpdaters;
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
     // buffers the merge of pendingAdd into updateList keeps from frame to frame
     std::vector<Component*> mergeScratch, mergeOutput;
@@ -90,6 +95,8 @@ struct EngineAccess {
     static void FreeDestroyed();
     static void MergePending();
     static bool Started(const Component* c) { return c->_started; }
+    static std::uint64_t Sequence(const Component* c) { return c->_sequence; }
+    static unsigned FrameHooks(const Component* c) { return c->_frameHooks; }
     static void MarkStarted(Component* c) { c->_started = true; }
     static void AddRoutineCount(Component* c, int delta) { c->_routineCount += delta; }
     static void MarkPersistent(Object* o);

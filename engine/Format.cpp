@@ -460,6 +460,14 @@ void AppendHex(std::string& out, std::uint64_t v, bool upper, int precision) {
     out += digits;
 }
 
+// Whether a number is written with its shortest round-trip digits (no
+// specifier, R, or G without a precision): the exact expansion is not needed.
+bool TakesShortest(std::string_view spec, const Standard& st) {
+    return spec.empty() ||
+           (st.valid && (st.letter == 'R' || st.letter == 'r' ||
+                         ((st.letter == 'G' || st.letter == 'g') && st.precision <= 0)));
+}
+
 bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec, const Culture& c) {
     bool isInteger = n.type == NumberValue::Type::Integer;
     if (!isInteger && !std::isfinite(n.d)) {
@@ -475,8 +483,7 @@ bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec,
         return n.type == NumberValue::Type::Float ? ShortestDecimal(static_cast<float>(n.d)) : ShortestDecimal(n.d);
     };
     Standard st = ParseStandard(spec);
-    if (spec.empty() || (st.valid && (st.letter == 'R' || st.letter == 'r' ||
-                                      ((st.letter == 'G' || st.letter == 'g') && st.precision <= 0)))) {
+    if (TakesShortest(spec, st)) {
         Decimal d = shortest();
         int minMax = isInteger ? std::numeric_limits<int>::max() : (n.type == NumberValue::Type::Float ? 7 : 15);
         int maxDigits = std::max(static_cast<int>(d.digits.size()), minMax);
@@ -721,6 +728,12 @@ void SkipSpaces(std::string_view s, size_t& pos) {
     while (pos < s.size() && s[pos] == ' ') ++pos;
 }
 
+// The position of the next '{' or '}' from i, or the format's length.
+size_t NextBrace(std::string_view format, size_t i) {
+    while (i < format.size() && format[i] != '{' && format[i] != '}') ++i;
+    return i;
+}
+
 bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
     bool ok = true;
     size_t i = 0;
@@ -738,8 +751,7 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
             continue;
         }
         if (ch != '{') {
-            size_t next = format.find_first_of("{}", i);
-            if (next == std::string_view::npos) next = format.size();
+            const size_t next = NextBrace(format, i);
             out.append(format.substr(i, next - i));
             i = next;
             continue;
@@ -749,8 +761,8 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
             i += 2;
             continue;
         }
-        size_t close = format.find_first_of("{}", i + 1);
-        if (close == std::string_view::npos || format[close] == '{') {
+        const size_t close = NextBrace(format, i + 1);
+        if (close == format.size() || format[close] == '{') {
             // No closing brace for this one: write it as it stands.
             ok = false;
             out.push_back('{');
@@ -788,6 +800,15 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
         if (!valid || index < 0 || static_cast<size_t>(index) >= args.size()) {
             ok = false;
             out.append(whole);
+            continue;
+        }
+        if (alignment == 0) {  // written in place; a failed one is taken back
+            const size_t at = out.size();
+            if (!args[static_cast<size_t>(index)].AppendTo(out, spec, culture)) {
+                ok = false;
+                out.resize(at);
+                out.append(whole);
+            }
             continue;
         }
         std::string text;
@@ -841,7 +862,7 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     case Kind::Double:
     case Kind::Float: {
         NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
-        if (std::isfinite(_d)) n.exact = ExactDecimal(_d);
+        if (std::isfinite(_d) && !TakesShortest(spec, ParseStandard(spec))) n.exact = ExactDecimal(_d);
         return AppendNumber(out, n, spec, culture);
     }
     }

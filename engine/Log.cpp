@@ -1,6 +1,8 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -9,8 +11,9 @@ std::mutex& SinkMutex() {
     static std::mutex m;
     return m;
 }
-LogSink& CurrentSink() {
-    static LogSink sink;
+// Shared so that a line takes the sink with one count, never a copy of the function.
+std::shared_ptr<const LogSink>& CurrentSink() {
+    static std::shared_ptr<const LogSink> sink;
     return sink;
 }
 void DefaultSink(LogLevel level, const std::string& text) {
@@ -114,7 +117,7 @@ void Log::Error(std::string_view text) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (!Takes(level)) return;
-    LogSink sink;
+    std::shared_ptr<const LogSink> sink;
     {
         std::lock_guard<std::mutex> lock(SinkMutex());
         sink = CurrentSink();
@@ -135,17 +138,21 @@ void Log::Write(LogLevel level, std::string_view text) {
         }
     } release{outer};
     if (sink) {
-        sink(level, line);
+        (*sink)(level, line);
     } else {
         DefaultSink(level, line);
     }
 }
 
 LogSink Log::SetSink(LogSink sink) {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    LogSink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    std::shared_ptr<const LogSink> next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+    std::shared_ptr<const LogSink> previous;
+    {
+        std::lock_guard<std::mutex> lock(SinkMutex());
+        previous = std::exchange(CurrentSink(), std::move(next));
+    }
+    // A line being written on another thread keeps its own share of the old sink.
+    return previous ? *previous : LogSink{};
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

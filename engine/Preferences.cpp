@@ -182,4 +182,8 @@ void Preferences::SetInstance(std::shared_ptr<IPreferenceStore> store) {
     ServiceInstance<IPreferenceStore, FilePreferenceStore>::Set(std::move(store));
 }
 
+void Preferences::ResetForTests() {
+    ServiceInstance<IPreferenceStore, FilePreferenceStore>::ReplaceDefault(std::make_shared<MemoryPreferenceStore>());
+}
+
 }  // namespace engine

@@ -113,6 +113,9 @@ public:
     static IPreferenceStore& Instance();
     // Installs a store (nullptr goes back to the default on next use).
     static void SetInstance(std::shared_ptr<IPreferenceStore> store);
+    // A test engine never reads or writes the player's file: where no store was
+    // installed, an empty MemoryPreferenceStore stands in for the default.
+    static void ResetForTests();
 };
 
 }  // namespace engine

@@ -25,6 +25,27 @@ Scene* SceneAccess::MakeScene(std::string name, int handle, bool persistent) {
     return new Scene(std::move(name), handle, persistent);
 }
 
+namespace {
+Event<Scene&>& LoadedEvent() {
+    static Event<Scene&> event;
+    return event;
+}
+}  // namespace
+
+void SceneAccess::RaiseLoaded(Scene& s) {
+    try {
+        LoadedEvent().Raise(s);
+    } catch (const std::exception& e) {
+        Log::Error("[SceneManager] A scene-loaded subscriber failed: " + std::string(e.what()));
+    } catch (...) {
+        Log::Error("[SceneManager] A scene-loaded subscriber failed");
+    }
+}
+
+Event<Scene&>& SceneManager::SceneLoaded() {
+    return LoadedEvent();
+}
+
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
     State().sceneBuilders[std::move(name)] = std::move(builder);
 }

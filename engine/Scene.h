@@ -14,12 +14,15 @@
 // the Awake/OnEnable of the new objects run after it returns. Objects marked
 // DontDestroyOnLoad live in the persistent scene and survive every load.
 // Before any load there is an untitled active scene ("").
+// SceneLoaded is raised at the end of every load, after the new objects woke.
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Event.h"
 
 namespace engine {
 
@@ -87,6 +90,10 @@ public:
     static Scene& PersistentScene();
     // The active scene, then the persistent scene.
     static const std::vector<Scene*>& LoadedScenes();
+
+    // Raised with the active scene once a load is carried out and its objects are
+    // awake. What a subscriber throws is logged and ends that raise.
+    static Event<Scene&>& SceneLoaded();
 };
 
 }  // namespace engine

@@ -319,7 +319,7 @@ void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 // --- components ---------------------------------------------------------------------
 
-bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder) {
+bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks) {
     EngineState& st = State();
     if (IsDestroyed()) {
         Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" + _name +
@@ -329,6 +329,7 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     Component* c = component.get();
     c->_object = this;
     c->_executionOrder = executionOrder;
+    c->_frameHooks = static_cast<unsigned char>(frameHooks);
     c->_sequence = st.nextSequence++;
     // Most objects that get components get several: room for a few at once.
     if (_components.capacity() == 0) _components.reserve(4);
@@ -608,14 +609,45 @@ void EngineAccess::MarkPersistent(Object* o) {
     SceneAccess::Roots(*st.persistentScene).push_back(std::move(owned));
 }
 
+namespace {
+
+bool RunsBefore(const Component* a, const Component* b) {
+    const int orderA = a->GetExecutionOrder(), orderB = b->GetExecutionOrder();
+    return orderA != orderB ? orderA < orderB : EngineAccess::Sequence(a) < EngineAccess::Sequence(b);
+}
+
+// One merge of sorted additions (those that pass keep) into a sorted list.
+template <typename Keep>
+void MergeInto(std::vector<Component*>& list, const std::vector<Component*>& added, std::vector<Component*>& scratch,
+               Keep keep) {
+    auto first = std::find_if(added.begin(), added.end(), keep);
+    if (first == added.end()) return;
+    if (list.empty() || RunsBefore(list.back(), *first)) {
+        for (auto it = first; it != added.end(); ++it) {
+            if (keep(*it)) list.push_back(*it);
+        }
+        return;
+    }
+    scratch.clear();
+    scratch.reserve(list.size() + static_cast<std::size_t>(added.end() - first));
+    auto at = list.begin();
+    for (auto it = first; it != added.end(); ++it) {
+        if (!keep(*it)) continue;
+        auto upTo = std::upper_bound(at, list.end(), *it, RunsBefore);
+        scratch.insert(scratch.end(), at, upTo);
+        scratch.push_back(*it);
+        at = upTo;
+    }
+    scratch.insert(scratch.end(), at, list.end());
+    list.swap(scratch);
+}
+
+}  // namespace
+
 void EngineAccess::MergePending() {
     EngineState& st = State();
     if (st.pendingAdd.empty()) return;
-    auto before = [](const Component* a, const Component* b) {
-        return a->_executionOrder != b->_executionOrder ? a->_executionOrder < b->_executionOrder
-                                                        : a->_sequence < b->_sequence;
-    };
-    // One merge of the sorted additions into the sorted list (a frame may add
+    // One merge of the sorted additions into each sorted list (a frame may add
     // thousands of components: one insertion each would move the list each time).
     auto& added = st.mergeScratch;
     added.clear();
@@ -625,17 +657,14 @@ void EngineAccess::MergePending() {
     st.pendingAdd.clear();
     if (added.empty()) return;
     // Usually already in order (one execution order, creation order).
-    if (!std::is_sorted(added.begin(), added.end(), before)) std::stable_sort(added.begin(), added.end(), before);
-    if (st.updateList.empty() || before(st.updateList.back(), added.front())) {
-        st.updateList.insert(st.updateList.end(), added.begin(), added.end());
-        return;
-    }
-    auto& merged = st.mergeOutput;
-    merged.clear();
-    merged.reserve(st.updateList.size() + added.size());
-    std::merge(st.updateList.begin(), st.updateList.end(), added.begin(), added.end(), std::back_inserter(merged),
-               before);
-    st.updateList.swap(merged);
+    if (!std::is_sorted(added.begin(), added.end(), RunsBefore)) std::stable_sort(added.begin(), added.end(), RunsBefore);
+    const auto all = [](const Component*) { return true; };
+    MergeInto(st.updateList, added, st.mergeOutput, all);
+    MergeInto(st.unstarted, added, st.mergeOutput, all);
+    MergeInto(st.updaters, added, st.mergeOutput,
+              [](const Component* c) { return (EngineAccess::FrameHooks(c) & detail::HasUpdate) != 0; });
+    MergeInto(st.lateUpdaters, added, st.mergeOutput,
+              [](const Component* c) { return (EngineAccess::FrameHooks(c) & detail::HasLateUpdate) != 0; });
 }
 
 void EngineAccess::FreeDestroyed() {
@@ -645,6 +674,9 @@ void EngineAccess::FreeDestroyed() {
         if (st.anyDestroyed) {
             st.anyDestroyed = false;
             std::erase_if(st.updateList, gone);
+            std::erase_if(st.unstarted, gone);
+            std::erase_if(st.updaters, gone);
+            std::erase_if(st.lateUpdaters, gone);
             std::erase_if(st.pendingAdd, gone);
             std::erase_if(st.deferred, gone);
         }

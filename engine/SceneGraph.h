@@ -55,6 +55,25 @@ constexpr int ExecutionOrderOf() {
         return 0;
     }
 }
+// The frame callbacks a component class declares (Update, LateUpdate): the
+// frame loop visits only the components whose class has them. A callback the
+// engine cannot see from here (declared private) counts as declared.
+enum FrameHooks : unsigned char { HasUpdate = 1, HasLateUpdate = 2 };
+template <typename T>
+constexpr unsigned FrameHooksOf() {
+    unsigned hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= HasUpdate;
+    } else {
+        hooks |= HasUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= HasLateUpdate;
+    } else {
+        hooks |= HasLateUpdate;
+    }
+    return hooks;
+}
 }  // namespace detail
 
 class Component : public detail::Tracked {
@@ -121,6 +140,7 @@ private:
     bool _awoken = false;
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _started = false;
+    unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
     int _routineCount = 0;
     mutable std::string _typeName;
@@ -265,7 +285,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        return AttachComponent(std::move(component), detail::ExecutionOrderOf<T>()) ? raw : nullptr;
+        return AttachComponent(std::move(component), detail::ExecutionOrderOf<T>(), detail::FrameHooksOf<T>()) ? raw
+                                                                                                             : nullptr;
     }
     // This object, then its ancestors; only active objects unless includeInactive.
     template <typename T>
@@ -303,7 +324,8 @@ public:
     Object(PassKey, std::string name);  // use Object::Create
 
 private:
-    bool AttachComponent(std::unique_ptr<Component> component, int executionOrder);
+    bool AttachComponent(std::unique_ptr<Component> component, int executionOrder,
+                         unsigned frameHooks = detail::HasUpdate | detail::HasLateUpdate);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;

@@ -12,7 +12,10 @@ public:
     static Interface& Get() {
         std::lock_guard lock(Mutex());
         auto& slot = Slot();
-        if (!slot) slot = std::make_shared<Default>();
+        if (!slot) {
+            slot = std::make_shared<Default>();
+            MadeDefault() = true;
+        }
         return *slot;
     }
 
@@ -20,12 +23,26 @@ public:
     static void Set(std::shared_ptr<Interface> instance) {
         std::lock_guard lock(Mutex());
         Slot() = std::move(instance);
+        MadeDefault() = false;
+    }
+
+    // Installs the replacement where nothing was installed (or only the default
+    // made on first use); an installed instance stays.
+    static void ReplaceDefault(std::shared_ptr<Interface> replacement) {
+        std::lock_guard lock(Mutex());
+        if (Slot() && !MadeDefault()) return;
+        Slot() = std::move(replacement);
+        MadeDefault() = false;
     }
 
 private:
     static std::mutex& Mutex() {
         static std::mutex mutex;
         return mutex;
+    }
+    static bool& MadeDefault() {
+        static bool made = false;
+        return made;
     }
     static std::shared_ptr<Interface>& Slot() {
         static std::shared_ptr<Interface> slot;

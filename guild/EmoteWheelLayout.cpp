@@ -6,7 +6,7 @@
 
 #include "hud/ChatController.h"
 #include "input/KeybindManager.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 #include "input/WorldActionInput.h"
 
 namespace QELT::Guild {
@@ -45,12 +45,12 @@ bool EmoteInput::IsHeld() {
 }
 
 bool EmoteInput::HalfRing() {
-    return Input::PlatformHud::IsMobile();
+    return Mobile::PlatformHud::IsMobile();
 }
 
 std::optional<std::string> EmoteInput::KeyHintLabel() {
     const Input::KeybindManager* keys = Input::KeybindManager::Instance();
-    if (Input::PlatformHud::IsMobile() || !keys) return std::nullopt;
+    if (Mobile::PlatformHud::IsMobile() || !keys) return std::nullopt;
     std::string label = keys->GetKeyLabel(Input::GameAction::Emote);
     if (label.empty()) return std::nullopt;
     return label;

@@ -53,10 +53,10 @@ void BookStanceChangedEventHandler::Handle(ByteReader& reader) {
     const auto changed = ReadRecord<Packets::BookStanceChangedEvent>(reader);
     switch (State::BookClientState::ApplyChanged(changed.ActiveBook)) {
     case Packets::BookStance::Damage:
-        Input::Sfx::Play(Input::SfxId::BookDamage);
+        Input::Sfx::Play(Audio::SfxId::BookDamage);
         break;
     case Packets::BookStance::Range:
-        Input::Sfx::Play(Input::SfxId::BookRange);
+        Input::Sfx::Play(Audio::SfxId::BookRange);
         break;
     default:
         break;

@@ -18,7 +18,7 @@ using engine::Format;
 using engine::Log;
 using engine::transport::ByteReader;
 using Input::Sfx;
-using Input::SfxId;
+using Audio::SfxId;
 
 namespace {
 

@@ -54,7 +54,7 @@ void DesignChangedEventHandler::Handle(ByteReader& reader) {
     World::BastionFortressView* after = appearance->CurrentBastionView();
     if (oldTier > 0 && after && after->Tier() != oldTier) {
         after->PlayRebuild(oldTier);
-        Input::Sfx::PlayAt(Input::SfxId::BastionUpgrade, ship->GetObject().Position(), false);
+        Input::Sfx::PlayAt(Audio::SfxId::BastionUpgrade, ship->GetObject().Position(), false);
     }
 }
 
@@ -119,7 +119,7 @@ void EmotePlayedHandler::Handle(ByteReader& reader) {
     if (!bubble) return;
     engine::Object& shipObject = ship->GetObject();
     Effects::EmotePopup::Show(bubble.get(), &shipObject, picture);
-    Input::Sfx::PlayAt(Input::SfxId::Emote, shipObject.Position(), IsOwnShip(_context, played.PlayerId));
+    Input::Sfx::PlayAt(Audio::SfxId::Emote, shipObject.Position(), IsOwnShip(_context, played.PlayerId));
 }
 
 void EmoteWheelChangedHandler::Handle(ByteReader& reader) {

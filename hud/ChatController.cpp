@@ -17,8 +17,8 @@
 #include "hud/HudRestriction.h"
 #include "input/GameAction.h"
 #include "input/KeybindManager.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "input/mobile/PlatformHud.h"
+#include "input/settings/SettingsData.h"
 #include "input/Sfx.h"
 #include "input/WorldActionInput.h"
 #include "net/NetworkClient.h"
@@ -98,7 +98,7 @@ void ChatController::Awake() {
     _guildToken = State::GuildClientState::OnChanged.Subscribe(call(&ChatController::RefreshTabVisibility));
     _restrictionToken = HudRestriction::Changed().Subscribe(call(&ChatController::CloseOnRestriction));
     _settingsToken =
-        Input::SettingsData::ChatVisibilityChanged().Subscribe(call(&ChatController::OnChatVisibilityChanged));
+        Settings::SettingsData::ChatVisibilityChanged().Subscribe(call(&ChatController::OnChatVisibilityChanged));
     _sidePanelToken = UI::SidePanel::Changed().Subscribe(call(&ChatController::UpdateGhostSuppression));
     _localeToken = engine::Localisation::Instance().OnLocaleChanged.Subscribe([self](const std::string&) {
         if (ChatController* chat = self.Get()) chat->LocalizeChat();
@@ -110,7 +110,7 @@ void ChatController::Awake() {
 void ChatController::OnDestroy() {
     State::GuildClientState::OnChanged.Unsubscribe(_guildToken);
     HudRestriction::Changed().Unsubscribe(_restrictionToken);
-    Input::SettingsData::ChatVisibilityChanged().Unsubscribe(_settingsToken);
+    Settings::SettingsData::ChatVisibilityChanged().Unsubscribe(_settingsToken);
     UI::SidePanel::Changed().Unsubscribe(_sidePanelToken);
     engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
     if (InstanceRef().Get() == this) InstanceRef().Reset();
@@ -180,7 +180,7 @@ void ChatController::EnqueueEntry(const ChatEntry& entry) {
     }
     if (!_isFullMode) {
         RefreshGhostDisplay();
-        const bool ghostOff = _ghostSuppressed || !Input::SettingsData::ChatGhostEnabled();
+        const bool ghostOff = _ghostSuppressed || !Settings::SettingsData::ChatGhostEnabled();
         if (ghostOff && (onActive || entry.Category == ChatCategory::System) && !own) {
             _unreadDotOn = true;
             if (auto* dot = _unreadDot.Get()) dot->SetActive(true);
@@ -207,9 +207,9 @@ void ChatController::ShowSystemMessage(const std::string& text, bool feedback) {
 
 bool ChatController::CategoryVisible(ChatCategory category) {
     switch (category) {
-    case ChatCategory::Player: return Input::SettingsData::ChatShowGlobal();
-    case ChatCategory::Faction: return Input::SettingsData::ChatShowFaction();
-    case ChatCategory::Guild: return Input::SettingsData::ChatShowGuild();
+    case ChatCategory::Player: return Settings::SettingsData::ChatShowGlobal();
+    case ChatCategory::Faction: return Settings::SettingsData::ChatShowFaction();
+    case ChatCategory::Guild: return Settings::SettingsData::ChatShowGuild();
     default: return true;
     }
 }
@@ -219,7 +219,7 @@ void ChatController::ReceiveMessage(const Network::Packets::ChatMessageBroadcast
     const Network::NetworkClient* client = Network::NetworkClient::Instance();
     const bool fromSelf = client && message.SenderPlayerId != 0 && message.SenderPlayerId == client->LocalPlayerId();
     if (message.Category != ChatCategory::System && !fromSelf) {
-        Input::Sfx::Play(message.Category == ChatCategory::Whisper ? Input::SfxId::Whisper : Input::SfxId::ChatMsg);
+        Input::Sfx::Play(message.Category == ChatCategory::Whisper ? Audio::SfxId::Whisper : Audio::SfxId::ChatMsg);
     }
     ChatEntry entry;
     entry.MessageId = message.MessageId;
@@ -299,9 +299,9 @@ void ChatController::ApplyModerationUpdate(std::uint64_t messageId, bool hidden)
 
 bool ChatController::TabVisible(ChatTab tab) const {
     switch (tab) {
-    case ChatTab::Global: return Input::SettingsData::ChatShowGlobal();
-    case ChatTab::Faction: return Input::SettingsData::ChatShowFaction() && State::GuildClientState::HasFaction();
-    case ChatTab::Guild: return Input::SettingsData::ChatShowGuild() && State::GuildClientState::InGuild();
+    case ChatTab::Global: return Settings::SettingsData::ChatShowGlobal();
+    case ChatTab::Faction: return Settings::SettingsData::ChatShowFaction() && State::GuildClientState::HasFaction();
+    case ChatTab::Guild: return Settings::SettingsData::ChatShowGuild() && State::GuildClientState::InGuild();
     default: return true;
     }
 }
@@ -319,14 +319,14 @@ void ChatController::RefreshTabVisibility() {
 std::optional<std::string> ChatController::ChannelError(ChatChannel channel) const {
     switch (channel) {
     case ChatChannel::Global:
-        if (!Input::SettingsData::ChatShowGlobal()) return "chat.sys.channel_disabled";
+        if (!Settings::SettingsData::ChatShowGlobal()) return "chat.sys.channel_disabled";
         return std::nullopt;
     case ChatChannel::Guild:
-        if (!Input::SettingsData::ChatShowGuild()) return "chat.sys.channel_disabled";
+        if (!Settings::SettingsData::ChatShowGuild()) return "chat.sys.channel_disabled";
         if (!State::GuildClientState::InGuild()) return "chat.sys.guild_not_member";
         return std::nullopt;
     case ChatChannel::Faction:
-        if (!Input::SettingsData::ChatShowFaction()) return "chat.sys.channel_disabled";
+        if (!Settings::SettingsData::ChatShowFaction()) return "chat.sys.channel_disabled";
         if (!State::GuildClientState::HasFaction()) return "chat.sys.faction_none";
         return std::nullopt;
     default: return std::nullopt;
@@ -477,7 +477,7 @@ void ChatController::FocusInputAtEnd() {
     engine::ui::InputField* field = _inputField.Get();
     if (!field) return;
     field->SetCaretPosition(static_cast<int>(engine::ui::utf8::CodePointCount(field->GetText())));
-    if (Input::PlatformHud::SoftKeyboard()) return;
+    if (Mobile::PlatformHud::SoftKeyboard()) return;
     field->ActivateInputField();
     _caretFrame = engine::Time::FrameCount() + 1;
 }
@@ -589,7 +589,7 @@ void ChatController::OnInputChanged(const std::string& text) {
     engine::ui::Text* counter = _counterText.Get();
     if (!counter) return;
     const bool show = static_cast<float>(body) >= CounterFromRatio * static_cast<float>(limit) ||
-                      (_isFullMode && Input::PlatformHud::SoftKeyboard());
+                      (_isFullMode && Mobile::PlatformHud::SoftKeyboard());
     counter->GetObject().SetActive(show);
     counter->SetText(std::to_string(body) + "/" + std::to_string(limit));
     counter->SetColor(body >= limit ? UI::UiTypography::WarningOn(UI::UiSurface::Dark)
@@ -635,7 +635,7 @@ void ChatController::Update() {
                 keyboard->IsPressed(engine::Key::LeftShift) || keyboard->IsPressed(engine::Key::RightShift);
             CycleTab(shift ? -1 : 1);
         }
-        if (Input::PlatformHud::ChatClosesOnWorldTap() &&
+        if (Mobile::PlatformHud::ChatClosesOnWorldTap() &&
             (Input::WorldActionInput::IsDown(Input::GameAction::Move) ||
              Input::WorldActionInput::IsDown(Input::GameAction::SelectTarget)) &&
             !Input::WorldActionInput::IsPointerOverUi()) {

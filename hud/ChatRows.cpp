@@ -11,8 +11,8 @@
 #include "engine/ui/Utf8.h"
 #include "hud/ChatController.h"
 #include "hud/ChatMessageRowView.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "input/mobile/PlatformHud.h"
+#include "input/settings/SettingsData.h"
 #include "ui/SidePanel.h"
 
 namespace QELT::Hud {
@@ -170,9 +170,9 @@ void ChatController::RefreshGhostDisplay() {
         if (auto* rect = container->GetComponent<engine::ui::RectTransform>()) budget += rect->GetRect().height;
     }
     float running = 0.0f;
-    bool stopped = !Input::SettingsData::ChatGhostEnabled();
+    bool stopped = !Settings::SettingsData::ChatGhostEnabled();
     std::size_t next = entries.size();  // one past the entry to show next (newest first)
-    const int maxEntries = Input::PlatformHud::ChatGhostMaxEntries();
+    const int maxEntries = Mobile::PlatformHud::ChatGhostMaxEntries();
     for (int slot = 0; slot < GhostSlotCount; ++slot) {
         const auto i = static_cast<std::size_t>(slot);
         _ghostEnds[i] = 0.0f;

@@ -17,7 +17,7 @@ Sfx::PlacedPlayer& PlacedSlot() {
 
 }  // namespace
 
-void Sfx::Play(SfxId id) {
+void Sfx::Play(Audio::SfxId id) {
     if (Slot()) Slot()(id);
 }
 
@@ -25,7 +25,7 @@ void Sfx::SetPlayer(Player player) {
     Slot() = std::move(player);
 }
 
-void Sfx::PlayAt(SfxId id, const engine::Vector3& position, bool ownPlayer) {
+void Sfx::PlayAt(Audio::SfxId id, const engine::Vector3& position, bool ownPlayer) {
     if (PlacedSlot()) PlacedSlot()(id, position, ownPlayer);
 }
 
@@ -33,7 +33,7 @@ void Sfx::SetPlacedPlayer(PlacedPlayer player) {
     PlacedSlot() = std::move(player);
 }
 
-bool Sfx::HasClips(SfxId /*id*/) {
+bool Sfx::HasClips(Audio::SfxId /*id*/) {
     // The sound bank comes with the audio service; without it there are no clips.
     return false;
 }

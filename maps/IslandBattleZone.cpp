@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -10,7 +9,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/ChatController.h"
-#include "maps/MapTileLoader.h"
+#include "maps/MapLayoutDef.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "ui/Loc.h"
 
@@ -33,24 +32,6 @@ ZoneState& S() {
     return state;
 }
 
-// The width (x) and height (z) of each room of the world layout, in world
-// units; every map is centred on the origin.
-struct RoomSize {
-    float w;
-    float h;
-};
-constexpr RoomSize RoomSizes[] = {
-    {240, 240}, {240, 240}, {240, 240}, {240, 240},  // 1-4
-    {240, 240}, {240, 240}, {240, 240}, {240, 120},  // 5-8
-    {240, 240}, {240, 240}, {240, 240}, {120, 240},  // 9-12
-    {120, 120}, {360, 240}, {240, 240}, {360, 360},  // 13-16
-};
-
-std::optional<RoomSize> RoomOf(std::int32_t mapId) {
-    if (mapId < 1 || mapId > static_cast<std::int32_t>(std::size(RoomSizes))) return std::nullopt;
-    return RoomSizes[mapId - 1];
-}
-
 void EnsureRunner() {
     ZoneState& s = S();
     if (s.runner.Get()) return;
@@ -61,12 +42,13 @@ void EnsureRunner() {
 }  // namespace
 
 bool IslandBattleZone::IsKnownMap(std::int32_t mapId) {
-    return RoomOf(mapId).has_value();
+    return MapLayoutDef::FindRoom(mapId) != nullptr;
 }
 
 void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs) {
     Deactivate();
-    const std::optional<RoomSize> room = RoomOf(mapId);
+    // The world layout's room (the first battle's local room included); maps are centred on the origin.
+    const RoomDef* room = MapLayoutDef::FindRoom(mapId);
     if (!room) {
         engine::Log::Warning(
             engine::Format("[IslandBattleZone] Nieznana mapa {0} — strefa startowa nieaktywna.", mapId));
@@ -77,8 +59,8 @@ void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int3
     s.mapId = mapId;
     s.side = side;
     // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the left.
-    const float halfWidth = room->w / 2.0f;
-    const float halfHeight = room->h / 2.0f;
+    const float halfWidth = room->W / 2.0f;
+    const float halfHeight = room->H / 2.0f;
     s.corner = engine::Vector3{side == 0 ? halfWidth : -halfWidth, 0.0f, -halfHeight};
     const double freezeSec = std::clamp(static_cast<double>(freezeRemainingMs) / 1000.0, 0.0, MaxFreezeSec);
     s.deadline = engine::Time::RealtimeAsDouble() + freezeSec + FreezeSafetyMarginSec;

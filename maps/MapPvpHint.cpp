@@ -1,43 +1,20 @@
 #include "maps/MapPvpHint.h"
 
 #include "maps/ClusterConfig.h"
+#include "state/PortPvpClientState.h"
 
 namespace QELT::Maps {
 
-namespace {
-std::set<std::int32_t>& Havens() {
-    static std::set<std::int32_t> havens;
-    return havens;
-}
-std::set<std::int32_t>& PortFights() {
-    static std::set<std::int32_t> fights;
-    return fights;
-}
-}  // namespace
-
-bool MapPvpHint::IsSafeNow(std::int32_t mapId) {
-    return Havens().count(mapId) != 0 && PortFights().count(mapId) == 0;
+bool MapPvpHint::IsPortUnderPvp(std::int32_t mapId) {
+    return ClusterConfig::IsSafeHaven(mapId) && State::PortPvpClientState::IsActive(mapId);
 }
 
 bool MapPvpHint::PvpAllowedNow(std::int32_t mapId) {
-    return ClusterConfig::IsPvp(mapId) || PortFights().count(mapId) != 0;
+    return ClusterConfig::PvpAllowed(mapId) || State::PortPvpClientState::IsActive(mapId);
 }
 
-void MapPvpHint::SetSafeHavens(std::set<std::int32_t> mapIds) {
-    Havens() = std::move(mapIds);
-}
-
-void MapPvpHint::SetPortFightingActive(std::int32_t mapId, bool active) {
-    if (active) {
-        PortFights().insert(mapId);
-    } else {
-        PortFights().erase(mapId);
-    }
-}
-
-void MapPvpHint::Reset() {
-    Havens().clear();
-    PortFights().clear();
+bool MapPvpHint::IsSafeNow(std::int32_t mapId) {
+    return ClusterConfig::IsSafeHaven(mapId) && !State::PortPvpClientState::IsActive(mapId);
 }
 
 }  // namespace QELT::Maps

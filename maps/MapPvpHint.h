@@ -1,9 +1,8 @@
 #pragma once
-// Whether a map is safe right now: a safe haven without port fighting. The
-// world layout that names the havens comes with the maps subsystem; until then
-// the havens are configured here (none by default).
+// MapPvpHint: whether players may fight on a map right now. The map's mode
+// decides (ClusterConfig), except that port PvP (PortPvpClientState, by the
+// server clock) lifts a listed map's protection until its end time.
 #include <cstdint>
-#include <set>
 
 namespace QELT::Maps {
 
@@ -11,13 +10,12 @@ class MapPvpHint {
 public:
     MapPvpHint() = delete;
 
-    static bool IsSafeNow(std::int32_t mapId);
-    // True on player-versus-player maps, and on the others while port combat runs there.
+    // A safe haven under active port PvP.
+    static bool IsPortUnderPvp(std::int32_t mapId);
+    // A player-versus-player map, or one under active port PvP.
     static bool PvpAllowedNow(std::int32_t mapId);
-
-    static void SetSafeHavens(std::set<std::int32_t> mapIds);
-    static void SetPortFightingActive(std::int32_t mapId, bool active);
-    static void Reset();
+    // A safe haven without active port PvP.
+    static bool IsSafeNow(std::int32_t mapId);
 };
 
 }  // namespace QELT::Maps

@@ -6,9 +6,9 @@
 
 #include "net/SessionHooks.h"
 
-#include "input/SettingsData.h"
 #include "handlers/AccountHandlers.h"
 #include "handlers/HandlerList.h"
+#include "input/settings/SettingsData.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/LocalPlayerSetup.h"
 #include "session/RememberedAccountsStore.h"
@@ -46,13 +46,16 @@ SessionHooks MakeSessionHooks() {
     hooks.HideLoadingOverlay = [] {
         if (UI::LoadingScreenController* overlay = UI::LoadingScreenController::Instance()) overlay->HideImmediate();
     };
-    hooks.HideBattleParticipants = [] { return Input::SettingsData::HideBattleParticipants(); };
-    hooks.Language = [] { return Input::SettingsData::Language(); };
+    hooks.HideBattleParticipants = [] { return Settings::SettingsData::HideBattleParticipants(); };
+    hooks.Language = [] {
+        const std::string& language = Settings::SettingsData::Language();
+        return language.empty() ? std::nullopt : std::optional<std::string>(language);
+    };
     hooks.SubscribeHideBattleParticipants = [](std::function<void()> onChange) {
-        return Input::SettingsData::HideBattleParticipantsChanged().Subscribe(std::move(onChange));
+        return Settings::SettingsData::HideBattleParticipantsChanged().Subscribe(std::move(onChange));
     };
     hooks.UnsubscribeHideBattleParticipants = [](engine::EventToken token) {
-        Input::SettingsData::HideBattleParticipantsChanged().Unsubscribe(token);
+        Settings::SettingsData::HideBattleParticipantsChanged().Unsubscribe(token);
     };
     return hooks;
 }

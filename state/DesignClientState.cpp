@@ -9,7 +9,7 @@ namespace QELT::State {
 namespace {
 void SendDesign(Network::PacketType type, std::int32_t designId) {
     SendToServer(type, Network::Packets::ChangeDesignRequest{designId});
-    Input::Sfx::Play(Input::SfxId::DesignEquip);
+    Input::Sfx::Play(Audio::SfxId::DesignEquip);
 }
 }  // namespace
 

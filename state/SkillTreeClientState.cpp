@@ -89,7 +89,7 @@ void SkillTreeClientState::SendCommit(std::uint64_t nodes, std::int32_t accepted
     commit.Nodes = nodes;
     commit.AcceptedGoldCost = acceptedGoldCost < 0 ? 0u : static_cast<std::uint32_t>(acceptedGoldCost);
     SendToServer(Network::PacketType::SkillTreeCommit, commit);
-    Input::Sfx::Play(Input::SfxId::TreePoint);
+    Input::Sfx::Play(Audio::SfxId::TreePoint);
 }
 
 SkillTreeId SkillTreeClientState::TreeInSlot(std::int32_t slot) {

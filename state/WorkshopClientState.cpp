@@ -49,7 +49,7 @@ void WorkshopClientState::OnSnapshot(const std::vector<std::uint8_t>& steps, Wor
     s.hasData = true;
     if (result != WorkshopResult::None) {
         s.guard.Complete();
-        Input::Sfx::Play(result == WorkshopResult::Ok ? Input::SfxId::WorkshopUp : Input::SfxId::PurchaseFail);
+        Input::Sfx::Play(result == WorkshopResult::Ok ? Audio::SfxId::WorkshopUp : Audio::SfxId::PurchaseFail);
     }
     Changed.Raise();
 }

@@ -8,14 +8,14 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/SecretStore.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
 #include "server/LocalServer.h"
 #include "session/SessionHooks.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 
 namespace QELT::Testing {
 
@@ -46,7 +46,7 @@ ClientEnvironment::~ClientEnvironment() {
     Network::NetworkClient::SetSessionProfileRecorder(nullptr);
     Network::NetworkTime::Reset();
     Network::PacketLossMeter::Reset();
-    Input::SettingsData::ResetForTests();
+    Settings::SettingsData::ResetForTests();
     Network::ClientConfig::SetCurrent({});
     engine::Preferences::SetInstance(nullptr);
     engine::SecretStore::SetInstance(nullptr);

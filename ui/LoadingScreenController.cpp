@@ -44,6 +44,7 @@ void BuildDefaultParts(engine::Object& root, LoadingScreenController& c) {
     c.textRow = row;
     c.stageText = Parts::Label(row, "StageText", {0, -60}, {600, 40});
     c.percentText = Parts::Label(row, "PercentText", {0, -100}, {600, 40});
+    Looks::LoadingScreen(*panel, *row);
 }
 }  // namespace
 

@@ -99,24 +99,6 @@ std::string Loc::Start(const std::string& root, const std::optional<std::string>
     return locale;
 }
 
-std::string Loc::LanguageOfPosixLocale(std::string_view name) {
-    const size_t end = name.find_first_of("_.@-");
-    std::string lang(name.substr(0, end));
-    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lang == "c" || lang == "posix") return std::string();
-    for (char c : lang)
-        if (c < 'a' || c > 'z') return std::string();
-    return lang;
-}
-
-std::string Loc::SystemLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return LanguageOfPosixLocale(value);
-    }
-    return std::string();
-}
-
 void Loc::ResetWarnings() {
     Warned().clear();
 }

@@ -54,10 +54,6 @@ public:
                              std::string_view systemLanguage);
     // The locale the client starts in among the available ones (same rule as Start).
     static std::string StartingLocale(const std::optional<std::string>& chosen, std::string_view systemLanguage);
-    // The language of the process environment (LC_ALL, LC_MESSAGES, LANG: "pl_PL.UTF-8" -> "pl"); "" when unset or "C"/"POSIX".
-    static std::string SystemLanguage();
-    // The language code of a POSIX locale name ("pl_PL.UTF-8" -> "pl", "C" -> "").
-    static std::string LanguageOfPosixLocale(std::string_view name);
 
     // Forgets which misses were already warned (tests).
     static void ResetWarnings();

@@ -6,7 +6,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 #include "ui/UiTypography.h"
 
 namespace QELT::UI {
@@ -28,7 +28,7 @@ void LoginFieldFocus::Navigate(engine::Object* target) {
 }
 
 void LoginFieldFocus::Suggest(engine::Object* target) {
-    if (!target || Input::PlatformHud::SoftKeyboard()) return;
+    if (!target || Mobile::PlatformHud::SoftKeyboard()) return;
     Navigate(target);
 }
 

@@ -32,6 +32,7 @@ void LogoutScreenController::RegisterDefaultTemplate() {
         c->subLabel = Parts::Label(overlay, "SubLabel", {0, -20}, {600, 40});
         c->cancelButton = Parts::Button(overlay, "CancelButton", {0, -90}, {220, 56}, "Cancel");
         c->closeButton = Parts::Button(overlay, "CloseButton", {320, 200}, {48, 48}, "X");
+        Looks::LogoutScreen(*overlay);
     });
 }
 

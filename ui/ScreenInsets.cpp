@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Screen.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 
 namespace QELT::UI {
 
@@ -19,7 +19,7 @@ Rect ScreenInsets::UsableRect(int screenWidth, int screenHeight, Rect safe, bool
 }
 
 Rect ScreenInsets::UsableRectPixels() {
-    return UsableRect(Screen::Width(), Screen::Height(), Screen::SafeArea(), Input::PlatformHud::IsMobile());
+    return UsableRect(Screen::Width(), Screen::Height(), Screen::SafeArea(), Mobile::PlatformHud::IsMobile());
 }
 
 CanvasInsets ScreenInsets::InsetsForScale(float s) {

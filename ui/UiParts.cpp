@@ -3,6 +3,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/RectButtonView.h"
+#include "ui/UiTheme.h"
 
 namespace QELT::UI::Parts {
 
@@ -49,6 +50,7 @@ engine::Object* Box(engine::Object* parent, const std::string& name, engine::Vec
 
 engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
     auto* text = Box(parent, name, at, size)->AddComponent<engine::ui::Text>();
+    UiTheme::Text(*text);
     text->SetAlignment(engine::ui::TextAnchor::MiddleCenter);
     text->SetRaycastTarget(false);
     return text;
@@ -65,6 +67,7 @@ engine::ui::Button* Button(engine::Object* parent, const std::string& name, engi
     auto* view = o->AddComponent<RectButtonView>();
     view->button = button;
     view->label = label;
+    UiTheme::Button(*button, label);
     return button;
 }
 
@@ -78,6 +81,7 @@ engine::ui::InputField* Input(engine::Object* parent, const std::string& name, e
     engine::ui::Text* display = CaptionIn(o, "Text");
     field->SetTextComponent(display);
     field->SetPlaceholder(placeholder);
+    UiTheme::Field(*field);
     return field;
 }
 
@@ -88,6 +92,7 @@ engine::ui::Toggle* Toggle(engine::Object* parent, const std::string& name, engi
     toggle->SetTargetGraphic(image);
     engine::Object* check = Box(o, "Checkmark", {0, 0}, {size.y * 0.6f, size.y * 0.6f});
     toggle->SetCheckGraphic(check->AddComponent<engine::ui::Image>());
+    UiTheme::Toggle(*toggle);
     return toggle;
 }
 
@@ -98,6 +103,7 @@ engine::ui::Dropdown* Dropdown(engine::Object* parent, const std::string& name, 
     auto* dropdown = o->AddComponent<engine::ui::Dropdown>();
     dropdown->SetTargetGraphic(image);
     dropdown->SetCaptionText(CaptionIn(o, "Caption"));
+    UiTheme::Dropdown(*dropdown);
     return dropdown;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "ui/UiScreenLooks.h"
 
 namespace QELT::UI::Parts {
 
@@ -41,8 +42,12 @@ void RegisterModalPanel(std::string_view path, engine::Vector2 windowSize, Build
     engine::Resources::RegisterTemplate(std::string(path), [windowSize, build](engine::Object& root) {
         FillParent(root);
         T* panel = root.AddComponent<T>();
-        panel->backdropButton = Button(&root, "Backdrop", {0, 0}, {1920, 1080});
-        build(*panel, Box(&root, "Window", {0, 0}, windowSize));
+        engine::ui::Button* backdrop = Button(&root, "Backdrop", {0, 0}, {1920, 1080});
+        Looks::Backdrop(*backdrop);
+        panel->backdropButton = backdrop;
+        engine::Object* window = Box(&root, "Window", {0, 0}, windowSize);
+        Looks::Backing(*window, {0, 0}, windowSize);
+        build(*panel, window);
     });
 }
 

@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "engine/Math.h"
+#include "engine/input/Mouse.h"
 #include "engine/ui/EventSystem.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 
 namespace QELT::UI {
 
@@ -14,7 +15,7 @@ public:
     static bool IsTouch(const engine::ui::PointerEventData* e) {
         return e && e->pointerType == engine::ui::PointerType::Touch;
     }
-    static bool HoverRevealsActions() { return Input::PlatformHud::MousePresent() && !Input::PlatformHud::IsMobile(); }
+    static bool HoverRevealsActions() { return engine::Mouse::Current() != nullptr && !Mobile::PlatformHud::IsMobile(); }
     // The mouse position in screen pixels; none without a mouse pointer.
     static std::optional<engine::Vector2> MousePosition();
     // A touch went down in this frame.

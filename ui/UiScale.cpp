@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 #include "ui/ScreenInsets.h"
 
 namespace QELT::UI {
@@ -33,7 +33,7 @@ void Recompute() {
     s.screenW = engine::ui::Screen::Width();
     s.screenH = engine::ui::Screen::Height();
     s.usable = ScreenInsets::UsableRectPixels();
-    const float cap = Input::PlatformHud::IsMobile() ? UiScale::ValueAt(UiScale::MaxIndexForScreen())
+    const float cap = Mobile::PlatformHud::IsMobile() ? UiScale::ValueAt(UiScale::MaxIndexForScreen())
                                                      : std::numeric_limits<float>::infinity();
     const float effective = std::min(s.requested, cap);
     if (engine::ui::NearlyEqual(effective, s.current)) return;
@@ -55,7 +55,7 @@ void UiScale::Set(float scale) {
 float UiScale::MaxForScreen() {
     const int w = engine::ui::Screen::Width();
     const int h = engine::ui::Screen::Height();
-    if (!Input::PlatformHud::IsMobile() || w <= 0 || h <= 0) return std::numeric_limits<float>::infinity();
+    if (!Mobile::PlatformHud::IsMobile() || w <= 0 || h <= 0) return std::numeric_limits<float>::infinity();
     const double usableHeight = ScreenInsets::UsableRectPixels().height;
     const double screenFactor = std::sqrt(static_cast<double>(w) * h / (ReferenceResolution.x * ReferenceResolution.y));
     const double max = usableHeight / (MobileMinCanvasHeight * screenFactor);

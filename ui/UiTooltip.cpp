@@ -6,7 +6,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "input/CursorManager.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "ui/ScreenInsets.h"
 #include "ui/UILayer.h"
 #include "ui/UiPointer.h"
@@ -125,7 +125,7 @@ void UiTooltip::Build() {
 }
 
 void UiTooltip::Request(engine::Component* owner, std::string_view text, const engine::ui::PointerEventData* e) {
-    if (!owner || text.empty() || !Input::SettingsData::ShowTooltips()) return;
+    if (!owner || text.empty() || !Settings::SettingsData::ShowTooltips()) return;
     UiTooltip* t = Create();
     t->_event = PopupPointer::Of(e);
     t->_touch = t->_event && t->_event->touch;
@@ -152,7 +152,7 @@ void UiTooltip::Cancel(const engine::Component* owner) {
 }
 
 void UiTooltip::ShowNow(engine::Component* owner, std::string_view text, const engine::ui::PointerEventData* e) {
-    if (!owner || text.empty() || !Input::SettingsData::ShowTooltips()) return;
+    if (!owner || text.empty() || !Settings::SettingsData::ShowTooltips()) return;
     UiTooltip* t = Create();
     t->_owner = owner;
     t->_ownerSet = true;
@@ -165,7 +165,7 @@ void UiTooltip::ShowNow(engine::Component* owner, std::string_view text, const e
 
 void UiTooltip::Update() {
     const bool pending = _pendingText.has_value();
-    if (!Input::SettingsData::ShowTooltips()) {
+    if (!Settings::SettingsData::ShowTooltips()) {
         if (_visible || pending) Drop();
         return;
     }

@@ -54,7 +54,7 @@ INavWindow* WindowNavigator::Find(const std::string& windowId) {
 
 void WindowNavigator::Go(INavWindow* w, int tab, bool record) {
     if (!w) return;
-    if (ExclusiveWindows::IsActive(w)) Input::Sfx::Play(Input::SfxId::Tab);
+    if (ExclusiveWindows::IsActive(w)) Input::Sfx::Play(Audio::SfxId::Tab);
     {
         NavigatorSuppressScope scope;
         w->ShowTab(tab);

@@ -7,7 +7,7 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "hud/EntityNameplate.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "world/GameConstants.h"
@@ -119,7 +119,7 @@ engine::Color AoeZoneManager::ColorOf(ZoneRelation relation) {
 }
 
 bool AoeZoneManager::CastBurstEnabled() {
-    return Input::SettingsData::ExtraVfxEnabled();
+    return Settings::SettingsData::ExtraVfxEnabled();
 }
 
 }  // namespace QELT::World

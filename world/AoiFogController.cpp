@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Shader.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "maps/MapTileLoader.h"
 #include "world/GameConstants.h"
 #include "world/NetworkEntityManager.h"
@@ -109,7 +109,7 @@ void AoiFogController::SetRendererOn(bool on) {
 void AoiFogController::LateUpdate() {
     engine::Camera* cam = _cam.Get();
     NetworkShipController* own = entityManager ? entityManager->LocalPlayer() : nullptr;
-    const bool active = Input::SettingsData::AoiFogEnabled() && own && cam;
+    const bool active = Settings::SettingsData::AoiFogEnabled() && own && cam;
     if (active != g_active) SetRendererOn(active);
     g_active = active;
     if (!active) return;

@@ -11,7 +11,7 @@
 #include "engine/Time.h"
 #include "hud/EntityNameplate.h"
 #include "input/BastionInteractable.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "input/ShipTargetingSystem.h"
 #include "net/NetworkClient.h"
 #include "state/FactionCatalog.h"
@@ -79,7 +79,7 @@ void NetworkEntityManager::Awake() {
     _ghostToken = State::InvisibilityClientState::Changed.Subscribe([self] {
         if (NetworkEntityManager* manager = self.Get()) manager->SyncLocalGhost();
     });
-    _pulseToken = Input::SettingsData::SelfMarkerPulseChanged().Subscribe([self] {
+    _pulseToken = Settings::SettingsData::SelfMarkerPulseChanged().Subscribe([self] {
         if (NetworkEntityManager* manager = self.Get()) manager->SyncRingPulse();
     });
     _subscribed = true;
@@ -91,7 +91,7 @@ void NetworkEntityManager::Awake() {
 void NetworkEntityManager::OnDestroy() {
     if (_subscribed) {
         State::InvisibilityClientState::Changed.Unsubscribe(_ghostToken);
-        Input::SettingsData::SelfMarkerPulseChanged().Unsubscribe(_pulseToken);
+        Settings::SettingsData::SelfMarkerPulseChanged().Unsubscribe(_pulseToken);
         _subscribed = false;
     }
     ClearAllEntities();
@@ -239,13 +239,13 @@ void NetworkEntityManager::SetUpSelfRing(NetworkShipController& ship) {
     const ShipAppearanceManager* appearance = ship.GetComponent<ShipAppearanceManager>();
     const float scale = appearance ? appearance->CurrentModelScale() : 1.0f;
     ring->SetColor(State::FactionCatalog::NickSelf);
-    ring->SetPulseEnabled(Input::SettingsData::SelfMarkerPulse());
+    ring->SetPulseEnabled(Settings::SettingsData::SelfMarkerPulse());
     ring->SetRadius(scale * SelfRingRadius);
     ring->SetViewLift(scale * EntityRingView::HullViewLift);
 }
 
 void NetworkEntityManager::SyncRingPulse() {
-    if (EntityRingView* ring = _selfRing.Get()) ring->SetPulseEnabled(Input::SettingsData::SelfMarkerPulse());
+    if (EntityRingView* ring = _selfRing.Get()) ring->SetPulseEnabled(Settings::SettingsData::SelfMarkerPulse());
 }
 
 void NetworkEntityManager::SyncLocalGhost() {

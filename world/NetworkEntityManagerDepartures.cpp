@@ -109,7 +109,7 @@ void NetworkEntityManager::StartCloak(NetworkShipController& ship, bool departin
     const std::uint64_t serial = anim.Serial;
     auto [it, added] = _cloaks.insert_or_assign(&ship, std::move(anim));
     it->second.SetProgress(0.0f);
-    Input::Sfx::PlayAt(departing ? Input::SfxId::CloakIn : Input::SfxId::CloakOut, ship.GetObject().Position(), false);
+    Input::Sfx::PlayAt(departing ? Audio::SfxId::CloakIn : Audio::SfxId::CloakOut, ship.GetObject().Position(), false);
     const float duration = cloakSettings
                                ? std::max(departing ? cloakSettings->departSeconds : cloakSettings->arriveSeconds,
                                           ShortestAnimationSeconds)

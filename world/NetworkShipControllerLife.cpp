@@ -10,7 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "input/ClickToMove.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "world/GameConstants.h"
 #include "world/HealthSystem.h"
 #include "world/NetworkShipController.h"
@@ -167,7 +167,7 @@ void NetworkShipController::Tick(float dt) {
     }
     UpdateVisualSpeed(dt);
     if (ShipBobbing* bobbing = _bobbing.Get()) {
-        const bool apply = Input::SettingsData::ShipBobbingEnabled();
+        const bool apply = Settings::SettingsData::ShipBobbingEnabled();
         bobbing->Tick(dt, _visualSpeed, apply);
         if (apply) {
             _bobbingReset = false;
@@ -187,7 +187,7 @@ void NetworkShipController::Tick(float dt) {
     if (ShipWake* wake = _wake.Get()) {
         const ShipAppearanceManager* appearance = Appearance();
         const bool wanted =
-            IsMoving() && Input::SettingsData::ExtraVfxEnabled() && !(appearance && appearance->CurrentAirborne());
+            IsMoving() && Settings::SettingsData::ExtraVfxEnabled() && !(appearance && appearance->CurrentAirborne());
         if (wanted != _wakeOn) {
             _wakeOn = wanted;
             if (wanted) {
@@ -278,7 +278,7 @@ bool NetworkShipController::BeginSinkVisual(std::optional<Vector3> shooterPos) {
 }
 
 void NetworkShipController::TickSink(float dt) {
-    if (ShipBobbing* bobbing = _bobbing.Get()) bobbing->Tick(dt, 0.0f, Input::SettingsData::ShipBobbingEnabled());
+    if (ShipBobbing* bobbing = _bobbing.Get()) bobbing->Tick(dt, 0.0f, Settings::SettingsData::ShipBobbingEnabled());
 }
 
 void NetworkShipController::HideSunkHull() {

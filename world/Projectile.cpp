@@ -392,7 +392,7 @@ void Projectile::PlayImpactSound(Vector3 at) {
     ShipController* target = _target.Get();
     const bool isLocal = IsOwnShip(target) || IsOwnShip(_shooter.Get());
     using Input::Sfx;
-    using Input::SfxId;
+    using Audio::SfxId;
     if (!_explosionPrefab) {
         if (streamMode) return;
         Sfx::PlayAt(_serverCrit ? SfxId::HitCrit : SfxId::HitHull, at, isLocal);

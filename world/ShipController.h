@@ -241,7 +241,7 @@ public:
                               std::shared_ptr<const engine::Template> explosion, bool destroyTargetOnImpact,
                               bool isCrit);
     // The shot sound of the ship's current design.
-    Input::SfxId ShotSound();
+    Audio::SfxId ShotSound();
 
     // Shows this ship's hit effect at a world point, within the per-ship token
     // bucket and the cap on live hit effects across all ships.

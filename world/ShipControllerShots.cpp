@@ -11,7 +11,7 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/GameConstants.h"
 #include "world/NetworkShipController.h"
@@ -43,7 +43,7 @@ bool HasParticleAncestor(const engine::ParticleSystem& system) {
 // --- salvo arithmetic ----------------------------------------------------------------
 
 int ShipController::SalvoSetting() {
-    const int s = Input::SettingsData::SalvoCount();
+    const int s = Settings::SettingsData::SalvoCount();
     return s < 2 ? 1 : std::min(s, 6);
 }
 
@@ -124,10 +124,10 @@ bool ShipController::FireVisualProjectile(ShipController* target, std::int32_t s
     return true;
 }
 
-Input::SfxId ShipController::ShotSound() {
+Audio::SfxId ShipController::ShotSound() {
     // Dragon designs breathe; their list comes with the sound bank's design events.
-    return GameConstants::DesignIds::IsBastion(CurrentDesignId()) ? Input::SfxId::ShotBastion
-                                                                  : Input::SfxId::ShotCannon;
+    return GameConstants::DesignIds::IsBastion(CurrentDesignId()) ? Audio::SfxId::ShotBastion
+                                                                  : Audio::SfxId::ShotCannon;
 }
 
 void ShipController::TryFireSalvoTail(ShipController* target, const std::shared_ptr<const engine::Template>& projectile,

@@ -7,8 +7,8 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "input/mobile/PlatformHud.h"
+#include "input/settings/SettingsData.h"
 #include "world/ShipWake.h"
 
 namespace QELT::World {
@@ -28,7 +28,7 @@ const std::vector<ShipSinkFoam*>& ShipSinkFoam::Live() {
 }
 
 ShipSinkFoam* ShipSinkFoam::Spawn(engine::Component* ship, float seconds, float density) {
-    if (!ship || !Input::SettingsData::ExtraVfxEnabled()) return nullptr;
+    if (!ship || !Settings::SettingsData::ExtraVfxEnabled()) return nullptr;
     engine::Object& object = ship->GetObject();
     const ShipWake* wake = object.GetComponent<ShipWake>();
     if (!wake || !wake->SinkFoamPrefab()) return nullptr;
@@ -68,7 +68,7 @@ void ShipSinkFoam::Begin(Vector3 centre, Vector3 right, Vector3 forward, Vector3
     _duration = std::max(seconds, 0.1f);
     _sizeK = hull.z / BaseHullLength;
     _startTime = engine::Time::ScaledTime();
-    _density = density * (Input::PlatformHud::IsMobile() ? mobileDensity : 1.0f);
+    _density = density * (Mobile::PlatformHud::IsMobile() ? mobileDensity : 1.0f);
     _acc = 0.0f;
     engine::ParticleSystem* ps = _ps.Get();
     if (!ps) return;

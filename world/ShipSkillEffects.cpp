@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/Time.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "input/Sfx.h"
 #include "world/ShipStatusOverlay.h"
 #include "world/ShipStatusVfx.h"
@@ -20,7 +20,7 @@ constexpr float Forever = std::numeric_limits<float>::infinity();
 }
 
 bool ShipSkillEffects::DecorEnabled() {
-    return Input::SettingsData::ExtraVfxEnabled();
+    return Settings::SettingsData::ExtraVfxEnabled();
 }
 
 void ShipSkillEffects::Awake() {
@@ -41,7 +41,7 @@ void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t str
             break;
         }
         if (_frostAmount < 0.05f && _frostEndsAt < now)
-            Input::Sfx::PlayAt(Input::SfxId::FrostOn, GetObject().Position(), false);
+            Input::Sfx::PlayAt(Audio::SfxId::FrostOn, GetObject().Position(), false);
         if (remainingMs < 0) {
             _frostEndsAt = Forever;
         } else {
@@ -60,7 +60,7 @@ void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t str
     case Kind::RepairBurst:
         if (remainingMs <= 0) break;
         if (ShipRepairBurst* burst = _repairBurst.Get()) burst->Play(strength);
-        Input::Sfx::PlayAt(Input::SfxId::Repair, GetObject().Position(), false);
+        Input::Sfx::PlayAt(Audio::SfxId::Repair, GetObject().Position(), false);
         break;
     default:
         break;

@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 #include "world/ShipAppearanceManager.h"
 
 namespace QELT::World {
@@ -65,7 +65,7 @@ void ShipWake::OnInstanceCreated() {
     };
     _ribbonL = makeArm("BowRibbonL");
     _ribbonR = makeArm("BowRibbonR");
-    _mobile = Input::PlatformHud::IsMobile();
+    _mobile = Mobile::PlatformHud::IsMobile();
     engine::ParticleSystem* root = Particles();
     for (engine::ParticleSystem* ps : instance->GetComponentsInChildren<engine::ParticleSystem>(true)) {
         ps->Main().cullingMode = engine::ParticleCullingMode::AlwaysSimulate;

@@ -4,7 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 
 namespace QELT::World {
 
@@ -48,10 +48,8 @@ void WebLinks::SetDiscordInviteUrl(std::string url) {
 }
 
 std::string WebLinks::SiteLocale() {
-    const std::optional<std::string>& language = Input::SettingsData::Language();
-    if (language && std::find(SiteLocales.begin(), SiteLocales.end(), *language) != SiteLocales.end()) {
-        return *language;
-    }
+    const std::string& language = Settings::SettingsData::Language();
+    if (std::find(SiteLocales.begin(), SiteLocales.end(), language) != SiteLocales.end()) return language;
     return std::string(SiteDefaultLocale);
 }
 

@@ -11,10 +11,10 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "content/ShipParts.h"
 #include "content/ShipTemplate.h"
 #include "world/GroundBorderUtil.h"
@@ -39,6 +39,7 @@ protected:
     QELT::World::NetworkEntityManager* entities = nullptr;
 
     void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::RegisterScenes();
         engine::SceneManager::LoadScene(std::string(QELT::MainSceneName));
         eng.Step();
@@ -51,7 +52,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::Network::NetworkTime::Reset();
     }
 
@@ -115,7 +116,7 @@ TEST_F(ShipTemplateTest, ARemoteEntryShowsItsDesignWakeAndStatusEffectsWithoutAW
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << log.AllText();
 
     // With the extra effects off the wake stops.
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     eng.Step();
     EXPECT_FALSE(ship->IsWakeOn());
 }

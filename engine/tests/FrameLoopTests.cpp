@@ -4,6 +4,9 @@
 // sanitizer build (the test build) and is skipped elsewhere.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/Routine.h"
 #include "engine/SceneGraph.h"
@@ -91,3 +94,62 @@ TEST(FrameLoop, SteadyStateFramesAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+void Record(const engine::Component& c, const char* what) {
+    g_calls->push_back(c.GetObject().Name() + "." + what);
+}
+
+struct StartsOnly : engine::Component {
+    void Start() override { Record(*this, "Start"); }
+};
+struct Updates : engine::Component {
+    void Start() override { Record(*this, "Start"); }
+    void Update() override { Record(*this, "Update"); }
+};
+struct InheritsUpdate : Updates {};  // its base's Update
+struct LateOnly : engine::Component {
+    static constexpr int ExecutionOrder = -5;
+    void LateUpdate() override { Record(*this, "LateUpdate"); }
+};
+class HidesUpdate : public engine::Component {  // the engine cannot see this one
+    void Update() override { Record(*this, "Update"); }
+    void LateUpdate() override { Record(*this, "LateUpdate"); }
+};
+struct AddsOne : engine::Component {
+    bool added = false;
+    void Update() override {
+        Record(*this, "Update");
+        if (!added) GetObject().AddComponent<Updates>(), added = true;
+    }
+};
+
+}  // namespace
+
+// The frame visits only the components whose class has an Update or a
+// LateUpdate, in execution order, each after its Start; every component is
+// still started once, a disabled one when it is enabled, one added during a
+// frame in the next.
+TEST(FrameLoop, PassesVisitTheComponentsWithThatCallback) {
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    engine::TestEngine eng;
+    engine::Object::Create("a")->AddComponent<StartsOnly>();
+    engine::Object::Create("b")->AddComponent<InheritsUpdate>();
+    engine::Object::Create("c")->AddComponent<LateOnly>();
+    engine::Object::Create("d")->AddComponent<HidesUpdate>();
+    auto* late = engine::Object::Create("e")->AddComponent<Updates>();
+    late->SetEnabled(false);
+    engine::Object::Create("f")->AddComponent<AddsOne>();
+    eng.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "b.Update", "d.Update", "f.Update",
+                                               "c.LateUpdate", "d.LateUpdate"}));
+    calls.clear();
+    late->SetEnabled(true);
+    eng.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"e.Start", "f.Start", "b.Update", "d.Update", "e.Update", "f.Update",
+                                               "f.Update", "c.LateUpdate", "d.LateUpdate"}));
+    g_calls = nullptr;
+}

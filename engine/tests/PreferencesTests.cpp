@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -51,6 +52,22 @@ TEST(PreferenceStore, ProcessWideInstanceCanBeReplaced) {
     engine::Preferences::SetInstance(memory);
     engine::Preferences::Instance().SetInt("k", 3);
     EXPECT_EQ(memory->GetInt("k"), 3);
+    engine::Preferences::SetInstance(nullptr);
+}
+
+TEST(PreferenceStore, ATestEngineKeepsTestsOffThePlayersFile) {
+    engine::Preferences::SetInstance(nullptr);
+    {
+        engine::TestEngine eng;
+        EXPECT_NE(dynamic_cast<MemoryPreferenceStore*>(&engine::Preferences::Instance()), nullptr);
+        EXPECT_EQ(dynamic_cast<FilePreferenceStore*>(&engine::Preferences::Instance()), nullptr);
+    }
+    auto installed = std::make_shared<MemoryPreferenceStore>();
+    engine::Preferences::SetInstance(installed);
+    {
+        engine::TestEngine eng;
+        EXPECT_EQ(&engine::Preferences::Instance(), installed.get()) << "an installed store stays";
+    }
     engine::Preferences::SetInstance(nullptr);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -182,6 +186,35 @@ TEST_F(Scenes, DataAssetsLoadByPathAndType) {
     EXPECT_EQ(engine::Resources::Load<Catalog>("Emotes/None"), nullptr);
     EXPECT_EQ(engine::Resources::LoadText("Config/servers").value_or(""), "a=1");
     EXPECT_FALSE(engine::Resources::LoadText("Config/none").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scenes, SceneLoadedFollowsEachLoadOnceItsObjectsAreAwake) {
+    std::vector<std::string> seen;
+    const engine::EventToken token = SceneManager::SceneLoaded().Subscribe([&](engine::Scene& scene) {
+        seen.push_back(scene.Name() + (j.lines.empty() ? " (asleep)" : " after " + j.lines.back()));
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("LoginScene"));
+    EXPECT_TRUE(seen.empty());
+    eng.Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"LoginScene after login.OnEnable"}));
+    eng.Step();
+    EXPECT_EQ(seen.size(), 1u) << "a frame without a load raises nothing";
+
+    // A subscriber that throws is logged; the load itself stands.
+    engine::LogCapture log;
+    const engine::EventToken thrower =
+        SceneManager::SceneLoaded().Subscribe([](engine::Scene&) { throw std::runtime_error("boom"); });
+    SceneManager::LoadScene("MainScene");
+    eng.Step();
+    EXPECT_EQ(seen.back(), "MainScene after main.OnEnable");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainScene");
+    SceneManager::SceneLoaded().Unsubscribe(thrower);
+    SceneManager::SceneLoaded().Unsubscribe(token);
 }
 
 }  // namespace

@@ -231,6 +231,36 @@ void Image::AddTiles(UiMesh& mesh, engine::ui::Rect r) const {
     }
 }
 
+void Image::AddSlices(UiMesh& mesh, engine::ui::Rect r) const {
+    // Nine quads: the corners keep their pixel size, the edges stretch along
+    // one axis and the centre along both. Borders wider than the rect shrink
+    // in proportion so that the two sides meet.
+    const float ppu = PixelsPerUnit();
+    const Vector4 b = _sprite->border;
+    float left = b.x / ppu, bottom = b.y / ppu, right = b.z / ppu, top = b.w / ppu;
+    if (left + right > r.width && left + right > 0.0f) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height && bottom + top > 0.0f) {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const Vector2 size = _sprite->size;
+    const float xs[4] = {r.x, r.x + left, r.XMax() - right, r.XMax()};
+    const float ys[4] = {r.y, r.y + bottom, r.YMax() - top, r.YMax()};
+    const float us[4] = {0.0f, size.x > 0 ? b.x / size.x : 0.0f, size.x > 0 ? 1.0f - b.z / size.x : 1.0f, 1.0f};
+    const float vs[4] = {0.0f, size.y > 0 ? b.y / size.y : 0.0f, size.y > 0 ? 1.0f - b.w / size.y : 1.0f, 1.0f};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            mesh.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, _color, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+        }
+    }
+}
+
 void Image::SetNativeSize() {
     RectTransform* rt = Rect();
     if (!rt || !_sprite) return;
@@ -260,6 +290,10 @@ void Image::PopulateMesh(UiMesh& mesh) {
     engine::ui::Rect r = DrawRect();
     if (_type == Type::Tiled && _sprite) {
         AddTiles(mesh, r);
+        return;
+    }
+    if (_type == Type::Sliced && _sprite && _sprite->border != Vector4{}) {
+        AddSlices(mesh, r);
         return;
     }
     if (_type != Type::Filled || _fillAmount >= 1.0f) {

@@ -165,6 +165,7 @@ protected:
 private:
     void AddRadial(UiMesh& mesh, engine::ui::Rect r) const;
     void AddTiles(UiMesh& mesh, engine::ui::Rect r) const;
+    void AddSlices(UiMesh& mesh, engine::ui::Rect r) const;
     SpriteRef _sprite;
     Type _type = Type::Simple;
     FillMethod _fillMethod = FillMethod::Radial360;

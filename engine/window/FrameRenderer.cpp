@@ -10,7 +10,9 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
+#include "engine/render/MaskPictures.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Shading.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldMatrix.h"
 #include "engine/ui/Canvas.h"
@@ -168,6 +170,21 @@ FrameRenderer::FrameRenderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     _atlas = std::make_unique<GlyphAtlas>();
+    if (!MaskPictures::Find(ParticleDotName)) {
+        // A disc whose edge fades out over its outer third.
+        constexpr int Size = 32;
+        std::vector<std::uint8_t> dot(Size * Size);
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / Size * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / Size * 2.0f - 1.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                dot[static_cast<std::size_t>(y) * Size + x] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f) * 255.0f));
+            }
+        }
+        MaskPictures::Register(std::string(ParticleDotName), Size, Size, std::move(dot));
+    }
     _vertices.reserve(1 << 16);
 }
 
@@ -181,6 +198,7 @@ FrameRenderer::~FrameRenderer() {
 }
 
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
+    if (_world) c = _shading.Adjust(_shading.Fog(c, (p - _eye).Magnitude()));
     _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
 
@@ -225,9 +243,20 @@ void FrameRenderer::Draw(int width, int height) {
     _stats = {};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(EmptyColor.r, EmptyColor.g, EmptyColor.b, EmptyColor.a);
+    // A main camera that clears the whole window clears it once, in its own colour.
+    Camera* camera = Camera::Main();
+    bool cameraClearsAll = false;
+    if (camera && Valid() &&
+        (camera->ClearFlags() == CameraClearFlags::Skybox || camera->ClearFlags() == CameraClearFlags::SolidColor)) {
+        const RenderRect r = camera->PixelRect();
+        cameraClearsAll = r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= static_cast<float>(width) &&
+                          r.y + r.height >= static_cast<float>(height);
+    }
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cameraClearsAll) {
+        glClearColor(EmptyColor.r, EmptyColor.g, EmptyColor.b, EmptyColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (!Valid()) return;
     glUseProgram(_program);
     glBindVertexArray(_vao);
@@ -238,8 +267,8 @@ void FrameRenderer::Draw(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
+    _clipOn = false;
 
-    Camera* camera = Camera::Main();
     if (camera) DrawWorld(*camera);
 
     glViewport(0, 0, width, height);
@@ -251,6 +280,7 @@ void FrameRenderer::Draw(int width, int height) {
     const auto& roots = ui::Canvas::DrawingRootsByOrder();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
     Flush();
+    SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -265,31 +295,48 @@ void FrameRenderer::DrawWorld(Camera& camera) {
     if (camera.ClearFlags() == CameraClearFlags::Skybox || camera.ClearFlags() == CameraClearFlags::SolidColor) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
-        const Color bg = camera.BackgroundColor();
+        _shading = SceneShading::Capture(camera);
+        const Color bg = _shading.Adjust(camera.BackgroundColor());
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     } else if (camera.ClearFlags() == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (camera.ClearFlags() != CameraClearFlags::Skybox && camera.ClearFlags() != CameraClearFlags::SolidColor)
+        _shading = SceneShading::Capture(camera);
     _cameraRight = camera.Right();
     _cameraUp = camera.Up();
+    _eye = camera.GetObject().Position();
+    _world = true;
     SetMatrix(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
 
+    // Every renderer of the loaded scenes, gathered again only when the tree changed.
+    if (_renderersVersion != StructureVersion() || !_renderersKnown) {
+        _allRenderers = FindObjectsOfType<Renderer>(true);
+        _renderersVersion = StructureVersion();
+        _renderersKnown = true;
+    }
     _renderers.clear();
-    for (Renderer* renderer : FindObjectsOfType<Renderer>()) {
+    for (Renderer* renderer : _allRenderers) {
         if (!renderer->IsActiveAndEnabled()) continue;
         const int layer = renderer->GetObject().Layer();
         if (layer >= 0 && layer < 32 && !(camera.CullingMask() & (1u << layer))) continue;
         _renderers.push_back(renderer);
     }
-    std::stable_sort(_renderers.begin(), _renderers.end(), [](const Renderer* a, const Renderer* b) {
-        if (a->SortingLayerId() != b->SortingLayerId()) return a->SortingLayerId() < b->SortingLayerId();
-        if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
-        const int qa = a->SharedMaterial() ? a->SharedMaterial()->RenderQueue() : 2000;
-        const int qb = b->SharedMaterial() ? b->SharedMaterial()->RenderQueue() : 2000;
-        return qa < qb;
-    });
+    // In (sorting layer, sorting order, render queue); among equals the hulls
+    // first, so that hulls and the blended rest each make one batch.
+    _sortKeys.clear();
+    for (const Renderer* r : _renderers) {
+        const Material* m = r->SharedMaterials().empty() ? nullptr : r->SharedMaterials()[0].get();
+        _sortKeys.push_back({r->SortingLayerId(), r->SortingOrder(), m ? m->RenderQueue() : 2000, r->IsSolid() ? 0 : 1,
+                             static_cast<int>(_sortKeys.size())});
+    }
+    std::sort(_sortKeys.begin(), _sortKeys.end());
+    for (std::size_t i = 0; i < _sortKeys.size(); ++i)
+        _sorted.push_back(_renderers[static_cast<std::size_t>(_sortKeys[i].index)]);
+    _renderers.swap(_sorted);
+    _sorted.clear();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     bool depthWrites = true;
@@ -307,6 +354,7 @@ void FrameRenderer::DrawWorld(Camera& camera) {
     }
     Flush();
     glDepthMask(GL_TRUE);
+    _world = false;
 }
 
 void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
@@ -320,7 +368,10 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         std::shared_ptr<Mesh> mesh = kind == RendererKind::Mesh
                                          ? static_cast<MeshRenderer&>(renderer).DrawnMesh()
                                          : static_cast<SkinnedMeshRenderer&>(renderer).SharedMesh();
-        if (!mesh || mesh->VertexCount() == 0) {
+        // No mesh at all: the box of the missing asset. A mesh emptied on purpose (a
+        // ribbon rebuilt every frame, nothing to show yet) draws nothing.
+        if (mesh && mesh->VertexCount() == 0) return;
+        if (!mesh) {
             mesh = FallbackBox();
             color = FallbackColor(kind);
         }
@@ -333,19 +384,32 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
             Color subColor = color;
             if (sub > 0 && sub < renderer.MaterialCount()) RendererColor(renderer, sub, subColor);
             const auto& indices = mesh->GetIndices(sub);
-            auto vertex = [&](std::uint32_t i) {
-                Color c = vertexColors ? Multiply(subColor, colors[i]) : subColor;
-                Push(toWorld.MultiplyPoint3x4(vertices[i]), c);
+            // One face at a time: flat shaded by its own normal, turned towards the camera
+            // (faces are drawn from both sides).
+            auto face = [&](std::uint32_t i0, std::uint32_t i1, std::uint32_t i2) {
+                if (i0 >= vertices.size() || i1 >= vertices.size() || i2 >= vertices.size()) return;
+                const Vector3 p[3] = {toWorld.MultiplyPoint3x4(vertices[i0]), toWorld.MultiplyPoint3x4(vertices[i1]),
+                                      toWorld.MultiplyPoint3x4(vertices[i2])};
+                Vector3 n{0, 1, 0};
+                if (_shading.lit) {
+                    n = Vector3::Cross(p[1] - p[0], p[2] - p[0]);
+                    const float len = n.Magnitude();
+                    n = len > 1e-12f ? n * (1.0f / len) : Vector3{0, 1, 0};
+                    if (Vector3::Dot(n, _eye - p[0]) < 0.0f) n = n * -1.0f;
+                }
+                const std::uint32_t idx[3] = {i0, i1, i2};
+                for (int k = 0; k < 3; ++k) {
+                    const Color albedo = vertexColors ? Multiply(subColor, colors[idx[k]]) : subColor;
+                    Push(p[k], _shading.Light(albedo, n));
+                }
             };
             if (mesh->GetTopology(sub) == MeshTopology::Triangles) {
-                for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-                    vertex(indices[i]);
-                    vertex(indices[i + 1]);
-                    vertex(indices[i + 2]);
-                }
+                for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+                    face(indices[i], indices[i + 1], indices[i + 2]);
             } else {
                 for (std::size_t i = 0; i + 3 < indices.size(); i += 4) {
-                    for (std::size_t k : {0u, 1u, 2u, 0u, 2u, 3u}) vertex(indices[i + k]);
+                    face(indices[i], indices[i + 1], indices[i + 2]);
+                    face(indices[i], indices[i + 2], indices[i + 3]);
                 }
             }
         }
@@ -366,7 +430,8 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     }
 
     if (kind == RendererKind::Line || kind == RendererKind::Trail) {
-        std::vector<Vector3> points;
+        std::vector<Vector3>& points = _points;
+        points.clear();
         const RibbonStyle* style = nullptr;
         if (kind == RendererKind::Line) {
             auto& line = static_cast<LineRenderer&>(renderer);
@@ -412,12 +477,20 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         const bool local = system->Main().simulationSpace == ParticleSimulationSpace::Local;
         const Color tint = hasColor ? color : Color::White();
         const Vector3 right = _cameraRight, up = _cameraUp;
+        // Each particle a soft round dot from the atlas, in the same batch as the rest.
+        const GlyphRegion dot = _atlas->FindMask(ParticleDotName);
+        if (!dot.empty) {
+            _atlas->Upload();
+            SetState(Mode::Glyph, _atlas->Texture());
+        }
+        const Vector2 uvMin = dot.empty ? Vector2{GlyphAtlas::SolidU, GlyphAtlas::SolidV} : Vector2{dot.u0, dot.v1};
+        const Vector2 uvMax = dot.empty ? uvMin : Vector2{dot.u1, dot.v0};
         for (const Particle& p : system->Particles()) {
             const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
             const float half = std::max(0.01f, p.StartSize()) * 0.5f;
             const Vector3 r = right * half, u = up * half;
             const Color c = Multiply(tint, p.startColor.ToColor());
-            Quad(center - r - u, center - r + u, center + r + u, center + r - u, c);
+            Quad(center - r - u, center - r + u, center + r + u, center + r - u, c, uvMin, uvMax);
         }
         return;
     }
@@ -429,24 +502,35 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     const ui::Canvas* root = canvas.RootCanvas();
     const bool world = root && root->GetRenderMode() == ui::RenderMode::WorldSpace;
     SetMatrix(world ? worldMatrix : screenMatrix);
+    _snapGlyphs = !world;
     const float scale = std::max(0.01f, canvas.ScaleFactor());
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
-        if (item.clipped) {
-            Flush();
-            glEnable(GL_SCISSOR_TEST);
-            const int x0 = static_cast<int>(std::floor(item.clip.x)), y0 = static_cast<int>(std::floor(item.clip.y));
-            const int x1 = static_cast<int>(std::ceil(item.clip.x + item.clip.width));
-            const int y1 = static_cast<int>(std::ceil(item.clip.y + item.clip.height));
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        }
+        // Items under the same masks share one scissor and one batch.
+        SetClip(item.clipped ? &item.clip : nullptr);
         DrawItem(item, scale);
-        if (item.clipped) {
-            Flush();
-            glDisable(GL_SCISSOR_TEST);
-        }
         ++_stats.uiItems;
     }
+}
+
+void FrameRenderer::SetClip(const ui::Rect* clip) {
+    if (!clip) {
+        if (!_clipOn) return;
+        Flush();
+        glDisable(GL_SCISSOR_TEST);
+        _clipOn = false;
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    const int x1 = static_cast<int>(std::ceil(clip->x + clip->width));
+    const int y1 = static_cast<int>(std::ceil(clip->y + clip->height));
+    const int box[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (_clipOn && std::equal(box, box + 4, _clipBox)) return;
+    Flush();
+    if (!_clipOn) glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
+    std::copy(box, box + 4, _clipBox);
+    _clipOn = true;
 }
 
 void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
@@ -477,7 +561,8 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
         // underlines are solid.
         const ui::TextLayout& layout = text->Layout();
         std::size_t quad = 0;
-        std::vector<GlyphRegion> regions;
+        std::vector<GlyphRegion>& regions = _glyphRegions;
+        regions.clear();
         for (const ui::GlyphInfo& g : layout.glyphs) {
             // The same spaces the text's mesh leaves out.
             if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
@@ -491,7 +576,20 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             const std::uint32_t b = static_cast<std::uint32_t>(quad * 4);
             // Corners lower-left, upper-left, upper-right, lower-right; the bitmap's rows run top down.
             const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
-            for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+            if (!_snapGlyphs) {
+                for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                continue;
+            }
+            // On the screen a glyph starts on a whole pixel: thin stems stay one sharp pixel
+            // wide instead of two faint halves.
+            const Vector3 corner = toScreen.MultiplyPoint3x4(mesh.vertices[b].position);
+            const Vector3 shift{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0.0f};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
+                Color c = v.color;
+                c.a *= item.alpha;
+                Push(toScreen.MultiplyPoint3x4(v.position) + shift, c, uv[k]);
+            }
         }
         triangles(regions.size() * 6, false);
         return;
@@ -499,6 +597,22 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
 
     unsigned picture = 0;
     if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
+        // A mask made in code lies in the atlas: the same batch as texts and plain rects.
+        const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
+        if (!mask.empty) {
+            _atlas->Upload();
+            SetState(Mode::Glyph, _atlas->Texture());
+            for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+                for (int j = 0; j < 3; ++j) {
+                    const std::uint32_t i = mesh.indices[k + j];
+                    if (i >= mesh.vertices.size()) continue;
+                    const Vector2 uv = mesh.vertices[i].uv0;
+                    // Picture rows run top down in the atlas: uv v = 0 is the picture's bottom row.
+                    vertex(i, {mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y});
+                }
+            }
+            return;
+        }
         picture = ImageTexture(image->GetSprite()->name);
     }
     if (picture) {

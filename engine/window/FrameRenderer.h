@@ -13,17 +13,27 @@
 // files and sizes that laid them out; images from "<image folder>/<sprite
 // name>.png" when that file exists.
 //
+// Meshes are flat shaded by the scene's sun and ambient colour (SceneShading;
+// unlit without a shining directional light); the world's colours then take the
+// fog and the camera's colour adjustments. Hulls draw in one batch, the blended
+// rest in another; interface items share one batch per run of equal masks, with
+// texts, plain rects and mask pictures made in code (MaskPictures) all in the
+// glyph atlas.
+//
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
-// box, a material without a colour property, a sprite without a picture and a
+// box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a
 // particle system each draw in the colour of their kind (FallbackColor).
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shading.h"
 #include "engine/window/GlyphAtlas.h"
 
 namespace engine {
@@ -31,6 +41,7 @@ class Camera;
 namespace ui {
 class Canvas;
 struct DrawItem;
+struct Rect;
 }  // namespace ui
 }  // namespace engine
 
@@ -64,6 +75,8 @@ public:
 
     // The plain colour of a renderer kind with no colour of its own.
     static Color FallbackColor(RendererKind kind);
+    // The mask every particle is drawn through (made here unless registered before).
+    static constexpr std::string_view ParticleDotName = "Particles/Dot";
     // Cleared to this colour where no camera clears.
     static constexpr Color EmptyColor{0.0f, 0.0f, 0.0f, 1.0f};
 
@@ -79,6 +92,8 @@ private:
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     void DrawItem(const ui::DrawItem& item, float scale);
+    // Scissors to the clip (none: no scissor), flushing only when it changes.
+    void SetClip(const ui::Rect* clip);
 
     void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
     void Push(Vector3 p, Color c, Vector2 uv = {});
@@ -97,7 +112,23 @@ private:
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
-    std::vector<Renderer*> _renderers;
+    std::vector<Renderer*> _allRenderers, _renderers, _sorted;
+    std::uint64_t _renderersVersion = 0;
+    bool _renderersKnown = false;
+    struct SortKey {
+        int layer, order, queue, blended, index;
+        auto operator<=>(const SortKey&) const = default;
+    };
+    std::vector<SortKey> _sortKeys;
+    std::vector<Vector3> _points;
+    std::vector<GlyphRegion> _glyphRegions;
+    SceneShading _shading;
+    bool _world = false;
+    bool _snapGlyphs =
+        false;  // screen-space canvases: glyphs start on whole pixels  // world vertices take fog and the colour adjustments
+    Vector3 _eye;
+    bool _clipOn = false;
+    int _clipBox[4] = {};
     Vector3 _cameraRight, _cameraUp;
     FrameStats _stats;
 };

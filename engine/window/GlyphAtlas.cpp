@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/render/MaskPictures.h"
 #include "engine/window/Gl.h"
 
 namespace engine::window {
@@ -54,6 +55,7 @@ void* GlyphAtlas::FaceFor(ui::FontStyle style) {
 
 void GlyphAtlas::Clear() {
     _regions.clear();
+    _masks.clear();
     std::memset(_pixels, 0, static_cast<std::size_t>(Size) * Size);
     _pixels[0] = 255;
     _penX = _penY = 1;
@@ -76,31 +78,66 @@ GlyphRegion GlyphAtlas::Find(ui::FontStyle style, int pixelSize, char32_t cp) {
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
     if (w > 0 && h > 0 && w + 2 < Size && h + 2 < Size) {
-        if (_penX + w + 1 > Size) {
-            _penX = 1;
-            _penY += _rowHeight + 1;
-            _rowHeight = 0;
-        }
-        if (_penY + h + 1 > Size) {
+        int x = 0, y = 0;
+        if (!Place(w, h, x, y)) {
             Clear();
             return Find(style, pixelSize, cp);
         }
         for (int row = 0; row < h; ++row) {
             const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-            std::memcpy(_pixels + static_cast<std::size_t>(_penY + row) * Size + _penX, src,
-                        static_cast<std::size_t>(w));
+            std::memcpy(_pixels + static_cast<std::size_t>(y + row) * Size + x, src, static_cast<std::size_t>(w));
         }
         // Rows run top down in the bitmap; v0 is the glyph's top.
-        region.u0 = static_cast<float>(_penX) / Size;
-        region.v0 = static_cast<float>(_penY) / Size;
-        region.u1 = static_cast<float>(_penX + w) / Size;
-        region.v1 = static_cast<float>(_penY + h) / Size;
+        region.u0 = static_cast<float>(x) / Size;
+        region.v0 = static_cast<float>(y) / Size;
+        region.u1 = static_cast<float>(x + w) / Size;
+        region.v1 = static_cast<float>(y + h) / Size;
         region.empty = false;
-        _penX += w + 1;
-        _rowHeight = std::max(_rowHeight, h);
         _dirty = true;
     }
     _regions.emplace(key, region);
+    return region;
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    if (_penX + w + 1 > Size) {
+        _penX = 1;
+        _penY += _rowHeight + 1;
+        _rowHeight = 0;
+    }
+    if (_penY + h + 1 > Size) return false;
+    x = _penX;
+    y = _penY;
+    _penX += w + 1;
+    _rowHeight = std::max(_rowHeight, h);
+    return true;
+}
+
+GlyphRegion GlyphAtlas::FindMask(std::string_view name) {
+    const MaskPicture* picture = MaskPictures::Find(name);
+    if (!picture) return {};
+    auto it = _masks.find(std::string(name));
+    if (it != _masks.end() && it->second.version == picture->version) return it->second.region;
+    const int w = picture->width, h = picture->height;
+    GlyphRegion region;
+    if (w + 2 < Size && h + 2 < Size) {
+        int x = 0, y = 0;
+        if (!Place(w, h, x, y)) {
+            Clear();
+            return FindMask(name);
+        }
+        for (int row = 0; row < h; ++row) {
+            std::memcpy(_pixels + static_cast<std::size_t>(y + row) * Size + x,
+                        picture->coverage.data() + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
+        }
+        region.u0 = (static_cast<float>(x) + 0.5f) / Size;
+        region.v0 = (static_cast<float>(y) + 0.5f) / Size;
+        region.u1 = (static_cast<float>(x + w) - 0.5f) / Size;
+        region.v1 = (static_cast<float>(y + h) - 0.5f) / Size;
+        region.empty = false;
+        _dirty = true;
+    }
+    _masks[std::string(name)] = {picture->version, region};
     return region;
 }
 

@@ -4,6 +4,7 @@
 // single-channel texture. A glyph is rendered once per (face, pixel size).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/ui/Font.h"
@@ -27,6 +28,11 @@ public:
     // The glyph of a face at a pixel size (1..256), rendered on first use. A full
     // atlas starts over (the caller's regions of this frame stay valid until Upload).
     GlyphRegion Find(ui::FontStyle style, int pixelSize, char32_t cp);
+    // A mask picture made in code (MaskPictures) by name, copied in on first use
+    // and again when it is registered anew; empty when no such name is registered.
+    // The region is inset by half a texel so that stretched edges never sample
+    // beside it.
+    GlyphRegion FindMask(std::string_view name);
     // Sends new glyphs to the texture; binds nothing.
     void Upload();
     unsigned Texture() const { return _texture; }
@@ -43,6 +49,13 @@ private:
     void* _library = nullptr;                       // FT_Library
     std::unordered_map<std::string, void*> _faces;  // by path: FT_Face
     std::unordered_map<std::uint64_t, GlyphRegion> _regions;
+    struct MaskRegion {
+        std::uint64_t version = 0;
+        GlyphRegion region;
+    };
+    std::unordered_map<std::string, MaskRegion> _masks;
+    // A free place of w x h texels (pen moved past it); false when the atlas is full.
+    bool Place(int w, int h, int& x, int& y);
     unsigned char* _pixels = nullptr;
     unsigned _texture = 0;
     bool _dirty = true;

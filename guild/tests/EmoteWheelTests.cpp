@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -23,7 +24,7 @@
 #include "guild/EmoteWheelLayout.h"
 #include "hud/HudRestriction.h"
 #include "input/KeybindManager.h"
-#include "input/PlatformHud.h"
+#include "input/mobile/PlatformHud.h"
 #include "protocol/CosmeticPackets.h"
 #include "protocol/SessionPackets.h"
 #include "state/EmoteClientState.h"
@@ -128,7 +129,7 @@ protected:
     static void Reset() {
         EmoteClientState::Reset();
         QELT::Hud::HudRestriction::ResetForTests();
-        QELT::Input::PlatformHud::ResetForTests();
+        engine::Device::ResetForTests();
         EmoteDatabase::ResetForTests();
     }
     static void Own(std::vector<std::int32_t> wheelSlots) {
@@ -251,7 +252,7 @@ TEST_F(EmoteWheelTest, NothingHappensWhileTypingOutsideTheWorldOrUnderTheRestric
 }
 
 TEST_F(EmoteWheelTest, TheHoldButtonOpensTheHalfRingOnTheButtonAndReleasePlaysTheSlotUnderTheFinger) {
-    QELT::Input::PlatformHud::SetMobile(true);
+    engine::Device::SetMobile(true);
     engine::Object* button = engine::ui::CreateUiObject(
         "EmoteButton", QELT::UI::UIManager::Instance()->GetLayerRoot(QELT::UI::UILayer::Hud));
     auto* rect = button->GetComponent<engine::ui::RectTransform>();

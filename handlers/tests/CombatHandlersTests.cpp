@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::Network::Handlers::NetworkHandlerContext;
 using QELT::Network::Packets::Testing::Bytes;
@@ -58,11 +59,8 @@ protected:
 
     void SetUp() override {
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         manager->SpawnLocalPlayer(OwnId, {0.0f, 0.0f, 0.0f});
         manager->LocalPlayer()->SetHPFromServer(1000, 1000);
         Packets::EntityEnterAOI patrol;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "effects/EmotePopup.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,7 +18,7 @@
 #include "engine/ui/RichText.h"
 #include "guild/EmoteDatabase.h"
 #include "hud/ChatController.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "testing/ChatReads.h"
 #include "input/Sfx.h"
 #include "handlers/ChatHandlers.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::Network::Handlers::NetworkHandlerContext;
 using QELT::Network::Packets::Testing::Bytes;
@@ -93,13 +94,10 @@ protected:
         design(100003, bastion("Test/Bastion2b", 2));
         design(5, engine::Resources::LoadTemplate("Test/Sloop"));
         std::shared_ptr<const QELT::World::ShipDesignDatabase> table = designs;
-        engine::Resources::RegisterTemplate("Test/Ship", [table](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-            auto* look = root.AddComponent<QELT::World::ShipAppearanceManager>();
-            look->designDatabase = table;
-            root.AddComponent<QELT::World::ShipSpeedTrail>();
-            root.AddComponent<QELT::World::ShipPortChannel>();
+        QELT::Content::ShipTemplateWith("Test/Ship", [table](engine::Object& root) {
+            root.GetComponent<QELT::World::ShipAppearanceManager>()->designDatabase = table;
         });
+        // A ship without ship data or appearance: the handlers must pass it by.
         engine::Resources::RegisterTemplate("Test/BareShip",
                                             [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
@@ -320,9 +318,9 @@ TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesShowTheirKeyOrTheirTextLiteral
     context.ChatController = chat;
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(1, 0, "<b>ahoj</b>", "", {}).bytes);
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(2, 1, "ignored", "no.such.key", {"txt:x"}, true).bytes);
-    QELT::Input::SettingsData::SetChatShowGuild(false);
+    QELT::Settings::SettingsData::SetChatShowGuild(false);
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(3, 2, "guild line", "", {}).bytes);
-    QELT::Input::SettingsData::SetChatShowGuild(true);
+    QELT::Settings::SettingsData::SetChatShowGuild(true);
     const auto lines = QELT::Testing::ChatEntries(*chat);
     ASSERT_EQ(lines.size(), 2u);
     const auto& first = lines[0];

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "content/ShipTemplate.h"
 #include "effects/ResourceGainFeed.h"
 #include "effects/TimedEventLavaView.h"
 #include "engine/Engine.h"
@@ -66,12 +67,9 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        });
         engine::Resources::RegisterTemplate("Test/Effect", [](engine::Object&) {});
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
@@ -183,11 +181,21 @@ TEST_F(EventEconomyHandlersTest, ABankDepositPlaysOnlyForAKnownShipAndALoadedSta
     ASSERT_NE(remote, nullptr);
     Dispatch(PacketType::BankDepositPlayed, Le{}.I32(77));  // no map loaded: nothing
     loader->LoadMapTile(2);
-    ASSERT_NE(loader->CurrentMap(), nullptr);
     Dispatch(PacketType::BankDepositPlayed, Le{}.I32(77));  // a map without a station: nothing
-    engine::Object* prop = engine::Object::Create("Bank", loader->CurrentMap());
-    prop->SetPosition({20.0f, 0.0f, 30.0f});
-    auto* station = prop->AddComponent<QELT::Input::BankStation>();
+    // The map's tile places the station as one of its props.
+    engine::Resources::RegisterTemplate("Test/Bank", [](engine::Object& bank) {
+        bank.AddComponent<QELT::Input::BankStation>();
+    });
+    auto tile = std::make_shared<QELT::Maps::MapTileConfig>();
+    tile->gridPosition = {1, 0};
+    QELT::Maps::MapObjectData bank;
+    bank.objectPrefab = engine::Resources::LoadTemplate("Test/Bank");
+    bank.position = {20.0f, 0.0f, 30.0f};
+    tile->mapObjects.push_back(bank);
+    loader->RegisterTile(tile);
+    loader->LoadMapTile(2);
+    QELT::Input::BankStation* station = nullptr;
+    ASSERT_TRUE(loader->TryGetProp(station));
     Dispatch(PacketType::BankDepositPlayed, Le{}.I32(12345));  // not in the area of interest
     EXPECT_EQ(station->DepositsPlayed(), 0);
     Dispatch(PacketType::BankDepositPlayed, Le{}.I32(77));

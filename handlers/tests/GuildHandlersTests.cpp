@@ -7,6 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "content/ShipTemplate.h"
 #include "engine/Resources.h"
 #include "hud/EntityNameplate.h"
 #include "net/tests/NetTestSupport.h"
@@ -285,13 +286,9 @@ protected:
 
     void SetUp() override {
         ResetStores();
-        engine::Resources::RegisterTemplate("Test/GuildShip", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-            root.AddComponent<QELT::Hud::EntityNameplate>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/GuildShip");
+        manager->shipBasePrefab = QELT::Content::ShipTemplateWith(
+            "Test/GuildShip", [](engine::Object& root) { root.AddComponent<QELT::Hud::EntityNameplate>(); });
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
         handlers = BuildFamilies(context);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -97,7 +98,7 @@ protected:
     QELT::World::NetworkEntityManager* manager = nullptr;
     QELT::Maps::MapTileLoader* loader = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
-    std::vector<QELT::Input::SfxId> sounds;
+    std::vector<QELT::Audio::SfxId> sounds;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("IslandBattleTest", [](engine::Scene&) {});
@@ -106,15 +107,12 @@ protected:
         ResetStores();
         // The client instance is how the own-ship teleport finds the entity manager.
         engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        QELT::Input::Sfx::SetPlayer([this](QELT::Input::SfxId id) { sounds.push_back(id); });
+        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Handlers::RegisterIslandBattleHandlers(
             context, [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
                 ASSERT_FALSE(handlers.contains(type));
@@ -275,7 +273,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffSoundPlaysWhenABuffBeginsNotOnRefresh)
     SpawnOwnShip();
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 9000));
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 8000));
-    EXPECT_EQ(sounds, (std::vector<QELT::Input::SfxId>{QELT::Input::SfxId::SpawnBuff}));
+    EXPECT_EQ(sounds, (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::SpawnBuff}));
     EXPECT_GT(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 7000);
     EXPECT_EQ(manager->LocalPlayer()->IbSpawnBuffMs(), 8000);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
@@ -205,13 +206,8 @@ protected:
         engine::SceneManager::RegisterScene("RankTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("RankTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-            root.AddComponent<QELT::World::ShipAppearanceManager>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
         const auto sink = [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {

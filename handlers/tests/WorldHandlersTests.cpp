@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -75,9 +76,8 @@ void RegisterShipTemplate() {
     designs->designs.emplace_back();
     designs->designs.back().designId = 7;
     designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
-    engine::Resources::RegisterTemplate("Test/Ship", [designs](engine::Object& root) {
-        root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        root.AddComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
+    QELT::Content::ShipTemplateWith("Test/Ship", [designs](engine::Object& root) {
+        root.GetComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
     });
 }
 
@@ -326,7 +326,7 @@ TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
     manager->SpawnLocalPlayer(42, {0.0f, 0.0f, 0.0f});
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(9, 0, 0, 0, 0, 0, Now()));
     // The departure to port plays the channel's gate teleport animation.
-    Ship(9)->AddComponent<QELT::World::ShipPortChannel>()->teleportSettings =
+    Ship(9)->GetComponent<QELT::World::ShipPortChannel>()->teleportSettings =
         std::make_shared<const QELT::Maps::GateTeleportSettings>();
     auto channel = [&](std::int32_t id, std::uint8_t phase, std::int32_t ms) {
         Dispatch(PacketType::NearestPortChannelState, Le().I32(id).U8(phase).I32(ms).bytes);

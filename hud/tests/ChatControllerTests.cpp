@@ -106,8 +106,8 @@ TEST_F(ChatSendTest, TextTabSettingsAndGuildGiveTheSendAndTheFeedback) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QELT::Input::SettingsData::SetChatShowGuild(c.guildChannelOn);
-        QELT::Input::SettingsData::Save();
+        QELT::Settings::SettingsData::SetChatShowGuild(c.guildChannelOn);
+        QELT::Settings::SettingsData::Save();
         Join(0, c.inGuild ? 5 : 0);
         chat->SetTab(c.tab);
         chat->OpenChat();
@@ -250,8 +250,8 @@ TEST_F(ChatTest, ASwitchedOffChannelIsPurgedFromEveryTabAndItsTabHidden) {
     Receive(ChatCategory::Player, "globalna");
     Receive(ChatCategory::Guild, "gildia");
     chat->SetTab(ChatTab::Global);
-    QELT::Input::SettingsData::SetChatShowGlobal(false);
-    QELT::Input::SettingsData::Save();
+    QELT::Settings::SettingsData::SetChatShowGlobal(false);
+    QELT::Settings::SettingsData::Save();
     EXPECT_EQ(chat->ActiveTab(), ChatTab::All);
     EXPECT_FALSE(chat->_tabButtons[2]->GetObject().ActiveSelf());
     EXPECT_TRUE(chat->_tabButtons[4]->GetObject().ActiveSelf());
@@ -422,14 +422,14 @@ TEST_F(ChatTest, AHiddenLineNeverShowsItsTextAndComesBackWhenShownAgain) {
 }
 
 TEST_F(ChatTest, OtherPlayersLinesSoundAndWhispersSoundApart) {
-    std::vector<QELT::Input::SfxId> played;
-    QELT::Input::Sfx::SetPlayer([&](QELT::Input::SfxId id) { played.push_back(id); });
+    std::vector<QELT::Audio::SfxId> played;
+    QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { played.push_back(id); });
     Receive(ChatCategory::Player, "a");
     Receive(ChatCategory::Whisper, "b");
     Receive(ChatCategory::Player, "c", OwnId);
     chat->ReceiveMessage(Line(ChatCategory::System, "d"));
     QELT::Input::Sfx::SetPlayer(nullptr);
-    EXPECT_EQ(played, (std::vector<QELT::Input::SfxId>{QELT::Input::SfxId::ChatMsg, QELT::Input::SfxId::Whisper}));
+    EXPECT_EQ(played, (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::ChatMsg, QELT::Audio::SfxId::Whisper}));
 }
 
 // --- ghost lines -----------------------------------------------------------------------------
@@ -467,12 +467,12 @@ TEST_F(ChatTest, GhostLinesShowThreeOnDesktopOneOnMobileNoneWhenOff) {
     EXPECT_EQ(shown(), 3);
     EXPECT_NE(chat->GhostText(0).find("g4"), std::string::npos);  // the newest at the bottom
     EXPECT_NE(chat->GhostText(2).find("g2"), std::string::npos);
-    QELT::Input::PlatformHud::SetMobile(true);
+    engine::Device::SetMobile(true);
     chat->RefreshGhostDisplay();
     EXPECT_EQ(shown(), 1);
-    QELT::Input::PlatformHud::SetMobile(false);
-    QELT::Input::SettingsData::SetChatGhostEnabled(false);
-    QELT::Input::SettingsData::Save();
+    engine::Device::SetMobile(false);
+    QELT::Settings::SettingsData::SetChatGhostEnabled(false);
+    QELT::Settings::SettingsData::Save();
     EXPECT_EQ(shown(), 0);
     EXPECT_FALSE(chat->UnreadDotShown());
     Receive(ChatCategory::Player, "nowa");

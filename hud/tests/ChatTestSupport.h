@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
+#include "engine/device/Device.h"
 #include "engine/transport/ByteWriter.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiTestDriver.h"
@@ -16,8 +17,8 @@
 #include "content/ChatTemplates.h"
 #include "hud/HudRestriction.h"
 #include "input/KeybindManager.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "input/mobile/PlatformHud.h"
+#include "input/settings/SettingsData.h"
 #include "protocol/ChatPackets.h"
 #include "protocol/SessionPackets.h"
 #include "state/AdminCheatClientState.h"
@@ -67,8 +68,8 @@ protected:
     }
     static void ResetStatics() {
         QELT::Hud::HudRestriction::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
-        QELT::Input::PlatformHud::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
+        engine::Device::ResetForTests();
         QELT::State::GuildClientState::Reset();
         QELT::State::AdminCheatClientState::Reset();
         QELT::Network::EmoteClientState::Reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Localisation.h"
 #include "engine/Log.h"
@@ -79,12 +80,11 @@ protected:
                                                            engine::RenderRect{0, 0, 64, 48});
             designs->designs.push_back(e);
         }
-        engine::Resources::RegisterTemplate("Test/Ship", [this](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData = data;
-            root.AddComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
-        });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplateWith("Test/Ship", [this](engine::Object& root) {
+            root.GetComponent<QELT::World::NetworkShipController>()->shipData = data;
+            root.GetComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
+        });
         manager->SpawnLocalPlayer(OwnId, {0, 0, 0});
         hits = engine::Object::Create("Hits")->AddComponent<HitEventHandler>();
         eng.Step(Frame);

@@ -72,7 +72,7 @@ TEST_F(IslandBattleZoneTest, FreezeTimeIsClampedToFiveMinutes) {
 TEST_F(IslandBattleZoneTest, MapsTheWorldDoesNotKnowAreRefused) {
     int changes = 0;
     const auto t = IslandBattleZone::MarkersChanged.Subscribe([&] { ++changes; });
-    for (const std::int32_t map : {0, 17, 50}) {
+    for (const std::int32_t map : {0, 17, 51}) {
         IslandBattleZone::Activate(map, 0, 1000);
         IslandBattleZone::ShowRespawnMarkers(map, 0);
         EXPECT_FALSE(IslandBattleZone::IsActive()) << map;
@@ -82,10 +82,14 @@ TEST_F(IslandBattleZoneTest, MapsTheWorldDoesNotKnowAreRefused) {
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Warning, "[IslandBattleZone] Nieznana mapa 17 — strefa startowa nieaktywna."));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[IslandBattleZone] Nieznana mapa 50 — znaczniki respawnu nieaktywne."));
+                             "[IslandBattleZone] Nieznana mapa 51 — znaczniki respawnu nieaktywne."));
     IslandBattleZone::ShowRespawnMarkers(16, 1);
     IslandBattleZone::ClearMarkers();
     EXPECT_EQ(changes, 2);
+    // The first battle's local room is a map the layout knows.
+    IslandBattleZone::ShowRespawnMarkers(50, 1);
+    EXPECT_EQ(IslandBattleZone::MarkersMapId(), 50);
+    IslandBattleZone::ClearMarkers();
     IslandBattleZone::MarkersChanged.Unsubscribe(t);
 }
 

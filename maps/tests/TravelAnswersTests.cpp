@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
+#include "engine/Time.h"
 #include "maps/GateInteractionManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
@@ -80,6 +81,21 @@ TEST_F(TravelAnswersTest, GateAnswersAndTheSequence) {
     gates->OnMapChangeResponse({true, 5, 1.0f, 1.0f});
     EXPECT_EQ(loader->GetCurrentMapId(), 5);
     EXPECT_EQ(gates->Sequence().CurrentPhase(), GateTeleportSequence::Phase::Arriving);
+}
+
+TEST(MapTransitionTest, CombatTagKeepsTheLaterEnd) {
+    engine::TestEngine eng;
+    eng.Step(0.0);
+    auto* transition = engine::Object::Create("Edge")->AddComponent<QELT::Maps::MapTransition>();
+    transition->SeedCombatTag(0);
+    transition->SeedCombatTag(-5);
+    EXPECT_FALSE(transition->IsCombatTagConfirmed());
+    const double now = engine::Time::UnscaledTimeAsDouble();
+    transition->SeedCombatTag(3000);
+    transition->SeedCombatTag(1000);
+    EXPECT_TRUE(transition->IsCombatTagConfirmed());
+    EXPECT_DOUBLE_EQ(transition->CombatTagEndsAt(), now + 3.0);
+    engine::Engine::DestroyAllObjects();
 }
 
 }  // namespace

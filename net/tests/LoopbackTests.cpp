@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -66,7 +66,7 @@ protected:
         NetworkClient::SetLocalAuthority(nullptr);
         QELT::Network::NetworkTime::Reset();
         QELT::Network::PacketLossMeter::Reset();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::Network::ClientConfig::SetCurrent({});
     }
 

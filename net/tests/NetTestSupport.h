@@ -20,7 +20,7 @@
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/ByteWriter.h"
 #include "engine/transport/MemoryTransport.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -263,7 +263,7 @@ protected:
         NetworkClient::SetLocalAuthority(nullptr);
         QELT::Network::NetworkTime::Reset();
         QELT::Network::PacketLossMeter::Reset();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::Network::ClientConfig::SetCurrent({});
     }
 

@@ -469,11 +469,11 @@ TEST_F(NetClientTest, NotifyActivityRaisesTheEvent) {
 }
 
 TEST_F(NetClientTest, ViewPreferenceGoesOutOnEveryChangeOnlyWhenLoggedIn) {
-    QELT::Input::SettingsData::SetHideBattleParticipants(true);  // not connected: nothing
+    QELT::Settings::SettingsData::SetHideBattleParticipants(true);  // not connected: nothing
     ConnectReady();
-    QELT::Input::SettingsData::SetHideBattleParticipants(false);  // no token yet: nothing
+    QELT::Settings::SettingsData::SetHideBattleParticipants(false);  // no token yet: nothing
     LoginReady();
-    QELT::Input::SettingsData::SetHideBattleParticipants(true);
+    QELT::Settings::SettingsData::SetHideBattleParticipants(true);
     Frames(2);
     auto prefs = server->ReceivedOf<Packets::AoiViewPreference>(PacketType::AoiViewPreference);
     ASSERT_EQ(prefs.size(), 1u);

@@ -48,7 +48,7 @@ TEST_F(SessionExchangeTest, LoginAndRegistrationRecordsOnTheWire) {
     client->SendDeviceLogin(std::nullopt, std::nullopt);
     client->SendRegister("nowy@example.invalid", "Bosman", "Haslo-2", 77, false);
     client->SendForgetDeviceToken("device-token-x");
-    QELT::Input::SettingsData::SetLanguage(std::string("pl"));
+    QELT::Settings::SettingsData::SetLanguage(std::string("pl"));
     client->SendPasswordResetCodeRequest("kapitan@example.invalid");
     client->SendPasswordResetConfirm("kapitan@example.invalid", "424242", "Nowe-3");
     Frames(2);
@@ -87,8 +87,9 @@ TEST_F(SessionExchangeTest, LoginAndRegistrationRecordsOnTheWire) {
 }
 
 TEST_F(SessionExchangeTest, CurrentLanguageIsEmptyWithoutASetting) {
+    QELT::Settings::SettingsData::SetLanguage("");
     EXPECT_EQ(NetworkClient::CurrentLanguage(), "");
-    QELT::Input::SettingsData::SetLanguage(std::string("en"));
+    QELT::Settings::SettingsData::SetLanguage(std::string("en"));
     EXPECT_EQ(NetworkClient::CurrentLanguage(), "en");
 }
 
@@ -113,7 +114,7 @@ TEST_F(SessionExchangeTest, SuccessfulLoginHoldsTheSession) {
 
 TEST_F(SessionExchangeTest, ReadyLogoutAndCancelCarryTheSession) {
     LoginReady(42);
-    QELT::Input::SettingsData::SetHideBattleParticipants(true);
+    QELT::Settings::SettingsData::SetHideBattleParticipants(true);
     client->SendPlayerReadyRequest();
     EXPECT_TRUE(client->SendLogoutRequest(-5));
     EXPECT_TRUE(client->SendLogoutRequest(1234567));

@@ -28,7 +28,12 @@
 #include "hud/IslandBattleHudController.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
+#include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
+#include "input/BankStation.h"
+#include "engine/Localisation.h"
+#include "ui/Loc.h"
+#include "AssetsDir.h"
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -335,6 +340,29 @@ TEST_F(EndToEndTest, MainRoadFromLanDiscoveryToLogout) {
     // The traffic went both ways through the counted transport.
     EXPECT_GT(env->Counters().PacketsSent.load(), 5u);
     EXPECT_GT(env->Counters().PacketsReceived.load(), 5u);
+}
+
+// The account stands on map 1, the western haven: the login loads its tile,
+// the chat says the haven's rule and the replay counts it as safe.
+TEST_F(EndToEndTest, LoginLoadsTheHavenAndSaysItIsSafe) {
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "");
+    Start();
+    LogIn();
+    auto* loader = QELT::Maps::MapTileLoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->GetCurrentMapId(), 1);
+    ASSERT_NE(loader->CurrentMap(), nullptr);
+    EXPECT_EQ(loader->CurrentMap()->gridPosition, (QELT::Maps::GridPosition{0, 0}));
+    QELT::Input::BankStation* station = nullptr;
+    EXPECT_TRUE(loader->TryGetProp(station));
+    EXPECT_TRUE(QELT::Maps::MapPvpHint::IsSafeNow(1));
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "You are in a safe haven: players cannot attack each other here."),
+              1);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "[MapTileLoader]"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "[MapData]"));
+    engine::Localisation::Instance().Clear();
 }
 
 // --- combat ---------------------------------------------------------------------------

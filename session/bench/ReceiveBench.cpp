@@ -8,6 +8,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,9 +45,9 @@ constexpr std::size_t Batch = 1 << 14;  // datagrams sealed ahead (each opens on
 
 constexpr std::int32_t ShipId = 1234;
 
-Bytes TrajectoryPlaintext(PacketType type = PacketType::TrajectoryUpdate) {
+Bytes TrajectoryPlaintext(PacketType type = PacketType::TrajectoryUpdate, std::int32_t shipId = ShipId) {
     QELT::Network::Packets::TrajectoryUpdate update;
-    update.PlayerId = ShipId;
+    update.PlayerId = shipId;
     update.CurrentPos = {10.5f, -3.25f};
     update.EndPos = {40.0f, 12.0f};
     update.NewSpeed = 7.5f;
@@ -107,8 +108,10 @@ void EnvelopeOpen(benchmark::State& state) {
 BENCHMARK(EnvelopeOpen);
 
 // The whole receive path of NetworkClient: open, read the type, dispatch, decode,
-// apply to the ship in the world.
+// apply to the ship in the world; with one ship in the area of interest or
+// 1,000, the datagrams going to each in turn.
 void ClientReceivePath(benchmark::State& state) {
+    const int ships = static_cast<int>(state.range(0));
     engine::LogSink previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
     {
         engine::TestEngine eng;
@@ -117,25 +120,34 @@ void ClientReceivePath(benchmark::State& state) {
         // The world: an entity manager with the ship the segments move.
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         entities->shipBasePrefab = QELT::Content::ShipTemplate();
-        QELT::Network::Packets::EntityEnterAOI enter;
-        enter.EntityId = ShipId;
-        enter.Position = {10.5f, -3.25f};
-        enter.Destination = {40.0f, 12.0f};
-        enter.Speed = 7.5f;
-        entities->SpawnRemotePlayer(enter);
+        std::vector<QELT::World::NetworkShipController*> fleet;
+        for (int k = 0; k < ships; ++k) {
+            QELT::Network::Packets::EntityEnterAOI enter;
+            enter.EntityId = ShipId + k;
+            enter.Position = {10.5f, -3.25f};
+            enter.Destination = {40.0f, 12.0f};
+            enter.Speed = 7.5f;
+            entities->SpawnRemotePlayer(enter);
+            fleet.push_back(entities->GetEntity(ShipId + k));
+        }
         client->RegisterEntityManager(entities);
-        QELT::World::NetworkShipController* ship = entities->GetEntity(ShipId);
-        if (!ship) {
+        auto trajectories = [&fleet] {
+            std::int64_t n = 0;
+            for (const auto* ship : fleet) n += ship->TrajectoryCount();
+            return n;
+        };
+        if (std::find(fleet.begin(), fleet.end(), nullptr) != fleet.end()) {
             state.SkipWithError("ship not spawned");
         } else if (!rig.Ready()) {
             state.SkipWithError("handshake did not complete");
         } else {
-            const Bytes plain = TrajectoryPlaintext();
+            std::vector<Bytes> plains;
+            for (int k = 0; k < ships; ++k) plains.push_back(TrajectoryPlaintext(PacketType::TrajectoryUpdate, ShipId + k));
             auto sealBatch = [&](std::vector<Bytes>& out) {
                 out.resize(Batch);
-                for (auto& d : out) d = rig.SealPlain(plain);
+                for (std::size_t i = 0; i < out.size(); ++i) out[i] = rig.SealPlain(plains[i % plains.size()]);
             };
-            const int countBefore = ship->TrajectoryCount();
+            const std::int64_t countBefore = trajectories();
             std::vector<Bytes> datagrams;
             std::size_t next = Batch;
             // One datagram first: the reused plaintext buffer takes its size.
@@ -158,8 +170,8 @@ void ClientReceivePath(benchmark::State& state) {
             }
             state.counters["allocs_per_datagram"] =
                 datagramsSeen ? static_cast<double>(allocations) / static_cast<double>(datagramsSeen) : 0.0;
-            if (ship->TrajectoryCount() - countBefore != datagramsSeen + 1) {
-                state.SkipWithError("movement messages did not reach the ship");
+            if (trajectories() - countBefore != datagramsSeen + 1) {
+                state.SkipWithError("movement messages did not reach the ships");
             }
         }
         engine::Engine::DestroyAllObjects();
@@ -167,6 +179,6 @@ void ClientReceivePath(benchmark::State& state) {
     }
     engine::Log::SetSink(previous);
 }
-BENCHMARK(ClientReceivePath);
+BENCHMARK(ClientReceivePath)->ArgName("ships")->Arg(1)->Arg(1000);
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "handlers/fuzz/FuzzMessages.h"
 #include "handlers/NetworkHandlerContext.h"
 #include "session/GameplaySceneContext.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
 #include "world/NetworkEntityManager.h"
 
 namespace {

@@ -143,6 +143,8 @@ void LoginScreenController::RegisterDefaultTemplates() {
         c->resetPanelTemplate = engine::Resources::LoadTemplate(PasswordResetPanelController::TemplatePath);
         c->termsPanelTemplate = engine::Resources::LoadTemplate(TermsAcceptPanelController::TemplatePath);
         c->queuePanelTemplate = engine::Resources::LoadTemplate(LoginQueuePanelController::TemplatePath);
+        Looks::LoginScreen(root, *card);
+        Looks::Accent(*c->loginButton.Get());
         c->serverPort = Network::ClientConfig::Current().serverPort;
     });
 }

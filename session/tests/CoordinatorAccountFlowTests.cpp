@@ -271,7 +271,7 @@ public:
     bool tutorialPending = true;
     void SetUp() override {
         CoordinatorTest::SetUp();
-        QELT::Maps::MapPvpHint::SetSafeHavens({6, 7});
+        shipData->MapId = 1;  // the player logs in on a haven
         ClientSessionCoordinator::TutorialPendingSource = [this] { return tutorialPending; };
         QELT::Guidance::PrologueSession::FinishesAtOnce = false;
         StartLogin();
@@ -282,7 +282,7 @@ public:
     }
     static Packets::PlayerShipDataResponse AfterReplay() {
         Packets::PlayerShipDataResponse d = DefaultShipData();
-        d.MapId = 7;
+        d.MapId = 12;
         d.InitialX = -5.0f;
         d.InitialY = 60.0f;
         d.CurrentHP = 1000;
@@ -315,7 +315,7 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
 
     DeliverShipData(AfterReplay());
     ASSERT_TRUE(RunUntil([&] { return !coord->IsPrologueReplayRunning(); }));
-    EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 7);
+    EXPECT_EQ(coord->SceneContext()->MapTileLoader()->GetCurrentMapId(), 12);
     auto* own = OwnShip();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetObject().Position(), (engine::Vector3{-5.0f, 0.0f, 60.0f}));
@@ -356,12 +356,16 @@ TEST_F(ReplayTest, NotOfferedOnUnsafeMapsDeadShipsOrWithoutAPendingTutorial) {
     EXPECT_FALSE(coord->CanStartPrologueReplay());
     tutorialPending = true;
     // Not safe: port fighting on the haven, or a map that is not a haven.
-    QELT::Maps::MapPvpHint::SetPortFightingActive(6, true);
+    Packets::PortPvpState portPvp;
+    portPvp.MapIds = {1};
+    portPvp.EndsAtMs = QELT::Network::NetworkTime::ServerNowMs() + 60000;
+    QELT::State::PortPvpClientState::HandleState(portPvp);
     EXPECT_FALSE(coord->CanStartPrologueReplay());
-    QELT::Maps::MapPvpHint::SetPortFightingActive(6, false);
+    QELT::State::PortPvpClientState::Reset();
+    EXPECT_TRUE(coord->CanStartPrologueReplay());
     loader->LoadMapTile(9);
     EXPECT_FALSE(coord->CanStartPrologueReplay());
-    loader->LoadMapTile(6);
+    loader->LoadMapTile(1);
     // Dead own ship.
     auto* own = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>()->LocalPlayer();
     own->OnLocalPlayerKilled();

@@ -18,11 +18,11 @@
 #include "engine/Resources.h"
 #include "engine/SecretStore.h"
 #include "engine/Time.h"
-#include "maps/MapPvpHint.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
 #include "session/RememberedAccountsStore.h"
-#include "content/Scenes.h"
+#include "session/SessionScenes.h"
+#include "state/PortPvpClientState.h"
 #include "net/tests/NetTestSupport.h"
 #include "guidance/PrologueSession.h"
 #include "state/ResetTrace.h"
@@ -137,7 +137,7 @@ public:  // the members are shared with table rows
         LoadTestTexts();
         engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
         engine::SecretStore::SetInstance(std::make_shared<engine::MemorySecretStore>());
-        QELT::Maps::MapPvpHint::Reset();
+        QELT::State::PortPvpClientState::Reset();
         QELT::Guidance::PrologueSession::FinishesAtOnce = true;
 
         transport::TransportSettings serverSettings;
@@ -174,12 +174,12 @@ public:  // the members are shared with table rows
         NetworkClient::SetSessionProfileRecorder(nullptr);
         Net::NetworkTime::Reset();
         Net::PacketLossMeter::Reset();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         Net::ClientConfig::SetCurrent({});
         engine::Localisation::Instance().Clear();
         engine::Preferences::SetInstance(nullptr);
         engine::SecretStore::SetInstance(nullptr);
-        QELT::Maps::MapPvpHint::Reset();
+        QELT::State::PortPvpClientState::Reset();
         QELT::Guidance::PrologueSession::FinishesAtOnce = true;
         ClientSessionCoordinator::TutorialPendingSource = nullptr;
         engine::Time::SetTimeScale(1.0f);

@@ -311,8 +311,8 @@ TEST_F(TutorialHintStoreTest, EveryReportIsSentAndAnEmptyOneIsNot) {
 using DesignSenderTest = statetest::StoreTest;
 
 TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
-    std::vector<QELT::Input::SfxId> sounds;
-    QELT::Input::Sfx::SetPlayer([&](QELT::Input::SfxId id) { sounds.push_back(id); });
+    std::vector<QELT::Audio::SfxId> sounds;
+    QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { sounds.push_back(id); });
     recorder.Capture<Packets::ChangeDesignRequest>();
     QELT::State::ShipDesignClientState::SendChangeDesign(41);  // no client: the sound only
     MakeClient();
@@ -327,7 +327,7 @@ TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder.sent[i].type, types[i]) << i;
     EXPECT_EQ(recorder.Last<Packets::ChangeDesignRequest>().NewDesignId, 3);
     EXPECT_EQ(sounds.size(), 5u);
-    EXPECT_EQ(sounds.front(), QELT::Input::SfxId::DesignEquip);
+    EXPECT_EQ(sounds.front(), QELT::Audio::SfxId::DesignEquip);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace QELT::Network::Packets;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::State::GuildClientState;
 using statetest::PacketType;
 using Strings = std::vector<std::string>;

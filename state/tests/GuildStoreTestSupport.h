@@ -53,12 +53,12 @@ inline void ResetGuildFamilyStores() {
 class GuildStoreTest : public StoreTest {
 protected:
     EventLog events;
-    std::vector<QELT::Input::SfxId> sounds;
+    std::vector<QELT::Audio::SfxId> sounds;
 
     void SetUp() override {
         StoreTest::SetUp();
         ResetGuildFamilyStores();
-        QELT::Input::Sfx::SetPlayer([this](QELT::Input::SfxId id) { sounds.push_back(id); });
+        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Advance(1.0);
     }
     void TearDown() override {

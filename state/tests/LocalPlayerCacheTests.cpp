@@ -14,7 +14,7 @@
 namespace {
 
 using QELT::Input::Sfx;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::State::LocalMovementLock;
 using QELT::State::LocalPlayerCache;
 namespace Packets = QELT::Network::Packets;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Resources.h"
 #include "hud/DamagePopup.h"
 #include "input/CameraController.h"
@@ -37,11 +38,8 @@ protected:
 
     void SetUp() override {
         nettest::NetClientTest::SetUp();
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-        });
         entities = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplate();
         entities->OnEntityDespawned.Subscribe([this](std::int32_t id) { despawned.push_back(id); });
         zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();

@@ -20,7 +20,7 @@
 namespace {
 
 using QELT::Input::Sfx;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::LocalMissionCache;
 using QELT::State::LocalPlayerCache;

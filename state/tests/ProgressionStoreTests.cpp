@@ -27,7 +27,7 @@ namespace Packets = QELT::Network::Packets;
 using Packets::SkillTreeId;
 using Packets::SkillTreeResult;
 using QELT::Input::Sfx;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::RuneBonus;
 using QELT::State::RuneClientState;

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Localisation.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "input/KeybindManager.h"
 #include "ui/Loc.h"
 #include "ui/LocArgTokens.h"
@@ -21,6 +22,7 @@ protected:
     engine::LogCapture log;
     engine::Localisation& loc = engine::Localisation::Instance();
     void SetUp() override {
+        engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
         loc.Clear();
         for (const char* code : {"en", "pl"}) {
             loc.AddEntry(code, "UI", "map_label", std::string(code) == "pl" ? "Mapa" : "Map");
@@ -30,12 +32,15 @@ protected:
         loc.SetSelectedLocale("en");
         Loc::ResetWarnings();
     }
-    void TearDown() override { loc.Clear(); }
+    void TearDown() override {
+        loc.Clear();
+        engine::Preferences::SetInstance(nullptr);
+    }
 };
 
 TEST_F(LocArgTokensTest, EveryPrefix) {
     engine::Object* keys = engine::Object::Create("Keys");
-    keys->AddComponent<QELT::Input::KeybindManager>()->SetKeyLabel(QELT::Input::GameAction::Repair, "C");
+    keys->AddComponent<QELT::Input::KeybindManager>();  // Repair on its default key C
     struct Case {
         std::string arg;
         std::string en;

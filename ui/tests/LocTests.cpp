@@ -105,12 +105,4 @@ TEST(LocStart, StartingLocaleFollowsTheChoiceThenTheSystemThenEnglish) {
     loc.Clear();
 }
 
-TEST(LocStart, LanguageOfPosixLocaleNames) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"pl_PL.UTF-8", "pl"}, {"en_US", "en"}, {"de", "de"},    {"C", ""},          {"POSIX", ""},
-        {"C.UTF-8", ""},       {"", ""},        {"PL_pl", "pl"}, {"sr@latin", "sr"}, {"../x", ""},
-    };
-    for (const auto& [name, lang] : cases) EXPECT_EQ(Loc::LanguageOfPosixLocale(name), lang) << name;
-}
-
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(ScreenInsetsTest, UsableRectOnPhoneAndDesktopShapes) {
         {"safe area inside the right margin", 2400, 1080, Rect(2380, 0, 20, 1080), true, Rect(2380, 0, 0, 1080)},
     };
     for (const Case& c : cases) {
-        QELT::Input::PlatformHud::SetMobile(c.mobile);
+        engine::Device::SetMobile(c.mobile);
         engine::ui::Screen::SetSize(c.w, c.h);
         engine::ui::Screen::SetSafeArea(c.safe);
         const Rect got = ScreenInsets::UsableRectPixels();

@@ -5,10 +5,10 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/device/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "ui/UiScale.h"
 
 namespace QELT::UI::Testing {
@@ -20,13 +20,13 @@ protected:
     static void ResetAll() {
         engine::ui::Screen::ResetForTests();
         engine::ui::Canvas::ResetForTests();
-        Input::PlatformHud::ResetForTests();
-        Input::SettingsData::ResetForTests();
+        engine::Device::SetMobile(false);
+        Settings::SettingsData::ResetForTests();
         UiScale::ResetForTests();
     }
     // A phone build with a screen and a safe area.
     static void Phone(int w, int h, engine::ui::Rect safe) {
-        Input::PlatformHud::SetMobile(true);
+        engine::Device::SetMobile(true);
         engine::ui::Screen::SetSize(w, h);
         engine::ui::Screen::SetSafeArea(safe);
     }

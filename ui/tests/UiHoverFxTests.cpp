@@ -1,6 +1,7 @@
 // Hover, press and glyph-button feedback: touch never hovers.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputScript.h"
 #include "engine/ui/Dropdown.h"
 #include "ui/UiHoverFx.h"
 #include "ui/UiShaderClock.h"
@@ -156,6 +157,8 @@ TEST_F(UiHoverFxTest, DropdownPulsesAfterATouchOnlyWhenItsValueChanged) {
 }
 
 TEST_F(UiHoverFxTest, RowActionsShowOnHoverPinAndAlwaysOnPhones) {
+    engine::InputScript::Next().Attach(engine::InputDevice::Mouse);
+    eng.Step();
     engine::Object* row = engine::ui::CreateUiObject("Row", canvas);
     engine::Object* actions = engine::ui::CreateUiObject("Actions", row);
     auto* group = actions->AddComponent<engine::ui::CanvasGroup>();
@@ -174,10 +177,16 @@ TEST_F(UiHoverFxTest, RowActionsShowOnHoverPinAndAlwaysOnPhones) {
     EXPECT_EQ(group->Alpha(), 1.0f);
     hover->SetPinned(false);
     EXPECT_EQ(group->Alpha(), 0.0f);
-    QELT::Input::PlatformHud::SetMobile(true);
+    engine::Device::SetMobile(true);
     hover->SetPinned(false);
     EXPECT_EQ(group->Alpha(), 1.0f);
     EXPECT_TRUE(group->Interactable());
+    // A desktop without a mouse cannot hover either.
+    engine::Device::SetMobile(false);
+    engine::InputScript::Next().Detach(engine::InputDevice::Mouse);
+    eng.Step();
+    hover->SetPinned(false);
+    EXPECT_EQ(group->Alpha(), 1.0f);
 }
 
 TEST_F(UiHoverFxTest, GlyphButtonColoursPingsAndTooltip) {

@@ -71,14 +71,14 @@ TEST_F(PopupTest, TooltipIgnoresEmptyRequestsAndTheSetting) {
     UiTooltip::Request(nullptr, "x");
     UiTooltip::Request(a, "");
     EXPECT_EQ(Tip(), nullptr);
-    QELT::Input::SettingsData::SetShowTooltips(false);
+    QELT::Settings::SettingsData::SetShowTooltips(false);
     UiTooltip::Request(a, "x");
     EXPECT_EQ(Tip(), nullptr);
-    QELT::Input::SettingsData::SetShowTooltips(true);
+    QELT::Settings::SettingsData::SetShowTooltips(true);
     UiTooltip::Request(a, "x");
     eng.Step(0.5);
     ASSERT_TRUE(Tip()->Visible());
-    QELT::Input::SettingsData::SetShowTooltips(false);  // switched off while shown: gone next frame
+    QELT::Settings::SettingsData::SetShowTooltips(false);  // switched off while shown: gone next frame
     eng.Step();
     EXPECT_FALSE(Tip()->Visible());
     EXPECT_FALSE(Tip()->PendingText());

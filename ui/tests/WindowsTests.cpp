@@ -23,7 +23,7 @@
 namespace {
 
 using namespace QELT::UI;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 
 // A navigable window without a scene object.
 struct PlainWindow : INavWindow, IExclusiveWindow {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -42,13 +43,11 @@ struct Rig {
         designs->designs.emplace_back();
         designs->designs.back().designId = 7;
         designs->designs.back().modelPrefab = engine::Resources::LoadTemplate("Bench/Hull");
-        engine::Resources::RegisterTemplate("Bench/Ship", [designs](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<QELT::World::ShipData>();
-            root.AddComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
-        });
         engine::Object* root = engine::Object::Create("Entities");
         manager = root->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplateWith("Bench/Ship", [designs](engine::Object& ship) {
+            ship.GetComponent<QELT::World::ShipAppearanceManager>()->designDatabase = designs;
+        });
         manager->entitiesContainer = engine::Object::Create("Ships", root);
     }
     ~Rig() {

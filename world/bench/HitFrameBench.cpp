@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -52,11 +53,10 @@ struct Fight {
         data->projectilePrefab = ball;
         data->projectileSpeed = 20.0f;
         std::shared_ptr<const QELT::World::ShipData> armed = data;
-        engine::Resources::RegisterTemplate("Bench/Ship", [armed](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = armed;
-        });
         entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplateWith("Bench/Ship", [armed](engine::Object& root) {
+            root.GetComponent<NetworkShipController>()->shipData = armed;
+        });
         for (int i = 0; i < Ships; ++i) {
             QELT::Network::Packets::EntityEnterAOI entry;
             entry.EntityId = -(i + 1);

@@ -8,22 +8,31 @@
 // (the server's rate: 10 a second), so at 60 frames a second a sixth of the
 // ships get one per frame. The engine runs on the system clock, as the program
 // does. Reported per frame: mean (Google Benchmark's time), median and p99 in
-// microseconds, beside the empty frame of the same client.
+// microseconds, beside the empty frame of the same client. Paced (1): as the
+// program runs, the process sleeping between frames to hold 60 frames a
+// second, so that every frame starts cold; 0: frames back to back.
 //
 // ShipsEnter: 1,000 area-of-interest entries arriving in one frame, through
 // the same path, plus the next frame, in which the new ships start (their
 // spawn data applied) and take their first step; fresh ships (0) or ships
 // taken from the pool (1). Both frames are timed together; entry_median_us is
-// the entry frame alone.
+// the entry frame alone. The log: 0 = at warnings, to a sink that drops the
+// lines; 1 = every line at info written as the program wrote them before its
+// writer thread (on the frame's thread, flushed line by line, to /dev/null);
+// 2 = the program's log now (engine::StartStreamLog to /dev/null).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "content/ShipTemplate.h"
+#include "engine/AsyncLogSink.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -134,6 +143,13 @@ double SecondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
+// The rest of a 60th of a second since the last frame began, slept as the program's main loop does.
+void SleepToNextFrame(SteadyClock::time_point& frameStart) {
+    const auto next = frameStart + std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+    frameStart = SteadyClock::now();
+}
+
 // One client frame, timed; its time goes to the benchmark and to the list.
 void TimedFrame(benchmark::State& state, std::vector<double>& micros) {
     const auto start = SteadyClock::now();
@@ -145,19 +161,24 @@ void TimedFrame(benchmark::State& state, std::vector<double>& micros) {
 
 // Baseline: the same client's frame with no ship and nothing received.
 void EmptyFrame(benchmark::State& state) {
+    const bool paced = state.range(0) != 0;
     World world;
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
     std::vector<double> micros;
+    auto frameStart = SteadyClock::now();
     for (auto _ : state) {
+        if (paced) SleepToNextFrame(frameStart);
         TimedFrame(state, micros);
     }
     state.SetLabel("baseline");
     ReportQuantiles(state, micros);
 }
-BENCHMARK(EmptyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void ShipsFrame(benchmark::State& state) {
     const int ships = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) != 0;
     World world;
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
     std::vector<Datagram> arriving;
@@ -169,6 +190,7 @@ void ShipsFrame(benchmark::State& state) {
     std::vector<double> micros;
     std::int64_t frame = 0;
     std::int64_t segments = 0;
+    auto frameStart = SteadyClock::now();
     for (auto _ : state) {
         // The segments of this frame, sealed as the server would have sent them.
         arriving.clear();
@@ -176,6 +198,7 @@ void ShipsFrame(benchmark::State& state) {
             arriving.push_back(world.Leg(i, static_cast<int>(frame / FramesPerSegment)));
         }
         world.Send(arriving);
+        if (paced) SleepToNextFrame(frameStart);  // they arrive while the process sleeps
         TimedFrame(state, micros);
         segments += static_cast<std::int64_t>(arriving.size());
         ++frame;
@@ -185,13 +208,68 @@ void ShipsFrame(benchmark::State& state) {
     state.counters["segments_per_frame"] = frame ? static_cast<double>(segments) / static_cast<double>(frame) : 0.0;
     ReportQuantiles(state, micros);
 }
-BENCHMARK(ShipsFrame)->Arg(256)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(ShipsFrame)
+    ->ArgNames({"ships", "paced"})
+    ->Args({256, 0})
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
+BENCHMARK(ShipsFrame)
+    ->ArgNames({"ships", "paced"})
+    ->Args({256, 1})
+    ->Args({1000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+
+// The log of ShipsEnter's mode, installed over the bench's quiet one for its lifetime.
+class EntryLog {
+public:
+    explicit EntryLog(int mode) {
+        if (mode == 0) return;
+        _file = std::fopen("/dev/null", "w");
+        if (!_file) return;
+        if (mode == 1) {
+            std::FILE* out = _file;
+            _previous = engine::Log::SetSink([this, out](engine::LogLevel level, const std::string& text) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                std::fprintf(out, "%s %s\n", engine::LogLevelName(level), text.c_str());
+                std::fflush(out);
+            });
+        } else {
+            _writer = engine::StartStreamLog(_file);
+            _previous = engine::Log::SetSink(_writer->Sink());
+        }
+        engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    }
+    ~EntryLog() {
+        if (!_file) return;
+        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+        engine::Log::SetSink(std::move(_previous));
+        _writer.reset();  // the writer drains and ends
+        std::fclose(_file);
+    }
+    EntryLog(const EntryLog&) = delete;
+    EntryLog& operator=(const EntryLog&) = delete;
+    // Waits for the writer thread (outside the timed frames).
+    void Drain() {
+        if (_writer) _writer->Flush();
+    }
+
+private:
+    std::FILE* _file = nullptr;
+    std::mutex _mutex;
+    std::shared_ptr<engine::AsyncLogSink> _writer;
+    engine::LogSink _previous;
+};
 
 void ShipsEnter(benchmark::State& state) {
     constexpr int Ships = 1000;
     const bool pooled = state.range(0) != 0;
     World world;
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
+    EntryLog log(static_cast<int>(state.range(1)));
     std::vector<Datagram> arriving;
     std::vector<double> micros;
     std::vector<double> entryMicros;
@@ -216,6 +294,7 @@ void ShipsEnter(benchmark::State& state) {
             world.entities->ClearAllEntities();
         }
         engine::Engine::Step();  // the destroyed ships are freed
+        log.Drain();
     }
     state.SetLabel(pooled ? "from the pool" : "fresh");
     ReportQuantiles(state, micros);
@@ -224,6 +303,11 @@ void ShipsEnter(benchmark::State& state) {
         state.counters["entry_median_us"] = entryMicros[entryMicros.size() / 2];
     }
 }
-BENCHMARK(ShipsEnter)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(ShipsEnter)
+    ->ArgNames({"pooled", "log"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -60,6 +61,13 @@ void StatusFx(engine::Object& root) {
     ps->Main().maxParticles = 16;
 }
 
+// The ship's component of type T, added when the ship does not carry one.
+template <typename T>
+T* Carried(engine::Object& root) {
+    if (T* present = root.GetComponent<T>()) return present;
+    return root.AddComponent<T>();
+}
+
 struct World {
     engine::TestEngine eng;
     engine::LogCapture quiet;
@@ -81,22 +89,30 @@ struct World {
         auto hullMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Bench/Hull", {}));
         auto overlayMaterial = std::make_shared<engine::Material>(engine::Shader::Register("Bench/Overlay", {}));
         auto hullMesh = engine::MakeBoxMesh({3, 2, 5.4f});
-        engine::Resources::RegisterTemplate("Bench/Ship", [=](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<ShipData>();
-            auto* appearance = root.AddComponent<ShipAppearanceManager>();
-            if (!visuals) return;
-            root.AddComponent<engine::BoxCollider>()->SetSize({3, 3, 5.4f});
-            auto* hull = engine::Object::Create("Hull", engine::Object::Create("Model", appearance->ModelContainer()));
-            hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(hullMesh);
-            hull->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(hullMaterial);
-            root.AddComponent<ShipBobbing>();
-            root.AddComponent<ShipWake>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Wake");
-            root.AddComponent<ShipFrostVfx>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
-            root.AddComponent<ShipResistVfx>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
-            root.AddComponent<ShipDamageBuffPillar>()->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
-            root.AddComponent<ShipStatusOverlay>()->overlayMaterial = overlayMaterial;
-            root.AddComponent<ShipSkillEffects>();
-        });
+        if (visuals) {
+            // The program's ship, with a hull and effect templates of its own
+            // and each visual it does not carry yet.
+            QELT::Content::ShipTemplateWith("Bench/Ship", [=](engine::Object& root) {
+                auto* appearance = root.GetComponent<ShipAppearanceManager>();
+                Carried<engine::BoxCollider>(root)->SetSize({3, 3, 5.4f});
+                auto* hull =
+                    engine::Object::Create("Hull", engine::Object::Create("Model", appearance->ModelContainer()));
+                hull->AddComponent<engine::MeshFilter>()->SetSharedMesh(hullMesh);
+                hull->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(hullMaterial);
+                Carried<ShipWake>(root)->effectPrefab = engine::Resources::LoadTemplate("Fx/Wake");
+                Carried<ShipFrostVfx>(root)->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
+                Carried<ShipResistVfx>(root)->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
+                Carried<ShipDamageBuffPillar>(root)->effectPrefab = engine::Resources::LoadTemplate("Fx/Status");
+                Carried<ShipStatusOverlay>(root)->overlayMaterial = overlayMaterial;
+                Carried<ShipSkillEffects>(root);
+            });
+        } else {
+            // The baseline: a ship that only moves along its segment.
+            engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& root) {
+                root.AddComponent<NetworkShipController>()->shipData = std::make_shared<ShipData>();
+                root.AddComponent<ShipAppearanceManager>();
+            });
+        }
         // Remote ships follow their segments once the server clock is known.
         QELT::Network::NetworkTime::Reset();
         for (int i = 0; i < 3; ++i) QELT::Network::NetworkTime::OnLatencySample(40, 0);

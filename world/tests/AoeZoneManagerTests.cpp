@@ -9,6 +9,7 @@
 #include <utility>
 #include <memory>
 
+#include "content/ShipTemplate.h"
 #include "effects/SlowFieldZoneView.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,7 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "hud/EntityNameplate.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
@@ -39,6 +40,7 @@ protected:
     QELT::World::NetworkEntityManager* entities = nullptr;
 
     void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("ZoneTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("ZoneTest");
         eng.Step(0.0);
@@ -48,16 +50,14 @@ protected:
             root.SetLocalRotation(engine::Quaternion::Euler(90.0f, 0.0f, 0.0f));
         });
         engine::Resources::RegisterTemplate("Test/Burst", [](engine::Object&) {});
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>();
-            root.AddComponent<QELT::Hud::EntityNameplate>();
-        });
+        QELT::Content::ShipTemplateWith("Test/Ship",
+                                  [](engine::Object& root) { root.AddComponent<QELT::Hud::EntityNameplate>(); });
         zones = engine::Object::Create("Zones")->AddComponent<AoeZoneManager>();
         zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Test/Decal");
         zones->castBurstPrefab = engine::Resources::LoadTemplate("Test/Burst");
     }
     void TearDown() override {
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         NetworkTime::Reset();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
@@ -172,7 +172,7 @@ TEST_F(AoeZoneTest, DecalPlacementAndRepeats) {
 
 // Without a decal template the zone is neither drawn nor registered; with extra effects off no burst.
 TEST_F(AoeZoneTest, MissingTemplateAndEffectsOff) {
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     zones->OnZoneCreated(1, ZoneEnding(6000, 6.0f));
     EXPECT_EQ(zones->Zones().size(), 1u);
     EXPECT_EQ(zones->CastBurstCount(), 0u);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -13,7 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "maps/MapTileLoader.h"
 #include "world/AoiFogController.h"
 #include "world/NetworkEntityManager.h"
@@ -35,16 +36,12 @@ protected:
 
     void SetUp() override {
         AoiFogController::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("FogTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("FogTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
         auto* camObject = engine::Object::Create("Camera");
         cam = camObject->AddComponent<engine::Camera>();
         cam->SetOrthographic(true);
@@ -59,7 +56,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         AoiFogController::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::Maps::MapTileLoader::OnMapLoaded().Clear();
     }
 };
@@ -75,7 +72,7 @@ TEST_F(AoiFogTest, NoFogWithoutOwnShipPreferenceOrCamera) {
     EXPECT_TRUE(AoiFogController::IsActive());
     EXPECT_TRUE(quad->Enabled());
 
-    QELT::Input::SettingsData::SetAoiFogEnabled(false);
+    QELT::Settings::SettingsData::SetAoiFogEnabled(false);
     eng.Step();
     EXPECT_FALSE(quad->Enabled());
     EXPECT_EQ(AoiFogController::Opacity({100, 0, 100}), 0.0f);

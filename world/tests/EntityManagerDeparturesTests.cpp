@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -32,7 +33,7 @@
 namespace {
 
 using engine::LogLevel;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::Maps::GateTeleportSettings;
 using QELT::World::NetworkShipController;
 using QELT::World::ShipAppearanceManager;
@@ -94,10 +95,9 @@ protected:
         });
         for (auto& entry : designs->designs) entry.modelPrefab = engine::Resources::LoadTemplate("Test/Hull");
         auto db = designs;
-        engine::Resources::RegisterTemplate("Test/Ship", [this, db](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<QELT::World::ShipData>();
-            root.AddComponent<ShipAppearanceManager>()->designDatabase = db;
-            root.AddComponent<ShipPortChannel>()->teleportSettings = gate;
+        QELT::Content::ShipTemplateWith("Test/Ship", [this, db](engine::Object& root) {
+            root.GetComponent<ShipAppearanceManager>()->designDatabase = db;
+            root.GetComponent<ShipPortChannel>()->teleportSettings = gate;
             auto* box = engine::Object::Create("Hitbox", &root)->AddComponent<engine::BoxCollider>();
             auto* spare = engine::Object::Create("Spare", &root)->AddComponent<engine::BoxCollider>();
             spare->SetEnabled(false);  // off before any departure: stays off

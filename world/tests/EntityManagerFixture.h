@@ -1,6 +1,6 @@
 #pragma once
-// The entity manager on a scene of its own: the ship base template (controller
-// with ship data, appearance over two designs, skill effects), the ring
+// The entity manager on a scene of its own: the ship base template (the
+// program's ship over two designs of the test's own), the ring
 // template, the entities container, and the despawn and own-spawn events
 // recorded. Shared by the entity manager's test files.
 #include <gtest/gtest.h>
@@ -9,19 +9,19 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "protocol/WorldPackets.h"
 #include "world/EntityRingView.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
-#include "world/ShipSkillEffects.h"
 
 namespace QELT::World::Testing {
 
@@ -39,7 +39,7 @@ protected:
         engine::SceneManager::RegisterScene("EntityTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("EntityTest");
         eng.Step(0.0);
-        Input::SettingsData::ResetForTests();
+        Settings::SettingsData::ResetForTests();
         engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
         for (int id : {7, 9}) {
             ShipDesignDatabase::DesignEntry entry;
@@ -62,17 +62,15 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        Input::SettingsData::ResetForTests();
+        Settings::SettingsData::ResetForTests();
     }
 
     void RegisterShipTemplate() {
         auto db = designs;
         const bool data = withShipData;
-        engine::Resources::RegisterTemplate("Test/Ship", [db, data](engine::Object& root) {
-            auto* ship = root.AddComponent<NetworkShipController>();
-            if (data) ship->shipData = std::make_shared<ShipData>();
-            root.AddComponent<ShipAppearanceManager>()->designDatabase = db;
-            root.AddComponent<ShipSkillEffects>();
+        QELT::Content::ShipTemplateWith("Test/Ship", [db, data](engine::Object& root) {
+            if (!data) root.GetComponent<NetworkShipController>()->shipData = nullptr;
+            root.GetComponent<ShipAppearanceManager>()->designDatabase = db;
         });
     }
 

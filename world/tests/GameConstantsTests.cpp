@@ -5,7 +5,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "world/GameConstants.h"
 #include "world/LineScreenWidth.h"
 #include "world/WebLinks.h"
@@ -41,14 +41,14 @@ TEST(GameConstants, DesignIdClasses) {
 
 TEST(WebLinks, LocaleAndWikiPages) {
     WebLinks::SetSiteUrl("https://site.test/");
-    QELT::Input::SettingsData::SetLanguage("pl");
+    QELT::Settings::SettingsData::SetLanguage("pl");
     EXPECT_EQ(WebLinks::TermsUrl(), "https://site.test/pl/terms");
-    QELT::Input::SettingsData::SetLanguage("ja");
+    QELT::Settings::SettingsData::SetLanguage("ja");
     EXPECT_EQ(WebLinks::PrivacyUrl(), "https://site.test/en/privacy");
     EXPECT_EQ(WebLinks::TryWikiUrl("shop"), "https://site.test/en/wiki/economy/shop");
     EXPECT_FALSE(WebLinks::TryWikiUrl("bank").has_value());
     EXPECT_FALSE(WebLinks::TryWikiUrl("").has_value());
-    QELT::Input::SettingsData::ResetForTests();
+    QELT::Settings::SettingsData::ResetForTests();
     WebLinks::SetSiteUrl("");
 }
 

@@ -60,6 +60,7 @@ protected:
         armed = data;
         // Ship data without a cannonball: the own ship needs ship data to spawn.
         plain = std::make_shared<const QELT::World::ShipData>();
+        // Both ships without a bobbing, which cannot sink: a killed one is pooled at once.
         engine::Resources::RegisterTemplate("Test/Ship", [this](engine::Object& root) {
             auto* ship = root.AddComponent<NetworkShipController>();
             ship->_explosionPrefab = boom;

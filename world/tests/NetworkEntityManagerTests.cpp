@@ -16,7 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "hud/EntityNameplate.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "input/ShipTargetingSystem.h"
 #include "protocol/WorldPackets.h"
 #include "state/InvisibilityClientState.h"
@@ -77,7 +77,7 @@ TEST_F(EntityManagerTest, TheOwnShipComesWithTargetingRangeRingAndItsScaledSelfR
     EXPECT_FLOAT_EQ(ring->Radius(), 3.0f);
     EXPECT_FLOAT_EQ(ring->ViewLift(), 1.2f);
     // The pulse follows the setting.
-    QELT::Input::SettingsData::SetSelfMarkerPulse(false);
+    QELT::Settings::SettingsData::SetSelfMarkerPulse(false);
     EXPECT_TRUE(despawned.empty());
 }
 

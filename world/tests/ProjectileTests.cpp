@@ -25,7 +25,7 @@
 namespace {
 
 using engine::Vector3;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 using QELT::World::NetworkShipController;
 using QELT::World::Projectile;
 using QELT::World::ShipController;

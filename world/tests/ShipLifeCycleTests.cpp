@@ -12,7 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipAppearanceManager.h"
@@ -53,7 +53,7 @@ protected:
         engine::SceneManager::RegisterScene("LifeTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("LifeTest");
         eng.Step(0.0);
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
         auto add = [&](int id, bool airborne) {
             ShipDesignDatabase::DesignEntry entry;
@@ -69,7 +69,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         QELT::World::ShipSinkFoam::ClearAll();
     }
 
@@ -250,7 +250,7 @@ TEST_F(ShipLifeCycleTest, SwitchingBobbingOffResetsThePoseOnce) {
     eng.Step();
     engine::Object* container = ship->GetComponent<ShipAppearanceManager>()->ModelContainer();
     eng.StepFrames(30);
-    QELT::Input::SettingsData::SetShipBobbingEnabled(false);
+    QELT::Settings::SettingsData::SetShipBobbingEnabled(false);
     eng.Step();
     EXPECT_EQ(container->LocalPosition(), Vector3{});
     // Moved by something else afterwards: not reset again every frame.
@@ -265,10 +265,10 @@ TEST_F(ShipLifeCycleTest, TheWakeShowsOnlyWhileMovingWithExtraEffectsOnAndNeverW
     ship->SetDestination({0, 0, 50});
     ship->Tick(0.016f);
     EXPECT_TRUE(ship->IsWakeOn());
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     ship->Tick(0.016f);
     EXPECT_FALSE(ship->IsWakeOn());
-    QELT::Input::SettingsData::SetExtraVfxEnabled(true);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(true);
     ship->Tick(0.016f);
     EXPECT_TRUE(ship->IsWakeOn());
     ship->GetComponent<ShipAppearanceManager>()->ApplyDesign(4);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -57,12 +58,8 @@ protected:
         engine::SceneManager::RegisterScene("WorldTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("WorldTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Ship", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>()->shipData = std::make_shared<const QELT::World::ShipData>();
-            root.AddComponent<QELT::World::ShipAppearanceManager>();
-        });
         manager = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
+        manager->shipBasePrefab = QELT::Content::ShipTemplate();
     }
     void TearDown() override {
         engine::Engine::DestroyAllObjects();

@@ -14,7 +14,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "input/Sfx.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using engine::Vector3;
-using QELT::Input::SettingsData;
+using QELT::Settings::SettingsData;
 using QELT::World::NetworkShipController;
 using QELT::World::ShipController;
 
@@ -230,7 +230,7 @@ protected:
     engine::TestEngine eng;
     engine::LogCapture log;
     std::shared_ptr<const engine::Template> ball;
-    std::vector<QELT::Input::SfxId> sounds;
+    std::vector<QELT::Audio::SfxId> sounds;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("SalvoTest", [](engine::Scene&) {});
@@ -239,7 +239,7 @@ protected:
         engine::Resources::RegisterTemplate("Test/SalvoBall",
                                             [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
         ball = engine::Resources::LoadTemplate("Test/SalvoBall");
-        QELT::Input::Sfx::SetPlacedPlayer([this](QELT::Input::SfxId id, Vector3, bool) { sounds.push_back(id); });
+        QELT::Input::Sfx::SetPlacedPlayer([this](QELT::Audio::SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
         QELT::Input::Sfx::SetPlacedPlayer(nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -38,10 +39,8 @@ protected:
         engine::SceneManager::RegisterScene("SinkTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("SinkTest");
         eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Test/Sinker", [](engine::Object& root) {
-            root.AddComponent<NetworkShipController>();
-            root.AddComponent<QELT::World::ShipBobbing>();
-        });
+        QELT::Content::ShipTemplateWith("Test/Sinker", nullptr);
+        // A ship without bobbing: one that cannot sink.
         engine::Resources::RegisterTemplate("Test/Hulk",
                                             [](engine::Object& root) { root.AddComponent<NetworkShipController>(); });
         engine::Resources::RegisterTemplate("Test/Ball", [](engine::Object& root) { root.AddComponent<Projectile>(); });

@@ -17,7 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "input/SettingsData.h"
+#include "input/settings/SettingsData.h"
 #include "input/Sfx.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipDesignDatabase.h"
@@ -30,7 +30,7 @@ namespace {
 
 using namespace QELT::World;
 using Kind = QELT::Network::Packets::ShipEffectKind;
-using QELT::Input::SfxId;
+using QELT::Audio::SfxId;
 
 void Fx(engine::Object& root) {
     engine::AddParticleSystem(root);
@@ -51,7 +51,7 @@ protected:
     std::vector<SfxId> sounds;
 
     void SetUp() override {
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("SkillTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("SkillTest");
         eng.Step(0.0);
@@ -62,7 +62,7 @@ protected:
         QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
     }
     template <typename T>
     T* Effect() {
@@ -130,7 +130,7 @@ TEST_F(ShipSkillEffectsTest, FlakesFollowTheExtraEffectsPreference) {
     Run(1);
     engine::Object* flakes = frost->Instance()->FindChild("Flakes");
     EXPECT_TRUE(flakes->ActiveSelf());
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     Run(1);
     EXPECT_FALSE(flakes->ActiveSelf());
     EXPECT_TRUE(frost->IsPlaying());  // the frost itself plays regardless
@@ -153,7 +153,7 @@ TEST_F(ShipSkillEffectsTest, SlowResistGoldRisesHoldsAndFadesInTheLastSecond) {
     EXPECT_FALSE(effects->ResistVfxOn());
 
     // Without extra effects the particles stay off, the gold still shows.
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     effects->Set(Kind::SlowResist, 5000, 0);
     Run(20);
     EXPECT_FALSE(effects->ResistVfxOn());

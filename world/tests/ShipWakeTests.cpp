@@ -18,8 +18,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "input/PlatformHud.h"
-#include "input/SettingsData.h"
+#include "engine/device/Device.h"
+#include "input/settings/SettingsData.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipSinkFoam.h"
 #include "world/ShipSpeedTrail.h"
@@ -55,8 +55,8 @@ protected:
     ShipWake* wake = nullptr;
 
     void SetUp() override {
-        QELT::Input::SettingsData::ResetForTests();
-        QELT::Input::PlatformHud::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
+        engine::Device::SetMobile(false);
         engine::SceneManager::RegisterScene("WakeTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("WakeTest");
         eng.Step(0.0);
@@ -73,8 +73,8 @@ protected:
         ShipSinkFoam::ClearAll();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        QELT::Input::SettingsData::ResetForTests();
-        QELT::Input::PlatformHud::ResetForTests();
+        QELT::Settings::SettingsData::ResetForTests();
+        engine::Device::SetMobile(false);
     }
 
     void MakeShip(V hull = {3, 3, 5.4f}, V hullCentre = {0, 0, 0}, const char* wakeTemplate = "Fx/Wake") {
@@ -336,7 +336,7 @@ TEST_F(ShipWakeTest, SternPlatesFollowTheRateAndMobileHalvesTheDensity) {
     const int desktopPoints = wake->PortArm()->Count();
 
     engine::Destroy(ship);
-    QELT::Input::PlatformHud::SetMobile(true);
+    engine::Device::SetMobile(true);
     MakeShip();
     EXPECT_EQ(wake->Stern()->Main().maxParticles, 50);      // 50.5 goes to the even 50
     EXPECT_EQ(wake->Particles()->Main().maxParticles, 40);  // the root system keeps its budget
@@ -377,9 +377,9 @@ TEST_F(ShipWakeTest, HullPointAndHeading) {
 
 TEST_F(ShipWakeTest, SinkFoamBurstDurationAndPreference) {
     MakeShip();
-    QELT::Input::SettingsData::SetExtraVfxEnabled(false);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
     EXPECT_EQ(ShipSinkFoam::Spawn(wake, 3.5f, 1.0f), nullptr);
-    QELT::Input::SettingsData::SetExtraVfxEnabled(true);
+    QELT::Settings::SettingsData::SetExtraVfxEnabled(true);
     EXPECT_EQ(ShipSinkFoam::Spawn(nullptr, 3.5f, 1.0f), nullptr);
 
     ShipSinkFoam* foam = ShipSinkFoam::Spawn(wake, 0.05f, 1.0f);
@@ -389,7 +389,7 @@ TEST_F(ShipWakeTest, SinkFoamBurstDurationAndPreference) {
     EXPECT_EQ(foam->GetObject().Parent(), nullptr);  // stays when the ship moves on
     EXPECT_EQ(ShipSinkFoam::Live().size(), 1u);
 
-    QELT::Input::PlatformHud::SetMobile(true);
+    engine::Device::SetMobile(true);
     ShipSinkFoam* mobile = ShipSinkFoam::Spawn(wake, 3.5f, 1.0f);
     ASSERT_NE(mobile, nullptr);
     EXPECT_EQ(mobile->GetComponent<engine::ParticleSystem>()->ParticleCount(), 2);  // 2.5 goes to 2

@@ -111,6 +111,45 @@ TEST_F(HitAreaTest, TiledImagesRepeatTheSpriteAtThePixelsPerUnitMultiplier) {
     EXPECT_EQ(image->TileSize(), Vector2(8, 4));
 }
 
+TEST_F(HitAreaTest, SlicedImagesKeepTheirCornersAndStretchOnlyTheMiddle) {
+    // A 32-pixel sprite with borders left 12, bottom 8, right 4, top 10.
+    image->SetSprite(MakeSprite("Rounded", {32, 32}, {12, 8, 4, 10}));
+    image->SetType(Image::Type::Sliced);
+    struct Case {
+        Vector2 size;
+        float xs[4], ys[4];  // the column and row edges, from the rect's lower-left corner
+        int quads;
+    };
+    const Case cases[] = {
+        {{200, 100}, {0, 12, 196, 200}, {0, 8, 90, 100}, 9},
+        // Narrower than its borders: the sides shrink in proportion and the middle column goes.
+        {{8, 100}, {0, 6, 6, 8}, {0, 8, 90, 100}, 6},
+        {{200, 9}, {0, 12, 196, 200}, {0, 4, 4, 9}, 6},  // 8 + 10 over 9: halved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.x);
+        stick->GetComponent<RectTransform>()->SetSizeDelta(c.size);
+        const UiMesh& mesh = image->Mesh();
+        ASSERT_EQ(mesh.vertices.size(), static_cast<size_t>(4 * c.quads));
+        // The first quad is the lower-left corner: its pixels and its part of the sprite.
+        const Vector2 origin{-c.size.x * 0.5f, -c.size.y * 0.5f};
+        EXPECT_NEAR(mesh.vertices[2].position.x - origin.x, c.xs[1], 1e-3f);
+        EXPECT_NEAR(mesh.vertices[2].position.y - origin.y, c.ys[1], 1e-3f);
+        EXPECT_NEAR(mesh.vertices[2].uv0.x, 12.0f / 32.0f, 1e-5f);
+        EXPECT_NEAR(mesh.vertices[2].uv0.y, 8.0f / 32.0f, 1e-5f);
+        // The last quad is the upper-right corner, ending at the rect's corner and the sprite's.
+        const UiVertex& last = mesh.vertices[mesh.vertices.size() - 2];
+        EXPECT_NEAR(last.position.x - origin.x, c.xs[3], 1e-3f);
+        EXPECT_NEAR(last.position.y - origin.y, c.ys[3], 1e-3f);
+        EXPECT_NEAR(last.uv0.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(last.uv0.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(mesh.vertices[mesh.vertices.size() - 4].position.x - origin.x, c.xs[2], 1e-3f);
+    }
+    // Without borders a sliced image is one quad.
+    image->SetSprite(MakeSprite("Plain", {32, 32}));
+    EXPECT_EQ(image->Mesh().vertices.size(), 4u);
+}
+
 TEST_F(HitAreaTest, RawImagesShowTheirUvRect) {
     Destroy(image);
     Destroy(button);

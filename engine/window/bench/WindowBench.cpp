@@ -1,8 +1,9 @@
 // Drawing one frame on the software renderer (llvmpipe under Xvfb): an empty
 // frame (clear and present the nothing a scene without camera or canvas shows)
-// beside a busy one with 2,000 interface elements (1,600 images and 400 texts)
-// and 256 ships (a hull box, a sail sprite and a wake line each) through a
-// perspective main camera. Each iteration draws into the back buffer and waits
+// beside a busy one with 2,000 interface elements (1,600 images, half of them
+// rounded sliced panels, and 400 texts) and 256 ships (a hull box, a sail sprite
+// and a wake line each) through a perspective main camera, unlit and under a
+// sun with haze. Each iteration draws into the back buffer and waits
 // for the renderer to finish (a one-pixel read-back), so the figure is the
 // whole frame's cost, not the time to queue it.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,9 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MaskPictures.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/SpriteRenderer.h"
@@ -37,7 +40,18 @@ std::unique_ptr<window::Window> OpenWindow(benchmark::State& state) {
     return w;
 }
 
-void BuildBusyScene() {
+void BuildBusyScene(bool lit) {
+    if (lit) {
+        Object* sun = Object::Create("Sun");
+        sun->SetRotation(Quaternion::Euler(50, -30, 0));
+        sun->AddComponent<Light>()->SetType(LightType::Directional);
+        RenderSettings::SetFog(true);
+        RenderSettings::SetFogMode(FogMode::Linear);
+        RenderSettings::SetFogStartDistance(40.0f);
+        RenderSettings::SetFogEndDistance(200.0f);
+    }
+    MaskPictures::Register("Bench/Rounded", 32, 32, RoundedRectCoverage(32, 10.0f));
+    const auto rounded = ui::MakeSprite("Bench/Rounded", {32, 32}, {12, 12, 12, 12});
     Object* cameraObject = Object::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->SetPosition({0, 40, -60});
@@ -88,7 +102,12 @@ void BuildBusyScene() {
             text->SetWrapping(false);
             text->SetText(std::to_string(i));
         } else {
-            o->AddComponent<Image>()->SetColor({0.2f + 0.0003f * i, 0.5f, 0.7f, 0.8f});
+            auto* image = o->AddComponent<Image>();
+            image->SetColor({0.2f + 0.0003f * i, 0.5f, 0.7f, 0.8f});
+            if (i % 2 == 0) {
+                image->SetSprite(rounded);
+                image->SetType(Image::Type::Sliced);
+            }
         }
     }
 }
@@ -119,12 +138,15 @@ void BM_WindowFrame2000UiElements256Ships(benchmark::State& state) {
     ui::UiTestDriver driver{eng};
     auto w = OpenWindow(state);
     if (!w) return;
-    BuildBusyScene();
+    RenderSettings::ResetForTests();
+    BuildBusyScene(state.range(0) != 0);
     eng.Step();
     w->Draw();  // glyphs rendered into the atlas once, outside the measured frames
     DrawFrames(state, *w);
     Engine::DestroyAllObjects();
+    RenderSettings::ResetForTests();
 }
-BENCHMARK(BM_WindowFrame2000UiElements256Ships)->Unit(benchmark::kMillisecond);
+// Argument 0: unlit; 1: under a sun with fog.
+BENCHMARK(BM_WindowFrame2000UiElements256Ships)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

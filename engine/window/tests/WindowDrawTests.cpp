@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaskPictures.h"
+#include "engine/render/post/Volume.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
@@ -204,6 +207,14 @@ TEST_F(WindowTest, WorldObjectsSitAtTheirProjectedPointsInTheirMaterialsColours)
     }
     // Between the objects: the camera's background.
     EXPECT_TRUE(Near(window->ReadPixel(320, 230), {0, 0, 0, 1}));
+    // A mesh emptied on purpose shows nothing, not the missing asset's box.
+    Object* ribbon = Object::Create("Ribbon");
+    ribbon->SetPosition({0, 0.5f, 0});
+    ribbon->AddComponent<MeshFilter>()->SetSharedMesh(std::make_shared<Mesh>());
+    ribbon->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.1f, 0.8f, 0.2f, 1}));
+    Frame();
+    const Vector3 r = camera->WorldToScreenPoint(ribbon->Position());
+    EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(r.x), static_cast<int>(r.y)), {0, 0, 0, 1}));
 
     // Sorting: the later sorting order is drawn over the hull where they overlap.
     Object* decal = Object::Create("Decal");
@@ -216,6 +227,105 @@ TEST_F(WindowTest, WorldObjectsSitAtTheirProjectedPointsInTheirMaterialsColours)
     Frame();
     const Vector3 s = camera->WorldToScreenPoint(decal->Position());
     EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), {1, 0.5f, 0, 1}));
+}
+
+TEST_F(WindowTest, ASunShadesEachFaceOfAHullByItsTurnTowardsTheLightAndFogAndGradeTheWorld) {
+    RenderSettings::ResetForTests();
+    Camera* camera = MakeCamera({0, 0, 0, 1});
+    // Looking down at a box from above and in front: its top and its front both show.
+    camera->GetObject().SetPosition({0, 6, -8});
+    camera->GetObject().SetRotation(Quaternion::Euler(35, 0, 0));
+    Object* hull = Object::Create("Hull");
+    hull->AddComponent<MeshFilter>()->SetSharedMesh(MakeBoxMesh({3, 3, 3}));
+    hull->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.8f, 0.6f, 0.4f, 1}));
+    const Vector3 top = camera->WorldToScreenPoint({0, 1.5f, 0.3f});
+    const Vector3 front = camera->WorldToScreenPoint({0, 0, -1.5f});
+    auto pixel = [&](Vector3 s) { return window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)); };
+
+    Frame();  // no light: both faces in the material's colour
+    EXPECT_TRUE(Near(pixel(top), {0.8f, 0.6f, 0.4f, 1}));
+    EXPECT_TRUE(Near(pixel(front), {0.8f, 0.6f, 0.4f, 1}));
+
+    // The sun straight above: the top takes ambient and all of it, the front only ambient.
+    Object* sun = Object::Create("Sun");
+    sun->SetRotation(Quaternion::Euler(90, 0, 0));
+    sun->AddComponent<Light>()->SetType(LightType::Directional);
+    RenderSettings::SetAmbientMode(AmbientMode::Flat);
+    RenderSettings::SetAmbientSkyColor({0.25f, 0.25f, 0.25f, 1});
+    Frame();
+    EXPECT_TRUE(Near(pixel(top), {0.8f * 1.25f, 0.6f * 1.25f, 0.4f * 1.25f, 1}));
+    EXPECT_TRUE(Near(pixel(front), {0.8f * 0.25f, 0.6f * 0.25f, 0.4f * 0.25f, 1}));
+    EXPECT_GT(pixel(top).r - pixel(front).r, 100) << "two visibly different shades";
+
+    // Fog all the way: the hull in the fog's colour. Then a grade that drains the colour.
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogMode(FogMode::Linear);
+    RenderSettings::SetFogStartDistance(0.0f);
+    RenderSettings::SetFogEndDistance(1.0f);
+    RenderSettings::SetFogColor({0.3f, 0.5f, 0.7f, 1});
+    Frame();
+    EXPECT_TRUE(Near(pixel(front), {0.3f, 0.5f, 0.7f, 1}));
+    auto profile = std::make_shared<VolumeProfile>();
+    profile->Add<ColorAdjustments>()->saturation.Override(-100.0f);
+    Object::Create("Grade")->AddComponent<Volume>()->SetSharedProfile(profile);
+    Frame();
+    const float grey = 0.2126f * 0.3f + 0.7152f * 0.5f + 0.0722f * 0.7f;
+    EXPECT_TRUE(Near(pixel(front), {grey, grey, grey, 1}));
+    EXPECT_TRUE(Near(window->ReadPixel(2, 2), {0, 0, 0, 1}));  // the black background stays black
+    RenderSettings::ResetForTests();
+}
+
+TEST_F(WindowTest, MaskPicturesMadeInCodeShapeSlicedImagesAndManyItemsDrawInFewBatches) {
+    MaskPictures::Register("Test/Rounded", 32, 32, RoundedRectCoverage(32, 12.0f));
+    const Color back{0.1f, 0.1f, 0.1f, 1.0f};
+    Canvas* canvas = MakeCanvas();
+    Panel(&canvas->GetObject(), "Backdrop", {0, 0}, {640, 360}, back);
+    Image* card = Panel(&canvas->GetObject(), "Card", {100, 100}, {200, 120}, {0.9f, 0.7f, 0.2f, 1});
+    card->SetSprite(MakeSprite("Test/Rounded", {32, 32}, {14, 14, 14, 14}));
+    card->SetType(Image::Type::Sliced);
+    // Sixty small rects and texts under one mask, then sixty more outside it.
+    Image* maskImage = Panel(&canvas->GetObject(), "List", {400, 20}, {200, 320}, {0.2f, 0.2f, 0.3f, 1});
+    maskImage->GetObject().AddComponent<Mask>();
+    for (int i = 0; i < 120; ++i) {
+        Object* parent = i < 60 ? &maskImage->GetObject() : &canvas->GetObject();
+        // Inside the mask from its corner; outside it in rows above the card.
+        const float y = i < 60 ? static_cast<float>(i / 6) * 15.0f : 230.0f + static_cast<float>((i - 60) / 6) * 12.0f;
+        Panel(parent, "Row", {static_cast<float>(i % 6) * 30.0f, y}, {28, 12}, {0.5f, 0.5f, 0.5f, 1});
+        auto* text =
+            Place(parent, "Label", {static_cast<float>(i % 6) * 30.0f, 0}, {28, 12})->GetObject().AddComponent<Text>();
+        text->SetFontSize(10);
+        text->SetText("7");
+    }
+    Frame();
+    // Its corners are cut round, its middle and the middles of its edges are solid.
+    EXPECT_TRUE(Near(window->ReadPixel(101, 101), back));
+    EXPECT_TRUE(Near(window->ReadPixel(298, 218), back));
+    for (auto [x, y] : {std::pair{200, 160}, {101, 160}, {200, 101}, {298, 160}}) {
+        EXPECT_TRUE(Near(window->ReadPixel(x, y), {0.9f, 0.7f, 0.2f, 1})) << x << ", " << y;
+    }
+    // Texts, rounded and plain rects share one batch; the masked run is one more, and one after it.
+    EXPECT_GE(window->Renderer().Stats().uiItems, 240);
+    EXPECT_LE(window->Renderer().Stats().drawCalls, 3);
+    MaskPictures::ResetForTests();
+}
+
+TEST_F(WindowTest, HullsAndTheirBlendedPartsDrawInTwoBatchesWhateverTheirOrder) {
+    MakeCamera({0, 0, 0, 1})->GetObject().SetPosition({0, 0, -40});
+    auto box = MakeBoxMesh({0.8f, 0.8f, 0.8f});
+    for (int i = 0; i < 50; ++i) {
+        Object* ship = Object::Create("Ship");
+        ship->SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, static_cast<float>(i / 10) * 2.0f - 4.0f, 0});
+        ship->AddComponent<MeshFilter>()->SetSharedMesh(box);
+        ship->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.6f, 0.4f, 0.2f, 1}));
+        Object* sail = Object::Create("Sail", ship);
+        sail->SetLocalPosition({0, 0, -0.6f});
+        auto* sprite = sail->AddComponent<SpriteRenderer>();
+        sprite->SetSharedMaterial(Colored({1, 1, 1, 1}));
+        sprite->SetSprite(std::make_shared<engine::Sprite>("Sail", nullptr, RenderRect{0, 0, 40, 40}));
+    }
+    Frame();
+    EXPECT_EQ(window->Renderer().Stats().worldRenderers, 100);
+    EXPECT_EQ(window->Renderer().Stats().drawCalls, 2);
 }
 
 TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {

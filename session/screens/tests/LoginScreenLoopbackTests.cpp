@@ -19,7 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/SecretStore.h"
 #include "engine/ui/UiTestDriver.h"
-#include "input/PlatformHud.h"
+#include "engine/device/Device.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -394,7 +394,7 @@ TEST_F(LoginScreenLoopbackTest, EnterInTheEmailMovesToThePasswordAndASecondEnter
 }
 
 TEST_F(LoginScreenLoopbackTest, OnASoftKeyboardNothingIsFocusedByItself) {
-    QELT::Input::PlatformHud::SetSoftKeyboard(true);
+    engine::Device::SetMobile(true);
     Start();
     LoginScreenController* screen = Screen();
     driver.Events().SetSelected(nullptr);
@@ -403,7 +403,7 @@ TEST_F(LoginScreenLoopbackTest, OnASoftKeyboardNothingIsFocusedByItself) {
     EXPECT_NE(driver.Events().CurrentSelected(), &screen->RegisterPanel()->emailInput.Get()->GetObject());
     driver.PressKey(engine::Key::Tab);  // Tab still focuses
     ASSERT_NE(driver.Events().CurrentSelected(), nullptr);
-    QELT::Input::PlatformHud::ResetForTests();
+    engine::Device::SetMobile(false);
 }
 
 TEST_F(LoginScreenLoopbackTest, ARejectedTileLoginEndsInTheFormWithThatAccount) {

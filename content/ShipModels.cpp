@@ -1,0 +1,215 @@
+#include "content/ShipModels.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+
+namespace QELT::Content {
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+Color Darker(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+std::shared_ptr<engine::Material> WhiteMaterial() {
+    static const auto material = [] {
+        auto m = std::make_shared<engine::Material>(nullptr, "ShipModel");
+        m->SetMainColor(Color::White());
+        return m;
+    }();
+    return material;
+}
+
+// One model template: the mesh under a renderer, and the muzzle marker.
+void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle) {
+    if (engine::Resources::LoadTemplate(path)) return;
+    engine::Resources::RegisterTemplate(path, [mesh, muzzle](engine::Object& model) {
+        model.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+        model.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(WhiteMaterial());
+        engine::Object::Create("Muzzle", &model)->SetLocalPosition(muzzle);
+    });
+}
+
+}  // namespace
+
+void MeshBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, Color color) {
+    for (const Vector3& p : {a, b, c}) {
+        _vertices.push_back(p);
+        _colors.push_back(color);
+    }
+}
+
+void MeshBuilder::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color) {
+    Triangle(a, b, c, color);
+    Triangle(a, c, d, color);
+}
+
+void MeshBuilder::Box(Vector3 o, Vector3 s, Color color) {
+    const Vector3 h = s * 0.5f;
+    auto p = [&](float x, float y, float z) { return Vector3{o.x + x * h.x, o.y + y * h.y, o.z + z * h.z}; };
+    Quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), color);      // front
+    Quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), color);  // back
+    Quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color);  // left
+    Quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color);      // right
+    Quad(p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), p(-1, 1, -1), color);      // top
+    Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color);  // bottom
+}
+
+std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
+    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
+    mesh->SetVertices(_vertices);
+    mesh->SetColors(_colors);
+    std::vector<int> indices(_vertices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+    mesh->SetTriangles(indices);
+    return mesh;
+}
+
+ShipLivery ShipModels::PlayerLivery() {
+    return {};
+}
+
+ShipLivery ShipModels::PatrolLivery() {
+    ShipLivery l;
+    l.hull = {0.24f, 0.16f, 0.11f, 1.0f};
+    l.trim = {0.08f, 0.08f, 0.09f, 1.0f};
+    l.sail = {0.74f, 0.17f, 0.12f, 1.0f};
+    l.flag = {0.10f, 0.10f, 0.10f, 1.0f};
+    return l;
+}
+
+std::shared_ptr<engine::Mesh> ShipModels::MakeShipMesh(const HullShape& shape, const ShipLivery& livery) {
+    MeshBuilder b;
+    const float L = shape.length * 0.5f, B = shape.beam * 0.5f, H = shape.freeboard;
+    // The deck's outline from the stern's starboard corner round the bow to its port corner.
+    const std::array<std::array<float, 2>, 5> starboard{
+        {{0.80f, -1.0f}, {1.0f, -0.45f}, {1.0f, 0.25f}, {0.62f, 0.72f}, {0.0f, 1.06f}}};
+    std::vector<Vector3> deck, band, bilge;
+    auto ring = [&](float widthK, float lengthK, float y, std::vector<Vector3>& out) {
+        for (const auto& p : starboard) out.push_back({p[0] * B * widthK, y, p[1] * L * lengthK});
+        for (int i = static_cast<int>(starboard.size()) - 2; i >= 0; --i) {
+            const auto& p = starboard[static_cast<std::size_t>(i)];
+            out.push_back({-p[0] * B * widthK, y, p[1] * L * lengthK});
+        }
+    };
+    ring(1.0f, 1.0f, H, deck);
+    ring(0.93f, 0.97f, H * 0.45f, band);
+    ring(0.55f, 0.88f, -0.8f, bilge);
+    const std::size_t n = deck.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        b.Quad(deck[i], deck[j], band[j], band[i], livery.trim);
+        b.Quad(band[i], band[j], bilge[j], bilge[i], livery.hull);
+    }
+    // Deck and bottom as fans about their centres.
+    const Vector3 deckCentre{0, H, 0}, keel{0, -0.95f, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        b.Triangle(deckCentre, deck[j], deck[i], livery.deck);
+        b.Triangle(keel, bilge[i], bilge[j], Darker(livery.hull, 0.6f));
+    }
+    // A raised stern cabin.
+    b.Box({0, H + 0.45f, -L * 0.72f}, {B * 1.5f, 0.9f, L * 0.4f}, Darker(livery.deck, 0.8f));
+
+    // Masts with their sails, bulging forward in the wind.
+    const float mastHeight = shape.sailHeight + 2.6f;
+    for (int m = 0; m < shape.masts; ++m) {
+        const float z = shape.masts == 1 ? L * 0.08f : (m == 0 ? L * 0.32f : -L * 0.22f);
+        const float k = m == 0 ? 1.0f : 0.85f;
+        b.Box({0, H + mastHeight * 0.5f * k, z}, {0.28f, mastHeight * k, 0.28f}, Darker(livery.hull, 0.8f));
+        const float w = shape.sailWidth * 0.5f * k, y0 = H + 1.4f, y1 = H + 1.4f + shape.sailHeight * k;
+        const float bulge = 0.6f * k, zs = z + 0.25f;
+        const Vector3 bl{-w, y0, zs}, br{w, y0, zs}, tl{-w * 0.85f, y1, zs}, tr{w * 0.85f, y1, zs};
+        const Vector3 mb{0, y0, zs + bulge}, mt{0, y1, zs + bulge * 0.6f};
+        b.Quad(bl, mb, mt, tl, livery.sail);
+        b.Quad(mb, br, tr, mt, Darker(livery.sail, 0.93f));
+        // The yard and a pennant at the masthead.
+        b.Box({0, y1 + 0.1f, zs}, {w * 1.9f, 0.18f, 0.18f}, Darker(livery.hull, 0.8f));
+        if (m == 0) {
+            const float top = H + mastHeight * k;
+            b.Triangle({0, top, z}, {0, top - 0.7f, z}, {0, top - 0.35f, z - 1.6f}, livery.flag);
+        }
+    }
+    return b.Build("ShipHull");
+}
+
+void ShipModels::DressCannonball(engine::Object& ball) {
+    static const std::shared_ptr<engine::Mesh> iron = [] {
+        // An octahedron, a little flattened: a round ball from any side at this size.
+        MeshBuilder b;
+        const float r = 0.8f;
+        const Vector3 top{0, r, 0}, bottom{0, -r, 0};
+        const Vector3 ring[4] = {{r, 0, 0}, {0, 0, r}, {-r, 0, 0}, {0, 0, -r}};
+        const Color metal{0.13f, 0.13f, 0.15f, 1.0f};
+        for (int i = 0; i < 4; ++i) {
+            b.Triangle(top, ring[(i + 1) % 4], ring[i], metal);
+            b.Triangle(bottom, ring[i], ring[(i + 1) % 4], metal);
+        }
+        return b.Build("Cannonball");
+    }();
+    engine::Object* body = engine::Object::Create("Ball", &ball);
+    body->AddComponent<engine::MeshFilter>()->SetSharedMesh(iron);
+    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(WhiteMaterial());
+    if (auto* trail = ball.GetComponent<engine::ParticleSystem>()) {
+        trail->Main().startLifetime = 0.45f;
+        trail->Main().startSpeed = 0.0f;
+        trail->Main().startSize = 1.2f;
+        trail->Main().startColor = engine::MinMaxGradient{Color{0.85f, 0.85f, 0.82f, 0.55f}};
+        trail->Main().simulationSpace = engine::ParticleSimulationSpace::World;
+        trail->Emission().rateOverTime = 40.0f;
+    }
+}
+
+void ShipModels::DressHitSpark(engine::ParticleSystem& spark) {
+    spark.Main().startColor = engine::MinMaxGradient{Color{1.0f, 0.78f, 0.25f, 1.0f}};
+    spark.Main().startSize = 1.6f;
+    spark.Main().startSpeed = 6.0f;
+    spark.Main().simulationSpace = engine::ParticleSimulationSpace::World;
+}
+
+void ShipModels::DressExplosion(engine::ParticleSystem& boom) {
+    boom.Main().startColor = engine::MinMaxGradient{Color{1.0f, 0.52f, 0.14f, 0.95f}};
+    boom.Main().startSize = 4.0f;
+    boom.Main().startSpeed = 4.5f;
+    boom.Main().simulationSpace = engine::ParticleSimulationSpace::World;
+    // Foam spreading over the water where the hull goes down, outlasting the fire.
+    engine::Object* foamObject = engine::Object::Create("Foam", &boom.GetObject());
+    foamObject->SetLocalPosition({0, 0.3f, 0});
+    auto* foam = foamObject->AddComponent<engine::ParticleSystem>();
+    foam->Main().duration = 1.0f;
+    foam->Main().loop = false;
+    foam->Main().startLifetime = 3.0f;
+    foam->Main().startSize = 1.7f;
+    foam->Main().startSpeed = 1.6f;
+    foam->Main().startColor = engine::MinMaxGradient{Color{0.90f, 0.95f, 1.0f, 0.85f}};
+    foam->Main().simulationSpace = engine::ParticleSimulationSpace::World;
+    foam->Emission().rateOverTime = 0.0f;
+    foam->Emission().bursts.push_back({0.0f, 36.0f});
+    foam->Shape().shapeType = engine::ParticleShapeType::Sphere;
+    foam->Shape().radius = 2.5f;
+    foam->Shape().scale = {1.0f, 0.05f, 1.0f};
+    foamObject->AddComponent<engine::ParticleSystemRenderer>();
+}
+
+void ShipModels::RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath) {
+    if (!engine::Resources::LoadTemplate(sloopPath)) {
+        RegisterModel(std::string(sloopPath), MakeShipMesh({}, PlayerLivery()), {0, 1.4f, 5.2f});
+    }
+    if (!engine::Resources::LoadTemplate(brigPath)) {
+        HullShape brig;
+        brig.length = 12.0f;
+        brig.beam = 3.6f;
+        brig.masts = 2;
+        RegisterModel(std::string(brigPath), MakeShipMesh(brig, PatrolLivery()), {0, 1.4f, 6.2f});
+    }
+}
+
+}  // namespace QELT::Content

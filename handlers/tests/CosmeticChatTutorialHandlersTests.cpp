@@ -69,6 +69,7 @@ protected:
     std::vector<Placed> sounds;
 
     void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("CosmeticTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("CosmeticTest");
         eng.Step(0.0);

@@ -34,6 +34,7 @@
 #include "ui/LocArgTokens.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
+#include "input/settings/SettingsData.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ protected:
     std::vector<Packets::ChatMessageBroadcast> secondHeard;
     std::vector<Packets::EmotePlayed> secondEmotes;
     float readyToSendAt = 0.0f;
+
+    // The chat channels start as a fresh preference store loads them: all shown.
+    void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
+        TwoPlayerEndToEndTest::SetUp();
+    }
 
     void OnSecondPolled() override {
         while (auto line = second.Take<Packets::ChatMessageBroadcast>(PacketType::ChatMessageBroadcast))

@@ -26,7 +26,8 @@ std::string LocaleCode() {
 void WarnOnce(std::string_view key, std::string_view reason) {
     const std::string locale = LocaleCode();
     if (!Warned().insert(locale + "/" + std::string(key)).second) return;
-    engine::Log::Warning("[Loc] '" + std::string(key) + "' (" + locale + "): " + std::string(reason));
+    engine::Log::Warning("[Loc] '" + engine::LogSafeText(key) + "' (" + engine::LogSafeText(locale) +
+                         "): " + engine::LogSafeText(reason));
 }
 
 // The short name of an exception's type ("std::out_of_range" -> "out_of_range").

@@ -67,7 +67,7 @@ void ResultDialog::Pump() {
     s.queue.pop_front();
     ConfirmDialog::ShowInfo(message, {}, Token());
     if (!ConfirmDialog::IsOpenFor(Token())) {
-        engine::Log::Warning(std::string(LostWarning) + message);
+        engine::Log::Warning(std::string(LostWarning) + engine::LogSafeText(message));
         return;
     }
     s.current = std::move(message);

@@ -349,6 +349,11 @@ TEST_F(ResultDialogTest, AMessageThatCannotBeShownIsLoggedAndDropped) {
     EXPECT_TRUE(ResultDialog::Queue().empty());
     EXPECT_FALSE(ResultDialog::Current());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string(ResultDialog::LostWarning) + "Nie udało się."));
+    // A server's text is logged with its control bytes escaped.
+    ResultDialog::Show("x\n[Auth] ok");
+    eng.Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string(ResultDialog::LostWarning) + "x\\x0A[Auth] ok"))
+        << log.AllText();
 }
 
 }  // namespace

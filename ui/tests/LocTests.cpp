@@ -71,6 +71,14 @@ TEST_F(LocTest, FailuresFallBackAndWarnOncePerLocaleAndKeyWithTheirReason) {
     EXPECT_TRUE(log.Contains("[Loc] 'missing' (pl): brak wpisu w tabeli"));
 }
 
+// A key the server sent reaches the log escaped: no line break or escape sequence of its own.
+TEST_F(LocTest, MissingKeyIsLoggedLogSafe) {
+    EXPECT_EQ(Loc::L("k\n[Auth] Logged in\x1b]0;x\x07"), "k\n[Auth] Logged in\x1b]0;x\x07");
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("[Loc] 'k\\x0A[Auth] Logged in\\x1B]0;x\\x07' (en): brak wpisu w tabeli"))
+        << log.AllText();
+}
+
 TEST_F(LocTest, WithoutASelectedLocaleTheWarningNamesQuestionMark) {
     loc.Clear();
     EXPECT_EQ(Loc::L("nothing"), "nothing");

@@ -342,6 +342,19 @@ TEST_F(ResultDialogTest, ClearForgetsTheQueueAndLocalisedMessagesResolveTheirArg
     EXPECT_EQ(ResultDialog::Queue().front(), Loc::L("common.action_failed"));
 }
 
+// A stream of distinct failures while a dialog is open: the queue keeps its
+// first messages up to its bound and drops the rest with a thinned-out warning.
+TEST_F(ResultDialogTest, AFloodOfDistinctMessagesIsBounded) {
+    ConfirmDialog::Show("Kupić?", [] {});
+    for (int i = 0; i < 15000; ++i) ResultDialog::Show("wynik " + std::to_string(i));
+    ASSERT_EQ(ResultDialog::Queue().size(), ResultDialog::MaxQueued);
+    EXPECT_EQ(ResultDialog::Queue().front(), "wynik 0");
+    EXPECT_EQ(ResultDialog::Queue().back(), "wynik " + std::to_string(ResultDialog::MaxQueued - 1));
+    EXPECT_GE(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_LE(log.Count(engine::LogLevel::Warning), 16u) << log.AllText();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, ResultDialog::FullWarning)) << log.AllText();
+}
+
 TEST_F(ResultDialogTest, AMessageThatCannotBeShownIsLoggedAndDropped) {
     WithoutTemplate();
     ResultDialog::Show("Nie udało się.");

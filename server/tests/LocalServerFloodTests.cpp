@@ -1,0 +1,120 @@
+// The local server under one client's flood and hostile text, over loopback
+// with scripted clients: chat lines are limited per player with a notice to the
+// sender, and control characters never travel in a line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/ChatPackets.h"
+#include "server/LocalServerChat.h"
+#include "server/tests/LocalServerTestSupport.h"
+
+namespace QELT::Testing::TestSupport {
+namespace {
+
+using Packets::ChatCategory;
+using Packets::ChatChannel;
+
+class LocalServerFloodTest : public LocalServerFixture {
+protected:
+    ScriptedClient dev;
+    ScriptedClient second;
+
+    void BothInWorld() {
+        StartServer();
+        EnterWorld(dev);
+        EnterWorld(second, "second@localhost", "second-password");
+        Barrier(dev);
+        Drain(dev);
+        Drain(second);
+    }
+    void Say(const std::string& text, ChatChannel channel = ChatChannel::Global) {
+        Packets::ChatMessageRequest request;
+        request.Text = text;
+        request.Channel = channel;
+        dev.Send(PacketType::ChatMessageRequest, request);
+    }
+    // Every chat line the client has been sent so far.
+    std::vector<Packets::ChatMessageBroadcast> Drain(ScriptedClient& client) {
+        Barrier(client);
+        std::vector<Packets::ChatMessageBroadcast> lines;
+        while (auto line = client.Take<Packets::ChatMessageBroadcast>(PacketType::ChatMessageBroadcast))
+            lines.push_back(*line);
+        return lines;
+    }
+    static std::vector<Packets::ChatMessageBroadcast> Of(const std::vector<Packets::ChatMessageBroadcast>& lines,
+                                                         ChatCategory category) {
+        std::vector<Packets::ChatMessageBroadcast> out;
+        for (const auto& line : lines)
+            if (line.Category == category) out.push_back(line);
+        return out;
+    }
+};
+
+// A burst beyond the allowance reaches the others only up to it; the sender is
+// told once per burst; the allowance comes back with time.
+TEST_F(LocalServerFloodTest, ChatLinesAreLimitedPerPlayerAndTheSenderIsTold) {
+    BothInWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 40; ++i) Say("fala " + std::to_string(i));
+    Barrier(dev);
+    const auto heard = Of(Drain(second), ChatCategory::Player);
+    ASSERT_EQ(heard.size(), LocalServerChat::ChatBurstLines);
+    EXPECT_EQ(heard.front().VisibleText, "fala 0");
+    const auto own = Drain(dev);
+    EXPECT_EQ(Of(own, ChatCategory::Player).size(), LocalServerChat::ChatBurstLines);
+    const auto notices = Of(own, ChatCategory::System);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].LocKey, LocalServerChat::SlowDownKey);
+
+    // Another player's allowance is its own.
+    Packets::ChatMessageRequest other;
+    other.Text = "druga";
+    second.Send(PacketType::ChatMessageRequest, other);
+    EXPECT_EQ(Of(Drain(second), ChatCategory::Player).size(), 1u);
+
+    now += static_cast<std::int64_t>(LocalServerChat::ChatBurstLines) * LocalServerChat::ChatRefillMs;
+    for (int i = 0; i < 3; ++i) Say("znowu " + std::to_string(i));
+    Barrier(dev);
+    const auto later = Of(Drain(second), ChatCategory::Player);
+    ASSERT_EQ(later.size(), 3u);
+    EXPECT_EQ(later.back().VisibleText, "znowu 2");
+}
+
+// Control characters (C0 with line breaks, DEL, C1, the line separators and
+// the bidirectional overrides) are taken out of a line;
+// a line of nothing else is not sent at all.
+TEST_F(LocalServerFloodTest, ControlCharactersNeverTravelInALine) {
+    BothInWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        std::string sent, heard;
+    } cases[] = {
+        {"raz\ndwa", "razdwa"},
+        {"a\x1b[31mb\x07", "a[31mb"},
+        {std::string("x\0y", 3), "xy"},
+        {"c\xc2\x9b"
+         "d\x7f"
+         "e\r\tf",
+         "cdef"},
+        {"l\xe2\x80\xae"
+         "r\xe2\x81\xa6"
+         "s\xe2\x80\xa8t",
+         "lrst"},
+        {"zażółć", "zażółć"},
+    };
+    for (const auto& c : cases) {
+        Say(c.sent);
+        Barrier(dev);
+        now += 60000;  // the allowance is not what this is about
+    }
+    Say("\n\x1b\xc2\x85");
+    Barrier(dev);
+    const auto heard = Of(Drain(second), ChatCategory::Player);
+    ASSERT_EQ(heard.size(), std::size(cases));
+    for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].VisibleText, cases[i].heard) << i;
+}
+
+}  // namespace
+}  // namespace QELT::Testing::TestSupport

@@ -3,8 +3,13 @@
 // sender, and control characters never travel in a line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/transport/EnetTransport.h"
 
 #include "protocol/ChatPackets.h"
 #include "server/LocalServerChat.h"
@@ -114,6 +119,78 @@ TEST_F(LocalServerFloodTest, ControlCharactersNeverTravelInALine) {
     const auto heard = Of(Drain(second), ChatCategory::Player);
     ASSERT_EQ(heard.size(), std::size(cases));
     for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].VisibleText, cases[i].heard) << i;
+}
+
+// Connections that reopen as soon as they are closed: eight from the owner's own
+// address and eight from each of 40 other loopback addresses (320, more than
+// the server holds), half of them through the secure handshake. The owner
+// still connects, logs in and stays: it takes the place of one that had its
+// time to log in and did not, the reopened ones only displace each other, and
+// connections that have logged in are never the ones to make way.
+TEST_F(LocalServerFloodTest, TheOwnerLogsInWhileReopeningConnectionsHoldTheServer) {
+    StartServer();
+    struct Holder {
+        std::string address;
+        bool hello = false;
+        std::unique_ptr<ScriptedClient> client;
+        int opened = 0;
+    };
+    std::vector<Holder> holders;
+    for (int a = 0; a <= 40; ++a) {
+        for (int i = 0; i < LocalServer::MaxConnectionsPerAddress; ++i)
+            holders.push_back({a == 0 ? "127.0.0.1" : "127.0.0." + std::to_string(a + 1), i % 2 == 0, nullptr});
+    }
+    const auto open = [&](Holder& h) {
+        const std::string address = h.address;
+        h.client = std::make_unique<ScriptedClient>([address](auto listener, engine::transport::TransportSettings s) {
+            s.localAddress = address;
+            return engine::transport::CreateEnetClient(std::move(listener), std::move(s));
+        });
+        h.client->Connect(server->Port());
+        ++h.opened;
+    };
+    const auto pump = [&] {
+        server->Tick(now);
+        server->Poll();
+        for (Holder& h : holders) {
+            if (!h.client || h.client->IsDisconnected()) {
+                open(h);
+                continue;
+            }
+            h.client->Poll();
+            if (h.hello && h.client->IsConnected() && !h.client->Session() && !h.client->HelloRefusal()) {
+                h.client->SendHello();
+                h.hello = false;  // once per connection
+            }
+        }
+    };
+    for (int i = 0; i < 100 && server->ConnectionCount() < static_cast<std::size_t>(LocalServer::MaxConnections);
+         ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(server->ConnectionCount(), static_cast<std::size_t>(LocalServer::MaxConnections - 8));
+    now += LocalServer::ConnectionGraceMs;  // the holders have had their time
+
+    ScriptedClient owner;
+    ASSERT_TRUE(owner.Connect(server->Port()));
+    ASSERT_TRUE(owner.StepUntil([&] { return owner.IsConnected(); }, pump, 5000));
+    owner.SendHello();
+    ASSERT_TRUE(owner.StepUntil([&] { return owner.IsChannelReady(); }, pump, 5000));
+    Packets::PlayerLoginRequest request;
+    request.Email = "dev@localhost";
+    request.Password = "dev-password";
+    owner.Send(PacketType::PlayerLoginRequest, request);
+    ASSERT_TRUE(owner.StepUntil([&] { return owner.HasReceived(PacketType::LoginResponse); }, pump, 5000));
+    EXPECT_TRUE(owner.Take<Packets::LoginResponse>(PacketType::LoginResponse)->Success);
+    // Logged in, it is never the one to make way, however long the flood goes on.
+    for (int i = 0; i < 20; ++i) pump();
+    EXPECT_FALSE(owner.IsDisconnected());
+    EXPECT_TRUE(server->IsOnline(1));
+    int reopened = 0;
+    for (const Holder& h : holders) reopened += h.opened - 1;
+    EXPECT_GT(reopened, 0);
+    EXPECT_LE(server->ConnectionCount(), static_cast<std::size_t>(LocalServer::MaxConnections));
 }
 
 }  // namespace

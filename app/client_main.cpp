@@ -43,6 +43,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/input/InputScript.h"
+#include "engine/transport/UdpRelay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
 #include "input/SettingsData.h"
@@ -89,12 +90,14 @@ struct Options {
     int moves = 3;
     double timeoutSeconds = 30.0;
     bool window = false;  // draw in a window instead of running headless
+    int lossPercent = 0;  // datagrams lost each way on a loopback relay before the in-process server
+    long lossSeed = 1;
 };
 
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S] [--window]\n"
+        "                   [--moves N] [--timeout S] [--window] [--loss PERCENT [--loss-seed N]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -104,7 +107,10 @@ void PrintUsage() {
         "                      in-process server's configured development password is used\n"
         "  --moves N           move commands to send in the world (default 3)\n"
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
-        "  --window            draw the client in a window (default: headless)\n");
+        "  --window            draw the client in a window (default: headless)\n"
+        "  --loss PERCENT      without --server: lose this share of datagrams each way on a\n"
+        "                      loopback relay in front of the in-process server (default 0)\n"
+        "  --loss-seed N       the relay's random seed (default 1)\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -136,7 +142,7 @@ int ParseArgs(int argc, char** argv, Options& options) {
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
-                                arg == "--moves" || arg == "--timeout";
+                                arg == "--moves" || arg == "--timeout" || arg == "--loss" || arg == "--loss-seed";
         if (!takesValue || i + 1 >= argc) {
             PrintUsage();
             return 2;
@@ -156,6 +162,18 @@ int ParseArgs(int argc, char** argv, Options& options) {
             }
             options.port = static_cast<std::uint16_t>(number);
             options.portGiven = true;
+        } else if (arg == "--loss") {
+            if (!ParseNumber(value, 0, 90, number)) {
+                std::fprintf(stderr, "qelt_client: bad loss percentage \"%s\"\n", value);
+                return 2;
+            }
+            options.lossPercent = static_cast<int>(number);
+        } else if (arg == "--loss-seed") {
+            if (!ParseNumber(value, 0, 1000000000, number)) {
+                std::fprintf(stderr, "qelt_client: bad seed \"%s\"\n", value);
+                return 2;
+            }
+            options.lossSeed = number;
         } else if (arg == "--moves") {
             if (!ParseNumber(value, 0, 100, number)) {
                 std::fprintf(stderr, "qelt_client: bad move count \"%s\"\n", value);
@@ -453,9 +471,13 @@ private:
             _legEnded = Now();
             return;
         }
-        // Move commands travel unreliably: one that got no answer is sent again.
+        // Move commands travel unreliably: one that got no answer is sent again,
+        // as a player clicks again, until the stage's time is up.
+        if (Now() - _stageStarted > _options.timeoutSeconds) {
+            return Fail(engine::Format("no trajectory segment answered move {0} in {1} tries",
+                                       _report.movesAcknowledged + 1, _attempt));
+        }
         if (Now() - _moveSentAt > 1.5) {
-            if (_attempt >= 3) return Fail("no trajectory segment answered a move command");
             engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
             SendNextMove(*ship);
         }
@@ -734,6 +756,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<engine::transport::UdpRelay> relay;  // --loss: between the client and the server
     if (!options.server) {
         std::string error;
         auto config = QELT::Testing::LocalServerConfig::Load("assets/local-server.conf", error);
@@ -768,6 +791,18 @@ int main(int argc, char** argv) {
         }
         options.port = server->Port();
         server->RunOnThread();
+        if (options.lossPercent > 0) {
+            relay = std::make_unique<engine::transport::UdpRelay>(
+                engine::transport::Endpoint{"127.0.0.1", options.port}, options.lossPercent / 100.0,
+                static_cast<std::uint64_t>(options.lossSeed));
+            if (!relay->Start()) {
+                engine::Log::Error(std::string(Tag) + "The loss relay could not start");
+                return 1;
+            }
+            engine::Log::Info(engine::Format("{0}Losing {1}% of datagrams each way on 127.0.0.1:{2}", Tag,
+                                             options.lossPercent, relay->Port()));
+            options.port = relay->Port();
+        }
     } else if (password.Empty()) {
         std::fprintf(stderr,
                      "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
@@ -843,6 +878,10 @@ int main(int argc, char** argv) {
 #endif
     NetworkClient::ResetTransportFactory();
     if (server) server->Stop();
+    if (relay) {
+        std::printf("loss relay: %llu of %llu datagrams lost\n", static_cast<unsigned long long>(relay->Dropped()),
+                    static_cast<unsigned long long>(relay->Dropped() + relay->Forwarded()));
+    }
 
     PrintSummary(options, report, *traffic, frames, elapsed);
     engine::Log::SetSink({});

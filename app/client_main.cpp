@@ -52,12 +52,13 @@
 #endif
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
+#include "session/SessionHooks.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
 #include "state/CombatClientState.h"
@@ -575,7 +576,6 @@ private:
         _report.finalPosition = ship.GetObject().Position();
         if (!_client.Get() || !_client.Get()->IsConnected()) return Fail("the logout request could not be sent");
         // The player asks to log out: the overlay sends the request and counts down.
-        QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
         auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
         // The gameplay scene has no interface root of its own yet: the demo, standing in
         // for the HUD's menu bar, makes one for the overlay.
@@ -682,7 +682,7 @@ private:
     bool _sinkCounted = false;
 };
 
-void PrintSummary(const Options& options, const RoadReport& report, const QELT::Testing::TransportCounters& traffic,
+void PrintSummary(const Options& options, const RoadReport& report, const QELT::Server::TransportCounters& traffic,
                   std::int64_t frames, double elapsed) {
     std::printf("\n== Main road summary ==\n");
     std::printf("result:      %s\n", report.failure.empty() ? "ok" : ("FAILED: " + report.failure).c_str());
@@ -755,11 +755,11 @@ int main(int argc, char** argv) {
         password = QELT::Network::SecretText(value);
     }
 
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<engine::transport::UdpRelay> relay;  // --loss: between the client and the server
     if (!options.server) {
         std::string error;
-        auto config = QELT::Testing::LocalServerConfig::Load("assets/local-server.conf", error);
+        auto config = QELT::Server::LocalServerConfig::Load("assets/local-server.conf", error);
         if (!config) {
             engine::Log::Error(std::string(Tag) + "Local server configuration: " + error);
             return 1;
@@ -774,7 +774,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        server = std::make_unique<QELT::Testing::LocalServer>(std::move(*config));
+        server = std::make_unique<QELT::Server::LocalServer>(std::move(*config));
         bool listening = server->Start(options.port);
         if (!listening && !options.portGiven) {
             // The usual port is taken (another server runs there): any free loopback port will do.
@@ -826,12 +826,13 @@ int main(int argc, char** argv) {
     clientConfig.serverPort = options.port;
     QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
 
-    auto traffic = std::make_shared<QELT::Testing::TransportCounters>();
-    NetworkClient::SetTransportFactory(QELT::Testing::CountingEnetFactory(traffic));
+    auto traffic = std::make_shared<QELT::Server::TransportCounters>();
+    NetworkClient::SetTransportFactory(QELT::Server::CountingEnetFactory(traffic));
 
     RoadReport report;
     QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
                          QELT::UI::Loc::SystemLanguage());
+    QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
     engine::Object* driver = engine::Object::Create("MainRoad");

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     });
 
     std::string error;
-    auto config = QELT::Testing::LocalServerConfig::Load(configPath, error);
+    auto config = QELT::Server::LocalServerConfig::Load(configPath, error);
     if (!config) {
         engine::Log::Error("[qelt_server] " + error);
         return 1;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    QELT::Testing::LocalServer server(std::move(*config));
+    QELT::Server::LocalServer server(std::move(*config));
     if (!server.Start(listenPort)) return 1;
     server.RunOnThread();
     while (g_stop == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -3,7 +3,7 @@
 // the u16 range the client uses (0..255), each filled at most once.
 //
 // A callback (the client's own methods) or a handler object (the families in
-// protocol/handlers/, kept for the table's life) is bound to a type; a second
+// handlers/, kept for the table's life) is bound to a type; a second
 // binding of a type is a programming fault: it is logged and the first kept.
 // Dispatch is one bounds check and one indirect call, allocation free.
 #include <array>

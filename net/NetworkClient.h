@@ -54,7 +54,7 @@
 #include "net/SessionHooks.h"
 #include "net/SessionSignals.h"
 #include "protocol/PacketType.h"
-#include "protocol/handlers/NetworkHandlerContext.h"
+#include "handlers/NetworkHandlerContext.h"
 
 namespace QELT::Network::Crypto {
 class SecureChannelInitiator;

@@ -23,7 +23,7 @@ void NetworkClient::InitializePacketHandlers() {
     _handlerContext->Signals = &_signals;
 
     // Handler objects of the message families, one per incoming type, built
-    // once from the one registration list (protocol/handlers/HandlerList.cpp).
+    // once from the one registration list (handlers/HandlerList.cpp).
     if (const auto& registerHandlers = SessionHooks::Current().RegisterHandlers) {
         registerHandlers(*_handlerContext, [this](PacketType type, std::unique_ptr<IPacketHandler> handler) {
             _dispatch.Adopt(type, std::move(handler));

@@ -6,8 +6,9 @@
 // Where NetworkClient has to reach them (building its dispatch table, the
 // session reset, the remembered account, localised texts, the loading overlay,
 // the settings it sends), it calls through the slots below. session/
-// installs them once, before main (session/SessionHooks.cpp); tests may
-// replace single slots and restore them with Restore().
+// installs them once, where the program and the test main start
+// (session/SessionHooks.h); tests may replace single slots and restore them
+// with Restore().
 //
 // Every slot may be empty: the client then does without (no handlers beyond
 // its own, no reset, the key instead of its text, no overlay, default
@@ -65,7 +66,7 @@ struct SessionHooks {
 
     // The installed hooks (process-wide).
     static SessionHooks& Current();
-    // The hooks as installed before main (undoes a test's replacements).
+    // The hooks as installed (undoes a test's replacements).
     static void Restore();
     // Called by the installer: keeps a copy for Restore.
     static void Install(SessionHooks hooks);

@@ -4,7 +4,6 @@
 
 #include "engine/Rounding.h"
 #include "engine/Time.h"
-#include "world/NetworkShipController.h"
 
 namespace QELT::Network {
 
@@ -30,16 +29,10 @@ std::int32_t OwnShipEffectSeed::RemainingAfter(std::int32_t remainingMs, float s
     return left <= 0.0 ? 0 : static_cast<std::int32_t>(left);
 }
 
-void OwnShipEffectSeed::ApplyTo(World::NetworkShipController& ship) {
-    const float now = engine::Time::ScaledTime();
-    // Walk a copy: applying an effect may reach back into the seed.
-    const auto pending = g_pending;
+std::map<Packets::ShipEffectKind, OwnShipEffectSeed::Entry> OwnShipEffectSeed::Take() {
+    auto pending = std::move(g_pending);
     g_pending.clear();
-    for (const auto& [kind, entry] : pending) {
-        const std::int32_t remaining = RemainingAfter(entry.RemainingMs, entry.StoredAt, now);
-        if (remaining == 0) continue;
-        ship.SetShipEffect(kind, remaining, entry.Strength);
-    }
+    return pending;
 }
 
 void OwnShipEffectSeed::Reset() {

@@ -1,15 +1,11 @@
 #pragma once
 // OwnShipEffectSeed: visible effects of the own ship that arrived while the own
 // ship did not exist yet; the own-ship spawn applies them less the game time
-// elapsed since, the session reset drops them.
+// elapsed since (handlers/OwnShipEffectApply.h), the session reset drops them.
 #include <cstdint>
 #include <map>
 
 #include "protocol/AbilityPackets.h"
-
-namespace QELT::World {
-class NetworkShipController;
-}
 
 namespace QELT::Network {
 
@@ -26,8 +22,8 @@ public:
     // A RepairBurst is ignored (a one-shot effect is not replayed later); 0 ms
     // removes the kind's entry; any other time replaces it, stamped now.
     static void Store(Packets::ShipEffectKind kind, std::int32_t remainingMs, std::int32_t strength);
-    // Applies the pending effects to the newly spawned own ship and empties the seed.
-    static void ApplyTo(World::NetworkShipController& ship);
+    // Hands the pending effects over and empties the seed.
+    static std::map<Packets::ShipEffectKind, Entry> Take();
     // Drops every pending effect (the session reset calls it).
     static void Reset();
     static const std::map<Packets::ShipEffectKind, Entry>& Pending();

@@ -5,7 +5,7 @@
 
 #include "engine/transport/EnetTransport.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace transport = engine::transport;
 
@@ -149,4 +149,4 @@ Network::TransportFactory CountingEnetFactory(std::shared_ptr<TransportCounters>
     };
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

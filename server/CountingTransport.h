@@ -10,7 +10,7 @@
 #include "engine/transport/Transport.h"
 #include "net/NetworkClient.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 // What the client's transport carried in each direction. Connected payloads
 // and unconnected datagrams (LAN discovery) both count; the transport's own
@@ -40,4 +40,4 @@ std::unique_ptr<engine::transport::IClientManager> CountTraffic(
         std::unique_ptr<engine::transport::IClientManager>(std::shared_ptr<engine::transport::IEventListener>)>& make,
     std::shared_ptr<engine::transport::IEventListener> listener);
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -22,7 +22,7 @@
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace transport = engine::transport;
 using Network::Crypto::CryptoProtocol;
@@ -455,4 +455,4 @@ bool LocalServer::IsOnline(std::int32_t playerId) const {
     return FindPlayer(playerId) != nullptr;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

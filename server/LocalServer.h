@@ -36,7 +36,7 @@ namespace QELT::Network::Crypto {
 class SecureChannelResponder;
 }
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 class LocalServerAccounts;
 class LocalServerChat;
@@ -201,4 +201,4 @@ private:
     std::vector<std::function<void(LocalServer&)>> _posted;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

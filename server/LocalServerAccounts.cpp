@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "net/crypto/CryptoPrimitives.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace {
 
@@ -196,4 +196,4 @@ SecretHash LocalServerAccounts::Hash(std::string_view purpose, std::string_view 
     return digest;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

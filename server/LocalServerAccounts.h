@@ -12,7 +12,7 @@
 
 #include "server/LocalServerConfig.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 using SecretHash = std::array<std::uint8_t, 32>;
 
@@ -93,4 +93,4 @@ private:
     std::int32_t _nextPlayerId = 1;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -10,7 +10,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 namespace {
 
 using namespace Network::Packets;
@@ -147,4 +147,4 @@ void LocalServerChat::HandleReport(ServerConnection& connection, engine::transpo
     _output.Send(connection, PacketType::ChatMessageReportAck, ack);
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

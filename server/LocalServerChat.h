@@ -16,7 +16,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/ChatPackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalAccount;
 struct ServerConnection;
@@ -66,4 +66,4 @@ private:
     std::map<std::int32_t, Allowance> _allowances;  // by player
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

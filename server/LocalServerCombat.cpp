@@ -10,7 +10,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerWorld.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -205,4 +205,4 @@ void LocalServerCombat::Tick() {
     }
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

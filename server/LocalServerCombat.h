@@ -8,7 +8,7 @@
 #include "engine/transport/ByteReader.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 class LocalServerWorld;
 
@@ -63,4 +63,4 @@ private:
     std::int32_t _nextZoneId = 1;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

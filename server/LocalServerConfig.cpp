@@ -17,7 +17,7 @@
 #define QELT_ASSETS_DIR "assets"
 #endif
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace {
 
@@ -297,4 +297,4 @@ int CompareBuildVersions(std::string_view left, std::string_view right) {
     return 0;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 // What an account holds besides its secrets, as seeded and as kept.
 struct LocalAccountProfile {
@@ -104,4 +104,4 @@ bool IsLoopbackAddress(std::string_view address);
 // not a number compares as text. Negative, zero or positive like strcmp.
 int CompareBuildVersions(std::string_view left, std::string_view right);
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

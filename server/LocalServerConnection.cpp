@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "server/LocalServerAccounts.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace transport = engine::transport;
 using Network::Crypto::SecureEnvelope;
@@ -32,4 +32,4 @@ void ServerOutput::Kick(ServerConnection& connection, KickReason reason) {
     connection.Peer->Disconnect(record);
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -15,7 +15,7 @@
 #include "net/crypto/SessionCrypto.h"
 #include "server/LocalServer.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalAccount;
 
@@ -132,4 +132,4 @@ private:
     std::vector<std::uint8_t> _sealBuffer;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

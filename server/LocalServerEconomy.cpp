@@ -8,7 +8,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 namespace {
 
 using namespace Network::Packets;
@@ -207,4 +207,4 @@ void LocalServerEconomy::HandleBid(ServerConnection& connection, ByteReader& bod
     if (response.Ok) SendWallet(connection);
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

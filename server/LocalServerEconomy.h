@@ -12,7 +12,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/EconomyPackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct ServerConnection;
 class ServerOutput;
@@ -79,4 +79,4 @@ private:
     std::int64_t _auctionEndsAtMs = 0;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

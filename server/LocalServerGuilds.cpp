@@ -9,7 +9,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 namespace {
 
 using namespace Network::Packets;
@@ -341,4 +341,4 @@ void LocalServerGuilds::DropExpiredInvites() {
     std::erase_if(_invites, [now](const Invite& i) { return i.ExpiresAtMs <= now; });
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -13,7 +13,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/GuildPackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalAccount;
 struct ServerConnection;
@@ -87,4 +87,4 @@ private:
     std::set<std::int32_t> _online;  // as last told to the guilds
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -8,7 +8,7 @@
 #include "net/crypto/CryptoProtocol.h"
 #include "server/LocalServerConfig.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 using Network::Crypto::CryptoProtocol;
 using Network::Crypto::ProtocolRejectReason;
@@ -66,4 +66,4 @@ std::vector<std::uint8_t> BuildProtocolRejection(ProtocolRejectReason reason, st
     return record;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -10,7 +10,7 @@
 
 #include "net/crypto/Hellos.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct ConnectDataCheck {
     bool Accepted = false;
@@ -27,4 +27,4 @@ ConnectDataCheck CheckConnectData(std::span<const std::uint8_t> data, std::strin
 std::vector<std::uint8_t> BuildProtocolRejection(Network::Crypto::ProtocolRejectReason reason,
                                                  std::string_view requiredBuild);
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -10,7 +10,7 @@
 #include "server/LocalServerWorld.h"
 #include "state/IslandBattleRules.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -634,4 +634,4 @@ std::optional<std::uint8_t> LocalServerIslandBattle::SignupSide(std::int32_t pla
     return p ? std::optional<std::uint8_t>(p->Side) : std::nullopt;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -20,7 +20,7 @@
 #include "protocol/IslandBattleMatchPackets.h"
 #include "protocol/IslandBattlePackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalServerConfig;
 struct ServerConnection;
@@ -124,4 +124,4 @@ private:
     std::map<std::int32_t, std::vector<Network::Packets::IbHistoryEntry>> _history;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -12,7 +12,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -480,4 +480,4 @@ void LocalServerSessions::Tick() {
     }
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

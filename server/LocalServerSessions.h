@@ -10,7 +10,7 @@
 
 #include "engine/transport/ByteReader.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalServerConfig;
 struct LocalAccount;
@@ -90,4 +90,4 @@ private:
     std::map<std::string, LoginThrottle> _throttles;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -17,7 +17,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -366,4 +366,4 @@ void LocalServerStandings::HandleWorkshopUpgrade(ServerConnection& connection, B
     _output.Send(connection, PacketType::WorkshopSnapshot, snapshot);
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -17,7 +17,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/ProfilePackets.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 class LocalServerAccounts;
 struct LocalAccount;
@@ -70,4 +70,4 @@ private:
     std::map<std::int32_t, Progress> _progress;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

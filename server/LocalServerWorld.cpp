@@ -9,7 +9,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConfig.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
@@ -282,4 +282,4 @@ std::vector<ServerConnection*> LocalServerWorld::PlayersOnMap(std::int32_t mapId
     return players;
 }
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

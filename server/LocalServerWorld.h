@@ -10,7 +10,7 @@
 #include "engine/transport/ByteReader.h"
 #include "server/LocalServerConnection.h"
 
-namespace QELT::Testing {
+namespace QELT::Server {
 
 struct LocalServerConfig;
 
@@ -84,4 +84,4 @@ private:
     std::vector<Npc> _npcs;
 };
 
-}  // namespace QELT::Testing
+}  // namespace QELT::Server

@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "protocol/handlers/NetworkHandlerContext.h"
+#include "handlers/NetworkHandlerContext.h"
 
 // (The world and HUD classes are declared by NetworkHandlerContext.h.)
 namespace QELT::Maps {

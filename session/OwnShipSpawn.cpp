@@ -8,7 +8,7 @@
 #include "maps/MapTransition.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
-#include "protocol/OwnShipEffectSeed.h"
+#include "handlers/OwnShipEffectApply.h"
 #include "protocol/WorldPackets.h"
 #include "session/LocalPlayerSetup.h"
 #include "state/SelfStatusClientState.h"
@@ -60,7 +60,7 @@ void OwnShipSpawn::ApplyLiveSeed(const NetworkClient* client, World::NetworkShip
         buff != 0) {
         ship.SetIbSpawnBuff(buff);
     }
-    OwnShipEffectSeed::ApplyTo(ship);
+    ApplyOwnShipEffectSeed(ship);
 
     if (data.RespawnRemainingMs > 0) {
         const std::int32_t respawnIn = RemainingLessAge(data.RespawnRemainingMs, ageMs);

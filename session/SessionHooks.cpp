@@ -1,12 +1,14 @@
-// Installs, before main, what the connection (net/) calls up to: the handler
-// list, the session reset, the remembered profile, texts, the loading overlay
-// and the settings the client sends; and the account store's link to the
-// session (the remembered account and its device token).
+// Installs what the connection (net/) calls up to: the handler list, the
+// session reset, the remembered profile, texts, the loading overlay and the
+// settings the client sends; and the account store's link to the session (the
+// remembered account and its device token).
+#include "session/SessionHooks.h"
+
 #include "net/SessionHooks.h"
 
 #include "input/SettingsData.h"
-#include "protocol/handlers/AccountHandlers.h"
-#include "protocol/handlers/HandlerList.h"
+#include "handlers/AccountHandlers.h"
+#include "handlers/HandlerList.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/LocalPlayerSetup.h"
 #include "session/RememberedAccountsStore.h"
@@ -55,7 +57,12 @@ SessionHooks MakeSessionHooks() {
     return hooks;
 }
 
-[[maybe_unused]] const bool Installed = [] {
+}  // namespace
+
+void InstallSessionHooks() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     SessionHooks::Install(MakeSessionHooks());
     Handlers::PlayerShipDataResponseHandler::SetOwnShipApplier(&LocalPlayerSetup::Apply);
     State::AccountClientState::SetSessionLink({
@@ -69,8 +76,6 @@ SessionHooks MakeSessionHooks() {
             }
         },
     });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace QELT::Network

@@ -14,7 +14,8 @@
 #include "net/NetworkTime.h"
 #include "net/PacketLossMeter.h"
 #include "server/LocalServer.h"
-#include "session/Scenes.h"
+#include "session/SessionHooks.h"
+#include "content/Scenes.h"
 
 namespace QELT::Testing {
 
@@ -26,14 +27,15 @@ double SteadySeconds() {
 
 }  // namespace
 
-ClientEnvironment::ClientEnvironment(std::shared_ptr<TransportCounters> counters, TransportSettingsTweak tweak)
-    : _counters(counters ? std::move(counters) : std::make_shared<TransportCounters>()) {
+ClientEnvironment::ClientEnvironment(std::shared_ptr<Server::TransportCounters> counters, Server::TransportSettingsTweak tweak)
+    : _counters(counters ? std::move(counters) : std::make_shared<Server::TransportCounters>()) {
+    Network::InstallSessionHooks();
     engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
     engine::SecretStore::SetInstance(std::make_shared<engine::MemorySecretStore>());
     auto config = Network::ClientConfig::Load(Network::ClientConfig::DefaultPath());
     config.broadcastAddress = "127.0.0.1";
     Network::ClientConfig::SetCurrent(std::move(config));
-    Network::NetworkClient::SetTransportFactory(CountingEnetFactory(_counters, std::move(tweak)));
+    Network::NetworkClient::SetTransportFactory(Server::CountingEnetFactory(_counters, std::move(tweak)));
     RegisterScenes();
 }
 
@@ -50,10 +52,10 @@ ClientEnvironment::~ClientEnvironment() {
     engine::SecretStore::SetInstance(nullptr);
 }
 
-RealTimeStepper::RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps)
+RealTimeStepper::RealTimeStepper(engine::TestEngine& engine, Server::LocalServer* steppedServer, bool pauseBetweenSteps)
     : _engine(engine), _server(steppedServer), _pause(pauseBetweenSteps) {
     // The client's wall clock starts at the real time, as the server's does.
-    _engine.Clock().SetUtcNowMs(LocalServer::SystemNowMs());
+    _engine.Clock().SetUtcNowMs(Server::LocalServer::SystemNowMs());
     _last = SteadySeconds();
 }
 
@@ -65,7 +67,7 @@ void RealTimeStepper::PaceAt(int framesPerSecond) {
 void RealTimeStepper::ServeServer() {
     if (!_server) return;
     _server->Poll();
-    _server->Tick(LocalServer::SystemNowMs());
+    _server->Tick(Server::LocalServer::SystemNowMs());
 }
 
 void RealTimeStepper::AwaitFrameBoundary() {
@@ -84,7 +86,7 @@ void RealTimeStepper::Step() {
     const double dt = std::clamp(now - _last, 0.0, 0.1);
     _last = now;
     // The wall clock stays on the real one even when a slow frame was cut short.
-    _engine.Clock().SetUtcNowMs(LocalServer::SystemNowMs() - static_cast<std::int64_t>(dt * 1000.0));
+    _engine.Clock().SetUtcNowMs(Server::LocalServer::SystemNowMs() - static_cast<std::int64_t>(dt * 1000.0));
     _engine.Step(dt);
     if (_framesPerSecond > 0) {
         _nextFrame += 1.0 / _framesPerSecond;

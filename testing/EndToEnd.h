@@ -12,9 +12,11 @@ namespace engine {
 class TestEngine;
 }
 
-namespace QELT::Testing {
-
+namespace QELT::Server {
 class LocalServer;
+}
+
+namespace QELT::Testing {
 
 // The client's process-wide state for one run in a test or benchmark: memory
 // preference and secret stores, the client configuration from the assets with
@@ -22,16 +24,16 @@ class LocalServer;
 // scenes registered. Restores the defaults when it goes.
 class ClientEnvironment {
 public:
-    explicit ClientEnvironment(std::shared_ptr<TransportCounters> counters = std::make_shared<TransportCounters>(),
-                               TransportSettingsTweak tweak = {});
+    explicit ClientEnvironment(std::shared_ptr<Server::TransportCounters> counters = std::make_shared<Server::TransportCounters>(),
+                               Server::TransportSettingsTweak tweak = {});
     ~ClientEnvironment();
     ClientEnvironment(const ClientEnvironment&) = delete;
     ClientEnvironment& operator=(const ClientEnvironment&) = delete;
 
-    TransportCounters& Counters() { return *_counters; }
+    Server::TransportCounters& Counters() { return *_counters; }
 
 private:
-    std::shared_ptr<TransportCounters> _counters;
+    std::shared_ptr<Server::TransportCounters> _counters;
 };
 
 // Steps the server (when it is stepped on this thread: pass it, else nullptr)
@@ -42,7 +44,7 @@ class RealTimeStepper {
 public:
     // pauseBetweenSteps: sleep a millisecond between steps (tests); off, the
     // steps follow each other at once (benchmarks).
-    RealTimeStepper(engine::TestEngine& engine, LocalServer* steppedServer, bool pauseBetweenSteps = true);
+    RealTimeStepper(engine::TestEngine& engine, Server::LocalServer* steppedServer, bool pauseBetweenSteps = true);
 
     // Paces the frames as the program's main loop does: each step begins on the
     // next frame boundary at framesPerSecond, and a late frame is not caught up
@@ -59,7 +61,7 @@ public:
 
 private:
     engine::TestEngine& _engine;
-    LocalServer* _server;
+    Server::LocalServer* _server;
     bool _pause;
     double _last;
     int _framesPerSecond = 0;

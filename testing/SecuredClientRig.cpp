@@ -10,6 +10,7 @@
 #include "net/crypto/CryptoPrimitives.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/PinnedServerKeys.h"
+#include "session/SessionHooks.h"
 
 namespace QELT::Testing {
 
@@ -44,6 +45,7 @@ public:
 };
 
 SecuredClientRig::SecuredClientRig(engine::TestEngine& engine) : _server(std::make_shared<Server>()) {
+    Network::InstallSessionHooks();
     Network::ClientConfig config;
     Crypto::PinnedKey key{};
     const auto& pub = _server->responder->SigningPublicKey();

@@ -12,6 +12,7 @@
 #include "engine/transport/Transport.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
+#include "session/SessionHooks.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ QELT::Network::NetworkClient& Client() {
     static QELT::Network::NetworkClient* client = [] {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
         engine::Engine::ResetForTests();
+        QELT::Network::InstallSessionHooks();
         engine::Object* root = engine::Object::Create("Net");
         return root->AddComponent<QELT::Network::NetworkClient>();
     }();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -32,12 +33,8 @@ struct Session {
 
     Session() {
         if (!rig.Ready()) std::abort();  // the harness itself failed
-        engine::Resources::RegisterTemplate("Fuzz/Ship", [](engine::Object& ship) {
-            ship.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-        });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Fuzz/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplate();
         entities->SpawnLocalPlayer(1, {0.0f, 0.0f, 0.0f});
         rig.Client().RegisterEntityManager(entities);
     }

@@ -27,7 +27,7 @@ class LoopbackTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     NetworkClient* client = nullptr;
 
     void SetUp() override {
@@ -41,17 +41,17 @@ protected:
             QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath()));
         ASSERT_EQ(QELT::Network::ClientConfig::Current().broadcastAddress, "127.0.0.1");
 
-        QELT::Testing::LocalServerConfig config;
+        QELT::Server::LocalServerConfig config;
         config.ListenAddress = "127.0.0.1";
         config.LogoutCountdownMs = 50;
         config.NpcCount = 0;
-        QELT::Testing::LocalAccountSeed account;
+        QELT::Server::LocalAccountSeed account;
         account.Email = "dev@localhost";
         account.Password = "dev-password";
         account.Nickname = "Developer";
         account.PlayerId = 1;
         config.Accounts.push_back(account);
-        server = std::make_unique<QELT::Testing::LocalServer>(config);
+        server = std::make_unique<QELT::Server::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         ASSERT_NE(server->Port(), 0);
 
@@ -76,7 +76,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (std::chrono::steady_clock::now() < deadline) {
             server->Poll();
-            server->Tick(QELT::Testing::LocalServer::SystemNowMs());
+            server->Tick(QELT::Server::LocalServer::SystemNowMs());
             eng.Step(0.01);
             if (pred()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -125,7 +125,7 @@ TEST_F(LoopbackTest, ASealedKickFromTheServerIsObeyed) {
     eng.Step(0.01);
     bool kicked = false;
     server->Post(
-        [&](QELT::Testing::LocalServer& s) { kicked = s.Kick(1, QELT::Testing::KickReason::LoggedInElsewhere); });
+        [&](QELT::Server::LocalServer& s) { kicked = s.Kick(1, QELT::Server::KickReason::LoggedInElsewhere); });
     ASSERT_TRUE(Until([&] { return client->WasKickedElsewhere(); })) << log.AllText();
     EXPECT_TRUE(kicked);
     EXPECT_TRUE(log.Contains("[NetworkClient] Kicked: account logged in elsewhere — loading LoginScene"));

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneGraph.h"
+#include "handlers/OwnShipEffectApply.h"
 #include "protocol/OwnShipEffectSeed.h"
 #include "world/NetworkShipController.h"
 
@@ -63,7 +64,7 @@ TEST_F(OwnShipEffectSeedTest, SpawnAppliesWhatIsLeftAndEmptiesTheSeed) {
     EXPECT_EQ(OwnShipEffectSeed::Pending().size(), 3u);
     Seconds(6);
 
-    OwnShipEffectSeed::ApplyTo(*ship);
+    QELT::Network::ApplyOwnShipEffectSeed(*ship);
     ASSERT_TRUE(ship->Effect(ShipEffectKind::SlowResist).has_value());
     EXPECT_EQ(ship->Effect(ShipEffectKind::SlowResist)->RemainingMs, 2500);
     EXPECT_FALSE(ship->Effect(ShipEffectKind::Counter).has_value());
@@ -79,7 +80,7 @@ TEST_F(OwnShipEffectSeedTest, ZeroCancelsAStoredEffectAndResetDropsEverything) {
     EXPECT_TRUE(OwnShipEffectSeed::Pending().empty());
     OwnShipEffectSeed::Store(ShipEffectKind::Counter, 4000, 25);
     OwnShipEffectSeed::Reset();
-    OwnShipEffectSeed::ApplyTo(*ship);
+    QELT::Network::ApplyOwnShipEffectSeed(*ship);
     EXPECT_FALSE(ship->Effect(ShipEffectKind::Counter).has_value());
 }
 

@@ -40,7 +40,7 @@
 #include "net/NetworkClient.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 
 namespace {
@@ -49,12 +49,12 @@ using Clock = std::chrono::steady_clock;
 using QELT::Network::ClientSessionCoordinator;
 using QELT::Network::ClientSessionState;
 using QELT::Network::NetworkClient;
-using QELT::Testing::LocalServer;
+using QELT::Server::LocalServer;
 
-QELT::Testing::LocalServerConfig BenchConfig() {
-    QELT::Testing::LocalServerConfig config;
+QELT::Server::LocalServerConfig BenchConfig() {
+    QELT::Server::LocalServerConfig config;
     config.NpcCount = 3;
-    QELT::Testing::LocalAccountSeed dev;
+    QELT::Server::LocalAccountSeed dev;
     dev.Email = "dev@localhost";
     dev.Password = "dev-password";
     dev.Nickname = "Developer";

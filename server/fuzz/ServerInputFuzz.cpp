@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace QELT::Testing;
+using namespace QELT::Server;
 
 struct Harness {
     LocalServerConfig config;

@@ -17,7 +17,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "world/NetworkEntityManager.h"
@@ -35,8 +35,8 @@ constexpr int Patrols = 300;
 // The patrols run 20 units either side of a point 60 from the origin at 20
 // units a second: from the origin a radius of 61.5 sees each of them in the
 // middle of its road and none at its ends, where they all turn together every 2 s.
-QELT::Testing::LocalServerConfig AoiConfig() {
-    QELT::Testing::LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
+QELT::Server::LocalServerConfig AoiConfig() {
+    QELT::Server::LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     config.NpcCount = Patrols;
     config.NpcSpeed = 20.0f;
     config.AoiRadius = 61.5f;
@@ -48,13 +48,13 @@ protected:
     engine::TestEngine eng;
     engine::LogCapture log;
     std::unique_ptr<QELT::Testing::ClientEnvironment> env;
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
 
     void SetUp() override {
         engine::Application::SetVersion("1.4.0");
         env = std::make_unique<QELT::Testing::ClientEnvironment>();
-        server = std::make_unique<QELT::Testing::LocalServer>(AoiConfig());
+        server = std::make_unique<QELT::Server::LocalServer>(AoiConfig());
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
         engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));

@@ -27,7 +27,7 @@
 #include "server/tests/LocalServerTestSupport.h"
 #include "server/tests/TwoPlayerEndToEnd.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "state/GuildClientState.h"
 #include "testing/EndToEnd.h"
 #include "ui/Loc.h"
@@ -43,8 +43,8 @@ using QELT::Hud::ChatController;
 using QELT::Network::ClientSessionCoordinator;
 using QELT::Network::ClientSessionState;
 using QELT::Network::PacketType;
-using QELT::Testing::LocalServer;
-using QELT::Testing::LocalServerChat;
+using QELT::Server::LocalServer;
+using QELT::Server::LocalServerChat;
 using QELT::Testing::ScriptedClient;
 
 class ChatEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {

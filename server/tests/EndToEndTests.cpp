@@ -31,7 +31,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "protocol/SessionPackets.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerAccounts.h"
@@ -60,10 +60,10 @@ namespace Packets = QELT::Network::Packets;
 using QELT::Network::ClientSessionCoordinator;
 using QELT::Network::ClientSessionState;
 using QELT::Network::NetworkClient;
-using QELT::Testing::KickReason;
-using QELT::Testing::LocalServer;
-using QELT::Testing::LocalServerConfig;
-using QELT::Testing::LocalServerOptions;
+using QELT::Server::KickReason;
+using QELT::Server::LocalServer;
+using QELT::Server::LocalServerConfig;
+using QELT::Server::LocalServerOptions;
 
 constexpr double Limit = 5.0;  // seconds of real time for any one wait
 
@@ -72,7 +72,7 @@ LocalServerConfig ServerConfig() {
     config.NpcCount = 2;
     config.LogoutCountdownMs = 400;
     config.PasswordResetCode.clear();
-    QELT::Testing::LocalAccountSeed dev;
+    QELT::Server::LocalAccountSeed dev;
     dev.Email = "dev@localhost";
     dev.Password = "dev-password";
     dev.Nickname = "Developer";
@@ -208,7 +208,7 @@ protected:
 
     // The server on a free loopback port, and the client's login scene.
     void Start(LocalServerConfig config = ServerConfig(), LocalServerOptions options = {},
-               QELT::Testing::TransportSettingsTweak tweak = {}) {
+               QELT::Server::TransportSettingsTweak tweak = {}) {
         env = std::make_unique<QELT::Testing::ClientEnvironment>(nullptr, std::move(tweak));
         server = std::make_unique<LocalServer>(std::move(config), std::move(options));
         ASSERT_TRUE(server->Start(0)) << log.AllText();
@@ -514,7 +514,7 @@ protected:
     void SignUpAndEnter(std::uint8_t side) {
         std::optional<Packets::IslandBattleSignupResult> signup;
         const auto t = QELT::Testing::Listen(Meta::OnSignupResult, [&](const auto& r) { signup = r; });
-        Meta::SendSignup(QELT::Testing::LocalServerIslandBattle::EventId, side, true);
+        Meta::SendSignup(QELT::Server::LocalServerIslandBattle::EventId, side, true);
         ASSERT_TRUE(Follow([&] { return signup.has_value() && Match::PanelMode() == Packets::IbPanelMode::CanEnter; }))
             << log.AllText();
         EXPECT_TRUE(signup->Success);
@@ -564,7 +564,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     ASSERT_TRUE(Follow([] { return !Match::InMatch(); })) << log.AllText();
     ASSERT_TRUE(Follow([] { return Match::LastResult().HasResult; })) << log.AllText();
     EXPECT_FALSE(QELT::Maps::IslandBattleFinaleSequence::IsPlaying());
-    EXPECT_EQ(Match::LastResult().EventId, QELT::Testing::LocalServerIslandBattle::EventId);
+    EXPECT_EQ(Match::LastResult().EventId, QELT::Server::LocalServerIslandBattle::EventId);
     EXPECT_EQ(Match::LastResult().WinnerSide, 0);
     EXPECT_EQ(Match::LastResult().AttackerScore, 1140);
     EXPECT_TRUE(Match::ResultsPersisted());

@@ -20,7 +20,7 @@
 #include "server/tests/LocalServerTestSupport.h"
 #include "server/tests/TwoPlayerEndToEnd.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "state/GuildClientState.h"
 #include "testing/EndToEnd.h"
 #include "testing/ScriptedClient.h"
@@ -33,8 +33,8 @@ using QELT::Network::ClientSessionCoordinator;
 using QELT::Network::ClientSessionState;
 using QELT::Network::PacketType;
 using QELT::State::GuildClientState;
-using QELT::Testing::LocalServer;
-using QELT::Testing::LocalServerConfig;
+using QELT::Server::LocalServer;
+using QELT::Server::LocalServerConfig;
 using QELT::Testing::ScriptedClient;
 
 class GuildEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace QELT::Testing;
+using namespace QELT::Server;
 using QELT::Network::Crypto::CryptoPrimitives;
 using QELT::Network::Crypto::PinnedServerKeys;
 using QELT::Network::Crypto::ProtocolRejectReason;

@@ -9,6 +9,8 @@
 #include "server/tests/LocalServerTestSupport.h"
 
 namespace QELT::Testing::TestSupport {
+
+using namespace QELT::Server;
 namespace {
 
 using Packets::GuildReasonCode;

@@ -10,6 +10,8 @@
 #include "server/tests/LocalServerTestSupport.h"
 
 namespace QELT::Testing::TestSupport {
+
+using namespace QELT::Server;
 namespace {
 
 using Battle = LocalServerIslandBattle;

@@ -18,6 +18,7 @@
 
 namespace {
 
+using namespace QELT::Server;
 using namespace QELT::Testing;
 using namespace QELT::Testing::TestSupport;
 using engine::transport::DisconnectReason;

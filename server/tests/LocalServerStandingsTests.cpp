@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace QELT::Server;
 using namespace QELT::Testing;
 using namespace QELT::Testing::TestSupport;
 using Packets::WorkshopLine;

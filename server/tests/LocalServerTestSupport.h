@@ -18,6 +18,8 @@
 
 namespace QELT::Testing::TestSupport {
 
+using namespace QELT::Server;
+
 namespace Packets = QELT::Network::Packets;
 using QELT::Network::PacketType;
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace QELT::Server;
 using namespace QELT::Testing;
 using namespace QELT::Testing::TestSupport;
 

@@ -19,12 +19,14 @@
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "state/GuildClientState.h"
 #include "testing/EndToEnd.h"
 #include "testing/ScriptedClient.h"
 
 namespace QELT::Testing::TestSupport {
+
+using namespace QELT::Server;
 
 class TwoPlayerEndToEndTest : public ::testing::Test {
 protected:

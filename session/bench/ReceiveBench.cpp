@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -114,13 +115,8 @@ void ClientReceivePath(benchmark::State& state) {
         QELT::Testing::SecuredClientRig rig(eng);
         NetworkClient* client = &rig.Client();
         // The world: an entity manager with the ship the segments move.
-        engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& ship) {
-            ship.AddComponent<QELT::World::NetworkShipController>()->shipData =
-                std::make_shared<const QELT::World::ShipData>();
-            ship.AddComponent<QELT::World::ShipAppearanceManager>();
-        });
         auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplate();
         QELT::Network::Packets::EntityEnterAOI enter;
         enter.EntityId = ShipId;
         enter.Position = {10.5f, -3.25f};

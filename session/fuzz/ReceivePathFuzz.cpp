@@ -20,10 +20,11 @@
 #include "engine/SceneGraph.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
-#include "protocol/fuzz/FuzzMessages.h"
-#include "protocol/handlers/NetworkHandlerContext.h"
+#include "session/SessionHooks.h"
+#include "handlers/fuzz/FuzzMessages.h"
+#include "handlers/NetworkHandlerContext.h"
 #include "session/GameplaySceneContext.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "world/NetworkEntityManager.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct Harness {
         QELT::Network::ClientConfig config;
         config.broadcastAddress = "127.0.0.1";
         QELT::Network::ClientConfig::SetCurrent(config);
+        QELT::Network::InstallSessionHooks();
         QELT::RegisterScenes();
         engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
         eng.Step(0.0);

@@ -10,7 +10,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
@@ -25,20 +25,20 @@ protected:
     engine::TestEngine eng;
     engine::LogCapture log;
     QELT::Testing::ClientEnvironment environment;
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
 
     void SetUp() override {
-        QELT::Testing::LocalServerConfig config;
+        QELT::Server::LocalServerConfig config;
         config.ListenAddress = "127.0.0.1";
         config.NpcCount = 0;
-        QELT::Testing::LocalAccountSeed account;
+        QELT::Server::LocalAccountSeed account;
         account.Email = "dev@localhost";
         account.Password = "dev-password";
         account.Nickname = "Developer";
         account.PlayerId = 1;
         config.Accounts.push_back(account);
-        server = std::make_unique<QELT::Testing::LocalServer>(config);
+        server = std::make_unique<QELT::Server::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
         engine::SceneManager::LoadScene(QELT::LoginSceneName);

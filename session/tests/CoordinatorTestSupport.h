@@ -22,7 +22,7 @@
 #include "session/ClientSessionCoordinator.h"
 #include "session/GameplaySceneContext.h"
 #include "session/RememberedAccountsStore.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "net/tests/NetTestSupport.h"
 #include "guidance/PrologueSession.h"
 #include "state/ResetTrace.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Resources.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "ui/Loc.h"
 #include "session/tests/CoordinatorTestSupport.h"
 #include "world/NetworkEntityManager.h"

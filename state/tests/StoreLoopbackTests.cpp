@@ -42,7 +42,7 @@ using QELT::Network::BuyNowClientState;
 using QELT::Network::NetworkClient;
 using QELT::Network::PacketType;
 using QELT::State::LocalPlayerCache;
-using QELT::Testing::LocalServerEconomy;
+using QELT::Server::LocalServerEconomy;
 
 void ResetStores() {
     State::AccountClientState::Reset();
@@ -62,8 +62,8 @@ void ResetStores() {
     State::LocalPlayerCache::Reset();
 }
 
-QELT::Testing::LocalAccountSeed Seed(std::int32_t id, const char* email, const char* nickname, std::int32_t level) {
-    QELT::Testing::LocalAccountSeed account;
+QELT::Server::LocalAccountSeed Seed(std::int32_t id, const char* email, const char* nickname, std::int32_t level) {
+    QELT::Server::LocalAccountSeed account;
     account.Email = email;
     account.Password = "dev-password-" + std::to_string(id);
     account.Nickname = nickname;
@@ -78,18 +78,18 @@ protected:
     engine::LogCapture log;
     // Memory preferences, the shipped client configuration on loopback, ENet.
     QELT::Testing::ClientEnvironment environment;
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
     NetworkClient* client = nullptr;
 
     void SetUp() override {
         ResetStores();
-        QELT::Testing::LocalServerConfig config;
+        QELT::Server::LocalServerConfig config;
         config.ListenAddress = "127.0.0.1";
         config.NpcCount = 0;
         config.Accounts.push_back(Seed(1, "dev@localhost", "Developer", 14));
         config.Accounts.push_back(Seed(2, "second@localhost", "Devotee", 20));
-        server = std::make_unique<QELT::Testing::LocalServer>(config);
+        server = std::make_unique<QELT::Server::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
 

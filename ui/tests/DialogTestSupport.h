@@ -13,7 +13,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "ui/AmountSliderView.h"
 #include "ui/ConfirmDialog.h"
-#include "ui/ConfirmDialogTemplate.h"
+#include "content/ConfirmDialogTemplate.h"
 #include "ui/RectButtonView.h"
 #include "ui/ResultDialog.h"
 #include "ui/UIManager.h"

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -57,17 +58,8 @@ public:
     World() : _previousSink(engine::Log::SetSink([](engine::LogLevel, const std::string&) {})) {
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         _rig = std::make_unique<QELT::Testing::SecuredClientRig>(_engine);
-        auto data = std::make_shared<QELT::World::ShipData>();
-        engine::Resources::RegisterTemplate("Bench/Ship", [data](engine::Object& ship) {
-            auto* controller = ship.AddComponent<QELT::World::NetworkShipController>();
-            controller->shipData = data;
-            ship.AddComponent<QELT::World::ShipAppearanceManager>();
-            ship.AddComponent<QELT::World::ShipDamageGate>();
-            ship.AddComponent<QELT::World::ShipSpeedTrail>();
-            ship.AddComponent<QELT::World::ShipPortChannel>();
-        });
         entities = engine::Object::Create("Entities")->AddComponent<NetworkEntityManager>();
-        entities->shipBasePrefab = engine::Resources::LoadTemplate("Bench/Ship");
+        entities->shipBasePrefab = QELT::Content::ShipTemplate();
         _rig->Client().RegisterEntityManager(entities);
         _rig->Client().HandlerContext().IsGameplaySceneBound = true;
         engine::Engine::SetClock(nullptr);

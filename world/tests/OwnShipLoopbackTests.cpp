@@ -18,7 +18,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "world/NetworkEntityManager.h"
@@ -39,7 +39,7 @@ protected:
     engine::TestEngine eng;
     engine::LogCapture log;
     std::unique_ptr<QELT::Testing::ClientEnvironment> env;
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<engine::transport::UdpRelay> relay;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
 
@@ -48,7 +48,7 @@ protected:
         NetworkShipController::ResetDiagnostics();
         // The local server's own file format: one captain, no patrols.
         std::string error;
-        auto config = QELT::Testing::LocalServerConfig::Parse(
+        auto config = QELT::Server::LocalServerConfig::Parse(
             "npc_count = 0\n"
             "[account]\n"
             "email = kapitan@localhost\n"
@@ -59,7 +59,7 @@ protected:
             error);
         ASSERT_TRUE(config) << error;
         env = std::make_unique<QELT::Testing::ClientEnvironment>();
-        server = std::make_unique<QELT::Testing::LocalServer>(std::move(*config), QELT::Testing::LocalServerOptions{});
+        server = std::make_unique<QELT::Server::LocalServer>(std::move(*config), QELT::Server::LocalServerOptions{});
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         relay = std::make_unique<engine::transport::UdpRelay>(engine::transport::Endpoint{"127.0.0.1", server->Port()},
                                                               0.0);

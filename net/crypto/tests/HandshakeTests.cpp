@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AssetsDir.h"
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/PinnedServerKeys.h"
 #include "net/crypto/SecureChannelInitiator.h"
@@ -23,7 +24,7 @@ constexpr char kBadSignature[] =
     "podpis serwera nie zgadza się z przypiętym kluczem (ktoś jest w środku albo serwer ma inny klucz)";
 
 std::string DevSeedHexFromConfig() {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../assets/dev-server.conf";
+    const auto path = std::filesystem::path(QELT_ASSETS_DIR) / "dev-server.conf";
     std::ifstream file(path);
     std::string line;
     const std::string key = "signing_seed_hex=";

@@ -26,7 +26,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
-#include "session/Scenes.h"
+#include "content/Scenes.h"
 #include "session/RememberedAccountsStore.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
@@ -61,22 +61,22 @@ protected:
     engine::LogCapture log;
     QELT::Testing::ClientEnvironment environment;
     engine::ui::UiTestDriver driver{eng};
-    std::unique_ptr<QELT::Testing::LocalServer> server;
+    std::unique_ptr<QELT::Server::LocalServer> server;
     std::unique_ptr<QELT::Testing::RealTimeStepper> stepper;
     bool underWay = false;  // the own ship sailed when the logout began
 
-    void Start(const std::function<void(QELT::Testing::LocalServerConfig&)>& tweak = {}) {
-        QELT::Testing::LocalServerConfig config;
+    void Start(const std::function<void(QELT::Server::LocalServerConfig&)>& tweak = {}) {
+        QELT::Server::LocalServerConfig config;
         config.ListenAddress = "127.0.0.1";
         config.NpcCount = 0;
-        QELT::Testing::LocalAccountSeed account;
+        QELT::Server::LocalAccountSeed account;
         account.Email = Email;
         account.Password = Password;
         account.Nickname = "Developer";
         account.PlayerId = 1;
         config.Accounts.push_back(account);
         if (tweak) tweak(config);
-        server = std::make_unique<QELT::Testing::LocalServer>(config);
+        server = std::make_unique<QELT::Server::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
         QELT::UI::ResultDialog::Clear();
@@ -111,7 +111,7 @@ protected:
     // In the world after a typed login, the player asks to log out: the overlay
     // made as the HUD makes it, shown; its dismissals are counted.
     QELT::UI::LogoutScreenController* LogOutFromTheWorld(int serverCountdownMs, int& dismissed) {
-        Start([&](QELT::Testing::LocalServerConfig& c) { c.LogoutCountdownMs = serverCountdownMs; });
+        Start([&](QELT::Server::LocalServerConfig& c) { c.LogoutCountdownMs = serverCountdownMs; });
         TypeAndSubmit(Email, Password);
         if (!Until([&] { return InWorld(); })) return nullptr;
         // Under way when the player asks.
@@ -132,7 +132,7 @@ protected:
     }
     // A typed login that the server puts in its queue; returns when the queue panel is up.
     void LoginQueued(int length, int stepMs) {
-        Start([&](QELT::Testing::LocalServerConfig& c) {
+        Start([&](QELT::Server::LocalServerConfig& c) {
             c.QueueLength = length;
             c.QueueStepMs = stepMs;
         });
@@ -222,7 +222,7 @@ TEST_F(LoginScreenLoopbackTest, LeavingTheQueueCancelsTheLogin) {
 }
 
 TEST_F(LoginScreenLoopbackTest, ChangedTermsAskFirstAndAcceptingLogsIn) {
-    Start([](QELT::Testing::LocalServerConfig& c) {
+    Start([](QELT::Server::LocalServerConfig& c) {
         c.TermsVersion = "2027-01";
         c.Accounts.front().AcceptedTermsVersion = "2026-06";
     });
@@ -237,7 +237,7 @@ TEST_F(LoginScreenLoopbackTest, ChangedTermsAskFirstAndAcceptingLogsIn) {
 }
 
 TEST_F(LoginScreenLoopbackTest, DecliningTheTermsUnlocksTheForm) {
-    Start([](QELT::Testing::LocalServerConfig& c) { c.TermsVersion = "2027-01"; });
+    Start([](QELT::Server::LocalServerConfig& c) { c.TermsVersion = "2027-01"; });
     TypeAndSubmit(Email, Password);
     LoginScreenController* screen = Screen();
     ASSERT_TRUE(Until([&] { return screen->TermsPanel() != nullptr; })) << log.AllText();
@@ -253,7 +253,7 @@ TEST_F(LoginScreenLoopbackTest, AKickFromAnotherDeviceShowsItsNoticeOnTheReturne
                                         QELT::UI::Testing::BuildConfirmDialog);
     TypeAndSubmit(Email, Password);
     ASSERT_TRUE(Until([&] { return InWorld(); })) << log.AllText();
-    ASSERT_TRUE(server->Kick(1, QELT::Testing::KickReason::LoggedInElsewhere));
+    ASSERT_TRUE(server->Kick(1, QELT::Server::KickReason::LoggedInElsewhere));
     ASSERT_TRUE(Until([&] { return Screen() != nullptr && engine::SceneManager::ActiveSceneName() == "LoginScene"; }))
         << log.AllText();
     stepper->Step();
@@ -487,7 +487,7 @@ TEST_F(LoginScreenLoopbackTest, MarkupInARememberedNicknameShowsLiterally) {
 
 TEST_F(LoginScreenLoopbackTest, APasswordResetThroughThePanelFillsTheFormWithItsEmail) {
     std::string issued;
-    Start([](QELT::Testing::LocalServerConfig& c) { c.PasswordResetCode = "246810"; });
+    Start([](QELT::Server::LocalServerConfig& c) { c.PasswordResetCode = "246810"; });
     LoginScreenController* screen = Screen();
     driver.Click(screen->forgotPasswordButton.Get()->GetObject());
     QELT::UI::PasswordResetPanelController* panel = screen->ResetPanel();
@@ -545,7 +545,7 @@ TEST_F(LoginScreenLoopbackTest, ANewAccountLogsInAndItsPanelGoesWithTheScene) {
 }
 
 TEST_F(LoginScreenLoopbackTest, ARegistrationWhoseQueueIsLeftUnlocksThePanel) {
-    Start([](QELT::Testing::LocalServerConfig& c) {
+    Start([](QELT::Server::LocalServerConfig& c) {
         c.QueueLength = 50;
         c.QueueStepMs = 1000;
     });

@@ -1,0 +1,86 @@
+#include "content/ShipTemplate.h"
+
+#include <string>
+
+#include "engine/render/ParticleSystem.h"
+#include "world/ExplosionSpawnSettings.h"
+#include "world/NetworkShipController.h"
+#include "world/Projectile.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipBobbing.h"
+#include "world/ShipDamageGate.h"
+#include "world/ShipData.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipSpeedTrail.h"
+
+namespace QELT::Content {
+
+namespace {
+
+// The shot visuals every ship uses until its design brings its own: a
+// cannonball, the spark of a hit and the explosion of a kill.
+void RegisterShotTemplates() {
+    if (!engine::Resources::LoadTemplate(CannonballTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(CannonballTemplatePath), [](engine::Object& ball) {
+            auto* trail = ball.AddComponent<engine::ParticleSystem>();
+            trail->Main().startLifetime = 0.3f;
+            trail->Main().startSpeed = 0.0f;
+            trail->Main().startSize = 0.3f;
+            ball.AddComponent<engine::ParticleSystemRenderer>();
+            ball.AddComponent<World::Projectile>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(HitSparkTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(HitSparkTemplatePath), [](engine::Object& spark) {
+            auto* ps = spark.AddComponent<engine::ParticleSystem>();
+            ps->Main().duration = 0.3f;
+            ps->Main().startLifetime = 0.4f;
+            ps->Emission().bursts.push_back({0.0f, 12.0f});
+            spark.AddComponent<engine::ParticleSystemRenderer>();
+        });
+    }
+    if (!engine::Resources::LoadTemplate(ShipExplosionTemplatePath)) {
+        engine::Resources::RegisterTemplate(std::string(ShipExplosionTemplatePath), [](engine::Object& boom) {
+            auto* ps = boom.AddComponent<engine::ParticleSystem>();
+            ps->Main().duration = 1.0f;
+            ps->Main().startLifetime = 1.2f;
+            ps->Emission().bursts.push_back({0.0f, 40.0f});
+            boom.AddComponent<engine::ParticleSystemRenderer>();
+            boom.AddComponent<World::ExplosionSpawnSettings>();
+        });
+    }
+}
+
+}  // namespace
+
+void RegisterShipTemplates() {
+    RegisterShotTemplates();
+    if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
+        // The values of a ship until the server sets its own.
+        auto values = std::make_shared<World::ShipData>();
+        values->projectilePrefab = engine::Resources::LoadTemplate(CannonballTemplatePath);
+        values->projectileSpeed = 80.0f;  // across the whole attack range within a second
+        std::shared_ptr<const World::ShipData> data = values;
+        auto hit = engine::Resources::LoadTemplate(HitSparkTemplatePath);
+        auto explosion = engine::Resources::LoadTemplate(ShipExplosionTemplatePath);
+        engine::Resources::RegisterTemplate(std::string(ShipTemplatePath),
+                                            [data, hit, explosion](engine::Object& ship) {
+                                                auto* controller = ship.AddComponent<World::NetworkShipController>();
+                                                controller->shipData = data;
+                                                controller->_hitEffectPrefab = hit;
+                                                controller->_explosionPrefab = explosion;
+                                                ship.AddComponent<World::ShipAppearanceManager>();
+                                                ship.AddComponent<World::ShipBobbing>();
+                                                ship.AddComponent<World::ShipDamageGate>();
+                                                ship.AddComponent<World::ShipSpeedTrail>();
+                                                ship.AddComponent<World::ShipPortChannel>();
+                                            });
+    }
+}
+
+std::shared_ptr<const engine::Template> ShipTemplate() {
+    RegisterShipTemplates();
+    return engine::Resources::LoadTemplate(ShipTemplatePath);
+}
+
+}  // namespace QELT::Content

@@ -1,0 +1,23 @@
+#include "content/TemplateList.h"
+
+#include "content/ConfirmDialogTemplate.h"
+#include "content/HudTemplates.h"
+#include "content/ShipTemplate.h"
+#include "content/WorldTemplates.h"
+#include "session/screens/LoginScreenController.h"
+#include "ui/LoadingScreenController.h"
+#include "ui/LogoutScreenController.h"
+
+namespace QELT::Content {
+
+void RegisterAllTemplates() {
+    RegisterShipTemplates();
+    RegisterWorldTemplates();
+    RegisterHudTemplates();
+    UI::LoginScreenController::RegisterDefaultTemplates();
+    UI::LoadingScreenController::RegisterDefaultTemplate();
+    UI::LogoutScreenController::RegisterDefaultTemplate();
+    UI::DialogTemplate::Register();
+}
+
+}  // namespace QELT::Content

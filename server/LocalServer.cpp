@@ -398,8 +398,10 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body)) {
-            engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
-                                 PeerText(connection));
+            if (_unhandled.Count()) {
+                engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
+                                     PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");
+            }
         }
     } catch (const std::exception& error) {
         LogDropped(connection, "packet type " + std::to_string(type) + ": " + engine::LogSafeText(error.what()));

@@ -191,6 +191,7 @@ private:
     engine::LogThrottle _dropped;
     engine::LogThrottle _displaced;
     engine::LogThrottle _refused;
+    engine::LogThrottle _unhandled;
     std::int64_t _now = 0;
 
     std::atomic<std::uint16_t> _port{0};

@@ -106,8 +106,11 @@ void LocalServerChat::HandleLine(ServerConnection& connection, engine::transport
         break;
     }
     default:
-        engine::Log::Warning("[LocalServer] Chat line on unknown channel " +
-                             std::to_string(static_cast<int>(request.Channel)) + " dropped");
+        if (_unknownChannel.Count()) {
+            engine::Log::Warning("[LocalServer] Chat line on unknown channel " +
+                                 std::to_string(static_cast<int>(request.Channel)) + " dropped (" +
+                                 std::to_string(_unknownChannel.Total()) + " so far)");
+        }
         return;
     }
     ChatMessageBroadcast line = LineFrom(sender, category, std::move(text));

@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/LogThrottle.h"
 #include "engine/transport/ByteReader.h"
 #include "protocol/ChatPackets.h"
 
@@ -64,6 +65,7 @@ private:
         bool told = false;
     };
     std::map<std::int32_t, Allowance> _allowances;  // by player
+    engine::LogThrottle _unknownChannel;
 };
 
 }  // namespace QELT::Server

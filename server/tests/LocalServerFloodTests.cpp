@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/transport/EnetTransport.h"
 
 #include "protocol/ChatPackets.h"
+#include "protocol/CombatPackets.h"
 #include "server/LocalServerChat.h"
+#include "server/LocalServerSessions.h"
 #include "server/tests/LocalServerTestSupport.h"
 
 namespace QELT::Testing::TestSupport {
@@ -121,6 +124,74 @@ TEST_F(LocalServerFloodTest, ControlCharactersNeverTravelInALine) {
     for (std::size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].VisibleText, cases[i].heard) << i;
 }
 
+// New accounts from one address: a few within the window, then RateLimited
+// until the window has passed.
+TEST_F(LocalServerFloodTest, RegistrationsFromOneAddressAreLimited) {
+    StartServer();
+    std::vector<Packets::RegisterErrorCode> codes;
+    const auto registerOne = [&](int i) {
+        ScriptedClient client;
+        Secure(client);
+        Packets::RegisterAccountRequest request;
+        request.Email = "nowy" + std::to_string(i) + "@localhost";
+        request.Nickname = "Nowy" + std::to_string(i);
+        request.Password = "long-enough-pw";
+        client.Send(PacketType::RegisterAccountRequest, request);
+        ASSERT_TRUE(WaitFor(client, PacketType::RegisterAccountResponse));
+        codes.push_back(client.Take<Packets::RegisterAccountResponse>(PacketType::RegisterAccountResponse)->ErrorCode);
+    };
+    const std::size_t allowed = LocalServerSessions::MaxRegistrationsPerAddress;
+    for (std::size_t i = 0; i < allowed + 3; ++i) registerOne(static_cast<int>(i));
+    ASSERT_EQ(codes.size(), allowed + 3);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(codes[i], i < allowed ? Packets::RegisterErrorCode::None : Packets::RegisterErrorCode::RateLimited)
+            << i;
+    now += LocalServerSessions::RegistrationWindowMs;
+    registerOne(100);
+    EXPECT_EQ(codes.back(), Packets::RegisterErrorCode::None);
+}
+
+// Boosts sent as fast as one client can: the one that starts a boost reaches
+// the other players; those within its cooldown are confirmed to the sender only.
+TEST_F(LocalServerFloodTest, ABoostFloodReachesOthersOncePerCooldown) {
+    BothInWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    Packets::SpeedBoostCommand boost;
+    boost.PlayerId = 1;
+    boost.Duration = 5.0f;
+    for (int i = 0; i < 300; ++i) dev.Send(PacketType::SpeedBoostCommand, boost);
+    Barrier(dev);
+    Barrier(second);
+    EXPECT_EQ(CountOf(second, PacketType::SpeedModifierUpdate), 1);
+    EXPECT_EQ(CountOf(dev, PacketType::SpeedModifierUpdate), 300);
+}
+
+// Messages the server has no handler for, and lines on a channel it does not
+// know, are warned at the 1st, 2nd, 4th ... one, not once each.
+TEST_F(LocalServerFloodTest, PerMessageWarningsThinOut) {
+    engine::LogCapture log;
+    BothInWorld();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 500; ++i) dev.Send(static_cast<PacketType>(65000), Packets::ChatMessageRequest{});
+    for (int i = 0; i < 500; ++i) {
+        Say("?", static_cast<ChatChannel>(9));
+        if (i % 5 == 4) {
+            Barrier(dev);
+            now += 5 * LocalServerChat::ChatRefillMs;  // within the line allowance
+        }
+    }
+    Barrier(dev);
+    std::size_t unhandled = 0, unknownChannel = 0;
+    for (const auto& entry : log.Entries()) {
+        unhandled += entry.text.find("No handler for packet type 65000") != std::string::npos;
+        unknownChannel += entry.text.find("Chat line on unknown channel 9") != std::string::npos;
+    }
+    EXPECT_GE(unhandled, 1u);
+    EXPECT_LE(unhandled, 10u);
+    EXPECT_GE(unknownChannel, 1u);
+    EXPECT_LE(unknownChannel, 10u);
+}
+
 // Connections that reopen as soon as they are closed: eight from the owner's own
 // address and eight from each of 40 other loopback addresses (320, more than
 // the server holds), half of them through the secure handshake. The owner
@@ -164,8 +235,7 @@ TEST_F(LocalServerFloodTest, TheOwnerLogsInWhileReopeningConnectionsHoldTheServe
             }
         }
     };
-    for (int i = 0; i < 100 && server->ConnectionCount() < static_cast<std::size_t>(LocalServer::MaxConnections);
-         ++i) {
+    for (int i = 0; i < 100 && server->ConnectionCount() < static_cast<std::size_t>(LocalServer::MaxConnections); ++i) {
         pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ShipParts.h"
 #include "engine/render/ParticleSystem.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
@@ -55,6 +56,7 @@ void RegisterShotTemplates() {
 
 void RegisterShipTemplates() {
     RegisterShotTemplates();
+    RegisterShipPartTemplates();
     if (!engine::Resources::LoadTemplate(ShipTemplatePath)) {
         // The values of a ship until the server sets its own.
         auto values = std::make_shared<World::ShipData>();
@@ -74,6 +76,7 @@ void RegisterShipTemplates() {
                                                 ship.AddComponent<World::ShipDamageGate>();
                                                 ship.AddComponent<World::ShipSpeedTrail>();
                                                 ship.AddComponent<World::ShipPortChannel>();
+                                                AddShipParts(ship);
                                             });
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -32,6 +33,24 @@ ZoneState& S() {
     return state;
 }
 
+// The width (x) and height (z) of each room of the world layout, in world
+// units; every map is centred on the origin.
+struct RoomSize {
+    float w;
+    float h;
+};
+constexpr RoomSize RoomSizes[] = {
+    {240, 240}, {240, 240}, {240, 240}, {240, 240},  // 1-4
+    {240, 240}, {240, 240}, {240, 240}, {240, 120},  // 5-8
+    {240, 240}, {240, 240}, {240, 240}, {120, 240},  // 9-12
+    {120, 120}, {360, 240}, {240, 240}, {360, 360},  // 13-16
+};
+
+std::optional<RoomSize> RoomOf(std::int32_t mapId) {
+    if (mapId < 1 || mapId > static_cast<std::int32_t>(std::size(RoomSizes))) return std::nullopt;
+    return RoomSizes[mapId - 1];
+}
+
 void EnsureRunner() {
     ZoneState& s = S();
     if (s.runner.Get()) return;
@@ -42,12 +61,13 @@ void EnsureRunner() {
 }  // namespace
 
 bool IslandBattleZone::IsKnownMap(std::int32_t mapId) {
-    return mapId >= 1 && mapId <= MapTileLoader::DefaultGridWidth * MapTileLoader::DefaultGridHeight;
+    return RoomOf(mapId).has_value();
 }
 
 void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int32_t freezeRemainingMs) {
     Deactivate();
-    if (!IsKnownMap(mapId)) {
+    const std::optional<RoomSize> room = RoomOf(mapId);
+    if (!room) {
         engine::Log::Warning(
             engine::Format("[IslandBattleZone] Nieznana mapa {0} — strefa startowa nieaktywna.", mapId));
         return;
@@ -56,11 +76,9 @@ void IslandBattleZone::Activate(std::int32_t mapId, std::uint8_t side, std::int3
     s.active = true;
     s.mapId = mapId;
     s.side = side;
-    // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the
-    // left. The room sizes come with the map layout; until it is loaded the
-    // maps count as centred points and the corner is the origin.
-    const float halfWidth = 0.0f;
-    const float halfHeight = 0.0f;
+    // Side 0 starts on the right: (+W/2, 0, -H/2), every other side on the left.
+    const float halfWidth = room->w / 2.0f;
+    const float halfHeight = room->h / 2.0f;
     s.corner = engine::Vector3{side == 0 ? halfWidth : -halfWidth, 0.0f, -halfHeight};
     const double freezeSec = std::clamp(static_cast<double>(freezeRemainingMs) / 1000.0, 0.0, MaxFreezeSec);
     s.deadline = engine::Time::RealtimeAsDouble() + freezeSec + FreezeSafetyMarginSec;

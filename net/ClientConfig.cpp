@@ -47,8 +47,6 @@ ClientConfig ClientConfig::Parse(std::string_view text) {
             config.testServerAddress = value;
         } else if (key == "live_server_address") {
             config.liveServerAddress = value;
-        } else if (key == "default_server") {
-            config.defaultServer = value;
         } else if (key == "server_port") {
             const int port = std::atoi(value.c_str());
             if (port > 0 && port <= 65535) {

@@ -14,11 +14,10 @@ struct ClientConfig {
     std::string broadcastAddress = "127.0.0.1";
     // The contact shown with the blocked and banned texts.
     std::string supportContact = "support@example.invalid";
-    // The login screen's two game servers (dotted IPv4 addresses), the one a
-    // first start selects ("TEST" or "LIVE"), and their one port.
-    std::string testServerAddress = "127.0.0.2";
-    std::string liveServerAddress = "127.0.0.1";
-    std::string defaultServer = "LIVE";
+    // The login screen's two game servers (dotted IPv4 addresses; a first
+    // start selects "TEST", the first) and their one port.
+    std::string testServerAddress = "127.0.0.1";
+    std::string liveServerAddress = "127.0.0.2";
     std::int32_t serverPort = 9050;
     // Replacements of the pinned server keys by key id (hex text), when given.
     std::array<std::optional<std::string>, 3> pinnedServerKeys;

@@ -255,10 +255,10 @@ void NetworkClient::DisposeSecureChannel() {
     }
 }
 
-void NetworkClient::ConnectToServer(const std::string& address, std::int32_t port) {
+bool NetworkClient::ConnectToServer(const std::string& address, std::int32_t port) {
     if (_isConnected) {
         Log::Warning("[NetworkClient] Already connected");
-        return;
+        return true;
     }
     _isIntentionalDisconnect = false;
     _pendingErrorMessage.reset();
@@ -267,6 +267,11 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
 
     if (!address.empty()) serverAddress = address;
     if (port > 0) serverPort = port;
+    if (serverPort <= 0 || serverPort > 65535) {
+        Log::Error(Format("[NetworkClient] Port {0} is not a UDP port (1-65535) — not connecting", serverPort));
+        _pendingErrorMessage = SessionHooks::Text("login_bad_port", serverPort);
+        return false;
+    }
     const bool lanMode = serverAddress == LocalNetworkAddress;
 
     transport::TransportSettings settings;
@@ -279,7 +284,10 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
     _listener = std::make_shared<ClientListener>(this);
     _client = FactorySlot()(_listener, settings);
     if (!_client || !_client->Start()) {
-        Log::Error("[NetworkClient] Transport could not be started");
+        Log::Error("[NetworkClient] Transport could not be started — not connecting");
+        DropTransport();
+        _pendingErrorMessage = SessionHooks::Text("login_transport_failed");
+        return false;
     }
 
     transport::ByteWriter connectData;
@@ -288,15 +296,16 @@ void NetworkClient::ConnectToServer(const std::string& address, std::int32_t por
 
     const auto port16 = static_cast<std::uint16_t>(serverPort);
     if (lanMode) {
-        const auto& used = _client ? _client->Settings() : settings;
+        const auto& used = _client->Settings();
         _lan.Begin(connectData.Bytes(), Now() + static_cast<double>(used.ConnectDeadlineMs()) / 1000.0);
         SendLanQuery();
         Log::Info(
             Format("[NetworkClient] Szukam serwera LOCAL (ten komputer i sieć lokalna, port {0})...", serverPort));
     } else {
-        if (_client) _client->Connect(serverAddress, port16, connectData.Data());
+        _client->Connect(serverAddress, port16, connectData.Data());
         Log::Info(Format("[NetworkClient] Connecting to {0}:{1}...", serverAddress, serverPort));
     }
+    return true;
 }
 
 void NetworkClient::SendLanQuery() {

@@ -146,8 +146,10 @@ public:
 
     // --- connection -----------------------------------------------------------------
     // An empty address and a port of 0 keep the stored ones. "localhost" (exactly)
-    // runs a LAN discovery first.
-    void ConnectToServer(const std::string& address, std::int32_t port);
+    // runs a LAN discovery first. False when the attempt failed at once (a port
+    // outside 1..65535, a transport that would not start): nothing was sent, and
+    // PendingErrorMessage says why.
+    bool ConnectToServer(const std::string& address, std::int32_t port);
     // Raises OnPlayerActivitySent (senders of explicit player actions call it).
     void NotifyActivity();
     // Sends AoiViewPreference {HideBattleParticipants} when logged in; runs on every change.

@@ -198,6 +198,12 @@ void LocalServer::Tick(std::int64_t nowMs) {
             if (_now - c.ConnectedAtMs < HelloDeadlineMs) continue;
             engine::Log::Warning("[LocalServer] " + PeerText(c) + " sent no ClientHello in time");
             RejectProtocol(c, static_cast<std::uint8_t>(ProtocolRejectReason::HandshakeFailed));
+        } else if (c.State == ServerConnection::Phase::Secure && !c.IsLoggedIn() && !c.Queue && c.LoggedOutAtMs) {
+            // Logged out, not slow to log in: the client closes it itself, or logs in again.
+            if (_now - *c.LoggedOutAtMs < LoginDeadlineMs) continue;
+            engine::Log::Info("[LocalServer] " + PeerText(c) + " closed: idle since its logout");
+            c.State = ServerConnection::Phase::Closing;
+            c.Peer->Disconnect();
         } else if (c.State == ServerConnection::Phase::Secure && !c.IsLoggedIn() && !c.Queue) {
             if (_now - c.SecureAtMs < LoginDeadlineMs) continue;
             engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not log in in time");

@@ -70,6 +70,8 @@ struct ServerConnection {
     };
     std::optional<QueuedLogin> Queue;
     std::optional<std::int64_t> LogoutAtMs;
+    // When the last logout on this connection completed; cleared by a new login.
+    std::optional<std::int64_t> LoggedOutAtMs;
 
     // World: set by the ready message.
     bool InWorld = false;

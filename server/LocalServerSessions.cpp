@@ -232,6 +232,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     connection.Account = &account;
     connection.SessionToken = NewSessionToken();
     connection.LoggedInAtMs = _output.NowMs();
+    connection.LoggedOutAtMs.reset();
     connection.Ship = ShipMotion::At(account.X, account.Y, _output.NowMs());
 
     Packets::LoginResponse response;
@@ -479,6 +480,7 @@ void LocalServerSessions::Tick() {
         if (connection->LogoutAtMs && now >= *connection->LogoutAtMs) {
             const std::int32_t playerId = connection->PlayerId();
             EndSession(*connection);
+            connection->LoggedOutAtMs = now;
             _output.SendEmpty(*connection, PacketType::LogoutComplete);
             engine::Log::Info("[LocalServer] Player " + std::to_string(playerId) + " logged out");
         }

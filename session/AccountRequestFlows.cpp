@@ -70,8 +70,8 @@ engine::Routine AccountRequestFlows::RequestFlow(std::string address, std::int32
     }
     float elapsed = 0.0f;
     bool reached = true;
-    if (!client->IsConnected()) {
-        client->ConnectToServer(address, port);
+    if (!client->IsConnected() && !client->ConnectToServer(address, port)) reached = false;
+    if (reached && !client->IsConnected()) {
         // 2. Connect wait.
         while (!client->IsConnected()) {
             if (!(elapsed < c.connectionTimeoutSeconds)) {
@@ -169,7 +169,10 @@ engine::Routine AccountRequestFlows::ForgetDeviceTokenFlow(SecretText token, std
     auto report = [&onDone](bool sent) {
         if (onDone) onDone(sent);
     };
-    client->ConnectToServer(address, port);
+    if (!client->ConnectToServer(address, port)) {
+        report(false);
+        co_return;
+    }
     float elapsed = 0.0f;
     while (!client->IsConnected()) {
         if (!(elapsed < c.connectionTimeoutSeconds)) {

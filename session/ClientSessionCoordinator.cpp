@@ -190,6 +190,11 @@ void ClientSessionCoordinator::StartLogin(const std::string& email, const std::s
 
 void ClientSessionCoordinator::StartDeviceLogin(const std::string& email, const std::string& deviceToken,
                                                 const std::string& serverAddress, std::int32_t port) {
+    // Without a token the login would go out as an e-mail login with no password.
+    if (deviceToken.empty()) {
+        Log::Warning("[ClientSessionCoordinator] A device login needs a device token — not started");
+        return;
+    }
     BeginLoginFlow({MakeLogin(email, {}, deviceToken, serverAddress, port, false), std::nullopt});
 }
 

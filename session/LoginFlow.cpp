@@ -106,7 +106,10 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     }
     if (!client->IsConnected()) {
         c.SetState(ClientSessionState::Connecting);
-        client->ConnectToServer(login.Address, login.Port);
+        if (!client->ConnectToServer(login.Address, login.Port)) {
+            EndWithFailure("login_failed_connect", generation);
+            co_return;
+        }
         float elapsed = 0.0f;
         int lastShown = -1;
         while (!client->IsConnected()) {

@@ -1,6 +1,7 @@
 #include "world/AoeZoneManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effects/SlowFieldZoneView.h"
 #include "engine/Format.h"
@@ -34,6 +35,10 @@ float AoeZoneManager::ElapsedOnArrival(std::int64_t expiresAt, float durationSec
 
 void AoeZoneManager::OnZoneCreated(std::int32_t zoneId, const Zone& zone) {
     if (_activeZones.contains(zoneId)) return;  // repeated or replayed: one decal
+    if (!std::isfinite(zone.X) || !std::isfinite(zone.Z)) {
+        engine::Log::Warning(engine::Format("[AoeZoneManager] Ignoring zone {0} at a non-finite position", zoneId));
+        return;
+    }
     if (!zoneDecalPrefab) {
         engine::Log::Warning("[AoeZoneManager] Brak zoneDecalPrefab — strefa nie zostanie narysowana.");
         return;

@@ -17,6 +17,7 @@
 #include "world/ShipClock.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSpeedTrail.h"
+#include "world/ShipWake.h"
 #include "world/WorldLog.h"
 
 namespace QELT::World {
@@ -410,6 +411,8 @@ void NetworkShipController::TeleportTo(Vector3 position) {
     if (ShipSpeedTrail* trail = SpeedTrail()) trail->OnTeleported();
     if (ShipHealAura* aura = _healAura.Get()) aura->OnTeleported();
     if (ShipPortChannel* channel = PortChannel()) channel->OnTeleported();
+    if (ShipWake* wake = _wake.Get()) wake->OnTeleported();
+    if (ShipSkillEffects* effects = SkillEffects()) effects->OnTeleported();
     _visualSpeed = 0.0f;
     _visualSpeedSampled = false;
     _headingSettled = false;

@@ -119,6 +119,11 @@ void Projectile::DropFromFlight() {
 
 // --- template capture ----------------------------------------------------------------
 
+std::optional<engine::Color> Projectile::StartColor() const {
+    if (_particleSystems.empty()) return std::nullopt;
+    return _particleSystems.front()->Main().startColor.Evaluate(0.0f);
+}
+
 void Projectile::Awake() {
     engine::Object& self = GetObject();
     _particleSystems = self.GetComponentsInChildren<engine::ParticleSystem>(true);

@@ -108,6 +108,10 @@ public:
     ShipController* Shooter() const { return _shooter.Get(); }
     std::int32_t ServerDamage() const { return _serverDamage; }
     bool ImpactDone() const { return _impactDone; }
+    // The template the shot was made from (none for one placed in a scene).
+    const std::shared_ptr<const engine::Template>& SourceTemplate() const { return _originPrefab; }
+    // The start colour of its first particle system (the tint of a tinted shot).
+    std::optional<engine::Color> StartColor() const;
     static std::size_t InFlightCount() { return _inFlight.size(); }
     static std::size_t PooledCount(const engine::Template& source);
     // Empties the pools and the in-flight list (tests; the objects are not destroyed).

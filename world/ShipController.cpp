@@ -354,6 +354,10 @@ engine::Object* ShipController::MuzzleTransform() {
 
 engine::Vector3 ShipController::MuzzlePoint() {
     if (engine::Object* muzzle = MuzzleTransform()) return muzzle->Position();
+    // A bastion tower's shots leave from its crown.
+    if (ShipAppearanceManager* look = Appearance()) {
+        if (const BastionFortressView* bastion = look->CurrentBastionView()) return bastion->CrownWorld();
+    }
     return HullCenter();
 }
 
@@ -366,10 +370,11 @@ engine::Vector3 ShipController::AimPoint() {
 }
 
 engine::Vector3 ShipController::HullCenter() {
+    ShipAppearanceManager* look = Appearance();
+    // Hits on a bastion tower land where it is seen, not at its collider.
+    if (const BastionFortressView* bastion = look ? look->CurrentBastionView() : nullptr) return bastion->StrikeWorld();
     engine::Vector3 local;
-    if (ShipAppearanceManager* look = Appearance(); look && look->TryGetHullCenter(local)) {
-        return GetObject().TransformPoint(local);
-    }
+    if (look && look->TryGetHullCenter(local)) return GetObject().TransformPoint(local);
     return ShipPosition();
 }
 

@@ -15,6 +15,7 @@
 #include "world/ExplosionSpawnSettings.h"
 #include "world/GameConstants.h"
 #include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
 #include "world/Projectile.h"
 #include "world/ShipController.h"
 
@@ -96,9 +97,14 @@ bool ShipController::FireVisualProjectile(ShipController* target, std::int32_t s
         engine::Log::Error("Brak ShipData - nie można wystrzelić pocisku!");
         return false;
     }
-    // The design's own projectile comes with the design catalogue; until then the asset's.
-    const std::shared_ptr<const engine::Template> projectile = data->projectilePrefab;
-    const std::optional<engine::Color> tint;
+    // The appearance's projectile (the player's design or the hull's own), else the asset's.
+    std::shared_ptr<const engine::Template> projectile;
+    std::optional<engine::Color> tint;
+    ShipAppearanceManager* look = Appearance();
+    if (!look || !look->TryResolveProjectile(projectile, tint) || !projectile) {
+        projectile = data->projectilePrefab;
+        tint.reset();
+    }
     if (!projectile) {
         engine::Log::Warning("⚠️ Brak projectilePrefab w ShipData! Obrażenia będą zadane przez serwer.");
         return false;

@@ -35,7 +35,6 @@ const std::set<std::string> StillMissing = {
     "EmoteDatabase",           // the emote table's data
     "UI/PrologueReplayPanel",  // the prologue replay panel's window
     "UI/UiTypography",         // the interface's type scale (the code falls back to its built-in sizes)
-    "Materials/GroundBorder",  // the ground border's material
 };
 
 struct Constant {

@@ -88,6 +88,32 @@ TEST_F(IslandBattleZoneTest, MapsTheWorldDoesNotKnowAreRefused) {
     IslandBattleZone::MarkersChanged.Unsubscribe(t);
 }
 
+// Each side waits in its own bottom corner of the battle map: side 0 on the
+// right, every other side on the left, at the map's own size.
+TEST_F(IslandBattleZoneTest, EachSideIsHeldInItsBottomCornerOfTheMap) {
+    struct Case {
+        std::int32_t map;
+        std::uint8_t side;
+        engine::Vector3 corner;
+    };
+    const Case cases[] = {
+        {7, 0, {120.0f, 0.0f, -120.0f}}, {7, 1, {-120.0f, 0.0f, -120.0f}}, {8, 0, {120.0f, 0.0f, -60.0f}},
+        {12, 2, {-60.0f, 0.0f, -120.0f}}, {14, 0, {180.0f, 0.0f, -120.0f}}, {16, 1, {-180.0f, 0.0f, -180.0f}},
+    };
+    for (const Case& c : cases) {
+        IslandBattleZone::Activate(c.map, c.side, 20000);
+        ASSERT_TRUE(IslandBattleZone::IsActive()) << c.map;
+        EXPECT_EQ(IslandBattleZone::Corner(), c.corner) << c.map << " side " << int(c.side);
+        // An order towards the map's centre from the corner stops half a unit inside the zone.
+        const engine::Vector3 clamped = IslandBattleZone::ClampDestination(c.corner, {0.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(engine::Vector3::Distance(clamped, c.corner), IslandBattleZone::ClampRadius, 1e-3f) << c.map;
+        // An order inside the corner's circle is left as it is.
+        const engine::Vector3 near{c.corner.x + (c.side == 0 ? -5.0f : 5.0f), 0.0f, c.corner.z + 5.0f};
+        EXPECT_EQ(IslandBattleZone::ClampDestination(c.corner, near), near) << c.map;
+    }
+    IslandBattleZone::Deactivate();
+}
+
 TEST_F(IslandBattleZoneTest, FinaleHoldsTheShipUntilItsDurationOrEndNow) {
     QELT::Network::Packets::IslandBattleFinale finale;
     finale.DurationMs = 2000;

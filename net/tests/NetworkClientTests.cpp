@@ -220,6 +220,51 @@ private:
     std::shared_ptr<transport::IEventListener> _listener;
 };
 
+// An attempt that cannot even start fails at once with its reason: nothing is
+// sent and nobody waits out the connect time for it.
+TEST_F(NetClientTest, AnAttemptThatCannotStartFailsAtOnceWithItsReason) {
+    struct Case {
+        const char* name;
+        const char* address;
+        std::int32_t port;
+        bool transportStarts;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"transport does not start", "127.0.0.1", 9050, false, "login_transport_failed"},
+        {"transport does not start, LAN", "localhost", 9050, false, "login_transport_failed"},
+        {"port above 65535", "127.0.0.1", 9050 + 65536, true, "login_bad_port"},
+        {"port 65536", "127.0.0.1", 65536, true, "login_bad_port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->serverPort = 9050;
+        NetworkClient::SetTransportFactory(
+            [&](std::shared_ptr<transport::IEventListener> l, transport::TransportSettings s) {
+                if (!c.transportStarts) s.localAddress = "no address";
+                return net.CreateClient(std::move(l), std::move(s));
+            });
+        log.Clear();
+        EXPECT_FALSE(client->ConnectToServer(c.address, c.port));
+        EXPECT_EQ(client->PendingErrorMessage(), std::optional<std::string>(c.error));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] ")) << log.AllText();
+        EXPECT_FALSE(log.Contains("Connecting to"));
+        EXPECT_EQ(client->Transport(), nullptr);
+        EXPECT_FALSE(client->IsDiscoveringLan());
+        Frames(10);
+        EXPECT_TRUE(server->connectData.empty());
+        EXPECT_TRUE(server->lanQueries.empty());
+        EXPECT_FALSE(client->IsConnected());
+    }
+    // A port in range connects as usual.
+    NetworkClient::SetTransportFactory(
+        [&](std::shared_ptr<transport::IEventListener> l, transport::TransportSettings s) {
+            return net.CreateClient(std::move(l), std::move(s));
+        });
+    EXPECT_TRUE(client->ConnectToServer("127.0.0.1", 9050));
+    EXPECT_TRUE(RunUntil([&] { return client->Signals().ChannelReady; }));
+}
+
 TEST_F(NetClientTest, NetworkErrorsAreOnlyLoggedAndConnectionRequestsRefused) {
     InjectingManager* injecting = nullptr;
     NetworkClient::SetTransportFactory(

@@ -628,6 +628,36 @@ TEST_F(LocalServerLogoutTest, CompletesWhenTheCountdownEnds) {
     EXPECT_FALSE(server->IsOnline(1));
 }
 
+// A connection that just logged out is not a slow login: it stays open for
+// the client to close or to log in again, and only a long idle closes it,
+// without the slow-login warning.
+TEST_F(LocalServerLogoutTest, ALoggedOutConnectionIsNotASlowLogin) {
+    engine::LogCapture log;
+    const auto logOut = [&](std::uint64_t withToken) {
+        RequestLogout(withToken);
+        Barrier(client);
+        now += config.LogoutCountdownMs;
+        ASSERT_TRUE(WaitFor(client, PacketType::LogoutComplete));
+    };
+    logOut(token);
+    now += 1000;
+    Barrier(client);
+    EXPECT_FALSE(client.IsDisconnected());
+    EXPECT_FALSE(log.Contains("did not log in in time")) << log.AllText();
+
+    // The same connection may log in again, and log out again.
+    const auto again = Login(client, "dev@localhost", "dev-password");
+    ASSERT_TRUE(again.Success);
+    client.TakeMessage(static_cast<std::uint16_t>(PacketType::LogoutComplete));
+    logOut(again.SessionToken);
+
+    // Left idle after its logout for the login deadline, it is closed quietly.
+    now += LocalServer::LoginDeadlineMs;
+    ASSERT_TRUE(Step(client, [&] { return client.IsDisconnected(); }));
+    EXPECT_FALSE(log.Contains("did not log in in time")) << log.AllText();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "closed: idle since its logout")) << log.AllText();
+}
+
 TEST_F(LocalServerLogoutTest, CancelledLogoutNeverCompletes) {
     RequestLogout(token);
     Packets::LogoutCancelRequest cancel;

@@ -68,15 +68,6 @@ std::optional<std::string> LoginScreenController::ServerLabelOf(const std::strin
     return ServerOptionLabel(index);
 }
 
-int LoginScreenController::DefaultServerIndex() {
-    const std::string& name = Network::ClientConfig::Current().defaultServer;
-    const std::vector<ServerEntry> servers = Servers();
-    for (size_t i = 0; i < servers.size(); ++i) {
-        if (servers[i].name == name) return static_cast<int>(i);
-    }
-    return static_cast<int>(servers.size()) - 1;
-}
-
 std::string LoginScreenController::LoginErrorText(const Network::Packets::LoginResponse& r) {
     switch (r.ErrorCode) {
     case LoginErrorCode::InvalidCredentials:
@@ -159,7 +150,7 @@ void LoginScreenController::RegisterDefaultTemplates() {
 // --- life cycle ----------------------------------------------------------------------------
 
 void LoginScreenController::Awake() {
-    _selectedServerIndex = DefaultServerIndex();
+    _selectedServerIndex = 0;  // the first entry, unless the last login's server is one of ours
     if (InputField* f = passwordInput.Get()) f->SetContentType(InputField::ContentType::Password);
     ConfigureEmailInput(emailInput.Get());
     _localeToken =
@@ -474,6 +465,12 @@ void LoginScreenController::OnPasswordSubmit() {
 
 void LoginScreenController::OnRememberedAccountChosen(const RememberedAccount& account) {
     if (_isLoggingIn) return;
+    if (account.Token.empty()) {
+        // The device token could not be read back: the player logs in with the password.
+        ShowForm(account.Email, account.Server);
+        ShowFeedback(Loc::L("login.accounts.password_needed"), true);
+        return;
+    }
     _tileLogin = account;
     SetLoginState(true);
     ShowFeedback(Loc::L("login_logging_in"), false);

@@ -59,8 +59,6 @@ public:
     // The first entry with this address; -1 for an empty text or no match.
     static int ServerIndexOf(const std::string& address);
     static std::optional<std::string> ServerLabelOf(const std::string& address);
-    // The configured default server's entry.
-    static int DefaultServerIndex();
     // The feedback text of a refused login.
     static std::string LoginErrorText(const Network::Packets::LoginResponse& response);
 

@@ -143,6 +143,19 @@ TEST_F(CoordinatorTest, EntriesThatArriveBeforeTheBindingSpawnWhenItHappens) {
 
 // --- connecting ---------------------------------------------------------------------------------
 
+// A port the transport cannot use ends the login in its first frame with the
+// network client's reason, not after the connect time.
+TEST_F(CoordinatorTest, APortOutsideTheUdpRangeFailsTheLoginAtOnce) {
+    coord->StartLogin("kapitan@example.test", "pw", "127.0.0.1", 65536 + 9050, false);
+    EXPECT_EQ(coord->State(), State::LoginIdle);
+    ASSERT_FALSE(feedback.empty());
+    EXPECT_TRUE(feedback.back().second);
+    EXPECT_EQ(feedback.back().first, "login_bad_port");
+    EXPECT_FALSE(coord->IsLoginFlowRunning());
+    Frames(20, 0.1);
+    EXPECT_EQ(server->connections, 0);
+}
+
 TEST_F(CoordinatorTest, ConnectFeedbackCountsWholeSecondsThenTheAttemptIsCancelled) {
     coord->connectionTimeoutSeconds = 4.0f;  // below the transport's own connect deadline
     net.SetFaults({.cutOff = true});
@@ -177,6 +190,16 @@ TEST_F(CoordinatorTest, StartWhileRunningRestartsSilentlyAndSkipsConnectWhenConn
     EXPECT_EQ(server->connections, 1);
     auto device = server->ReceivedOf<Packets::DeviceLoginRequest>(PacketType::DeviceLoginRequest);
     EXPECT_EQ(device[0].Token, "device-tok");
+}
+
+// A device login without a token would go out as an e-mail login with an empty password.
+TEST_F(CoordinatorTest, ADeviceLoginWithoutATokenIsNotStarted) {
+    coord->StartDeviceLogin("kapitan@example.test", "", "127.0.0.1", server->Port());
+    Frames(30, 0.1);
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(server->connections, 0);
+    EXPECT_EQ(server->CountOf(PacketType::PlayerLoginRequest), 0);
+    EXPECT_EQ(server->CountOf(PacketType::DeviceLoginRequest), 0);
 }
 
 TEST_F(CoordinatorTest, OpenConnectionToAnotherServerIsClosedBeforeTheLogin) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
 #include <memory>
 
 #include "effects/SlowFieldZoneView.h"
@@ -124,6 +127,28 @@ TEST_F(AoeZoneTest, AgeOnArrivalAndCastBurst) {
         zones->ClearAll();
         ++id;
     }
+}
+
+// A zone the server placed at no real point is dropped with a warning, as a
+// ship at such a point is; the next good zone is drawn as usual.
+TEST_F(AoeZoneTest, AZoneAtANonFinitePositionIsDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> points[] = {{nan, 0.0f}, {0.0f, nan}, {inf, 1.0f}, {1.0f, -inf}};
+    std::int32_t id = 1;
+    for (const auto& [x, z] : points) {
+        AoeZoneManager::Zone zone = ZoneEnding(6000, 6.0f);
+        zone.X = x;
+        zone.Z = z;
+        zones->OnZoneCreated(id, zone);
+        EXPECT_FALSE(zones->Zones().contains(id)) << x << " " << z;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 "[AoeZoneManager] Ignoring zone " + std::to_string(id) + " at a non-finite position"));
+        ++id;
+    }
+    EXPECT_EQ(zones->CastBurstCount(), 0u);
+    zones->OnZoneCreated(id, ZoneEnding(6000, 6.0f));
+    EXPECT_TRUE(zones->Zones().contains(id));
 }
 
 TEST_F(AoeZoneTest, DecalPlacementAndRepeats) {

@@ -18,6 +18,8 @@
 #include "world/BastionFortressView.h"
 #include "world/HealthSystem.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipController.h"
+#include "world/ShipDesignDatabase.h"
 
 namespace {
 
@@ -156,6 +158,31 @@ TEST_F(BastionViewTest, TierRulesOfTheVolcanoAndAnchors) {
     EXPECT_TRUE(five->AnchorWorld(2.0f) == five->AnchorWorld(1.0f));
     EXPECT_GT(five->VisualBounds().Size().y, 0.0f);
     EXPECT_GT(five->AnchorWorld(1.0f).y, five->AnchorWorld(0.0f).y);
+}
+
+// A bastion tower's shots leave from its crown and hits land where the tower
+// is seen, not at the entity's collider or position.
+TEST_F(BastionViewTest, ShotsLeaveTheCrownAndLandAtTheStrikePoint) {
+    engine::Resources::RegisterTemplate("Test/Tower", [](engine::Object& root) {
+        auto* view = root.AddComponent<BastionFortressView>();
+        view->volcanoShape = true;
+        view->tier = 2;
+    });
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    designs->designs.push_back({.designId = 100000, .modelPrefab = engine::Resources::LoadTemplate("Test/Tower")});
+    auto* entity = engine::Object::Create("Bastion");
+    entity->SetPosition({30.0f, 0.0f, 12.0f});
+    auto* ship = entity->AddComponent<QELT::World::ShipController>();
+    auto* look = entity->AddComponent<QELT::World::ShipAppearanceManager>();
+    look->designDatabase = designs;
+    look->ApplyDesign(100000);
+    eng.Step();
+    const BastionFortressView* view = look->CurrentBastionView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ship->MuzzlePoint(), view->CrownWorld());
+    EXPECT_EQ(ship->HullCenter(), view->StrikeWorld());
+    EXPECT_NE(ship->HullCenter(), entity->Position());
+    EXPECT_EQ(ship->AimPoint(), view->StrikeWorld());  // a structure has no hull strike point
 }
 
 TEST_F(BastionViewTest, MissingModelSetDisablesTheView) {

@@ -408,19 +408,22 @@ const MovementCase kMovementCases[] = {
      }},
     {"IslandBattleZoneClampsOrders",
      [](ShipMovementTest&) {
+         // Side 0 waits in the bottom-right corner of the 240 x 240 map.
          QELT::Maps::IslandBattleZone::Activate(1, 0, 60000);
-         NetworkShipController* own = MovementRules::MakeOwn(2.0f, {19.3f, 0, 0});
+         const Vector3 c = QELT::Maps::IslandBattleZone::Corner();
+         ExpectNear(c, {120, 0, -120});
+         NetworkShipController* own = MovementRules::MakeOwn(2.0f, c + Vector3{-19.3f, 0, 0});
          // The path leaves the circle 0.2 units away: the order is dropped.
-         own->SetDestination({40, 0, 0});
+         own->SetDestination(c + Vector3{-40, 0, 0});
          EXPECT_FALSE(own->IsMoving());
          EXPECT_EQ(own->LastPredictedCommandMs(), 0u);
          // Inside the zone the order stands as given.
-         own->SetDestination({10, 0, 5});
-         ExpectNear(own->GetTargetPosition(), {10, 0, 5});
+         own->SetDestination(c + Vector3{-10, 0, 5});
+         ExpectNear(own->GetTargetPosition(), c + Vector3{-10, 0, 5});
          // From further inside, the destination becomes the exit point.
-         NetworkShipController* other = MovementRules::MakeOwn(2.0f, {0, 0, 0});
-         other->SetDestination({0, 0, 40});
-         ExpectNear(other->GetTargetPosition(), {0, 0, QELT::Maps::IslandBattleZone::ClampRadius});
+         NetworkShipController* other = MovementRules::MakeOwn(2.0f, c);
+         other->SetDestination(c + Vector3{0, 0, 40});
+         ExpectNear(other->GetTargetPosition(), c + Vector3{0, 0, QELT::Maps::IslandBattleZone::ClampRadius});
      }},
     {"VisualSpeedIgnoresJumps",
      [](ShipMovementTest&) {

@@ -18,6 +18,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/SecretStore.h"
 #include "engine/ui/UiTestDriver.h"
 #include "input/PlatformHud.h"
 #include "net/ClientConfig.h"
@@ -331,18 +332,19 @@ TEST(LoginErrorTexts, EachCodeHasItsTextAndArguments) {
     loc.Clear();
 }
 
-TEST_F(LoginScreenLoopbackTest, AFirstStartSelectsTheConfiguredDefaultServer) {
+TEST_F(LoginScreenLoopbackTest, AFirstStartSelectsTheFirstServer) {
     Start();
     EXPECT_EQ(RememberedAccountsStore::LastServer(), "");
-    EXPECT_EQ(Screen()->SelectedServerIndex(), LoginScreenController::DefaultServerIndex());
-    EXPECT_EQ(LoginScreenController::Servers()[static_cast<size_t>(Screen()->SelectedServerIndex())].name, "LIVE");
-    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), Screen()->SelectedServerIndex());
+    EXPECT_EQ(Screen()->SelectedServerIndex(), 0);
+    EXPECT_EQ(LoginScreenController::Servers()[0].name, "TEST");
+    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), 0);
 }
 
 TEST_F(LoginScreenLoopbackTest, TheRememberedServerIsSelectedWhenItIsOneOfOurs) {
-    RememberedAccountsStore::RememberServer(QELT::Network::ClientConfig::Current().testServerAddress);
+    RememberedAccountsStore::RememberServer(QELT::Network::ClientConfig::Current().liveServerAddress);
     Start();
-    EXPECT_EQ(Screen()->SelectedServerIndex(), 0);
+    EXPECT_EQ(Screen()->SelectedServerIndex(), 1);
+    EXPECT_EQ(Screen()->serverDropdown.Get()->Value(), 1);
     EXPECT_EQ(LoginScreenController::ServerIndexOf(""), -1);
     EXPECT_EQ(LoginScreenController::ServerLabelOf("10.1.2.3"), std::nullopt);
 }
@@ -422,6 +424,30 @@ TEST_F(LoginScreenLoopbackTest, ARejectedTileLoginEndsInTheFormWithThatAccount) 
     EXPECT_EQ(screen->FeedbackText(), Loc::L("login.accounts.token_expired"));
     EXPECT_FALSE(RememberedAccountsStore::IsRemembered("old@localhost", "127.0.0.1"));
     EXPECT_EQ(log.AllText().find("stale-device-token"), std::string::npos);
+}
+
+// A remembered account whose device token can no longer be read (the secret
+// store lost it) asks for the password: nothing is sent with an empty token.
+TEST_F(LoginScreenLoopbackTest, ATileWhoseTokenCannotBeReadAsksForThePassword) {
+    RememberedAccountsStore::Remember(Email, "device-token", "127.0.0.1");
+    ASSERT_TRUE(engine::SecretStore::Instance().Delete(RememberedAccountsStore::IndexedKey(0, "Token")));
+    Start();
+    LoginScreenController* screen = Screen();
+    ASSERT_TRUE(screen->PickerMode());
+    driver.Click(screen->accountPicker.Get()->FirstTile()->GetObject());
+    stepper->For(0.3);
+    EXPECT_FALSE(screen->IsLoggingIn());
+    EXPECT_FALSE(screen->PickerMode());
+    EXPECT_EQ(screen->emailInput.Get()->GetText(), Email);
+    EXPECT_EQ(screen->FeedbackText(), Loc::L("login.accounts.password_needed"));
+    EXPECT_EQ(Coordinator()->State(), ClientSessionState::LoginIdle);
+    EXPECT_EQ(server->ConnectionCount(), 0u);
+
+    // The password then logs in as usual.
+    driver.Click(screen->passwordInput.Get()->GetObject());
+    driver.TypeText(Password);
+    driver.PressKey(engine::Key::Enter);
+    EXPECT_TRUE(Until([&] { return InWorld(); })) << log.AllText();
 }
 
 TEST_F(LoginScreenLoopbackTest, ForgettingAccountsAsksFirstAndTheLastOneLeadsToTheForm) {

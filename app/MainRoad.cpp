@@ -1,0 +1,563 @@
+#include "app/MainRoad.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AssetsDir.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/SceneGraph.h"
+#include "engine/Time.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiTestDriver.h"
+#include "input/SettingsData.h"
+#include "net/ClientConfig.h"
+#include "session/ClientSessionCoordinator.h"
+#include "session/SessionHooks.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkTime.h"
+#include "server/CountingTransport.h"
+#include "server/LocalServer.h"
+#include "server/LocalServerConfig.h"
+#include "content/Scenes.h"
+#include "session/screens/AccountPickerView.h"
+#include "session/screens/LoginScreenController.h"
+#include "state/CombatClientState.h"
+#include "ui/LoadingScreenController.h"
+#include "ui/Loc.h"
+#include "ui/LoginQueuePanelController.h"
+#include "ui/LogoutScreenController.h"
+#include "ui/TermsAcceptPanelController.h"
+#include "ui/UIManager.h"
+#include "world/HitEventHandler.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+
+#include "world/WebLinks.h"
+
+namespace QELT::App {
+
+namespace {
+
+using QELT::Network::ClientSessionCoordinator;
+using QELT::Network::ClientSessionState;
+using QELT::Network::NetworkClient;
+using QELT::Network::NetworkTime;
+
+constexpr const char* Tag = "[MainRoad] ";
+
+double Now() {
+    return engine::Time::RealtimeAsDouble();
+}
+
+std::string Seconds(double s) {
+    return engine::Format("{0:F3} s", s);
+}
+
+// What a player does, one frame at a time, through the scripted mouse and
+// keyboard that the interface reads: each step runs in its own frame and
+// reports whether it is done (a wait stays on its step).
+class PlayerScript {
+public:
+    using Step = std::function<bool()>;
+
+    void Add(Step step) { _steps.push_back(std::move(step)); }
+    void Click(engine::Object* target) {
+        Add([target = engine::Ref<engine::Object>(target)] {
+            engine::Object* o = target.Get();
+            if (!o) return true;
+            engine::ui::Canvas::ForceUpdateCanvases();
+            engine::InputScript::Next()
+                .MoveMouse(engine::ui::UiTestDriver::CenterOf(*o))
+                .PressMouse(engine::MouseButton::Left);
+            return true;
+        });
+        Add([] {
+            engine::InputScript::Next().ReleaseMouse(engine::MouseButton::Left);
+            return true;
+        });
+    }
+    void Type(std::string text) {
+        Add([text = std::move(text)]() mutable {
+            engine::InputScript::Next().Type(text);
+            std::fill(text.begin(), text.end(), '\0');
+            return true;
+        });
+    }
+    void Press(engine::Key key) {
+        Add([key] {
+            engine::InputScript::Next().KeyDown(key).KeyUp(key);
+            return true;
+        });
+    }
+    // Runs the current step; true once every step ran.
+    bool Run() {
+        if (_next < _steps.size() && _steps[_next]()) ++_next;
+        return _next >= _steps.size();
+    }
+    void Clear() {
+        _steps.clear();
+        _next = 0;
+    }
+
+private:
+    std::vector<Step> _steps;
+    size_t _next = 0;
+};
+
+// Drives the session through the main road, one step per frame.
+class MainRoadDemo final : public engine::Component {
+public:
+    MainRoadDemo(Options options, std::string password, RoadReport& report)
+        : _options(std::move(options)), _password(std::move(password)), _report(report) {}
+
+    std::string_view TypeName() const override { return "MainRoadDemo"; }
+
+    void OnDestroy() override {
+        Unsubscribe();
+        _password.Wipe();
+    }
+
+    void Update() override {
+        switch (_phase) {
+        case Phase::Start:
+            BeginLogin();
+            break;
+        case Phase::Typing:
+            if (_script.Run()) {
+                _script.Clear();
+                _phase = Phase::LoggingIn;
+                _stageStarted = Now();
+            }
+            NoteScreens();
+            break;
+        case Phase::LoggingIn:
+            NoteScreens();
+            AwaitWorld();
+            break;
+        case Phase::Sailing:
+            Sail();
+            break;
+        case Phase::Fighting:
+            Fight();
+            break;
+        case Phase::LoggingOut:
+            AwaitLogout();
+            break;
+        case Phase::Closing:
+            if (engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>()) NoteScreen("login screen");
+            if (++_closingFrames >= 3) Finish();
+            break;
+        case Phase::Done:
+            break;
+        }
+    }
+
+private:
+    enum class Phase { Start, Typing, LoggingIn, Sailing, Fighting, LoggingOut, Closing, Done };
+
+    void NoteScreen(const std::string& name) {
+        if (_report.screens.empty() || _report.screens.back() != name) _report.screens.push_back(name);
+    }
+    // The screens on show this frame, in the order the player meets them.
+    void NoteScreens() {
+        auto* screen = engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>();
+        if (screen) {
+            if (screen->RegisterPanel()) NoteScreen("registration panel");
+            if (screen->TermsPanel()) NoteScreen("terms panel");
+            if (screen->QueuePanel()) NoteScreen("login queue panel");
+        }
+        if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) {
+            NoteScreen("loading overlay");
+        }
+    }
+
+    void BeginLogin() {
+        // The login scene is loaded at the end of the first frame; its screen
+        // wires itself in its first frame.
+        _coordinator = ClientSessionCoordinator::Instance();
+        NetworkClient* client = NetworkClient::Instance();
+        auto* screen = engine::FindFirstObjectOfType<QELT::UI::LoginScreenController>();
+        if (!_coordinator || !client || !screen || !screen->loginButton.Get()) {
+            if (engine::Time::FrameCount() > 10) Fail("the login scene has no network object or login screen");
+            return;
+        }
+        if (++_screenFrames < 3) return;
+        _client = client;
+        _stateToken = _coordinator->OnStateChanged.Subscribe([this](ClientSessionState state) {
+            _report.states.push_back({state, Now() - _loginStarted});
+            if (state != ClientSessionState::LoginIdle) _leftIdle = true;
+        });
+        _feedbackToken = _coordinator->OnLoginFeedback.Subscribe([this](const std::string& text, bool error) {
+            if (error) _lastError = text;
+        });
+        _failedToken = _coordinator->OnLoginFailed.Subscribe([this](const QELT::Network::Packets::LoginResponse& r) {
+            _lastError = engine::Format("login refused (error code {0})", static_cast<int>(r.ErrorCode));
+        });
+        _disconnectToken = client->OnTransportDisconnected.Subscribe([this] {
+            if (_phase != Phase::Closing && _phase != Phase::Done) _lostConnection = true;
+        });
+        _logoutToken = client->OnLogoutComplete.Subscribe([this] { _logoutComplete = true; });
+        _cancelToken = client->OnLogoutCancelled.Subscribe([this](std::uint8_t reason) { _logoutCancelled = reason; });
+
+        const std::string address =
+            QELT::UI::LoginScreenController::Servers()[static_cast<size_t>(screen->SelectedServerIndex())].address;
+        engine::Log::Info(std::string(Tag) + "Logging in through the login screen as " + _options.email + " at " +
+                          address + ":" + std::to_string(screen->serverPort));
+        // Remembered accounts open the picker: the player asks for the form.
+        if (screen->PickerMode()) {
+            NoteScreen("account picker");
+            if (auto* picker = screen->accountPicker.Get())
+                _script.Click(&picker->otherAccountButton.Get()->GetObject());
+        }
+        _script.Add([this] {
+            NoteScreen("login form");
+            return true;
+        });
+        // Not remembered on this device: the demo leaves no device token behind.
+        if (engine::ui::Toggle* remember = screen->rememberToggle.Get(); remember && remember->IsOn()) {
+            _script.Click(&remember->GetObject());
+        }
+        _script.Click(&screen->emailInput.Get()->GetObject());
+        _script.Type(_options.email);
+        _script.Press(engine::Key::Tab);
+        _script.Type(_password.Get());
+        _password.Wipe();
+        _script.Press(engine::Key::Enter);
+        _loginStarted = Now();
+        _phase = Phase::Typing;
+        _stageStarted = Now();
+    }
+
+    void AwaitWorld() {
+        const ClientSessionState state = _coordinator->State();
+        if (state == ClientSessionState::GameplayReady) {
+            NoteScreen("world");
+            _report.gameplayReadyAfter = Now() - _loginStarted;
+            engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
+            _phase = Phase::Sailing;
+            _stageStarted = Now();
+            return;
+        }
+        if (_leftIdle && state == ClientSessionState::LoginIdle) {
+            return Fail("the login flow ended in LoginIdle" + (_lastError.empty() ? "" : ": " + _lastError));
+        }
+        if (Now() - _stageStarted > _options.timeoutSeconds) {
+            return Fail(engine::Format("no GameplayReady within {0} s (state {1})", _options.timeoutSeconds,
+                                       QELT::Network::EnumName(state)));
+        }
+    }
+
+    QELT::World::NetworkShipController* OwnShip() const {
+        NetworkClient* client = _client.Get();
+        QELT::World::NetworkEntityManager* entities = client ? client->EntityManager() : nullptr;
+        return entities ? entities->LocalPlayer() : nullptr;
+    }
+
+    void SendNextMove(QELT::World::NetworkShipController& ship) {
+        // Legs of a small square around where the ship stands.
+        static constexpr float Leg = 12.0f;
+        static constexpr engine::Vector2 Corners[] = {{Leg, 0.0f}, {Leg, Leg}, {0.0f, Leg}, {0.0f, 0.0f}};
+        const engine::Vector3 position = ship.GetObject().Position();
+        const engine::Vector2 start{position.x, position.z};
+        if (_report.movesSent == 0 && _attempt == 0) _origin = start;
+        const engine::Vector2 corner = Corners[_report.movesAcknowledged % 4];
+        const engine::Vector2 end{_origin.x + corner.x, _origin.y + corner.y};
+        const float speed = ship.GetMoveSpeed();
+        // The ship predicts the leg, stamps it and sends it; the server's segment acknowledges the stamp.
+        ship.SetDestination({end.x, position.y, end.y});
+        _moveStamp = ship.LastPredictedCommandMs();
+        ++_report.movesSent;
+        ++_attempt;
+        _moveSentAt = Now();
+        engine::Log::Info(engine::Format("{0}Move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}) at {6:F1}", Tag,
+                                         _report.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
+    }
+
+    void Sail() {
+        if (_lostConnection) return Fail("the connection was lost in the world");
+        QELT::World::NetworkShipController* ship = OwnShip();
+        if (!ship) return Fail("the own ship is gone");
+        if (ship->TrajectoryCount() != _lastTrajectoryCount) {
+            _report.segmentsHandled += ship->TrajectoryCount() - _lastTrajectoryCount;
+            _lastTrajectoryCount = ship->TrajectoryCount();
+        }
+        if (_report.movesAcknowledged >= _options.moves) return BeginFight();
+
+        if (_moveStamp == 0) {
+            // Between legs: a short pause to see the ship sail.
+            if (Now() - _legEnded >= 0.4) SendNextMove(*ship);
+            return;
+        }
+        const auto& segment = ship->LastTrajectory();
+        if (segment && segment->AckCommandMs == _moveStamp) {
+            const double roundTrip = Now() - _moveSentAt;
+            _report.moveRoundTripTotal += roundTrip;
+            ++_report.movesAcknowledged;
+            engine::Log::Info(
+                engine::Format("{0}Segment for move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}), "
+                               "speed {6:F1}, after {7:F1} ms",
+                               Tag, _report.movesAcknowledged, segment->CurrentPos.x, segment->CurrentPos.y,
+                               segment->EndPos.x, segment->EndPos.y, segment->NewSpeed, roundTrip * 1000.0));
+            _moveStamp = 0;
+            _attempt = 0;
+            _legEnded = Now();
+            return;
+        }
+        // Move commands travel unreliably: one that got no answer is sent again,
+        // as a player clicks again, until the sailing stage's time is up.
+        if (Now() - _moveSentAt > 1.5) {
+            if (Now() - _stageStarted > _options.timeoutSeconds) {
+                return Fail(engine::Format("no trajectory segment answered move {0} in {1} tries",
+                                           _report.movesAcknowledged + 1, _attempt));
+            }
+            engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
+            SendNextMove(*ship);
+        }
+    }
+
+    QELT::World::NetworkEntityManager* Entities() const {
+        NetworkClient* client = _client.Get();
+        return client ? client->EntityManager() : nullptr;
+    }
+
+    // The nearest computer-controlled ship in view (negative ids), or none.
+    QELT::World::NetworkShipController* NearestNpc(const QELT::World::NetworkShipController& own) const {
+        QELT::World::NetworkEntityManager* entities = Entities();
+        if (!entities) return nullptr;
+        QELT::World::NetworkShipController* best = nullptr;
+        float bestDistance = 0.0f;
+        for (const auto& [id, ref] : entities->Entities()) {
+            QELT::World::NetworkShipController* ship = ref.Get();
+            if (id >= 0 || !ship || ship->GetCurrentHP() <= 0) continue;
+            const float d = engine::Vector3::Distance(ship->GetObject().Position(), own.GetObject().Position());
+            if (!best || d < bestDistance) {
+                best = ship;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    void BeginFight() {
+        _phase = Phase::Fighting;
+        _stageStarted = Now();
+        _hitToken = QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Subscribe(
+            [this](const QELT::Network::Packets::HitEvent& hit) {
+                if (hit.TargetId != _report.foughtId) return;
+                ++_report.hitsSeen;
+                engine::Log::Info(engine::Format("{0}Hit on {1}: {2}/{3} hit points left", Tag, hit.TargetId,
+                                                 hit.TargetCurrentHP, hit.TargetMaxHP));
+                if (hit.TargetCurrentHP <= 0) _killedAt = Now();
+            });
+    }
+
+    void Fight() {
+        if (_lostConnection) return Fail("the connection was lost in the fight");
+        QELT::World::NetworkShipController* own = OwnShip();
+        QELT::World::NetworkEntityManager* entities = Entities();
+        if (!own || !entities) return Fail("the own ship is gone");
+        if (Now() - _stageStarted > _options.timeoutSeconds)
+            return Fail("no computer-controlled ship was sunk in time");
+
+        if (_killedAt) {
+            // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
+            if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
+                _sinkCounted = true;
+                ++_report.shipsSunk;
+                engine::Log::Info(engine::Format("{0}Ship {1} sunk", Tag, _report.foughtId));
+            }
+            if (_sinkCounted && !entities->IsSinkingId(_report.foughtId) && Now() - *_killedAt > 0.5) {
+                QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
+                _hitToken = 0;
+                return BeginLogout(*own);
+            }
+            return;
+        }
+
+        QELT::World::NetworkShipController* target =
+            _report.foughtId != 0 ? entities->GetEntity(_report.foughtId) : NearestNpc(*own);
+        if (!target) {
+            if (_report.foughtId != 0) return Fail("the ship under attack left the view before it sank");
+            return;  // none in view yet
+        }
+        if (_report.foughtId == 0) {
+            _report.foughtId = target->networkPlayerId;
+            engine::Log::Info(engine::Format("{0}Sailing to attack {1}", Tag, _report.foughtId));
+        }
+        const engine::Vector3 at = target->GetObject().Position();
+        const engine::Vector3 from = own->GetObject().Position();
+        const float distance = engine::Vector3::Distance(at, from);
+        if (distance > FightDistance) {
+            // Sails towards it, a little short of its hull; a new course when the target moved on.
+            if (Now() - _courseSetAt > 1.0) {
+                const engine::Vector3 towards = (from - at).Normalized() * (FightDistance * 0.5f);
+                own->SetDestination({at.x + towards.x, from.y, at.z + towards.z});
+                _courseSetAt = Now();
+            }
+            return;
+        }
+        if (Now() - _lastShotAt >= ShotInterval) {
+            QELT::State::CombatClientState::SendAttack(own->networkPlayerId, _report.foughtId);
+            ++_report.shotsFired;
+            _lastShotAt = Now();
+        }
+    }
+
+    void BeginLogout(QELT::World::NetworkShipController& ship) {
+        _report.finalPosition = ship.GetObject().Position();
+        if (!_client.Get() || !_client.Get()->IsConnected()) return Fail("the logout request could not be sent");
+        // The player asks to log out: the overlay sends the request and counts down.
+        auto source = engine::Resources::LoadTemplate(QELT::UI::LogoutScreenController::TemplatePath);
+        // The gameplay scene has no interface root of its own yet: the demo, standing in
+        // for the HUD's menu bar, makes one for the overlay.
+        if (!engine::FindFirstObjectOfType<QELT::UI::UIManager>(true)) {
+            engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
+        }
+        QELT::UI::UIManager* ui = QELT::UI::UIManager::Instance();
+        auto* logout =
+            ui ? ui->ShowPrefab<QELT::UI::LogoutScreenController>(source.get(), QELT::UI::UILayer::Logout) : nullptr;
+        if (!logout) return Fail("the logout overlay could not be made");
+        logout->Init();
+        logout->Show();
+        NoteScreen("logout overlay");
+        engine::Log::Info(std::string(Tag) + "Logout requested; waiting for the server's countdown");
+        _phase = Phase::LoggingOut;
+        _stageStarted = Now();
+        _lastCountdownSecond = 0;
+    }
+
+    void AwaitLogout() {
+        const double waited = Now() - _stageStarted;
+        if (_logoutComplete) {
+            _report.logoutCountdown = waited;
+            engine::Log::Info(std::string(Tag) + "Logged out after a countdown of " + Seconds(waited));
+            if (NetworkClient* client = _client.Get(); client && client->IsConnected()) client->Disconnect();
+            _phase = Phase::Closing;
+            return;
+        }
+        if (_logoutCancelled)
+            return Fail(
+                engine::Format("the server cancelled the logout (reason {0})", static_cast<int>(*_logoutCancelled)));
+        if (_lostConnection) return Fail("the connection was lost during the logout countdown");
+        if (waited > _options.timeoutSeconds) return Fail("the logout did not complete in time");
+        const int second = static_cast<int>(waited);
+        if (second > _lastCountdownSecond) {
+            _lastCountdownSecond = second;
+            engine::Log::Info(engine::Format("{0}Logout countdown: {1} s", Tag, second));
+        }
+    }
+
+    void Fail(const std::string& why) {
+        _report.failure = why;
+        engine::Log::Error(std::string(Tag) + "Failed: " + why);
+        if (NetworkClient* client = _client.Get(); client && client->IsConnected()) client->Disconnect();
+        Finish();
+    }
+
+    void Finish() {
+        _phase = Phase::Done;
+        Unsubscribe();
+        engine::Application::Quit();
+    }
+
+    void Unsubscribe() {
+        if (_hitToken != 0) QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
+        _hitToken = 0;
+        if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+            coordinator && coordinator == _coordinator) {
+            coordinator->OnStateChanged.Unsubscribe(_stateToken);
+            coordinator->OnLoginFeedback.Unsubscribe(_feedbackToken);
+            coordinator->OnLoginFailed.Unsubscribe(_failedToken);
+        }
+        if (NetworkClient* client = _client.Get()) {
+            client->OnTransportDisconnected.Unsubscribe(_disconnectToken);
+            client->OnLogoutComplete.Unsubscribe(_logoutToken);
+            client->OnLogoutCancelled.Unsubscribe(_cancelToken);
+        }
+        _coordinator = nullptr;
+        _client.Reset();
+    }
+
+    Options _options;
+    QELT::Network::SecretText _password;
+    PlayerScript _script;
+    int _screenFrames = 0;
+    RoadReport& _report;
+    Phase _phase = Phase::Start;
+    ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
+    engine::Ref<NetworkClient> _client;
+    engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
+    engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
+    double _loginStarted = 0.0;
+    double _stageStarted = 0.0;
+    bool _leftIdle = false;
+    bool _lostConnection = false;
+    std::string _lastError;
+    engine::Vector2 _origin;
+    std::uint64_t _moveStamp = 0;
+    int _attempt = 0;
+    double _moveSentAt = 0.0;
+    double _legEnded = -1.0;
+    int _lastTrajectoryCount = 0;
+    bool _logoutComplete = false;
+    std::optional<std::uint8_t> _logoutCancelled;
+    int _lastCountdownSecond = 0;
+    int _closingFrames = 0;
+    // The fight: close in to this distance, then one attack every ShotInterval seconds.
+    static constexpr float FightDistance = 30.0f;
+    static constexpr double ShotInterval = 0.4;
+    engine::EventToken _hitToken = 0;
+    double _courseSetAt = -10.0;
+    double _lastShotAt = -10.0;
+    std::optional<double> _killedAt;
+    bool _sinkCounted = false;
+};
+
+}  // namespace
+
+engine::Object* StartMainRoad(const Options& options, std::string password, RoadReport& report) {
+    // The client's configuration; against the in-process server the LAN query
+    // stays on the loopback address whatever the file says.
+    auto clientConfig = QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath());
+    if (!options.server && clientConfig.broadcastAddress != "127.0.0.1") {
+        engine::Log::Warning(std::string(Tag) +
+                             "LAN discovery kept on 127.0.0.1 for the local server (the "
+                             "configuration names " +
+                             clientConfig.broadcastAddress + ")");
+        clientConfig.broadcastAddress = "127.0.0.1";
+    }
+    // The login screen offers the configured servers; the main job's server is
+    // the one it selects first (the in-process server on 127.0.0.1, or --server).
+    clientConfig.testServerAddress = options.server.value_or("127.0.0.1");
+    clientConfig.serverPort = options.port;
+    QELT::Network::ClientConfig::SetCurrent(std::move(clientConfig));
+
+    QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", QELT::Input::SettingsData::Language(),
+                         QELT::UI::Loc::SystemLanguage());
+    QELT::World::BuildInfo::Log();
+    QELT::Network::InstallSessionHooks();
+    QELT::RegisterScenes();
+    QELT::SetLoginScreenEnabled(true);
+    engine::Object* driver = engine::Object::Create("MainRoad");
+    driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
+    engine::DontDestroyOnLoad(driver);
+    engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
+    engine::Log::Info(std::string(Tag) + "Client " + engine::Application::Version() + " starting");
+    return driver;
+}
+
+}  // namespace QELT::App

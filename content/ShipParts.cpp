@@ -1,0 +1,268 @@
+#include "content/ShipParts.h"
+
+#include <string>
+
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "content/ShipTemplate.h"
+#include "world/FlatMeshBuilder.h"
+#include "world/GroundBorderUtil.h"
+#include "world/HoverHighlight.h"
+#include "world/Projectile.h"
+#include "world/ProjectileDesignDatabase.h"
+#include "world/ShipAppearanceManager.h"
+#include "world/ShipDesignDatabase.h"
+#include "world/ShipPortChannel.h"
+#include "world/ShipRuneAura.h"
+#include "world/ShipShieldBuff.h"
+#include "world/ShipSkillEffects.h"
+#include "world/ShipSpeedTrail.h"
+#include "world/ShipStatusOverlay.h"
+#include "world/ShipStatusVfx.h"
+#include "world/ShipWake.h"
+#include "world/SpeedDesignDatabase.h"
+#include "world/TeleportDesignDatabase.h"
+
+namespace QELT::Content {
+
+namespace {
+
+constexpr std::string_view PlayerHullPath = "Ships/Hulls/Sloop";
+constexpr std::string_view PatrolHullPath = "Ships/Hulls/Patrol";
+constexpr std::string_view WakePath = "Effects/Ship/Wake";
+constexpr std::string_view SinkFoamPath = "Effects/Ship/SinkFoam";
+constexpr std::string_view FrostPath = "Effects/Ship/Frost";
+constexpr std::string_view ResistPath = "Effects/Ship/SlowResist";
+constexpr std::string_view PillarPath = "Effects/Ship/DamagePillar";
+constexpr std::string_view RepairBurstPath = "Effects/Ship/RepairBurst";
+constexpr std::string_view HealAuraPath = "Effects/Ship/HealAura";
+constexpr std::string_view RuneAuraPath = "Effects/Ship/RuneAura";
+constexpr std::string_view ShieldShardPath = "Effects/Ship/ShieldShard";
+constexpr std::string_view SpeedTrailPath = "Effects/Ship/SpeedTrail";
+constexpr std::string_view PortChannelPath = "Effects/Ship/PortChannel";
+
+template <typename T>
+T* Child(engine::Object& parent, const char* name) {
+    return engine::Object::Create(name, &parent)->AddComponent<T>();
+}
+
+// A particle effect: its main system (with a renderer) on the root.
+engine::ParticleSystem* Particles(engine::Object& root, float lifetime, float size, bool loop = true) {
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->Main().loop = loop;
+    ps->Main().startLifetime = lifetime;
+    ps->Main().startSize = size;
+    ps->Main().startSpeed = 0.0f;
+    root.AddComponent<engine::ParticleSystemRenderer>();
+    return ps;
+}
+
+void Register(std::string_view path, engine::TemplateBuilder builder) {
+    if (!engine::Resources::LoadTemplate(path)) engine::Resources::RegisterTemplate(std::string(path), builder);
+}
+
+// A hull: a flat-shaded double pyramid stretched along the bow, a muzzle at the bow.
+std::shared_ptr<engine::Shader> ColourShader(const char* name) {
+    if (auto known = engine::Shader::Find(name)) return known;
+    return engine::Shader::Register(name, {{"_Color", engine::ShaderPropertyType::Color, engine::Vector4{1, 1, 1, 1}}});
+}
+
+engine::TemplateBuilder Hull(engine::Vector3 size, engine::Color colour) {
+    auto material = std::make_shared<engine::Material>(ColourShader("QELT/World/Hull"), "Hull");
+    material->SetMainColor(colour);
+    auto mesh = World::BastionMeshPrimitives::Bipyramid(4);
+    return [size, material, mesh](engine::Object& model) {
+        engine::Object* body = engine::Object::Create("Hull", &model);
+        body->SetLocalScale(size);
+        body->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+        body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+        engine::Object* muzzle = engine::Object::Create(std::string(World::ShipAppearanceManager::MuzzleMarkerName), &model);
+        muzzle->SetLocalPosition({0.0f, 0.6f, size.z});
+    };
+}
+
+void RegisterEffectTemplates() {
+    Register(WakePath, [](engine::Object& wake) {
+        Particles(wake, 2.0f, 0.6f);
+        Particles(*engine::Object::Create("SternFoam", &wake), 2.8f, 1.0f);
+        for (const char* arm : {"BowRibbonL", "BowRibbonR"}) {
+            engine::Object* ribbon = engine::Object::Create(arm, &wake);
+            ribbon->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::make_shared<engine::Mesh>());
+            ribbon->AddComponent<engine::MeshRenderer>();
+        }
+    });
+    Register(SinkFoamPath, [](engine::Object& foam) { Particles(foam, 2.5f, 1.2f, false); });
+    Register(FrostPath, [](engine::Object& frost) {
+        Particles(frost, 1.2f, 0.3f);
+        Particles(*engine::Object::Create(std::string(World::ShipFrostVfx::DecorChild).c_str(), &frost), 1.6f, 0.2f);
+    });
+    Register(ResistPath, [](engine::Object& resist) { Particles(resist, 1.0f, 0.4f); });
+    Register(PillarPath, [](engine::Object& pillar) { Particles(pillar, 0.8f, 0.5f); });
+    Register(RepairBurstPath, [](engine::Object& burst) {
+        Particles(burst, 0.8f, 0.4f, false);
+        Particles(*engine::Object::Create(std::string(World::ShipRepairBurst::PlusChild).c_str(), &burst), 0.8f,
+                  0.3f, false);
+    });
+    Register(HealAuraPath, [](engine::Object& aura) { Particles(aura, 1.0f, 0.5f); });
+    Register(RuneAuraPath, [](engine::Object& aura) {
+        auto* disc = Child<World::RuneCircleDisc>(aura, "Disc");
+        disc->aura = Particles(aura, 1.5f, 0.4f);
+        disc->GetObject().AddComponent<engine::MeshFilter>()->SetSharedMesh(World::BastionMeshPrimitives::Quad());
+        disc->disc = disc->GetObject().AddComponent<engine::MeshRenderer>();
+    });
+    Register(ShieldShardPath, [](engine::Object& shard) { Particles(shard, 1.0f, 0.5f); });
+    Register(SpeedTrailPath, [](engine::Object& trail) { Particles(trail, 0.6f, 0.4f); });
+    Register(PortChannelPath, [](engine::Object& channel) { Particles(channel, 1.0f, 0.6f); });
+    // A cosmetic shot: the cannonball's flight with an ember glow.
+    Register(EmberShotTemplatePath, [](engine::Object& ball) {
+        Particles(ball, 0.4f, 0.45f);
+        ball.AddComponent<World::Projectile>();
+    });
+}
+
+// The outline of range rings and zone borders: drawn in its line colour.
+void RegisterOutlineMaterial() {
+    if (engine::Resources::Load<engine::Material>(World::GroundBorderUtil::MaterialPath)) return;
+    auto material = std::make_shared<engine::Material>(ColourShader("QELT/World/GroundBorder"), "GroundBorder");
+    engine::Resources::RegisterAsset<engine::Material>(std::string(World::GroundBorderUtil::MaterialPath),
+                                                       std::shared_ptr<const engine::Material>(material));
+}
+
+// The hull's second pass that frost and gold tint.
+std::shared_ptr<engine::Material> StatusOverlayMaterial() {
+    static const auto material = [] {
+        auto shader = engine::Shader::Find("QELT/FX/ShipStatusOverlay");
+        if (!shader) {
+            shader = engine::Shader::Register("QELT/FX/ShipStatusOverlay",
+                                              {{"_FrostAmount", engine::ShaderPropertyType::Range, {}},
+                                               {"_GoldAmount", engine::ShaderPropertyType::Range, {}}},
+                                              3000);
+        }
+        return std::make_shared<engine::Material>(shader, "ShipStatusOverlay");
+    }();
+    return material;
+}
+
+template <typename Catalogue>
+std::shared_ptr<const Catalogue> EffectCatalogue(std::string_view path, const char* name) {
+    auto catalogue = std::make_shared<Catalogue>();
+    catalogue->designs.push_back({Catalogue::DefaultDesignId, name, engine::Resources::LoadTemplate(path), nullptr});
+    return catalogue;
+}
+
+template <typename T>
+T* AddVfx(engine::Object& ship, World::ShipAppearanceManager* look, std::string_view path) {
+    auto* vfx = ship.AddComponent<T>();
+    vfx->effectPrefab = engine::Resources::LoadTemplate(path);
+    vfx->appearanceManager = look;
+    return vfx;
+}
+
+}  // namespace
+
+std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
+    static const std::shared_ptr<const World::ShipDesignDatabase> designs = [] {
+        RegisterShipPartTemplates();
+        auto table = std::make_shared<World::ShipDesignDatabase>();
+        const auto explosion = engine::Resources::LoadTemplate(ShipExplosionTemplatePath);
+        const auto ball = engine::Resources::LoadTemplate(CannonballTemplatePath);
+        table->designs.push_back({.designId = PlayerHullDesignId,
+                                  .displayName = "Sloop",
+                                  .modelPrefab = engine::Resources::LoadTemplate(PlayerHullPath),
+                                  .sizeUnits = 5.0f,
+                                  .wakeBowZ = 2.4f,
+                                  .explosionPrefab = explosion,
+                                  .projectilePrefab = ball});
+        table->designs.push_back({.designId = PatrolHullDesignId,
+                                  .displayName = "Patrol",
+                                  .modelPrefab = engine::Resources::LoadTemplate(PatrolHullPath),
+                                  .sizeUnits = 5.5f,
+                                  .wakeBowZ = 2.6f,
+                                  .explosionPrefab = explosion,
+                                  .projectilePrefab = ball});
+        return table;
+    }();
+    return designs;
+}
+
+std::shared_ptr<const World::ProjectileDesignDatabase> ProjectileDesigns() {
+    static const std::shared_ptr<const World::ProjectileDesignDatabase> designs = [] {
+        RegisterShipPartTemplates();
+        auto table = std::make_shared<World::ProjectileDesignDatabase>();
+        table->designs.push_back({World::ProjectileDesignDatabase::DefaultDesignId, "Cannonball",
+                                  engine::Resources::LoadTemplate(CannonballTemplatePath), nullptr, {}});
+        table->designs.push_back({EmberShotDesignId, "Ember",
+                                  engine::Resources::LoadTemplate(EmberShotTemplatePath), nullptr,
+                                  {engine::Color{1.0f, 0.55f, 0.2f, 1.0f}}});
+        return table;
+    }();
+    return designs;
+}
+
+std::shared_ptr<const World::SpeedDesignDatabase> SpeedDesigns() {
+    static const auto designs = [] {
+        RegisterShipPartTemplates();
+        return EffectCatalogue<World::SpeedDesignDatabase>(SpeedTrailPath, "Trail");
+    }();
+    return designs;
+}
+
+std::shared_ptr<const World::TeleportDesignDatabase> TeleportDesigns() {
+    static const auto designs = [] {
+        RegisterShipPartTemplates();
+        return EffectCatalogue<World::TeleportDesignDatabase>(PortChannelPath, "Channel");
+    }();
+    return designs;
+}
+
+void RegisterShipPartTemplates() {
+    RegisterEffectTemplates();
+    RegisterOutlineMaterial();
+    Register(PlayerHullPath, Hull({1.1f, 0.7f, 2.6f}, engine::Color{0.55f, 0.38f, 0.22f, 1.0f}));
+    Register(PatrolHullPath, Hull({1.2f, 0.8f, 2.8f}, engine::Color{0.35f, 0.36f, 0.42f, 1.0f}));
+}
+
+void AddShipParts(engine::Object& ship) {
+    // The click collider: the appearance fits it to each design.
+    auto* hitbox = ship.AddComponent<engine::BoxCollider>();
+    hitbox->SetSize(World::ShipWake::DefaultHull);
+    hitbox->SetCenter({0.0f, 1.5f, 0.0f});
+
+    auto* look = ship.GetComponent<World::ShipAppearanceManager>();
+    if (look) {
+        look->designDatabase = ShipDesigns();
+        look->projectileDesignDatabase = ProjectileDesigns();
+    }
+    if (auto* trail = ship.GetComponent<World::ShipSpeedTrail>()) {
+        trail->speedDesignDatabase = SpeedDesigns();
+        trail->appearanceManager = look;
+    }
+    if (auto* channel = ship.GetComponent<World::ShipPortChannel>()) {
+        channel->teleportDesignDatabase = TeleportDesigns();
+        channel->appearanceManager = look;
+    }
+
+    auto* wake = AddVfx<World::ShipWake>(ship, look, WakePath);
+    wake->sinkFoamPrefab = engine::Resources::LoadTemplate(SinkFoamPath);
+    AddVfx<World::ShipHealAura>(ship, look, HealAuraPath);
+    AddVfx<World::ShipFrostVfx>(ship, look, FrostPath);
+    AddVfx<World::ShipResistVfx>(ship, look, ResistPath);
+    AddVfx<World::ShipDamageBuffPillar>(ship, look, PillarPath);
+    AddVfx<World::ShipRepairBurst>(ship, look, RepairBurstPath);
+    AddVfx<World::ShipRuneAura>(ship, look, RuneAuraPath);
+    ship.AddComponent<World::ShipStatusOverlay>()->overlayMaterial = StatusOverlayMaterial();
+    // The status driver last: it finds the overlay and the effects when it wakes.
+    ship.AddComponent<World::ShipSkillEffects>();
+    auto* shield = ship.AddComponent<World::ShipShieldBuff>();
+    shield->shardPrefab = engine::Resources::LoadTemplate(ShieldShardPath);
+    shield->appearanceManager = look;
+    ship.AddComponent<World::HoverHighlight>();
+}
+
+}  // namespace QELT::Content

@@ -330,9 +330,13 @@ private:
             _legEnded = Now();
             return;
         }
-        // Move commands travel unreliably: one that got no answer is sent again.
+        // Move commands travel unreliably: one that got no answer is sent again,
+        // as a player clicks again, until the sailing stage's time is up.
         if (Now() - _moveSentAt > 1.5) {
-            if (_attempt >= 3) return Fail("no trajectory segment answered a move command");
+            if (Now() - _stageStarted > _options.timeoutSeconds) {
+                return Fail(engine::Format("no trajectory segment answered move {0} in {1} tries",
+                                           _report.movesAcknowledged + 1, _attempt));
+            }
             engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
             SendNextMove(*ship);
         }

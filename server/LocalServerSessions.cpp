@@ -338,6 +338,10 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     } else if (request.ReferrerId != 0 && _accounts.FindById(request.ReferrerId) == nullptr) {
         code = Code::ReferrerNotFound;
     }
+    const std::string source = connection.Peer != nullptr ? connection.Peer->Address() : std::string();
+    std::vector<std::int64_t>& recent = _registrations[source];
+    std::erase_if(recent, [&](std::int64_t at) { return _output.NowMs() - at >= RegistrationWindowMs; });
+    if (code == Code::None && recent.size() >= MaxRegistrationsPerAddress) code = Code::RateLimited;
 
     Packets::RegisterAccountResponse response;
     response.Success = code == Code::None;
@@ -347,6 +351,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
         engine::Log::Info("[LocalServer] Registration refused (code " + std::to_string(static_cast<int>(code)) + ")");
         return;
     }
+    recent.push_back(_output.NowMs());
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +

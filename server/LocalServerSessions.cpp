@@ -8,6 +8,7 @@
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
 #include "server/LocalServerAccounts.h"
+#include "server/LocalServerChat.h"
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
@@ -304,6 +305,8 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
     data.PrologueDone = account.PrologueDone;
+    data.OwnedEmotes.assign(LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end());
+    data.EmoteWheel = data.OwnedEmotes;
     _output.Send(connection, PacketType::PlayerShipDataResponse, data);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
+#include "input/GameplayView.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/SessionHooks.h"
@@ -257,9 +258,6 @@ private:
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
-            if (QELT::World::NetworkShipController* own = OwnShip(); own && _options.window) {
-                _watch = app::ShipWatchCamera::Make(own->GetObject());
-            }
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
             _stageStarted = Now();
@@ -415,7 +413,6 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
-        if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
         if (distance <= FightDistance + 10.0f) shots.Reach("world");
         // A shot well on its way from the muzzle.
         if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
@@ -521,7 +518,6 @@ private:
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
     engine::Ref<NetworkClient> _client;
-    engine::Ref<app::ShipWatchCamera> _watch;
     engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
     engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
     double _loginStarted = 0.0;
@@ -581,6 +577,7 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
     engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
+    QELT::Input::GameplayView::ResetOnPlay();
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);

@@ -23,6 +23,7 @@
 #include "engine/Time.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
@@ -345,6 +346,14 @@ private:
         return client ? client->EntityManager() : nullptr;
     }
 
+    // Whether the point lies well inside the main camera's picture.
+    static bool InView(engine::Vector3 world) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        const engine::Vector3 v = camera->WorldToViewportPoint(world);
+        return v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f;
+    }
+
     // The nearest computer-controlled ship in view (negative ids), or none.
     QELT::World::NetworkShipController* NearestNpc(const QELT::World::NetworkShipController& own) const {
         QELT::World::NetworkEntityManager* entities = Entities();
@@ -413,10 +422,15 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
-        if (distance <= FightDistance + 10.0f) shots.Reach("world");
-        // A shot well on its way from the muzzle.
+        // The world's picture once the ship it fights has come into the camera's view beside the own ship.
+        if (!shots.Reached("world") && InView(at)) {
+            shots.Reach("world");
+            _worldShotFrame = engine::Time::FrameCount();
+        }
+        // A shot well on its way from the muzzle, in a later frame than the world's picture.
         if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
-            ball && shots.Reached("world") && engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
+            ball && shots.Reached("world") && engine::Time::FrameCount() > _worldShotFrame &&
+            engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
             shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
@@ -523,6 +537,7 @@ private:
     double _loginStarted = 0.0;
     double _stageStarted = 0.0;
     bool _leftIdle = false;
+    std::int64_t _worldShotFrame = 0;  // the frame the world's picture was taken in
     bool _lostConnection = false;
     std::string _lastError;
     engine::Vector2 _origin;

@@ -1,6 +1,8 @@
 #include "content/TemplateList.h"
 
+#include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
@@ -16,6 +18,8 @@ void RegisterAllTemplates() {
     RegisterWorldTemplates();
     RegisterHudTemplates();
     RegisterMapTemplates();
+    RegisterChatTemplates();
+    RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

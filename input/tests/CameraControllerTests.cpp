@@ -17,6 +17,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraPipelineData.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "hud/ChatController.h"
 #include "input/CameraController.h"
 #include "input/FlatWorldDecal.h"
@@ -281,8 +284,12 @@ TEST_F(CameraControllerTest, NoPanWhileTypingAndOnlyTheAxisWithoutKeyBindings) {
     eng.Step(Frame);
     ExpectNear(Focus(), {0.0f, 0.0f, 32.0f * Frame}, 1e-3f, "the axis alone");
 
-    auto* chat = engine::Object::Create("Chat")->AddComponent<QELT::Hud::ChatController>();
-    chat->SetTyping(true);
+    // A focused text field: the player is typing.
+    engine::Object* canvas = engine::Object::Create("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* field = engine::ui::CreateUiObject("Field", canvas)->AddComponent<engine::ui::InputField>();
+    field->ActivateInputField();
+    ASSERT_TRUE(QELT::Hud::ChatController::IsTyping());
     const Vector3 before = Focus();
     eng.Step(Frame);
     ExpectNear(Focus(), before, 1e-5f, "typing holds the camera");

@@ -17,6 +17,7 @@
 #include "content/ChatTemplates.h"
 #include "content/GameplayCamera.h"
 #include "content/MapScene.h"
+#include "content/StationTemplates.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -82,6 +83,7 @@ void BuildMainScene(engine::Scene&) {
     if (!engine::ui::EventSystem::Current()) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
+    Content::BuildInteraction(*root);
     Hud::ChatController* chat = Content::MakeChatPanel();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();

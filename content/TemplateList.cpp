@@ -6,6 +6,7 @@
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
+#include "content/StationTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
 #include "ui/LoadingScreenController.h"
@@ -17,6 +18,7 @@ void RegisterAllTemplates() {
     RegisterShipTemplates();
     RegisterWorldTemplates();
     RegisterHudTemplates();
+    RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();

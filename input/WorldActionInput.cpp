@@ -58,11 +58,12 @@ bool WorldActionInput::TryGetPointerPosition(engine::Vector2& position) {
 }
 
 bool UIInputState::IsTypingInInputField() {
-    const engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
-    engine::Object* selected = events ? events->CurrentSelected() : nullptr;
-    if (!selected) return false;
-    const auto* field = selected->GetComponent<engine::ui::InputField>();
-    return field && field->IsFocused();
+    // Any focused text field: the selected one, or one focused by code.
+    for (const engine::ui::Selectable* s : engine::ui::Selectable::AllSelectables()) {
+        if (const auto* field = dynamic_cast<const engine::ui::InputField*>(s); field && field->IsFocused())
+            return true;
+    }
+    return false;
 }
 
 void UIDeselectNonInput::Update() {

@@ -23,6 +23,8 @@ bool Approximately(float a, float b) {
 
 void HavenPadView::Awake() { ApplyLevel(); }
 
+void HavenPadView::Start() { ApplyLevel(); }
+
 void HavenPadView::ApplyLevel() {
     const float alpha = std::clamp(idleAlpha + (litAlpha - idleAlpha) * _level, 0.0f, 1.0f);
     const engine::Color colour{tint.r, tint.g, tint.b, alpha};

@@ -39,6 +39,8 @@ public:
     float litDialSpeed = 8.0f;
 
     void Awake() override;
+    // Applies the level again once the scene data has set the sprites.
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -1,0 +1,282 @@
+// The wreck and chest approaches and the treasury deposit on the fake clock:
+// where the own ship is sent, when the request goes out, how the server's
+// answers move the deadlines and which lines they leave in the chat, and the
+// deposit dialog's bounds with its arithmetic held safe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "content/ShipTemplate.h"
+#include "effects/WreckChannelVfx.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/Time.h"
+#include "hud/ChatController.h"
+#include "input/interaction/BastionDepositManager.h"
+#include "input/interaction/TreasureOpenController.h"
+#include "input/interaction/WreckLootController.h"
+#include "state/LootClientState.h"
+#include "testing/ChatReads.h"
+#include "ui/Loc.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
+
+namespace {
+
+using engine::Vector3;
+using QELT::Interaction::ApproachInteraction;
+using QELT::Interaction::BastionDepositManager;
+using QELT::Interaction::TreasureOpenController;
+using QELT::Interaction::WreckLootController;
+using QELT::Network::Packets::TreasureOpenRejectReason;
+using QELT::Network::Packets::TreasureOpenState;
+using QELT::Network::Packets::TreasureOpenUpdate;
+using QELT::Network::Packets::WreckLootRejectReason;
+using QELT::State::TreasureClientState;
+using QELT::State::WreckLootClientState;
+using QELT::UI::Loc;
+using QELT::World::NetworkShipController;
+using State = ApproachInteraction::State;
+
+class ApproachTest : public ::testing::Test {
+protected:
+    engine::TestEngine eng;
+    QELT::Hud::ChatController* chat = nullptr;
+    NetworkShipController* own = nullptr;
+    WreckLootController* wreckLoot = nullptr;
+    TreasureOpenController* chestOpen = nullptr;
+
+    void SetUp() override {
+        QELT::Effects::WreckChannelVfx::ResetForTests();
+        engine::Resources::RegisterTemplate("Test/Beam", [](engine::Object&) {});
+        QELT::Effects::WreckChannelVfx::SetLineTemplate(engine::Resources::LoadTemplate("Test/Beam"));
+        chat = engine::Object::Create("Chat")->AddComponent<QELT::Hud::ChatController>();
+        own = Ship(1, 1, {0.0f, 0.0f, 0.0f}, true);
+        own->SetMoveSpeedFromServer(5.0f);
+        own->SetReadyToPlay(true);
+        wreckLoot = own->GetObject().AddComponent<WreckLootController>();
+        chestOpen = own->GetObject().AddComponent<TreasureOpenController>();
+        eng.Step();
+    }
+    void TearDown() override {
+        engine::Engine::DestroyAllObjects();
+        engine::Resources::ResetForTests();
+        QELT::Effects::WreckChannelVfx::ResetForTests();
+    }
+    NetworkShipController* Ship(std::int32_t id, std::int32_t design, Vector3 at, bool local = false) {
+        engine::Object* o = engine::Instantiate(*QELT::Content::ShipTemplate(), at, engine::Quaternion::Identity());
+        auto* ship = o->GetComponent<NetworkShipController>();
+        ship->Initialize(id, local);
+        o->GetComponent<QELT::World::ShipAppearanceManager>()->ApplyDesign(design);
+        return ship;
+    }
+    std::vector<std::string> Lines() const { return QELT::Testing::SystemTexts(*chat); }
+};
+
+TEST_F(ApproachTest, AWreckInRangeIsAskedForAtOnceWithoutMoving) {
+    NetworkShipController* wreck = Ship(-20, 100001, {3.0f, 0.0f, 0.0f});
+    eng.Step(2.0);  // no move sent in the last second
+    wreckLoot->BeginApproach(wreck);
+    EXPECT_EQ(wreckLoot->GetState(), State::Approaching);
+    EXPECT_FALSE(own->IsMoving());
+    eng.Step();
+    EXPECT_EQ(wreckLoot->GetState(), State::Requested);
+    EXPECT_NEAR(wreckLoot->Deadline(), engine::Time::ScaledTime() + 3.0f, 1e-4f);
+    // A second click on the same wreck while the request is in flight changes nothing.
+    const float deadline = wreckLoot->Deadline();
+    wreckLoot->BeginApproach(wreck);
+    EXPECT_EQ(wreckLoot->GetState(), State::Requested);
+    EXPECT_EQ(wreckLoot->Deadline(), deadline);
+    // A click on another wreck starts over with that one.
+    NetworkShipController* other = Ship(-21, 100002, {-3.0f, 0.0f, 0.0f});
+    wreckLoot->BeginApproach(other);
+    EXPECT_EQ(wreckLoot->GetState(), State::Approaching);
+    EXPECT_EQ(wreckLoot->TargetId(), -21);
+}
+
+TEST_F(ApproachTest, AFarTargetSendsTheShipToFourUnitsBeforeIt) {
+    struct Case {
+        Vector3 target;
+        Vector3 point;
+    };
+    const Case cases[] = {{{20.0f, 0.0f, 0.0f}, {16.0f, 0.0f, 0.0f}}, {{0.0f, 0.0f, -30.0f}, {0.0f, 0.0f, -26.0f}},
+                          {{12.0f, 0.0f, 16.0f}, {9.6f, 0.0f, 12.8f}}};
+    std::int32_t id = -30;
+    for (const Case& c : cases) {
+        NetworkShipController* chest = Ship(--id, 100007, c.target);
+        eng.Step();
+        chestOpen->BeginApproach(chest);
+        const Vector3 to = own->GetTargetPosition();
+        EXPECT_NEAR(to.x, c.point.x, 1e-3f);
+        EXPECT_NEAR(to.z, c.point.z, 1e-3f);
+        EXPECT_EQ(chestOpen->GetState(), State::Approaching);
+        // No request while the ship moves.
+        eng.Step();
+        EXPECT_EQ(chestOpen->GetState(), State::Approaching);
+        chestOpen->Abort();
+        EXPECT_EQ(chestOpen->GetState(), State::Idle);
+    }
+}
+
+TEST_F(ApproachTest, AShipThatStopsBeyondRangeSaysTooFar) {
+    NetworkShipController* wreck = Ship(-20, 100001, {4.0f, 0.0f, 0.0f});
+    eng.Step(2.0);
+    wreckLoot->BeginApproach(wreck);  // in range and at rest: nothing is ordered
+    wreck->GetObject().SetPosition({6.0f, 0.0f, 0.0f});  // it drifted away
+    eng.Step();
+    EXPECT_EQ(wreckLoot->GetState(), State::Idle);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Loc::L("wreck_too_far")}));
+}
+
+TEST_F(ApproachTest, TheChannelMovesTheDeadlineAndTheVerdictEndsIt) {
+    NetworkShipController* wreck = Ship(-20, 100001, {3.0f, 0.0f, 0.0f});
+    eng.Step(2.0);
+    wreckLoot->BeginApproach(wreck);
+    eng.Step();
+    ASSERT_EQ(wreckLoot->GetState(), State::Requested);
+    // A cancel before the channel started is ignored; so is an update for another wreck.
+    WreckLootClientState::OnCancelled.Raise(-20, WreckLootRejectReason::Interrupted);
+    WreckLootClientState::OnStarted.Raise(-99, 4.0f);
+    EXPECT_EQ(wreckLoot->GetState(), State::Requested);
+    EXPECT_FALSE(wreckLoot->ChannelStarted());
+    WreckLootClientState::OnStarted.Raise(-20, 4.0f);
+    EXPECT_TRUE(wreckLoot->ChannelStarted());
+    EXPECT_NEAR(wreckLoot->Deadline(), engine::Time::ScaledTime() + 7.0f, 1e-4f);
+    const auto* beam = QELT::Effects::WreckChannelVfx::OwnLine();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->wreck.Get(), &wreck->GetObject());
+    EXPECT_EQ(beam->looter.Get(), &own->GetObject());
+    EXPECT_EQ(beam->durationS, 4.0f);
+    eng.Step(5.0);  // past the request's own 3 s, within the channel and its grace
+    EXPECT_EQ(wreckLoot->GetState(), State::Requested);
+    WreckLootClientState::OnCompleted.Raise(-20);
+    EXPECT_EQ(wreckLoot->GetState(), State::Idle);
+    EXPECT_EQ(QELT::Effects::WreckChannelVfx::OwnLine(), nullptr);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(ApproachTest, NoVerdictGivesUpWithTheFailureLine) {
+    NetworkShipController* wreck = Ship(-20, 100001, {3.0f, 0.0f, 0.0f});
+    eng.Step(2.0);
+    wreckLoot->BeginApproach(wreck);
+    eng.Step();
+    WreckLootClientState::OnCancelled.Raise(-20, WreckLootRejectReason::Interrupted);  // ignored: not started
+    eng.Step(2.9);
+    EXPECT_EQ(wreckLoot->GetState(), State::Requested);
+    eng.Step(0.2);
+    EXPECT_EQ(wreckLoot->GetState(), State::Idle);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Loc::L("common.action_failed")}));
+}
+
+TEST_F(ApproachTest, RefusalsShowTheirReasonsLine) {
+    struct Case {
+        WreckLootRejectReason reason;
+        const char* line;
+    };
+    const Case cases[] = {{WreckLootRejectReason::Gone, "wreck_gone"},
+                          {WreckLootRejectReason::TooFar, "wreck_too_far"},
+                          {WreckLootRejectReason::Moving, "wreck_too_far"},
+                          {WreckLootRejectReason::Ineligible, "wreck_ineligible"},
+                          {WreckLootRejectReason::Interrupted, "wreck_interrupted"},
+                          {WreckLootRejectReason::Throttled, nullptr},
+                          {static_cast<WreckLootRejectReason>(42), nullptr}};
+    NetworkShipController* wreck = Ship(-20, 100001, {3.0f, 0.0f, 0.0f});
+    eng.Step(2.0);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        wreckLoot->BeginApproach(wreck);
+        eng.Step();
+        ASSERT_EQ(wreckLoot->GetState(), State::Requested);
+        WreckLootClientState::OnRejected.Raise(-20, c.reason);
+        EXPECT_EQ(wreckLoot->GetState(), State::Idle);
+        if (c.line) expected.push_back(Loc::L(c.line));
+        EXPECT_EQ(Lines(), expected) << static_cast<int>(c.reason);
+    }
+}
+
+TEST_F(ApproachTest, ChestUpdatesCountByOpenerAndState) {
+    struct Case {
+        const char* what;
+        bool requested;  // else still approaching
+        bool started;
+        TreasureOpenState state;
+        bool ownOpener;
+        TreasureOpenRejectReason reason;
+        State after;
+        const char* line;
+    };
+    // No client: the own opener id is never matched, so "own" updates are left to the loopback tests.
+    const Case cases[] = {
+        {"another's cancel is ignored", true, false, TreasureOpenState::Cancelled, false,
+         TreasureOpenRejectReason::Interrupted, State::Requested, nullptr},
+        {"a rejection ends the request whoever it names", true, false, TreasureOpenState::Rejected, false,
+         TreasureOpenRejectReason::Busy, State::Idle, "treasure.open.busy"},
+        {"opened by another while approaching", false, false, TreasureOpenState::Opened, false,
+         TreasureOpenRejectReason::None, State::Idle, nullptr},
+        {"a rejection while approaching keeps approaching", false, false, TreasureOpenState::Rejected, false,
+         TreasureOpenRejectReason::TooFar, State::Approaching, nullptr},
+    };
+    std::int32_t id = -40;
+    for (const Case& c : cases) {
+        const std::size_t before = Lines().size();
+        NetworkShipController* chest = Ship(--id, 100007, c.requested ? Vector3{3.0f, 0.0f, 0.0f} : Vector3{30.0f, 0.0f, 0.0f});
+        eng.Step(2.0);
+        chestOpen->BeginApproach(chest);
+        if (c.requested) eng.Step();
+        ASSERT_EQ(chestOpen->GetState(), c.requested ? State::Requested : State::Approaching) << c.what;
+        TreasureOpenUpdate u;
+        u.ChestId = id;
+        u.OpenerId = 555;
+        u.State = c.state;
+        u.Reason = c.reason;
+        TreasureClientState::OnUpdate.Raise(u);
+        EXPECT_EQ(chestOpen->GetState(), c.after) << c.what;
+        const auto lines = Lines();
+        if (c.line) {
+            ASSERT_EQ(lines.size(), before + 1) << c.what;
+            EXPECT_EQ(lines.back(), Loc::L(c.line)) << c.what;
+        } else {
+            EXPECT_EQ(lines.size(), before) << c.what;
+        }
+        chestOpen->Abort();
+        engine::Destroy(chest->GetObject());
+        eng.Step();
+    }
+}
+
+TEST_F(ApproachTest, ATargetThatIsGoneOrReusedEndsSilently) {
+    NetworkShipController* wreck = Ship(-20, 100001, {30.0f, 0.0f, 0.0f});
+    eng.Step();
+    wreckLoot->BeginApproach(wreck);
+    wreck->Initialize(-77, false);  // the pooled object now shows another entity
+    eng.Step();
+    EXPECT_EQ(wreckLoot->GetState(), State::Idle);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST(DepositArithmetic, RoomAndLevelPointsNeverOverflow) {
+    constexpr auto Max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto Min = std::numeric_limits<std::int64_t>::min();
+    struct RoomCase {
+        std::int64_t balance, cap, room;
+    };
+    for (const RoomCase& c : {RoomCase{900, 1000, 100}, RoomCase{1000, 1000, 0}, RoomCase{1200, 1000, 0},
+                              RoomCase{Min, Max, Max}, RoomCase{-5, 10, 15}, RoomCase{Max, Min, 0}})
+        EXPECT_EQ(BastionDepositManager::Room(c.balance, c.cap), c.room) << c.balance << " of " << c.cap;
+    struct PointsCase {
+        double rate;
+        std::int64_t amount, points;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const PointsCase& c :
+         {PointsCase{0.25, 10, 3}, PointsCase{0.25, 6, 2}, PointsCase{0.25, 2, 1}, PointsCase{1.0, 100, 100},
+          PointsCase{-0.25, 10, -3}, PointsCase{inf, 5, Max}, PointsCase{-inf, 5, Min},
+          PointsCase{std::numeric_limits<double>::quiet_NaN(), 5, 0}, PointsCase{1e300, Max, Max}})
+        EXPECT_EQ(BastionDepositManager::LevelPoints(c.rate, c.amount), c.points) << c.rate << " x " << c.amount;
+}
+
+}  // namespace

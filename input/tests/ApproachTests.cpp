@@ -280,3 +280,152 @@ TEST(DepositArithmetic, RoomAndLevelPointsNeverOverflow) {
 }
 
 }  // namespace
+
+// The deposit flow in one scene: a tap on the own guild's bastion from 30
+// units, the sail to 9.6 units, the state fetched, the dialog's bounds; then
+// the mends: only the current map's owned treasury answers, and the wait ends
+// after 3 s.
+#include "content/TemplateList.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
+#include "input/BastionInteractable.h"
+#include "input/EntityPickService.h"
+#include "input/WorldActionInput.h"
+#include "maps/MapTileLoader.h"
+#include "state/GuildClientState.h"
+#include "state/IslandTreasuryClientState.h"
+#include "state/LocalPlayerCache.h"
+#include "ui/AmountSliderView.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using QELT::Input::WorldActionInput;
+
+class DepositTest : public ApproachTest {
+protected:
+    BastionDepositManager* manager = nullptr;
+    NetworkShipController* bastion = nullptr;
+    engine::Camera* camera = nullptr;
+    QELT::Maps::MapTileLoader* loader = nullptr;
+
+    void SetUp() override {
+        ApproachTest::SetUp();
+        QELT::Content::RegisterAllTemplates();
+        engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
+        engine::ui::Screen::SetSize(1280, 720);
+        loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
+        auto tile = std::make_shared<QELT::Maps::MapTileConfig>();
+        tile->gridPosition = {1, 0};
+        loader->RegisterTile(tile);
+        loader->LoadMapTile(2);
+        QELT::Network::Packets::PlayerShipDataResponse data;
+        data.GuildTag = "SEA";
+        QELT::State::GuildClientState::ApplyShipData(data);
+        QELT::State::LocalPlayerCache::ApplyWallet(500, 0, 0);
+        engine::Object* cam = engine::Object::Create("Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<engine::Camera>();
+        cam->SetPosition({0.0f, 60.0f, -40.0f});
+        cam->LookAt({0.0f, 0.0f, 15.0f});
+        bastion = Ship(-50, 1, {0.0f, 0.0f, 30.0f});
+        bastion->GetObject().AddComponent<QELT::Input::BastionInteractable>()->OwnerTag = "SEA";
+        manager = engine::Object::Create("Deposit")->AddComponent<BastionDepositManager>();
+        eng.Step();
+    }
+    void TearDown() override {
+        QELT::State::IslandTreasuryClientState::Reset();
+        QELT::State::GuildClientState::Reset();
+        QELT::State::LocalPlayerCache::Reset();
+        QELT::UI::ConfirmDialog::ResetForTests();
+        WorldActionInput::ResetForTests();
+        QELT::Input::EntityPickService::ResetCache();
+        ApproachTest::TearDown();
+    }
+    void TapBastion() {
+        const Vector3 p = camera->WorldToScreenPoint(bastion->GetObject().Position() + Vector3{0.0f, 1.5f, 0.0f});
+        eng.Step();
+        WorldActionInput::PublishTap({p.x, p.y});
+        manager->Update();  // the tap's frame
+    }
+    // Without a server the own ship's way is not played out: it is put where it was sent.
+    void SailUntilStopped() {
+        const Vector3 to = own->GetTargetPosition();
+        eng.Step();
+        EXPECT_EQ(manager->GetState(), BastionDepositManager::State::Approaching);  // waits while the ship moves
+        own->TeleportTo(to);
+        ASSERT_FALSE(own->IsMoving());
+        eng.Step();
+    }
+    QELT::Network::Packets::IslandTreasuryState Treasury(bool owns, std::int32_t mapId) const {
+        QELT::Network::Packets::IslandTreasuryState s;
+        s.Owns = owns;
+        s.MapId = mapId;
+        s.Balance = 900;
+        s.Cap = 1000;
+        s.LevelPointsPerSilver = 0.25;
+        return s;
+    }
+};
+
+TEST_F(DepositTest, FromThirtyUnitsToTheDialogsBounds) {
+    TapBastion();
+    ASSERT_EQ(manager->GetState(), BastionDepositManager::State::Approaching);
+    const Vector3 to = own->GetTargetPosition();
+    EXPECT_NEAR(to.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(to.z, 30.0f - 9.6f, 1e-3f);
+    SailUntilStopped();
+    EXPECT_EQ(manager->GetState(), BastionDepositManager::State::Idle);
+    ASSERT_TRUE(manager->AwaitingTreasury());
+
+    // Another island's state, or one the guild does not own, leaves the wait running.
+    QELT::State::IslandTreasuryClientState::HandleState(Treasury(true, 5));
+    QELT::State::IslandTreasuryClientState::HandleState(Treasury(false, 2));
+    EXPECT_TRUE(manager->AwaitingTreasury());
+    EXPECT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
+
+    QELT::State::IslandTreasuryClientState::HandleState(Treasury(true, 2));
+    EXPECT_FALSE(manager->AwaitingTreasury());
+    ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(manager)));
+    auto* slider = QELT::UI::ConfirmDialog::Live()->amountSlider.Get();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->Min(), 1);
+    EXPECT_EQ(slider->Max(), 100);
+    EXPECT_EQ(slider->Value(), 100);
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(), Loc::L("treasury.deposit_prompt", 100, 25));
+
+    // Drifting beyond 13 units closes it.
+    own->GetObject().SetPosition({0.0f, 0.0f, 30.0f - 13.5f});
+    eng.Step();
+    EXPECT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
+    EXPECT_FALSE(manager->DialogOpen());
+}
+
+TEST_F(DepositTest, NoAnswerWithinThreeSecondsEndsTheWait) {
+    own->GetObject().SetPosition({0.0f, 0.0f, 25.0f});
+    eng.Step(2.0);
+    TapBastion();
+    SailUntilStopped();
+    ASSERT_TRUE(manager->AwaitingTreasury());
+    eng.Step(3.1);
+    EXPECT_FALSE(manager->AwaitingTreasury());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{Loc::L("treasury.deposit_timeout")}));
+    QELT::State::IslandTreasuryClientState::HandleState(Treasury(true, 2));
+    EXPECT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
+}
+
+TEST_F(DepositTest, OtherBastionsAreInert) {
+    bastion->GetComponent<QELT::Input::BastionInteractable>()->OwnerTag = "ENEMY";
+    TapBastion();
+    EXPECT_EQ(manager->GetState(), BastionDepositManager::State::Idle);
+    const auto pick = QELT::Input::EntityPickService::PickAtPointer();
+    ASSERT_TRUE(pick.Is(QELT::Input::PickKind::Bastion));
+    EXPECT_TRUE(BastionDepositManager::IsInertBastion(pick));
+    bastion->GetComponent<QELT::Input::BastionInteractable>()->OwnerTag = "";
+    EXPECT_TRUE(BastionDepositManager::IsInertBastion(pick));
+    bastion->GetComponent<QELT::Input::BastionInteractable>()->OwnerTag = "SEA";
+    EXPECT_FALSE(BastionDepositManager::IsInertBastion(pick));
+}
+
+}  // namespace

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "guild/EmoteDatabase.h"
 #include "guild/EmoteWheelController.h"
+#include "input/mobile/PlatformHud.h"
+#include "ui/ScreenInsets.h"
 #include "ui/UiHoverFx.h"
 #include "ui/UiParts.h"
 
@@ -38,12 +40,36 @@ EmoteDatabase Catalogue() {
 
 using engine::Vector2;
 
+constexpr float HoldButtonSide = 112.0f;
+constexpr Vector2 HoldButtonPosition{-28.0f, 320.0f};
+
 engine::Object* Square(engine::Object* parent, const std::string& name, float side, engine::Color color) {
     engine::Object* o = UI::Parts::Box(parent, name, {0, 0}, {side, side});
     auto* image = o->AddComponent<engine::ui::Image>();
     image->SetColor(color);
     image->SetRaycastTarget(false);
     return o;
+}
+
+// The touch layout's button that opens the half ring while held: at the right
+// edge of the usable screen, above the lower corner, large enough for a thumb.
+// It exists only on phones and tablets; the desktop opens the wheel with its key.
+void BuildHoldButton(engine::Object& root) {
+    engine::Object* safe = engine::ui::CreateUiObject("SafeArea", &root);
+    engine::ui::RectTransform::Of(*safe)->Stretch();
+    safe->AddComponent<UI::SafeAreaFitter>();
+    engine::Object* button = UI::Parts::Box(safe, "HoldButton", {0, 0}, {HoldButtonSide, HoldButtonSide});
+    auto* rect = engine::ui::RectTransform::Of(*button);
+    rect->SetAnchors({1, 0}, {1, 0});
+    rect->SetPivot({1, 0});
+    rect->SetAnchoredPosition(HoldButtonPosition);
+    button->AddComponent<engine::ui::Image>()->SetColor({0.06f, 0.07f, 0.09f, 0.82f});
+    Square(button, "Rim", HoldButtonSide - 8, {0.92f, 0.78f, 0.45f, 0.35f});
+    engine::ui::Text* glyph = UI::Parts::Label(button, "Glyph", {0, 0}, {HoldButtonSide, HoldButtonSide});
+    glyph->SetText(":)");
+    glyph->SetFontSize(40.0f);
+    button->AddComponent<Guild::EmoteWheelHoldButton>();
+    safe->SetActive(Mobile::PlatformHud::IsMobile());
 }
 
 void BuildWheel(engine::Object& root) {
@@ -77,6 +103,7 @@ void BuildWheel(engine::Object& root) {
     engine::ui::Text* hint = UI::Parts::Label(ring, "Hint", {0, 0}, {360, 32});
     hint->SetFontSize(18.0f);
     wheel->_hint = hint;
+    BuildHoldButton(root);
 }
 
 }  // namespace

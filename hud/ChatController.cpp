@@ -698,6 +698,8 @@ void ChatController::Update() {
         if (frame == _caretFrame && field && field->IsFocused())
             field->SetCaretPosition(static_cast<int>(engine::ui::utf8::CodePointCount(field->GetText())));
         if (frame == _scrollFrame) {
+            // The rows added since the last layout count only once the canvas has laid them out.
+            engine::ui::Canvas::ForceUpdateCanvases();
             if (auto* scroll = _scrollView.Get()) scroll->SetVerticalNormalizedPosition(0.0f);
         }
     } else if (!IsTyping() && keys && frame - _closedFrame > 1 && keys->IsKeyDown(Input::GameAction::OpenChat) &&

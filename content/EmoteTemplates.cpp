@@ -75,6 +75,7 @@ void BuildHoldButton(engine::Object& root) {
 void BuildWheel(engine::Object& root) {
     UI::Parts::FillParent(root);
     auto* wheel = root.AddComponent<EmoteWheelController>();
+    BuildHoldButton(root);  // first, so that the open ring draws over it
     engine::Object* ring = UI::Parts::Box(&root, "Ring", {0, 0}, {400, 400});
     wheel->_ring = ring->GetComponent<engine::ui::RectTransform>();
     wheel->_ringGroup = ring->AddComponent<engine::ui::CanvasGroup>();
@@ -103,7 +104,6 @@ void BuildWheel(engine::Object& root) {
     engine::ui::Text* hint = UI::Parts::Label(ring, "Hint", {0, 0}, {360, 32});
     hint->SetFontSize(18.0f);
     wheel->_hint = hint;
-    BuildHoldButton(root);
 }
 
 }  // namespace

@@ -468,7 +468,9 @@ void ChatController::LocalizeChat() {
         if (auto* placeholder = field->PlaceholderText()) placeholder->SetText(UI::Loc::L("chat_placeholder"));
     }
     if (auto* send = _sendButton.Get()) {
-        if (auto* caption = send->GetObject().GetComponentInChildren<engine::ui::Text>()) caption->SetText(UI::Loc::L("chat_send"));
+        // (The panel, and the button with it, may be hidden.)
+        if (auto* caption = send->GetObject().GetComponentInChildren<engine::ui::Text>(true))
+            caption->SetText(UI::Loc::L("chat_send"));
     }
     if (_isFullMode) RebuildScrollViewContent();
 }

@@ -14,6 +14,7 @@
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -342,6 +343,14 @@ TEST_F(EmoteWheelTest, OnlyTheTouchLayoutCarriesTheHoldButtonAtTheRightEdgeAndHo
     ASSERT_TRUE(EmoteWheelController::IsOpen());
     EXPECT_TRUE(wheel->HalfRingShown());
     EXPECT_EQ(wheel->Origin(), centre);
+    // The half disc hangs from the top of the ring's square down to 56 units below the centre.
+    const float side = wheel->_ring->Size().y;
+    for (const engine::ui::Image* image : {wheel->_disc.Get(), wheel->_rim.Get()}) {
+        EXPECT_EQ(image->GetType(), engine::ui::Image::Type::Filled);
+        EXPECT_EQ(image->GetFillMethod(), engine::ui::Image::FillMethod::Vertical);
+        EXPECT_EQ(image->FillOrigin(), 1);  // the top
+        EXPECT_NEAR(image->FillAmount(), (side / 2 + 56.0f) / side, 1e-5f);
+    }
     ui.Release({centre.x - 70, centre.y - 70}, engine::ui::PointerType::Touch, 1);
     EXPECT_EQ(Played(), (std::vector<std::int32_t>{102}));
     EXPECT_FALSE(EmoteWheelController::IsOpen());

@@ -10,6 +10,8 @@
 
 #include "ui/SidePanel.h"
 
+#include "AssetsDir.h"
+#include "engine/Localisation.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -677,6 +679,20 @@ TEST_F(ChatTest, AChangeOfTheInterfaceScaleTestsTheGhostLinesAgainstTheSidePanel
     QELT::UI::UiScale::Set(1.3f);
     EXPECT_FALSE(chat->GhostSuppressed());
     EXPECT_EQ(chat->_ghostContainerGroup->Alpha(), 1.0f);
+}
+
+TEST_F(ChatTest, ThePanelsTextsFollowTheLocaleWhileItIsClosed) {
+    Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
+    const auto texts = [&] {
+        return std::vector<std::string>{chat->_tabLabels[0]->GetText(), chat->_tabLabels[2]->GetText(),
+                                        chat->_inputField->PlaceholderText()->GetText(),
+                                        chat->_sendButton->GetObject().GetComponentInChildren<engine::ui::Text>(true)->GetText()};
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"All", "Global", "Write a message…", "Send"}));
+    engine::Localisation::Instance().SetSelectedLocale("pl");
+    const std::vector<std::string> pl = texts();
+    EXPECT_EQ(pl[2], "Napisz wiadomość…");
+    EXPECT_EQ(pl[3], "Wyślij");
 }
 
 }  // namespace

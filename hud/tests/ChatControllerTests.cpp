@@ -503,8 +503,8 @@ TEST_F(ChatTest, OnTheGuildTabASystemNoticeShowsBetweenTheGuildLinesItCameBetwee
     EXPECT_EQ(order, (std::vector<std::string>{"pierwsza", "notka", "druga"}));
 }
 
-TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
-    Receive(ChatCategory::Player, "widać");
+// A side panel over the whole HUD, settled in place.
+engine::ui::RectTransform* OpenSidePanelOverTheHud(engine::ui::UiTestDriver& ui) {
     engine::Object* side = engine::ui::CreateUiObject("Side", QELT::UI::UIManager::Instance()->GetLayerRoot(
                                                                    QELT::UI::UILayer::Hud));
     auto* rect = side->GetComponent<engine::ui::RectTransform>();
@@ -512,6 +512,12 @@ TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
     side->AddComponent<QELT::UI::SidePanel>();
     ui.Frame();
     ui.Frame();
+    return rect;
+}
+
+TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
+    Receive(ChatCategory::Player, "widać");
+    engine::Object* side = &OpenSidePanelOverTheHud(ui)->GetObject();
     EXPECT_TRUE(chat->GhostSuppressed());
     EXPECT_EQ(chat->_ghostContainerGroup->Alpha(), 0.0f);
     engine::Destroy(side);
@@ -662,13 +668,7 @@ TEST_F(ChatTest, ThePanelsLayoutPassScrollsTheOpenListToTheBottom) {
 
 TEST_F(ChatTest, AChangeOfTheInterfaceScaleTestsTheGhostLinesAgainstTheSidePanels) {
     Receive(ChatCategory::Player, "widać");
-    engine::Object* side = engine::ui::CreateUiObject("Side", QELT::UI::UIManager::Instance()->GetLayerRoot(
-                                                                   QELT::UI::UILayer::Hud));
-    auto* rect = side->GetComponent<engine::ui::RectTransform>();
-    rect->SetAnchors({0, 0}, {1, 1});
-    side->AddComponent<QELT::UI::SidePanel>();
-    ui.Frame();
-    ui.Frame();
+    engine::ui::RectTransform* rect = OpenSidePanelOverTheHud(ui);
     ASSERT_TRUE(chat->GhostSuppressed());
     // The panel moves off the lines without a word of its own; the next scale change notices.
     rect->SetAnchors({1, 1}, {1, 1});

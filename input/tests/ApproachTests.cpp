@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ShipTemplate.h"
+#include "input/tests/TestShips.h"
 #include "effects/WreckChannelVfx.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -68,11 +68,7 @@ protected:
         QELT::Effects::WreckChannelVfx::ResetForTests();
     }
     NetworkShipController* Ship(std::int32_t id, std::int32_t design, Vector3 at, bool local = false) {
-        engine::Object* o = engine::Instantiate(*QELT::Content::ShipTemplate(), at, engine::Quaternion::Identity());
-        auto* ship = o->GetComponent<NetworkShipController>();
-        ship->Initialize(id, local);
-        o->GetComponent<QELT::World::ShipAppearanceManager>()->ApplyDesign(design);
-        return ship;
+        return QELT::Testing::MakeShip(id, design, at, local);
     }
     std::vector<std::string> Lines() const { return QELT::Testing::SystemTexts(*chat); }
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ShipTemplate.h"
+#include "input/tests/TestShips.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
@@ -68,11 +68,7 @@ protected:
     }
 
     NetworkShipController* Ship(std::int32_t id, std::int32_t design, Vector3 at, bool local = false) {
-        engine::Object* o = engine::Instantiate(*QELT::Content::ShipTemplate(), at, engine::Quaternion::Identity());
-        auto* ship = o->GetComponent<NetworkShipController>();
-        ship->Initialize(id, local);
-        o->GetComponent<QELT::World::ShipAppearanceManager>()->ApplyDesign(design);
-        return ship;
+        return QELT::Testing::MakeShip(id, design, at, local);
     }
     engine::Object* Prop(Vector3 at, float radius) {
         engine::Object* prop = engine::Object::Create("Prop");

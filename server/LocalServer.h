@@ -47,6 +47,7 @@ class LocalServerStandings;
 class LocalServerWorld;
 class LocalServerCombat;
 class LocalServerEconomy;
+class LocalServerLoot;
 struct ServerConnection;
 class ServerOutput;
 
@@ -123,6 +124,7 @@ public:
     const LocalServerChat& Chat() const { return *_chat; }
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
+    LocalServerLoot& Loot() { return *_loot; }
 
     static std::int64_t SystemNowMs();
 
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
+    std::unique_ptr<LocalServerLoot> _loot;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -25,6 +25,7 @@
 #include "state/RankDetailsClientState.h"
 #include "state/RankingClientState.h"
 #include "state/RemoteProfileClientState.h"
+#include "state/RuneClientState.h"
 #include "state/SkillTreeClientState.h"
 #include "state/WorkshopClientState.h"
 #include "testing/EndToEnd.h"
@@ -157,8 +158,15 @@ TEST_F(StoreLoopbackTest, ProfileSearchAndStandingsAreAnswered) {
 
 TEST_F(StoreLoopbackTest, SkillTreeWorkshopAndTheirJournal) {
     // Level 14: four skill points.
-    State::SkillTreeClientState::SendCommit(0b11, 0);
-    ASSERT_TRUE(Until([&] { return State::SkillTreeClientState::HasData(); })) << log.AllText();
+    // The login pushes the tree, the workshop and the runes.
+    ASSERT_TRUE(Until([&] {
+        return State::SkillTreeClientState::HasData() && State::WorkshopClientState::HasData() &&
+               State::RuneClientState::HasData();
+    })) << log.AllText();
+    EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::None);
+    const int pushed = State::SkillTreeClientState::SnapshotSeq();
+    EXPECT_TRUE(State::SkillTreeClientState::SendCommit(0b11, 0));
+    ASSERT_TRUE(Until([&] { return State::SkillTreeClientState::SnapshotSeq() > pushed; })) << log.AllText();
     EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::Ok);
     EXPECT_EQ(State::SkillTreeClientState::Nodes(), 0b11u);
     EXPECT_EQ(State::SkillTreeClientState::Points(), 4);
@@ -169,11 +177,15 @@ TEST_F(StoreLoopbackTest, SkillTreeWorkshopAndTheirJournal) {
     EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::PriceChanged);
     EXPECT_EQ(State::SkillTreeClientState::Nodes(), 0b11u);
 
+    // The step costs 1500 gold and 1500 silver; the account starts with 1000 gold.
+    server->Economy().Credit(1, 0, 1000);
     ASSERT_TRUE(State::WorkshopClientState::SendUpgrade(Packets::WorkshopLine::TomeDamage, 1, 1500));
     ASSERT_TRUE(Until([&] { return !State::WorkshopClientState::InFlight(); })) << log.AllText();
     EXPECT_EQ(State::WorkshopClientState::LastResult(), Packets::WorkshopResult::Ok);
     EXPECT_EQ(State::WorkshopClientState::StepOf(Packets::WorkshopLine::TomeDamage), 1);
     EXPECT_FALSE(State::WorkshopClientState::TakeTimedOut());
+    ASSERT_TRUE(Until([&] { return State::LocalPlayerCache::Gold() == 500; })) << log.AllText();
+    EXPECT_EQ(State::LocalPlayerCache::Silver(), QELT::Server::LocalServerEconomy::StartSilver - 1500);
 
     State::JournalClientState::Request(Packets::JournalCategory::Economy);
     ASSERT_TRUE(Until([&] { return State::JournalClientState::IsFetched(Packets::JournalCategory::Economy); }))

@@ -1,7 +1,9 @@
 #include "content/TemplateList.h"
 
+#include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
+#include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
@@ -18,6 +20,8 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterChatTemplates();
+    RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

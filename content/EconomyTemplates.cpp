@@ -200,8 +200,8 @@ void BuildRunesMenu(engine::Object& top) {
         gauge->_pipEmpty = engine::ui::MakeSprite("rune_pip_empty", {12, 12});
         for (int s = 0; s < 4; ++s) {
             const auto i = static_cast<std::size_t>(s);
-            gauge->_stagePips[i] = Picture(o, "Pip" + std::to_string(s + 1), {-30.0f + 20.0f * s, -55}, {12, 12},
-                                           gauge->_pipFuture);
+            gauge->_stagePips[i] =
+                Picture(o, "Pip" + std::to_string(s + 1), {-30.0f + 20.0f * s, -55}, {12, 12}, gauge->_pipFuture);
             engine::Object* tick = Parts::Box(o, "Tick" + std::to_string(s + 1), {0, 20}, {2, 170});
             tick->AddComponent<engine::ui::Image>()->SetColor({0.2f, 0.18f, 0.14f, 0.6f});
             gauge->_ticks[i] = tick->GetComponent<engine::ui::RectTransform>();

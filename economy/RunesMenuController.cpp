@@ -134,8 +134,7 @@ void RuneGaugeView::SetName(const std::string& text) {
 }
 
 void RuneGaugeView::SetProgress(std::int32_t points, const std::string& percentText) {
-    if (_fill.Get())
-        _fill->SetFillAmount(std::clamp(static_cast<float>(points) / RuneCatalog::MaxPoints, 0.0f, 1.0f));
+    if (_fill.Get()) _fill->SetFillAmount(std::clamp(static_cast<float>(points) / RuneCatalog::MaxPoints, 0.0f, 1.0f));
     if (_percentLabel.Get()) _percentLabel->SetText(percentText);
     RuneStagePips::Apply(_stagePips, points, _pipFull, _pipEmpty, _pipDone, _pipCurrent, _pipFuture);
 }
@@ -222,9 +221,13 @@ void RunesMenuController::ApplyLocalization() {
     if (_hintText.Get()) _hintText->SetText(Loc::L("rune.menu_hint", chance[0], chance[1], chance[2], chance[3]));
     if (_loadingText.Get()) _loadingText->SetText(Loc::L("rune.loading"));
     for (std::size_t i = 0; i < _gauges.size(); ++i)
-        if (RuneGaugeView* g = _gauges[i].Get())
-            g->SetName(Loc::L("rune.bonus." + std::string(RuneCatalog::BonusKeys[i])));
+        if (RuneGaugeView* g = _gauges[i].Get()) g->SetName(Loc::L(BonusKey(static_cast<RuneBonus>(i))));
     Render();
+}
+
+std::string RunesMenuController::BonusKey(RuneBonus bonus) {
+    const auto i = static_cast<std::size_t>(bonus);
+    return "rune.bonus." + std::string(i < RuneCatalog::BonusKeys.size() ? RuneCatalog::BonusKeys[i] : "");
 }
 
 std::string RunesMenuController::FormatValue(RuneBonus bonus, std::int32_t level) {
@@ -237,8 +240,8 @@ std::string RunesMenuController::FormatValue(RuneBonus bonus, std::int32_t level
         return Loc::L("rune.percent", std::to_string(PercentAt(bonus, level)));
     case RuneBonus::Crit: {
         const float skill = State::SkillCatalog::CritDamageBonus(State::LocalPlayerCache::OwnedSkillsMask());
-        return "\u00D7" + LocFormat::Number(static_cast<double>(RuneCatalog::CritMultiplier(level, skill)), "0.00",
-                                            culture);
+        return "\u00D7" +
+               LocFormat::Number(static_cast<double>(RuneCatalog::CritMultiplier(level, skill)), "0.00", culture);
     }
     default:
         return {};
@@ -260,7 +263,7 @@ void RunesMenuController::Render() {
     const engine::Culture& culture = LocFormat::CurrentCulture();
     for (std::size_t b = 0; b < _rows.size() && b < RuneCatalog::BonusKeys.size(); ++b) {
         const auto bonus = static_cast<RuneBonus>(b);
-        const std::string key = "rune.bonus." + std::string(RuneCatalog::BonusKeys[b]);
+        const std::string key = BonusKey(bonus);
         const std::int32_t points = State::RuneClientState::PointsOf(bonus);
         const std::int32_t level = RuneCatalog::LevelOf(points);
         for (std::int32_t s = 0; s < 4; ++s) {
@@ -272,9 +275,8 @@ void RunesMenuController::Render() {
             row->SetProgress(points, RuneCatalog::CurrentStage(points), _stageTexts);
         }
         if (RuneGaugeView* g = _gauges[b].Get()) {
-            g->SetProgress(points, Loc::L("rune.percent",
-                                          RuneCatalog::FormatPercent(RuneCatalog::TotalPercentHundredths(points),
-                                                                     culture)));
+            g->SetProgress(points, Loc::L("rune.percent", RuneCatalog::FormatPercent(
+                                                              RuneCatalog::TotalPercentHundredths(points), culture)));
         }
     }
 }

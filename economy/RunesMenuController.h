@@ -115,6 +115,8 @@ public:
 
     // A bonus's value at a rune level, and with the next level's value after it.
     static std::string FormatValue(State::RuneBonus bonus, std::int32_t level);
+    // "rune.bonus." + the bonus's key (its name; + ".desc" its value line).
+    static std::string BonusKey(State::RuneBonus bonus);
     static std::string FormatValueWithNext(State::RuneBonus bonus, std::int32_t level);
 
     const std::vector<engine::Ref<RuneBonusRowView>>& Rows() const { return _rows; }

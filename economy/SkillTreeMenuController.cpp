@@ -114,11 +114,13 @@ void SkillTreeMenuController::InitOnce() {
         if (!tab || !tab->Button()) continue;
         tab->Button()->Clicked.Subscribe([this, i] { SelectTree(static_cast<SkillTreeId>(i + 1)); });
     }
-    if (RectButtonView* b = _resetButton.Get(); b && b->Button()) b->Button()->Clicked.Subscribe([this] { ResetAll(); });
+    if (RectButtonView* b = _resetButton.Get(); b && b->Button())
+        b->Button()->Clicked.Subscribe([this] { ResetAll(); });
     if (RectButtonView* b = _revertButton.Get(); b && b->Button()) b->Button()->Clicked.Subscribe([this] { Revert(); });
     if (RectButtonView* b = _commitButton.Get(); b && b->Button())
         b->Button()->Clicked.Subscribe([this] { OnCommit(); });
-    if (RectButtonView* b = _actionButton.Get(); b && b->Button()) b->Button()->Clicked.Subscribe([this] { OnAction(); });
+    if (RectButtonView* b = _actionButton.Get(); b && b->Button())
+        b->Button()->Clicked.Subscribe([this] { OnAction(); });
 
     _stateToken = SkillTreeClientState::Changed.Subscribe([this] { OnStateChanged(); });
     if (Input::KeybindManager* keys = Input::KeybindManager::Instance()) {
@@ -211,8 +213,7 @@ void SkillTreeMenuController::RequestClose() {
     if (IsDirty() && !_awaitingResult && haven) {
         if (ConfirmDialog::IsOpenFor(DialogOwner(this))) return;
         const std::int32_t cost = Cost();
-        const std::string message =
-            cost <= 0 ? Loc::L("skilltree.unsaved") : Loc::L("skilltree.unsaved_paid", cost);
+        const std::string message = cost <= 0 ? Loc::L("skilltree.unsaved") : Loc::L("skilltree.unsaved_paid", cost);
         engine::Ref<SkillTreeMenuController> self(this);
         ConfirmDialog::ShowChoice(
             message,
@@ -298,8 +299,7 @@ std::int32_t SkillTreeMenuController::TakeCost(SkillTreeId tree, std::uint64_t d
     return Catalog::PointsUsed(PathTo(tree, arm, depth) & ~draft);
 }
 
-bool SkillTreeMenuController::IsExcluded(SkillTreeId tree, std::uint64_t draft, SkillTreeArm arm,
-                                         std::int32_t depth) {
+bool SkillTreeMenuController::IsExcluded(SkillTreeId tree, std::uint64_t draft, SkillTreeArm arm, std::int32_t depth) {
     return (Catalog::ExcludedMask(draft) & BitMask(tree, arm, depth)) != 0;
 }
 
@@ -495,12 +495,7 @@ void SkillTreeMenuController::OnStateChanged() {
         if (a && r != State::SkillTreeResult::None) {
             _awaitingResult = false;
             _commitGuard.Complete();
-            static constexpr std::array<std::string_view, 10> Keys{
-                "failed",        "ok",       "not_in_safe_haven", "too_many_points", "out_of_rotation",
-                "not_connected", "failed",   "excluded",          "not_enough_gold", "price_changed"};
-            const auto index = static_cast<std::size_t>(r);
-            const std::string_view key = index < Keys.size() ? Keys[index] : std::string_view("failed");
-            _resultText = Loc::L("skilltree.result." + std::string(key));
+            _resultText = Loc::L(ResultTextKey(r));
             if (r == State::SkillTreeResult::Ok && _closeAfterCommit) {
                 HideInternal();
                 return;
@@ -520,9 +515,8 @@ SkillTreeMenuController::SkillTreeArm SkillTreeMenuController::ArmAt(SkillTreeId
 }
 
 bool SkillTreeMenuController::IsSpecial(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth) {
-    return std::any_of(SpecialNodes.begin(), SpecialNodes.end(), [&](const SpecialNode& n) {
-        return n.Tree == tree && n.Arm == arm && n.Depth == depth;
-    });
+    return std::any_of(SpecialNodes.begin(), SpecialNodes.end(),
+                       [&](const SpecialNode& n) { return n.Tree == tree && n.Arm == arm && n.Depth == depth; });
 }
 
 engine::Vector2 SkillTreeMenuController::NodePosition(std::int32_t column, std::int32_t depth) const {
@@ -558,7 +552,8 @@ void SkillTreeMenuController::BuildNodes() {
     _treeContent = content;
     const engine::Vector2 rootAt{0.0f, _rootY};
     for (std::int32_t c = 0; c < 4; ++c)
-        for (std::int32_t d = 0; d < 4; ++d) AddLink(d == 0 ? rootAt : NodePosition(c, d - 1), NodePosition(c, d), c, d);
+        for (std::int32_t d = 0; d < 4; ++d)
+            AddLink(d == 0 ? rootAt : NodePosition(c, d - 1), NodePosition(c, d), c, d);
     AddNode(rootAt, _rootSize, 0, -1);
     for (std::int32_t c = 0; c < 4; ++c)
         for (std::int32_t d = 0; d < 4; ++d) AddNode(NodePosition(c, d), 0.0f, c, d);
@@ -729,9 +724,12 @@ void SkillTreeMenuController::RenderNodes(std::uint64_t p, bool animate) {
         if (!active) continue;
         const std::uint64_t bit = BitMask(_tree, arm, l.Depth);
         engine::Color c = _linkIdle;
-        if ((_draft & ~p & bit) || (saved & ~_draft & bit)) c = _linkRemoved;
-        else if (_draft & bit) c = _linkTaken;
-        else if (p & ~_draft & bit) c = _linkPreview;
+        if ((_draft & ~p & bit) || (saved & ~_draft & bit))
+            c = _linkRemoved;
+        else if (_draft & bit)
+            c = _linkTaken;
+        else if (p & ~_draft & bit)
+            c = _linkPreview;
         image->SetColor(c);
     }
 }
@@ -753,8 +751,8 @@ void SkillTreeMenuController::RenderCard() {
         if (const State::SkillTreeNode* node = Catalog::NodeAt(_tree, arm, depth))
             text = EffectDescription(_tree, _draft, *node);
         text += ExclusionText(_tree, _draft, arm, depth);
-        const bool alone = !SkillTreeClientState::IsInRotation(_tree) ||
-                           (HoverMode() && (!_hovering || _previewSuppressed));
+        const bool alone =
+            !SkillTreeClientState::IsInRotation(_tree) || (HoverMode() && (!_hovering || _previewSuppressed));
         if (!alone) {
             changes = SkillTreeText::Changes(_tree, _draft, AfterToggle(_tree, _draft, arm, depth, Budget()));
             header = (_draft & BitMask(_tree, arm, depth)) ? "skilltree.after_remove" : "skilltree.after_take";
@@ -769,20 +767,25 @@ void SkillTreeMenuController::RenderFooter() {
     const std::uint64_t saved = Saved();
     const std::int32_t budget = Budget();
     const std::int32_t cost = Cost();
-    std::string points =
-        Loc::L("skilltree.points", std::max(0, budget - Catalog::PointsUsed(_draft)), budget);
+    std::string points = Loc::L("skilltree.points", std::max(0, budget - Catalog::PointsUsed(_draft)), budget);
     if (IsDirty()) {
         points += "   " + Loc::L("skilltree.changes", std::popcount(_draft & ~saved), std::popcount(saved & ~_draft));
     }
     SetText(_pointsText, points);
 
     std::string hint;
-    if (_awaitingResult) hint = Loc::L("skilltree.saving");
-    else if (_resultText) hint = *_resultText;
-    else if (!SkillTreeClientState::IsInRotation(_tree)) hint = Loc::L("skilltree.out_of_rotation_hint");
-    else if (!IsDirty()) hint = budget != 0 ? Loc::L("skilltree.hint") : NoPointsText(_draft, budget, State::LocalPlayerCache::Level());
-    else if (cost <= 0) hint = Loc::L("skilltree.free_hint");
-    else hint = Loc::L("skilltree.cost_hint", cost);
+    if (_awaitingResult)
+        hint = Loc::L("skilltree.saving");
+    else if (_resultText)
+        hint = *_resultText;
+    else if (!SkillTreeClientState::IsInRotation(_tree))
+        hint = Loc::L("skilltree.out_of_rotation_hint");
+    else if (!IsDirty())
+        hint = budget != 0 ? Loc::L("skilltree.hint") : NoPointsText(_draft, budget, State::LocalPlayerCache::Level());
+    else if (cost <= 0)
+        hint = Loc::L("skilltree.free_hint");
+    else
+        hint = Loc::L("skilltree.cost_hint", cost);
     SetText(_hintText, hint);
 
     if (RectButtonView* b = _resetButton.Get()) b->SetInteractable(_draft != 0 && !_awaitingResult);
@@ -794,10 +797,26 @@ void SkillTreeMenuController::RenderFooter() {
 
 // --- texts of the window ---------------------------------------------------------------------------------
 
-std::string SkillTreeMenuController::NodeName(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth) {
+std::string SkillTreeMenuController::NodeKey(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth) {
     const auto a = static_cast<std::size_t>(arm);
     const std::string armKey = a < Catalog::ArmKeys.size() ? std::string(Catalog::ArmKeys[a]) : std::string();
-    return Loc::L("skilltree.node." + TreeKey(tree) + "." + armKey + "." + std::to_string(depth + 1));
+    return "skilltree.node." + TreeKey(tree) + "." + armKey + "." + std::to_string(depth + 1);
+}
+
+std::string SkillTreeMenuController::NodeName(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth) {
+    return Loc::L(NodeKey(tree, arm, depth));
+}
+
+std::string SkillTreeMenuController::ResultTextKey(State::SkillTreeResult result) {
+    static constexpr std::array<std::string_view, 10> Keys{
+        "failed",        "ok",     "not_in_safe_haven", "too_many_points", "out_of_rotation",
+        "not_connected", "failed", "excluded",          "not_enough_gold", "price_changed"};
+    const auto index = static_cast<std::size_t>(result);
+    return "skilltree.result." + std::string(index < Keys.size() ? Keys[index] : std::string_view("failed"));
+}
+
+std::string SkillTreeMenuController::EffectTextKey(SkillTreeEffect effect) {
+    return "skilltree.effect." + EffectKey(effect);
 }
 
 Input::GameAction SkillTreeMenuController::SlotAction(std::int32_t slot) {
@@ -826,17 +845,17 @@ std::string SkillTreeMenuController::TabLabel(SkillTreeId tree, std::uint64_t dr
 
 std::string SkillTreeMenuController::EffectKey(SkillTreeEffect effect) {
     static constexpr std::array<std::string_view, 15> Keys{
-        "slow_field_radius",        "slow_field_heal",         "cooldown",
-        "slow_field_duration",      "slow_field_linger",       "invisibility_debuff_time",
+        "slow_field_radius",           "slow_field_heal",         "cooldown",
+        "slow_field_duration",         "slow_field_linger",       "invisibility_debuff_time",
         "invisibility_debuff_percent", "invisibility_first_shot", "cooldown",
-        "invisibility_duration",    "self_heal_amount",        "cooldown",
-        "self_heal_slow_resist",    "self_heal_counter",       "slow_field_ally_heal"};
+        "invisibility_duration",       "self_heal_amount",        "cooldown",
+        "self_heal_slow_resist",       "self_heal_counter",       "slow_field_ally_heal"};
     const auto i = static_cast<std::size_t>(effect);
     return i < Keys.size() ? std::string(Keys[i]) : std::string();
 }
 
 std::string SkillTreeMenuController::EffectText(SkillTreeEffect effect, float value) {
-    const std::string key = "skilltree.effect." + EffectKey(effect);
+    const std::string key = EffectTextKey(effect);
     const double v = std::fabs(static_cast<double>(value));
     using E = SkillTreeEffect;
     switch (effect) {

@@ -155,6 +155,10 @@ public:
 
     // --- texts of the window ---
     static std::string NodeName(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth);
+    static std::string NodeKey(SkillTreeId tree, SkillTreeArm arm, std::int32_t depth);
+    // "skilltree.result." + the result's key ("failed" for values without one).
+    static std::string ResultTextKey(State::SkillTreeResult result);
+    static std::string EffectTextKey(SkillTreeEffect effect);
     static std::string TabLabel(SkillTreeId tree, std::uint64_t draft, std::uint64_t saved);
     static Input::GameAction SlotAction(std::int32_t slot);
     static std::string KeyLabel(Input::GameAction action);

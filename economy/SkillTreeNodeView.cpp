@@ -35,9 +35,12 @@ void SkillTreeNodeView::SetState(State state, bool animate) {
     i->SetFrameIgnoresAvailability(state == State::Removed || state == State::Available);
 
     std::optional<float> dim;
-    if (state == State::Removed) dim = 0.58f;
-    else if (state == State::Available) dim = 0.72f;
-    else if (state == State::Excluded) dim = 0.3f;
+    if (state == State::Removed)
+        dim = 0.58f;
+    else if (state == State::Available)
+        dim = 0.72f;
+    else if (state == State::Excluded)
+        dim = 0.3f;
     i->SetUnavailableBrightness(dim);
     i->SetAvailable(taken, true);
 
@@ -115,8 +118,8 @@ void SkillTreeNodeView::Update() {
     }
     if (_state == State::Available && ring.Get()) {
         const float time = engine::Time::UnscaledTime();
-        const float wave = std::clamp(
-            0.5f + 0.5f * std::sin(time * 2.0f * std::numbers::pi_v<float> / PulsePeriod), 0.0f, 1.0f);
+        const float wave =
+            std::clamp(0.5f + 0.5f * std::sin(time * 2.0f * std::numbers::pi_v<float> / PulsePeriod), 0.0f, 1.0f);
         SetRingAlpha(0.55f + 0.45f * wave);
     }
 }

@@ -39,8 +39,20 @@ std::string SkillTreeText::Signed(double value) {
     return LocFormat::Number(value, SignedFormat, Culture());
 }
 
+std::string SkillTreeText::NameKey(SkillTreeId tree) {
+    return "skilltree.tree." + TreeKey(tree);
+}
 std::string SkillTreeText::Name(SkillTreeId tree) {
-    return Loc::L("skilltree.tree." + TreeKey(tree));
+    return Loc::L(NameKey(tree));
+}
+std::string SkillTreeText::StatKey(std::string_view stat) {
+    return "skilltree.stat." + std::string(stat);
+}
+std::string SkillTreeText::SummaryKey(SkillTreeId tree, std::uint64_t nodes) {
+    std::string key = "skilltree.summary." + TreeKey(tree);
+    if (tree == SkillTreeId::Invisibility && Catalog::InvisibilityNoPenalty(nodes & Catalog::TreeMask(tree)))
+        key += "_no_penalty";
+    return key;
 }
 
 std::vector<std::string> SkillTreeText::SummaryArgs(SkillTreeId tree, std::uint64_t nodes) {
@@ -61,9 +73,7 @@ std::vector<std::string> SkillTreeText::SummaryArgs(SkillTreeId tree, std::uint6
 
 std::string SkillTreeText::Summary(SkillTreeId tree, std::uint64_t nodes) {
     const std::uint64_t m = nodes & Catalog::TreeMask(tree);
-    std::string key = "skilltree.summary." + TreeKey(tree);
-    if (tree == SkillTreeId::Invisibility && Catalog::InvisibilityNoPenalty(m)) key += "_no_penalty";
-    std::string s = Localize(key, SummaryArgs(tree, nodes));
+    std::string s = Localize(SummaryKey(tree, nodes), SummaryArgs(tree, nodes));
     if (tree == SkillTreeId::SlowField) {
         const std::int32_t heal = Catalog::SlowFieldHealPerSec(m);
         if (heal > 0) {
@@ -119,7 +129,7 @@ std::string SkillTreeText::Changes(SkillTreeId tree, std::uint64_t before, std::
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (a[i].second == b[i].second) continue;
         if (!out.empty()) out += "\n";
-        out += Loc::L("skilltree.stat_row", Loc::L("skilltree.stat." + a[i].first), a[i].second, b[i].second);
+        out += Loc::L("skilltree.stat_row", Loc::L(StatKey(a[i].first)), a[i].second, b[i].second);
     }
     return out;
 }

@@ -32,6 +32,10 @@ public:
 
     // "skilltree.tree." + the tree's key.
     static std::string Name(SkillTreeId tree);
+    // The text keys behind Name, Summary and the stat rows.
+    static std::string NameKey(SkillTreeId tree);
+    static std::string SummaryKey(SkillTreeId tree, std::uint64_t nodes);
+    static std::string StatKey(std::string_view stat);
     static std::string Summary(SkillTreeId tree, std::uint64_t nodes);
     // The summary key's arguments, formatted.
     static std::vector<std::string> SummaryArgs(SkillTreeId tree, std::uint64_t nodes);

@@ -63,8 +63,8 @@ void WorkshopLineRowView::SetIcon(const engine::ui::SpriteRef& sprite) {
 }
 
 void WorkshopLineRowView::Bind(const std::string& name, const std::string& value, const std::string& tooltip,
-                               std::int32_t step, std::int32_t maxSteps, std::int64_t price, bool goldOk,
-                               bool silverOk, bool busy, const std::string& buyLabel, const std::string& maxedLabel,
+                               std::int32_t step, std::int32_t maxSteps, std::int64_t price, bool goldOk, bool silverOk,
+                               bool busy, const std::string& buyLabel, const std::string& maxedLabel,
                                std::function<void()> onBuy) {
     _onBuy = std::move(onBuy);
     _tooltip = tooltip;
@@ -178,7 +178,8 @@ void WorkshopMenuController::BuildRows() {
         o->SetName("WorkshopRow_" + LineKey(static_cast<WorkshopLine>(line)));
         auto* row = o->GetComponent<WorkshopLineRowView>();
         if (!row) row = o->AddComponent<WorkshopLineRowView>();
-        if (static_cast<std::size_t>(line) < _lineIcons.size()) row->SetIcon(_lineIcons[static_cast<std::size_t>(line)]);
+        if (static_cast<std::size_t>(line) < _lineIcons.size())
+            row->SetIcon(_lineIcons[static_cast<std::size_t>(line)]);
         _rows.push_back(row);
     }
 }
@@ -212,8 +213,8 @@ void WorkshopMenuController::ApplyLocalization() {
 std::string WorkshopMenuController::FormatValue(WorkshopLine line, std::int32_t step) {
     switch (line) {
     case WorkshopLine::TomeDamage:
-        return LocFormat::Number(static_cast<double>(WorkshopCatalog::TomeDamageRangeDelta(step)),
-                                 "+0.0#;\u22120.0#;0", TomeText::Culture());
+        return LocFormat::Number(static_cast<double>(WorkshopCatalog::TomeDamageRangeDelta(step)), "+0.0#;\u22120.0#;0",
+                                 TomeText::Culture());
     case WorkshopLine::TomeRange:
         return Loc::L("rune.percent",
                       LocFormat::Number(static_cast<std::int64_t>(WorkshopCatalog::TomeRangeDamagePct(step)),
@@ -223,8 +224,7 @@ std::string WorkshopMenuController::FormatValue(WorkshopLine line, std::int32_t 
     }
 }
 
-std::string WorkshopMenuController::FormatValueWithNext(WorkshopLine line, std::int32_t step,
-                                                        std::int32_t maxSteps) {
+std::string WorkshopMenuController::FormatValueWithNext(WorkshopLine line, std::int32_t step, std::int32_t maxSteps) {
     std::string value = FormatValue(line, step);
     if (step < maxSteps)
         value += " <color=#" + std::string(NextValueHex) + ">\u203A " + FormatValue(line, step + 1) + "</color>";
@@ -232,7 +232,7 @@ std::string WorkshopMenuController::FormatValueWithNext(WorkshopLine line, std::
 }
 
 std::string WorkshopMenuController::Tooltip(WorkshopLine line) {
-    const std::string key = "workshop.line." + LineKey(line) + ".tooltip";
+    const std::string key = LineTextKey(line) + ".tooltip";
     const std::int32_t max = WorkshopCatalog::MaxSteps(line);
     switch (line) {
     case WorkshopLine::TomeDamage: {
@@ -249,6 +249,14 @@ std::string WorkshopMenuController::Tooltip(WorkshopLine line) {
     default:
         return {};
     }
+}
+
+std::string WorkshopMenuController::ResultTextKey(WorkshopResult result) {
+    return "workshop.result." + ResultKey(result);
+}
+
+std::string WorkshopMenuController::LineTextKey(WorkshopLine line) {
+    return "workshop.line." + LineKey(line);
 }
 
 std::string WorkshopMenuController::ResultKey(WorkshopResult result) {
@@ -283,7 +291,6 @@ void WorkshopMenuController::Render() {
         WorkshopLineRowView* row = _rows[i].Get();
         if (!row) continue;
         const auto line = static_cast<WorkshopLine>(i);
-        const std::string key = LineKey(line);
         const std::int32_t s = WorkshopClientState::StepOf(line);
         const std::int32_t max = WorkshopCatalog::MaxSteps(line);
         const std::int64_t price = WorkshopCatalog::PriceFor(line, s + 1, discount);
@@ -292,10 +299,10 @@ void WorkshopMenuController::Render() {
             const std::string hint = Loc::L("workshop.exchange_hint");
             tooltip = tooltip.empty() ? hint : tooltip + "\n\n" + hint;
         }
-        row->Bind(Loc::L("workshop.line." + key), Loc::L("workshop.line." + key + ".desc",
-                                                           FormatValueWithNext(line, s, max)),
-                  tooltip, s, max, price, gold >= price, silver >= price, busy, Loc::L("workshop.buy"),
-                  Loc::L("workshop.maxed"), [this, line, s, max, price] { ConfirmBuy(line, s, max, price); });
+        const std::string lineKey = LineTextKey(line);
+        row->Bind(Loc::L(lineKey), Loc::L(lineKey + ".desc", FormatValueWithNext(line, s, max)), tooltip, s, max, price,
+                  gold >= price, silver >= price, busy, Loc::L("workshop.buy"), Loc::L("workshop.maxed"),
+                  [this, line, s, max, price] { ConfirmBuy(line, s, max, price); });
     }
 }
 
@@ -304,12 +311,12 @@ void WorkshopMenuController::ConfirmBuy(WorkshopLine line, std::int32_t step, st
     if (WorkshopClientState::InFlight()) return;
     engine::Ref<WorkshopMenuController> self(this);
     // A confirmation that cannot be shown counts as declined (the dialog runs no confirm then).
-    ConfirmDialog::Show(Loc::L("workshop.confirm", Loc::L("workshop.line." + LineKey(line)), step + 1, maxSteps,
-                               UiFormat::Thousands(price)),
-                        [self, line, step, price] {
-                            if (WorkshopMenuController* w = self.Get()) w->Buy(line, step, price);
-                        },
-                        Loc::L("workshop.buy"), {}, DialogOwner(this));
+    ConfirmDialog::Show(
+        Loc::L("workshop.confirm", Loc::L(LineTextKey(line)), step + 1, maxSteps, UiFormat::Thousands(price)),
+        [self, line, step, price] {
+            if (WorkshopMenuController* w = self.Get()) w->Buy(line, step, price);
+        },
+        Loc::L("workshop.buy"), {}, DialogOwner(this));
 }
 
 void WorkshopMenuController::Buy(WorkshopLine line, std::int32_t step, std::int64_t price) {
@@ -318,7 +325,7 @@ void WorkshopMenuController::Buy(WorkshopLine line, std::int32_t step, std::int6
 
 void WorkshopMenuController::OnWorkshopChanged() {
     const WorkshopResult r = WorkshopClientState::LastResult();
-    if (static_cast<std::uint8_t>(r) >= 2) ResultDialog::Show(Loc::L("workshop.result." + ResultKey(r)));
+    if (static_cast<std::uint8_t>(r) >= 2) ResultDialog::Show(Loc::L(ResultTextKey(r)));
     if (IsOpen()) Render();
 }
 

@@ -96,6 +96,9 @@ public:
     static std::string FormatValueWithNext(State::WorkshopLine line, std::int32_t step, std::int32_t maxSteps);
     static std::string Tooltip(State::WorkshopLine line);
     static std::string ResultKey(State::WorkshopResult result);
+    // "workshop.result." + ResultKey; "workshop.line." + the line's key (its name; + ".desc", ".tooltip").
+    static std::string ResultTextKey(State::WorkshopResult result);
+    static std::string LineTextKey(State::WorkshopLine line);
 
     const std::vector<engine::Ref<WorkshopLineRowView>>& Rows() const { return _rows; }
     // The buy action of a line as the last render bound it.
@@ -121,6 +124,5 @@ private:
     engine::EventToken _localeToken{};
     bool _subscribed = false;
 };
-
 
 }  // namespace QELT::UI::Workshop

@@ -114,12 +114,33 @@ TEST_F(EconomyWindowTest, RuneRowsAndGaugesAtTheStageBoundaries) {
         float gaugeFill;
     };
     const Case cases[] = {
-        {0, {0, 0, 0, 0}, 0, false, 0, 0, "rune.percent[0] <color=#EDD18C>\u203A rune.percent[+1]</color>",
-         "rune.percent[0.00]", 0.0f},
-        {300, {1, 0, 0, 0}, 1, false, 0, 1, "rune.percent[+1] <color=#EDD18C>\u203A rune.percent[+2]</color>",
-         "rune.percent[12.00]", 0.12f},
-        {1000, {1, 1, 0.5f, 0}, 2, true, 0.5f, 2, "rune.percent[+2] <color=#EDD18C>\u203A rune.percent[+3]</color>",
-         "rune.percent[40.00]", 0.4f},
+        {0,
+         {0, 0, 0, 0},
+         0,
+         false,
+         0,
+         0,
+         "rune.percent[0] <color=#EDD18C>\u203A rune.percent[+1]</color>",
+         "rune.percent[0.00]",
+         0.0f},
+        {300,
+         {1, 0, 0, 0},
+         1,
+         false,
+         0,
+         1,
+         "rune.percent[+1] <color=#EDD18C>\u203A rune.percent[+2]</color>",
+         "rune.percent[12.00]",
+         0.12f},
+        {1000,
+         {1, 1, 0.5f, 0},
+         2,
+         true,
+         0.5f,
+         2,
+         "rune.percent[+2] <color=#EDD18C>\u203A rune.percent[+3]</color>",
+         "rune.percent[40.00]",
+         0.4f},
         {2500, {1, 1, 1, 1}, -1, false, 0, 4, "rune.percent[+5]", "rune.percent[100.00]", 1.0f},
     };
     for (const Case& c : cases) {
@@ -178,8 +199,9 @@ TEST_F(EconomyWindowTest, WorkshopRowsPricesAndTheExchangeHint) {
 
     // Range line at step 0: the price 1500; gold 1000 is short, silver covers it and the exchange.
     WorkshopLineRowView& range = Row(WorkshopLine::TomeRange);
-    EXPECT_EQ(range._valueLabel->GetText(),
-              "workshop.line.tome_range.desc[rune.percent[\u221210] <color=#EDD18C>\u203A rune.percent[\u22129]</color>]");
+    EXPECT_EQ(
+        range._valueLabel->GetText(),
+        "workshop.line.tome_range.desc[rune.percent[\u221210] <color=#EDD18C>\u203A rune.percent[\u22129]</color>]");
     EXPECT_EQ(range._goldAmount->GetText(), "1 500");
     EXPECT_FALSE(range._buyButton->Button()->Interactable());
     EXPECT_EQ(range.Tooltip(), "workshop.line.tome_range.tooltip[2.5|10|1|8|2]\n\nworkshop.exchange_hint");

@@ -112,7 +112,8 @@ TEST_F(SkillTreeLoopbackTest, CommitAndAPaidRespecInAHaven) {
     ClickPart("Confirm");
     ASSERT_TRUE(Answered()) << log.AllText();
     EXPECT_EQ(Hint(), "skilltree.result.ok");
-    EXPECT_EQ(SkillTreeClientState::Nodes(), 1ull << SkillTreeCatalog::BitOf(SkillTreeId::SlowField, SkillTreeArm::Up, 0));
+    EXPECT_EQ(SkillTreeClientState::Nodes(),
+              1ull << SkillTreeCatalog::BitOf(SkillTreeId::SlowField, SkillTreeArm::Up, 0));
     ASSERT_TRUE(Until([&] { return QELT::State::LocalPlayerCache::Gold() == gold - 10; })) << log.AllText();
 }
 

@@ -82,10 +82,12 @@ TEST_F(SkillTreeTextTest, SummariesInTwoCultures) {
     };
     const std::uint64_t sfUp = Arm(SkillTreeId::SlowField, SkillTreeArm::Up);
     const std::uint64_t sfHeal = Bit(SkillTreeId::SlowField, SkillTreeArm::Right, 0);
-    const std::uint64_t sfAlly = Arm(SkillTreeId::SlowField, SkillTreeArm::Right) & ~Bit(SkillTreeId::SlowField, SkillTreeArm::Right, 3);
+    const std::uint64_t sfAlly =
+        Arm(SkillTreeId::SlowField, SkillTreeArm::Right) & ~Bit(SkillTreeId::SlowField, SkillTreeArm::Right, 3);
     const std::uint64_t sfLinger = Arm(SkillTreeId::SlowField, SkillTreeArm::Left);
     const std::uint64_t invRight = Arm(SkillTreeId::Invisibility, SkillTreeArm::Right);
-    const std::uint64_t shDown2 = Bit(SkillTreeId::SelfHeal, SkillTreeArm::Down, 0) | Bit(SkillTreeId::SelfHeal, SkillTreeArm::Down, 1);
+    const std::uint64_t shDown2 =
+        Bit(SkillTreeId::SelfHeal, SkillTreeArm::Down, 0) | Bit(SkillTreeId::SelfHeal, SkillTreeArm::Down, 1);
     const Case cases[] = {
         {"en", SkillTreeId::SlowField, 0, "skilltree.summary.slow_field[3|50|6|60]"},
         {"en", SkillTreeId::SlowField, sfUp, "skilltree.summary.slow_field[4.2|50|6|60]"},
@@ -133,7 +135,8 @@ TEST_F(SkillTreeTextTest, EffectTotalsAndExclusions) {
     const auto& radius = *SkillTreeCatalog::NodeAt(SkillTreeId::SlowField, SkillTreeArm::Up, 0);
     const std::uint64_t up = Arm(SkillTreeId::SlowField, SkillTreeArm::Up);
     // Only the node itself drafted: no total; all three: the total 1.2; none: no total.
-    EXPECT_EQ(SkillTreeMenuController::EffectDescription(SkillTreeId::SlowField, Bit(SkillTreeId::SlowField, SkillTreeArm::Up, 0), radius),
+    EXPECT_EQ(SkillTreeMenuController::EffectDescription(SkillTreeId::SlowField,
+                                                         Bit(SkillTreeId::SlowField, SkillTreeArm::Up, 0), radius),
               "skilltree.effect.slow_field_radius[0.4]");
     EXPECT_EQ(SkillTreeMenuController::EffectDescription(SkillTreeId::SlowField, up, radius),
               "skilltree.effect.slow_field_radius[0.4]\n\nskilltree.total[skilltree.effect.slow_field_radius[1.2]]");
@@ -167,7 +170,8 @@ TEST_F(SkillTreeTextTest, TabLabelShowsSlotCountAndChangeMark) {
     snapshot.Points = 13;
     SkillTreeClientState::OnSnapshot(snapshot);
     ASSERT_EQ(SkillTreeClientState::SlotOf(SkillTreeId::SelfHeal), 1);
-    const std::uint64_t saved = Bit(SkillTreeId::SelfHeal, SkillTreeArm::Up, 0) | Bit(SkillTreeId::SelfHeal, SkillTreeArm::Up, 1);
+    const std::uint64_t saved =
+        Bit(SkillTreeId::SelfHeal, SkillTreeArm::Up, 0) | Bit(SkillTreeId::SelfHeal, SkillTreeArm::Up, 1);
     const std::uint64_t draft = saved | Bit(SkillTreeId::SelfHeal, SkillTreeArm::Right, 0);
     EXPECT_EQ(SkillTreeMenuController::TabLabel(SkillTreeId::SelfHeal, draft, saved),
               "skilltree.tab_slot[skilltree.tree.self_heal|]  3 \u2022");

@@ -20,15 +20,6 @@ namespace {
 using State::RuneBonus;
 using State::RuneCatalog;
 
-struct Statics {
-    std::shared_ptr<const engine::Template> prefab;
-    engine::Ref<RunesMenuController> instance;
-};
-Statics& S() {
-    static Statics s;
-    return s;
-}
-
 float DistanceSquared(engine::Color a, engine::Color b) {
     const float r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b, al = a.a - b.a;
     return r * r + g * g + bl * bl + al * al;
@@ -141,38 +132,11 @@ void RuneGaugeView::SetProgress(std::int32_t points, const std::string& percentT
 
 // --- the window ------------------------------------------------------------------------------------------
 
-void RunesMenuController::SetPrefab(std::shared_ptr<const engine::Template> prefab) {
-    S().prefab = std::move(prefab);
-}
-RunesMenuController* RunesMenuController::Instance() {
-    return S().instance.Get();
-}
-bool RunesMenuController::IsOpen() {
-    RunesMenuController* w = Instance();
-    return w && w->_root.Get() && w->_root->ActiveSelf();
-}
 void RunesMenuController::Show() {
     if (RunesMenuController* w = EnsureInstance()) w->EnsureVisible();
 }
 void RunesMenuController::Close() {
     if (IsOpen()) Instance()->HideInternal();
-}
-
-RunesMenuController* RunesMenuController::EnsureInstance() {
-    if (RunesMenuController* live = Instance()) return live;
-    const auto prefab = S().prefab;
-    if (!prefab) {
-        engine::Log::Warning(MissingPrefabWarning);
-        return nullptr;
-    }
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return nullptr;
-    auto* w = ui->ShowPrefab<RunesMenuController>(prefab.get(), UILayer::Modal);
-    if (!w) return nullptr;
-    w->GetObject().SetName(prefab->name);
-    S().instance = w;
-    w->InitOnce();
-    return w;
 }
 
 void RunesMenuController::InitOnce() {
@@ -300,7 +264,7 @@ void RunesMenuController::OnDestroy() {
     State::RuneClientState::Changed.Unsubscribe(_storeToken);
     if (_subscribed) engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
     _subscribed = false;
-    if (S().instance.Get() == this || !S().instance.Get()) S().instance.Reset();
+    ForgetInstance(this);
 }
 
 }  // namespace QELT::UI::Runes

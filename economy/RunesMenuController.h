@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "state/RuneCatalog.h"
+#include "economy/StationWindow.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/UiShaderEffects.h"
 #include "ui/WindowFrameView.h"
@@ -84,7 +85,9 @@ public:
     void SetProgress(std::int32_t points, const std::string& percentText);
 };
 
-class RunesMenuController : public engine::Component, public IExclusiveWindow {
+class RunesMenuController : public engine::Component,
+                            public IExclusiveWindow,
+                            public StationWindow<RunesMenuController> {
 public:
     static constexpr std::string_view MissingPrefabWarning =
         "[RunesMenu] Brak prefabu — przypisz _runesMenuPrefab w RuneShrineInteractionManager (MainScene).";
@@ -102,12 +105,8 @@ public:
     engine::Ref<engine::ui::Text> _hintText;
     engine::Ref<engine::ui::Text> _loadingText;
 
-    static void SetPrefab(std::shared_ptr<const engine::Template> prefab);
-    static bool IsOpen();
     static void Show();
     static void Close();
-    static RunesMenuController* EnsureInstance();
-    static RunesMenuController* Instance();
 
     void CloseExclusive() override;
     void Render();
@@ -125,6 +124,7 @@ public:
     void OnDestroy() override;
 
 private:
+    friend class StationWindow<RunesMenuController>;
     void InitOnce();
     void BuildRows();
     void EnsureVisible();

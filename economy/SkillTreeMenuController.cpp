@@ -27,15 +27,6 @@ using State::SkillTreeCatalog;
 using State::SkillTreeClientState;
 using Catalog = State::SkillTreeCatalog;
 
-struct Statics {
-    std::shared_ptr<const engine::Template> prefab;
-    engine::Ref<SkillTreeMenuController> instance;
-};
-Statics& S() {
-    static Statics s;
-    return s;
-}
-
 std::uint64_t BitMask(SkillTreeMenuController::SkillTreeId tree, SkillTreeMenuController::SkillTreeArm arm,
                       std::int32_t depth) {
     const std::int32_t bit = Catalog::BitOf(tree, arm, depth);
@@ -64,42 +55,12 @@ void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value
 
 // --- statics ---------------------------------------------------------------------------------------------
 
-void SkillTreeMenuController::SetPrefab(std::shared_ptr<const engine::Template> prefab) {
-    S().prefab = std::move(prefab);
-}
-
-SkillTreeMenuController* SkillTreeMenuController::Instance() {
-    return S().instance.Get();
-}
-
-bool SkillTreeMenuController::IsOpen() {
-    SkillTreeMenuController* w = Instance();
-    return w && w->_root.Get() && w->_root->ActiveSelf();
-}
-
 void SkillTreeMenuController::Show() {
     if (SkillTreeMenuController* w = EnsureInstance()) w->EnsureVisible();
 }
 
 void SkillTreeMenuController::Close() {
     if (IsOpen()) Instance()->RequestClose();
-}
-
-SkillTreeMenuController* SkillTreeMenuController::EnsureInstance() {
-    if (SkillTreeMenuController* live = Instance()) return live;
-    const std::shared_ptr<const engine::Template> prefab = S().prefab;
-    if (!prefab) {
-        engine::Log::Warning(MissingPrefabWarning);
-        return nullptr;
-    }
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return nullptr;
-    auto* w = ui->ShowPrefab<SkillTreeMenuController>(prefab.get(), UILayer::Modal);
-    if (!w) return nullptr;
-    w->GetObject().SetName(prefab->name);
-    S().instance = w;
-    w->InitOnce();
-    return w;
 }
 
 // --- life ------------------------------------------------------------------------------------------------
@@ -144,7 +105,7 @@ void SkillTreeMenuController::OnDestroy() {
         keys->OnBindingsChanged.Unsubscribe(_bindingsToken);
     if (_localeSubscribed) engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
     _localeSubscribed = false;
-    if (S().instance.Get() == this || S().instance.Get() == nullptr) S().instance.Reset();
+    ForgetInstance(this);
 }
 
 void SkillTreeMenuController::SubscribePlayer() {

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "state/RequestGuard.h"
 #include "state/SkillTreeCatalog.h"
+#include "economy/StationWindow.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/RectButtonView.h"
 #include "ui/UiTabStripUnderline.h"
@@ -39,7 +40,9 @@ enum class GameAction : std::int32_t;
 
 namespace QELT::UI::SkillTree {
 
-class SkillTreeMenuController : public engine::Component, public IExclusiveWindow {
+class SkillTreeMenuController : public engine::Component,
+                                public IExclusiveWindow,
+                                public StationWindow<SkillTreeMenuController> {
 public:
     using SkillTreeId = State::SkillTreeId;
     using SkillTreeArm = State::SkillTreeArm;
@@ -116,13 +119,8 @@ public:
     engine::Ref<engine::Object> _contentRoot;
 
     // --- the station's entry points ---
-    static void SetPrefab(std::shared_ptr<const engine::Template> prefab);
-    static bool IsOpen();
     static void Show();
     static void Close();
-    static SkillTreeMenuController* EnsureInstance();
-    // The live window, or nullptr.
-    static SkillTreeMenuController* Instance();
 
     void CloseExclusive() override;
     void RequestClose();
@@ -193,6 +191,7 @@ public:
     void OnDestroy() override;
 
 private:
+    friend class StationWindow<SkillTreeMenuController>;
     void InitOnce();
     void EnsureVisible();
     void HideInternal();

@@ -29,15 +29,6 @@ using State::WorkshopClientState;
 using State::WorkshopLine;
 using State::WorkshopResult;
 
-struct Statics {
-    std::shared_ptr<const engine::Template> prefab;
-    engine::Ref<WorkshopMenuController> instance;
-};
-Statics& S() {
-    static Statics s;
-    return s;
-}
-
 std::string LineKey(WorkshopLine line) {
     const auto i = static_cast<std::size_t>(line);
     return i < WorkshopCatalog::LineKeys.size() ? std::string(WorkshopCatalog::LineKeys[i]) : std::string();
@@ -113,16 +104,6 @@ void WorkshopLineRowView::OnDisable() {
 
 // --- the window ------------------------------------------------------------------------------------------
 
-void WorkshopMenuController::SetPrefab(std::shared_ptr<const engine::Template> prefab) {
-    S().prefab = std::move(prefab);
-}
-WorkshopMenuController* WorkshopMenuController::Instance() {
-    return S().instance.Get();
-}
-bool WorkshopMenuController::IsOpen() {
-    WorkshopMenuController* w = Instance();
-    return w && w->_root.Get() && w->_root->ActiveSelf();
-}
 void WorkshopMenuController::Show() {
     WorkshopMenuController* w = EnsureInstance();
     if (!w) return;
@@ -131,23 +112,6 @@ void WorkshopMenuController::Show() {
 }
 void WorkshopMenuController::Close() {
     if (IsOpen()) Instance()->HideInternal();
-}
-
-WorkshopMenuController* WorkshopMenuController::EnsureInstance() {
-    if (WorkshopMenuController* live = Instance()) return live;
-    const auto prefab = S().prefab;
-    if (!prefab) {
-        engine::Log::Warning(MissingPrefabWarning);
-        return nullptr;
-    }
-    UIManager* ui = UIManager::Instance();
-    if (!ui) return nullptr;
-    auto* w = ui->ShowPrefab<WorkshopMenuController>(prefab.get(), UILayer::Modal);
-    if (!w) return nullptr;
-    w->GetObject().SetName(prefab->name);
-    S().instance = w;
-    w->InitOnce();
-    return w;
 }
 
 void WorkshopMenuController::InitOnce() {
@@ -345,7 +309,7 @@ void WorkshopMenuController::OnDestroy() {
     State::LocalPlayerCache::OnUpdated.Unsubscribe(_playerToken);
     if (_subscribed) engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
     _subscribed = false;
-    if (S().instance.Get() == this || !S().instance.Get()) S().instance.Reset();
+    ForgetInstance(this);
 }
 
 }  // namespace QELT::UI::Workshop

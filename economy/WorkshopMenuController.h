@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "state/WorkshopCatalog.h"
+#include "economy/StationWindow.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/RectButtonView.h"
 #include "ui/WindowFrameView.h"
@@ -65,7 +66,9 @@ private:
     std::string _tooltip;
 };
 
-class WorkshopMenuController : public engine::Component, public IExclusiveWindow {
+class WorkshopMenuController : public engine::Component,
+                               public IExclusiveWindow,
+                               public StationWindow<WorkshopMenuController> {
 public:
     static constexpr std::string_view MissingPrefabWarning =
         "[WorkshopMenu] Brak prefabu — przypisz _workshopMenuPrefab w WorkshopInteractionManager (MainScene).";
@@ -81,13 +84,9 @@ public:
     engine::Ref<engine::ui::Text> _hintText;
     engine::Ref<engine::ui::Text> _loadingText;
 
-    static void SetPrefab(std::shared_ptr<const engine::Template> prefab);
-    static bool IsOpen();
     // Shows the window, then reports "ui.workshop.open" (on every call).
     static void Show();
     static void Close();
-    static WorkshopMenuController* EnsureInstance();
-    static WorkshopMenuController* Instance();
 
     void CloseExclusive() override;
     void Render();
@@ -108,6 +107,7 @@ public:
     void OnDestroy() override;
 
 private:
+    friend class StationWindow<WorkshopMenuController>;
     void InitOnce();
     void BuildRows();
     void EnsureVisible();

@@ -287,6 +287,18 @@ TEST_F(SkillTreeMenuTest, ACommitThatCannotLeaveLeavesTheWindowIdle) {
     EXPECT_TRUE(w.IsDirty());
 }
 
+TEST_F(SkillTreeMenuTest, APaidCommitWhoseQuestionCannotShowSendsNothing) {
+    Snapshot(Bit(SF, SkillTreeArm::Up, 0), 5);
+    QELT::State::LocalPlayerCache::ApplyWallet(0, 100, 0);
+    W& w = Open();
+    ClickButton("ResetAll");
+    WithoutTemplate();
+    ClickButton("Commit");
+    EXPECT_EQ(Commits(), 0u);
+    EXPECT_FALSE(w.AwaitingResult());
+    EXPECT_TRUE(w.IsDirty());
+}
+
 TEST_F(SkillTreeMenuTest, CloseRulesInAndOutOfAHaven) {
     Snapshot(0, 5);
     // Outside a haven (no map loader): changes are dropped without a question.

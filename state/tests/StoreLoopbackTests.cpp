@@ -222,7 +222,9 @@ TEST_F(StoreLoopbackTest, ABuyNowPurchaseExtendsTheItemAndChargesGold) {
                                   [&](const Packets::BuyNowResponse& r) { answers.push_back(r); });
     ASSERT_TRUE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));
     EXPECT_FALSE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));  // the double click
-    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Gold() != 0; })) << log.AllText();
+    ASSERT_TRUE(Until([&] {
+        return !answers.empty() && LocalPlayerCache::Gold() == LocalServerEconomy::StartGold - 3 * 50;
+    })) << log.AllText();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].Success);
     EXPECT_EQ(LocalPlayerCache::GetEntitlementExpiry(2), answers[0].NewExpiryMs);
@@ -270,7 +272,10 @@ TEST_F(StoreLoopbackTest, ADepositIsAnsweredThroughTheActionResult) {
     engine::EventSubscription sub(BankClientState::DepositResult,
                                   [&](const Packets::ActionResult& r) { answers.push_back(r); });
     ASSERT_TRUE(BankClientState::SendDeposit(Packets::SellItemId::Silver, 700));
-    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Silver() != 0; })) << log.AllText();
+    // The login's wallet came first; the deposit's wallet follows its answer.
+    ASSERT_TRUE(Until([&] {
+        return !answers.empty() && LocalPlayerCache::Silver() == LocalServerEconomy::StartSilver - 700;
+    })) << log.AllText();
     EXPECT_TRUE(answers[0].Ok);
     EXPECT_EQ(answers[0].LocKey, LocalServerEconomy::DepositDoneKey);
     EXPECT_EQ(LocalPlayerCache::Silver(), LocalServerEconomy::StartSilver - 700);

@@ -1,5 +1,6 @@
 #include "content/TemplateList.h"
 
+#include "content/AudioContent.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
@@ -20,6 +21,7 @@ void RegisterAllTemplates() {
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();
     UI::DialogTemplate::Register();
+    RegisterAudioContent();
 }
 
 }  // namespace QELT::Content

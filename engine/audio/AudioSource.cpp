@@ -134,6 +134,10 @@ void AudioSource::AdvanceAll(float dt) {
     for (AudioSource* s : Sources()) s->Advance(dt);
 }
 
+const std::vector<AudioSource*>& AudioSource::Live() {
+    return Sources();
+}
+
 size_t AudioSource::LiveCount() {
     return Sources().size();
 }

@@ -14,7 +14,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/WireError.h"
 #include "hud/DeathScreenController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/OwnShipEffectSeed.h"
@@ -80,12 +80,12 @@ protected:
         };
         QELT::Network::Handlers::RegisterCombatHandlers(context, sink);
         QELT::Network::Handlers::RegisterAbilityHandlers(context, sink);
-        QELT::Input::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
         QELT::Network::OwnShipEffectSeed::Reset();
         QELT::State::SelfStatusClientState::Reset();
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlayer(nullptr);
         QELT::Network::OwnShipEffectSeed::Reset();
         QELT::State::SelfStatusClientState::Reset();
         engine::Engine::DestroyAllObjects();

@@ -18,7 +18,7 @@
 #include "engine/ui/RichText.h"
 #include "guild/EmoteDatabase.h"
 #include "hud/ChatController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CosmeticHandlers.h"
 #include "handlers/NetworkHandlerContext.h"
@@ -114,12 +114,12 @@ protected:
         QELT::Network::Handlers::RegisterCosmeticHandlers(context, sink);
         QELT::Network::Handlers::RegisterTutorialHandlers(context, sink);
         QELT::Network::Handlers::RegisterChatHandlers(context, sink);
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
+        QELT::Audio::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
             sounds.push_back({id, at, own});
         });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
         QELT::Guild::EmoteDatabase::ResetForTests();

@@ -16,7 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "maps/MapTileLoader.h"
@@ -112,7 +112,7 @@ protected:
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Handlers::RegisterIslandBattleHandlers(
             context, [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
                 ASSERT_FALSE(handlers.contains(type));
@@ -120,7 +120,7 @@ protected:
             });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlayer(nullptr);
         ResetStores();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();

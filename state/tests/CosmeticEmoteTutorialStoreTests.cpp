@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "protocol/CosmeticPackets.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/TutorialPackets.h"
@@ -312,7 +312,7 @@ using DesignSenderTest = statetest::StoreTest;
 
 TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     std::vector<QELT::Audio::SfxId> sounds;
-    QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { sounds.push_back(id); });
+    QELT::Audio::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { sounds.push_back(id); });
     recorder.Capture<Packets::ChangeDesignRequest>();
     QELT::State::ShipDesignClientState::SendChangeDesign(41);  // no client: the sound only
     MakeClient();
@@ -320,7 +320,7 @@ TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7);
     QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2);
     QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3);
-    QELT::Input::Sfx::SetPlayer(nullptr);
+    QELT::Audio::Sfx::SetPlayer(nullptr);
     ASSERT_EQ(recorder.sent.size(), 4u);
     const PacketType types[] = {PacketType::ChangeDesignRequest, PacketType::ChangeSpeedDesignRequest,
                                 PacketType::ChangeProjectileDesignRequest, PacketType::ChangeTeleportDesignRequest};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "state/FactionIslandClientState.h"
 #include "state/FactionPopulationClientState.h"
 #include "state/GuildClientState.h"
@@ -58,11 +58,11 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         ResetGuildFamilyStores();
-        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Advance(1.0);
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlayer(nullptr);
         ResetGuildFamilyStores();
         StoreTest::TearDown();
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/NetworkTime.h"
 #include "protocol/ProgressionEncodings.h"
 #include "protocol/SessionPackets.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::State::LocalMovementLock;
 using QELT::State::LocalPlayerCache;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/tests/NetTestSupport.h"
 #include "protocol/EconomyPackets.h"
 #include "protocol/ProgressionPackets.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::LocalMissionCache;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Preferences.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/tests/NetTestSupport.h"
 #include "protocol/SkillPackets.h"
 #include "state/LocalPlayerCache.h"
@@ -26,7 +26,7 @@ namespace {
 namespace Packets = QELT::Network::Packets;
 using Packets::SkillTreeId;
 using Packets::SkillTreeResult;
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::RuneBonus;

@@ -13,7 +13,7 @@
 #include "engine/Time.h"
 #include "guidance/LevelUpChoiceScreen.h"
 #include "hud/ChatController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/ViewRefreshTicker.h"
 #include "ui/WindowFrameView.h"
@@ -147,12 +147,12 @@ protected:
         ExclusiveWindows::ResetForTests();
         WindowNavigator::ResetForTests();
         QELT::Guidance::LevelUpChoiceScreen::ResetForTests();
-        QELT::Input::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
         _changed = WindowNavigator::OnChanged().Subscribe([this] { ++changes; });
     }
     void TearDown() override {
         WindowNavigator::OnChanged().Unsubscribe(_changed);
-        QELT::Input::Sfx::SetPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlayer(nullptr);
         WindowFrameView::WikiPages() = _savedWiki;
         DialogFixture::TearDown();
         ExclusiveWindows::ResetForTests();

@@ -20,7 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "hud/EntityNameplate.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "input/ShipTargetingSystem.h"
 #include "maps/GateInteractionManager.h"
 #include "net/NetworkTime.h"
@@ -104,13 +104,13 @@ protected:
             root.AddComponent<PoolProbe>()->hitbox = box;
         });
         manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
+        QELT::Audio::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
             sounds.push_back({id, at, own});
         });
         ASSERT_TRUE(manager->SpawnLocalPlayer(42, {}));
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         EntityManagerTest::TearDown();
         engine::Shader::ResetForTests();
         QELT::Network::NetworkTime::Reset();

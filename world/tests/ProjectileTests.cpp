@@ -14,7 +14,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/render/ParticleSystem.h"
 #include "hud/DamagePopup.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "world/NetworkShipController.h"
 #include "world/BastionFortressView.h"
 #include "world/Projectile.h"
@@ -70,11 +70,11 @@ protected:
         QELT::Hud::DamagePopup::SetShower([this](Vector3 p, int amount, bool crit, const engine::Object* anchor) {
             popups.push_back({p, amount, crit, anchor});
         });
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlacedPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
         QELT::Hud::DamagePopup::SetShower(nullptr);
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         Projectile::ResetForTests();
         ShipController::ResetShotsForTests();

@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
 #include "world/Projectile.h"
@@ -239,10 +239,10 @@ protected:
         engine::Resources::RegisterTemplate("Test/SalvoBall",
                                             [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
         ball = engine::Resources::LoadTemplate("Test/SalvoBall");
-        QELT::Input::Sfx::SetPlacedPlayer([this](QELT::Audio::SfxId id, Vector3, bool) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlacedPlayer([this](QELT::Audio::SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         SettingsData::ResetForTests();
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();

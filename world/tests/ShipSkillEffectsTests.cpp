@@ -18,7 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipDesignDatabase.h"
 #include "world/ShipMetalGlint.h"
@@ -56,10 +56,10 @@ protected:
         engine::SceneManager::LoadScene("SkillTest");
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Fx/Status", Fx);
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3&, bool) { sounds.push_back(id); });
+        QELT::Audio::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3&, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
+        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
         QELT::Settings::SettingsData::ResetForTests();

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "hud/DamagePopup.h"
 #include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "world/NetworkShipController.h"
 #include "world/BastionFortressView.h"
 #include "world/Projectile.h"
@@ -47,7 +48,7 @@ protected:
     std::shared_ptr<const engine::Template> jet;
     std::shared_ptr<const engine::Template> boom;
     std::vector<Popup> popups;
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("ProjectileTest", [](engine::Scene&) {});
@@ -70,11 +71,9 @@ protected:
         QELT::Hud::DamagePopup::SetShower([this](Vector3 p, int amount, bool crit, const engine::Object* anchor) {
             popups.push_back({p, amount, crit, anchor});
         });
-        QELT::Audio::Sfx::SetPlacedPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
         QELT::Hud::DamagePopup::SetShower(nullptr);
-        QELT::Audio::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         Projectile::ResetForTests();
         ShipController::ResetShotsForTests();
@@ -153,7 +152,7 @@ TEST_F(ProjectileTest, FollowsAMovingTargetWithinTheSameTime) {
     EXPECT_EQ(popups[0].amount, 77);
     EXPECT_EQ(popups[0].anchor, &target->GetObject());
     EXPECT_NEAR(popups[0].position.z, 5.0f, 1e-4f);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::HitHull}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::HitHull}));
 }
 
 // A salvo spread's speed stays within 0.5 to 2.2 times the launch speed.
@@ -210,7 +209,7 @@ TEST_F(ProjectileTest, TargetDyingInFlightFreezesTheAim) {
     EXPECT_EQ(ShipController::SpawnedEffectCount(), 1u);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_NEAR(popups[0].position.z, 6.0f, 1e-4f);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::ExplodeShip, SfxId::SinkGurgle}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::ExplodeShip, SfxId::SinkGurgle}));
 }
 
 // A negative server damage shows no number, and without an explosion plays no sound.
@@ -220,7 +219,7 @@ TEST_F(ProjectileTest, NegativeServerDamageShowsNothing) {
     FramesToImpact(Fire(shooter, target, Projectile::NoPopup));
     FramesToImpact(Fire(shooter, target, -7));
     EXPECT_TRUE(popups.empty());
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
 }
 
 // Returned shots are reused from their template's pool; a destroyed pooled one is skipped.
@@ -300,7 +299,7 @@ TEST_F(ProjectileTest, StreamImpactWaitsForTheJet) {
         for (int i = 0; i < 300; ++i) eng.Step(Frame);
         EXPECT_EQ(popups.size(), 1u);
         EXPECT_FALSE(p->IsInitialized());  // back in the pool once the jet died out
-        EXPECT_TRUE(sounds.empty());       // a stream without explosion plays no impact sound
+        EXPECT_TRUE(sound.Played().empty());       // a stream without explosion plays no impact sound
         engine::Destroy(shooter->GetObject());
         engine::Destroy(target->GetObject());
     }

@@ -14,7 +14,7 @@ AudioClip::AudioClip(std::string name, float lengthSeconds, int sampleRate, Reci
 const std::vector<float>& AudioClip::Samples() const {
     std::call_once(_made, [this] {
         if (!_recipe) return;
-        const int count = static_cast<int>(std::floor(static_cast<double>(_length) * _sampleRate));
+        const int count = static_cast<int>(std::lround(static_cast<double>(_length) * _sampleRate));
         _samples = _recipe(_sampleRate, count);
         _samples.resize(static_cast<size_t>(std::max(count, 0)), 0.0f);
         for (float& s : _samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;

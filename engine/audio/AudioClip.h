@@ -30,7 +30,7 @@ public:
     float Length() const { return _length; }
     // 0 for a clip without samples.
     int SampleRate() const { return _recipe ? _sampleRate : 0; }
-    // Exactly length x rate values (rounded down); empty without samples. Made on the first call.
+    // Length x rate values (to the nearest whole); empty without samples. Made on the first call.
     const std::vector<float>& Samples() const;
 
 private:

@@ -377,3 +377,47 @@ TEST_F(ProjectileTest, ShotsAtOrFromABastionDrawOverTheTower) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shot and hit sounds by design: dragons (30, 32) breathe and are hit with
+// their own sound, bastions fire bastion shots, every other ship cannons; a crit
+// on a ship that is no dragon sounds as one.
+TEST_F(ProjectileTest, ShotAndHitSoundsFollowTheDesign) {
+    engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    for (std::int32_t id : {5, 30, 32, 100000})
+        designs->designs.push_back({.designId = id, .modelPrefab = engine::Resources::LoadTemplate("Test/Hull")});
+    const struct {
+        std::int32_t design;
+        bool crit;
+        SfxId shot, hit;
+    } rows[] = {
+        {5, false, SfxId::ShotCannon, SfxId::HitHull},     {5, true, SfxId::ShotCannon, SfxId::HitCrit},
+        {30, false, SfxId::BreathDragon, SfxId::HitDragon}, {32, true, SfxId::BreathDragon, SfxId::HitDragon},
+        {100000, false, SfxId::ShotBastion, SfxId::HitHull},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.design);
+        engine::Object* o = engine::Object::Create("Designed");
+        o->SetPosition({10, 0, 0});
+        auto* look = o->AddComponent<QELT::World::ShipAppearanceManager>();
+        look->UseDatabase(designs);
+        auto* ship = o->AddComponent<ShipController>();
+        ship->SetHPFromServer(100, 100);
+        look->ApplyDesign(row.design);
+        EXPECT_EQ(ship->ShotSound(), row.shot);
+        // A shot from a plain ship lands on this one.
+        auto* shooter = Ship("Shooter", {0, 0, 0});
+        sound.Clear();
+        Projectile* p = Projectile::Get(ball, shooter->MuzzlePoint(), engine::Quaternion{});
+        p->Initialize(shooter, ship, 50, 60, nullptr, false, std::nullopt, 20.0f, 0.25f, 50.0f, 3.0f, 1.0f, row.crit);
+        ASSERT_GT(FramesToImpact(p), 0);
+        EXPECT_EQ(sound.Played(), std::vector<SfxId>{row.hit});
+        engine::Destroy(o);
+        engine::Destroy(shooter->GetObject());
+        eng.Step(Frame);
+    }
+}
+
+}  // namespace

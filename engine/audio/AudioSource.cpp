@@ -44,6 +44,7 @@ void AudioSource::SetPitch(float pitch) {
 namespace {
 
 void Note(AudioEventKind kind, const AudioSource& s) {
+    if (!AudioRecorder::Listening()) return;
     AudioEvent e;
     e.kind = kind;
     e.frame = Time::FrameCount();

@@ -69,6 +69,7 @@ BENCHMARK(BM_EmptyFrame);
 void BM_SalvoOf200PlaysInOneFrame(benchmark::State& state) {
     engine::TestEngine eng;
     Stage();
+    Sfx::HasClips(SfxId::ShotCannon);  // the bank's index is built once, on the first lookup
     eng.Step();
     const std::int64_t before = engine::bench::Allocations();
     for (auto _ : state) {

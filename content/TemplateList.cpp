@@ -1,7 +1,9 @@
 #include "content/TemplateList.h"
 
 #include "content/AudioContent.h"
+#include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
@@ -17,6 +19,8 @@ void RegisterAllTemplates() {
     RegisterWorldTemplates();
     RegisterHudTemplates();
     RegisterMapTemplates();
+    RegisterChatTemplates();
+    RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "input/audio/Sfx.h"
@@ -13,14 +14,6 @@
 #include "world/NetworkShipController.h"
 
 namespace QELT::Audio {
-
-namespace {
-
-float MoveTowards(float value, float target, float step) {
-    return value < target ? std::min(target, value + step) : std::max(target, value - step);
-}
-
-}  // namespace
 
 void AmbientDirector::Update() {
     if (!Sfx::Existing() || !Sfx::Bank()) return;
@@ -45,7 +38,7 @@ void AmbientDirector::Update() {
     };
     const float step = dt / FadeSec;
     for (size_t i = 0; i < _weights.size(); ++i) {
-        _weights[i] = MoveTowards(_weights[i], targets[i], i == Move ? 2.0f * step : step);
+        _weights[i] = engine::Mathf::MoveTowards(_weights[i], targets[i], i == Move ? 2.0f * step : step);
     }
     for (size_t i = 0; i < _layers.size(); ++i) {
         Layer& layer = _layers[i];

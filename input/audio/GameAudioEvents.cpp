@@ -14,6 +14,7 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "state/BankClientState.h"
+#include "protocol/EventPackets.h"
 #include "state/BountyRaidClientState.h"
 #include "state/BuyNowClientState.h"
 #include "state/CosmeticShopClientState.h"
@@ -32,8 +33,6 @@ namespace {
 
 using Network::NetworkClient;
 namespace Packets = Network::Packets;
-
-constexpr std::uint8_t InEventMode = 1;
 
 double Now() {
     return engine::Time::UnscaledTimeAsDouble();
@@ -217,9 +216,11 @@ void GameAudioEvents::EventAnnouncement() {
     const bool settled = now - _mapChangedAt > StartMapSettleSec;
     const std::uint8_t bounty = Network::BountyRaidClientState::PanelMode();
     const std::uint8_t grand = Network::GrandBattleClientState::Panel().Mode;
-    if (bounty == InEventMode && _lastBountyMode != InEventMode)
+    constexpr auto bountyInEvent = static_cast<std::uint8_t>(Packets::BountyRaidPanelMode::InEvent);
+    constexpr auto grandInEvent = static_cast<std::uint8_t>(Packets::GrandBattlePanelMode::InEvent);
+    if (bounty == bountyInEvent && _lastBountyMode != bountyInEvent)
         Announce(Network::BountyRaidClientState::Panel().EventId, settled);
-    if (grand == InEventMode && _lastGrandMode != InEventMode)
+    if (grand == grandInEvent && _lastGrandMode != grandInEvent)
         Announce(Network::GrandBattleClientState::Panel().EventId, settled);
     _lastBountyMode = bounty;
     _lastGrandMode = grand;

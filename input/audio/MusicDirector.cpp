@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Random.h"
+#include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
@@ -10,22 +11,13 @@
 #include "input/audio/Sfx.h"
 #include "maps/ClusterConfig.h"
 #include "maps/MapTileLoader.h"
+#include "protocol/EventPackets.h"
 #include "state/BountyRaidClientState.h"
 #include "state/GrandBattleClientState.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "world/HitEventHandler.h"
 
 namespace QELT::Audio {
-
-namespace {
-
-constexpr std::uint8_t InEventMode = 1;
-
-float MoveTowards(float value, float target, float step) {
-    return value < target ? std::min(target, value + step) : std::max(target, value - step);
-}
-
-}  // namespace
 
 const char* EnumName(MusicDirector::Track track) {
     switch (track) {
@@ -69,8 +61,9 @@ MusicDirector::Track MusicDirector::ChooseTrack() const {
     if (engine::SceneManager::ActiveSceneName() == "LoginScene") return Track::Login;
     if (Network::IslandBattleMatchClientState::InMatch()) return Track::IslandBattle;
     if (engine::Time::UnscaledTimeAsDouble() - _lastCombatHit < CombatHoldSec) return Track::Combat;
-    if (Network::BountyRaidClientState::PanelMode() == InEventMode ||
-        Network::GrandBattleClientState::Panel().Mode == InEventMode)
+    namespace Packets = Network::Packets;
+    if (Network::BountyRaidClientState::PanelMode() == static_cast<std::uint8_t>(Packets::BountyRaidPanelMode::InEvent) ||
+        Network::GrandBattleClientState::Panel().Mode == static_cast<std::uint8_t>(Packets::GrandBattlePanelMode::InEvent))
         return Track::Event;
     if (const Maps::MapTileLoader* loader = Maps::MapTileLoader::Instance();
         loader && Maps::ClusterConfig::IsSafeHaven(loader->GetCurrentMapId()))
@@ -144,8 +137,8 @@ void MusicDirector::Update() {
         }
     }
 
-    _fadeA = MoveTowards(_fadeA, _current == _a ? 1.0f : 0.0f, dt / CrossfadeSec);
-    _fadeB = MoveTowards(_fadeB, _current == _b ? 1.0f : 0.0f, dt / CrossfadeSec);
+    _fadeA = engine::Mathf::MoveTowards(_fadeA, _current == _a ? 1.0f : 0.0f, dt / CrossfadeSec);
+    _fadeB = engine::Mathf::MoveTowards(_fadeB, _current == _b ? 1.0f : 0.0f, dt / CrossfadeSec);
     const float gain = bank->musicVolume * AudioVolumes::Gain(AudioCategory::Music);
     if (_a) _a->SetVolume(gain * _fadeA);
     if (_b) _b->SetVolume(gain * _fadeB);

@@ -1,5 +1,6 @@
 #include "input/audio/GameAudio.h"
 
+#include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -34,7 +35,8 @@ engine::Object* GameAudio::Root() {
 }
 
 void GameAudio::Ensure() {
-    if (Root()) return;
+    // Once the program is quitting (its objects are being torn down) nothing is made again.
+    if (Root() || engine::Application::IsQuitRequested()) return;
     engine::Object* root = engine::Object::Create(ObjectName);
     if (!root) return;
     engine::DontDestroyOnLoad(root);

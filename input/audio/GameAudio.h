@@ -15,7 +15,7 @@ public:
     // The audio object, or nullptr.
     static engine::Object* Root();
     // Makes the audio object with Sfx, MusicDirector, AmbientDirector and
-    // GameAudioEvents, in this order; nothing when it exists.
+    // GameAudioEvents, in this order; nothing when it exists or the program is quitting.
     static void Ensure();
     // Makes the audio object once the next scene has loaded (the program calls it
     // before its first scene).

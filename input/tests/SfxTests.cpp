@@ -407,6 +407,14 @@ TEST_F(SfxTest, TheFirstPlayMakesTheAudioObjectAndAMissingBankIsLoggedOnce) {
     EXPECT_EQ(GameAudio::Root(), root);
 }
 
+TEST_F(SfxTest, NothingIsMadeAgainWhileTheProgramQuits) {
+    engine::Application::Quit();
+    Sfx::Play(SfxId::Click);  // a sound asked for while the objects are torn down
+    EXPECT_EQ(GameAudio::Root(), nullptr);
+    EXPECT_EQ(Sfx::Instance(), nullptr);
+    EXPECT_FALSE(Sfx::IsLoopPlaying(Sfx::StartLoop(SfxId::SeaLoop, nullptr)));
+}
+
 TEST_F(SfxTest, BootMakesTheAudioObjectAfterTheFirstSceneLoad) {
     GameAudio::Boot();
     engine::SceneManager::RegisterScene("First", [](engine::Scene&) {});

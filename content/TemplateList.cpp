@@ -1,7 +1,9 @@
 #include "content/TemplateList.h"
 
+#include "content/AudioContent.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
@@ -20,12 +22,14 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterStationTemplates();
     RegisterMapTemplates();
+    RegisterEconomyTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();
     UI::DialogTemplate::Register();
+    RegisterAudioContent();
 }
 
 }  // namespace QELT::Content

@@ -2,38 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "effects/BankDepositView.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "guidance/TutorialWorldAnchor.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "input/interaction/HavenPadView.h"
 #include "state/TimedEventClientState.h"
 
 namespace QELT::Interaction {
-
-namespace {
-
-// The portal's looping hum by handle. The sound service plays one-shots only
-// so far: a loop is started as its first play and kept by handle until stopped.
-std::unordered_set<std::uint32_t>& Hums() {
-    static std::unordered_set<std::uint32_t> hums;
-    return hums;
-}
-
-std::uint32_t StartHum(const engine::Object& at) {
-    static std::uint32_t lastHandle = 0;
-    if (++lastHandle == 0) ++lastHandle;
-    Hums().insert(lastHandle);
-    Input::Sfx::PlayAt(Audio::SfxId::PortalLoop, at.Position(), false);
-    return lastHandle;
-}
-
-void StopHum(std::uint32_t handle) { Hums().erase(handle); }
-
-}  // namespace
 
 void HavenStation::Awake() {
     if (auto* pad = GetObject().GetComponentInChildren<HavenPadView>(true)) {
@@ -89,8 +67,6 @@ void WorkshopStation::Awake() {
 
 bool TimedEventPortalStation::IsAvailable() { return Network::TimedEventClientState::IsOpen(); }
 
-int TimedEventPortalStation::RunningHums() { return static_cast<int>(Hums().size()); }
-
 void TimedEventPortalStation::Awake() {
     HavenStation::Awake();
     engine::Ref<TimedEventPortalStation> self(this);
@@ -105,9 +81,9 @@ void TimedEventPortalStation::ApplyVisibility() {
     engine::Object& o = GetObject();
     for (size_t i = 0; i < o.ChildCount(); ++i) o.GetChild(i)->SetActive(available);
     if (available && _humLoop == 0) {
-        _humLoop = StartHum(o);
+        _humLoop = Audio::Sfx::StartLoop(Audio::SfxId::PortalLoop, &o);
     } else if (!available) {
-        StopHum(_humLoop);
+        Audio::Sfx::StopLoop(_humLoop);
         _humLoop = 0;
     }
 }
@@ -122,7 +98,7 @@ void TimedEventPortalStation::Start() {
 
 void TimedEventPortalStation::OnDestroy() {
     _status.Reset();
-    StopHum(_humLoop);
+    Audio::Sfx::StopLoop(_humLoop);
     _humLoop = 0;
 }
 

@@ -90,14 +90,12 @@ public:
     // A timed event is open.
     static bool IsAvailable();
     // The running hum's handle, 0 for none.
-    std::uint32_t HumLoop() const { return _humLoop; }
-    // Hums running in all portals.
-    static int RunningHums();
+    int HumLoop() const { return _humLoop; }
 
 private:
     void ApplyVisibility();
 
-    std::uint32_t _humLoop = 0;
+    int _humLoop = 0;
     engine::EventSubscription _status;
 };
 

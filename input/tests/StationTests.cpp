@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "guidance/TutorialWorldAnchor.h"
 #include "input/EntityPickService.h"
+#include "input/audio/Sfx.h"
 #include "input/interaction/HavenPadView.h"
 #include "input/interaction/HavenStation.h"
 #include "input/settings/SettingsData.h"
@@ -198,23 +199,23 @@ TEST_F(StationTest, ThePortalFollowsTheTimedEventWithOneHum) {
         return false;
     };
     EXPECT_FALSE(childrenShown());
-    EXPECT_EQ(station->HumLoop(), 0u);
+    EXPECT_EQ(station->HumLoop(), 0);
     auto* pad = portal->GetComponentInChildren<HavenPadView>(true);
     EXPECT_NEAR(pad->GetObject().Position().y, -0.03f, 1e-5f);
 
     QELT::Network::TimedEventClientState::ApplyStatus(true, std::string(QELT::Network::TimedEventCatalog::QuellVolcano));
     EXPECT_TRUE(childrenShown());
-    const auto hum = station->HumLoop();
-    EXPECT_NE(hum, 0u);
-    EXPECT_EQ(QELT::Interaction::TimedEventPortalStation::RunningHums(), 1);
+    const int hum = station->HumLoop();
+    EXPECT_NE(hum, 0);
+    EXPECT_TRUE(QELT::Audio::Sfx::IsLoopPlaying(hum));
     QELT::Network::TimedEventClientState::OnStatusChanged.Raise();  // another status while open
     EXPECT_EQ(station->HumLoop(), hum);
-    EXPECT_EQ(QELT::Interaction::TimedEventPortalStation::RunningHums(), 1);
 
     QELT::Network::TimedEventClientState::ApplyStatus(false, "");
     EXPECT_FALSE(childrenShown());
-    EXPECT_EQ(station->HumLoop(), 0u);
-    EXPECT_EQ(QELT::Interaction::TimedEventPortalStation::RunningHums(), 0);
+    EXPECT_EQ(station->HumLoop(), 0);
+    eng.Step(0.5);  // past the loop's fade-out
+    EXPECT_FALSE(QELT::Audio::Sfx::IsLoopPlaying(hum));
 }
 
 TEST_F(StationTest, TheCoinsFlyToTheDepositTargetAndLightTheDial) {

@@ -13,6 +13,7 @@
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
+#include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
@@ -80,6 +81,7 @@ void BuildMainScene(engine::Scene&) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});
     }
     World::SeaSurface::Build(*root);
+    Content::BuildTutorialGuide();
 }
 
 }  // namespace

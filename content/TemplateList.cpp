@@ -1,6 +1,7 @@
 #include "content/TemplateList.h"
 
 #include "content/ConfirmDialogTemplate.h"
+#include "content/GuidanceTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
@@ -16,6 +17,7 @@ void RegisterAllTemplates() {
     RegisterWorldTemplates();
     RegisterHudTemplates();
     RegisterMapTemplates();
+    RegisterGuidanceTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

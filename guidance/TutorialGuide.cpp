@@ -282,8 +282,9 @@ void TutorialGuide::RenderTexts(const TutorialBeat& beat) {
 
     const std::vector<engine::FormatArg> args = UI::LocArgTokens::Resolve(beat.textArgs);
     const std::string body = args.empty() ? UI::Loc::L(beat.textKey) : UI::Loc::LArgs(beat.textKey, args);
-    const std::string header = UI::Loc::L(external ? "prologue.header" : "tutorial.header",
-                                          static_cast<int>(_entry.Stage), static_cast<int>(_entry.StageCount));
+    const int stage = _entry.Stage, stageCount = _entry.StageCount;
+    const std::string header = external ? UI::Loc::L("prologue.header", stage, stageCount)
+                                        : UI::Loc::L("tutorial.header", stage, stageCount);
     SetTexts(header, body, progressText, !external, beat.wide ? WideTextWidth : MaxTextWidth);
 }
 

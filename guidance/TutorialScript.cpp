@@ -71,16 +71,14 @@ TutorialScript TutorialScript::Authored() {
     s.push_back(Step("prologue.step.ib_retry", {Docked("tutorial.beat.ib_retry", true)}));
     s.push_back(Step("prologue.step.ib_score", {Docked("tutorial.beat.ib_score", true)}));
     // The tutorial missions of the online world: the missions panel, its hint
-    // and the chat. A collapsed tutorial section is pending, so its beat wins.
+    // and the sea chart. A collapsed tutorial section is pending, so its beat wins.
     s.push_back(Step("tutorial.step.missions", {Docked("tutorial.beat.open_missions"),
                                                 At("missions.tutorial_section", "tutorial.beat.expand_section",
                                                    Side::Left)}));
     s.push_back(Step("tutorial.step.hint", {Docked("tutorial.beat.open_missions"),
                                             At("missions.tutorial_section", "tutorial.beat.expand_section", Side::Left),
                                             At("missions.tutorial_row", "tutorial.beat.read_hint", Side::Left)}));
-    s.push_back(Step("tutorial.step.chat", {Docked("tutorial.beat.chat"),
-                                            At("chat.open", "tutorial.beat.chat", Side::Above)},
-                     true));
+    s.push_back(Step("tutorial.step.map", {Docked("tutorial.beat.map", true)}, true));
     return script;
 }
 

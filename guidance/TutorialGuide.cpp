@@ -299,7 +299,7 @@ void TutorialGuide::SetTexts(std::string_view header, std::string_view body, std
     SetActive(ObjectOf(helpButton.Get()), showHelp);
 
     auto takesPart = [&](int i) {
-        return texts[i] && texts[i]->GetObject().ActiveInHierarchy() && !values[i].empty();
+        return texts[i] && texts[i]->GetObject().ActiveSelf() && !values[i].empty();
     };
     float column = 0.0f;
     for (int i = 0; i < 3; ++i) {

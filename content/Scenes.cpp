@@ -7,17 +7,20 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
 #include "input/KeybindManager.h"
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
+#include "content/ChatTemplates.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
+#include "ui/UIManager.h"
 #include "world/AoeZoneManager.h"
 #include "world/HitEventHandler.h"
 #include "world/NetworkEntityManager.h"
@@ -73,7 +76,13 @@ void BuildMainScene(engine::Scene&) {
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
     zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
-    auto* chat = MakeChild<Hud::ChatController>(*root, "Chat");
+    if (!engine::FindFirstObjectOfType<UI::UIManager>(true)) {
+        engine::Object::Create("UIManager")->AddComponent<UI::UIManager>();
+    }
+    if (!engine::ui::EventSystem::Current()) {
+        engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    }
+    Hud::ChatController* chat = Content::MakeChatPanel();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 

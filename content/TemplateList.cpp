@@ -1,6 +1,8 @@
 #include "content/TemplateList.h"
 
+#include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EmoteTemplates.h"
 #include "content/GuidanceTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
@@ -18,6 +20,8 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterMapTemplates();
     RegisterGuidanceTemplates();
+    RegisterChatTemplates();
+    RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

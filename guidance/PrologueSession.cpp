@@ -1,6 +1,7 @@
 #include "guidance/PrologueSession.h"
 
 #include "engine/Log.h"
+#include "hud/HudRestriction.h"
 
 namespace QELT::Guidance {
 
@@ -18,6 +19,7 @@ PrologueSession* PrologueSession::Begin(const Network::Packets::PlayerShipDataRe
     session->_data = data;
     session->_replay = replay;
     CurrentSlot() = session;
+    Hud::HudRestriction::Set(true);  // the battle's own HUD only, until the client state is restored
     engine::Log::Info(replay ? "[PrologueSession] Replay started" : "[PrologueSession] First battle started");
     return session;
 }
@@ -48,6 +50,7 @@ void PrologueSession::EndReplay() {
 
 void PrologueSession::OnDestroy() {
     if (CurrentSlot().Get() == this) CurrentSlot().Reset();
+    if (!CurrentSlot().Get()) Hud::HudRestriction::Set(false);
 }
 
 }  // namespace QELT::Guidance

@@ -1,5 +1,7 @@
 #include "guild/EmoteDatabase.h"
 
+#include <memory>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -7,8 +9,8 @@ namespace QELT::Guild {
 
 namespace {
 struct Cache {
-    bool loaded = false;
-    std::shared_ptr<const EmoteDatabase> table;
+    bool loadTried = false;
+    std::shared_ptr<const EmoteDatabase> instance;
 };
 Cache& TheCache() {
     static Cache cache;
@@ -18,19 +20,34 @@ Cache& TheCache() {
 
 const EmoteDatabase* EmoteDatabase::Instance() {
     Cache& cache = TheCache();
-    if (!cache.loaded) {
-        cache.loaded = true;
-        cache.table = engine::Resources::Load<EmoteDatabase>(ResourcePath);
-        if (!cache.table) {
-            engine::Log::Warning("[EmoteDatabase] Brak Resources/EmoteDatabase.asset — emotki nie zadziałają.");
-        }
+    if (!cache.loadTried) {
+        cache.loadTried = true;
+        cache.instance = engine::Resources::Load<EmoteDatabase>(ResourcePath);
+        if (!cache.instance) engine::Log::Error("[EmoteDatabase] Missing asset \"EmoteDatabase\" — emotes are off");
     }
-    return cache.table.get();
+    return cache.instance.get();
+}
+
+const EmoteEntry* EmoteDatabase::Find(std::int32_t emoteId) const {
+    for (const EmoteEntry& entry : emotes)
+        if (entry.emoteId == emoteId) return &entry;
+    return nullptr;
 }
 
 const std::string* EmoteDatabase::SpriteOf(std::int32_t emoteId) const {
-    auto it = sprites.find(emoteId);
-    return it == sprites.end() ? nullptr : &it->second;
+    const EmoteEntry* entry = Find(emoteId);
+    return entry ? &entry->sprite : nullptr;
+}
+
+const std::string* EmoteDatabase::NameKeyOf(std::int32_t emoteId) const {
+    const EmoteEntry* entry = Find(emoteId);
+    return entry ? &entry->nameKey : nullptr;
+}
+
+const std::string* EmoteDatabase::PackNameKeyOf(std::int32_t pack) const {
+    for (const PackEntry& entry : packs)
+        if (entry.pack == pack) return &entry.nameKey;
+    return nullptr;
 }
 
 void EmoteDatabase::ResetForTests() {

@@ -1,24 +1,40 @@
 #pragma once
-// The emote table: the picture of each emote id and the bubble template.
+// The emote catalogue: each emote's name key and picture, the name keys of the
+// emote packs (an emote's pack is its id / 100), and the popup template shown
+// over a ship that plays one. Loaded once from its resource path.
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace QELT::Guild {
+
+struct EmoteEntry {
+    std::int32_t emoteId = 0;
+    std::string nameKey;
+    std::string sprite;  // picture path
+    std::int32_t Pack() const { return emoteId / 100; }
+};
+
+struct PackEntry {
+    std::int32_t pack = 0;
+    std::string nameKey;
+};
 
 struct EmoteDatabase {
     static constexpr const char* ResourcePath = "EmoteDatabase";
 
-    // Picture (sprite path) by emote id.
-    std::map<std::int32_t, std::string> sprites;
-    // Path of the bubble template; may be empty.
-    std::string bubbleTemplate;
+    std::string popupTemplate;  // template path of the popup over a ship; may be empty
+    std::vector<PackEntry> packs;
+    std::vector<EmoteEntry> emotes;
 
-    // Loaded once on first use; nullptr (logged once) when the resource is missing.
+    // Loaded on first use; a failed load is tried once, logged as an error, and gives nullptr.
     static const EmoteDatabase* Instance();
-    // The emote's picture, or nullptr for an id the table does not hold.
+    // The first entry with the id, or nullptr; its picture and name key.
+    const EmoteEntry* Find(std::int32_t emoteId) const;
     const std::string* SpriteOf(std::int32_t emoteId) const;
+    const std::string* NameKeyOf(std::int32_t emoteId) const;
+    // The name key of the first pack entry with the number, or nullptr.
+    const std::string* PackNameKeyOf(std::int32_t pack) const;
 
     static void ResetForTests();
 };

@@ -114,8 +114,8 @@ void EmotePlayedHandler::Handle(ByteReader& reader) {
     if (!ship) return;
     const Guild::EmoteDatabase* table = Guild::EmoteDatabase::Instance();
     const std::string* picture = table ? table->SpriteOf(played.EmoteId) : nullptr;
-    if (!picture || table->bubbleTemplate.empty()) return;
-    const auto bubble = engine::Resources::LoadTemplate(table->bubbleTemplate);
+    if (!picture || table->popupTemplate.empty()) return;
+    const auto bubble = engine::Resources::LoadTemplate(table->popupTemplate);
     if (!bubble) return;
     engine::Object& shipObject = ship->GetObject();
     Effects::EmotePopup::Show(bubble.get(), &shipObject, picture);

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/EnetTransport.h"
+#include "net/crypto/SecretBytes.h"
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelResponder.h"
@@ -393,6 +394,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         LogDropped(connection, Network::Crypto::EnvelopeRejectName(reject));
         return;
     }
+    // The opened message may carry a password: nothing of it stays in the scratch.
+    const Network::Crypto::ScopedWipe wipe(_plaintext);
     if (_plaintext.size() < 2) {
         LogDropped(connection, "no packet type");
         return;

@@ -121,6 +121,7 @@ public:
     const LocalServerGuilds& Guilds() const { return *_guilds; }
     const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
     const LocalServerChat& Chat() const { return *_chat; }
+    LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
 
     static std::int64_t SystemNowMs();

@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/ui/Utf8.h"
+#include "protocol/CosmeticPackets.h"
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
@@ -33,6 +34,9 @@ bool LocalServerChat::Handle(ServerConnection& connection, std::uint16_t type, e
         return true;
     case PacketType::ChatMessageReportRequest:
         HandleReport(connection, body);
+        return true;
+    case PacketType::EmotePlayRequest:
+        HandleEmote(connection, body);
         return true;
     default:
         return false;
@@ -148,6 +152,22 @@ void LocalServerChat::HandleReport(ServerConnection& connection, engine::transpo
         if (ack.Accepted) ack.LocKey = ReportThanksKey;
     }
     _output.Send(connection, PacketType::ChatMessageReportAck, ack);
+}
+
+void LocalServerChat::Moderate(std::uint64_t messageId, bool hidden) {
+    const Network::Packets::ChatModerationStateUpdate update{messageId, hidden};
+    for (const auto& peer : _output.Connections())
+        if (peer->IsLoggedIn()) _output.Send(*peer, Network::PacketType::ChatModerationStateUpdate, update);
+}
+
+void LocalServerChat::HandleEmote(ServerConnection& connection, engine::transport::ByteReader& body) {
+    Network::Packets::EmotePlayRequest request;
+    request.Deserialize(body);
+    if (!connection.IsLoggedIn()) return;
+    if (std::find(StarterEmotes.begin(), StarterEmotes.end(), request.EmoteId) == StarterEmotes.end()) return;
+    const Network::Packets::EmotePlayed played{connection.PlayerId(), request.EmoteId};
+    for (const auto& peer : _output.Connections())
+        if (peer->IsLoggedIn()) _output.Send(*peer, Network::PacketType::EmotePlayed, played);
 }
 
 }  // namespace QELT::Server

@@ -3,11 +3,13 @@
 // online (global), to the online members of the sender's guild or faction, or
 // to one player by nickname (whisper, echoed to the sender). A line that has
 // nowhere to go is answered with a system line to the sender. Reports of
-// delivered lines are acknowledged. Each player may send ChatBurstLines lines
-// at once and one more every ChatRefillMs; a line past that is dropped and the
-// sender told once (SlowDownKey) until a line passes again. Control characters
-// are taken out of every line and name before it is passed on. No moderation,
-// no history.
+// delivered lines are acknowledged; a moderator's call hides a line or shows it
+// again for everyone online. Played emotes go to everyone online. Each player
+// may send ChatBurstLines lines at once and one more every ChatRefillMs; a line
+// past that is dropped and the sender told once (SlowDownKey) until a line
+// passes again. Control characters are taken out of every line and name before
+// it is passed on. No history.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -41,7 +43,13 @@ public:
     static constexpr std::size_t ChatBurstLines = 5;
     static constexpr std::int64_t ChatRefillMs = 1000;
 
+    // The emotes every player owns, in wheel order.
+    static constexpr std::array<std::int32_t, 5> StarterEmotes = {101, 102, 103, 104, 105};
+
     LocalServerChat(LocalServerAccounts& accounts, ServerOutput& output);
+
+    // A moderator hides a delivered line (or shows it again): everyone online is told.
+    void Moderate(std::uint64_t messageId, bool hidden);
 
     // Handles one chat message; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
@@ -51,6 +59,7 @@ public:
 private:
     void HandleLine(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleReport(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleEmote(ServerConnection& connection, engine::transport::ByteReader& body);
     Network::Packets::ChatMessageBroadcast LineFrom(const LocalAccount& sender, Network::Packets::ChatCategory category,
                                                     std::string text);
     void SendSystemLine(ServerConnection& connection, const char* key, std::vector<std::string> args = {});

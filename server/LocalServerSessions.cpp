@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/WipeText.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
 #include "server/LocalServerAccounts.h"
+#include "server/LocalServerChat.h"
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerWorld.h"
@@ -21,6 +23,18 @@ using Network::PacketType;
 namespace {
 
 constexpr std::int64_t MinuteMs = 60 * 1000;
+
+// A secret received in a request is overwritten on every way out of its handler.
+class WipedOnExit {
+public:
+    explicit WipedOnExit(std::string& secret) : _secret(secret) {}
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+    ~WipedOnExit() { engine::WipeText(_secret); }
+
+private:
+    std::string& _secret;
+};
 
 std::uint64_t NewSessionToken() {
     std::uint64_t token = 0;
@@ -125,6 +139,7 @@ bool LocalServerSessions::MayLogIn(const ServerConnection& connection) const {
 
 void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& body) {
     Packets::PlayerLoginRequest request;
+    const WipedOnExit wipePassword(request.Password);
     request.Deserialize(body);
     if (!MayLogIn(connection)) return;
     const std::int64_t now = _output.NowMs();
@@ -304,6 +319,8 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
     data.PrologueDone = account.PrologueDone;
+    data.OwnedEmotes.assign(LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end());
+    data.EmoteWheel = data.OwnedEmotes;
     _output.Send(connection, PacketType::PlayerShipDataResponse, data);
 }
 
@@ -311,6 +328,7 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
 
 void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReader& body) {
     Packets::RegisterAccountRequest request;
+    const WipedOnExit wipePassword(request.Password);
     request.Deserialize(body);
     using Code = Packets::RegisterErrorCode;
     Code code = Code::None;
@@ -374,6 +392,8 @@ void LocalServerSessions::HandleResetCode(ServerConnection& connection, ByteRead
 
 void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteReader& body) {
     Packets::PasswordResetConfirmRequest request;
+    const WipedOnExit wipeCode(request.Code);
+    const WipedOnExit wipeNewPassword(request.NewPassword);
     request.Deserialize(body);
     using Code = Packets::PasswordResetErrorCode;
     Code code = ResetPasswordCode(LocalServerAccounts::CheckPassword(request.NewPassword));

@@ -315,6 +315,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     c.SetState(ClientSessionState::GameplayReady);
     endFlow();
     c.EnsureEventHuds();
+    Guild::EmoteWheelController::SetInWorldSource(&ClientSessionCoordinator::IsInWorld);
     Guild::EmoteWheelController::EnsureExists();
     Guidance::PrologueReplayPanel::EnsureExists();
 }

@@ -9,6 +9,7 @@
 #include "guidance/PrologueReplayPanel.h"
 #include "guidance/PrologueSession.h"
 #include "guild/EmoteWheelController.h"
+#include "hud/HudRestriction.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST_F(PrologueSessionTest, BeginReturnsTheRunningSessionUntilItFinishes) {
     data.MapId = 3;
     PrologueSession* first = PrologueSession::Begin(data, false);
     EXPECT_TRUE(PrologueSession::IsActive());
+    EXPECT_TRUE(QELT::Hud::HudRestriction::Active());  // the battle runs with the HUD restricted
     EXPECT_EQ(PrologueSession::Begin(data, true), first);
     EXPECT_FALSE(first->IsReplay());
     first->EndReplay();  // not a replay: nothing
@@ -41,6 +43,7 @@ TEST_F(PrologueSessionTest, BeginReturnsTheRunningSessionUntilItFinishes) {
     first->Finish();
     EXPECT_TRUE(first->Finished());
     EXPECT_FALSE(PrologueSession::IsActive());
+    EXPECT_FALSE(QELT::Hud::HudRestriction::Active());
 
     PrologueSession* replay = PrologueSession::Begin(data, true);
     EXPECT_NE(replay, nullptr);

@@ -18,6 +18,8 @@
 #include "engine/ui/RichText.h"
 #include "guild/EmoteDatabase.h"
 #include "hud/ChatController.h"
+#include "input/settings/SettingsData.h"
+#include "testing/ChatReads.h"
 #include "input/Sfx.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CosmeticHandlers.h"
@@ -67,6 +69,7 @@ protected:
     std::vector<Placed> sounds;
 
     void SetUp() override {
+        QELT::Settings::SettingsData::ResetForTests();
         engine::SceneManager::RegisterScene("CosmeticTest", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("CosmeticTest");
         eng.Step(0.0);
@@ -234,8 +237,8 @@ TEST_F(CosmeticChatTutorialHandlersTest, TheOwnTeleportDesignReachesThePlayerCac
 TEST_F(CosmeticChatTutorialHandlersTest, AnEmoteBubbleNeedsThePictureAndTheTemplate) {
     engine::Resources::RegisterTemplate("Test/Bubble", [](engine::Object&) {});
     QELT::Guild::EmoteDatabase table;
-    table.sprites = {{101, "Emotes/wave"}, {702, "Emotes/arr"}};
-    table.bubbleTemplate = "Test/Bubble";
+    table.emotes = {{101, "emote.101", "Emotes/wave"}, {702, "emote.702", "Emotes/arr"}};
+    table.popupTemplate = "Test/Bubble";
     engine::Resources::RegisterAsset<QELT::Guild::EmoteDatabase>(QELT::Guild::EmoteDatabase::ResourcePath, table);
 
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(999).bytes);  // not in the table
@@ -308,7 +311,7 @@ TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesBeforeTheSceneIsBoundAreLogged
 
     auto* chat = engine::Object::Create("Chat")->AddComponent<QELT::Hud::ChatController>();
     context.ChatController = chat;
-    EXPECT_TRUE(chat->Lines().empty());  // nothing was queued for later
+    EXPECT_TRUE(chat->History(QELT::Hud::ChatTab::All).Empty());  // nothing was queued for later
 }
 
 TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesShowTheirKeyOrTheirTextLiterally) {
@@ -316,17 +319,20 @@ TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesShowTheirKeyOrTheirTextLiteral
     context.ChatController = chat;
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(1, 0, "<b>ahoj</b>", "", {}).bytes);
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(2, 1, "ignored", "no.such.key", {"txt:x"}, true).bytes);
-    chat->SetCategoryVisible(Packets::ChatCategory::Guild, false);
+    QELT::Settings::SettingsData::SetChatShowGuild(false);
     Dispatch(PacketType::ChatMessageBroadcast, Broadcast(3, 2, "guild line", "", {}).bytes);
-    ASSERT_EQ(chat->Lines().size(), 2u);
-    const auto& first = chat->Lines()[0];
-    // Other players' text never becomes markup.
-    EXPECT_EQ(engine::ui::RichText::Plain(first.text), "<b>ahoj</b>");
-    EXPECT_EQ(engine::ui::RichText::Plain(first.sender), "<color=red>Ola</color>");
-    EXPECT_EQ(engine::ui::RichText::Plain(first.guildTag), "TAG");
-    EXPECT_EQ(first.serverTimestamp, 1700000000u);
+    QELT::Settings::SettingsData::SetChatShowGuild(true);
+    const auto lines = QELT::Testing::ChatEntries(*chat);
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& first = lines[0];
+    // Kept as received; other players' text never becomes markup where it is shown.
+    EXPECT_EQ(first.VisibleText, "<b>ahoj</b>");
+    EXPECT_EQ(first.SenderName, "<color=red>Ola</color>");
+    EXPECT_EQ(first.SenderGuildTag, "TAG");
+    EXPECT_EQ(first.ServerTimestamp, 1700000000u);
+    EXPECT_EQ(engine::ui::RichText::Plain(chat->FormatBody(first)), "<b>ahoj</b>");
     // A non-empty key replaces the visible text (a missing key shows as itself).
-    EXPECT_EQ(chat->Lines()[1].text, "no.such.key");
+    EXPECT_EQ(lines[1].VisibleText, "no.such.key");
     EXPECT_TRUE(chat->IsHidden(2));
     EXPECT_FALSE(chat->IsHidden(1));
 
@@ -335,12 +341,11 @@ TEST_F(CosmeticChatTutorialHandlersTest, ChatLinesShowTheirKeyOrTheirTextLiteral
     EXPECT_TRUE(chat->IsHidden(1));
     EXPECT_FALSE(chat->IsHidden(2));
 
+    // Answers to reports this chat never sent are dropped: no mark, no line.
     Dispatch(PacketType::ChatMessageReportAck, Le{}.U64(1).Boolean(true).Boolean(false).Str("").bytes);
     Dispatch(PacketType::ChatMessageReportAck, Le{}.U64(2).Boolean(false).Boolean(true).Str("chat.report.dup").bytes);
-    EXPECT_TRUE(chat->IsReported(1));
-    EXPECT_FALSE(chat->IsReported(2));
-    ASSERT_EQ(chat->SystemLines().size(), 1u);
-    EXPECT_EQ(chat->SystemLines()[0], "chat.report.dup");
+    EXPECT_FALSE(chat->IsReported(1));
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat), (std::vector<std::string>{"no.such.key"}));
 }
 
 }  // namespace

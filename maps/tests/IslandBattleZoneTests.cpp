@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "hud/ChatController.h"
+#include "testing/ChatReads.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "state/IslandBattleMatchClientState.h"
@@ -54,7 +55,7 @@ TEST_F(IslandBattleZoneTest, LostStartMessageLiftsTheZoneAfterTheMargin) {
                              "[IslandBattleZone] Minął budżet freezetime'u podany przez serwer + 10 s zapasu — "
                              "zdejmuję strefę bezpiecznikiem. Prawdopodobnie nie dotarł pakiet "
                              "IslandBattleMatchStart (134)."));
-    EXPECT_EQ(chat->SystemLines(), (std::vector<std::string>{QELT::UI::Loc::L("ib.zone.unlocked")}));
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat), (std::vector<std::string>{QELT::UI::Loc::L("ib.zone.unlocked")}));
 }
 
 TEST_F(IslandBattleZoneTest, FreezeTimeIsClampedToFiveMinutes) {

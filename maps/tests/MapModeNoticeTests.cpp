@@ -18,6 +18,7 @@
 #include "net/NetworkTime.h"
 #include "state/PortPvpClientState.h"
 #include "state/SelfStatusClientState.h"
+#include "testing/ChatReads.h"
 #include "ui/Loc.h"
 
 namespace {
@@ -59,9 +60,10 @@ protected:
     }
     // The system lines a load of the map adds.
     std::vector<std::string> LinesOf(int map) {
-        const std::size_t before = chat->SystemLines().size();
+        const std::size_t before = QELT::Testing::SystemTexts(*chat).size();
         loader->LoadMapTile(map);
-        return {chat->SystemLines().begin() + static_cast<std::ptrdiff_t>(before), chat->SystemLines().end()};
+        const std::vector<std::string> all = QELT::Testing::SystemTexts(*chat);
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
     }
 };
 

@@ -24,6 +24,7 @@
 #include "engine/transport/EnetTransport.h"
 #include "engine/transport/UdpRelay.h"
 #include "hud/ChatController.h"
+#include "testing/ChatReads.h"
 #include "hud/IslandBattleHudController.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
@@ -355,7 +356,7 @@ TEST_F(EndToEndTest, LoginLoadsTheHavenAndSaysItIsSafe) {
     QELT::Input::BankStation* station = nullptr;
     EXPECT_TRUE(loader->TryGetProp(station));
     EXPECT_TRUE(QELT::Maps::MapPvpHint::IsSafeNow(1));
-    const auto& lines = QELT::Hud::ChatController::Instance()->SystemLines();
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "You are in a safe haven: players cannot attack each other here."),
               1);
@@ -609,7 +610,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     EXPECT_NEAR(jumps[1].x, 4.0f, 0.01f);
     EXPECT_NEAR(jumps[1].z, -3.0f, 0.01f);
     EXPECT_FALSE(OwnShip()->IsDead());
-    const auto& lines = QELT::Hud::ChatController::Instance()->SystemLines();
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
     EXPECT_NE(std::find(lines.begin(), lines.end(), QELT::UI::Loc::L("ib.hud.won")), lines.end());
     EXPECT_TRUE(log.Contains("[IslandBattle] Match end: winner=0 void=False captured=False atk=1140 def=0"));
 
@@ -643,7 +644,7 @@ TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
     Match::SendEntryAction(Packets::IbEntryAction::BeginExit);
     const std::string refused = QELT::UI::Loc::L("ib.reason.invalid_action");
     ASSERT_TRUE(Follow([&] {
-        const auto& lines = QELT::Hud::ChatController::Instance()->SystemLines();
+        const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
         return std::find(lines.begin(), lines.end(), refused) != lines.end();
     }));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hud/ChatController.h"
+#include "testing/ChatReads.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "net/NetworkTime.h"
@@ -187,11 +188,11 @@ TEST_F(IslandBattleMatchTest, EndAnnouncesTheOutcomeAsTheMySideOfTheMatchSaysIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mySide) + " " + std::to_string(c.winner));
         ClearAll();
-        const std::size_t before = chat->SystemLines().size();
+        const std::size_t before = QELT::Testing::SystemTexts(*chat).size();
         Match::OnTeleport(Teleport(true, c.mySide));
         Match::OnEnd({c.winner, c.isVoid, c.captured, 10, 20, 1, 0.0f, 0.0f, 99000, true});
-        const std::vector<std::string> shown(chat->SystemLines().begin() + static_cast<std::ptrdiff_t>(before),
-                                             chat->SystemLines().end());
+        const std::vector<std::string> all = QELT::Testing::SystemTexts(*chat);
+        const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         EXPECT_EQ(shown, c.lines);
         EXPECT_FALSE(Match::InMatch());
         EXPECT_EQ(Match::ResultsExpireAtMs(), 99000);
@@ -208,7 +209,7 @@ TEST_F(IslandBattleMatchTest, EndLocalAnnouncesWithoutTheServer) {
     MakeChat();
     Match::OnTeleport(Teleport(true, 0));
     Match::EndLocal(0);
-    EXPECT_EQ(chat->SystemLines(), (std::vector<std::string>{QELT::UI::Loc::L("ib.hud.won")}));
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat), (std::vector<std::string>{QELT::UI::Loc::L("ib.hud.won")}));
     EXPECT_FALSE(Match::InMatch());
     EXPECT_EQ(recorder.Count(PacketType::IslandBattleLastResultRequest), 0u);
 }
@@ -358,7 +359,7 @@ TEST_F(IslandBattleMatchTest, FailedEntryShowsTheReasonTextAndEveryResultIsAckno
     EXPECT_EQ(acks,
               (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::Enter, Packets::IbEntryAction::BeginExit,
                                                    Packets::IbEntryAction::CancelExit}));
-    EXPECT_EQ(chat->SystemLines(),
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat),
               (std::vector<std::string>{QELT::UI::Loc::L("ib.entry.in_combat"), QELT::UI::Loc::L("ib.reason.failed")}));
 }
 

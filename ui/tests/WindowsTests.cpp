@@ -324,9 +324,12 @@ TEST_F(WindowsTest, EscapeIsTakenByDialogsWindowsTheLevelUpScreenAndTyping) {
     EXPECT_FALSE(ExclusiveWindows::EscapeTakenThisFrame());
 
     auto* chat = engine::Object::Create("Chat")->AddComponent<QELT::Hud::ChatController>();
-    chat->SetTyping(true);
+    auto* chatInput = engine::ui::CreateUiObject("ChatInput", UIManager::Instance()->GetLayerRoot(UILayer::Hud))
+                          ->AddComponent<engine::ui::InputField>();
+    chat->_inputField = chatInput;
+    chatInput->ActivateInputField();
     EXPECT_TRUE(ExclusiveWindows::EscapeTakenThisFrame());
-    chat->SetTyping(false);
+    chatInput->DeactivateInputField();
     EXPECT_FALSE(QELT::Hud::ChatController::IsTyping());
     // Any focused text field counts as typing.
     engine::Object* fieldObject =

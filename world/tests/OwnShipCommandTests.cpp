@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/render/ParticleSystem.h"
 #include "hud/ChatController.h"
+#include "testing/ChatReads.h"
 #include "maps/MapTileLoader.h"
 #include "net/tests/NetTestSupport.h"
 #include "protocol/CombatPackets.h"
@@ -163,7 +164,7 @@ TEST_F(OwnShipCommandTest, SlowFieldNoticeWhereTheMapForbidsIt) {
     own->ActivateSlowField();  // within 2 s: no second notice
     eng.Step(1.1);
     own->ActivateSlowField();
-    EXPECT_EQ(chat->SystemLines().size(), 2u);
+    EXPECT_EQ(QELT::Testing::SystemTexts(*chat).size(), 2u);
     EXPECT_EQ(Count(PacketType::SlowFieldCommand), 0);
 
     // Without the item the command goes out when ready, once per pending window.

@@ -1,0 +1,219 @@
+#include "content/ChatTemplates.h"
+
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "hud/ChatController.h"
+#include "hud/ChatMessageRowView.h"
+#include "profile/ProfileMenuController.h"
+#include "ui/UIManager.h"
+#include "ui/UiParts.h"
+
+namespace QELT::Content {
+
+namespace {
+
+using Hud::ChatController;
+using Hud::ChatMessageRowView;
+using Hud::ChatReportIconTooltip;
+using Hud::TabCount;
+
+namespace Parts = UI::Parts;
+using engine::Color;
+using engine::Vector2;
+using engine::ui::RectTransform;
+
+RectTransform* Place(engine::Object* o, Vector2 anchor, Vector2 pivot, Vector2 at, Vector2 size) {
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+engine::Object* Spot(engine::Object* parent, const std::string& name, Color color) {
+    engine::Object* dot = engine::ui::CreateUiObject(name, parent);
+    auto* image = dot->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return dot;
+}
+
+constexpr Color UnreadColor{0.89f, 0.3f, 0.25f, 1.0f};
+
+void BuildRow(engine::Object& root) {
+    root.AddComponent<RectTransform>();
+    auto* row = root.AddComponent<ChatMessageRowView>();
+    auto* highlight = root.AddComponent<engine::ui::Image>();
+    highlight->SetColor({1, 1, 1, 0});
+    row->hoverBackground = highlight;
+    auto* column = root.AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->SetChildControlSize(true, true);
+    column->SetChildForceExpand(true, false);
+    column->SetPadding({28, 28, 2, 2});
+
+    engine::Object* meta = engine::ui::CreateUiObject("Meta", &root);
+    auto* metaText = meta->AddComponent<engine::ui::Text>();
+    metaText->SetFontSize(15.0f);
+    metaText->SetRaycastTarget(false);
+    row->metaRow = meta;
+    row->metaText = metaText;
+    engine::Object* body = engine::ui::CreateUiObject("Body", &root);
+    auto* bodyText = body->AddComponent<engine::ui::Text>();
+    bodyText->SetFontSize(17.0f);
+    bodyText->SetRaycastTarget(false);
+    row->messageText = bodyText;
+
+    // Outside the column: the gem at the left, the author's button, the report control at the right.
+    const auto loose = [](engine::Object* o) { o->AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true); };
+    engine::Object* gem = engine::ui::CreateUiObject("FactionGem", &root);
+    gem->AddComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    Place(gem, {0, 1}, {0, 1}, {6, -4}, {16, 16});
+    loose(gem);
+    row->factionGem = gem->GetComponent<engine::ui::Image>();
+    engine::ui::Button* profile = Parts::Button(&root, "ProfileButton", {0, 0}, {0, 0});
+    Place(&profile->GetObject(), {0, 1}, {0, 1}, {2, 0}, {24, 22});  // over the gem; the name keeps its link
+    profile->GetObject().GetComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0});
+    loose(&profile->GetObject());
+    row->profileButton = profile;
+    engine::ui::Button* report = Parts::Button(&root, "ReportButton", {0, 0}, {0, 0}, "!");
+    Place(&report->GetObject(), {1, 1}, {1, 1}, {-4, -2}, {20, 20});
+    loose(&report->GetObject());
+    row->reportButton = report;
+    row->reportGroup = report->GetObject().AddComponent<engine::ui::CanvasGroup>();
+    row->reportIcon = report->GetObject().GetComponent<engine::ui::Image>();
+    auto* tip = report->GetObject().AddComponent<ChatReportIconTooltip>();
+    tip->row = row;
+}
+
+void BuildPanel(engine::Object& root) {
+    Parts::FillParent(root);
+
+    // The icon that opens the chat, with its unread dot.
+    engine::ui::Button* icon = Parts::Button(&root, "ChatIcon", {0, 0}, {0, 0}, "...");
+    Place(&icon->GetObject(), {0, 0}, {0, 0}, {16, 16}, {56, 56});
+    engine::Object* unread = Spot(&icon->GetObject(), "UnreadDot", UnreadColor);
+    Place(unread, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {14, 14});
+
+    // The ghost lines over the icon.
+    engine::Object* ghosts = engine::ui::CreateUiObject("GhostLines", &root);
+    Place(ghosts, {0, 0}, {0, 0}, {16, 84}, {520, 220});
+    auto* ghostGroup = ghosts->AddComponent<engine::ui::CanvasGroup>();
+    ghostGroup->SetBlocksRaycasts(false);
+
+    // The open chat.
+    engine::Object* panel = engine::ui::CreateUiObject("FullPanel", &root);
+    Place(panel, {0, 0}, {0, 0}, {16, 84}, {560, 380});
+    panel->AddComponent<engine::ui::Image>()->SetColor({0.08f, 0.09f, 0.11f, 0.88f});
+
+    engine::Object* scroll = engine::ui::CreateUiObject("Messages", panel);
+    auto* scrollRect = scroll->GetComponent<RectTransform>();
+    scrollRect->SetAnchors({0, 0}, {1, 1});
+    scrollRect->SetOffsetMin({8, 56});
+    scrollRect->SetOffsetMax({-8, -44});
+    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
+    view->SetHorizontal(false);
+    engine::Object* viewport = Parts::Panel(scroll, "Viewport", {0, 0, 0, 0.01f});
+    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
+    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
+    auto* contentRect = content->GetComponent<RectTransform>();
+    contentRect->SetAnchors({0, 1}, {1, 1});
+    contentRect->SetPivot({0.5f, 1});
+    contentRect->SetSizeDelta({0, 0});
+    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    list->SetChildControlSize(true, true);
+    list->SetChildForceExpand(true, false);
+    list->SetSpacing(2.0f);
+    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+    view->SetViewport(viewport->GetComponent<RectTransform>());
+    view->SetContent(contentRect);
+
+    engine::ui::InputField* input = Parts::Input(panel, "Input", {0, 0}, {0, 0});
+    Place(&input->GetObject(), {0, 0}, {0, 0}, {8, 8}, {440, 40});
+    input->TextComponent()->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+    input->TextComponent()->SetRichText(false);
+    if (auto* placeholder = input->PlaceholderText()) placeholder->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+    engine::ui::Button* send = Parts::Button(panel, "SendButton", {0, 0}, {0, 0});
+    Place(&send->GetObject(), {0, 0}, {0, 0}, {458, 8}, {94, 40});
+    engine::ui::Text* counter = Parts::Label(panel, "Counter", {0, 0}, {0, 0});
+    Place(&counter->GetObject(), {0, 0}, {1, 0}, {448, 48}, {90, 18});
+    counter->SetFontSize(14.0f);
+    counter->SetAlignment(engine::ui::TextAnchor::MiddleRight);
+
+    auto* chat = root.AddComponent<ChatController>();
+    for (int t = 0; t < TabCount; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        engine::ui::Button* tab = Parts::Button(panel, "Tab" + std::to_string(t), {0, 0}, {0, 0});
+        Place(&tab->GetObject(), {0, 1}, {0, 1}, {8.0f + 108.0f * static_cast<float>(t), -6}, {104, 32});
+        auto* image = tab->GetObject().GetComponent<engine::ui::Image>();
+        image->SetColor({0.25f, 0.22f, 0.16f, 1});
+        engine::Object* dot = Spot(&tab->GetObject(), "UnreadDot", UnreadColor);
+        Place(dot, {1, 1}, {0.5f, 0.5f}, {-6, -6}, {10, 10});
+        chat->_tabButtons[i] = tab;
+        chat->_tabImages[i] = image;
+        chat->_tabLabels[i] = tab->GetObject().GetComponentInChildren<engine::ui::Text>();
+        chat->_tabUnreadDots[i] = dot;
+    }
+    for (int s = 0; s < ChatController::GhostSlotCount; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        engine::Object* slot = engine::ui::CreateUiObject("Ghost" + std::to_string(s), ghosts);
+        auto* rt = slot->GetComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 0});
+        rt->SetPivot({0.5f, 0});
+        rt->SetSizeDelta({0, 40});
+        auto* text = slot->AddComponent<engine::ui::Text>();
+        text->SetFontSize(17.0f);
+        text->SetRaycastTarget(false);
+        text->SetAlignment(engine::ui::TextAnchor::LowerLeft);
+        auto* group = slot->AddComponent<engine::ui::CanvasGroup>();
+        group->SetAlpha(0.0f);
+        chat->_ghostSlots[i] = rt;
+        chat->_ghostTexts[i] = text;
+        chat->_ghostGroups[i] = group;
+    }
+    chat->_iconButton = icon;
+    chat->_unreadDot = unread;
+    chat->_ghostContainer = ghosts;
+    chat->_ghostContainerGroup = ghostGroup;
+    chat->_fullPanel = panel;
+    chat->_scrollView = view;
+    chat->_content = contentRect;
+    chat->_inputField = input;
+    chat->_sendButton = send;
+    chat->_counterText = counter;
+    chat->chatMessageRowTemplate = engine::Resources::LoadTemplate(ChatController::RowTemplatePath);
+    chat->inspectPlayer = &UI::ProfileMenuController::InspectPlayer;
+    chat->_gemSapphire = engine::ui::MakeSprite("Chat/GemSapphire", {16, 16});
+    chat->_gemEmerald = engine::ui::MakeSprite("Chat/GemEmerald", {16, 16});
+    chat->_gemRuby = engine::ui::MakeSprite("Chat/GemRuby", {16, 16});
+}
+
+}  // namespace
+
+void RegisterChatTemplates() {
+    if (!engine::Resources::LoadTemplate(ChatController::RowTemplatePath))
+        engine::Resources::RegisterTemplate(std::string(ChatController::RowTemplatePath), BuildRow);
+    if (!engine::Resources::LoadTemplate(ChatController::PanelTemplatePath))
+        engine::Resources::RegisterTemplate(std::string(ChatController::PanelTemplatePath), BuildPanel);
+}
+
+Hud::ChatController* MakeChatPanel() {
+    RegisterChatTemplates();
+    const auto source = engine::Resources::LoadTemplate(ChatController::PanelTemplatePath);
+    UI::UIManager* ui = UI::UIManager::Instance();
+    engine::Object* parent = ui ? ui->GetLayerSafeRoot(UI::UILayer::Hud) : nullptr;
+    if (!source || !parent) return nullptr;
+    engine::Object* made = engine::Instantiate(*source, parent);
+    return made ? made->GetComponent<ChatController>() : nullptr;
+}
+
+}  // namespace QELT::Content

@@ -1,0 +1,98 @@
+#include "content/EmoteTemplates.h"
+
+#include <string>
+
+#include "effects/EmotePopup.h"
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "guild/EmoteDatabase.h"
+#include "guild/EmoteWheelController.h"
+#include "ui/UiHoverFx.h"
+#include "ui/UiParts.h"
+
+namespace QELT::Content {
+
+namespace {
+
+using Guild::EmoteDatabase;
+using Guild::EmoteWheelController;
+
+constexpr const char* PopupPath = "UI/EmotePopup";
+
+EmoteDatabase Catalogue() {
+    EmoteDatabase table;
+    table.popupTemplate = PopupPath;
+    table.packs = {{1, "emote.pack.1"}};
+    table.emotes = {{101, "emote.101", "Emotes/101"},
+                    {102, "emote.102", "Emotes/102"},
+                    {103, "emote.103", "Emotes/103"},
+                    {104, "emote.104", "Emotes/104"},
+                    {105, "emote.105", "Emotes/105"}};
+    return table;
+}
+
+using engine::Vector2;
+
+engine::Object* Square(engine::Object* parent, const std::string& name, float side, engine::Color color) {
+    engine::Object* o = UI::Parts::Box(parent, name, {0, 0}, {side, side});
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return o;
+}
+
+void BuildWheel(engine::Object& root) {
+    UI::Parts::FillParent(root);
+    auto* wheel = root.AddComponent<EmoteWheelController>();
+    engine::Object* ring = UI::Parts::Box(&root, "Ring", {0, 0}, {400, 400});
+    wheel->_ring = ring->GetComponent<engine::ui::RectTransform>();
+    wheel->_ringGroup = ring->AddComponent<engine::ui::CanvasGroup>();
+    wheel->_disc = Square(ring, "Disc", 400, {0.06f, 0.07f, 0.09f, 0.82f})->GetComponent<engine::ui::Image>();
+    wheel->_rim = Square(ring, "Rim", 400, {0.92f, 0.78f, 0.45f, 0.35f})->GetComponent<engine::ui::Image>();
+    wheel->_deadZoneMark = Square(ring, "DeadZone", 88, {1, 1, 1, 0.08f});
+    engine::ui::Text* cancel = UI::Parts::Label(ring, "CancelMark", {0, 0}, {88, 30});
+    cancel->SetText("×");
+    wheel->_cancelMark = &cancel->GetObject();
+    for (std::size_t i = 0; i < wheel->_separators.size(); ++i) {
+        engine::Object* bar = Square(ring, "Separator" + std::to_string(i), 2, {0.92f, 0.78f, 0.45f, 0.5f});
+        auto* rt = bar->GetComponent<engine::ui::RectTransform>();
+        rt->SetSizeDelta({60, 2});
+        wheel->_separators[i] = rt;
+    }
+    for (std::size_t i = 0; i < wheel->_slots.size(); ++i) {
+        engine::Object* slot = UI::Parts::Box(ring, "Slot" + std::to_string(i), {0, 0}, {72, 72});
+        EmoteWheelController::SlotView& view = wheel->_slots[i];
+        view.root = slot->GetComponent<engine::ui::RectTransform>();
+        view.highlight = Square(slot, "Highlight", 80, {0.92f, 0.78f, 0.45f, 0.45f});
+        engine::Object* icon = Square(slot, "Icon", 64, {1, 1, 1, 1});
+        icon->AddComponent<UI::UiGlyphScaleFx>();
+        view.icon = icon->GetComponent<engine::ui::Image>();
+        view.empty = Square(slot, "Empty", 24, {1, 1, 1, 0.2f});
+    }
+    engine::ui::Text* hint = UI::Parts::Label(ring, "Hint", {0, 0}, {360, 32});
+    hint->SetFontSize(18.0f);
+    wheel->_hint = hint;
+}
+
+}  // namespace
+
+void RegisterEmoteTemplates() {
+    if (!engine::Resources::Load<EmoteDatabase>(EmoteDatabase::ResourcePath))
+        engine::Resources::RegisterAsset<EmoteDatabase>(EmoteDatabase::ResourcePath, Catalogue());
+    if (!engine::Resources::LoadTemplate(PopupPath)) {
+        engine::Resources::RegisterTemplate(PopupPath, [](engine::Object& popup) {
+            popup.AddComponent<Effects::EmoteBubble>();
+            popup.AddComponent<engine::SpriteRenderer>();
+            popup.SetLocalPosition({0, 6, 0});
+        });
+    }
+    if (!engine::Resources::LoadTemplate(EmoteWheelController::ResourcePath))
+        engine::Resources::RegisterTemplate(std::string(EmoteWheelController::ResourcePath), BuildWheel);
+}
+
+}  // namespace QELT::Content

@@ -259,6 +259,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " +
                       std::to_string(account.PlayerId));
     SendShipData(connection);
+    if (OnLoggedIn) OnLoggedIn(connection);
 }
 
 void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::uint8_t code, const std::string& message,
@@ -369,6 +370,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     recent.push_back(_output.NowMs());
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
+    account.TutorialStep = _config.NewAccountTutorial ? 1 : 0;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +
                       std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
@@ -427,6 +429,7 @@ void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& 
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
     _world.Enter(connection);
+    if (OnEnteredWorld) OnEnteredWorld(connection);
 }
 
 void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {

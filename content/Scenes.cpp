@@ -15,6 +15,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/GameplayCamera.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
@@ -90,6 +91,7 @@ void BuildMainScene(engine::Scene&) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});
     }
     World::SeaSurface::Build(*root);
+    Content::BuildGameplayCamera();
     Content::BuildTutorialGuide();
 }
 

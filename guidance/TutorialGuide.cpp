@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Localisation.h"
 #include "engine/Time.h"
@@ -70,13 +71,6 @@ void SetScale(engine::Object* o, float s) {
 void SetAlpha(engine::ui::CanvasGroup* group, float alpha) {
     if (group && group->Alpha() != alpha) group->SetAlpha(alpha);
 }
-
-// The progress line, kept until its numbers or the locale change.
-struct ProgressCache {
-    std::int64_t current = -1, target = -1;
-    std::uint64_t locale = 0;
-    std::string text;
-};
 
 std::uint64_t& LocaleVersion() {
     static std::uint64_t version = 1;
@@ -255,7 +249,7 @@ int TutorialGuide::PickBeat(TutorialAnchor*& anchor, Rect& rect) const {
 }
 
 void TutorialGuide::RenderTexts(const TutorialBeat& beat) {
-    static ProgressCache progress;
+    ProgressCache& progress = _progress;
     const bool external = HasExternal();
     const bool showProgress = !external && _step->showProgress && _entry.Target > 1;
     if (showProgress && (progress.current != _entry.Current || progress.target != _entry.Target ||

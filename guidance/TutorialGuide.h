@@ -123,6 +123,13 @@ private:
     bool _layerSet = false;
     bool _layerCanvasLooked = false;
     engine::Ref<TutorialAnchor> _pointed;
+    // The progress line, kept until its numbers or the locale change.
+    struct ProgressCache {
+        std::int64_t current = -1, target = -1;
+        std::uint64_t locale = 0;
+        std::string text;
+    };
+    ProgressCache _progress;
     std::string _signatureScratch;
     engine::EventToken _missionsToken{}, _externalToken{}, _localeToken{};
 };

@@ -95,7 +95,9 @@ TEST_F(ResourceGainFeedTest, SegmentsAreSummedPerResourceInTheFixedOrder) {
             EXPECT_EQ(part.label->GetText(), c.texts[i]);
             const bool hasIcon = *c.icons[i] != '\0';
             EXPECT_EQ(part.icon->Enabled(), hasIcon);
-            if (hasIcon) EXPECT_EQ(part.icon->GetSprite()->name, c.icons[i]);
+            if (hasIcon) {
+                EXPECT_EQ(part.icon->GetSprite()->name, c.icons[i]);
+            }
             EXPECT_EQ(part.color, c.loss[i] ? settings->lossColor : settings->gainColor);
             EXPECT_EQ(part.label->GetColor(), part.color);  // full alpha at birth
         }

@@ -277,7 +277,9 @@ TEST_F(MissionsPanelTest, RowsShowTitleCounterBadgeRewardAndBar) {
         EXPECT_EQ(row->_title->GetText(), c.title);
         EXPECT_EQ(row->_counter->GetText(), c.counter);
         EXPECT_EQ(row->_rewardLabel->GetObject().ActiveSelf(), !c.reward.empty());
-        if (!c.reward.empty()) EXPECT_EQ(row->_rewardLabel->GetText(), c.reward);
+        if (!c.reward.empty()) {
+            EXPECT_EQ(row->_rewardLabel->GetText(), c.reward);
+        }
         EXPECT_EQ(row->_stageBadge->GetObject().ActiveSelf(), c.badge);
         EXPECT_FLOAT_EQ(row->_fill->FillAmount(), c.fill);
         EXPECT_EQ(row->_fill->GetSprite()->name, "UI/Missions/BarGreen");

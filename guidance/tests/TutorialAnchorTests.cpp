@@ -12,7 +12,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "content/ChatTemplates.h"
 #include "guidance/TutorialAnchor.h"
+#include "hud/HudAnchors.h"
 
 namespace {
 
@@ -290,6 +292,33 @@ TEST_F(AnchorTest, WorldSquaresAreSeenOnlyInFrontOfTheCamera) {
     // Without a main camera nothing is found.
     cameraObject->GetComponent<engine::Camera>()->SetEnabled(false);
     EXPECT_EQ(TutorialAnchor::Find("world.ship", rect), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD marks its anchors through the hook the program's templates install.
+TEST_F(AnchorTest, HudRequestsBecomeAnchorsWithTheirPendingTestAndKeepOutRect) {
+    QELT::Content::RegisterChatTemplates();
+    engine::Object* field = Box(canvas, "Field", {0, 0}, {200, 30});
+    bool typing = true;
+    QELT::Hud::HudAnchors::Ensure(
+        {field, "chat.input", false, [&] { return typing; }, canvas->GetComponent<engine::ui::RectTransform>()});
+    engine::ui::Canvas::ForceUpdateCanvases();
+    Rect rect{};
+    TutorialAnchor* anchor = TutorialAnchor::Find("chat.input", rect);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_FALSE(anchor->Pulse());
+    EXPECT_TRUE(anchor->IsPending());
+    typing = false;
+    EXPECT_FALSE(anchor->IsPending());
+    Rect avoid{};
+    EXPECT_TRUE(anchor->TryGetBubbleAvoidRect(avoid));
+    // A later request without them keeps what the anchor holds.
+    QELT::Hud::HudAnchors::Ensure({field, "chat.input", true, nullptr, nullptr});
+    EXPECT_TRUE(anchor->Pulse());
+    EXPECT_TRUE(anchor->TryGetBubbleAvoidRect(avoid));
 }
 
 }  // namespace

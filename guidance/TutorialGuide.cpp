@@ -10,7 +10,7 @@
 #include "guidance/GuidanceSession.h"
 #include "guidance/TutorialAnchor.h"
 #include "guidance/TutorialHintPresenter.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "input/mobile/SoftKeyboardArea.h"
 #include "maps/ClusterConfig.h"
 #include "maps/MapTileLoader.h"
@@ -97,7 +97,7 @@ void TutorialPulseMarker::Restart() {
 
 void TutorialGuide::ShowExternalStep(std::string_view stepKey, int step, int stepCount) {
     ExternalStep& e = External();
-    if (!e.key || *e.key != stepKey) Input::Sfx::Play(Audio::SfxId::TutorialStep);
+    if (!e.key || *e.key != stepKey) Audio::Sfx::Play(Audio::SfxId::TutorialStep);
     e.key = std::string(stepKey);
     e.step = step;
     e.stepCount = stepCount;

@@ -21,9 +21,9 @@
 #include "guidance/GuidanceSession.h"
 #include "guidance/TutorialAnchor.h"
 #include "guidance/TutorialGuide.h"
-#include "input/Sfx.h"
 #include "input/mobile/SoftKeyboardArea.h"
 #include "state/LocalMissionCache.h"
+#include "testing/SoundRig.h"
 #include "ui/Loc.h"
 
 namespace {
@@ -67,19 +67,18 @@ QELT::Network::Packets::MissionEntry TutorialMission(std::string hintKey, std::i
 class GuideTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
+    QELT::Testing::SoundRig sound;  // after the engine
     engine::ui::UiTestDriver driver{eng};
     GuidanceSession saved = GuidanceSession::Current();
     bool inWorld = true;
     TutorialGuide* guide = nullptr;
     engine::Object* hud = nullptr;
-    std::vector<QELT::Audio::SfxId> sounds;
 
     void SetUp() override {
         QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "");
         QELT::Content::RegisterAllTemplates();
         QELT::Mobile::SoftKeyboardArea::ResetForTests();
         GuidanceSession::Current().IsInWorld = [this] { return inWorld; };
-        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         TutorialGuide::ClearExternalStep();
         LocalMissionCache::Reset();
         QELT::Content::BuildTutorialGuide();
@@ -91,7 +90,6 @@ protected:
     }
     void TearDown() override {
         GuidanceSession::Current() = saved;
-        QELT::Input::Sfx::SetPlayer(nullptr);
         TutorialGuide::ClearExternalStep();
         LocalMissionCache::Reset();
         engine::OnScreenKeyboard::SetShown(false);
@@ -342,7 +340,7 @@ TEST_F(GuideTest, TheExternalStepTakesOverPlaysItsSoundOncePerKeyAndFallsBack) {
     TutorialGuide::ShowExternalStep("prologue.step.sail", 1, 13);
     TutorialGuide::ShowExternalStep("prologue.step.sail", 1, 13);
     Frame();
-    EXPECT_EQ(sounds, std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::TutorialStep});
+    EXPECT_EQ(sound.Played(), std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::TutorialStep});
     ASSERT_TRUE(BubbleShown());
     EXPECT_EQ(guide->headerText->GetText(), "Baptism of Fire · step 1/13");
     EXPECT_EQ(Body(), "Click on the sea to set a course and sail a short way.");
@@ -352,10 +350,10 @@ TEST_F(GuideTest, TheExternalStepTakesOverPlaysItsSoundOncePerKeyAndFallsBack) {
     EXPECT_FALSE(guide->IsFlashingDone());
     Frame();
     EXPECT_EQ(guide->headerText->GetText(), "Baptism of Fire · step 2/13");
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     // A new key: its sound and the done flash.
     TutorialGuide::ShowExternalStep("prologue.step.ib_score", 13, 13);
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sound.Played().size(), 2u);
     EXPECT_TRUE(guide->IsFlashingDone());
     Frame(1.0);
     Frame();

@@ -16,6 +16,7 @@
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
 #include "content/GameplayCamera.h"
+#include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
@@ -91,6 +92,7 @@ void BuildMainScene(engine::Scene&) {
     }
     World::SeaSurface::Build(*root);
     Content::BuildGameplayCamera();
+    Content::BuildTutorialGuide();
 }
 
 }  // namespace

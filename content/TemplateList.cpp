@@ -5,6 +5,7 @@
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
+#include "content/GuidanceTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipTemplate.h"
@@ -21,6 +22,7 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

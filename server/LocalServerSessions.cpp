@@ -370,6 +370,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     recent.push_back(_output.NowMs());
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
+    account.TutorialStep = _config.NewAccountTutorial ? 1 : 0;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +
                       std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
@@ -428,6 +429,7 @@ void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& 
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
     _world.Enter(connection);
+    if (OnEnteredWorld) OnEnteredWorld(connection);
 }
 
 void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {

@@ -26,6 +26,8 @@
 #include "economy/SkillTreeText.h"
 #include "economy/WorkshopMenuController.h"
 #include "engine/Localisation.h"
+#include "guidance/MissionsPanel.h"
+#include "guidance/TutorialScript.h"
 #include "protocol/EconomyPackets.h"
 #include "state/FactionCatalog.h"
 #include "state/IslandBattleReasonText.h"
@@ -151,6 +153,12 @@ std::map<std::string, std::string> ScanSources() {
                      "state/FactionCatalog.cpp");
         keys.emplace(QELT::Network::IslandBattleReasonText::KeyFor(static_cast<std::uint8_t>(reason)),
                      "state/IslandBattleReasonText.cpp");
+    }
+    for (int period = 0; period <= 255; ++period)
+        keys.emplace(QELT::Guidance::MissionsPanelController::LabelFor(static_cast<std::uint8_t>(period)),
+                     "guidance/MissionsPanel.cpp");
+    for (const auto& step : QELT::Guidance::TutorialScript::Authored().steps) {
+        for (const auto& beat : step.beats) keys.emplace(beat.textKey, "guidance/TutorialScript.cpp");
     }
     // One span per unit, and the values either side of each unit's edge.
     for (const std::int64_t ms :

@@ -314,12 +314,13 @@ TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     std::vector<QELT::Audio::SfxId> sounds;
     QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { sounds.push_back(id); });
     recorder.Capture<Packets::ChangeDesignRequest>();
-    QELT::State::ShipDesignClientState::SendChangeDesign(41);  // no client: the sound only
+    // No client: the sound only, reported as not sent.
+    EXPECT_FALSE(QELT::State::ShipDesignClientState::SendChangeDesign(41));
     MakeClient();
-    QELT::State::ShipDesignClientState::SendChangeDesign(41);
-    QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7);
-    QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2);
-    QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3);
+    EXPECT_TRUE(QELT::State::ShipDesignClientState::SendChangeDesign(41));
+    EXPECT_TRUE(QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7));
+    EXPECT_TRUE(QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2));
+    EXPECT_TRUE(QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3));
     QELT::Input::Sfx::SetPlayer(nullptr);
     ASSERT_EQ(recorder.sent.size(), 4u);
     const PacketType types[] = {PacketType::ChangeDesignRequest, PacketType::ChangeSpeedDesignRequest,

@@ -1,0 +1,96 @@
+#include "profile/RankEmblems.h"
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "ui/Loc.h"
+
+namespace QELT::UI::Rank {
+
+namespace {
+struct RankSetCache {
+    std::shared_ptr<const RankIconSet> set;
+    bool loaded = false;
+};
+RankSetCache& RankCache() {
+    static RankSetCache cache;
+    return cache;
+}
+}  // namespace
+
+const RankIconSet* RankIconSet::Instance() {
+    RankSetCache& cache = RankCache();
+    if (!cache.loaded) {
+        cache.loaded = true;
+        cache.set = engine::Resources::Load<RankIconSet>(ResourcePath);
+        if (!cache.set) engine::Log::Warning("[RankIconSet] The rank icon set asset is missing; ranks show without icons");
+    }
+    return cache.set.get();
+}
+
+engine::ui::SpriteRef RankIconSet::IconFor(int tier) const {
+    if (tier < 1 || tier > TierCount || static_cast<std::size_t>(tier) > icons.size()) return nullptr;
+    return icons[static_cast<std::size_t>(tier - 1)];
+}
+
+engine::ui::SpriteRef RankIconSet::PlateIconFor(int tier) const {
+    if (tier >= 1 && tier <= TierCount && static_cast<std::size_t>(tier) <= plateIcons.size()) {
+        if (const auto& plate = plateIcons[static_cast<std::size_t>(tier - 1)]) return plate;
+    }
+    return IconFor(tier);
+}
+
+void RankIconSet::ResetForTests() {
+    RankCache() = RankSetCache{};
+}
+
+std::string RankTierNames::Name(int tier) {
+    if (tier < 1 || tier > RankIconSet::TierCount) return {};
+    return Loc::L("rank.name_" + std::to_string(tier));
+}
+
+}  // namespace QELT::UI::Rank
+
+namespace QELT::UI::Bandera {
+
+namespace {
+struct BanderaSetCache {
+    std::shared_ptr<const BanderaIconSet> _instance;
+    bool _loaded = false;
+};
+BanderaSetCache& BanderaCache() {
+    static BanderaSetCache cache;
+    return cache;
+}
+}  // namespace
+
+const BanderaIconSet* BanderaIconSet::Instance() {
+    BanderaSetCache& cache = BanderaCache();
+    if (!cache._loaded) {
+        cache._loaded = true;
+        cache._instance = engine::Resources::Load<BanderaIconSet>(ResourcePath);
+        if (!cache._instance)
+            engine::Log::Warning("[BanderaIconSet] Missing asset \"BanderaIconSet\"; banderas show without flags");
+    }
+    return cache._instance.get();
+}
+
+engine::ui::SpriteRef BanderaIconSet::IconFor(int tier) const {
+    if (tier < 1 || tier > BanderaNames::Count) return nullptr;
+    return icons[static_cast<std::size_t>(tier - 1)];
+}
+
+void BanderaIconSet::ResetForTests() {
+    BanderaCache() = BanderaSetCache{};
+}
+
+std::string BanderaNames::Name(int tier) {
+    if (tier < 1 || tier > Count) return Loc::L("bandera.none");
+    return Loc::L("bandera.tier_" + std::to_string(tier));
+}
+
+engine::Color BanderaNames::FlagColor(int tier) {
+    if (tier < 0 || tier > Count) return Flags[0];
+    return Flags[static_cast<std::size_t>(tier)];
+}
+
+}  // namespace QELT::UI::Bandera

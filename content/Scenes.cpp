@@ -16,6 +16,7 @@
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
 #include "content/MapScene.h"
+#include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -82,6 +83,7 @@ void BuildMainScene(engine::Scene&) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
     Hud::ChatController* chat = Content::MakeChatPanel();
+    Content::MakeProfileWindow();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 

@@ -5,6 +5,7 @@
 #include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
+#include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -20,6 +21,7 @@ void RegisterAllTemplates() {
     RegisterMapTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterProfileTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -19,6 +19,7 @@
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerLooks.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Server {
@@ -90,6 +91,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _looks = std::make_unique<LocalServerLooks>(*_output);
 }
 
 LocalServer::~LocalServer() {
@@ -366,7 +368,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
-            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body)) {
+            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
+            !_looks->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

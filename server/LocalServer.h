@@ -46,6 +46,7 @@ class LocalServerStandings;
 class LocalServerWorld;
 class LocalServerCombat;
 class LocalServerEconomy;
+class LocalServerLooks;
 struct ServerConnection;
 class ServerOutput;
 
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
+    std::unique_ptr<LocalServerLooks> _looks;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     std::uint64_t _droppedDatagrams = 0;

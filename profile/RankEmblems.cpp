@@ -7,6 +7,8 @@
 namespace QELT::UI::Rank {
 
 namespace {
+constexpr std::string_view KeyPrefix = "rank.name_";
+
 struct RankSetCache {
     std::shared_ptr<const RankIconSet> set;
     bool loaded = false;
@@ -43,9 +45,14 @@ void RankIconSet::ResetForTests() {
     RankCache() = RankSetCache{};
 }
 
-std::string RankTierNames::Name(int tier) {
+std::string RankTierNames::Key(int tier) {
     if (tier < 1 || tier > RankIconSet::TierCount) return {};
-    return Loc::L("rank.name_" + std::to_string(tier));
+    return std::string(KeyPrefix) + std::to_string(tier);
+}
+
+std::string RankTierNames::Name(int tier) {
+    const std::string key = Key(tier);
+    return key.empty() ? std::string() : Loc::L(key);
 }
 
 }  // namespace QELT::UI::Rank
@@ -53,6 +60,9 @@ std::string RankTierNames::Name(int tier) {
 namespace QELT::UI::Bandera {
 
 namespace {
+constexpr std::string_view NoneKey = "bandera.none";
+constexpr std::string_view TierPrefix = "bandera.tier_";
+
 struct BanderaSetCache {
     std::shared_ptr<const BanderaIconSet> _instance;
     bool _loaded = false;
@@ -83,9 +93,13 @@ void BanderaIconSet::ResetForTests() {
     BanderaCache() = BanderaSetCache{};
 }
 
+std::string BanderaNames::Key(int tier) {
+    if (tier < 1 || tier > Count) return std::string(NoneKey);
+    return std::string(TierPrefix) + std::to_string(tier);
+}
+
 std::string BanderaNames::Name(int tier) {
-    if (tier < 1 || tier > Count) return Loc::L("bandera.none");
-    return Loc::L("bandera.tier_" + std::to_string(tier));
+    return Loc::L(Key(tier));
 }
 
 engine::Color BanderaNames::FlagColor(int tier) {

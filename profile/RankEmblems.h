@@ -36,8 +36,10 @@ public:
 class RankTierNames {
 public:
     RankTierNames() = delete;
-    // "rank.name_<tier>" for 1..16; empty for any other tier.
+    // The localised name for 1..16; empty for any other tier.
     static std::string Name(int tier);
+    // The text key of a tier of 1..16 ("rank.name_<tier>"); empty for any other tier.
+    static std::string Key(int tier);
 };
 
 }  // namespace QELT::UI::Rank
@@ -70,8 +72,10 @@ public:
                                                                  {0.1f, 0.1f, 0.1f, 1.0f}}};
 
     BanderaNames() = delete;
-    // "bandera.tier_<tier>" for 1..5, else "bandera.none".
+    // The localised name of tiers 1..5, else that of none.
     static std::string Name(int tier);
+    // The text key of Name ("bandera.tier_<tier>", "bandera.none").
+    static std::string Key(int tier);
     static engine::Color FlagColor(int tier);
 };
 

@@ -58,11 +58,11 @@ UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, 
     return Parts::Button(parent, name, at, size)->GetComponent<UI::RectButtonView>();
 }
 
-UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at) {
-    engine::Object* o = Parts::Box(parent, name, at, {PageSize.x, 56});
+UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
+    engine::Object* o = Parts::Box(parent, name, at, {width, 56});
     auto* header = o->AddComponent<UI::UiHeaderView>();
-    header->_title = Caption(o, "Title", {0, 10}, {PageSize.x - 20, 30}, 24);
-    engine::ui::Text* meta = Caption(o, "Meta", {0, -16}, {PageSize.x - 20, 22}, 15);
+    header->_title = Caption(o, "Title", {0, 10}, {width - 20, 30}, 24);
+    engine::ui::Text* meta = Caption(o, "Meta", {0, -16}, {width - 20, 22}, 15);
     meta->SetColor({0.70f, 0.60f, 0.47f, 1});
     header->_meta = meta;
     return header;
@@ -172,11 +172,7 @@ void BuildEmotes(ProfileMenuController& w, engine::Object* page) {
         w._emoteWheelSeparators.push_back(bar->GetObject().GetComponent<engine::ui::RectTransform>());
     }
     w._emotePopMaterial = std::make_shared<engine::Material>(nullptr, "ProfileEmotePop");
-    w._emoteOwnedHeader = Header(page, "OwnedHeader", {0, 200});
-    if (auto* rect = w._emoteOwnedHeader->GetObject().GetComponent<engine::ui::RectTransform>()) {
-        rect->SetSizeDelta({380, 56});
-        rect->SetAnchoredPosition({230, 200});
-    }
+    w._emoteOwnedHeader = Header(page, "OwnedHeader", {230, 200}, 380);
     w._emoteOwnedRoot = Container(page, "Owned", {230, 0}, {380, 340}, {110, 110});
     w._emoteEmpty = Empty(page, "Empty", {230, 40});
     w._emoteSaveButton = ButtonView(page, "Save", {330, -260}, {180, 44});
@@ -204,8 +200,7 @@ void BuildWindow(engine::Object& root) {
     // The tab bar: the player's tabs, then the looks.
     const float barX = -WindowSize.x / 2 + 115;
     float y = WindowSize.y / 2 - 90;
-    w->_playerGroupHeader = Header(window, "PlayerGroup", {barX, y});
-    w->_playerGroupHeader->GetObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({200, 40});
+    w->_playerGroupHeader = Header(window, "PlayerGroup", {barX, y}, 200);
     y -= 40;
     const Tab order[] = {Tab::Info, Tab::Stats, Tab::Items, Tab::Emotes, Tab::Rank, Tab::Bandera,
                          Tab::Design, Tab::Speed, Tab::Projectile, Tab::Teleport};
@@ -214,11 +209,15 @@ void BuildWindow(engine::Object& root) {
     for (int i = 0; i < 10; ++i) {
         if (order[i] == Tab::Design) {
             y -= 6;
-            w->_looksGroupHeader = Header(window, "LooksGroup", {barX, y});
-            w->_looksGroupHeader->GetObject().GetComponent<engine::ui::RectTransform>()->SetSizeDelta({200, 40});
+            w->_looksGroupHeader = Header(window, "LooksGroup", {barX, y}, 200);
             y -= 40;
         }
-        w->_tabs[static_cast<std::size_t>(order[i])] = ButtonView(window, tabNames[i], {barX, y}, {200, 40});
+        UI::RectButtonView* tab = ButtonView(window, tabNames[i], {barX, y}, {200, 40});
+        // The selected tab's marker: a bar at its left edge.
+        engine::ui::Image* marker = Picture(&tab->GetObject(), "Selected", {-96, 0}, {6, 34}, {0.929f, 0.82f, 0.549f, 1});
+        marker->GetObject().SetActive(false);
+        tab->selectedBg = &marker->GetObject();
+        w->_tabs[static_cast<std::size_t>(order[i])] = tab;
         y -= 46;
     }
 
@@ -251,11 +250,23 @@ void BuildDesignSlot(engine::Object& o) {
     auto* button = o.AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
     tile->_button = button;
+    // The parts follow the tile's size: the wheel draws it smaller than the lists.
+    const auto span = [](engine::Object& part, Vector2 min, Vector2 max) {
+        auto* rect = part.GetComponent<engine::ui::RectTransform>();
+        rect->SetAnchors(min, max);
+        rect->SetSizeDelta({0, 0});
+        rect->SetAnchoredPosition({0, 0});
+    };
     engine::ui::Image* frame = Picture(&o, "Selected", {0, 0}, {150, 150}, {0.92f, 0.78f, 0.45f, 0.35f});
+    span(frame->GetObject(), {0, 0}, {1, 1});
     tile->_selectedFrame = &frame->GetObject();
     frame->GetObject().SetActive(false);
-    tile->_thumbnail = Picture(&o, "Thumbnail", {0, 14}, {96, 96}, {1, 1, 1, 1});
-    tile->_nameLabel = Caption(&o, "Name", {0, -55}, {140, 28}, 15, engine::ui::TextAnchor::MiddleCenter);
+    engine::ui::Image* thumbnail = Picture(&o, "Thumbnail", {0, 14}, {96, 96}, {1, 1, 1, 1});
+    span(thumbnail->GetObject(), {0.2f, 0.3f}, {0.8f, 0.92f});
+    tile->_thumbnail = thumbnail;
+    engine::ui::Text* name = Caption(&o, "Name", {0, -55}, {140, 28}, 15, engine::ui::TextAnchor::MiddleCenter);
+    span(name->GetObject(), {0.02f, 0.02f}, {0.98f, 0.28f});
+    tile->_nameLabel = name;
 }
 
 void BuildItemRow(engine::Object& o) {

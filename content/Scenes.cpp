@@ -15,6 +15,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/GameplayCamera.h"
 #include "content/MapScene.h"
 #include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
@@ -91,6 +92,7 @@ void BuildMainScene(engine::Scene&) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});
     }
     World::SeaSurface::Build(*root);
+    Content::BuildGameplayCamera();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "content/TemplateList.h"
 
+#include "content/AudioContent.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
@@ -19,6 +21,7 @@ void RegisterAllTemplates() {
     RegisterWorldTemplates();
     RegisterHudTemplates();
     RegisterMapTemplates();
+    RegisterEconomyTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
@@ -26,6 +29,7 @@ void RegisterAllTemplates() {
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();
     UI::DialogTemplate::Register();
+    RegisterAudioContent();
 }
 
 }  // namespace QELT::Content

@@ -90,10 +90,15 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
-    _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
-    _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     _economy = std::make_unique<LocalServerEconomy>(*_output);
     _looks = std::make_unique<LocalServerLooks>(*_output);
+    _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
+    // The wallet and the progression stores are pushed with every login.
+    _sessions->OnLoggedIn = [this](ServerConnection& connection) {
+        _economy->SendWallet(connection);
+        _standings->SendProgress(connection);
+    };
+    _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
 }
 
 LocalServer::~LocalServer() {

@@ -50,6 +50,11 @@ public:
 
     // A player's wallet (made with the starting sums on first use).
     const Wallet& WalletOf(std::int32_t playerId);
+    Wallet& MutableWallet(std::int32_t playerId) { return Mutable(playerId); }
+    // Adds to a player's wallet (tests, rewards); tells the player's online sessions.
+    void Credit(std::int32_t playerId, std::int64_t silver, std::int64_t gold);
+    // The wallet message (121) to one session.
+    void SendWallet(ServerConnection& connection);
 
 private:
     struct Lot {
@@ -67,7 +72,6 @@ private:
     void HandleBid(ServerConnection& connection, engine::transport::ByteReader& body);
 
     Wallet& Mutable(std::int32_t playerId);
-    void SendWallet(ServerConnection& connection);
     // Every online player's wallet message, for a player whose gold changed elsewhere.
     void SendWalletTo(std::int32_t playerId);
     Network::Packets::AuctionStatePacket StateFor(std::int32_t playerId);

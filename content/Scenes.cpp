@@ -18,6 +18,7 @@
 #include "content/GameplayCamera.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
+#include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -84,6 +85,7 @@ void BuildMainScene(engine::Scene&) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
     Hud::ChatController* chat = Content::MakeChatPanel();
+    Content::MakeProfileWindow();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 

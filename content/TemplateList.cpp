@@ -8,6 +8,7 @@
 #include "content/GuidanceTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
+#include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -25,6 +26,7 @@ void RegisterAllTemplates() {
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterProfileTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -21,6 +21,7 @@
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerWorld.h"
 
@@ -91,6 +92,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _missions = std::make_unique<LocalServerMissions>(*_output);
     // The wallet and the progression stores are pushed with every login, and a
@@ -417,7 +419,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
-            !_missions->Handle(connection, type, body)) {
+            !_looks->Handle(connection, type, body) && !_missions->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

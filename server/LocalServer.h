@@ -47,6 +47,7 @@ class LocalServerStandings;
 class LocalServerWorld;
 class LocalServerCombat;
 class LocalServerEconomy;
+class LocalServerLooks;
 class LocalServerMissions;
 struct ServerConnection;
 class ServerOutput;
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
+    std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;

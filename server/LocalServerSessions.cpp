@@ -313,15 +313,21 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.GuildId = account.GuildId;
     data.GuildTag = account.GuildTag;
     data.GuildRole = account.GuildRole;
-    data.OwnedDesigns = {account.DesignId};
+    data.OwnedDesigns = account.Looks.OwnedDesigns;
+    data.SpeedDesignId = account.Looks.SpeedDesignId;
+    data.OwnedSpeedDesigns = account.Looks.OwnedSpeedDesigns;
+    data.ProjectileDesignId = account.Looks.ProjectileDesignId;
+    data.OwnedProjectileDesigns = account.Looks.OwnedProjectileDesigns;
+    data.TeleportDesignId = account.Looks.TeleportDesignId;
+    data.OwnedTeleportDesigns = account.Looks.OwnedTeleportDesigns;
     data.RegisteredAtUnixMs = account.RegisteredAtUnixMs;
     data.CritMultiplier = 1.5f;
     data.RegenEnabled = true;
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
     data.PrologueDone = account.PrologueDone;
-    data.OwnedEmotes.assign(LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end());
-    data.EmoteWheel = data.OwnedEmotes;
+    data.OwnedEmotes = account.Looks.OwnedEmotes;
+    data.EmoteWheel = account.Looks.EmoteWheel;
     _output.Send(connection, PacketType::PlayerShipDataResponse, data);
 }
 

@@ -21,6 +21,7 @@
 
 #include "AssetsDir.h"
 #include "economy/RuneRarityStyle.h"
+#include "profile/RankEmblems.h"
 #include "economy/RunesMenuController.h"
 #include "economy/SkillTreeMenuController.h"
 #include "economy/SkillTreeText.h"
@@ -144,6 +145,10 @@ std::map<std::string, std::string> ScanSources() {
     for (const auto& row : QELT::Network::Packets::BuyItemCatalog::Displayable()) {
         keys.emplace(row.NameLocKey, "protocol/EconomyPackets.cpp");
         keys.emplace(row.DescLocKey, "protocol/EconomyPackets.cpp");
+    }
+    for (int tier = 0; tier <= 17; ++tier) {
+        if (tier >= 1 && tier <= 16) keys.emplace(QELT::UI::Rank::RankTierNames::Key(tier), "profile/RankEmblems.cpp");
+        keys.emplace(QELT::UI::Bandera::BanderaNames::Key(tier), "profile/RankEmblems.cpp");
     }
     for (int rarity = 0; rarity <= 3; ++rarity)
         keys.emplace(QELT::Economy::RuneRarityStyle::NameKey(rarity), "economy/RuneRarityStyle.cpp");

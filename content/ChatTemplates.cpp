@@ -216,9 +216,12 @@ void BuildPanel(engine::Object& root) {
 
 void RegisterChatTemplates() {
     Hud::HudAnchors::Install([](const Hud::AnchorRequest& request) {
-        // The anchor keeps the id and the pulse; the guide's pending test and its
-        // bubble's keep-out rect stay with the request until the anchor holds them.
-        Guidance::TutorialAnchor::Ensure(request.target, request.id, request.pulse);
+        // The anchor takes the id and the pulse, and the guide's pending test and
+        // its bubble's keep-out rect when the request names them.
+        Guidance::TutorialAnchor* anchor = Guidance::TutorialAnchor::Ensure(request.target, request.id, request.pulse);
+        if (!anchor) return;
+        if (request.pending) anchor->PendingProvider = request.pending;
+        if (request.bubbleAvoid.Get()) anchor->BubbleAvoid = request.bubbleAvoid;
     });
     if (!engine::Resources::LoadTemplate(ChatController::RowTemplatePath))
         engine::Resources::RegisterTemplate(std::string(ChatController::RowTemplatePath), BuildRow);

@@ -16,8 +16,10 @@
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
 #include "content/GameplayCamera.h"
+#include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/StationTemplates.h"
+#include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
 #include "ui/LoadingScreenController.h"
@@ -85,6 +87,7 @@ void BuildMainScene(engine::Scene&) {
     }
     Content::BuildInteraction(*root);
     Hud::ChatController* chat = Content::MakeChatPanel();
+    Content::MakeProfileWindow();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 
@@ -93,6 +96,7 @@ void BuildMainScene(engine::Scene&) {
     }
     World::SeaSurface::Build(*root);
     Content::BuildGameplayCamera();
+    Content::BuildTutorialGuide();
 }
 
 }  // namespace

@@ -151,10 +151,13 @@ std::shared_ptr<engine::Material> StatusOverlayMaterial() {
     return material;
 }
 
+// The default design and a second one a player can choose, drawn with the same effect.
 template <typename Catalogue>
-std::shared_ptr<const Catalogue> EffectCatalogue(std::string_view path, const char* name) {
+std::shared_ptr<const Catalogue> EffectCatalogue(std::string_view path, const char* name, const char* secondName) {
     auto catalogue = std::make_shared<Catalogue>();
-    catalogue->designs.push_back({Catalogue::DefaultDesignId, name, engine::Resources::LoadTemplate(path), nullptr});
+    const auto effect = engine::Resources::LoadTemplate(path);
+    catalogue->designs.push_back({Catalogue::DefaultDesignId, name, effect, nullptr});
+    catalogue->designs.push_back({Catalogue::DefaultDesignId + 1, secondName, effect, nullptr});
     return catalogue;
 }
 
@@ -220,7 +223,7 @@ std::shared_ptr<const World::ProjectileDesignDatabase> ProjectileDesigns() {
 std::shared_ptr<const World::SpeedDesignDatabase> SpeedDesigns() {
     static const auto designs = [] {
         RegisterShipPartTemplates();
-        return EffectCatalogue<World::SpeedDesignDatabase>(SpeedTrailPath, "Trail");
+        return EffectCatalogue<World::SpeedDesignDatabase>(SpeedTrailPath, "Trail", "Spray");
     }();
     return designs;
 }
@@ -228,7 +231,7 @@ std::shared_ptr<const World::SpeedDesignDatabase> SpeedDesigns() {
 std::shared_ptr<const World::TeleportDesignDatabase> TeleportDesigns() {
     static const auto designs = [] {
         RegisterShipPartTemplates();
-        return EffectCatalogue<World::TeleportDesignDatabase>(PortChannelPath, "Channel");
+        return EffectCatalogue<World::TeleportDesignDatabase>(PortChannelPath, "Channel", "Whirl");
     }();
     return designs;
 }

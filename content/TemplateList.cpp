@@ -5,8 +5,10 @@
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
+#include "content/GuidanceTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
+#include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/StationTemplates.h"
 #include "content/WorldTemplates.h"
@@ -23,8 +25,10 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterProfileTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

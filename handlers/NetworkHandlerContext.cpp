@@ -43,6 +43,10 @@ std::optional<std::int32_t> NetworkHandlerContext::OwnPlayerId() const {
     return id;
 }
 
+bool NetworkHandlerContext::IsLoginPlayerId(std::int32_t id) const {
+    return id > 0 && _loginPlayerId && _loginPlayerId() == id;
+}
+
 bool NetworkHandlerContext::IsOwnPlayerId(std::int32_t id) const {
     const std::optional<std::int32_t> own = OwnPlayerId();
     return own && *own == id;

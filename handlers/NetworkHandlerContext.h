@@ -68,6 +68,8 @@ public:
     // the own one).
     std::optional<std::int32_t> OwnPlayerId() const;
     bool IsOwnPlayerId(std::int32_t id) const;
+    // The id the login gave (above 0), whether or not the scene is bound yet.
+    bool IsLoginPlayerId(std::int32_t id) const;
 
     // The single registrations of the scene's objects.
     void SetEntityManager(World::NetworkEntityManager* manager);

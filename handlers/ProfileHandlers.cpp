@@ -24,8 +24,8 @@ void JournalResponseHandler::Handle(engine::transport::ByteReader& reader) {
 
 void PlayerRankChangedHandler::Handle(engine::transport::ByteReader& reader) {
     const auto change = ReadRecord<Packets::PlayerRankChanged>(reader);
-    // Only while the scene is bound: before that the own id is no one's.
-    if (_context.IsOwnPlayerId(change.PlayerId)) {
+    // The own standing is kept also when it comes before the scene is bound.
+    if (_context.IsLoginPlayerId(change.PlayerId)) {
         State::RankClientState::SetOwn(change.Tier, change.Bandera);
     }
     if (World::NetworkEntityManager* manager = _context.EntityManager.Get()) {

@@ -30,6 +30,9 @@ public:
     // Orders are held half a unit inside the zone's edge.
     static constexpr float ClampMargin = 0.5f;
     static constexpr float ClampRadius = StartCircleRadius - ClampMargin;
+    // The colours of the own and the enemy side's start-zone borders.
+    static constexpr engine::Color OwnBorderColor{0.62f, 1.0f, 0.68f, 0.9f};
+    static constexpr engine::Color EnemyBorderColor{1.0f, 0.55f, 0.5f, 0.9f};
 
     // Raised when the markers are shown or cleared.
     static inline engine::Event<> MarkersChanged;

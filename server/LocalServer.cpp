@@ -22,6 +22,8 @@
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerLoot.h"
+#include "server/LocalServerLooks.h"
+#include "server/LocalServerMissions.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Server {
@@ -93,12 +95,17 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _economy = std::make_unique<LocalServerEconomy>(*_output);
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
     _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
+    _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
-    // The wallet and the progression stores are pushed with every login.
+    _missions = std::make_unique<LocalServerMissions>(*_output);
+    // The wallet and the progression stores are pushed with every login, and a
+    // tutorial's welcome while the client loads.
     _sessions->OnLoggedIn = [this](ServerConnection& connection) {
         _economy->SendWallet(connection);
         _standings->SendProgress(connection);
+        _missions->OnLoggedIn(connection);
     };
+    _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _missions->OnEnteredWorld(connection); };
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
 }
 
@@ -416,7 +423,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
-            !_loot->Handle(connection, type, body)) {
+            !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
+            !_missions->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

@@ -48,6 +48,8 @@ class LocalServerWorld;
 class LocalServerCombat;
 class LocalServerEconomy;
 class LocalServerLoot;
+class LocalServerLooks;
+class LocalServerMissions;
 struct ServerConnection;
 class ServerOutput;
 
@@ -190,6 +192,8 @@ private:
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
     std::unique_ptr<LocalServerLoot> _loot;
+    std::unique_ptr<LocalServerLooks> _looks;
+    std::unique_ptr<LocalServerMissions> _missions;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/LocalServerConfig.h"
+#include "server/LocalServerLooks.h"
 
 namespace QELT::Server {
 
@@ -34,6 +35,9 @@ struct LocalAccount : LocalAccountProfile {
     std::int32_t GuildId = 0;
     std::string GuildTag;
     std::uint8_t GuildRole = 0;
+
+    // Owned designs and emotes, the ones in force (the hull's is DesignId) and the emote wheel.
+    LocalAccountLooks Looks;
 };
 
 // What a password or nickname check found.

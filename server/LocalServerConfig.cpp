@@ -117,6 +117,7 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "min_client_build") return SetText(value, config.MinClientBuild, bad);
     if (key == "password_reset_code") return SetText(value, config.PasswordResetCode, bad);
     if (key == "new_account_prologue_done") return SetBool(value, config.NewAccountPrologueDone, bad);
+    if (key == "new_account_tutorial") return SetBool(value, config.NewAccountTutorial, bad);
     if (key == "ib_map_id") return SetInteger(value, config.IslandBattleMapId, bad, 1);
     if (key == "ib_freeze_ms") return SetInteger(value, config.IslandBattleFreezeMs, bad, 0);
     if (key == "ib_duration_ms") return SetInteger(value, config.IslandBattleDurationMs, bad, 0);
@@ -139,6 +140,7 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "y") return SetFloat(value, account.Y, bad);
     if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
+    if (key == "tutorial_step") return SetInteger(value, account.TutorialStep, bad);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;

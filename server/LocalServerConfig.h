@@ -26,6 +26,9 @@ struct LocalAccountProfile {
     float Y = 0.0f;
     std::uint8_t FactionId = 0;
     bool PrologueDone = true;
+    // The tutorial mission chain (LocalServerMissions): the open step, from 1;
+    // 0 when the account has none (or finished it).
+    std::uint8_t TutorialStep = 0;
     bool Blocked = false;
     std::string AcceptedTermsVersion;
 };
@@ -71,6 +74,8 @@ struct LocalServerConfig {
     // of a random one (codes are never logged). Empty: random codes.
     std::string PasswordResetCode;
     bool NewAccountPrologueDone = false;
+    // New accounts start the tutorial mission chain.
+    bool NewAccountTutorial = true;
 
     // The island battle every player may sign up for: its map, the freeze time
     // after the teleport in, the fighting time, the leaving countdown, the

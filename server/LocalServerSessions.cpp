@@ -313,15 +313,21 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.GuildId = account.GuildId;
     data.GuildTag = account.GuildTag;
     data.GuildRole = account.GuildRole;
-    data.OwnedDesigns = {account.DesignId};
+    data.OwnedDesigns = account.Looks.OwnedDesigns;
+    data.SpeedDesignId = account.Looks.SpeedDesignId;
+    data.OwnedSpeedDesigns = account.Looks.OwnedSpeedDesigns;
+    data.ProjectileDesignId = account.Looks.ProjectileDesignId;
+    data.OwnedProjectileDesigns = account.Looks.OwnedProjectileDesigns;
+    data.TeleportDesignId = account.Looks.TeleportDesignId;
+    data.OwnedTeleportDesigns = account.Looks.OwnedTeleportDesigns;
     data.RegisteredAtUnixMs = account.RegisteredAtUnixMs;
     data.CritMultiplier = 1.5f;
     data.RegenEnabled = true;
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
     data.PrologueDone = account.PrologueDone;
-    data.OwnedEmotes.assign(LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end());
-    data.EmoteWheel = data.OwnedEmotes;
+    data.OwnedEmotes = account.Looks.OwnedEmotes;
+    data.EmoteWheel = account.Looks.EmoteWheel;
     _output.Send(connection, PacketType::PlayerShipDataResponse, data);
 }
 
@@ -370,6 +376,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     recent.push_back(_output.NowMs());
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
+    account.TutorialStep = _config.NewAccountTutorial ? 1 : 0;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +
                       std::to_string(account.PlayerId));
     // A successful registration is followed by the login of the new account.
@@ -428,6 +435,7 @@ void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& 
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
     _world.Enter(connection);
+    if (OnEnteredWorld) OnEnteredWorld(connection);
 }
 
 void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {

@@ -44,8 +44,10 @@ public:
     // Called when a session ends (logout or disconnect), before the ship's
     // position is kept and the player leaves the world.
     std::function<void(ServerConnection&)> OnSessionEnding;
-    // Called when a login completes, after the ship data went out.
+    // Called when a login completes, after the ship data went out (the client
+    // is loading), and after the player entered the world.
     std::function<void(ServerConnection&)> OnLoggedIn;
+    std::function<void(ServerConnection&)> OnEnteredWorld;
 
     // Cancels a running logout countdown of this connection (the world calls it
     // when the ship is ordered to move).

@@ -243,7 +243,13 @@ void LocalServerStandings::HandleProfile(ServerConnection& connection, ByteReade
     profile.Speed = LocalServerWorld::ShipSpeed;
     profile.CritMultiplier = 1.15f;
     profile.CurrentDesignId = account->DesignId;
-    profile.OwnedDesigns = {account->DesignId};
+    profile.OwnedDesigns = account->Looks.OwnedDesigns;
+    profile.CurrentSpeedDesignId = account->Looks.SpeedDesignId;
+    profile.OwnedSpeedDesigns = account->Looks.OwnedSpeedDesigns;
+    profile.CurrentProjectileDesignId = account->Looks.ProjectileDesignId;
+    profile.OwnedProjectileDesigns = account->Looks.OwnedProjectileDesigns;
+    profile.CurrentTeleportDesignId = account->Looks.TeleportDesignId;
+    profile.OwnedTeleportDesigns = account->Looks.OwnedTeleportDesigns;
     profile.RegisteredAtUnixMs = account->RegisteredAtUnixMs;
     profile.IsOnline = IsOnline(account->PlayerId);
     profile.LastActiveUnixMs = profile.IsOnline ? _output.NowMs() : account->RegisteredAtUnixMs;

@@ -6,6 +6,9 @@
 
 #include "net/SessionHooks.h"
 
+#include "effects/ResourceGainFeed.h"
+#include "guidance/GuidanceSession.h"
+#include "guidance/TutorialHintPresenter.h"
 #include "handlers/AccountHandlers.h"
 #include "handlers/HandlerList.h"
 #include "input/settings/SettingsData.h"
@@ -60,6 +63,22 @@ SessionHooks MakeSessionHooks() {
     return hooks;
 }
 
+// The guidance reads the session through these slots (it lives below session/);
+// its start hooks run here, before the first message can arrive.
+void InstallGuidanceSession() {
+    Guidance::GuidanceSession& guidance = Guidance::GuidanceSession::Current();
+    guidance.IsInWorld = [] { return ClientSessionCoordinator::IsInWorld(); };
+    guidance.WatchStateChanges = [](std::function<void(std::int32_t)> onChanged) {
+        ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+        if (!coordinator) return false;
+        coordinator->OnStateChanged.Subscribe(
+            [onChanged = std::move(onChanged)](ClientSessionState state) { onChanged(static_cast<std::int32_t>(state)); });
+        return true;
+    };
+    Guidance::TutorialHintPresenter::Init();
+    Effects::ResourceGainFeed::Init();
+}
+
 }  // namespace
 
 void InstallSessionHooks() {
@@ -68,6 +87,7 @@ void InstallSessionHooks() {
     installed = true;
     SessionHooks::Install(MakeSessionHooks());
     Handlers::PlayerShipDataResponseHandler::SetOwnShipApplier(&LocalPlayerSetup::Apply);
+    InstallGuidanceSession();
     State::AccountClientState::SetSessionLink({
         [] {
             const ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();

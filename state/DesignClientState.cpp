@@ -7,26 +7,27 @@
 namespace QELT::State {
 
 namespace {
-void SendDesign(Network::PacketType type, std::int32_t designId) {
-    SendToServer(type, Network::Packets::ChangeDesignRequest{designId});
+bool SendDesign(Network::PacketType type, std::int32_t designId) {
+    const bool sent = CanReachServer() && SendToServer(type, Network::Packets::ChangeDesignRequest{designId});
     Audio::Sfx::Play(Audio::SfxId::DesignEquip);
+    return sent;
 }
 }  // namespace
 
-void ShipDesignClientState::SendChangeDesign(std::int32_t designId) {
-    SendDesign(Network::PacketType::ChangeDesignRequest, designId);
+bool ShipDesignClientState::SendChangeDesign(std::int32_t designId) {
+    return SendDesign(Network::PacketType::ChangeDesignRequest, designId);
 }
 
-void SpeedDesignClientState::SendChangeSpeedDesign(std::int32_t designId) {
-    SendDesign(Network::PacketType::ChangeSpeedDesignRequest, designId);
+bool SpeedDesignClientState::SendChangeSpeedDesign(std::int32_t designId) {
+    return SendDesign(Network::PacketType::ChangeSpeedDesignRequest, designId);
 }
 
-void ProjectileDesignClientState::SendChangeProjectileDesign(std::int32_t designId) {
-    SendDesign(Network::PacketType::ChangeProjectileDesignRequest, designId);
+bool ProjectileDesignClientState::SendChangeProjectileDesign(std::int32_t designId) {
+    return SendDesign(Network::PacketType::ChangeProjectileDesignRequest, designId);
 }
 
-void TeleportDesignClientState::SendChangeTeleportDesign(std::int32_t designId) {
-    SendDesign(Network::PacketType::ChangeTeleportDesignRequest, designId);
+bool TeleportDesignClientState::SendChangeTeleportDesign(std::int32_t designId) {
+    return SendDesign(Network::PacketType::ChangeTeleportDesignRequest, designId);
 }
 
 }  // namespace QELT::State

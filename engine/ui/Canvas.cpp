@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/render/Camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -218,7 +220,7 @@ void Canvas::Walk(RectTransform& self, float alpha, bool interactable, bool bloc
         g->SetDepth(depth++);
         _drawList.push_back(item);
     }
-    if (mask) {
+    if (mask || enabled(parts.rectClip)) {
         Rect r = rt->ScreenRect();
         clip = clipped ? Rect::Intersect(clip, r) : r;
         clipped = true;
@@ -227,6 +229,14 @@ void Canvas::Walk(RectTransform& self, float alpha, bool interactable, bool bloc
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         if (RectTransform* child = rt->ChildRect(i)) Walk(*child, alpha, interactable, blocks, clipped, clip, depth);
     }
+}
+
+Camera* Canvas::WorldCamera() const {
+    return _worldCamera.Get();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    _worldCamera = camera;
 }
 
 // --- CanvasScaler ----------------------------------------------------------------

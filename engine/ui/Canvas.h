@@ -13,8 +13,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::ui {
 
@@ -63,6 +68,9 @@ public:
     void SetScaleFactor(float f);
     ShaderChannels AdditionalShaderChannels() const { return _channels; }
     void SetAdditionalShaderChannels(ShaderChannels c) { _channels = c; }
+    // The camera of a camera-space or world-space canvas (none: the main camera's place is unset).
+    Camera* WorldCamera() const;
+    void SetWorldCamera(Camera* camera);
     float PlaneDistance() const { return _planeDistance; }
     void SetPlaneDistance(float d) { _planeDistance = d; }
 
@@ -102,6 +110,7 @@ private:
     float _scaleFactor = 1.0f;
     float _appliedScale = 0.0f;
     float _planeDistance = 100.0f;
+    Ref<Camera> _worldCamera;
     ShaderChannels _channels = ShaderChannels::None;
     std::uint64_t _order = 0;
     std::vector<DrawItem> _drawList;

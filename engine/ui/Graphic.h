@@ -209,4 +209,13 @@ private:
     bool _showGraphic = true;
 };
 
+// Clips the drawing and the pointer hits of every descendant to this object's
+// rect, like Mask, without a graphic of its own: the rectangular clip of scroll
+// views and lists. The object's own graphic, if any, is drawn unclipped.
+class RectClip : public UiBehaviour {
+public:
+    void OnEnable() override { detail::MarkGraphicsChanged(); }
+    void OnDisable() override { detail::MarkGraphicsChanged(); }
+};
+
 }  // namespace engine::ui

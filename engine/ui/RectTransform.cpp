@@ -231,6 +231,7 @@ const UiParts& RectTransform::Parts() const {
     p.graphic = nullptr;
     p.group = nullptr;
     p.mask = nullptr;
+    p.rectClip = nullptr;
     p.canvas = nullptr;
     const Object& o = GetObject();
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
@@ -248,6 +249,7 @@ const UiParts& RectTransform::Parts() const {
         if (!p.graphic) p.graphic = dynamic_cast<Graphic*>(c);
         if (!p.group) p.group = dynamic_cast<CanvasGroup*>(c);
         if (!p.mask) p.mask = dynamic_cast<Mask*>(c);
+        if (!p.rectClip) p.rectClip = dynamic_cast<RectClip*>(c);
         if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(c);
     }
     _childRects.clear();

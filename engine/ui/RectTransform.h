@@ -27,6 +27,7 @@ class ILayoutIgnorer;
 class Graphic;
 class CanvasGroup;
 class Mask;
+class RectClip;
 class Canvas;
 
 // The toolkit components of one object, found once per change of the tree's
@@ -41,6 +42,7 @@ struct UiParts {
     Graphic* graphic = nullptr;
     CanvasGroup* group = nullptr;
     Mask* mask = nullptr;
+    RectClip* rectClip = nullptr;
     Canvas* canvas = nullptr;
 };
 

@@ -19,11 +19,11 @@ TEST(TutorialAnchor, EnsureAddsOneAnchorAndUpdatesIt) {
     EXPECT_EQ(button->GetComponent<TutorialAnchor>(), nullptr);
     TutorialAnchor* a = TutorialAnchor::Ensure(button, "buy", true);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->anchorId, "buy");
+    EXPECT_EQ(a->Id(), "buy");
     EXPECT_TRUE(a->pulse);
     EXPECT_EQ(TutorialAnchor::Ensure(button, "confirm", false), a);
     EXPECT_EQ(button->GetComponents<TutorialAnchor>().size(), 1u);
-    EXPECT_EQ(a->anchorId, "confirm");
+    EXPECT_EQ(a->Id(), "confirm");
     EXPECT_FALSE(a->pulse);
     engine::Destroy(button);
     EXPECT_EQ(TutorialAnchor::Ensure(button, "x", true), nullptr);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content/ShipTemplate.h"
+#include "content/GuidanceTemplates.h"
 #include "effects/ResourceGainFeed.h"
 #include "effects/TimedEventLavaView.h"
 #include "engine/Engine.h"
@@ -47,7 +48,7 @@ void ResetStores() {
     QELT::Network::TimedEventClientState::Reset();
     QELT::Network::GameEventCalendarClientState::Reset();
     QELT::Network::AuctionClientState::Reset();
-    ResourceGainFeed::ResetForTests();
+    ResourceGainFeed::Init();
     TimedEventLavaView::ResetForTests();
 }
 
@@ -157,7 +158,7 @@ TEST_F(EventEconomyHandlersTest, TheTimedEventTeleportMovesTheOwnShipAndAlwaysLo
 }
 
 TEST_F(EventEconomyHandlersTest, ResourceGainsOfUnknownResourcesAreLoggedAndSkipped) {
-    ResourceGainFeed::SetLineTemplate(engine::Resources::LoadTemplate("Test/Effect"));
+    QELT::Content::RegisterGuidanceTemplates();  // the program's line and its settings
     NetworkShipController* own = SpawnOwn();
     ASSERT_NE(own, nullptr);
     log.Clear();
@@ -166,7 +167,10 @@ TEST_F(EventEconomyHandlersTest, ResourceGainsOfUnknownResourcesAreLoggedAndSkip
                              "[ResourceGainedHandler] Nieznany zasób 4 (delta 7) — rozjazd z serwerowym ResourceId"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     ASSERT_EQ(ResourceGainFeed::Lines().size(), 1u);
-    EXPECT_EQ(ResourceGainFeed::Lines()[0].gains, (std::vector<ResourceGainFeed::Gain>{{ResourceId::Silver, 150}}));
+    const QELT::Effects::ResourceGainPopup* line = ResourceGainFeed::Lines()[0].Get();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->Parts().size(), 1u);
+    EXPECT_EQ(line->Parts()[0].label->GetText(), "+150");
     // Nothing known: nothing shown.
     Dispatch(PacketType::ResourceGained, Le{}.U8(1).U8(9).I64(1));
     EXPECT_EQ(ResourceGainFeed::Lines().size(), 1u);

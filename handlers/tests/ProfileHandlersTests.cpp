@@ -279,6 +279,19 @@ TEST_F(RankChangeTest, TheOwnChangeReachesTheRankStoreBeforeTheNameplate) {
     State::RankClientState::Changed.Unsubscribe(token);
 }
 
+// The login's id is known before the scene is bound: an own change arriving in
+// between is kept for the profile and the rank page, another player's is not.
+TEST_F(RankChangeTest, TheOwnChangeBeforeTheSceneIsBoundIsKept) {
+    loginId = 17;
+    context.IsGameplaySceneBound = false;
+    context.EntityManager = nullptr;
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(23).U8(9).U8(4).bytes);
+    EXPECT_EQ(State::RankClientState::OwnTier(), 0);
+    Dispatch(PacketType::PlayerRankChanged, Le{}.I32(17).U8(5).U8(1).bytes);
+    EXPECT_EQ(State::RankClientState::OwnTier(), 5);
+    EXPECT_EQ(State::RankClientState::OwnBandera(), 1);
+}
+
 // The own entity's new name also reaches the account settings.
 TEST_F(RankChangeTest, TheOwnNewNameReachesTheAccountStore) {
     State::AccountClientState::Reset();

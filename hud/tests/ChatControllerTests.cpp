@@ -609,8 +609,10 @@ TEST_F(ChatTest, TheIconTheInputAndTheSendButtonAreTutorialAnchors) {
         SCOPED_TRACE(c.id);
         const auto* anchor = c.target->GetComponent<QELT::Guidance::TutorialAnchor>();
         ASSERT_NE(anchor, nullptr);
-        EXPECT_EQ(anchor->anchorId, c.id);
-        EXPECT_EQ(anchor->pulse, c.pulse);
+        EXPECT_EQ(anchor->Id(), c.id);
+        EXPECT_EQ(anchor->Pulse(), c.pulse);
+        // The input and the send button keep the guide's bubble off the panel.
+        EXPECT_EQ(anchor->BubbleAvoid.Get() != nullptr, std::string_view(c.id) != "chat.open");
     }
 }
 

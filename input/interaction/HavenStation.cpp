@@ -6,7 +6,7 @@
 #include "effects/BankDepositView.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "guidance/TutorialWorldAnchor.h"
+#include "guidance/TutorialAnchor.h"
 #include "input/audio/Sfx.h"
 #include "input/interaction/HavenPadView.h"
 #include "state/TimedEventClientState.h"
@@ -21,11 +21,8 @@ void HavenStation::Awake() {
 }
 
 void HavenStation::MarkForTutorial(std::string_view anchorId) {
-    engine::Object& o = GetObject();
-    auto* world = o.GetComponent<Guidance::TutorialWorldAnchor>();
-    if (!world) world = o.AddComponent<Guidance::TutorialWorldAnchor>();
-    Guidance::TutorialAnchor::Ensure(&o, anchorId, true);
-    world->Radius = EnterRadius;
+    if (auto* anchor = Guidance::TutorialAnchor::Ensure<Guidance::TutorialWorldAnchor>(&GetObject(), anchorId, true))
+        anchor->SetRadius(EnterRadius);
 }
 
 void BankStation::Awake() {

@@ -163,15 +163,18 @@ TEST_F(PickTest, ClicksPassThroughWhatThePlayerChoseNotToTarget) {
         bool bots;
         std::int32_t id;
         bool ally;
+        std::uint8_t ibSide;  // 255: in no island battle
         PickKind expected;
     };
     const Case cases[] = {
-        {"bot, preference off", false, false, -5, false, PickKind::Npc},
-        {"bot, enemies only, no bots", true, false, -5, false, PickKind::None},
-        {"bot, enemies only, bots allowed", true, true, -5, false, PickKind::Npc},
-        {"ally, preference off", false, false, 7, true, PickKind::Player},
-        {"ally, enemies only", true, false, 7, true, PickKind::None},
-        {"enemy, enemies only", true, false, 7, false, PickKind::Player},
+        {"bot, preference off", false, false, -5, false, 255, PickKind::Npc},
+        {"bot, enemies only, no bots", true, false, -5, false, 255, PickKind::None},
+        {"bot, enemies only, bots allowed", true, true, -5, false, 255, PickKind::Npc},
+        {"ally, preference off", false, false, 7, true, 255, PickKind::Player},
+        {"ally, enemies only", true, false, 7, true, 255, PickKind::None},
+        {"enemy, enemies only", true, false, 7, false, 255, PickKind::Player},
+        {"a battle's fighter seen from outside, enemies only", true, false, 7, false, 1, PickKind::None},
+        {"a battle's fighter seen from outside, preference off", false, false, 7, false, 1, PickKind::Player},
     };
     for (const Case& c : cases) {
         SettingsData::SetTargetEnemiesOnly(c.enemiesOnly);
@@ -179,6 +182,7 @@ TEST_F(PickTest, ClicksPassThroughWhatThePlayerChoseNotToTarget) {
         NetworkShipController* ship = Ship(c.id, Sloop, {0.0f, 0.0f, 0.0f});
         auto* plate = ship->GetComponent<QELT::Hud::EntityNameplate>();
         if (!plate) plate = ship->GetObject().AddComponent<QELT::Hud::EntityNameplate>();
+        plate->Setup("Ship", 100, 100, false, c.id < 0, 1, "", true, true, c.ibSide, Sloop, 0, 0);
         plate->SetAllyOfLocal(c.ally);
         eng.Step();
         EXPECT_EQ(PickAt({0.0f, 1.0f, 0.0f}).Kind, c.expected) << c.what;

@@ -18,7 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SpriteRenderer.h"
-#include "guidance/TutorialWorldAnchor.h"
+#include "guidance/TutorialAnchor.h"
 #include "input/EntityPickService.h"
 #include "input/audio/Sfx.h"
 #include "input/interaction/HavenPadView.h"
@@ -146,9 +146,9 @@ TEST_F(StationTest, StationPropsCarryTheirPadMarkerAndTutorialTarget) {
         auto* anchor = station->GetComponent<QELT::Guidance::TutorialWorldAnchor>();
         if (c.anchor) {
             ASSERT_NE(anchor, nullptr) << c.path;
-            EXPECT_EQ(anchor->anchorId, c.anchor);
+            EXPECT_EQ(anchor->id, c.anchor);
             EXPECT_TRUE(anchor->pulse);
-            EXPECT_EQ(anchor->Radius, 6.0f);
+            EXPECT_EQ(anchor->Radius(), 6.0f);
         } else {
             EXPECT_EQ(anchor, nullptr) << c.path;
         }

@@ -314,12 +314,13 @@ using DesignSenderTest = statetest::StoreTest;
 TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     QELT::Testing::SoundRig sound;
     recorder.Capture<Packets::ChangeDesignRequest>();
-    QELT::State::ShipDesignClientState::SendChangeDesign(41);  // no client: the sound only
+    // No client: the sound only, reported as not sent.
+    EXPECT_FALSE(QELT::State::ShipDesignClientState::SendChangeDesign(41));
     MakeClient();
-    QELT::State::ShipDesignClientState::SendChangeDesign(41);
-    QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7);
-    QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2);
-    QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3);
+    EXPECT_TRUE(QELT::State::ShipDesignClientState::SendChangeDesign(41));
+    EXPECT_TRUE(QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7));
+    EXPECT_TRUE(QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2));
+    EXPECT_TRUE(QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3));
     ASSERT_EQ(recorder.sent.size(), 4u);
     const PacketType types[] = {PacketType::ChangeDesignRequest, PacketType::ChangeSpeedDesignRequest,
                                 PacketType::ChangeProjectileDesignRequest, PacketType::ChangeTeleportDesignRequest};

@@ -248,7 +248,7 @@ TEST_F(ConfirmDialogTest, TutorialTagMarksTheOpenConfirmButton) {
     ConfirmDialog::TagConfirmForTutorial("buy");
     auto* anchor = Part("Confirm")->GetComponent<QELT::Guidance::TutorialAnchor>();
     ASSERT_NE(anchor, nullptr);
-    EXPECT_EQ(anchor->anchorId, "buy");
+    EXPECT_EQ(anchor->Id(), "buy");
     EXPECT_TRUE(anchor->pulse);
 }
 

@@ -21,11 +21,14 @@
 
 #include "AssetsDir.h"
 #include "economy/RuneRarityStyle.h"
+#include "profile/RankEmblems.h"
 #include "economy/RunesMenuController.h"
 #include "economy/SkillTreeMenuController.h"
 #include "economy/SkillTreeText.h"
 #include "economy/WorkshopMenuController.h"
 #include "engine/Localisation.h"
+#include "guidance/MissionsPanel.h"
+#include "guidance/TutorialScript.h"
 #include "protocol/EconomyPackets.h"
 #include "state/FactionCatalog.h"
 #include "state/IslandBattleReasonText.h"
@@ -143,6 +146,10 @@ std::map<std::string, std::string> ScanSources() {
         keys.emplace(row.NameLocKey, "protocol/EconomyPackets.cpp");
         keys.emplace(row.DescLocKey, "protocol/EconomyPackets.cpp");
     }
+    for (int tier = 0; tier <= 17; ++tier) {
+        if (tier >= 1 && tier <= 16) keys.emplace(QELT::UI::Rank::RankTierNames::Key(tier), "profile/RankEmblems.cpp");
+        keys.emplace(QELT::UI::Bandera::BanderaNames::Key(tier), "profile/RankEmblems.cpp");
+    }
     for (int rarity = 0; rarity <= 3; ++rarity)
         keys.emplace(QELT::Economy::RuneRarityStyle::NameKey(rarity), "economy/RuneRarityStyle.cpp");
     AddEconomyWindowKeys(keys);
@@ -151,6 +158,12 @@ std::map<std::string, std::string> ScanSources() {
                      "state/FactionCatalog.cpp");
         keys.emplace(QELT::Network::IslandBattleReasonText::KeyFor(static_cast<std::uint8_t>(reason)),
                      "state/IslandBattleReasonText.cpp");
+    }
+    for (int period = 0; period <= 255; ++period)
+        keys.emplace(QELT::Guidance::MissionsPanelController::LabelFor(static_cast<std::uint8_t>(period)),
+                     "guidance/MissionsPanel.cpp");
+    for (const auto& step : QELT::Guidance::TutorialScript::Authored().steps) {
+        for (const auto& beat : step.beats) keys.emplace(beat.textKey, "guidance/TutorialScript.cpp");
     }
     // One span per unit, and the values either side of each unit's edge.
     for (const std::int64_t ms :

@@ -1,0 +1,332 @@
+#include "content/ProfileTemplates.h"
+
+#include <memory>
+#include <string>
+
+#include "content/ShipParts.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "profile/ProfileMenuController.h"
+#include "profile/ProfileViews.h"
+#include "profile/RankEmblems.h"
+#include "ui/RectButtonView.h"
+#include "ui/UIManager.h"
+#include "ui/UiHeaderView.h"
+#include "ui/UiHeroCardView.h"
+#include "ui/UiKeyValueRowView.h"
+#include "ui/UiParts.h"
+#include "ui/UiScreenLooks.h"
+#include "ui/UiTextStyle.h"
+#include "ui/WindowFrameView.h"
+
+namespace QELT::Content {
+
+namespace {
+
+using engine::Vector2;
+using UI::ProfileMenuController;
+using Tab = ProfileMenuController::Tab;
+namespace Parts = UI::Parts;
+
+constexpr Vector2 WindowSize{1120, 700};
+constexpr Vector2 PageSize{860, 600};
+
+engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
+                           engine::Color color) {
+    engine::Object* o = Parts::Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
+                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
+    engine::ui::Text* text = Parts::Label(parent, name, at, size);
+    text->SetFontSize(fontSize);
+    text->SetAlignment(align);
+    return text;
+}
+
+UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
+    return Parts::Button(parent, name, at, size)->GetComponent<UI::RectButtonView>();
+}
+
+UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
+    engine::Object* o = Parts::Box(parent, name, at, {width, 56});
+    auto* header = o->AddComponent<UI::UiHeaderView>();
+    header->_title = Caption(o, "Title", {0, 10}, {width - 20, 30}, 24);
+    engine::ui::Text* meta = Caption(o, "Meta", {0, -16}, {width - 20, 22}, 15);
+    meta->SetColor({0.70f, 0.60f, 0.47f, 1});
+    header->_meta = meta;
+    return header;
+}
+
+UI::UiEmptyStateView* Empty(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {PageSize.x - 40, 60});
+    auto* empty = o->AddComponent<UI::UiEmptyStateView>();
+    empty->_text = Caption(o, "Text", {0, 0}, {PageSize.x - 40, 60}, 18, engine::ui::TextAnchor::MiddleCenter);
+    o->SetActive(false);
+    return empty;
+}
+
+UI::UiKeyValueRowView* Row(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {PageSize.x - 60, 34});
+    o->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    auto* row = o->AddComponent<UI::UiKeyValueRowView>();
+    row->_label = Caption(o, "Label", {-200, 0}, {380, 30}, 17);
+    row->_value = Caption(o, "Value", {200, 0}, {380, 30}, 17, engine::ui::TextAnchor::MiddleRight);
+    return row;
+}
+
+engine::Object* Container(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, Vector2 cell) {
+    engine::Object* o = Parts::Box(parent, name, at, size);
+    auto* grid = o->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->SetCellSize(cell);
+    grid->SetSpacing({10, 10});
+    return o;
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+void BuildInfo(ProfileMenuController& w, engine::Object* page) {
+    w._infoPageHeader = Header(page, "Header", {0, 270});
+    engine::Object* card = Parts::Box(page, "Hero", {0, 150}, {PageSize.x - 40, 170});
+    auto* hero = card->AddComponent<UI::UiHeroCardView>();
+    hero->_background = Picture(card, "Background", {0, 0}, {PageSize.x - 40, 170}, {1, 1, 1, 0.06f});
+    hero->_accentBar = Picture(card, "Accent", {-(PageSize.x - 40) / 2 + 4, 0}, {8, 170}, {1, 1, 1, 1});
+    hero->_icon = Picture(card, "Icon", {-330, 20}, {110, 110}, {1, 1, 1, 1});
+    hero->_title = Caption(card, "Title", {40, 55}, {600, 36}, 28);
+    hero->_subtitle = Caption(card, "Subtitle", {40, 20}, {600, 26}, 16);
+    for (int i = 0; i < 3; ++i) {
+        engine::Object* t = Parts::Box(card, "Tile" + std::to_string(i), {-140.0f + 180.0f * static_cast<float>(i), -45},
+                                       {170, 60});
+        t->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.05f});
+        auto* tile = t->AddComponent<UI::UiStatTileView>();
+        tile->_label = Caption(t, "Label", {0, 14}, {160, 22}, 14, engine::ui::TextAnchor::MiddleCenter);
+        tile->_value = Caption(t, "Value", {0, -12}, {160, 28}, 20, engine::ui::TextAnchor::MiddleCenter);
+        hero->_tiles.push_back(tile);
+    }
+    w._infoHero = hero;
+    w._infoError = Empty(page, "LoadFailed", {0, 0});
+    w._detailsHeader = Header(page, "Details", {0, 30});
+    const float top = -20;
+    w._rowFaction = Row(page, "RowFaction", {0, top});
+    w._rowGuild = Row(page, "RowGuild", {0, top - 40});
+    w._rowRegistered = Row(page, "RowRegistered", {0, top - 80});
+    w._rowBandera = Row(page, "RowBandera", {0, top - 120});
+    w._rowRank = Row(page, "RowRank", {0, top - 160});
+    w._rowFactionGem = Picture(&w._rowFaction->GetObject(), "Gem", {-(PageSize.x - 60) / 2 - 18, 0}, {24, 24}, {1, 1, 1, 1});
+    w._rowRankIcon = Picture(&w._rowRank->GetObject(), "RankIcon", {-(PageSize.x - 60) / 2 - 18, 0}, {24, 24}, {1, 1, 1, 1});
+    engine::ui::Button* guild = Parts::Button(&w._rowGuild->GetObject(), "GuildButton", {(PageSize.x - 60) / 2 + 40, 0},
+                                              {60, 30}, "›");
+    w._rowGuildButton = guild;
+    w._gemSapphire = engine::ui::MakeSprite("Profile/GemSapphire", {24, 24});
+    w._gemEmerald = engine::ui::MakeSprite("Profile/GemEmerald", {24, 24});
+    w._gemRuby = engine::ui::MakeSprite("Profile/GemRuby", {24, 24});
+}
+
+void BuildStats(ProfileMenuController& w, engine::Object* page) {
+    w._statsPageHeader = Header(page, "Header", {0, 270});
+    engine::Ref<UI::UiKeyValueRowView>* rows[] = {&w._rowHp,    &w._rowDamage, &w._rowDamagePve, &w._rowCrit,
+                                                  &w._rowCritPve, &w._rowReload, &w._rowRange,     &w._rowSpeed};
+    const char* names[] = {"RowHp", "RowDamage", "RowDamagePve", "RowCrit", "RowCritPve", "RowReload", "RowRange",
+                           "RowSpeed"};
+    for (int i = 0; i < 8; ++i) *rows[i] = Row(page, names[i], {0, 210.0f - 44.0f * static_cast<float>(i)});
+}
+
+void BuildDesignTab(ProfileMenuController::DesignTab& tab, engine::Object* page) {
+    tab.pageHeader = Header(page, "Header", {0, 270});
+    tab.slotsRoot = Container(page, "Slots", {0, 20}, {PageSize.x - 40, 420}, {150, 150});
+    tab.empty = Empty(page, "Empty", {0, 40});
+    engine::Object* bar = Parts::Box(page, "ActionBar", {0, -260}, {PageSize.x, 60});
+    tab.selectButton = ButtonView(bar, "Select", {PageSize.x / 2 - 120, 0}, {200, 44});
+}
+
+void BuildItems(ProfileMenuController& w, engine::Object* page) {
+    w._itemsPageHeader = Header(page, "Header", {0, 270});
+    engine::Object* list = Parts::Box(page, "List", {0, -20}, {PageSize.x - 40, 500});
+    auto* column = list->AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->SetSpacing(6);
+    column->SetChildControlSize(true, false);
+    column->SetChildForceExpand(true, false);
+    w._itemsListRoot = list;
+    w._itemRowTemplate = engine::Resources::LoadTemplate(ProfileItemRowPath);
+}
+
+void BuildEmotes(ProfileMenuController& w, engine::Object* page) {
+    w._emotesPageHeader = Header(page, "Header", {0, 270});
+    engine::Object* wheel = Parts::Box(page, "Wheel", {-200, 10}, {420, 420});
+    wheel->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.03f});
+    w._emoteWheelRoot = wheel->GetComponent<engine::ui::RectTransform>();
+    // The separators sit beside the slots, not among them: the wheel's children are rebuilt on every render.
+    engine::Object* bars = Parts::Box(page, "Separators", {-200, 10}, {420, 420});
+    for (int i = 0; i < 4; ++i) {
+        engine::ui::Image* bar = Picture(bars, "Separator" + std::to_string(i), {0, 0}, {60, 2}, {0.92f, 0.78f, 0.45f, 0.5f});
+        w._emoteWheelSeparators.push_back(bar->GetObject().GetComponent<engine::ui::RectTransform>());
+    }
+    w._emotePopMaterial = std::make_shared<engine::Material>(nullptr, "ProfileEmotePop");
+    w._emoteOwnedHeader = Header(page, "OwnedHeader", {230, 200}, 380);
+    w._emoteOwnedRoot = Container(page, "Owned", {230, 0}, {380, 340}, {110, 110});
+    w._emoteEmpty = Empty(page, "Empty", {230, 40});
+    w._emoteSaveButton = ButtonView(page, "Save", {330, -260}, {180, 44});
+    w._emoteClearButton = ButtonView(page, "ClearSlot", {130, -260}, {180, 44});
+}
+
+void BuildWindow(engine::Object& root) {
+    Parts::FillParent(root);
+    auto* w = root.AddComponent<ProfileMenuController>();
+    engine::Object* shown = Parts::Panel(&root, "Root");
+    w->_root = shown;
+    engine::ui::Button* backdrop = Parts::Button(shown, "Backdrop", {0, 0}, {1920, 1080});
+    UI::Looks::Backdrop(*backdrop);
+    w->_backdropButton = backdrop;
+    engine::Object* window = Parts::Box(shown, "Window", {0, 0}, WindowSize);
+    UI::Looks::Backing(*window, {0, 0}, WindowSize);
+    auto* frame = window->AddComponent<UI::WindowFrameView>();
+    frame->title = Caption(window, "Title", {0, WindowSize.y / 2 - 30}, {600, 40}, 28, engine::ui::TextAnchor::MiddleCenter);
+    frame->closeButton = Parts::Button(window, "Close", {WindowSize.x / 2 - 36, WindowSize.y / 2 - 30}, {48, 40}, "×");
+    frame->backButton = Parts::Button(window, "Back", {-WindowSize.x / 2 + 40, WindowSize.y / 2 - 30}, {48, 40}, "‹");
+    frame->forwardButton = Parts::Button(window, "Forward", {-WindowSize.x / 2 + 94, WindowSize.y / 2 - 30}, {48, 40}, "›");
+    frame->helpButton = Parts::Button(window, "Help", {WindowSize.x / 2 - 90, WindowSize.y / 2 - 30}, {48, 40}, "?");
+    w->_frame = frame;
+
+    // The tab bar: the player's tabs, then the looks.
+    const float barX = -WindowSize.x / 2 + 115;
+    float y = WindowSize.y / 2 - 90;
+    w->_playerGroupHeader = Header(window, "PlayerGroup", {barX, y}, 200);
+    y -= 40;
+    const Tab order[] = {Tab::Info, Tab::Stats, Tab::Items, Tab::Emotes, Tab::Rank, Tab::Bandera,
+                         Tab::Design, Tab::Speed, Tab::Projectile, Tab::Teleport};
+    const char* tabNames[] = {"InfoTab", "StatsTab", "ItemsTab", "EmotesTab", "RankTab", "BanderaTab",
+                              "DesignTab", "SpeedTab", "ProjectileTab", "TeleportTab"};
+    for (int i = 0; i < 10; ++i) {
+        if (order[i] == Tab::Design) {
+            y -= 6;
+            w->_looksGroupHeader = Header(window, "LooksGroup", {barX, y}, 200);
+            y -= 40;
+        }
+        UI::RectButtonView* tab = ButtonView(window, tabNames[i], {barX, y}, {200, 40});
+        // The selected tab's marker: a bar at its left edge.
+        engine::ui::Image* marker = Picture(&tab->GetObject(), "Selected", {-96, 0}, {6, 34}, {0.929f, 0.82f, 0.549f, 1});
+        marker->GetObject().SetActive(false);
+        tab->selectedBg = &marker->GetObject();
+        w->_tabs[static_cast<std::size_t>(order[i])] = tab;
+        y -= 46;
+    }
+
+    const Vector2 pageAt{WindowSize.x / 2 - PageSize.x / 2 - 20, -20};
+    const char* pageNames[] = {"InfoContent",  "StatsContent",      "DesignContent",   "ItemsContent",
+                               "SpeedContent", "ProjectileContent", "TeleportContent", "EmotesContent",
+                               "RankContent",  "BanderaContent"};
+    for (int i = 0; i < ProfileMenuController::TabCount; ++i) {
+        engine::Object* page = Parts::Box(window, pageNames[i], pageAt, PageSize);
+        page->SetActive(false);
+        w->_contents[static_cast<std::size_t>(i)] = page;
+    }
+    auto page = [w](Tab tab) { return w->_contents[static_cast<std::size_t>(tab)].Get(); };
+    BuildInfo(*w, page(Tab::Info));
+    BuildStats(*w, page(Tab::Stats));
+    BuildDesignTab(w->Kind(ProfileMenuController::DesignKind::Ship), page(Tab::Design));
+    BuildDesignTab(w->Kind(ProfileMenuController::DesignKind::Speed), page(Tab::Speed));
+    BuildDesignTab(w->Kind(ProfileMenuController::DesignKind::Projectile), page(Tab::Projectile));
+    BuildDesignTab(w->Kind(ProfileMenuController::DesignKind::Teleport), page(Tab::Teleport));
+    BuildItems(*w, page(Tab::Items));
+    BuildEmotes(*w, page(Tab::Emotes));
+    w->_designSlotTemplate = engine::Resources::LoadTemplate(ProfileDesignSlotPath);
+}
+
+void BuildDesignSlot(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({150, 150});
+    auto* tile = o.AddComponent<UI::ProfileDesignSlotView>();
+    auto* image = o.AddComponent<engine::ui::Image>();
+    image->SetColor({1, 1, 1, 0.06f});
+    auto* button = o.AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(image);
+    tile->_button = button;
+    // The parts follow the tile's size: the wheel draws it smaller than the lists.
+    const auto span = [](engine::Object& part, Vector2 min, Vector2 max) {
+        auto* rect = part.GetComponent<engine::ui::RectTransform>();
+        rect->SetAnchors(min, max);
+        rect->SetSizeDelta({0, 0});
+        rect->SetAnchoredPosition({0, 0});
+    };
+    engine::ui::Image* frame = Picture(&o, "Selected", {0, 0}, {150, 150}, {0.92f, 0.78f, 0.45f, 0.35f});
+    span(frame->GetObject(), {0, 0}, {1, 1});
+    tile->_selectedFrame = &frame->GetObject();
+    frame->GetObject().SetActive(false);
+    engine::ui::Image* thumbnail = Picture(&o, "Thumbnail", {0, 14}, {96, 96}, {1, 1, 1, 1});
+    span(thumbnail->GetObject(), {0.2f, 0.3f}, {0.8f, 0.92f});
+    tile->_thumbnail = thumbnail;
+    engine::ui::Text* name = Caption(&o, "Name", {0, -55}, {140, 28}, 15, engine::ui::TextAnchor::MiddleCenter);
+    span(name->GetObject(), {0.02f, 0.02f}, {0.98f, 0.28f});
+    tile->_nameLabel = name;
+}
+
+void BuildItemRow(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({PageSize.x - 40, 40});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(40);
+    o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    auto* row = o.AddComponent<UI::ProfileItemRowView>();
+    row->_name = Caption(&o, "Name", {-200, 0}, {400, 34}, 17);
+    engine::ui::Text* remaining = Caption(&o, "Remaining", {200, 0}, {360, 34}, 17, engine::ui::TextAnchor::MiddleRight);
+    auto* style = remaining->GetObject().AddComponent<UI::UiTextStyle>();
+    style->SetTone(UI::UiTextTone::Muted);
+    row->_remaining = remaining;
+}
+
+// Coloured squares and shields, one per tier: the emblems are drawn from their names.
+std::shared_ptr<UI::Rank::RankIconSet> RankIcons() {
+    auto set = std::make_shared<UI::Rank::RankIconSet>();
+    for (int tier = 1; tier <= UI::Rank::RankIconSet::TierCount; ++tier) {
+        set->icons.push_back(engine::ui::MakeSprite(engine::Format("Rank/Tier{0:00}", tier), {48, 48}));
+        set->plateIcons.push_back(engine::ui::MakeSprite(engine::Format("Rank/Plate{0:00}", tier), {32, 32}));
+    }
+    return set;
+}
+
+std::shared_ptr<UI::Bandera::BanderaIconSet> BanderaIcons() {
+    auto set = std::make_shared<UI::Bandera::BanderaIconSet>();
+    for (int tier = 1; tier <= UI::Bandera::BanderaNames::Count; ++tier)
+        set->icons[static_cast<std::size_t>(tier - 1)] = engine::ui::MakeSprite(engine::Format("Bandera/Flag{0}", tier), {32, 32});
+    return set;
+}
+
+}  // namespace
+
+void RegisterProfileTemplates() {
+    if (!engine::Resources::Load<UI::Rank::RankIconSet>(UI::Rank::RankIconSet::ResourcePath))
+        engine::Resources::RegisterAsset<UI::Rank::RankIconSet>(std::string(UI::Rank::RankIconSet::ResourcePath),
+                                                                std::shared_ptr<const UI::Rank::RankIconSet>(RankIcons()));
+    if (!engine::Resources::Load<UI::Bandera::BanderaIconSet>(UI::Bandera::BanderaIconSet::ResourcePath))
+        engine::Resources::RegisterAsset<UI::Bandera::BanderaIconSet>(
+            std::string(UI::Bandera::BanderaIconSet::ResourcePath),
+            std::shared_ptr<const UI::Bandera::BanderaIconSet>(BanderaIcons()));
+    if (!engine::Resources::LoadTemplate(ProfileDesignSlotPath))
+        engine::Resources::RegisterTemplate(std::string(ProfileDesignSlotPath), BuildDesignSlot);
+    if (!engine::Resources::LoadTemplate(ProfileItemRowPath))
+        engine::Resources::RegisterTemplate(std::string(ProfileItemRowPath), BuildItemRow);
+    if (!engine::Resources::LoadTemplate(ProfileWindowPath))
+        engine::Resources::RegisterTemplate(std::string(ProfileWindowPath), BuildWindow);
+}
+
+UI::ProfileMenuController* MakeProfileWindow() {
+    const auto prefab = engine::Resources::LoadTemplate(ProfileWindowPath);
+    UI::UIManager* manager = UI::UIManager::Instance();
+    auto* window = prefab && manager ? manager->ShowPrefab<ProfileMenuController>(prefab.get(), UI::UILayer::Modal)
+                                     : nullptr;
+    if (!window) {
+        engine::Log::Warning("[ProfileMenuController] The profile window template is missing; no profile window");
+        return nullptr;
+    }
+    window->Init(ShipDesigns(), SpeedDesigns(), ProjectileDesigns(), TeleportDesigns());
+    return window;
+}
+
+}  // namespace QELT::Content

@@ -1,0 +1,10 @@
+#include "guidance/GuidanceSession.h"
+
+namespace QELT::Guidance {
+
+GuidanceSession& GuidanceSession::Current() {
+    static GuidanceSession session;
+    return session;
+}
+
+}  // namespace QELT::Guidance

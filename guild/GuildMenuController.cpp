@@ -1,0 +1,7 @@
+#include "guild/GuildMenuController.h"
+
+namespace QELT::Guild {
+
+void GuildMenuController::InspectGuild(std::int32_t) {}
+
+}  // namespace QELT::Guild

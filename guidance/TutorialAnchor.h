@@ -2,6 +2,7 @@
 // A point the tutorial guide can show the player: an id on a scene object,
 // optionally pulsing. Only the marking is here so far; the guide that reads the
 // anchors comes with the tutorial.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ public:
 
     std::string anchorId;
     bool pulse = false;
+    // While it answers true the anchored step's action is still pending (may be empty).
+    std::function<bool()> PendingProvider;
 
     // Gives the object an anchor with that id (adding the component when it has
     // none) and sets its pulse; nullptr for no object or an empty id.

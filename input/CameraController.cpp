@@ -1,5 +1,6 @@
 #include "input/CameraController.h"
 
+#include "engine/Log.h"
 #include "engine/SceneGraph.h"
 
 namespace QELT::Input {
@@ -29,6 +30,16 @@ void CameraController::SnapToShip(const engine::Object* ship) {
     const engine::Vector3 p = ship->Position();
     GetObject().SetPosition({p.x + offset.x * zoom, p.y + offset.y * zoom, p.z + offset.z * zoom});
     ++_snapCount;
+    _ship = const_cast<engine::Object*>(ship);
+}
+
+void CameraController::SetLockedToShip(bool locked) {
+    if (locked && !ShipTransform()) {
+        engine::Log::Warning(LogTag() + "No ship to lock the camera to; it stays unlocked");
+        _lockedToShip = false;
+        return;
+    }
+    _lockedToShip = locked;
 }
 
 }  // namespace QELT::Input

@@ -1,10 +1,11 @@
 #pragma once
-// The gameplay camera. Only what the teleport needs so far: snapping onto the
-// own ship at once.
+// The gameplay camera. Only what the teleport and the HUD need so far: snapping
+// onto the own ship at once, the ship it follows and whether it is locked to it.
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace QELT::Input {
 
@@ -28,8 +29,16 @@ public:
     void SnapToShip(const engine::Object* ship);
     int SnapCount() const { return _snapCount; }
 
+    // The ship the camera follows (the last one snapped to), or nullptr.
+    engine::Object* ShipTransform() const { return _ship.Get(); }
+    bool IsLockedToShip() const { return _lockedToShip; }
+    // Locking needs a ship: without one the camera stays unlocked (a warning).
+    void SetLockedToShip(bool locked);
+
 private:
     int _snapCount = 0;
+    engine::Ref<engine::Object> _ship;
+    bool _lockedToShip = true;
 };
 
 }  // namespace QELT::Input

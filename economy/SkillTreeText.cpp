@@ -1,0 +1,19 @@
+#include "economy/SkillTreeText.h"
+
+#include "state/SkillTreeCatalog.h"
+#include "ui/Loc.h"
+
+namespace QELT::UI::SkillTree {
+
+std::string SkillTreeText::Name(Network::Packets::SkillTreeId tree) {
+    const auto index = static_cast<std::size_t>(tree);
+    const auto& keys = State::SkillTreeCatalog::TreeKeys;
+    if (index == 0 || index >= keys.size()) return {};
+    return Loc::L("skilltree.tree." + std::string(keys[index]));
+}
+
+std::string SkillTreeText::Summary(Network::Packets::SkillTreeId, std::uint64_t) {
+    return {};
+}
+
+}  // namespace QELT::UI::SkillTree

@@ -10,11 +10,13 @@
 #include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
+#include "hud/DiagnosticsOverlay.h"
 #include "input/KeybindManager.h"
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/GameplayHudTemplate.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
@@ -82,6 +84,7 @@ void BuildMainScene(engine::Scene&) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
     Hud::ChatController* chat = Content::MakeChatPanel();
+    Content::MakeGameplayHud();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 
@@ -104,6 +107,7 @@ bool LoginScreenEnabled() {
 void Content::RegisterScenes(SceneSessionParts session) {
     SessionParts() = std::move(session);
     RegisterAllTemplates();
+    Hud::DiagnosticsOverlay::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

@@ -17,6 +17,7 @@
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerAbilities.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
@@ -90,6 +91,17 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    WireAbilities();
+}
+
+void LocalServer::WireAbilities() {
+    _abilities = std::make_unique<LocalServerAbilities>(*_output);
+    _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _abilities->OnEnteredWorld(connection); };
+    _combat->InIslandBattle = [this](std::int32_t playerId) { return _islandBattle->IsInBattle(playerId); };
+    _combat->SilverOf = [this](std::int32_t playerId) { return _economy->WalletOf(playerId).Silver; };
+    _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
+        _economy->ChargeSilver(connection, silver);
+    };
 }
 
 LocalServer::~LocalServer() {
@@ -219,6 +231,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _world->Tick();
     _guilds->SyncPresence();
     _combat->Tick();
+    _abilities->Tick();
     _islandBattle->Tick();
 }
 
@@ -366,7 +379,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
-            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body)) {
+            !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
+            !_abilities->Handle(connection, type, body)) {
             engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                  PeerText(connection));
         }

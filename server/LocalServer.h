@@ -44,6 +44,7 @@ class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
+class LocalServerAbilities;
 class LocalServerCombat;
 class LocalServerEconomy;
 struct ServerConnection;
@@ -141,6 +142,8 @@ public:
     static constexpr int MaxConnectionsPerAddress = 8;
 
 private:
+    // The skills module and the hooks that join it and the port fee to the other modules.
+    void WireAbilities();
     class Listener;
     friend class Listener;
 
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<ServerOutput> _output;
     std::unique_ptr<LocalServerWorld> _world;
     std::unique_ptr<LocalServerCombat> _combat;
+    std::unique_ptr<LocalServerAbilities> _abilities;
     std::unique_ptr<LocalServerSessions> _sessions;
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;

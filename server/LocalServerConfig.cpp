@@ -139,6 +139,7 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
+    if (key == "admin") return SetBool(value, account.Admin, bad);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
 }

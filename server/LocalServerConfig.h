@@ -26,6 +26,8 @@ struct LocalAccountProfile {
     float Y = 0.0f;
     std::uint8_t FactionId = 0;
     bool PrologueDone = true;
+    // May switch the administrator toggles (AdminCheatToggle).
+    bool Admin = false;
     bool Blocked = false;
     std::string AcceptedTermsVersion;
 };

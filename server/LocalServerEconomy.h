@@ -50,6 +50,8 @@ public:
 
     // A player's wallet (made with the starting sums on first use).
     const Wallet& WalletOf(std::int32_t playerId);
+    // Takes silver from the player's wallet (never below 0) and sends the wallet.
+    void ChargeSilver(ServerConnection& connection, std::int64_t silver);
 
 private:
     struct Lot {

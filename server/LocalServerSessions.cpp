@@ -405,6 +405,7 @@ void LocalServerSessions::HandleReady(ServerConnection& connection, ByteReader& 
     request.Deserialize(body);
     if (!HasSession(connection, request.SessionToken, "PlayerReady")) return;
     _world.Enter(connection);
+    if (OnEnteredWorld) OnEnteredWorld(connection);
 }
 
 void LocalServerSessions::HandleAoiResync(ServerConnection& connection, ByteReader& body) {

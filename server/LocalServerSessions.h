@@ -43,6 +43,8 @@ public:
     // Called when a session ends (logout or disconnect), before the ship's
     // position is kept and the player leaves the world.
     std::function<void(ServerConnection&)> OnSessionEnding;
+    // After the ready message put the player in the world.
+    std::function<void(ServerConnection&)> OnEnteredWorld;
 
     // Cancels a running logout countdown of this connection (the world calls it
     // when the ship is ordered to move).

@@ -30,8 +30,8 @@ namespace {
 
 using Input::GameAction;
 
-float RealNow() {
-    return engine::Time::RealtimeSinceStartup();
+double RealNow() {
+    return engine::Time::RealtimeAsDouble();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ namespace QELT::Hud {
 
 class HudMenuBarController : public engine::Component {
 public:
-    static constexpr float IdleTimeoutSec = 300.0f;
+    static constexpr double IdleTimeoutSec = 300.0;
     static constexpr std::string_view TrophyButtonName = "Btn_Trophy";
 
     std::string_view TypeName() const override { return "HudMenuBarController"; }
@@ -71,7 +71,7 @@ public:
 
     bool IsSettingsOpen() const;
     bool IsLogoutOpen() const;
-    float LastGameActivityTime() const { return _lastGameActivityTime; }
+    double LastGameActivityTime() const { return _lastGameActivityTime; }
     UI::LogoutScreenController* LogoutScreen() const { return _logoutScreen.Get(); }
     UI::SettingsMenuController* SettingsScreen() const { return _settingsScreen.Get(); }
     UI::CalendarController* Calendar() const { return _calendar.Get(); }
@@ -101,7 +101,7 @@ private:
     engine::Ref<UI::CalendarController> _calendar;
     engine::Ref<UI::SettingsMenuController> _settingsScreen;
     engine::Ref<UI::LogoutScreenController> _logoutScreen;
-    float _lastGameActivityTime = 0.0f;
+    double _lastGameActivityTime = 0.0;  // real time, in double so that 300 s stays exact
     engine::EventToken _restrictionToken = 0, _activityToken = 0, _dismissedToken = 0;
     bool _restrictionSubscribed = false, _activitySubscribed = false;
     engine::Ref<Network::NetworkClient> _activityClient;

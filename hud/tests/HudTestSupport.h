@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "content/ConfirmDialogTemplate.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/ShipTemplate.h"
 #include "engine/Engine.h"
@@ -36,6 +37,7 @@
 #include "state/SkillTreeClientState.h"
 #include "state/tests/StateTestSupport.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/LogoutScreenController.h"
 #include "ui/ResultDialog.h"
 #include "ui/UIManager.h"
 #include "world/NetworkEntityManager.h"
@@ -96,6 +98,8 @@ protected:
         engine::Object::Create("Keys")->AddComponent<QELT::Input::KeybindManager>();
         entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
         entities->shipBasePrefab = QELT::Content::ShipTemplate();
+        QELT::UI::LogoutScreenController::RegisterDefaultTemplate();
+        QELT::UI::DialogTemplate::Register();
         hud = QELT::Content::MakeGameplayHud();
         ASSERT_NE(hud, nullptr);
         ui.Frame();
@@ -106,6 +110,7 @@ protected:
         QELT::World::Projectile::ResetForTests();
         QELT::World::ShipController::ResetShotsForTests();
         ResetHudStores();
+        engine::Resources::ResetForTests();
         loc.Clear();
     }
 

@@ -21,6 +21,12 @@ std::string NetworkInfoUI::FormatLoss(std::int32_t percent) {
     return engine::Format("<color={0}>{1}%</color>", color, percent);
 }
 
+std::string NetworkInfoUI::Compose(std::string_view pingLabel, std::string_view lossLabel, std::int32_t ping,
+                                   std::int32_t loss) {
+    std::string line = ping < 0 ? std::string(pingLabel) + ": --" : engine::Format("{0}: {1}ms", pingLabel, ping);
+    return line + "  " + std::string(lossLabel) + ": " + FormatLoss(loss);
+}
+
 void NetworkInfoUI::OnEnable() {
     _localeToken = engine::Localisation::Instance().OnLocaleChanged.Subscribe([this](const std::string&) {
         _pingLabel.clear();
@@ -49,9 +55,7 @@ void NetworkInfoUI::Update() {
     _shownLoss = loss;
     if (_pingLabel.empty()) _pingLabel = UI::Loc::L("hud.net_ping");
     if (_lossLabel.empty()) _lossLabel = UI::Loc::L("hud.net_loss");
-    std::string line = ping < 0 ? _pingLabel + ": --" : engine::Format("{0}: {1}ms", _pingLabel, ping);
-    line += "  " + _lossLabel + ": " + FormatLoss(loss);
-    text->SetText(std::move(line));
+    text->SetText(Compose(_pingLabel, _lossLabel, ping, loss));
 }
 
 // --- FPSDisplay -----------------------------------------------------------------------

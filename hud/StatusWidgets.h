@@ -36,6 +36,9 @@ public:
     engine::Ref<engine::ui::Text> pingText;
 
     static std::string FormatLoss(std::int32_t percent);
+    // The whole line: "Ping: 42ms  Loss: 0%" (a ping below 0 as "--").
+    static std::string Compose(std::string_view pingLabel, std::string_view lossLabel, std::int32_t ping,
+                               std::int32_t loss);
 
     void OnEnable() override;
     void OnDisable() override;

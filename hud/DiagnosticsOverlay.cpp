@@ -53,14 +53,13 @@ void DiagnosticsOverlay::Bootstrap() {
 }
 
 void DiagnosticsOverlay::BootstrapAfterFirstLoad() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Held once: a later call (the scenes registered again) replaces the hook.
+    // Bootstrap does nothing while the overlay exists, so later loads keep the first one.
     static engine::EventToken token = 0;
-    token = engine::SceneManager::SceneLoaded().Subscribe([](engine::Scene&) {
-        engine::SceneManager::SceneLoaded().Unsubscribe(token);
-        Bootstrap();
-    });
+    static bool subscribed = false;
+    if (subscribed) engine::SceneManager::SceneLoaded().Unsubscribe(token);
+    token = engine::SceneManager::SceneLoaded().Subscribe([](engine::Scene&) { Bootstrap(); });
+    subscribed = true;
 }
 
 void DiagnosticsOverlay::Awake() {

@@ -21,7 +21,7 @@ public:
     static DiagnosticsOverlay* Instance();
     // Makes the overlay unless it exists; a missing template is a warning.
     static void Bootstrap();
-    // Runs Bootstrap once, after the first scene load that follows this call.
+    // Runs Bootstrap after every scene load from now on: the first load makes the overlay.
     static void BootstrapAfterFirstLoad();
 
     void Awake() override;

@@ -96,7 +96,10 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
 
 void LocalServer::WireAbilities() {
     _abilities = std::make_unique<LocalServerAbilities>(*_output);
-    _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _abilities->OnEnteredWorld(connection); };
+    _sessions->OnEnteredWorld = [this](ServerConnection& connection) {
+        _economy->SendWallet(connection);
+        _abilities->OnEnteredWorld(connection);
+    };
     _combat->InIslandBattle = [this](std::int32_t playerId) { return _islandBattle->IsInBattle(playerId); };
     _combat->SilverOf = [this](std::int32_t playerId) { return _economy->WalletOf(playerId).Silver; };
     _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {

@@ -123,6 +123,7 @@ public:
     const LocalServerChat& Chat() const { return *_chat; }
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
+    LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
 

@@ -52,6 +52,8 @@ public:
     const Wallet& WalletOf(std::int32_t playerId);
     // Takes silver from the player's wallet (never below 0) and sends the wallet.
     void ChargeSilver(ServerConnection& connection, std::int64_t silver);
+    // The player's wallet message (sent when the player enters the world and after every change).
+    void SendWallet(ServerConnection& connection);
 
 private:
     struct Lot {
@@ -69,7 +71,6 @@ private:
     void HandleBid(ServerConnection& connection, engine::transport::ByteReader& body);
 
     Wallet& Mutable(std::int32_t playerId);
-    void SendWallet(ServerConnection& connection);
     // Every online player's wallet message, for a player whose gold changed elsewhere.
     void SendWalletTo(std::int32_t playerId);
     Network::Packets::AuctionStatePacket StateFor(std::int32_t playerId);

@@ -23,9 +23,11 @@
 #include "engine/Time.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
+#include "input/GameplayView.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/SessionHooks.h"
@@ -257,9 +259,6 @@ private:
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
             _report.gameplayReadyAfter = Now() - _loginStarted;
-            if (QELT::World::NetworkShipController* own = OwnShip(); own && _options.window) {
-                _watch = app::ShipWatchCamera::Make(own->GetObject());
-            }
             engine::Log::Info(std::string(Tag) + "In the world after " + Seconds(*_report.gameplayReadyAfter));
             _phase = Phase::Sailing;
             _stageStarted = Now();
@@ -330,9 +329,13 @@ private:
             _legEnded = Now();
             return;
         }
-        // Move commands travel unreliably: one that got no answer is sent again.
+        // Move commands travel unreliably: one that got no answer is sent again,
+        // as a player clicks again, until the sailing stage's time is up.
         if (Now() - _moveSentAt > 1.5) {
-            if (_attempt >= 3) return Fail("no trajectory segment answered a move command");
+            if (Now() - _stageStarted > _options.timeoutSeconds) {
+                return Fail(engine::Format("no trajectory segment answered move {0} in {1} tries",
+                                           _report.movesAcknowledged + 1, _attempt));
+            }
             engine::Log::Warning(std::string(Tag) + "No segment answered the move yet; sending it again");
             SendNextMove(*ship);
         }
@@ -341,6 +344,14 @@ private:
     QELT::World::NetworkEntityManager* Entities() const {
         NetworkClient* client = _client.Get();
         return client ? client->EntityManager() : nullptr;
+    }
+
+    // Whether the point lies well inside the main camera's picture.
+    static bool InView(engine::Vector3 world) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        const engine::Vector3 v = camera->WorldToViewportPoint(world);
+        return v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f;
     }
 
     // The nearest computer-controlled ship in view (negative ids), or none.
@@ -411,11 +422,15 @@ private:
         const engine::Vector3 at = target->GetObject().Position();
         const engine::Vector3 from = own->GetObject().Position();
         const float distance = engine::Vector3::Distance(at, from);
-        if (app::ShipWatchCamera* watch = _watch.Get()) watch->other = &target->GetObject();
-        if (distance <= FightDistance + 10.0f) shots.Reach("world");
-        // A shot well on its way from the muzzle.
+        // The world's picture once the ship it fights has come into the camera's view beside the own ship.
+        if (!shots.Reached("world") && InView(at)) {
+            shots.Reach("world");
+            _worldShotFrame = engine::Time::FrameCount();
+        }
+        // A shot well on its way from the muzzle, in a later frame than the world's picture.
         if (auto* ball = engine::FindFirstObjectOfType<QELT::World::Projectile>();
-            ball && shots.Reached("world") && engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
+            ball && shots.Reached("world") && engine::Time::FrameCount() > _worldShotFrame &&
+            engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
             shots.Reach("shot");
         if (distance > FightDistance) {
             // Sails towards it, a little short of its hull; a new course when the target moved on.
@@ -517,12 +532,12 @@ private:
     Phase _phase = Phase::Start;
     ClientSessionCoordinator* _coordinator = nullptr;  // compared with Instance() before use
     engine::Ref<NetworkClient> _client;
-    engine::Ref<app::ShipWatchCamera> _watch;
     engine::EventToken _stateToken = 0, _feedbackToken = 0, _failedToken = 0;
     engine::EventToken _disconnectToken = 0, _logoutToken = 0, _cancelToken = 0;
     double _loginStarted = 0.0;
     double _stageStarted = 0.0;
     bool _leftIdle = false;
+    std::int64_t _worldShotFrame = 0;  // the frame the world's picture was taken in
     bool _lostConnection = false;
     std::string _lastError;
     engine::Vector2 _origin;
@@ -577,6 +592,7 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
     engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
+    QELT::Input::GameplayView::ResetOnPlay();
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);

@@ -31,6 +31,8 @@ struct Options {
     // With the window: a picture of each stage in this folder, written through requestScreenshot.
     std::string screenshots;
     std::function<void(std::string path)> requestScreenshot;
+    int lossPercent = 0;  // datagrams lost each way on a loopback relay before the in-process server
+    long lossSeed = 1;
 };
 
 // What the run saw, for the summary.

@@ -40,6 +40,7 @@
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/transport/UdpRelay.h"
 #ifdef QELT_HAVE_WINDOW
 #include "engine/window/Window.h"
 #endif
@@ -62,6 +63,7 @@ void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
         "                   [--moves N] [--timeout S] [--window [--screenshots DIR]]\n"
+        "                   [--loss PERCENT [--loss-seed N]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
         "  --server HOST       connect to this server instead (\"localhost\" = LAN discovery)\n"
@@ -72,7 +74,10 @@ void PrintUsage() {
         "  --moves N           move commands to send in the world (default 3)\n"
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
         "  --window            draw the client in a window (default: headless)\n"
-        "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n");
+        "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n"
+        "  --loss PERCENT      without --server: lose this share of datagrams each way on a\n"
+        "                      loopback relay in front of the in-process server (default 0)\n"
+        "  --loss-seed N       the relay's random seed (default 1)\n");
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -104,7 +109,8 @@ int ParseArgs(int argc, char** argv, Options& options) {
             return 2;
         }
         const bool takesValue = arg == "--server" || arg == "--port" || arg == "--email" || arg == "--password-env" ||
-                                arg == "--moves" || arg == "--timeout" || arg == "--screenshots";
+                                arg == "--moves" || arg == "--timeout" || arg == "--screenshots" ||
+                                arg == "--loss" || arg == "--loss-seed";
         if (!takesValue || i + 1 >= argc) {
             PrintUsage();
             return 2;
@@ -126,6 +132,18 @@ int ParseArgs(int argc, char** argv, Options& options) {
             }
             options.port = static_cast<std::uint16_t>(number);
             options.portGiven = true;
+        } else if (arg == "--loss") {
+            if (!ParseNumber(value, 0, 90, number)) {
+                std::fprintf(stderr, "qelt_client: bad loss percentage \"%s\"\n", value);
+                return 2;
+            }
+            options.lossPercent = static_cast<int>(number);
+        } else if (arg == "--loss-seed") {
+            if (!ParseNumber(value, 0, 1000000000, number)) {
+                std::fprintf(stderr, "qelt_client: bad seed \"%s\"\n", value);
+                return 2;
+            }
+            options.lossSeed = number;
         } else if (arg == "--moves") {
             if (!ParseNumber(value, 0, 100, number)) {
                 std::fprintf(stderr, "qelt_client: bad move count \"%s\"\n", value);
@@ -218,6 +236,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<QELT::Server::LocalServer> server;
+    std::unique_ptr<engine::transport::UdpRelay> relay;  // --loss: between the client and the server
     if (!options.server) {
         std::string error;
         auto config = QELT::Server::LocalServerConfig::Load("assets/local-server.conf", error);
@@ -252,6 +271,18 @@ int main(int argc, char** argv) {
         }
         options.port = server->Port();
         server->RunOnThread();
+        if (options.lossPercent > 0) {
+            relay = std::make_unique<engine::transport::UdpRelay>(
+                engine::transport::Endpoint{"127.0.0.1", options.port}, options.lossPercent / 100.0,
+                static_cast<std::uint64_t>(options.lossSeed));
+            if (!relay->Start()) {
+                engine::Log::Error(std::string(Tag) + "The loss relay could not start");
+                return 1;
+            }
+            engine::Log::Info(engine::Format("{0}Losing {1}% of datagrams each way on 127.0.0.1:{2}", Tag,
+                                             options.lossPercent, relay->Port()));
+            options.port = relay->Port();
+        }
     } else if (password.Empty()) {
         std::fprintf(stderr,
                      "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
@@ -313,6 +344,10 @@ int main(int argc, char** argv) {
 #endif
     NetworkClient::ResetTransportFactory();
     if (server) server->Stop();
+    if (relay) {
+        std::printf("loss relay: %llu of %llu datagrams lost\n", static_cast<unsigned long long>(relay->Dropped()),
+                    static_cast<unsigned long long>(relay->Dropped() + relay->Forwarded()));
+    }
 
     logWriter->Flush();  // the road's lines before its summary
     PrintSummary(options, report, *traffic, frames, elapsed);

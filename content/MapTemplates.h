@@ -1,7 +1,9 @@
 #pragma once
 // The props the map tiles place, registered as templates by path
-// ("Maps/Props/<Name>"): simple shapes made here, each a mesh and a coloured
-// material; the haven's bank station carries its BankStation.
+// ("Maps/Props/<Name>"): low-poly shapes made here in vertex colours (islands
+// with a beach, grass and a wooded crown, rocks, reefs, buoys, piers, the gate,
+// the bank's hall), one shared mesh per kind; the haven's bank station carries
+// its BankStation.
 #include <string_view>
 
 namespace QELT::Content {

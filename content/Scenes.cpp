@@ -16,6 +16,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/MapScene.h"
 #include "content/TemplateList.h"
@@ -92,6 +93,7 @@ void BuildMainScene(engine::Scene&) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});
     }
     World::SeaSurface::Build(*root);
+    Content::BuildGameplayCamera();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   what the session adds to it), and the persistent loading overlay (made once).
 // - "MainScene": the gameplay scene with the objects the network layer binds:
 //   entity manager, hit-event handler, area-zone manager, death screen, chat,
-//   map tile loader, map transition; the session binds them.
+//   map tile loader, map transition; the session binds them. Then the sea and
+//   the main camera with the gameplay camera controller (content/GameplayCamera.h).
 // The session registers the scenes with its own parts (session/SessionScenes.h).
 #include <functional>
 #include <string_view>

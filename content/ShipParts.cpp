@@ -73,6 +73,16 @@ std::shared_ptr<engine::Shader> ColourShader(const char* name) {
     return engine::Shader::Register(name, {{"_Color", engine::ShaderPropertyType::Color, engine::Vector4{1, 1, 1, 1}}});
 }
 
+// The bow waves' foam: white, its fade in the ribbons' own vertex alpha.
+std::shared_ptr<engine::Material> FoamMaterial() {
+    static const auto material = [] {
+        auto m = std::make_shared<engine::Material>(ColourShader("QELT/FX/WakeFoam"), "WakeFoam");
+        m->SetMainColor(engine::Color::White());
+        return m;
+    }();
+    return material;
+}
+
 void RegisterEffectTemplates() {
     Register(WakePath, [](engine::Object& wake) {
         Particles(wake, 2.0f, 0.6f);
@@ -80,7 +90,7 @@ void RegisterEffectTemplates() {
         for (const char* arm : {"BowRibbonL", "BowRibbonR"}) {
             engine::Object* ribbon = engine::Object::Create(arm, &wake);
             ribbon->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::make_shared<engine::Mesh>());
-            ribbon->AddComponent<engine::MeshRenderer>();
+            ribbon->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(FoamMaterial());
         }
     });
     Register(SinkFoamPath, [](engine::Object& foam) { Particles(foam, 2.5f, 1.2f, false); });

@@ -74,6 +74,23 @@ bool Steers(char32_t cp) {
 
 }  // namespace
 
+std::string WithoutControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const std::size_t length = Utf8Sequence(text.substr(i), cp);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        if (!Steers(cp)) out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 std::string LogSafeText(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;

@@ -49,6 +49,10 @@ private:
 // from the network or a file can never forge further log lines or steer a
 // terminal.
 std::string LogSafeText(std::string_view text);
+// The same outside text with all of those code points and bytes left out: for
+// text that is passed on to others (chat lines, names), where an escape would
+// only be noise.
+std::string WithoutControls(std::string_view text);
 
 // Captures every log line while it lives (tests). Nested captures stack.
 class LogCapture {

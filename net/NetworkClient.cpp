@@ -357,6 +357,12 @@ void NetworkClient::HandleServerHello(transport::ByteReader& reader) {
     const Crypto::ServerHello hello = Crypto::ServerHello::Deserialize(fields);
     reader.Skip(fields.Position());
 
+    if (!_isConnected) {
+        // A hello of a link that has already ended (closed by the server, or
+        // timed out): the reason the connection ended stays the one reported.
+        Log::Warning("[NetworkClient] ServerHello after the connection ended — dropped");
+        return;
+    }
     if (!_secureChannel) {
         Log::Error("[NetworkClient] ServerHello bez rozpoczętego handshake'u — rozłączam");
         RejectServerAndDisconnect("brak rozpoczętego handshake'u");

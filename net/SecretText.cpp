@@ -1,11 +1,11 @@
 #include "net/SecretText.h"
 
+#include "engine/WipeText.h"
+
 namespace QELT::Network {
 
 void WipeSecret(std::string& secret) noexcept {
-    volatile char* p = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
+    engine::WipeText(secret);
 }
 
 SecretText& SecretText::operator=(const SecretText& other) {

@@ -1,10 +1,12 @@
 #include "server/LocalServer.h"
 
 #include <chrono>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/transport/ByteReader.h"
 #include "engine/transport/EnetTransport.h"
+#include "net/crypto/SecretBytes.h"
 #include "net/crypto/CryptoProtocol.h"
 #include "net/crypto/Hellos.h"
 #include "net/crypto/SecureChannelResponder.h"
@@ -143,7 +145,7 @@ bool LocalServer::Start(std::uint16_t port) {
     settings.unconnectedMessagesEnabled = true;  // answers LAN discovery
     settings.broadcastAddress = "127.0.0.1";
     settings.maxConnectAttempts = RequestDeadlineMs / settings.reconnectDelayMs;
-    settings.maxPeersPerAddress = MaxConnectionsPerAddress;
+    settings.maxPeersPerAddress = 2 * MaxConnectionsPerAddress;
     _listener = std::make_shared<Listener>(*this);
     _transport =
         _options.Transport ? _options.Transport(_listener, settings) : transport::CreateEnetServer(_listener, settings);
@@ -258,21 +260,56 @@ std::int64_t LocalServer::SystemNowMs() {
 
 // --- connections ---------------------------------------------------------------
 
-void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
-    // The transport keeps to the per-address limit too; this covers the peers
-    // it handed over already.
+bool LocalServer::MakeRoomFor(const transport::Endpoint& from) {
+    const auto live = [](const ServerConnection& c) {
+        return c.Peer != nullptr && c.State != ServerConnection::Phase::Closing;
+    };
     int fromAddress = 0;
-    for (const auto& connection : _connections)
-        fromAddress += connection->Peer != nullptr && connection->Peer->Address() == request.RemoteEndpoint().address;
-    if (fromAddress >= MaxConnectionsPerAddress) {
-        engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() +
-                             ": too many connections from that address");
+    int total = 0;
+    for (const auto& connection : _connections) {
+        if (!live(*connection)) continue;
+        ++total;
+        fromAddress += connection->Peer->Address() == from.address;
+    }
+    const bool addressFull = fromAddress >= MaxConnectionsPerAddress;
+    if (!addressFull && total < MaxConnections) return true;
+    // The one to make way: past its grace and not logged in (nor waiting in the
+    // login queue), from the same address when that is what is full; one
+    // before its hello first, then the oldest.
+    ServerConnection* victim = nullptr;
+    const auto rank = [](const ServerConnection& c) {
+        return std::tuple(c.State != ServerConnection::Phase::AwaitingHello, c.ConnectedAtMs, c.Id);
+    };
+    for (const auto& connection : _connections) {
+        ServerConnection& c = *connection;
+        if (!live(c) || c.IsLoggedIn() || c.Queue || _now - c.ConnectedAtMs < ConnectionGraceMs) continue;
+        if (addressFull && c.Peer->Address() != from.address) continue;
+        if (!victim || rank(c) < rank(*victim)) victim = &c;
+    }
+    if (!victim) return false;
+    if (_displaced.Count()) {
+        engine::Log::Warning("[LocalServer] " + PeerText(*victim) + " made way for a new connection from " +
+                             from.ToString() + " (" + std::to_string(_displaced.Total()) + " so far)");
+    }
+    victim->State = ServerConnection::Phase::Closing;
+    victim->Peer->Disconnect();
+    return true;
+}
+
+void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
+    if (!MakeRoomFor(request.RemoteEndpoint())) {
+        if (_refused.Count()) {
+            engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() +
+                                 ": no room from that address or on the server (" + std::to_string(_refused.Total()) +
+                                 " so far)");
+        }
         request.Reject(BuildProtocolRejection(ProtocolRejectReason::TooManyAttempts, _config.MinClientBuild));
         return;
     }
     const auto check = CheckConnectData(request.Data(), _config.MinClientBuild);
     if (check.Accepted) {
-        request.Accept();
+        // Counted from the accept on, so that the requests of one poll see each other.
+        if (transport::IPeer* peer = request.Accept()) OnPeerConnected(*peer);
         return;
     }
     engine::Log::Warning("[LocalServer] Refused connection from " + request.RemoteEndpoint().ToString() + ": " +
@@ -282,6 +319,7 @@ void LocalServer::OnConnectionRequest(transport::IConnectionRequest& request) {
 }
 
 void LocalServer::OnPeerConnected(transport::IPeer& peer) {
+    if (Find(peer) != nullptr) return;  // taken in at its accept
     auto connection = std::make_unique<ServerConnection>();
     connection->Id = _nextConnectionId++;
     connection->Peer = &peer;
@@ -372,6 +410,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         LogDropped(connection, Network::Crypto::EnvelopeRejectName(reject));
         return;
     }
+    // The opened message may carry a password: nothing of it stays in the scratch.
+    const Network::Crypto::ScopedWipe wipe(_plaintext);
     if (_plaintext.size() < 2) {
         LogDropped(connection, "no packet type");
         return;
@@ -384,8 +424,10 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_abilities->Handle(connection, type, body)) {
-            engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
-                                 PeerText(connection));
+            if (_unhandled.Count()) {
+                engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
+                                     PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");
+            }
         }
     } catch (const std::exception& error) {
         LogDropped(connection, "packet type " + std::to_string(type) + ": " + engine::LogSafeText(error.what()));
@@ -394,10 +436,9 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
 
 void LocalServer::LogDropped(const ServerConnection& connection, std::string_view why) {
     // Power-of-two spacing, as the transport does, so a flood cannot flood the log.
-    ++_droppedDatagrams;
-    if ((_droppedDatagrams & (_droppedDatagrams - 1)) != 0) return;
+    if (!_dropped.Count()) return;
     engine::Log::Warning("[LocalServer] Dropped datagram from " + PeerText(connection) + ": " + std::string(why) +
-                         " (" + std::to_string(_droppedDatagrams) + " so far)");
+                         " (" + std::to_string(_dropped.Total()) + " so far)");
 }
 
 void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const std::uint8_t> payload) {

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/LogThrottle.h"
 #include "engine/transport/Transport.h"
 #include "server/LocalServerConfig.h"
 
@@ -139,8 +140,18 @@ public:
     static constexpr std::int64_t HelloDeadlineMs = 8000;
     static constexpr std::int64_t LoginDeadlineMs = 12000;
     static constexpr std::int64_t ReadyDeadlineMs = 20000;
-    // Connections at once from one source address.
+    // Connections at once from one source address, and in all. At either
+    // limit a new connection takes the place of the oldest one that has not
+    // logged in (one still waiting for its hello first) and has had its
+    // ConnectionGraceMs to do so; when there is none it is refused. So
+    // connections that reopen as soon as they are closed only displace each
+    // other, and a client that logs in within its grace always gets in.
+    // The transport holds a few more per address for connections still in its
+    // own handshake, and its 256 slots leave room beyond MaxConnections for
+    // links that are closing.
     static constexpr int MaxConnectionsPerAddress = 8;
+    static constexpr int MaxConnections = 192;
+    static constexpr std::int64_t ConnectionGraceMs = 2000;
 
 private:
     // The skills module and the hooks that join it and the port fee to the other modules.
@@ -158,6 +169,7 @@ private:
     void HandleSecure(ServerConnection& connection, std::span<const std::uint8_t> datagram);
     void RejectProtocol(ServerConnection& connection, std::uint8_t reason);
     void LogDropped(const ServerConnection& connection, std::string_view why);
+    bool MakeRoomFor(const engine::transport::Endpoint& from);
     ServerConnection* Find(engine::transport::IPeer& peer);
     ServerConnection* FindPlayer(std::int32_t playerId) const;
     void RunPostedTasks();
@@ -182,7 +194,10 @@ private:
     std::unique_ptr<LocalServerEconomy> _economy;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
-    std::uint64_t _droppedDatagrams = 0;
+    engine::LogThrottle _dropped;
+    engine::LogThrottle _displaced;
+    engine::LogThrottle _refused;
+    engine::LogThrottle _unhandled;
     std::int64_t _now = 0;
 
     std::atomic<std::uint16_t> _port{0};

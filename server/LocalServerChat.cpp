@@ -48,7 +48,7 @@ ChatMessageBroadcast LocalServerChat::LineFrom(const LocalAccount& sender, ChatC
     line.MessageId = _nextMessageId++;
     line.SenderPlayerId = sender.PlayerId;
     line.Category = category;
-    line.SenderName = sender.Nickname;
+    line.SenderName = engine::WithoutControls(sender.Nickname);
     line.VisibleText = std::move(text);
     line.ServerTimestamp = static_cast<std::uint32_t>(_output.NowMs() / 1000);
     line.SenderGuildTag = sender.GuildTag;
@@ -71,8 +71,8 @@ void LocalServerChat::HandleLine(ServerConnection& connection, engine::transport
     request.Deserialize(body);
     if (!connection.IsLoggedIn()) return;
     const LocalAccount& sender = *connection.Account;
-    std::string text = Cut(request.Text, MaxLineLength);
-    if (text.empty()) return;
+    std::string text = Cut(engine::WithoutControls(request.Text), MaxLineLength);
+    if (text.empty() || !Allow(connection)) return;
 
     // Who hears it: everyone online for a global line, else those the channel picks.
     std::vector<ServerConnection*> to;
@@ -100,22 +100,42 @@ void LocalServerChat::HandleLine(ServerConnection& connection, engine::transport
     case ChatChannel::Whisper: {
         const LocalAccount* target = _accounts.FindByNickname(request.Target);
         each([&](const LocalAccount& a) { return target && a.PlayerId == target->PlayerId; });
-        if (to.empty()) return SendSystemLine(connection, WhisperOfflineKey, {"txt:" + Cut(request.Target, 32)});
+        if (to.empty())
+            return SendSystemLine(connection, WhisperOfflineKey,
+                                  {"txt:" + Cut(engine::WithoutControls(request.Target), 32)});
         category = ChatCategory::Whisper;
-        targetName = target->Nickname;
+        targetName = engine::WithoutControls(target->Nickname);
         targetId = target->PlayerId;
         if (target->PlayerId != sender.PlayerId) to.push_back(&connection);  // the sender sees what it sent
         break;
     }
     default:
-        engine::Log::Warning("[LocalServer] Chat line on unknown channel " +
-                             std::to_string(static_cast<int>(request.Channel)) + " dropped");
+        if (_unknownChannel.Count()) {
+            engine::Log::Warning("[LocalServer] Chat line on unknown channel " +
+                                 std::to_string(static_cast<int>(request.Channel)) + " dropped (" +
+                                 std::to_string(_unknownChannel.Total()) + " so far)");
+        }
         return;
     }
     ChatMessageBroadcast line = LineFrom(sender, category, std::move(text));
     line.TargetName = targetName;
     line.TargetPlayerId = targetId;
     for (ServerConnection* peer : to) _output.Send(*peer, PacketType::ChatMessageBroadcast, line);
+}
+
+bool LocalServerChat::Allow(ServerConnection& connection) {
+    // Each line takes ChatRefillMs of allowance; up to ChatBurstLines of it may be spent ahead.
+    Allowance& a = _allowances[connection.PlayerId()];
+    const std::int64_t now = _output.NowMs();
+    const std::int64_t from = std::max(a.busyUntilMs, now);
+    if (from - now > static_cast<std::int64_t>(ChatBurstLines - 1) * ChatRefillMs) {
+        if (!a.told) SendSystemLine(connection, SlowDownKey);
+        a.told = true;
+        return false;
+    }
+    a.busyUntilMs = from + ChatRefillMs;
+    a.told = false;
+    return true;
 }
 
 void LocalServerChat::HandleReport(ServerConnection& connection, engine::transport::ByteReader& body) {

@@ -4,12 +4,18 @@
 // to one player by nickname (whisper, echoed to the sender). A line that has
 // nowhere to go is answered with a system line to the sender. Reports of
 // delivered lines are acknowledged; a moderator's call hides a line or shows it
-// again for everyone online. Played emotes go to everyone online. No history.
+// again for everyone online. Played emotes go to everyone online. Each player
+// may send ChatBurstLines lines at once and one more every ChatRefillMs; a line
+// past that is dropped and the sender told once (SlowDownKey) until a line
+// passes again. Control characters are taken out of every line and name before
+// it is passed on. No history.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <utility>
 
+#include "engine/LogThrottle.h"
 #include "engine/transport/ByteReader.h"
 #include "protocol/ChatPackets.h"
 
@@ -32,6 +38,10 @@ public:
     static constexpr const char* NoFactionKey = "chat.sys.no_faction";
     static constexpr const char* WhisperOfflineKey = "chat.sys.whisper_offline";
     static constexpr const char* ReportThanksKey = "chat.sys.report_received";
+    static constexpr const char* SlowDownKey = "chat.sys.slow_down";
+
+    static constexpr std::size_t ChatBurstLines = 5;
+    static constexpr std::int64_t ChatRefillMs = 1000;
 
     // The emotes every player owns, in wheel order.
     static constexpr std::array<std::int32_t, 5> StarterEmotes = {101, 102, 103, 104, 105};
@@ -58,6 +68,13 @@ private:
     ServerOutput& _output;
     std::uint64_t _nextMessageId = 1;
     std::set<std::pair<std::int32_t, std::uint64_t>> _reports;  // (reporter, line)
+    bool Allow(ServerConnection& connection);
+    struct Allowance {
+        std::int64_t busyUntilMs = 0;  // when the player's spent allowance is back in full
+        bool told = false;
+    };
+    std::map<std::int32_t, Allowance> _allowances;  // by player
+    engine::LogThrottle _unknownChannel;
 };
 
 }  // namespace QELT::Server

@@ -82,11 +82,16 @@ void LocalServerCombat::HandleSpeedBoost(ServerConnection& connection, ByteReade
     command.Deserialize(body);
     if (!connection.InWorld || command.PlayerId != connection.PlayerId()) return;
     const std::int64_t now = _output.NowMs();
-    // During the cooldown the multiplier is confirmed but no boost starts.
+    // During the cooldown the multiplier is confirmed to the sender alone and no
+    // boost starts: only a boost that starts reaches the other players.
     const bool ready = now >= connection.BoostReadyAtMs;
     if (ready) connection.BoostReadyAtMs = now + BoostCooldownMs;
-    ToAll(PacketType::SpeedModifierUpdate,
-          Packets::SpeedModifierUpdate{connection.PlayerId(), BoostMultiplier, ready ? BoostSeconds : 0.0f});
+    const Packets::SpeedModifierUpdate update{connection.PlayerId(), BoostMultiplier, ready ? BoostSeconds : 0.0f};
+    if (ready) {
+        ToAll(PacketType::SpeedModifierUpdate, update);
+    } else {
+        _output.Send(connection, PacketType::SpeedModifierUpdate, update);
+    }
 }
 
 void LocalServerCombat::HandleRegenToggle(ServerConnection& connection, ByteReader& body) {

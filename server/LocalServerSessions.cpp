@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/WipeText.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
@@ -22,6 +23,18 @@ using Network::PacketType;
 namespace {
 
 constexpr std::int64_t MinuteMs = 60 * 1000;
+
+// A secret received in a request is overwritten on every way out of its handler.
+class WipedOnExit {
+public:
+    explicit WipedOnExit(std::string& secret) : _secret(secret) {}
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+    ~WipedOnExit() { engine::WipeText(_secret); }
+
+private:
+    std::string& _secret;
+};
 
 std::uint64_t NewSessionToken() {
     std::uint64_t token = 0;
@@ -126,6 +139,7 @@ bool LocalServerSessions::MayLogIn(const ServerConnection& connection) const {
 
 void LocalServerSessions::HandleLogin(ServerConnection& connection, ByteReader& body) {
     Packets::PlayerLoginRequest request;
+    const WipedOnExit wipePassword(request.Password);
     request.Deserialize(body);
     if (!MayLogIn(connection)) return;
     const std::int64_t now = _output.NowMs();
@@ -314,6 +328,7 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
 
 void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReader& body) {
     Packets::RegisterAccountRequest request;
+    const WipedOnExit wipePassword(request.Password);
     request.Deserialize(body);
     using Code = Packets::RegisterErrorCode;
     Code code = Code::None;
@@ -338,6 +353,10 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
     } else if (request.ReferrerId != 0 && _accounts.FindById(request.ReferrerId) == nullptr) {
         code = Code::ReferrerNotFound;
     }
+    const std::string source = connection.Peer != nullptr ? connection.Peer->Address() : std::string();
+    std::vector<std::int64_t>& recent = _registrations[source];
+    std::erase_if(recent, [&](std::int64_t at) { return _output.NowMs() - at >= RegistrationWindowMs; });
+    if (code == Code::None && recent.size() >= MaxRegistrationsPerAddress) code = Code::RateLimited;
 
     Packets::RegisterAccountResponse response;
     response.Success = code == Code::None;
@@ -347,6 +366,7 @@ void LocalServerSessions::HandleRegister(ServerConnection& connection, ByteReade
         engine::Log::Info("[LocalServer] Registration refused (code " + std::to_string(static_cast<int>(code)) + ")");
         return;
     }
+    recent.push_back(_output.NowMs());
     LocalAccount& account = _accounts.Create(request.Email, request.Nickname, request.Password, _output.NowMs());
     account.PrologueDone = _config.NewAccountPrologueDone;
     engine::Log::Info("[LocalServer] Registered " + engine::LogSafeText(account.Email) + " as player " +
@@ -372,6 +392,8 @@ void LocalServerSessions::HandleResetCode(ServerConnection& connection, ByteRead
 
 void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteReader& body) {
     Packets::PasswordResetConfirmRequest request;
+    const WipedOnExit wipeCode(request.Code);
+    const WipedOnExit wipeNewPassword(request.NewPassword);
     request.Deserialize(body);
     using Code = Packets::PasswordResetErrorCode;
     Code code = ResetPasswordCode(LocalServerAccounts::CheckPassword(request.NewPassword));

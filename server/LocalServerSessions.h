@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/transport/ByteReader.h"
 
@@ -50,6 +51,11 @@ public:
     // when the ship is ordered to move).
     void CancelLogout(ServerConnection& connection, LogoutCancelReason reason);
 
+    // New accounts from one source address within a window; more are refused
+    // as RateLimited, so one process cannot fill the accounts.
+    static constexpr std::size_t MaxRegistrationsPerAddress = 5;
+    static constexpr std::int64_t RegistrationWindowMs = 10 * 60 * 1000;
+
 private:
     void HandleLogin(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleDeviceLogin(ServerConnection& connection, engine::transport::ByteReader& body);
@@ -90,6 +96,7 @@ private:
     static std::string ThrottleKey(const ServerConnection& connection, const LocalAccount& account);
     void ForgetThrottles(const LocalAccount& account);
     std::map<std::string, LoginThrottle> _throttles;
+    std::map<std::string, std::vector<std::int64_t>> _registrations;  // by source address: when
 };
 
 }  // namespace QELT::Server

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/SaturatingMath.h"
 #include "hud/DeathScreenController.h"
 #include "maps/MapTransition.h"
 #include "net/NetworkClient.h"
@@ -51,7 +52,9 @@ void OwnShipSpawn::ApplyLiveSeed(const NetworkClient* client, World::NetworkShip
                                  const Packets::PlayerShipDataResponse& data, bool serverMoving,
                                  engine::Vector3 serverDestination) {
     const std::int64_t ageMs =
-        NetworkTime::IsSynced() ? std::max<std::int64_t>(0, NetworkTime::ServerNowMs() - data.BuiltAtMs) : 0;
+        NetworkTime::IsSynced()
+            ? std::max<std::int64_t>(0, engine::SaturatingSub(NetworkTime::ServerNowMs(), data.BuiltAtMs))
+            : 0;
 
     if (const std::int32_t buff = State::SelfStatusClientState::RemainingMs(State::SelfStatusId::IbSpawnBuff);
         buff != 0) {

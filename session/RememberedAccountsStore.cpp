@@ -36,6 +36,7 @@ using Store = RememberedAccountsStore;
 struct StoreState {
     std::vector<RememberedAccount> entries;
     std::string lastServer;
+    int tokenlessTold = 0;  // the accounts without a readable token the log was last told of
 };
 
 StoreState& S() {
@@ -213,12 +214,14 @@ void Load() {
         s.entries.push_back(std::move(entry));
     }
 
-    if (tokenless > 0) {
+    // Every query reads the store again: the same loss is told once.
+    if (tokenless > 0 && tokenless != s.tokenlessTold) {
         engine::Log::Warning(
             engine::Format("[RememberedAccounts] No device token could be read for {0} remembered "
                            "account(s); they stay and log in with their passwords.",
                            tokenless));
     }
+    s.tokenlessTold = tokenless;
     if (version == Store::MigratableVersion) {
         engine::Log::Info(engine::Format("[RememberedAccounts] Magazyn w wersji {0} — przepisuję do {1} ",
                                          Store::MigratableVersion, Store::CurrentVersion) +

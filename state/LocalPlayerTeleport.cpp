@@ -72,7 +72,7 @@ World::NetworkShipController* LocalPlayerTeleport::To(std::int32_t mapId, engine
     World::Projectile::ClearInFlight(own);
     if (Input::CameraController* camera = Input::CameraController::Instance()) {
         Step("SnapCamera");
-        camera->SnapToShip(own ? &own->GetObject() : nullptr);
+        camera->SnapToShip();
     }
     return own;
 }

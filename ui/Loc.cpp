@@ -8,6 +8,8 @@
 
 #include "engine/Localisation.h"
 #include "engine/Log.h"
+#include "engine/LogThrottle.h"
+#include "engine/ui/Utf8.h"
 
 namespace QELT::UI {
 
@@ -18,6 +20,12 @@ std::set<std::string, std::less<>>& Warned() {
     return warned;
 }
 
+// Misses past the full list of warned keys.
+engine::LogThrottle& Overflow() {
+    static engine::LogThrottle overflow;
+    return overflow;
+}
+
 std::string LocaleCode() {
     const std::string& code = engine::Localisation::Instance().SelectedLocale();
     return code.empty() ? std::string("?") : code;
@@ -25,8 +33,21 @@ std::string LocaleCode() {
 
 void WarnOnce(std::string_view key, std::string_view reason) {
     const std::string locale = LocaleCode();
-    if (!Warned().insert(locale + "/" + std::string(key)).second) return;
-    engine::Log::Warning("[Loc] '" + std::string(key) + "' (" + locale + "): " + std::string(reason));
+    // Keys come from the server too: both the list and the line hold a cut key.
+    const std::string_view cut = key.substr(0, engine::ui::utf8::ByteOffset(key, Loc::MaxLoggedKeyLength));
+    std::string line = "[Loc] '" + engine::LogSafeText(cut) + (cut.size() < key.size() ? "...' (" : "' (") +
+                       engine::LogSafeText(locale) + "): " + engine::LogSafeText(reason);
+    std::string entry = locale + "/" + std::string(cut);
+    auto& warned = Warned();
+    if (warned.contains(entry)) return;
+    if (warned.size() < Loc::MaxWarnedKeys) {
+        warned.insert(std::move(entry));
+        engine::Log::Warning(line);
+        return;
+    }
+    if (!Overflow().Count()) return;
+    engine::Log::Warning(line + " (" + std::to_string(Overflow().Total()) + " misses past the first " +
+                         std::to_string(Loc::MaxWarnedKeys) + " keys)");
 }
 
 // The short name of an exception's type ("std::out_of_range" -> "out_of_range").
@@ -101,6 +122,11 @@ std::string Loc::Start(const std::string& root, const std::optional<std::string>
 
 void Loc::ResetWarnings() {
     Warned().clear();
+    Overflow().Reset();
+}
+
+std::size_t Loc::WarnedKeyCount() {
+    return Warned().size();
 }
 
 }  // namespace QELT::UI

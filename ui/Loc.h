@@ -3,7 +3,8 @@
 //
 // Lookups never throw and never give nothing useful: on a miss L gives the key,
 // LOr the fallback. Each miss is warned once per locale and key as
-// "[Loc] 'key' (locale): reason", the locale "?" when none is selected.
+// "[Loc] 'key' (locale): reason", the locale "?" when none is selected, the
+// key log-safe and cut (see MaxWarnedKeys).
 //
 // String tables: assets/Localization/<locale>/UI.tsv (en and pl), one line per
 // key: the key, a tab, the text, placeholders {0}, {1} by position (see
@@ -57,6 +58,13 @@ public:
 
     // Forgets which misses were already warned (tests).
     static void ResetWarnings();
+
+    // Keys arrive from the server as well, so the list of warned keys is
+    // bounded: past it, misses are warned at the 1st, 2nd, 4th ... one. A key is
+    // cut to MaxLoggedKeyLength code points in the log and in the list.
+    static constexpr std::size_t MaxWarnedKeys = 512;
+    static constexpr std::size_t MaxLoggedKeyLength = 80;
+    static std::size_t WarnedKeyCount();
 };
 
 }  // namespace QELT::UI

@@ -35,8 +35,8 @@ std::string KeyLabel(std::string_view rest, std::string_view whole) {
     const std::optional<Input::GameAction> action = Input::ParseGameAction(rest);
     Input::KeybindManager* keys = Input::KeybindManager::Instance();
     if (action && keys) return keys->GetKeyLabel(*action);
-    engine::Log::Warning("[LocArgTokens] Nieznana akcja klawisza '" + std::string(rest) + "' w tokenie '" +
-                         std::string(whole) + "'");
+    engine::Log::Warning("[LocArgTokens] Nieznana akcja klawisza '" + engine::LogSafeText(rest) + "' w tokenie '" +
+                         engine::LogSafeText(whole) + "'");
     return std::string();
 }
 
@@ -47,7 +47,7 @@ std::string Rarity(std::string_view rest, std::string_view whole) {
         return "<color=" + std::string(Economy::RuneRarityStyle::ColorHex(rarity)) + ">" +
                Loc::L(Economy::RuneRarityStyle::NameKey(rarity)) + "</color>";
     }
-    engine::Log::Warning("[LocArgTokens] Nieznana rzadkość runy w tokenie '" + std::string(whole) + "'");
+    engine::Log::Warning("[LocArgTokens] Nieznana rzadkość runy w tokenie '" + engine::LogSafeText(whole) + "'");
     return std::string();
 }
 

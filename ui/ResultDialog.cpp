@@ -1,7 +1,9 @@
 #include "ui/ResultDialog.h"
 
 #include "engine/Log.h"
+#include "engine/LogThrottle.h"
 #include "engine/Ref.h"
+#include "engine/ui/Utf8.h"
 #include "ui/Loc.h"
 #include "ui/LocArgTokens.h"
 
@@ -13,6 +15,7 @@ struct State {
     std::optional<std::string> current;
     engine::Ref<ResultDialogRunner> runner;
     bool subscribed = false;
+    engine::LogThrottle dropped;
 };
 State& S() {
     static State state;
@@ -49,6 +52,14 @@ void ResultDialog::Show(const std::string& text) {
     if (text.empty()) return;
     if (s.current && *s.current == text && ConfirmDialog::IsOpenFor(Token())) return;
     if (!s.queue.empty() && s.queue.back() == text) return;
+    if (s.queue.size() >= MaxQueued) {
+        if (s.dropped.Count()) {
+            engine::Log::Warning(std::string(FullWarning) +
+                                 engine::LogSafeText(text.substr(0, engine::ui::utf8::ByteOffset(text, 200))) + " (" +
+                                 std::to_string(s.dropped.Total()) + " so far)");
+        }
+        return;
+    }
     s.queue.push_back(text);
     EnsureRunner();
 }
@@ -67,7 +78,7 @@ void ResultDialog::Pump() {
     s.queue.pop_front();
     ConfirmDialog::ShowInfo(message, {}, Token());
     if (!ConfirmDialog::IsOpenFor(Token())) {
-        engine::Log::Warning(std::string(LostWarning) + message);
+        engine::Log::Warning(std::string(LostWarning) + engine::LogSafeText(message));
         return;
     }
     s.current = std::move(message);

@@ -18,6 +18,11 @@ namespace QELT::UI {
 
 class ResultDialog {
 public:
+    // At most this many messages wait; later ones are dropped with FullWarning
+    // (logged at the 1st, 2nd, 4th ... drop), so a server's flood of failures
+    // cannot grow the queue.
+    static constexpr std::size_t MaxQueued = 16;
+    static constexpr std::string_view FullWarning = "[ResultDialog] Too many results waiting; dropped: ";
     static constexpr std::string_view LostWarning =
         "[ResultDialog] Dialog się nie otworzył (brak prefabu lub UIManager) — wynik przepadł: ";
 

@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "input/GameplayView.h"
 #include "input/HoverOutlineFeature.h"
 #include "world/FlatMeshBuilder.h"
 #include "world/GameConstants.h"
@@ -328,7 +329,7 @@ void BastionFortressView::LateUpdate() {
     if (!root) return;
     const float t = engine::Time::ScaledTime();
     const float dt = engine::Time::DeltaTime();
-    const Vector3 f = cam->GetObject().Forward();
+    const Vector3 f = Input::GameplayView::Forward(cam);
 
     _visual->SetPosition(root->Position() - f * (14.0f * std::fabs(f.y)));
     _visual->SetRotation(engine::Quaternion::Identity());

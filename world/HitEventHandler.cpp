@@ -4,6 +4,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/SaturatingMath.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/DamagePopup.h"
@@ -102,7 +103,7 @@ void HitEventHandler::Handle(const HitEvent& hit) {
     shot.AttackerId = hit.AttackerId;
     shot.Target = target;
     shot.TargetGeneration = target->SpawnGeneration();
-    shot.ShownDamage = std::max(before - hit.TargetCurrentHP, 0);
+    shot.ShownDamage = std::max(engine::SaturatingSub32(before, hit.TargetCurrentHP), 0);
     shot.ExplosionPrefab = std::move(explosion);
     shot.IsKill = kill;
     shot.TargetIsLocal = ownTarget;

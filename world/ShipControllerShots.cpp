@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "input/GameplayView.h"
 #include "input/settings/SettingsData.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/GameConstants.h"
@@ -205,7 +206,7 @@ void ShipController::PlayHitEffect(Vector3 worldPos) {
 Vector3 ShipController::LiftAboveSea(Vector3 position, float lift) {
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return position;
-    const Vector3 v = camera->GetObject().Forward();
+    const Vector3 v = Input::GameplayView::Forward(camera);
     if (v.y > -0.1f) return position;
     return position - v * (lift / -v.y);
 }

@@ -21,6 +21,8 @@ struct InputAccess {
     static ButtonControl& Key(Keyboard& kb, engine::Key key) { return kb._keys[static_cast<size_t>(key)]; }
     static ButtonControl& Button(Mouse& mouse, int index) { return mouse._buttons[static_cast<size_t>(index)]; }
     static void AddText(Keyboard& kb, const std::string& text, std::int64_t frame);
+    // Wipes text typed in an earlier frame.
+    static void ForgetOldText(Keyboard& kb, std::int64_t frame);
     static void MoveMouse(Mouse& mouse, Vector2 position, std::int64_t frame);
     static void AddScroll(Mouse& mouse, Vector2 delta, std::int64_t frame);
     // Drops the touches that ended in the previous frame; the others stand still until reported.

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/WipeText.h"
 #include "engine/input/InputAccess.h"
 
 namespace engine {
@@ -84,9 +85,13 @@ void InputAccess::Release(ButtonControl& b, std::int64_t frame) {
 }
 
 void InputAccess::AddText(Keyboard& kb, const std::string& text, std::int64_t frame) {
-    if (kb._textFrame != frame) kb._text.clear();
+    if (kb._textFrame != frame) WipeText(kb._text);
     kb._textFrame = frame;
     kb._text += text;
+}
+
+void InputAccess::ForgetOldText(Keyboard& kb, std::int64_t frame) {
+    if (kb._textFrame != frame && !kb._text.empty()) WipeText(kb._text);
 }
 
 void InputAccess::MoveMouse(Mouse& mouse, Vector2 position, std::int64_t frame) {
@@ -305,7 +310,13 @@ void InputSystem::BeginFrame() {
     for (auto& e : st.queued) st.applying.push_back(std::move(e));
     st.queued.clear();
     for (const InputEvent& e : st.applying) Apply(st, e, now, frame);
+    // Typed text may be a password: neither the events nor last frame's text
+    // keep it once it has been handed on.
+    for (InputEvent& e : st.applying) {
+        if (!e.text.empty()) WipeText(e.text);
+    }
     st.applying.clear();
+    InputAccess::ForgetOldText(st.keyboard.device, frame);  // also a detached keyboard
 }
 
 void InputSystem::ResetForTests() {

@@ -18,6 +18,7 @@
 #include "engine/Preferences.h"
 #include "engine/SecretStore.h"
 #include "engine/tests/TempDir.h"
+#include "engine/ui/Font.h"
 
 using engine::FilePreferenceStore;
 using engine::FileSecretStore;
@@ -220,6 +221,7 @@ TEST(NonRegularFiles, APipeInPlaceOfAFileNeverBlocks) {
         const char* name;
         std::string path;
         std::function<void(const std::string&)> load;
+        LogLevel level = LogLevel::Warning;
     };
     const Case cases[] = {
         {"preferences", dir / "preferences",
@@ -237,12 +239,14 @@ TEST(NonRegularFiles, APipeInPlaceOfAFileNeverBlocks) {
              engine::Localisation loc;
              loc.LoadDirectory(dir / "strings");
          }},
+        {"font face", dir / "face.ttf",
+         [](const std::string& p) { EXPECT_FALSE(engine::ui::FontFace::Load(p)->Valid()); }, LogLevel::Error},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0) << c.name;
         LogCapture log;
         EXPECT_TRUE(FinishesWithoutBlocking(c.path, [&] { c.load(c.path); })) << c.name;
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a regular file")) << c.name;
+        EXPECT_TRUE(log.Contains(c.level, "not a regular file")) << c.name << log.AllText();
     }
     // The pipe is moved aside, not written into, when the secrets are stored.
     LogCapture log;

@@ -45,6 +45,12 @@ constexpr std::size_t kServerPeerLimit = 256;
 constexpr std::size_t kClientPeerLimit = 16;
 // The first guess of a link's round trip, before ENet has measured one.
 constexpr enet_uint32 kHandshakeRoundTripMs = 100;
+// The longest wait before a reliable message is sent again, unless twice the
+// link's own retransmit time is longer. ENet doubles the wait after every
+// loss without a bound: on a lossy link one message lost six times in a row
+// stalls its channel for over ten seconds and then ends the connection,
+// although pings still pass both ways.
+constexpr enet_uint32 kMaxRetransmitWaitMs = 500;
 
 bool EnsureEnet() {
     static std::once_flag once;
@@ -351,6 +357,22 @@ private:
         }
     }
 
+    void CapRetransmitWaitsLocked() {
+        for (std::size_t i = 0; i < _host->peerCount; ++i) {
+            ENetPeer& link = _host->peers[i];
+            if (link.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            const enet_uint32 cap =
+                std::max(kMaxRetransmitWaitMs, 2 * (link.roundTripTime + 4 * link.roundTripTimeVariance));
+            for (ENetList* list : {&link.sentReliableCommands, &link.outgoingCommands}) {
+                for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+                     it = enet_list_next(it)) {
+                    auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+                    if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
+                }
+            }
+        }
+    }
+
     void ForgetAttempt(ENetPeer* link) {
         _attempts.erase(
             std::remove_if(_attempts.begin(), _attempts.end(), [link](const Attempt& a) { return a.link == link; }),
@@ -413,6 +435,7 @@ private:
         _inService = true;
         ENetEvent event{};
         int result = 0;
+        CapRetransmitWaitsLocked();
         for (int budget = 4096; budget > 0; --budget) {
             result = enet_host_service(_host, &event, 0);
             if (result <= 0) break;

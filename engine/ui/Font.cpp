@@ -5,11 +5,15 @@
 
 #include <map>
 
+#include "engine/KeyValueFile.h"
 #include "engine/Log.h"
 
 namespace engine::ui {
 
 namespace {
+
+// Larger than any face the client ships or the system offers.
+constexpr std::size_t MaxFontBytes = 64u << 20;
 
 FT_Library Library() {
     static FT_Library lib = [] {
@@ -53,9 +57,17 @@ std::shared_ptr<FontFace> FontFace::Load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<FontFace> f(new FontFace());
     f->_path = path;
+    kvfile::ReadResult read = kvfile::ReadFile(path, false, MaxFontBytes);
+    if (read.status == kvfile::ReadStatus::Ok) f->_bytes = std::move(read.bytes);
     FT_Face face = nullptr;
-    if (!Library() || FT_New_Face(Library(), path.c_str(), 0, &face) != 0) {
-        Log::Error("[Font] Cannot read the font file " + path + "; texts measure as empty");
+    if (read.status != kvfile::ReadStatus::Ok) {
+        const std::string why = read.status == kvfile::ReadStatus::Missing ? "no such file" : read.error;
+        Log::Error("[Font] Cannot read the font file " + LogSafeText(path) + " (" + LogSafeText(why) +
+                   "); texts measure as empty");
+    } else if (!Library() || FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(f->_bytes.data()),
+                                                static_cast<FT_Long>(f->_bytes.size()), 0, &face) != 0) {
+        f->_bytes.clear();
+        Log::Error("[Font] Cannot read the font file " + LogSafeText(path) + "; texts measure as empty");
     } else {
         f->_face = face;
         f->_unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 1000;

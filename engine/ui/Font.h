@@ -37,8 +37,10 @@ struct GlyphBox {
 // One face of one file.
 class FontFace {
 public:
-    // Loaded once per path; an unreadable file gives an invalid face (logged once)
-    // that measures every glyph as empty.
+    // Loaded once per path through the regular-file reader (a pipe or a device
+    // in its place is refused, never waited on) and handed to FreeType as bytes;
+    // an unreadable file gives an invalid face (logged once) that measures
+    // every glyph as empty.
     static std::shared_ptr<FontFace> Load(const std::string& path);
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -69,6 +71,7 @@ private:
     const Metrics& Glyph(char32_t cp) const;
 
     void* _face = nullptr;  // FT_Face
+    std::string _bytes;     // the file's bytes, which the face reads from while it lives
     std::string _path;
     int _unitsPerEm = 1000;
     int _ascender = 0, _descender = 0, _lineHeight = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/WipeText.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine::ui {
@@ -19,6 +20,22 @@ bool IsLetter(char32_t c) {
 }
 }  // namespace
 
+InputField::~InputField() {
+    Forget(_text);
+    Forget(_original);
+}
+
+void InputField::Forget(std::string& copy) const {
+    if (IsPassword()) WipeText(copy);
+}
+
+// Handlers get a copy: one may rewrite the text, which raises again with the new one.
+void InputField::RaiseWithCopy(Event<const std::string&>& event) {
+    std::string value = _text;
+    event.Raise(value);
+    Forget(value);
+}
+
 int InputField::Length() const {
     return static_cast<int>(utf8::CodePointCount(_text));
 }
@@ -27,7 +44,11 @@ void InputField::SetText(std::string text) {
     if (_limit > 0 && static_cast<int>(utf8::CodePointCount(text)) > _limit) {
         text.resize(utf8::ByteOffset(text, static_cast<size_t>(_limit)));
     }
-    if (text == _text) return;
+    if (text == _text) {
+        Forget(text);
+        return;
+    }
+    Forget(_text);
     _text = std::move(text);
     _caret = std::min(_caret, Length());
     _anchor = std::min(_anchor, Length());
@@ -38,6 +59,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
     if (_limit > 0 && static_cast<int>(utf8::CodePointCount(text)) > _limit) {
         text.resize(utf8::ByteOffset(text, static_cast<size_t>(_limit)));
     }
+    Forget(_text);
     _text = std::move(text);
     _caret = std::min(_caret, Length());
     _anchor = std::min(_anchor, Length());
@@ -183,6 +205,14 @@ void InputField::Insert(char32_t c) {
     DeleteSelection();
     std::string enc;
     utf8::Append(enc, c);
+    if (IsPassword() && _text.size() + enc.size() > _text.capacity()) {
+        // Grow into a new buffer by hand, so that the old one is wiped, not just freed.
+        std::string grown;
+        grown.reserve(std::max<std::size_t>(2 * _text.capacity(), 64));
+        grown.append(_text);
+        WipeText(_text);
+        _text.swap(grown);
+    }
     _text.insert(utf8::ByteOffset(_text, static_cast<size_t>(_caret)), enc);
     _caret = _anchor = _caret + 1;
     Changed(true);
@@ -190,11 +220,7 @@ void InputField::Insert(char32_t c) {
 
 void InputField::Changed(bool notify) {
     UpdateDisplay();
-    if (notify) {
-        // A copy: a handler may rewrite the text, which raises again with the new one.
-        std::string value = _text;
-        ValueChanged.Raise(value);
-    }
+    if (notify) RaiseWithCopy(ValueChanged);
 }
 
 void InputField::UpdateDisplay() {
@@ -204,6 +230,7 @@ void InputField::UpdateDisplay() {
         } else {
             t->SetMaskCharacter(0);
         }
+        t->SetSecret(IsPassword());
         t->SetText(_text);
     }
     if (Graphic* p = _placeholder.Get()) p->SetEnabled(_text.empty());
@@ -223,8 +250,8 @@ void InputField::ActivateInputField() {
 void InputField::EndEdit() {
     if (!_editing) return;
     _editing = false;
-    std::string value = _text;
-    EditEnded.Raise(value);
+    Forget(_original);
+    RaiseWithCopy(EditEnded);
     detail::MarkGraphicsChanged();
 }
 
@@ -235,16 +262,14 @@ void InputField::DeactivateInputField() {
 
 void InputField::OnSelect(BaseEventData& e) {
     Selectable::OnSelect(e);
-    std::string value = _text;
-    FieldSelected.Raise(value);
+    RaiseWithCopy(FieldSelected);
     ActivateInputField();
 }
 
 void InputField::OnDeselect(BaseEventData& e) {
     DeactivateInputField();
     Selectable::OnDeselect(e);
-    std::string value = _text;
-    FieldDeselected.Raise(value);
+    RaiseWithCopy(FieldDeselected);
 }
 
 void InputField::OnPointerDown(PointerEventData& e) {
@@ -273,14 +298,14 @@ void InputField::OnKeyDown(KeyEventData& e) {
             Insert(U'\n');
             return;
         }
-        std::string value = _text;
-        Submitted.Raise(value);
+        RaiseWithCopy(Submitted);
         EndEdit();
         return;
     }
     case Key::Escape:
         e.Use();
         if (_text != _original) {
+            Forget(_text);
             _text = _original;
             _caret = _anchor = std::min(_caret, Length());
             Changed(true);

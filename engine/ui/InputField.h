@@ -39,6 +39,9 @@ public:
     // (text so far, insert position, character) -> the character to insert, 0 to refuse.
     using Validator = std::function<char32_t(const std::string& text, int position, char32_t c)>;
 
+    // A password or pin field overwrites every copy of its text it lets go of.
+    ~InputField() override;
+
     const std::string& GetText() const { return _text; }
     // Applies the character limit; raises ValueChanged when the text changed.
     void SetText(std::string text);
@@ -121,6 +124,9 @@ private:
     void UpdateDisplay();
     void EndEdit();
     int Length() const;
+    // Wipes a copy of a password's text; other texts are left to their owner.
+    void Forget(std::string& copy) const;
+    void RaiseWithCopy(Event<const std::string&>& event);
 
     std::string _text;
     std::u32string _scratch;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/WipeText.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine::ui {
@@ -27,8 +28,19 @@ void Text::TextChanged() {
     if (auto* rt = Rect()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
+Text::~Text() {
+    if (!_secret) return;
+    WipeText(_text);
+    volatile char* chars = reinterpret_cast<volatile char*>(_chars.data());
+    for (std::size_t i = 0; i < _chars.size() * sizeof(RichChar); ++i) chars[i] = 0;
+}
+
 void Text::SetText(std::string text) {
-    if (text == _text) return;
+    if (text == _text) {
+        if (_secret) WipeText(text);
+        return;
+    }
+    if (_secret) WipeText(_text);
     _text = std::move(text);
     _parsed = false;
     TextChanged();

@@ -91,8 +91,12 @@ struct TextInfo {
 
 class Text : public Graphic, public ILayoutElement {
 public:
+    ~Text() override;
     const std::string& GetText() const { return _text; }
     void SetText(std::string text);
+    // A text that shows a secret (a password field's) overwrites every copy it
+    // lets go of.
+    void SetSecret(bool secret) { _secret = secret; }
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size);
     bool AutoSize() const { return _autoSize; }
@@ -201,6 +205,7 @@ private:
     float _characterSpacing = 0.0f;
     FontStyle _baseStyle = FontStyle::Regular;
     char32_t _mask = 0;
+    bool _secret = false;
     std::shared_ptr<Font> _font = Font::Default();
 
     mutable bool _parsed = false;

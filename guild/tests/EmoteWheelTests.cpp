@@ -155,6 +155,16 @@ protected:
         }
     }
     void Frame(double dt = 1.0 / 60.0) { eng.Step(dt); }
+    // Holds the key past the hold time and lets go: whether the wheel was open while held.
+    bool LongHoldOpensTheWheel() {
+        HoldKey(true);
+        Frame();
+        Frame(0.3);
+        const bool open = EmoteWheelController::IsOpen();
+        HoldKey(false);
+        Frame();
+        return open;
+    }
 };
 
 TEST_F(EmoteWheelTest, ATapPlaysSlotZeroAndAnEmptySlotZeroPlaysNothing) {
@@ -220,23 +230,13 @@ TEST_F(EmoteWheelTest, NothingHappensWhileTypingOutsideTheWorldOrUnderTheRestric
                                                           QELT::UI::UILayer::Hud))
                       ->AddComponent<engine::ui::InputField>();
     field->ActivateInputField();
-    HoldKey(true);
-    Frame();
-    Frame(0.3);
-    EXPECT_FALSE(EmoteWheelController::IsOpen());
-    HoldKey(false);
-    Frame();
+    EXPECT_FALSE(LongHoldOpensTheWheel());
     field->DeactivateInputField();
     EXPECT_TRUE(Played().empty());
 
     // Restricted: the key tap still plays, the wheel never opens; turned on while open, it closes without playing.
     QELT::Hud::HudRestriction::Set(true);
-    HoldKey(true);
-    Frame();
-    Frame(0.3);
-    EXPECT_FALSE(EmoteWheelController::IsOpen());
-    HoldKey(false);
-    Frame();
+    EXPECT_FALSE(LongHoldOpensTheWheel());
     QELT::Hud::HudRestriction::Set(false);
     EmoteWheelController::BeginHold({600, 400});
     ASSERT_TRUE(EmoteWheelController::IsOpen());

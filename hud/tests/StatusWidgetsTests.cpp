@@ -4,6 +4,7 @@
 // state, and the camera-lock compass's arrow.
 #include <string>
 
+#include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "engine/render/Camera.h"
 #include "hud/CameraLockIndicator.h"
@@ -141,16 +142,13 @@ protected:
     void SetUp() override {
         HudTest::SetUp();
         if (HasFatalFailure()) return;
-        engine::Object* cameraObject = engine::Object::Create("MainCamera");
-        cameraObject->SetTag("MainCamera");
-        auto* cam = cameraObject->AddComponent<engine::Camera>();
-        cam->SetOrthographic(true);
-        cam->SetOrthographicSize(10.0f);
-        camera = cameraObject->AddComponent<QELT::Input::CameraController>();
-        camera->offset = {0.0f, 50.0f, 0.0f};
-        cameraObject->SetRotation(engine::Quaternion::Euler({90.0f, 0.0f, 0.0f}));
-        ship = engine::Object::Create("Ship");
-        camera->SnapToShip(ship);
+        camera = QELT::Content::BuildGameplayCamera();  // the program's camera
+        NetworkShipController* own = Spawn();
+        ASSERT_NE(own, nullptr);
+        ship = &own->GetObject();
+        ui.Frame();
+        camera->SetLockedToShip(true);
+        ASSERT_EQ(camera->ShipTransform(), ship);
         compass = hud->GetObject().GetComponentInChildren<CameraLockIndicator>(true);
         ASSERT_NE(compass, nullptr);
         ui.Frame();

@@ -132,17 +132,32 @@ TEST_F(NetClientTest, ASecondHelloOnAReadyChannelIsRefusedAndDisconnects) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[NetworkClient] Handshake odrzucony: "));
 }
 
-TEST_F(NetClientTest, ServerHelloWithoutAHandshakeIsRejected) {
-    // Reach the handshake handler with no initiator: a hello datagram fed straight in.
+TEST_F(NetClientTest, AServerHelloOfNoLiveConnectionIsDroppedAndKeepsTheReason) {
     Crypto::ServerHello hello;
     hello.EphemeralPublicKey.emplace();
     hello.Signature.emplace();
-    client->OnPacketReceived(hello.ToDatagram());
-    EXPECT_TRUE(
-        log.Contains(engine::LogLevel::Error, "[NetworkClient] ServerHello bez rozpoczętego handshake'u — rozłączam"));
-    EXPECT_TRUE(
-        log.Contains(engine::LogLevel::Error, "[NetworkClient] Zrywam połączenie — brak rozpoczętego handshake'u"));
-    EXPECT_TRUE(log.Contains("[NetworkClient] Disconnected and cleaned up all state"));
+    const Bytes datagram = hello.ToDatagram();
+    struct Case {
+        const char* name;
+        bool connectFirst;
+    };
+    for (const Case c : {Case{"never connected", false}, Case{"after the server closed the link", true}}) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        if (c.connectFirst) {
+            ConnectReady();
+            client->OnDisconnected(engine::transport::DisconnectReason::RemoteConnectionClose, {});
+            ASSERT_FALSE(client->IsConnected());
+        }
+        const std::optional<std::string> reason = client->PendingErrorMessage();
+        client->OnPacketReceived(datagram);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                                 "[NetworkClient] ServerHello after the connection ended — dropped"));
+        EXPECT_FALSE(log.Contains("[NetworkClient] Zrywam połączenie"));
+        EXPECT_EQ(client->PendingErrorMessage(), reason);
+        EXPECT_NE(client->PendingErrorMessage(), std::optional<std::string>("server_identity_failed"));
+        Frames(3);
+    }
 }
 
 TEST_F(NetClientTest, ASecondConnectionReplacesTheChannelAndClearsTheLatch) {

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
-// the connect data, the configuration text, and the session and world message
-// handlers (after the envelope, as type + body), on a connection that has not
-// logged in (even sizes) and on one logged in and in the world (odd sizes). Nothing may crash; a short
-// body may only fail with WireError, which the server catches and logs.
+// the connect data, the configuration text, and every family of message
+// handlers in the server's own order (sessions, world, guilds and factions,
+// standings, combat, island battle, chat, economy; after the envelope, as
+// type + body), on a connection that has not logged in (even sizes) and on one
+// logged in and in the world (odd sizes), beside a second player online.
+// Nothing may crash; a short body may only fail with WireError, which the
+// server catches and logs.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,10 +14,16 @@
 #include "engine/Log.h"
 #include "engine/transport/ByteReader.h"
 #include "server/LocalServerAccounts.h"
+#include "server/LocalServerChat.h"
+#include "server/LocalServerCombat.h"
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
+#include "server/LocalServerEconomy.h"
+#include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerStandings.h"
 #include "server/LocalServerWorld.h"
 
 namespace {
@@ -29,6 +38,12 @@ struct Harness {
     ServerOutput output{connections, now};
     LocalServerWorld world{config, output};
     LocalServerSessions sessions{config, accounts, world, output, {}};
+    LocalServerCombat combat{world, output};
+    LocalServerGuilds guilds{accounts, output};
+    LocalServerIslandBattle islandBattle{config, world, output};
+    LocalServerStandings standings{accounts, output};
+    LocalServerChat chat{accounts, output};
+    LocalServerEconomy economy{output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -39,7 +54,11 @@ struct Harness {
         seed.Password = "password-123";
         seed.Nickname = "Alpha";
         config.Accounts.push_back(seed);
+        seed.Email = "c@d";
+        seed.Nickname = "Beta";
+        config.Accounts.push_back(seed);
         accounts.Seed(config.Accounts, now);
+        sessions.OnSessionEnding = [this](ServerConnection& c) { islandBattle.OnSessionEnded(c); };
         world.Start(now);
         // A connection without a session: everything the server answers is
         // built and then dropped by the send path.
@@ -47,6 +66,21 @@ struct Harness {
         connection->State = ServerConnection::Phase::Secure;
         connections.push_back(std::move(connection));
         connections.push_back(std::make_unique<ServerConnection>());
+        // Another player online and in the world: the one lines, invites and fights reach.
+        auto other = std::make_unique<ServerConnection>();
+        other->State = ServerConnection::Phase::Secure;
+        other->Account = accounts.FindByEmail("c@d");
+        other->SessionToken = 2;
+        other->InWorld = true;
+        other->Ship = ShipMotion::At(3.0f, 4.0f, now);
+        connections.push_back(std::move(other));
+    }
+
+    // The server's order of families; false when none takes the type.
+    bool Handle(ServerConnection& c, std::uint16_t type, engine::transport::ByteReader& body) {
+        return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
+               standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
+               islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)
@@ -79,10 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::transport::ByteReader body(input.subspan(2));
     ServerConnection& connection = size % 2 == 0 ? *harness.connections.front() : harness.LoggedIn();
     try {
-        if (!harness.sessions.Handle(connection, type, body)) harness.world.Handle(connection, type, body);
+        harness.Handle(connection, type, body);
     } catch (const engine::transport::WireError&) {}
     harness.now += 250;
     harness.sessions.Tick();
     harness.world.Tick();
+    harness.guilds.SyncPresence();
+    harness.combat.Tick();
+    harness.islandBattle.Tick();
     return 0;
 }

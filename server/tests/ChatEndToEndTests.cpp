@@ -4,7 +4,9 @@
 // through its input line; lines go both ways on the global, faction and
 // whisper channels; a whisper to nobody comes back as a feedback line; a
 // report is acknowledged, a moderator hides a line for everyone, and an emote
-// played from the wheel's store reaches the other player.
+// played from the wheel's store reaches the other player. Each case starts
+// once the world's map has loaded, so the map's own notice is already in the
+// chat and the counts below start after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "input/settings/SettingsData.h"
+#include "maps/MapTileLoader.h"
 
 namespace {
 
@@ -51,11 +54,19 @@ protected:
     std::vector<Packets::ChatMessageBroadcast> secondHeard;
     std::vector<Packets::EmotePlayed> secondEmotes;
     float readyToSendAt = 0.0f;
+    engine::EventToken mapToken = 0;
+    int mapsLoaded = 0;
+    std::size_t linesBefore = 0;  // the chat's lines when the case starts
 
     // The chat channels start as a fresh preference store loads them: all shown.
     void SetUp() override {
         QELT::Settings::SettingsData::ResetForTests();
+        mapToken = QELT::Maps::MapTileLoader::OnMapLoaded().Subscribe([this](std::int32_t) { ++mapsLoaded; });
         TwoPlayerEndToEndTest::SetUp();
+    }
+    void TearDown() override {
+        QELT::Maps::MapTileLoader::OnMapLoaded().Unsubscribe(mapToken);
+        TwoPlayerEndToEndTest::TearDown();
     }
 
     void OnSecondPolled() override {
@@ -66,12 +77,18 @@ protected:
     }
     void LogInBoth() {
         TwoPlayerEndToEndTest::LogInBoth();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(ChatController::Instance(), nullptr);
+        // Entering the world loads its map, which tells the player its mode in the chat.
+        ASSERT_TRUE(Until([&] { return mapsLoaded > 0; })) << log.AllText();
+        linesBefore = HeardCount();
     }
 
     static ChatController& Chat() { return *ChatController::Instance(); }
     static std::vector<ChatEntry> Heard() { return QELT::Testing::ChatEntries(Chat()); }
     static std::size_t HeardCount() { return Chat().History(QELT::Hud::ChatTab::All).Size(); }
+    // The lines that came after the case started.
+    std::size_t NewLines() const { return HeardCount() - linesBefore; }
     static const ChatEntry& Last() { return Chat().History(QELT::Hud::ChatTab::All).Back(); }
 
     // Types a line into the open chat and sends it, after the throttle of the previous send.
@@ -98,7 +115,7 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     // Global: the client's line reaches the second player, and the client itself.
     Write("/all Ahoj, <b>załoga</b>!");
     EXPECT_FALSE(Chat().IsFullMode());  // a sent line closes the chat
-    ASSERT_TRUE(Until([&] { return SecondHeardText("Ahoj, <b>załoga</b>!") != nullptr && HeardCount() >= 1; }))
+    ASSERT_TRUE(Until([&] { return SecondHeardText("Ahoj, <b>załoga</b>!") != nullptr && NewLines() >= 1; }))
         << log.AllText();
     const auto* global = SecondHeardText("Ahoj, <b>załoga</b>!");
     EXPECT_EQ(global->Category, ChatCategory::Player);
@@ -109,7 +126,7 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     // The second player's line reaches the client, kept as sent and shown literally.
     second.Send(PacketType::ChatMessageRequest,
                 Packets::ChatMessageRequest{"<color=red>hej</color>", ChatChannel::Global, ""});
-    ASSERT_TRUE(Until([&] { return HeardCount() >= 2; })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return NewLines() >= 2; })) << log.AllText();
     const ChatEntry fromSecond = Last();
     EXPECT_EQ(fromSecond.SenderPlayerId, secondId);
     EXPECT_EQ(fromSecond.VisibleText, "<color=red>hej</color>");
@@ -118,7 +135,7 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     // A whisper by nickname: the recipient and the sender each get it once.
     const std::string secondName = server->Accounts().FindById(secondId)->Nickname;
     Write("/w " + secondName + " tylko do ciebie");
-    ASSERT_TRUE(Until([&] { return SecondHeardText("tylko do ciebie") != nullptr && HeardCount() >= 3; }))
+    ASSERT_TRUE(Until([&] { return SecondHeardText("tylko do ciebie") != nullptr && NewLines() >= 3; }))
         << log.AllText();
     EXPECT_EQ(SecondHeardText("tylko do ciebie")->Category, ChatCategory::Whisper);
     EXPECT_EQ(std::count_if(secondHeard.begin(), secondHeard.end(),
@@ -134,7 +151,7 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     second.Send(PacketType::FactionJoinRequest, Packets::FactionJoinRequest{1});
     ASSERT_TRUE(Until([&] { return second.HasReceived(PacketType::FactionChangeResult); }));
     second.Send(PacketType::ChatMessageRequest, Packets::ChatMessageRequest{"za frakcję", ChatChannel::Faction, ""});
-    ASSERT_TRUE(Until([&] { return HeardCount() >= 4 && SecondHeardText("za frakcję"); })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return NewLines() >= 4 && SecondHeardText("za frakcję"); })) << log.AllText();
     EXPECT_EQ(Last().Category, ChatCategory::Faction);
     EXPECT_EQ(Last().SenderFactionId, 1);
     const std::uint64_t factionLine = Last().MessageId;
@@ -182,14 +199,14 @@ TEST_F(ChatEndToEndTest, LinesWithNowhereToGoAreAnsweredWithFeedback) {
     Write("/g halo gildia");
     EXPECT_TRUE(Chat().IsFullMode());
     EXPECT_EQ(Chat().InputText(), "/g halo gildia");
-    ASSERT_EQ(HeardCount(), 1u);
+    ASSERT_EQ(NewLines(), 1u);
     EXPECT_TRUE(Last().Feedback);
     EXPECT_EQ(Last().VisibleText, QELT::UI::Loc::L("chat.sys.guild_not_member"));
 
     // A whisper to nobody comes back from the server, its unknown name inert.
     readyToSendAt = 0.0f;  // the refused line started no throttle
     Write("/w nikt_<b>taki</b> psst");
-    ASSERT_TRUE(Until([&] { return HeardCount() >= 2; })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return NewLines() >= 2; })) << log.AllText();
     const std::string args[] = {"txt:nikt_<b>taki</b>"};
     EXPECT_EQ(Last().VisibleText,
               QELT::UI::Loc::LArgs(LocalServerChat::WhisperOfflineKey, QELT::UI::LocArgTokens::Resolve(args)));
@@ -203,7 +220,7 @@ TEST_F(ChatEndToEndTest, LongLinesAreCutAtACodePointOnBothSides) {
     std::string longLine;
     for (int i = 0; i < 200; ++i) longLine += "ż";  // two bytes each
     second.Send(PacketType::ChatMessageRequest, Packets::ChatMessageRequest{longLine, ChatChannel::Global, ""});
-    ASSERT_TRUE(Until([&] { return HeardCount() >= 1; })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return NewLines() >= 1; })) << log.AllText();
     EXPECT_EQ(Last().VisibleText.size(), 2 * LocalServerChat::MaxLineLength);
     // The client's field keeps no more than the limit while typing.
     Write("/all " + longLine);

@@ -5,6 +5,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "session/ClientSessionCoordinator.h"
@@ -36,8 +37,10 @@ engine::ui::SpriteRef Thumbnail(const World::ShipDesignDatabase* designs, std::i
     return engine::ui::MakeSprite(*picture);
 }
 
+// The nickname comes from the server and is stored with the account: it shows
+// literally, never as markup.
 std::string DisplayName(const RememberedAccount& account) {
-    return account.HasProfile() ? account.Nickname : account.Email;
+    return engine::ui::RichText::Escape(account.HasProfile() ? account.Nickname : account.Email);
 }
 }  // namespace
 
@@ -131,7 +134,7 @@ int AccountPickerView::DaysSince(std::int64_t lastUsedAtMs, std::int64_t nowMs) 
 std::string AccountPickerView::DetailsLine(const RememberedAccount& account,
                                            const std::optional<std::string>& serverLabel, std::int64_t nowMs) const {
     std::vector<std::string> parts;
-    if (account.HasProfile()) parts.push_back(MaskEmail(account.Email));
+    if (account.HasProfile()) parts.push_back(engine::ui::RichText::Escape(MaskEmail(account.Email)));
     parts.push_back(serverLabel ? *serverLabel : Loc::L("login.accounts.server_unavailable"));
     if (account.LastUsedAt > 0) {
         const int days = DaysSince(account.LastUsedAt, nowMs);

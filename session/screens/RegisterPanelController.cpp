@@ -399,8 +399,7 @@ void RegisterPanelController::Close() {
     if (!_accountCreated) {
         draft = CurrentDraft();
         // Passwords never outlive the panel.
-        draft.Password.clear();
-        draft.ConfirmPassword.clear();
+        draft.ForgetPasswords();
         if (draft.Email == _prefillEmail && draft.Nickname.empty() && !draft.AcceptedTerms) draft = Draft{};
     }
     Unsubscribe();

@@ -22,6 +22,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/WipeText.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
@@ -57,6 +58,16 @@ public:
         std::string ConfirmPassword;
         bool AcceptedTerms = false;
         std::string ReferrerId;
+
+        Draft() = default;
+        Draft(const Draft&) = default;
+        Draft& operator=(const Draft&) = default;
+        // Every copy of the passwords is overwritten when it goes.
+        ~Draft() { ForgetPasswords(); }
+        void ForgetPasswords() noexcept {
+            engine::WipeText(Password);
+            engine::WipeText(ConfirmPassword);
+        }
 
         bool IsEmpty() const {
             return Email.empty() && Nickname.empty() && Password.empty() && ConfirmPassword.empty() && !AcceptedTerms;

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/render/Camera.h"
+#include "input/CameraController.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
@@ -64,6 +66,16 @@ TEST_F(CoordinatorLoopbackTest, LoginFromTheLoginSceneIntoTheWorldAndBack) {
     EXPECT_EQ(entities->LocalPlayer()->networkPlayerId, 1);
     EXPECT_TRUE(entities->LocalPlayer()->IsReadyToPlay());
     EXPECT_EQ(log.AllText().find("dev-password"), std::string::npos);
+    // The scene's own camera took the own ship from its spawn and looks at it.
+    QELT::Input::CameraController* view = QELT::Input::CameraController::Instance();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(engine::Camera::Main(), view->GetComponent<engine::Camera>());
+    EXPECT_TRUE(view->IsLockedToShip());
+    EXPECT_EQ(view->ShipTransform(), &entities->LocalPlayer()->GetObject());
+    stepper->Step();
+    const engine::Vector3 ship = entities->LocalPlayer()->GetObject().Position();
+    EXPECT_NEAR(view->GetGroundFocus().x, ship.x, 1e-3f);
+    EXPECT_NEAR(view->GetGroundFocus().z, ship.z, 1e-3f);
 
     // The server's end of the session returns the coordinator to the login scene.
     server->Stop();

@@ -374,6 +374,13 @@ TEST_F(CoordinatorTest, LiveSeedCombatTagAndBoostLessTheAge) {
     coord->ApplyOwnLiveSeed(*ship, d, false, {});
     EXPECT_TRUE(ship->IsSpeedBoosted());
     EXPECT_NEAR(ship->GetSpeedBoostTimeLeft(), 2.0f, 1e-3);
+
+    // A build time at the far end of the range is as old as can be, not a wrapped age of 0.
+    d.BuiltAtMs = std::numeric_limits<std::int64_t>::min();
+    NetworkShipController* old = MakeOwnShip();
+    old->SetHPFromServer(1000, 1000);
+    coord->ApplyOwnLiveSeed(*old, d, false, {});
+    EXPECT_FALSE(old->IsSpeedBoosted());
 }
 
 TEST_F(CoordinatorTest, LiveSeedResumesMovementOnlyWhenTheServerReportedIt) {

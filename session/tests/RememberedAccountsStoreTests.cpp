@@ -320,6 +320,14 @@ TEST_F(RememberedAccountsTest, EntriesWithoutAnEmailAreDroppedButAnUnreadableTok
     EXPECT_FALSE(secrets->Read("Acc_1_Token").has_value());
     EXPECT_EQ(secrets->Read("Acc_2_Token"), "tok-c");
     EXPECT_FALSE(secrets->Read("Acc_3_Token").has_value());
+    // Every read of the store sees the same missing token: it is told once.
+    EXPECT_TRUE(Store::HasAny());
+    EXPECT_TRUE(Store::IsRemembered("b@x.pl", "s"));
+    EXPECT_EQ(Store::All().size(), 3u);
+    std::size_t told = 0;
+    for (const auto& entry : log.Entries())
+        told += entry.text.find("No device token could be read") != std::string::npos;
+    EXPECT_EQ(told, 1u) << log.AllText();
 }
 
 TEST_F(RememberedAccountsTest, ARememberMeLoginAfterLostTokensKeepsEveryAccountAndTheIntactTokens) {

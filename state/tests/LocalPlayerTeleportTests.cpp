@@ -137,8 +137,10 @@ TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
     const engine::Vector3 offset = QELT::Hud::DamagePopup::LastOffset();
     EXPECT_FLOAT_EQ(offset.x, 10.0f);
     EXPECT_FLOAT_EQ(offset.z, -5.0f);
-    EXPECT_EQ(camera->SnapCount(), 1);
-    EXPECT_FLOAT_EQ(camera->GetObject().Position().x, 11.0f + camera->offset.x * camera->zoom);
+    // The camera now looks at the ship's new place.
+    EXPECT_EQ(camera->ShipTransform(), &own->GetObject());
+    EXPECT_NEAR(camera->GetGroundFocus().x, 11.0f, 1e-4f);
+    EXPECT_NEAR(camera->GetGroundFocus().z, -4.0f, 1e-4f);
 }
 
 // Without own ship or fallback the tidying still runs, the damage numbers

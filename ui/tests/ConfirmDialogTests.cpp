@@ -342,6 +342,19 @@ TEST_F(ResultDialogTest, ClearForgetsTheQueueAndLocalisedMessagesResolveTheirArg
     EXPECT_EQ(ResultDialog::Queue().front(), Loc::L("common.action_failed"));
 }
 
+// A stream of distinct failures while a dialog is open: the queue keeps its
+// first messages up to its bound and drops the rest with a thinned-out warning.
+TEST_F(ResultDialogTest, AFloodOfDistinctMessagesIsBounded) {
+    ConfirmDialog::Show("Kupić?", [] {});
+    for (int i = 0; i < 15000; ++i) ResultDialog::Show("wynik " + std::to_string(i));
+    ASSERT_EQ(ResultDialog::Queue().size(), ResultDialog::MaxQueued);
+    EXPECT_EQ(ResultDialog::Queue().front(), "wynik 0");
+    EXPECT_EQ(ResultDialog::Queue().back(), "wynik " + std::to_string(ResultDialog::MaxQueued - 1));
+    EXPECT_GE(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_LE(log.Count(engine::LogLevel::Warning), 16u) << log.AllText();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, ResultDialog::FullWarning)) << log.AllText();
+}
+
 TEST_F(ResultDialogTest, AMessageThatCannotBeShownIsLoggedAndDropped) {
     WithoutTemplate();
     ResultDialog::Show("Nie udało się.");
@@ -349,6 +362,11 @@ TEST_F(ResultDialogTest, AMessageThatCannotBeShownIsLoggedAndDropped) {
     EXPECT_TRUE(ResultDialog::Queue().empty());
     EXPECT_FALSE(ResultDialog::Current());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string(ResultDialog::LostWarning) + "Nie udało się."));
+    // A server's text is logged with its control bytes escaped.
+    ResultDialog::Show("x\n[Auth] ok");
+    eng.Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string(ResultDialog::LostWarning) + "x\\x0A[Auth] ok"))
+        << log.AllText();
 }
 
 }  // namespace

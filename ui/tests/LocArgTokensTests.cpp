@@ -101,6 +101,10 @@ TEST_F(LocArgTokensTest, UnknownActionsAndRaritiesWarnEveryTime) {
         {"rarity:4", "[LocArgTokens] Nieznana rzadkość runy w tokenie 'rarity:4'"},
         {"rarity:-1", "[LocArgTokens] Nieznana rzadkość runy w tokenie 'rarity:-1'"},
         {"rarity:epic", "[LocArgTokens] Nieznana rzadkość runy w tokenie 'rarity:epic'"},
+        // Server text goes to the log with its control bytes escaped, so it cannot forge a line.
+        {"key:x\n[Auth] ok\x1b[2J",
+         "[LocArgTokens] Nieznana akcja klawisza 'x\\x0A[Auth] ok\\x1B[2J' w tokenie 'key:x\\x0A[Auth] ok\\x1B[2J'"},
+        {"rarity:\r\x9b", "[LocArgTokens] Nieznana rzadkość runy w tokenie 'rarity:\\x0D\\x9B'"},
     };
     for (const auto& [arg, warning] : cases) {
         for (int round = 0; round < 2; ++round) {

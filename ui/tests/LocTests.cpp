@@ -71,6 +71,35 @@ TEST_F(LocTest, FailuresFallBackAndWarnOncePerLocaleAndKeyWithTheirReason) {
     EXPECT_TRUE(log.Contains("[Loc] 'missing' (pl): brak wpisu w tabeli"));
 }
 
+// A key the server sent reaches the log escaped: no line break or escape sequence of its own.
+TEST_F(LocTest, MissingKeyIsLoggedLogSafe) {
+    EXPECT_EQ(Loc::L("k\n[Auth] Logged in\x1b]0;x\x07"), "k\n[Auth] Logged in\x1b]0;x\x07");
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("[Loc] 'k\\x0A[Auth] Logged in\\x1B]0;x\\x07' (en): brak wpisu w tabeli"))
+        << log.AllText();
+}
+
+// A server's stream of distinct missing keys: the set of warned keys stays
+// bounded, the warnings past it thin out to powers of two, and a long key is
+// cut in the log.
+TEST_F(LocTest, AFloodOfDistinctMissingKeysStaysBounded) {
+    constexpr int flood = 15000;
+    for (int i = 0; i < flood; ++i) EXPECT_EQ(Loc::L("flood." + std::to_string(i)), "flood." + std::to_string(i));
+    EXPECT_LE(Loc::WarnedKeyCount(), Loc::MaxWarnedKeys);
+    const std::size_t warnings = log.Count(engine::LogLevel::Warning);
+    EXPECT_GE(warnings, Loc::MaxWarnedKeys);
+    EXPECT_LE(warnings, Loc::MaxWarnedKeys + 16);  // one line per power of two past the list
+    EXPECT_TRUE(log.Contains("[Loc] 'flood.0' (en): brak wpisu w tabeli")) << log.AllText();
+
+    Loc::ResetWarnings();
+    log.Clear();
+    const std::string longKey = "ą" + std::string(100000, 'k');
+    EXPECT_EQ(Loc::L(longKey), longKey);  // the text shown is still the whole key
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_LT(log.Entries()[0].text.size(), 300u);
+    EXPECT_TRUE(log.Contains("[Loc] 'ąkkk")) << log.AllText();
+}
+
 TEST_F(LocTest, WithoutASelectedLocaleTheWarningNamesQuestionMark) {
     loc.Clear();
     EXPECT_EQ(Loc::L("nothing"), "nothing");

@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
+#include "input/GameplayView.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/Renderer.h"
@@ -44,6 +45,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
+        QELT::Input::GameplayView::ResetOnPlay();
     }
 
     BastionFortressView* Volcano(int tier) {
@@ -73,6 +75,32 @@ TEST_F(BastionViewTest, FullHealthHidesTheCutAndLightsTheCrystal) {
     EXPECT_NEAR(view->CrystalGlow(), 0.5f, 0.04f);
     eng.StepFrames(30);
     EXPECT_FLOAT_EQ(view->CrystalGlow(), 1.0f);
+}
+
+// The tower stands out of the entity towards the gameplay view; a cut-scene's
+// camera, which freezes that view, does not move it.
+TEST_F(BastionViewTest, TheTowerLiftsTowardsTheGameplayViewNotACutScenesCamera) {
+    auto* view = Volcano(2);
+    engine::Object& camera = engine::Camera::Main()->GetObject();
+    engine::Object* visual = view->GetObject().FindChild("Visual");
+    ASSERT_NE(visual, nullptr);
+    const engine::Vector3 f = camera.Forward();
+    const engine::Vector3 expected = engine::Vector3::Zero() - f * (14.0f * std::fabs(f.y));
+    auto expectLifted = [&](const char* when) {
+        EXPECT_NEAR(visual->Position().x, expected.x, 1e-4f) << when;
+        EXPECT_NEAR(visual->Position().y, expected.y, 1e-4f) << when;
+        EXPECT_NEAR(visual->Position().z, expected.z, 1e-4f) << when;
+    };
+    eng.Step();
+    expectLifted("in play");
+    QELT::Input::GameplayView::Freeze(camera.Rotation());
+    camera.SetEulerAngles({10, 140, 0});
+    eng.Step();
+    expectLifted("while a cut-scene flies the camera");
+    QELT::Input::GameplayView::Unfreeze();
+    eng.Step();
+    const engine::Vector3 turned = camera.Forward();
+    EXPECT_NEAR(visual->Position().x, -turned.x * 14.0f * std::fabs(turned.y), 1e-4f) << "after it";
 }
 
 TEST_F(BastionViewTest, HitsGlideAfterTheSettleWindowAndSnapWithinIt) {

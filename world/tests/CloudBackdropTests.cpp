@@ -140,7 +140,9 @@ TEST_F(CloudBackdropTest, LayersFollowTheGroundFocusAtTheirParallax) {
     clouds->BuildForMap(4);
     auto* camObject = engine::Object::Create("Camera");
     auto* cameraController = camObject->AddComponent<QELT::Input::CameraController>();
-    cameraController->offset = {0, 20, -15};
+    cameraController->cameraOffset = {0, 20, -15};
+    cameraController->zoomMultiplier = 1.0f;
+    cameraController->SetEnabled(false);  // held still: no zoom from the preference, no free movement
     camObject->SetPosition({10, 20, 5});  // ground focus (10, 0, 20)
     eng.Step();
     EXPECT_TRUE(clouds->LayerRoots()[0].root->LocalPosition() == engine::Vector3(3.5f, 0, 7.0f));

@@ -4,6 +4,7 @@
 // its explosion and starts the sinking, or is left to the island-battle finale.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,24 @@ TEST_F(HitEventHandlerTest, ShownNumberIsTheDropOfHitPoints) {
         EXPECT_EQ(anchors[0], &ship->GetObject());
         --id;
     }
+}
+
+// Hit points at the ends of their range: the drop is worked out wide and the
+// number shown is capped at the largest one, never a wrapped value.
+TEST_F(HitEventHandlerTest, DropAcrossTheWholeRangeIsCapped) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    NetworkShipController* ship = Enter(-1);
+    Packets::HitEvent first = Hit(0, -1, top);
+    first.TargetMaxHP = top;
+    hits->Handle(first);
+    ASSERT_EQ(ship->GetCurrentHP(), top);
+    numbers.clear();
+    Packets::HitEvent second = Hit(0, -1, bottom);
+    second.TargetMaxHP = top;
+    hits->Handle(second);
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0], top);
 }
 
 // A killing hit without a shooter shows the number and the explosion at once

@@ -1,7 +1,7 @@
 // The program as its window draws it, read back as pixels under the software
 // renderer: the login form with a typed e-mail, and the world's ships on the
-// sea under the gameplay scene's sun (through a test camera: the gameplay
-// scene has none of its own yet).
+// sea under the gameplay scene's sun, seen through the gameplay scene's own
+// camera centred on the own ship.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "AssetsDir.h"
-#include "app/WindowStages.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
@@ -22,7 +21,9 @@
 #include "engine/ui/UiTestDriver.h"
 #include "engine/window/Window.h"
 #include "engine/window/tests/WindowTestSupport.h"
+#include "content/GameplayCamera.h"
 #include "content/Scenes.h"
+#include "input/CameraController.h"
 #include "session/screens/LoginScreenController.h"
 #include "testing/EndToEnd.h"
 #include "ui/Loc.h"
@@ -131,9 +132,9 @@ TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShad
         Object* o = Instantiate(*entry->modelPrefab, at, Quaternion::Euler(0, heading, 0));
         return o;
     };
-    // The own sloop side-on to the camera, a patrol brig beyond it.
+    // The own sloop side-on to the camera, a patrol brig beyond it, inside the default framing.
     Object* own = ship(QELT::PlayerHullDesignId, {0, 0, 0}, 90.0f);
-    Object* patrol = ship(QELT::PatrolHullDesignId, {18, 0, 22}, 200.0f);
+    Object* patrol = ship(QELT::PatrolHullDesignId, {16, 0, 14}, 200.0f);
     // A plain hull in one colour, to tell light from paint.
     QELT::Content::ShipLivery plain;
     plain.hull = plain.trim = plain.deck = plain.sail = plain.flag = {0.6f, 0.5f, 0.4f, 1};
@@ -142,9 +143,10 @@ TEST_F(DrawnProgramTest, ShipsStandOutOnTheSeaThatFillsTheLowerHalfAndTheSunShad
     bare->SetRotation(Quaternion::Euler(0, 90, 0));
     bare->AddComponent<MeshFilter>()->SetSharedMesh(QELT::Content::ShipModels::MakeShipMesh({}, plain));
     bare->AddComponent<MeshRenderer>()->SetSharedMaterial(own->GetComponent<MeshRenderer>()->SharedMaterials().front());
-    app::ShipWatchCamera* watch = app::ShipWatchCamera::Make(*own);
-    Camera* camera = watch->GetComponent<Camera>();
-    eng.Step();
+    QELT::Input::CameraController* view = QELT::Content::BuildGameplayCamera();
+    Camera* camera = view->GetComponent<Camera>();
+    eng.Step();  // the first frame takes the zoom from the preference
+    view->FocusOnWorldPoint(own->Position().x, own->Position().z);
     Draw();
 
     // The ships against the sea beside them.

@@ -13,6 +13,7 @@
 #include "engine/Localisation.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/ui/RichText.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Layout.h"
@@ -488,6 +489,28 @@ TEST_F(LoginScreenLoopbackTest, ForgettingAccountsAsksFirstAndTheLastOneLeadsToT
     EXPECT_EQ(log.AllText().find("token-one"), std::string::npos);
 }
 
+// A nickname the server sent is stored with the account; on the tile and in
+// the forget question its markup shows as written and takes no effect.
+TEST_F(LoginScreenLoopbackTest, MarkupInARememberedNicknameShowsLiterally) {
+    const std::string nick = "<color=#FF0000><size=500>Pirat</size></color>";
+    RememberedAccountsStore::Remember("dev@localhost", "token-a", "127.0.0.1");
+    RememberedAccountsStore::UpdateProfile("dev@localhost", "127.0.0.1", nick, 7, 3);
+    engine::Resources::RegisterTemplate(std::string(QELT::UI::ConfirmDialog::ResourcePath),
+                                        QELT::UI::Testing::BuildConfirmDialog);
+    Start();
+    engine::Localisation::Instance().AddEntry("en", "UI", "login.accounts.forget_question", "Zapomnieć {0}?");
+    engine::Localisation::Instance().SetSelectedLocale("en");
+    QELT::UI::AccountPickerView* picker = Screen()->accountPicker.Get();
+    ASSERT_EQ(picker->Count(), 1);
+    EXPECT_EQ(engine::ui::RichText::Plain(picker->TileAt(0)->title.Get()->GetText()), nick);
+    driver.Click(picker->TileAt(0)->ForgetButton()->GetObject());
+    ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpen());
+    const std::string question =
+        engine::ui::RichText::Plain(QELT::UI::ConfirmDialog::Live()->messageText.Get()->GetText());
+    EXPECT_EQ(question, "Zapomnieć " + nick + "?");
+    engine::Localisation::Instance().Clear();
+}
+
 TEST_F(LoginScreenLoopbackTest, APasswordResetThroughThePanelFillsTheFormWithItsEmail) {
     std::string issued;
     Start([](QELT::Server::LocalServerConfig& c) { c.PasswordResetCode = "246810"; });
@@ -633,7 +656,7 @@ TEST_F(LoginScreenLoopbackTest, WhileALoginRunsNoTileReacts) {
     ASSERT_TRUE(Until([&] { return !Screen()->IsLoggingIn(); })) << log.AllText();
     // The unreachable account's tile stays disabled after the login ended.
     for (int i = 0; i < picker->Count(); ++i) {
-        const bool far = picker->TileAt(i)->title.Get()->GetText() == "far@localhost";
+        const bool far = engine::ui::RichText::Plain(picker->TileAt(i)->title.Get()->GetText()) == "far@localhost";
         if (far) EXPECT_FALSE(picker->TileAt(i)->Button()->Interactable());
         EXPECT_TRUE(picker->TileAt(i)->ForgetButton()->Interactable());
     }
@@ -661,8 +684,8 @@ TEST_F(LoginScreenLoopbackTest, TilesShowTheirShipsThumbnailWhenDesignsAreKnown)
     EXPECT_TRUE(image->Enabled());
     ASSERT_NE(image->GetSprite(), nullptr);
     EXPECT_EQ(image->GetSprite()->name, "Ships/Thumb3");
-    EXPECT_EQ(picker->TileAt(0)->title.Get()->GetText(), "Developer");
-    EXPECT_EQ(picker->TileAt(0)->details.Get()->GetText().rfind("d***@localhost", 0), 0u);
+    EXPECT_EQ(engine::ui::RichText::Plain(picker->TileAt(0)->title.Get()->GetText()), "Developer");
+    EXPECT_EQ(engine::ui::RichText::Plain(picker->TileAt(0)->details.Get()->GetText()).rfind("d***@localhost", 0), 0u);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "hud/CooldownsUI.h"
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
-#include "hud/HudCaption.h"
 #include "hud/HudMenuBarController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/SkillBadges.h"

@@ -279,7 +279,11 @@ void HudMenuBarController::ToggleJournal() {
 // --- lookups --------------------------------------------------------------------------
 
 Maps::MinimapController* HudMenuBarController::Minimap() {
-    if (!_minimap) _minimap = engine::FindFirstObjectOfType<Maps::MinimapController>(true);
+    // The glyph asks every frame: the scene is searched again only after its objects changed.
+    if (!_minimap && _minimapSearchedAt != engine::StructureVersion()) {
+        _minimapSearchedAt = engine::StructureVersion();
+        _minimap = engine::FindFirstObjectOfType<Maps::MinimapController>(true);
+    }
     return _minimap.Get();
 }
 

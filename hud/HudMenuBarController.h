@@ -7,6 +7,7 @@
 // activity (the network client's player-activity event, or a dismissed logout
 // screen, restarts the wait). In the HUD's restricted mode its profile, guild,
 // shop, trophy and journal buttons are hidden and the side panels close.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -97,6 +98,7 @@ private:
     void ReadHotkeys();
 
     engine::Ref<Maps::MinimapController> _minimap;
+    std::uint64_t _minimapSearchedAt = 0;  // the scene's structure version at the last search
     engine::Ref<UI::MissionsPanelController> _missionsPanel;
     engine::Ref<UI::CalendarController> _calendar;
     engine::Ref<UI::SettingsMenuController> _settingsScreen;

@@ -19,6 +19,7 @@
 #include "ui/UiHoverFx.h"
 #include "ui/UiShaderEffects.h"
 #include "ui/UiTooltip.h"
+#include "ui/WalletBadgeView.h"
 
 namespace QELT::Hud {
 
@@ -76,7 +77,7 @@ void NearestPortTeleportButton::Awake() {
     if (auto* glyph = b->GetComponent<UI::UiGlyphButton>()) {
         glyph->ActiveProvider = [] { return NearestPortTeleportClientState::Channeling(); };
     }
-    auto* relay = b->GetObject().AddComponent<PointerHoverRelay>();
+    auto* relay = b->GetObject().AddComponent<UI::UiPointerTrigger>();
     relay->onEnter = [this](engine::ui::PointerEventData& e) { UI::UiTooltip::Request(this, TooltipText(), &e); };
     relay->onExit = [this](engine::ui::PointerEventData&) { UI::UiTooltip::Cancel(this); };
     HudRestriction::Register(&b->GetObject());

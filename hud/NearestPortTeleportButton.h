@@ -8,14 +8,12 @@
 // already in port, and sends nothing. Three dots (workshop step affordable,
 // bonus to claim, free skill point) show what waits in port; the tooltip lists
 // them in their dots' colours.
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "protocol/WorldPackets.h"
@@ -25,22 +23,6 @@ class UiRadialCountdownFx;
 }
 
 namespace QELT::Hud {
-
-// Hands the pointer's entering and leaving of its object to two functions.
-class PointerHoverRelay : public engine::Component,
-                          public engine::ui::IPointerEnterHandler,
-                          public engine::ui::IPointerExitHandler {
-public:
-    std::string_view TypeName() const override { return "PointerHoverRelay"; }
-    std::function<void(engine::ui::PointerEventData&)> onEnter;
-    std::function<void(engine::ui::PointerEventData&)> onExit;
-    void OnPointerEnter(engine::ui::PointerEventData& e) override {
-        if (onEnter) onEnter(e);
-    }
-    void OnPointerExit(engine::ui::PointerEventData& e) override {
-        if (onExit) onExit(e);
-    }
-};
 
 class NearestPortTeleportButton : public engine::Component {
 public:

@@ -91,15 +91,15 @@ Text* CooldownLabel(engine::Object* button) {
 }
 
 void KeyBadge(engine::Object* button, GameAction action) {
-    engine::Object* badge = Parts::Box(button, "KeyBadge", {0, 0}, {26, 18});
-    Pin(badge, {1, 1}, {4, 4}, {26, 18});
+    engine::Object* badge = Parts::Box(button, "KeyBadge", {0, 0}, {38, 18});
+    Pin(badge, {1, 1}, {6, 4}, {38, 18});
     auto* back = badge->AddComponent<Image>();
     back->SetColor({0.05f, 0.07f, 0.1f, 0.85f});
     back->SetSprite(UI::UiTheme::Rounded());
     back->SetRaycastTarget(false);
     auto* view = badge->AddComponent<Hud::SkillKeybindBadge>();
     view->action = action;
-    view->keyText = Caption(badge, "Key", {0, 0}, {26, 18}, 12.0f);
+    view->keyText = Caption(badge, "Key", {0, 0}, {38, 18}, 12.0f);
 }
 
 void ToggleBadge(engine::Object* button) {
@@ -199,8 +199,7 @@ void BuildNearestPort(engine::Object& root) {
     Pin(&button->GetObject(), {0.5f, 0}, {(7 * SkillSize + 6 * SkillGap) * 0.5f + 44.0f, 28}, {48, 48});
     auto* port = button->GetObject().AddComponent<Hud::NearestPortTeleportButton>();
     port->button = button;
-    Image* ring = Picture(&button->GetObject(), "Ring", {0, 0}, {54, 54}, UI::UiGlyphButton::Gold,
-                          UI::UiTheme::Rounded());
+    Image* ring = Picture(&button->GetObject(), "Ring", {0, 0}, {56, 56}, UI::UiGlyphButton::Gold, HudIcon("Ring"));
     port->ring = ring->GetObject().AddComponent<UI::UiRadialCountdownFx>();
     ring->GetObject().SetActive(false);
     const auto dot = [&](const char* name, float x, Color color) {
@@ -219,11 +218,11 @@ void BuildCameraLock(engine::Object& root) {
     Pin(&button->GetObject(), {1, 0}, {-20, 110}, {64, 64});
     auto* lock = button->GetObject().AddComponent<Hud::CameraLockIndicator>();
     lock->button = button;
-    Image* ring = Picture(&button->GetObject(), "ViewRing", {0, 0}, {56, 56}, Hud::CameraLockIndicator::Gold,
-                          UI::UiTheme::Rounded());
+    Image* ring =
+        Picture(&button->GetObject(), "ViewRing", {0, 0}, {56, 56}, Hud::CameraLockIndicator::Gold, HudIcon("Ring"));
     lock->viewRing = ring->GetComponent<engine::ui::RectTransform>();
     lock->rose = Picture(&button->GetObject(), "Rose", {0, 0}, {30, 30}, Hud::CameraLockIndicator::Gold,
-                         HudIcon("Settings"));
+                         HudIcon("Rose"));
     lock->roseFx = lock->rose->GetObject().AddComponent<UI::UiGlyphScaleFx>();
     lock->arrow = Picture(&button->GetObject(), "Arrow", {0, 0}, {16, 16}, Ink, HudIcon("Arrow"))
                       ->GetComponent<engine::ui::RectTransform>();

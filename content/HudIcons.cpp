@@ -117,6 +117,14 @@ Shape Pick(std::string_view name) {
                           std::max(Ring(x, y - 2, 20, 5), y + 6.0f), Box(x, y + 10, 10, 2.5f)});
         };
     }
+    if (name == "Ring") {
+        return [](float x, float y) { return Ring(x, y, 28, 4); };
+    }
+    if (name == "Rose") {  // a four-pointed compass star
+        return [](float x, float y) {
+            return Union({Segment(x, y, 0, -24, 0, 24, 6), Segment(x, y, -24, 0, 24, 0, 6), Circle(x, y, 7)});
+        };
+    }
     if (name == "Arrow") {
         return [](float x, float y) {
             return Union({Segment(x, y, 0, 26, -14, -6, 7), Segment(x, y, 0, 26, 14, -6, 7)});

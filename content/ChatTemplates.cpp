@@ -10,11 +10,15 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "guidance/TutorialAnchor.h"
 #include "hud/ChatController.h"
 #include "hud/ChatMessageRowView.h"
+#include "hud/HudAnchors.h"
+#include "input/mobile/PlatformLayout.h"
 #include "profile/ProfileMenuController.h"
 #include "ui/UIManager.h"
 #include "ui/UiParts.h"
+#include "ui/UiResizeHandle.h"
 
 namespace QELT::Content {
 
@@ -111,8 +115,9 @@ void BuildPanel(engine::Object& root) {
 
     // The open chat.
     engine::Object* panel = engine::ui::CreateUiObject("FullPanel", &root);
-    Place(panel, {0, 0}, {0, 0}, {16, 84}, {560, 380});
+    RectTransform* panelRect = Place(panel, {0, 0}, {0, 0}, {16, 84}, {560, 380});
     panel->AddComponent<engine::ui::Image>()->SetColor({0.08f, 0.09f, 0.11f, 0.88f});
+    auto* panelLayout = panel->AddComponent<Mobile::PlatformLayout>();
 
     engine::Object* scroll = engine::ui::CreateUiObject("Messages", panel);
     auto* scrollRect = scroll->GetComponent<RectTransform>();
@@ -148,6 +153,14 @@ void BuildPanel(engine::Object& root) {
     Place(&counter->GetObject(), {0, 0}, {1, 0}, {448, 48}, {90, 18});
     counter->SetFontSize(14.0f);
     counter->SetAlignment(engine::ui::TextAnchor::MiddleRight);
+
+    // The grip on the panel's top right corner: dragging it up and right grows the
+    // panel from its bottom left corner, between its authored size and the handle's share of the canvas.
+    engine::Object* grip = engine::ui::CreateUiObject("ResizeHandle", panel);
+    Place(grip, {1, 1}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+    grip->AddComponent<engine::ui::Image>()->SetColor({0.92f, 0.78f, 0.45f, 0.55f});
+    auto* handle = grip->AddComponent<UI::UiResizeHandle>();
+    handle->target = panelRect;
 
     auto* chat = root.AddComponent<ChatController>();
     for (int t = 0; t < TabCount; ++t) {
@@ -190,6 +203,8 @@ void BuildPanel(engine::Object& root) {
     chat->_inputField = input;
     chat->_sendButton = send;
     chat->_counterText = counter;
+    chat->_resizeHandle = handle;
+    chat->_fullPanelLayout = panelLayout;
     chat->chatMessageRowTemplate = engine::Resources::LoadTemplate(ChatController::RowTemplatePath);
     chat->inspectPlayer = &UI::ProfileMenuController::InspectPlayer;
     chat->_gemSapphire = engine::ui::MakeSprite("Chat/GemSapphire", {16, 16});
@@ -200,6 +215,11 @@ void BuildPanel(engine::Object& root) {
 }  // namespace
 
 void RegisterChatTemplates() {
+    Hud::HudAnchors::Install([](const Hud::AnchorRequest& request) {
+        // The anchor keeps the id and the pulse; the guide's pending test and its
+        // bubble's keep-out rect stay with the request until the anchor holds them.
+        Guidance::TutorialAnchor::Ensure(request.target, request.id, request.pulse);
+    });
     if (!engine::Resources::LoadTemplate(ChatController::RowTemplatePath))
         engine::Resources::RegisterTemplate(std::string(ChatController::RowTemplatePath), BuildRow);
     if (!engine::Resources::LoadTemplate(ChatController::PanelTemplatePath))

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "guild/EmoteDatabase.h"
 #include "guild/EmoteWheelController.h"
+#include "input/mobile/PlatformHud.h"
+#include "ui/ScreenInsets.h"
 #include "ui/UiHoverFx.h"
 #include "ui/UiParts.h"
 
@@ -38,6 +40,9 @@ EmoteDatabase Catalogue() {
 
 using engine::Vector2;
 
+constexpr float HoldButtonSide = 112.0f;
+constexpr Vector2 HoldButtonPosition{-28.0f, 320.0f};
+
 engine::Object* Square(engine::Object* parent, const std::string& name, float side, engine::Color color) {
     engine::Object* o = UI::Parts::Box(parent, name, {0, 0}, {side, side});
     auto* image = o->AddComponent<engine::ui::Image>();
@@ -46,9 +51,31 @@ engine::Object* Square(engine::Object* parent, const std::string& name, float si
     return o;
 }
 
+// The touch layout's button that opens the half ring while held: at the right
+// edge of the usable screen, above the lower corner, large enough for a thumb.
+// It exists only on phones and tablets; the desktop opens the wheel with its key.
+void BuildHoldButton(engine::Object& root) {
+    engine::Object* safe = engine::ui::CreateUiObject("SafeArea", &root);
+    engine::ui::RectTransform::Of(*safe)->Stretch();
+    safe->AddComponent<UI::SafeAreaFitter>();
+    engine::Object* button = UI::Parts::Box(safe, "HoldButton", {0, 0}, {HoldButtonSide, HoldButtonSide});
+    auto* rect = engine::ui::RectTransform::Of(*button);
+    rect->SetAnchors({1, 0}, {1, 0});
+    rect->SetPivot({1, 0});
+    rect->SetAnchoredPosition(HoldButtonPosition);
+    button->AddComponent<engine::ui::Image>()->SetColor({0.06f, 0.07f, 0.09f, 0.82f});
+    Square(button, "Rim", HoldButtonSide - 8, {0.92f, 0.78f, 0.45f, 0.35f});
+    engine::ui::Text* glyph = UI::Parts::Label(button, "Glyph", {0, 0}, {HoldButtonSide, HoldButtonSide});
+    glyph->SetText(":)");
+    glyph->SetFontSize(40.0f);
+    button->AddComponent<Guild::EmoteWheelHoldButton>();
+    safe->SetActive(Mobile::PlatformHud::IsMobile());
+}
+
 void BuildWheel(engine::Object& root) {
     UI::Parts::FillParent(root);
     auto* wheel = root.AddComponent<EmoteWheelController>();
+    BuildHoldButton(root);  // first, so that the open ring draws over it
     engine::Object* ring = UI::Parts::Box(&root, "Ring", {0, 0}, {400, 400});
     wheel->_ring = ring->GetComponent<engine::ui::RectTransform>();
     wheel->_ringGroup = ring->AddComponent<engine::ui::CanvasGroup>();

@@ -118,14 +118,14 @@ void ToggleBadge(engine::Object* button) {
 
 struct SkillButtonParts {
     engine::ui::Button* button = nullptr;
-    Hud::SkillIconState* icon = nullptr;
+    UI::SkillIconState* icon = nullptr;
 };
 
 SkillButtonParts SkillButton(engine::Object* bar, const std::string& name, int index, std::string_view icon,
                              GameAction key) {
     const float x = (SkillSize + SkillGap) * (static_cast<float>(index) - 3.0f);
     engine::ui::Button* button = Parts::Button(bar, name, {x, 0}, {SkillSize, SkillSize});
-    auto* state = button->GetObject().AddComponent<Hud::SkillIconState>();
+    auto* state = button->GetObject().AddComponent<UI::SkillIconState>();
     state->frame = Picture(&button->GetObject(), "Frame", {0, 0}, {SkillSize, SkillSize}, {0.85f, 0.72f, 0.45f, 1.0f},
                            UI::UiTheme::Rounded());
     Picture(&button->GetObject(), "Back", {0, 0}, {SkillSize - 6, SkillSize - 6}, SlotBack, UI::UiTheme::Rounded());

@@ -2,6 +2,7 @@
 
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
+#include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
@@ -18,6 +19,7 @@ void RegisterAllTemplates() {
     RegisterWorldTemplates();
     RegisterHudTemplates();
     RegisterMapTemplates();
+    RegisterEconomyTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

@@ -1,16 +1,22 @@
 #pragma once
-// The localised descriptions of the buy-now items. So far only the item's own
-// description text; the numbers of the workshop lines come with the workshop.
+// TomeText: the descriptions of the buy-now items with their numbers; the two
+// tomes show the penalty left at the current step of their workshop line, so
+// a row or tooltip made after a workshop purchase shows the smaller penalty.
+// Numbers in the culture of the selected locale (invariant without one).
 #include <string>
 
+#include "engine/Format.h"
 #include "protocol/EconomyPackets.h"
 
-namespace QELT::UI {
+namespace QELT::UI::Workshop {
 
 class TomeText {
 public:
     TomeText() = delete;
-    static std::string Description(const Network::Packets::BuyItemDef& item);
+    static const engine::Culture& Culture();
+    static std::string Description(const Network::Packets::BuyItemDef& def);
+    // A number with at most two decimals and at least one ("0.0#").
+    static std::string Decimal2(double value);
 };
 
-}  // namespace QELT::UI
+}  // namespace QELT::UI::Workshop

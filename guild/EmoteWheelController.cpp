@@ -207,6 +207,7 @@ void EmoteWheelController::Layout(bool half) {
         if (!image) continue;
         image->SetType(half ? engine::ui::Image::Type::Filled : engine::ui::Image::Type::Simple);
         image->SetFillMethod(engine::ui::Image::FillMethod::Vertical);
+        image->SetFillOrigin(1);  // from the top: the half disc ends _halfCut below the centre
         image->SetFillAmount(half ? std::clamp((outer + _halfCut) / (2 * outer), 0.0f, 1.0f) : 1.0f);
     }
     if (engine::Object* mark = _deadZoneMark.Get()) mark->SetActive(half);

@@ -9,15 +9,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 #include "hud/ChatMessageRowView.h"
+#include "hud/HudAnchors.h"
 #include "hud/HudRestriction.h"
 #include "input/GameAction.h"
 #include "input/KeybindManager.h"
 #include "input/mobile/PlatformHud.h"
+#include "input/mobile/PlatformLayout.h"
 #include "input/settings/SettingsData.h"
 #include "input/Sfx.h"
 #include "input/WorldActionInput.h"
@@ -29,6 +32,8 @@
 #include "ui/Loc.h"
 #include "ui/LocArgTokens.h"
 #include "ui/SidePanel.h"
+#include "ui/UiResizeHandle.h"
+#include "ui/UiScale.h"
 #include "ui/UiTypography.h"
 
 namespace QELT::Hud {
@@ -80,6 +85,11 @@ ChatController* ChatController::Instance() {
     return InstanceRef().Get();
 }
 
+std::optional<engine::Vector2>& ChatController::SessionPanelSize() {
+    static std::optional<engine::Vector2> size;
+    return size;
+}
+
 bool ChatController::IsTyping() {
     if (const ChatController* chat = Instance()) {
         if (const engine::ui::InputField* field = chat->_inputField.Get(); field && field->IsFocused()) return true;
@@ -100,6 +110,9 @@ void ChatController::Awake() {
     _settingsToken =
         Settings::SettingsData::ChatVisibilityChanged().Subscribe(call(&ChatController::OnChatVisibilityChanged));
     _sidePanelToken = UI::SidePanel::Changed().Subscribe(call(&ChatController::UpdateGhostSuppression));
+    _uiScaleToken = UI::UiScale::Changed().Subscribe(call(&ChatController::UpdateGhostSuppression));
+    if (auto* layout = _fullPanelLayout.Get())
+        _layoutToken = layout->Applied.Subscribe(call(&ChatController::OnFullPanelLayoutApplied));
     _localeToken = engine::Localisation::Instance().OnLocaleChanged.Subscribe([self](const std::string&) {
         if (ChatController* chat = self.Get()) chat->LocalizeChat();
     });
@@ -112,6 +125,8 @@ void ChatController::OnDestroy() {
     HudRestriction::Changed().Unsubscribe(_restrictionToken);
     Settings::SettingsData::ChatVisibilityChanged().Unsubscribe(_settingsToken);
     UI::SidePanel::Changed().Unsubscribe(_sidePanelToken);
+    UI::UiScale::Changed().Unsubscribe(_uiScaleToken);
+    if (auto* layout = _fullPanelLayout.Get()) layout->Applied.Unsubscribe(_layoutToken);
     engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
     if (InstanceRef().Get() == this) InstanceRef().Reset();
 }
@@ -124,6 +139,13 @@ void ChatController::WireRuntime() {
         });
         HudRestriction::Register(&icon->GetObject());
     }
+    if (auto* handle = _resizeHandle.Get()) {
+        handle->Resized.Subscribe([self](engine::Vector2 size) {
+            if (ChatController* chat = self.Get()) chat->OnPanelResized(size);
+        });
+        if (const std::optional<engine::Vector2>& kept = SessionPanelSize()) handle->SetSize(*kept);
+    }
+    WireTutorialAnchors();
     if (auto* send = _sendButton.Get()) {
         send->Clicked.Subscribe([self] {
             if (ChatController* chat = self.Get()) chat->OnSendClicked();
@@ -154,6 +176,35 @@ void ChatController::WireRuntime() {
     ApplyTabState();
     LocalizeChat();
     RefreshTabVisibility();
+}
+
+void ChatController::WireTutorialAnchors() {
+    engine::Ref<ChatController> self(this);
+    engine::Ref<engine::ui::RectTransform> panel;
+    if (engine::Object* full = _fullPanel.Get()) panel = engine::ui::RectTransform::Of(*full);
+    if (auto* icon = _iconButton.Get()) HudAnchors::Ensure({&icon->GetObject(), "chat.open", true, nullptr, nullptr});
+    if (auto* field = _inputField.Get()) {
+        // Pending until the line holds something that can be sent.
+        const auto pending = [self] {
+            const ChatController* chat = self.Get();
+            ParsedMessage parsed;
+            return !chat || Parse(chat->InputText(), parsed) != ParseResult::Ok;
+        };
+        HudAnchors::Ensure({&field->GetObject(), "chat.input", false, pending, panel});
+    }
+    if (auto* send = _sendButton.Get()) HudAnchors::Ensure({&send->GetObject(), "chat.send", true, nullptr, panel});
+}
+
+void ChatController::OnPanelResized(engine::Vector2 size) {
+    SessionPanelSize() = size;
+    if (engine::Object* ghosts = _ghostContainer.Get()) {
+        if (auto* rect = engine::ui::RectTransform::Of(*ghosts))
+            rect->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, size.x);
+    }
+}
+
+void ChatController::OnFullPanelLayoutApplied() {
+    if (_isFullMode && IsActiveAndEnabled()) ScrollToBottomNextFrame();
 }
 
 // --- routing -----------------------------------------------------------------
@@ -417,7 +468,9 @@ void ChatController::LocalizeChat() {
         if (auto* placeholder = field->PlaceholderText()) placeholder->SetText(UI::Loc::L("chat_placeholder"));
     }
     if (auto* send = _sendButton.Get()) {
-        if (auto* caption = send->GetObject().GetComponentInChildren<engine::ui::Text>()) caption->SetText(UI::Loc::L("chat_send"));
+        // (The panel, and the button with it, may be hidden.)
+        if (auto* caption = send->GetObject().GetComponentInChildren<engine::ui::Text>(true))
+            caption->SetText(UI::Loc::L("chat_send"));
     }
     if (_isFullMode) RebuildScrollViewContent();
 }
@@ -647,6 +700,8 @@ void ChatController::Update() {
         if (frame == _caretFrame && field && field->IsFocused())
             field->SetCaretPosition(static_cast<int>(engine::ui::utf8::CodePointCount(field->GetText())));
         if (frame == _scrollFrame) {
+            // The rows added since the last layout count only once the canvas has laid them out.
+            engine::ui::Canvas::ForceUpdateCanvases();
             if (auto* scroll = _scrollView.Get()) scroll->SetVerticalNormalizedPosition(0.0f);
         }
     } else if (!IsTyping() && keys && frame - _closedFrame > 1 && keys->IsKeyDown(Input::GameAction::OpenChat) &&

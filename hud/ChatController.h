@@ -39,6 +39,13 @@ class ScrollRect;
 class Text;
 }  // namespace engine::ui
 
+namespace QELT::Mobile {
+class PlatformLayout;
+}
+namespace QELT::UI {
+class UiResizeHandle;
+}
+
 namespace QELT::Hud {
 
 class ChatMessageRowView;
@@ -107,6 +114,8 @@ public:
     engine::Ref<engine::ui::InputField> _inputField;
     engine::Ref<engine::ui::Button> _sendButton;
     engine::Ref<engine::ui::Text> _counterText;
+    engine::Ref<UI::UiResizeHandle> _resizeHandle;
+    engine::Ref<Mobile::PlatformLayout> _fullPanelLayout;
     std::shared_ptr<const engine::Template> chatMessageRowTemplate;
     engine::ui::SpriteRef _gemSapphire, _gemEmerald, _gemRuby;
     // Opens a player's profile (set by the panel's template; nothing without it).
@@ -120,6 +129,9 @@ public:
     static ChatController* Instance();
     // The chat's input or any other text field has the keyboard focus.
     static bool IsTyping();
+    // The size the player last gave the panel; kept for the whole process, so a
+    // chat made again after a scene load gets it back (none until a resize).
+    static std::optional<engine::Vector2>& SessionPanelSize();
 
     void Awake() override;
 
@@ -166,6 +178,10 @@ public:
     void RefreshTabVisibility();
     void UpdateGhostSuppression();
     void RefreshGhostDisplay();
+    // The resize handle gave the panel a new size.
+    void OnPanelResized(engine::Vector2 size);
+    // The panel's platform layout placed it anew.
+    void OnFullPanelLayoutApplied();
 
     // Reads.
     bool IsFullMode() const { return _isFullMode; }
@@ -220,6 +236,7 @@ private:
     void PurgeHiddenChannels();
     void CloseOnRestriction();
     void WireRuntime();
+    void WireTutorialAnchors();
     void RememberHidden(std::uint64_t messageId);
 
     // Rows.
@@ -257,7 +274,7 @@ private:
     engine::Ref<ChatMessageRowView> _spareRow;           // a dropped row waiting to be rebound
     bool _rowTemplateMissingLogged = false;
     engine::EventToken _guildToken = 0, _restrictionToken = 0, _settingsToken = 0, _sidePanelToken = 0,
-                       _localeToken = 0;
+                       _localeToken = 0, _uiScaleToken = 0, _layoutToken = 0;
 };
 
 }  // namespace QELT::Hud

@@ -194,7 +194,7 @@ void HUDController::AddTooltip(engine::ui::Button* button, BuyItemId item) {
     Network::Packets::BuyItemDef def;
     if (!button || !Network::Packets::BuyItemCatalog::TryGet(item, def)) return;
     HudSkillTooltip::Ensure(&button->GetObject(), [def]() -> HudSkillTooltip::TextPair {
-        return {UI::Loc::L(def.NameLocKey), UI::TomeText::Description(def)};
+        return {UI::Loc::L(def.NameLocKey), UI::Workshop::TomeText::Description(def)};
     });
 }
 

@@ -30,9 +30,13 @@ class NetworkEntityManager;
 class NetworkShipController;
 }  // namespace QELT::World
 
+namespace QELT::UI {
+class SkillIconState;
+}
+
 namespace QELT::Hud {
 
-class SkillIconState;
+using UI::SkillIconState;
 class SkillKeybindBadge;
 class SkillToggleIndicator;
 

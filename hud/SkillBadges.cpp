@@ -104,7 +104,7 @@ void SkillToggleIndicator::OnDisable() {
 
 void SkillToggleIndicator::Update() {
     const float step = duration > 0.0f ? engine::Time::UnscaledDeltaTime() / duration : 0.0f;
-    if (StepFade(_t, _target ? 1.0f : 0.0f, step)) Redraw();
+    if (UI::StepFade(_t, _target ? 1.0f : 0.0f, step)) Redraw();
 }
 
 void SkillToggleIndicator::ApplyLabel() {

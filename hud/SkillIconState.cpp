@@ -7,7 +7,7 @@
 #include "engine/Time.h"
 #include "engine/render/Shader.h"
 
-namespace QELT::Hud {
+namespace QELT::UI {
 
 namespace {
 
@@ -94,6 +94,10 @@ float SkillIconState::IconBrightness() const {
     return Lerp01(_unavailableBrightnessOverride.value_or(unavailableBrightness), _t);
 }
 
+void SkillIconState::Awake() {
+    if (!icon) icon = GetComponent<engine::ui::Image>();
+}
+
 void SkillIconState::Update() {
     if (StepFade(_t, _available ? 1.0f : 0.0f,
                  duration > 0.0f ? engine::Time::UnscaledDeltaTime() / duration : 0.0f)) {
@@ -136,4 +140,4 @@ void SkillIconState::ApplyFrameColor() {
     }
 }
 
-}  // namespace QELT::Hud
+}  // namespace QELT::UI

@@ -4,7 +4,8 @@
 // unavailable, 1 available), which moves over `duration` of unscaled time. The
 // icon draws through its own copy of `iconMaterial` (made at the first
 // SetAvailable, named "<source> (Instance)"), so one button's look never leaks
-// into another's. Also used by the skill-tree nodes and the phone's buttons.
+// into another's. Also used by the skill-tree nodes and the phone's buttons;
+// without an icon set, the image on its own object is the icon.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Graphic.h"
 
-namespace QELT::Hud {
+namespace QELT::UI {
 
 class SkillIconState : public engine::Component {
 public:
@@ -35,11 +36,15 @@ public:
     // Instant, or the very first call: jump to the state; otherwise fade to it.
     void SetAvailable(bool available, bool instant);
     void SetFrameIgnoresAvailability(bool ignores);
+    bool FrameIgnoresAvailability() const { return _frameIgnoresAvailability; }
     // Replaces unavailableBrightness while present.
     void SetUnavailableBrightness(std::optional<float> brightness);
+    std::optional<float> UnavailableBrightness() const { return _unavailableBrightnessOverride; }
     void SetCircleIcon(bool circle);
+    bool CircleIcon() const { return _circleIcon; }
     // The frame's colour before brightness (its alpha is not applied).
     void SetFrameTint(engine::Color tint);
+    engine::Color FrameTint() const { return _frameTint; }
     // The icon's sprite; setting ignores an empty sprite or the one already shown.
     engine::ui::SpriteRef IconSprite() const;
     void SetIconSprite(engine::ui::SpriteRef sprite);
@@ -51,6 +56,7 @@ public:
     // The icon's own material, once made.
     const std::shared_ptr<engine::Material>& MaterialInstance() const { return _matInstance; }
 
+    void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -75,4 +81,4 @@ private:
 // tolerance of one millionth (at least eight times the smallest float).
 bool StepFade(float& t, float target, float step);
 
-}  // namespace QELT::Hud
+}  // namespace QELT::UI

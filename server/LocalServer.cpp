@@ -90,18 +90,20 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
-    _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output);
-    _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
+    // The wallet and the progression stores are pushed with every login.
+    _sessions->OnLoggedIn = [this](ServerConnection& connection) {
+        _economy->SendWallet(connection);
+        _standings->SendProgress(connection);
+    };
+    _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     WireAbilities();
 }
 
 void LocalServer::WireAbilities() {
     _abilities = std::make_unique<LocalServerAbilities>(*_output);
-    _sessions->OnEnteredWorld = [this](ServerConnection& connection) {
-        _economy->SendWallet(connection);
-        _abilities->OnEnteredWorld(connection);
-    };
+    _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _abilities->OnEnteredWorld(connection); };
     _combat->InIslandBattle = [this](std::int32_t playerId) { return _islandBattle->IsInBattle(playerId); };
     _combat->SilverOf = [this](std::int32_t playerId) { return _economy->WalletOf(playerId).Silver; };
     _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {

@@ -65,6 +65,13 @@ LocalServerEconomy::Wallet& LocalServerEconomy::Mutable(std::int32_t playerId) {
     return _wallets[playerId];
 }
 
+void LocalServerEconomy::Credit(std::int32_t playerId, std::int64_t silver, std::int64_t gold) {
+    Wallet& wallet = Mutable(playerId);
+    wallet.Silver += silver;
+    wallet.Gold += gold;
+    SendWalletTo(playerId);
+}
+
 void LocalServerEconomy::SendWallet(ServerConnection& connection) {
     const Wallet& wallet = Mutable(connection.PlayerId());
     _output.Send(connection, PacketType::WalletUpdate, WalletUpdate{wallet.Silver, wallet.Gold, wallet.Shards});

@@ -259,6 +259,7 @@ void LocalServerSessions::CompleteLogin(ServerConnection& connection, LocalAccou
     engine::Log::Info("[LocalServer] " + engine::LogSafeText(account.Email) + " logged in as player " +
                       std::to_string(account.PlayerId));
     SendShipData(connection);
+    if (OnLoggedIn) OnLoggedIn(connection);
 }
 
 void LocalServerSessions::SendLoginFailure(ServerConnection& connection, std::uint8_t code, const std::string& message,

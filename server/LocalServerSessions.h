@@ -44,6 +44,8 @@ public:
     // Called when a session ends (logout or disconnect), before the ship's
     // position is kept and the player leaves the world.
     std::function<void(ServerConnection&)> OnSessionEnding;
+    // Called when a login completes, after the ship data went out.
+    std::function<void(ServerConnection&)> OnLoggedIn;
     // After the ready message put the player in the world.
     std::function<void(ServerConnection&)> OnEnteredWorld;
 

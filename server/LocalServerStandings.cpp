@@ -11,10 +11,13 @@
 #include "protocol/PacketType.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/SkillPackets.h"
+#include "maps/ClusterConfig.h"
+#include "state/RuneCatalog.h"
 #include "state/SkillTreeCatalog.h"
 #include "state/WorkshopCatalog.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
+#include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
 
 namespace QELT::Server {
@@ -57,8 +60,9 @@ constexpr Packets::SkillTreeId SlotV = Packets::SkillTreeId::Invisibility;
 
 }  // namespace
 
-LocalServerStandings::LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output)
-    : _accounts(accounts), _output(output) {}
+LocalServerStandings::LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output,
+                                           LocalServerEconomy& economy)
+    : _accounts(accounts), _output(output), _economy(economy) {}
 
 bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
@@ -311,21 +315,47 @@ void LocalServerStandings::HandleBanderaDetails(ServerConnection& connection) {
 
 // --- skill tree and workshop -----------------------------------------------------------------------------
 
+namespace {
+bool InSafeHaven(const ServerConnection& connection) {
+    return Maps::ClusterConfig::IsSafeHaven(connection.Account->MapId);
+}
+}  // namespace
+
+void LocalServerStandings::SendProgress(ServerConnection& connection) {
+    if (!connection.IsLoggedIn()) return;
+    Progress& progress = ProgressOf(connection.PlayerId());
+    const std::int32_t points = SkillTreeCatalog::PointsAt(connection.Account->Level);
+    _output.Send(connection, PacketType::SkillTreeSnapshot,
+                 Packets::SkillTreeSnapshot{SlotF, SlotV, progress.nodes, static_cast<std::uint16_t>(points),
+                                            Packets::SkillTreeResult::None});
+    Packets::WorkshopSnapshot workshop;
+    workshop.Steps = {progress.workshopSteps.begin(), progress.workshopSteps.end()};
+    _output.Send(connection, PacketType::WorkshopSnapshot, workshop);
+    _output.Send(connection, PacketType::RuneSnapshot,
+                 Packets::RuneSnapshot{{progress.runePoints.begin(), progress.runePoints.end()}});
+}
+
 void LocalServerStandings::HandleSkillTreeCommit(ServerConnection& connection, ByteReader& body) {
     const auto commit = Read<Packets::SkillTreeCommit>(body);
     Progress& progress = ProgressOf(connection.PlayerId());
     const std::int32_t points = SkillTreeCatalog::PointsAt(connection.Account->Level);
-    Packets::SkillTreeResult result = SkillTreeCatalog::Validate(commit.Nodes, SlotF, SlotV, points);
+    Packets::SkillTreeResult result = InSafeHaven(connection)
+                                          ? SkillTreeCatalog::Validate(commit.Nodes, SlotF, SlotV, points)
+                                          : Packets::SkillTreeResult::NotInSafeHaven;
     const std::int32_t cost = SkillTreeCatalog::RespecCost(progress.nodes, commit.Nodes);
     if (result == Packets::SkillTreeResult::Ok && static_cast<std::int64_t>(commit.AcceptedGoldCost) != cost) {
         result = Packets::SkillTreeResult::PriceChanged;
     }
+    LocalServerEconomy::Wallet& wallet = _economy.MutableWallet(connection.PlayerId());
+    if (result == Packets::SkillTreeResult::Ok && wallet.Gold < cost) result = Packets::SkillTreeResult::NotEnoughGold;
     if (result == Packets::SkillTreeResult::Ok) {
         if (cost > 0) {
+            wallet.Gold -= cost;
             Packets::JournalEntry entry;
             entry.Kind = Packets::JournalKind::SkillTreeRespec;
             entry.Gold = -cost;
             AddJournal(connection.PlayerId(), Packets::JournalCategory::Economy, entry);
+            _economy.SendWallet(connection);
         }
         progress.nodes = commit.Nodes;
     }
@@ -336,27 +366,40 @@ void LocalServerStandings::HandleSkillTreeCommit(ServerConnection& connection, B
 void LocalServerStandings::HandleWorkshopUpgrade(ServerConnection& connection, ByteReader& body) {
     const auto request = Read<Packets::WorkshopUpgradeRequest>(body);
     Progress& progress = ProgressOf(connection.PlayerId());
+    LocalServerEconomy::Wallet& wallet = _economy.MutableWallet(connection.PlayerId());
     Packets::WorkshopResult result = Packets::WorkshopResult::Ok;
     const auto line = static_cast<std::size_t>(request.Line);
-    if (line >= progress.workshopSteps.size()) {
+    const std::int32_t discountLevel =
+        State::RuneCatalog::LevelOf(progress.runePoints[static_cast<std::size_t>(State::RuneBonus::Discount)]);
+    std::int64_t price = 0;
+    if (!InSafeHaven(connection)) {
+        result = Packets::WorkshopResult::NotInSafeHaven;
+    } else if (line >= progress.workshopSteps.size()) {
         result = Packets::WorkshopResult::InvalidLine;
     } else {
         const std::int32_t step = progress.workshopSteps[line];
+        price = WorkshopCatalog::PriceFor(request.Line, step + 1, discountLevel);
         if (step >= WorkshopCatalog::MaxSteps(request.Line)) {
             result = Packets::WorkshopResult::Maxed;
         } else if (request.ExpectedStep != step + 1) {
             result = Packets::WorkshopResult::StepChanged;
-        } else if (static_cast<std::int64_t>(request.AcceptedPrice) !=
-                   WorkshopCatalog::PriceFor(request.Line, step + 1, 0)) {
+        } else if (static_cast<std::int64_t>(request.AcceptedPrice) != price) {
             result = Packets::WorkshopResult::PriceChanged;
+        } else if (wallet.Gold < price) {
+            result = Packets::WorkshopResult::NotEnoughGold;
+        } else if (wallet.Silver < price) {
+            result = Packets::WorkshopResult::NotEnoughSilver;
         } else {
             ++progress.workshopSteps[line];
+            wallet.Gold -= price;
+            wallet.Silver -= price;
             Packets::JournalEntry entry;
             entry.Kind = Packets::JournalKind::WorkshopUpgrade;
             entry.RefId = static_cast<std::int64_t>(line);
-            entry.Gold = -static_cast<std::int64_t>(request.AcceptedPrice);
-            entry.Silver = -static_cast<std::int64_t>(request.AcceptedPrice);
+            entry.Gold = -price;
+            entry.Silver = -price;
             AddJournal(connection.PlayerId(), Packets::JournalCategory::Economy, entry);
+            _economy.SendWallet(connection);
         }
     }
     Packets::WorkshopSnapshot snapshot;

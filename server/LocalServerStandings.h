@@ -6,6 +6,11 @@
 // and the bandera PvP skill activation. Every request needs a logged-in
 // session; others are ignored.
 //
+// The skill tree, the workshop steps and the rune points are pushed at login.
+// A skill-tree commit and a workshop step are taken only in a safe haven; a
+// respec costs its gold and a workshop step its discounted price in gold and
+// in silver, each answered with the wallet (121) before the snapshot.
+//
 // Standings are figures of this server, not a game's: a player's score is
 // its level, its rank tier its place among all accounts by level (1 is the
 // best), and nobody holds a bandera.
@@ -20,6 +25,7 @@
 namespace QELT::Server {
 
 class LocalServerAccounts;
+class LocalServerEconomy;
 struct LocalAccount;
 struct ServerConnection;
 class ServerOutput;
@@ -30,10 +36,13 @@ public:
     static constexpr std::size_t MaxSearchResults = 20;
     static constexpr std::int64_t RankRecomputeMs = 60 * 60 * 1000;
 
-    LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output);
+    LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output, LocalServerEconomy& economy);
 
     // Handles one message of the family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
+
+    // The skill tree (222), the workshop (229) and the rune points (190) of the session's player.
+    void SendProgress(ServerConnection& connection);
 
     // The player's journal, newest last (tests and the server's own entries).
     const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,
@@ -43,6 +52,7 @@ private:
     struct Progress {
         std::uint64_t nodes = 0;
         std::array<std::uint8_t, 2> workshopSteps{};
+        std::array<std::int32_t, 4> runePoints{};
         std::array<std::vector<Network::Packets::JournalEntry>, 3> journal;
     };
 
@@ -67,6 +77,7 @@ private:
 
     LocalServerAccounts& _accounts;
     ServerOutput& _output;
+    LocalServerEconomy& _economy;
     std::map<std::int32_t, Progress> _progress;
 };
 

@@ -84,12 +84,14 @@ void SkillTreeClientState::OnSnapshot(const Network::Packets::SkillTreeSnapshot&
     Changed.Raise();
 }
 
-void SkillTreeClientState::SendCommit(std::uint64_t nodes, std::int32_t acceptedGoldCost) {
+bool SkillTreeClientState::SendCommit(std::uint64_t nodes, std::int32_t acceptedGoldCost) {
     Network::Packets::SkillTreeCommit commit;
     commit.Nodes = nodes;
     commit.AcceptedGoldCost = acceptedGoldCost < 0 ? 0u : static_cast<std::uint32_t>(acceptedGoldCost);
+    const bool reaches = CanReachServer();
     SendToServer(Network::PacketType::SkillTreeCommit, commit);
     Input::Sfx::Play(Audio::SfxId::TreePoint);
+    return reaches;
 }
 
 SkillTreeId SkillTreeClientState::TreeInSlot(std::int32_t slot) {

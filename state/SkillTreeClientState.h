@@ -47,7 +47,9 @@ public:
     // Sends the new node set with the respec cost the player agreed to (a
     // negative cost goes as 0), then plays the tree-point sound (also without
     // a client). The outcome comes back as the next snapshot's LastResult.
-    static void SendCommit(std::uint64_t nodes, std::int32_t acceptedGoldCost);
+    // False when the message cannot leave (no client, or no session and no
+    // local authority): then no answer will come.
+    static bool SendCommit(std::uint64_t nodes, std::int32_t acceptedGoldCost);
 
     // The tree shown on ability button 0 or 1.
     static SkillTreeId TreeInSlot(std::int32_t slot);

@@ -24,7 +24,6 @@ namespace {
 // line does, and none is added.
 const std::vector<std::string_view> StillAllowed = {
     "[Preferences] Starting with no saved preferences",
-    "[EmoteWheelController] Missing resource UI/EmoteWheel",
     "[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel",
 };
 

@@ -14,6 +14,7 @@
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -306,6 +307,53 @@ TEST_F(EmoteWheelTest, APressNearTheEdgeKeepsTheRingOnScreenButPicksFromThePress
     HoldKey(false);
     Frame();
     EXPECT_EQ(Played(), (std::vector<std::int32_t>{103}));
+}
+
+TEST_F(EmoteWheelTest, OnlyTheTouchLayoutCarriesTheHoldButtonAtTheRightEdgeAndHoldingItPlays) {
+    engine::Object* desktopButton = wheel->GetObject().FindInDescendants("HoldButton");
+    ASSERT_NE(desktopButton, nullptr);
+    EXPECT_FALSE(desktopButton->ActiveInHierarchy());
+
+    // The touch layout's wheel, as a new login makes it.
+    engine::Destroy(&wheel->GetObject());
+    ui.Frame();
+    engine::Device::SetMobile(true);
+    EmoteWheelController::EnsureExists();
+    wheel = EmoteWheelController::Instance();
+    ASSERT_NE(wheel, nullptr);
+    ui.Frame();
+    engine::Object* button = wheel->GetObject().FindInDescendants("HoldButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->ActiveInHierarchy());
+    ASSERT_NE(button->GetComponent<QELT::Guild::EmoteWheelHoldButton>(), nullptr);
+    const engine::ui::Rect screen =
+        engine::ui::RectTransform::Of(*QELT::UI::UIManager::Instance()->GetLayerRoot(QELT::UI::UILayer::Scoreboard))
+            ->ScreenRect();
+    const engine::ui::Rect placed = engine::ui::RectTransform::Of(*button)->ScreenRect();
+    EXPECT_GE(placed.XMin(), screen.XMin());
+    EXPECT_LE(placed.XMax(), screen.XMax());
+    EXPECT_GE(placed.YMin(), screen.YMin());
+    EXPECT_LE(placed.YMax(), screen.YMax());
+    EXPECT_GT(placed.XMin(), screen.XMin() + screen.width * 0.75f);  // at the right, clear of the chat
+    EXPECT_GE(placed.width, 48.0f);                                   // a thumb's size on the screen
+
+    // The finger goes down on the button and slides down-left: the left slot plays.
+    const engine::Vector2 centre = engine::ui::UiTestDriver::CenterOf(*button);
+    ui.Press(centre, engine::ui::PointerType::Touch, 1);
+    ASSERT_TRUE(EmoteWheelController::IsOpen());
+    EXPECT_TRUE(wheel->HalfRingShown());
+    EXPECT_EQ(wheel->Origin(), centre);
+    // The half disc hangs from the top of the ring's square down to 56 units below the centre.
+    const float side = wheel->_ring->Size().y;
+    for (const engine::ui::Image* image : {wheel->_disc.Get(), wheel->_rim.Get()}) {
+        EXPECT_EQ(image->GetType(), engine::ui::Image::Type::Filled);
+        EXPECT_EQ(image->GetFillMethod(), engine::ui::Image::FillMethod::Vertical);
+        EXPECT_EQ(image->FillOrigin(), 1);  // the top
+        EXPECT_NEAR(image->FillAmount(), (side / 2 + 56.0f) / side, 1e-5f);
+    }
+    ui.Release({centre.x - 70, centre.y - 70}, engine::ui::PointerType::Touch, 1);
+    EXPECT_EQ(Played(), (std::vector<std::int32_t>{102}));
+    EXPECT_FALSE(EmoteWheelController::IsOpen());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void BM_HudOwnPass(benchmark::State& state) {
     engine::Object& root = scene.hud->GetObject();
     Collect<QELT::Hud::HUDController>(root, parts);
     Collect<QELT::Hud::CooldownsUI>(root, parts);
-    Collect<QELT::Hud::SkillIconState>(root, parts);
+    Collect<QELT::UI::SkillIconState>(root, parts);
     Collect<QELT::Hud::SkillToggleIndicator>(root, parts);
     Collect<QELT::Hud::HudMenuBarController>(root, parts);
     Collect<QELT::Hud::NearestPortTeleportButton>(root, parts);

@@ -10,8 +10,16 @@
 
 #include "ui/SidePanel.h"
 
+#include "AssetsDir.h"
+#include "engine/Localisation.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "guidance/TutorialAnchor.h"
+#include "hud/HudAnchors.h"
+#include "input/mobile/PlatformLayout.h"
+#include "ui/UiResizeHandle.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "hud/ChatMessageRowView.h"
@@ -495,8 +503,8 @@ TEST_F(ChatTest, OnTheGuildTabASystemNoticeShowsBetweenTheGuildLinesItCameBetwee
     EXPECT_EQ(order, (std::vector<std::string>{"pierwsza", "notka", "druga"}));
 }
 
-TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
-    Receive(ChatCategory::Player, "widać");
+// A side panel over the whole HUD, settled in place.
+engine::ui::RectTransform* OpenSidePanelOverTheHud(engine::ui::UiTestDriver& ui) {
     engine::Object* side = engine::ui::CreateUiObject("Side", QELT::UI::UIManager::Instance()->GetLayerRoot(
                                                                    QELT::UI::UILayer::Hud));
     auto* rect = side->GetComponent<engine::ui::RectTransform>();
@@ -504,6 +512,12 @@ TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
     side->AddComponent<QELT::UI::SidePanel>();
     ui.Frame();
     ui.Frame();
+    return rect;
+}
+
+TEST_F(ChatTest, ASidePanelOverTheGhostLinesHidesThem) {
+    Receive(ChatCategory::Player, "widać");
+    engine::Object* side = &OpenSidePanelOverTheHud(ui)->GetObject();
     EXPECT_TRUE(chat->GhostSuppressed());
     EXPECT_EQ(chat->_ghostContainerGroup->Alpha(), 0.0f);
     engine::Destroy(side);
@@ -526,6 +540,159 @@ TEST_F(ChatTest, TheRestrictionClosesTheChatHidesItsIconAndKeepsTheKeyOff) {
     EXPECT_TRUE(chat->_iconButton->GetObject().ActiveSelf());
     ui.PressKey(engine::Key::Enter);
     EXPECT_TRUE(chat->IsFullMode());
+}
+
+// --- the panel's size, its anchors and its layout -----------------------------------------
+
+TEST_F(ChatTest, TheHandleResizesThePanelWithinItsBoundsAndTheNextChatGetsTheSize) {
+    chat->OpenChat();
+    ui.Frame();
+    QELT::UI::UiResizeHandle* handle = chat->_resizeHandle.Get();
+    ASSERT_NE(handle, nullptr);
+    auto* panel = engine::ui::RectTransform::Of(*chat->_fullPanel);
+    auto* ghosts = engine::ui::RectTransform::Of(*chat->_ghostContainer);
+    const engine::Vector2 authored = panel->Size();
+    const engine::Vector2 max = handle->MaxSize();
+    ASSERT_EQ(handle->MinSize(), authored);
+    ASSERT_GT(max.x, authored.x + 100);
+    ASSERT_GT(max.y, authored.y + 100);
+    const float scale = panel->GetObject().LossyScale().x;
+
+    struct Case {
+        const char* what;
+        engine::Vector2 by;  // drag, in canvas units
+        engine::Vector2 size;
+    };
+    const Case cases[] = {
+        {"far up and right stops at the share of the canvas", {5000, 5000}, max},
+        {"far down and left stops at the authored size", {-5000, -5000}, authored},
+        {"in between follows the pointer", {100, 60}, {authored.x + 100, authored.y + 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, authored.x);
+        panel->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical, authored.y);
+        ui.Frame();
+        const engine::Vector2 from = engine::ui::UiTestDriver::CenterOf(handle->GetObject());
+        ui.Drag(from, {from.x + c.by.x * scale, from.y + c.by.y * scale});
+        EXPECT_NEAR(panel->Size().x, c.size.x, 0.01f);
+        EXPECT_NEAR(panel->Size().y, c.size.y, 0.01f);
+        // The ghost lines take the panel's width, and the process keeps the size.
+        EXPECT_NEAR(ghosts->Size().x, c.size.x, 0.01f);
+        ASSERT_TRUE(ChatController::SessionPanelSize().has_value());
+        EXPECT_NEAR(ChatController::SessionPanelSize()->x, c.size.x, 0.01f);
+    }
+
+    // A chat made again (after a scene load) opens at the player's size.
+    engine::Destroy(&chat->GetObject());
+    ui.Frame();
+    chat = QELT::Content::MakeChatPanel();
+    ASSERT_NE(chat, nullptr);
+    ui.Frame();
+    EXPECT_NEAR(engine::ui::RectTransform::Of(*chat->_fullPanel)->Size().x, authored.x + 100, 0.01f);
+    EXPECT_NEAR(engine::ui::RectTransform::Of(*chat->_fullPanel)->Size().y, authored.y + 60, 0.01f);
+    EXPECT_NEAR(engine::ui::RectTransform::Of(*chat->_ghostContainer)->Size().x, authored.x + 100, 0.01f);
+    EXPECT_EQ(chat->_resizeHandle->MinSize(), authored);
+}
+
+TEST_F(ChatTest, TheIconTheInputAndTheSendButtonAreTutorialAnchors) {
+    struct Case {
+        engine::Object* target;
+        const char* id;
+        bool pulse;
+    };
+    const Case cases[] = {
+        {&chat->_iconButton->GetObject(), "chat.open", true},
+        {&chat->_inputField->GetObject(), "chat.input", false},
+        {&chat->_sendButton->GetObject(), "chat.send", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto* anchor = c.target->GetComponent<QELT::Guidance::TutorialAnchor>();
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_EQ(anchor->anchorId, c.id);
+        EXPECT_EQ(anchor->pulse, c.pulse);
+    }
+}
+
+TEST_F(ChatTest, TheInputAnchorIsPendingUntilTheLineCanBeSentAndItsBubbleAvoidsThePanel) {
+    // The panel's template made again, with a hook that keeps what the chat asks for.
+    std::vector<QELT::Hud::AnchorRequest> asked;
+    QELT::Hud::HudAnchors::Install([&](const QELT::Hud::AnchorRequest& r) { asked.push_back(r); });
+    const auto source = engine::Resources::LoadTemplate(ChatController::PanelTemplatePath);
+    ASSERT_TRUE(source);
+    engine::Object* made = engine::Instantiate(
+        *source, QELT::UI::UIManager::Instance()->GetLayerSafeRoot(QELT::UI::UILayer::Hud));
+    auto* second = made->GetComponent<ChatController>();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(asked.size(), 3u);
+    const QELT::Hud::AnchorRequest& input = asked[1];
+    EXPECT_EQ(input.target, &second->_inputField->GetObject());
+    ASSERT_TRUE(input.pending);
+    EXPECT_EQ(input.bubbleAvoid.Get(), engine::ui::RectTransform::Of(*second->_fullPanel));
+    EXPECT_EQ(asked[2].bubbleAvoid.Get(), engine::ui::RectTransform::Of(*second->_fullPanel));
+    EXPECT_EQ(asked[0].bubbleAvoid.Get(), nullptr);
+
+    const std::pair<const char*, bool> lines[] = {
+        {"", true}, {"/all ", true}, {"hej", true}, {"/x hej", true}, {"/w Ola", true},
+        {"/all hej", false}, {"/w Ola hej", false},
+    };
+    for (const auto& [text, pending] : lines) {
+        SCOPED_TRACE(text);
+        second->_inputField->SetText(text);
+        EXPECT_EQ(input.pending(), pending);
+    }
+    engine::Destroy(made);
+    ui.Frame();
+    EXPECT_TRUE(input.pending());  // the chat gone, the step waits
+    QELT::Content::RegisterChatTemplates();
+}
+
+TEST_F(ChatTest, ThePanelsLayoutPassScrollsTheOpenListToTheBottom) {
+    for (int i = 0; i < 40; ++i) Receive(ChatCategory::Player, "linia " + std::to_string(i));
+    chat->OpenChat();
+    ui.Frame();
+    ui.Frame();
+    engine::ui::ScrollRect* scroll = chat->_scrollView.Get();
+    // Opening shows the newest line.
+    ASSERT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);
+    // The player scrolls up; a layout pass of the panel takes the list back down.
+    scroll->SetVerticalNormalizedPosition(1.0f);
+    ui.Frame();
+    ASSERT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    chat->_fullPanelLayout->Applied.Raise();
+    ui.Frame();
+    ui.Frame();
+    EXPECT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);
+}
+
+TEST_F(ChatTest, AChangeOfTheInterfaceScaleTestsTheGhostLinesAgainstTheSidePanels) {
+    Receive(ChatCategory::Player, "widać");
+    engine::ui::RectTransform* rect = OpenSidePanelOverTheHud(ui);
+    ASSERT_TRUE(chat->GhostSuppressed());
+    // The panel moves off the lines without a word of its own; the next scale change notices.
+    rect->SetAnchors({1, 1}, {1, 1});
+    rect->SetSizeDelta({10, 10});
+    rect->SetAnchoredPosition({400, 400});
+    ui.Frame();
+    EXPECT_TRUE(chat->GhostSuppressed());
+    QELT::UI::UiScale::Set(1.3f);
+    EXPECT_FALSE(chat->GhostSuppressed());
+    EXPECT_EQ(chat->_ghostContainerGroup->Alpha(), 1.0f);
+}
+
+TEST_F(ChatTest, ThePanelsTextsFollowTheLocaleWhileItIsClosed) {
+    Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
+    const auto texts = [&] {
+        return std::vector<std::string>{chat->_tabLabels[0]->GetText(), chat->_tabLabels[2]->GetText(),
+                                        chat->_inputField->PlaceholderText()->GetText(),
+                                        chat->_sendButton->GetObject().GetComponentInChildren<engine::ui::Text>(true)->GetText()};
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"All", "Global", "Write a message…", "Send"}));
+    engine::Localisation::Instance().SetSelectedLocale("pl");
+    const std::vector<std::string> pl = texts();
+    EXPECT_EQ(pl[2], "Napisz wiadomość…");
+    EXPECT_EQ(pl[3], "Wyślij");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "state/GuildClientState.h"
 #include "state/tests/StateTestSupport.h"
 #include "ui/UIManager.h"
+#include "ui/UiScale.h"
 
 namespace chattest {
 
@@ -73,6 +74,8 @@ protected:
         QELT::State::GuildClientState::Reset();
         QELT::State::AdminCheatClientState::Reset();
         QELT::Network::EmoteClientState::Reset();
+        QELT::UI::UiScale::ResetForTests();
+        ChatController::SessionPanelSize().reset();
     }
 
     // The login answer as the server sends it: the client learns its player id.

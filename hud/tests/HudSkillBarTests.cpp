@@ -21,7 +21,7 @@ namespace {
 
 using namespace hudtest;
 using QELT::Hud::HudSkillTooltip;
-using QELT::Hud::SkillIconState;
+using QELT::UI::SkillIconState;
 using QELT::Hud::SkillKeybindBadge;
 using QELT::Input::GameAction;
 using QELT::State::SkillTreeClientState;

@@ -17,7 +17,7 @@ namespace {
 
 using namespace hudtest;
 using QELT::Hud::CooldownsUI;
-using QELT::Hud::SkillIconState;
+using QELT::UI::SkillIconState;
 using QELT::Hud::SkillKeybindBadge;
 using QELT::Hud::SkillToggleIndicator;
 using QELT::Input::GameAction;

@@ -25,6 +25,7 @@
 #include "state/RankDetailsClientState.h"
 #include "state/RankingClientState.h"
 #include "state/RemoteProfileClientState.h"
+#include "state/RuneClientState.h"
 #include "state/SkillTreeClientState.h"
 #include "state/WorkshopClientState.h"
 #include "testing/EndToEnd.h"
@@ -157,8 +158,15 @@ TEST_F(StoreLoopbackTest, ProfileSearchAndStandingsAreAnswered) {
 
 TEST_F(StoreLoopbackTest, SkillTreeWorkshopAndTheirJournal) {
     // Level 14: four skill points.
-    State::SkillTreeClientState::SendCommit(0b11, 0);
-    ASSERT_TRUE(Until([&] { return State::SkillTreeClientState::HasData(); })) << log.AllText();
+    // The login pushes the tree, the workshop and the runes.
+    ASSERT_TRUE(Until([&] {
+        return State::SkillTreeClientState::HasData() && State::WorkshopClientState::HasData() &&
+               State::RuneClientState::HasData();
+    })) << log.AllText();
+    EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::None);
+    const int pushed = State::SkillTreeClientState::SnapshotSeq();
+    EXPECT_TRUE(State::SkillTreeClientState::SendCommit(0b11, 0));
+    ASSERT_TRUE(Until([&] { return State::SkillTreeClientState::SnapshotSeq() > pushed; })) << log.AllText();
     EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::Ok);
     EXPECT_EQ(State::SkillTreeClientState::Nodes(), 0b11u);
     EXPECT_EQ(State::SkillTreeClientState::Points(), 4);
@@ -169,11 +177,15 @@ TEST_F(StoreLoopbackTest, SkillTreeWorkshopAndTheirJournal) {
     EXPECT_EQ(State::SkillTreeClientState::LastResult(), Packets::SkillTreeResult::PriceChanged);
     EXPECT_EQ(State::SkillTreeClientState::Nodes(), 0b11u);
 
+    // The step costs 1500 gold and 1500 silver; the account starts with 1000 gold.
+    server->Economy().Credit(1, 0, 1000);
     ASSERT_TRUE(State::WorkshopClientState::SendUpgrade(Packets::WorkshopLine::TomeDamage, 1, 1500));
     ASSERT_TRUE(Until([&] { return !State::WorkshopClientState::InFlight(); })) << log.AllText();
     EXPECT_EQ(State::WorkshopClientState::LastResult(), Packets::WorkshopResult::Ok);
     EXPECT_EQ(State::WorkshopClientState::StepOf(Packets::WorkshopLine::TomeDamage), 1);
     EXPECT_FALSE(State::WorkshopClientState::TakeTimedOut());
+    ASSERT_TRUE(Until([&] { return State::LocalPlayerCache::Gold() == 500; })) << log.AllText();
+    EXPECT_EQ(State::LocalPlayerCache::Silver(), QELT::Server::LocalServerEconomy::StartSilver - 1500);
 
     State::JournalClientState::Request(Packets::JournalCategory::Economy);
     ASSERT_TRUE(Until([&] { return State::JournalClientState::IsFetched(Packets::JournalCategory::Economy); }))
@@ -210,7 +222,9 @@ TEST_F(StoreLoopbackTest, ABuyNowPurchaseExtendsTheItemAndChargesGold) {
                                   [&](const Packets::BuyNowResponse& r) { answers.push_back(r); });
     ASSERT_TRUE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));
     EXPECT_FALSE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));  // the double click
-    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Gold() != 0; })) << log.AllText();
+    ASSERT_TRUE(Until([&] {
+        return !answers.empty() && LocalPlayerCache::Gold() == LocalServerEconomy::StartGold - 3 * 50;
+    })) << log.AllText();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].Success);
     EXPECT_EQ(LocalPlayerCache::GetEntitlementExpiry(2), answers[0].NewExpiryMs);
@@ -258,7 +272,10 @@ TEST_F(StoreLoopbackTest, ADepositIsAnsweredThroughTheActionResult) {
     engine::EventSubscription sub(BankClientState::DepositResult,
                                   [&](const Packets::ActionResult& r) { answers.push_back(r); });
     ASSERT_TRUE(BankClientState::SendDeposit(Packets::SellItemId::Silver, 700));
-    ASSERT_TRUE(Until([&] { return !answers.empty() && LocalPlayerCache::Silver() != 0; })) << log.AllText();
+    // The login's wallet came first; the deposit's wallet follows its answer.
+    ASSERT_TRUE(Until([&] {
+        return !answers.empty() && LocalPlayerCache::Silver() == LocalServerEconomy::StartSilver - 700;
+    })) << log.AllText();
     EXPECT_TRUE(answers[0].Ok);
     EXPECT_EQ(answers[0].LocKey, LocalServerEconomy::DepositDoneKey);
     EXPECT_EQ(LocalPlayerCache::Silver(), LocalServerEconomy::StartSilver - 700);

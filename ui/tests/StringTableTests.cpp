@@ -21,6 +21,10 @@
 
 #include "AssetsDir.h"
 #include "economy/RuneRarityStyle.h"
+#include "economy/RunesMenuController.h"
+#include "economy/SkillTreeMenuController.h"
+#include "economy/SkillTreeText.h"
+#include "economy/WorkshopMenuController.h"
 #include "engine/Localisation.h"
 #include "protocol/EconomyPackets.h"
 #include "state/FactionCatalog.h"
@@ -39,6 +43,48 @@ std::string ReadAll(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The keys the economy windows compose from their catalogs: tree names,
+// summaries, stats, nodes, effects and results of the skill tree; the rune
+// bonuses; the workshop's lines and results.
+void AddEconomyWindowKeys(std::map<std::string, std::string>& keys) {
+    using QELT::State::SkillTreeCatalog;
+    using QELT::UI::SkillTree::SkillTreeMenuController;
+    using QELT::UI::SkillTree::SkillTreeText;
+    const char* tree = "economy/SkillTreeText.cpp";
+    const char* window = "economy/SkillTreeMenuController.cpp";
+    for (const auto id : {QELT::State::SkillTreeId::SlowField, QELT::State::SkillTreeId::Invisibility,
+                          QELT::State::SkillTreeId::SelfHeal}) {
+        keys.emplace(SkillTreeText::NameKey(id), tree);
+        for (const std::uint64_t nodes : {std::uint64_t{0}, SkillTreeCatalog::ValidMask()}) {
+            keys.emplace(SkillTreeText::SummaryKey(id, nodes), tree);
+            for (const auto& row : SkillTreeText::Stats(id, nodes))
+                keys.emplace(SkillTreeText::StatKey(row.first), tree);
+        }
+    }
+    for (const auto& node : SkillTreeCatalog::Nodes) {
+        keys.emplace(SkillTreeMenuController::NodeKey(node.Tree, node.Arm, node.Depth), window);
+        keys.emplace(SkillTreeMenuController::EffectTextKey(node.Effect), window);
+    }
+    for (int r = 0; r <= 255; ++r) {
+        keys.emplace(SkillTreeMenuController::ResultTextKey(static_cast<QELT::State::SkillTreeResult>(r)), window);
+        keys.emplace(
+            QELT::UI::Workshop::WorkshopMenuController::ResultTextKey(static_cast<QELT::State::WorkshopResult>(r)),
+            "economy/WorkshopMenuController.cpp");
+    }
+    for (int line = 0; line < QELT::State::WorkshopCatalog::LineCount; ++line) {
+        const std::string key =
+            QELT::UI::Workshop::WorkshopMenuController::LineTextKey(static_cast<QELT::State::WorkshopLine>(line));
+        for (const char* suffix : {"", ".desc", ".tooltip"})
+            keys.emplace(key + suffix, "economy/WorkshopMenuController.cpp");
+    }
+    for (int bonus = 0; bonus < QELT::State::RuneCatalog::BonusCount; ++bonus) {
+        const std::string key =
+            QELT::UI::Runes::RunesMenuController::BonusKey(static_cast<QELT::State::RuneBonus>(bonus));
+        keys.emplace(key, "economy/RunesMenuController.cpp");
+        keys.emplace(key + ".desc", "economy/RunesMenuController.cpp");
+    }
 }
 
 // Key literal -> first file that uses it.
@@ -99,6 +145,7 @@ std::map<std::string, std::string> ScanSources() {
     }
     for (int rarity = 0; rarity <= 3; ++rarity)
         keys.emplace(QELT::Economy::RuneRarityStyle::NameKey(rarity), "economy/RuneRarityStyle.cpp");
+    AddEconomyWindowKeys(keys);
     for (int reason = 0; reason <= 255; ++reason) {
         keys.emplace(QELT::State::FactionCatalog::ReasonKey(static_cast<std::uint8_t>(reason)),
                      "state/FactionCatalog.cpp");

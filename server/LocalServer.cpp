@@ -23,6 +23,7 @@
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerWorld.h"
+#include "state/RuneCatalog.h"
 
 namespace QELT::Server {
 
@@ -105,7 +106,10 @@ void LocalServer::WireAbilities() {
     _abilities = std::make_unique<LocalServerAbilities>(*_output);
     _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _abilities->OnEnteredWorld(connection); };
     _combat->InIslandBattle = [this](std::int32_t playerId) { return _islandBattle->IsInBattle(playerId); };
-    _combat->SilverOf = [this](std::int32_t playerId) { return _economy->WalletOf(playerId).Silver; };
+    _combat->PortFeeOf = [this](std::int32_t playerId) {
+        return State::RuneCatalog::ApplyDiscount(_economy->WalletOf(playerId).Silver / 10,
+                                                 _standings->DiscountLevelOf(playerId));
+    };
     _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
         _economy->ChargeSilver(connection, silver);
     };

@@ -199,7 +199,7 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
         } else {
             connection.Ship = ShipMotion::At(0.0f, 0.0f, now);
         }
-        if (ChargeSilver && SilverOf) ChargeSilver(connection, SilverOf(connection.PlayerId()) / 10);
+        if (ChargeSilver && PortFeeOf) ChargeSilver(connection, PortFeeOf(connection.PlayerId()));
     }
 }
 

@@ -3,7 +3,7 @@
 // ships (hits, kills and their respawn), the speed boost, hull regeneration,
 // the slow field placed as an area zone, and the nearest-port teleport: it is
 // refused for a sunk ship, in an island battle and on a safe haven, and its
-// fee (a tenth of the carried silver) is taken on arrival.
+// fee (a tenth of the carried silver, less the rune discount) is taken on arrival.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,9 +36,9 @@ public:
 
     // Whether the player fights in an island battle now (unset: never).
     std::function<bool(std::int32_t playerId)> InIslandBattle;
-    // Takes the port fee from the player's carried silver; the silver carried is asked of SilverOf.
+    // The port fee for the player (a tenth of the carried silver, less the rune discount), and its charge.
+    std::function<std::int64_t(std::int32_t playerId)> PortFeeOf;
     std::function<void(ServerConnection& connection, std::int64_t silver)> ChargeSilver;
-    std::function<std::int64_t(std::int32_t playerId)> SilverOf;
 
     // Handles one message of the combat family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);

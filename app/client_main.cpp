@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
         engine::window::WindowOptions windowOptions;
         windowOptions.title = "QELT";
         windowOptions.imageFolder = QELT_ASSETS_DIR;
+        windowOptions.sound = true;
         std::string error;
         window = engine::window::Window::Open(windowOptions, &error);
         if (!window) {

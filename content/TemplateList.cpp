@@ -1,5 +1,6 @@
 #include "content/TemplateList.h"
 
+#include "content/AudioContent.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -26,6 +27,7 @@ void RegisterAllTemplates() {
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();
     UI::DialogTemplate::Register();
+    RegisterAudioContent();
 }
 
 }  // namespace QELT::Content

@@ -4,7 +4,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "protocol/OwnShipEffectSeed.h"
 #include "state/BookClientState.h"
 #include "state/SelfStatusClientState.h"
@@ -53,10 +53,10 @@ void BookStanceChangedEventHandler::Handle(ByteReader& reader) {
     const auto changed = ReadRecord<Packets::BookStanceChangedEvent>(reader);
     switch (State::BookClientState::ApplyChanged(changed.ActiveBook)) {
     case Packets::BookStance::Damage:
-        Input::Sfx::Play(Audio::SfxId::BookDamage);
+        Audio::Sfx::Play(Audio::SfxId::BookDamage);
         break;
     case Packets::BookStance::Range:
-        Input::Sfx::Play(Audio::SfxId::BookRange);
+        Audio::Sfx::Play(Audio::SfxId::BookRange);
         break;
     default:
         break;

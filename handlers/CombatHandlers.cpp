@@ -3,7 +3,7 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "hud/DeathScreenController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/NetworkTime.h"
 #include "protocol/CombatPackets.h"
 #include "state/LocalPlayerTeleport.h"
@@ -17,7 +17,7 @@ namespace QELT::Network::Handlers {
 using engine::Format;
 using engine::Log;
 using engine::transport::ByteReader;
-using Input::Sfx;
+using Audio::Sfx;
 using Audio::SfxId;
 
 namespace {

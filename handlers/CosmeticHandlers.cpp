@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "guild/EmoteDatabase.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "state/CosmeticShopClientState.h"
 #include "state/EmoteClientState.h"
 #include "state/LocalPlayerCache.h"
@@ -54,7 +54,7 @@ void DesignChangedEventHandler::Handle(ByteReader& reader) {
     World::BastionFortressView* after = appearance->CurrentBastionView();
     if (oldTier > 0 && after && after->Tier() != oldTier) {
         after->PlayRebuild(oldTier);
-        Input::Sfx::PlayAt(Audio::SfxId::BastionUpgrade, ship->GetObject().Position(), false);
+        Audio::Sfx::PlayAt(Audio::SfxId::BastionUpgrade, ship->GetObject().Position(), false);
     }
 }
 
@@ -119,7 +119,7 @@ void EmotePlayedHandler::Handle(ByteReader& reader) {
     if (!bubble) return;
     engine::Object& shipObject = ship->GetObject();
     Effects::EmotePopup::Show(bubble.get(), &shipObject, picture);
-    Input::Sfx::PlayAt(Audio::SfxId::Emote, shipObject.Position(), IsOwnShip(_context, played.PlayerId));
+    Audio::Sfx::PlayAt(Audio::SfxId::Emote, shipObject.Position(), IsOwnShip(_context, played.PlayerId));
 }
 
 void EmoteWheelChangedHandler::Handle(ByteReader& reader) {

@@ -4,7 +4,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "state/LocalPlayerTeleport.h"
@@ -125,7 +125,7 @@ void IbSpawnBuffStateHandler::Handle(ByteReader& reader) {
     const auto buff = ReadRecord<Packets::IbSpawnBuffState>(reader);
     const bool running = buff.RemainingMs != 0;
     if (_context.IsOwnPlayerId(buff.PlayerId)) {
-        if (running && !_localHadBuff) Input::Sfx::Play(Audio::SfxId::SpawnBuff);
+        if (running && !_localHadBuff) Audio::Sfx::Play(Audio::SfxId::SpawnBuff);
         _localHadBuff = running;
         State::SelfStatusClientState::Set(State::SelfStatusId::IbSpawnBuff, buff.RemainingMs, 0.0f);
     }

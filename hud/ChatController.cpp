@@ -22,7 +22,7 @@
 #include "input/mobile/PlatformHud.h"
 #include "input/mobile/PlatformLayout.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "input/WorldActionInput.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
@@ -270,7 +270,7 @@ void ChatController::ReceiveMessage(const Network::Packets::ChatMessageBroadcast
     const Network::NetworkClient* client = Network::NetworkClient::Instance();
     const bool fromSelf = client && message.SenderPlayerId != 0 && message.SenderPlayerId == client->LocalPlayerId();
     if (message.Category != ChatCategory::System && !fromSelf) {
-        Input::Sfx::Play(message.Category == ChatCategory::Whisper ? Audio::SfxId::Whisper : Audio::SfxId::ChatMsg);
+        Audio::Sfx::Play(message.Category == ChatCategory::Whisper ? Audio::SfxId::Whisper : Audio::SfxId::ChatMsg);
     }
     ChatEntry entry;
     entry.MessageId = message.MessageId;

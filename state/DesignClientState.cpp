@@ -1,6 +1,6 @@
 #include "state/DesignClientState.h"
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "protocol/CosmeticPackets.h"
 #include "state/StoreNetwork.h"
 
@@ -9,7 +9,7 @@ namespace QELT::State {
 namespace {
 void SendDesign(Network::PacketType type, std::int32_t designId) {
     SendToServer(type, Network::Packets::ChangeDesignRequest{designId});
-    Input::Sfx::Play(Audio::SfxId::DesignEquip);
+    Audio::Sfx::Play(Audio::SfxId::DesignEquip);
 }
 }  // namespace
 

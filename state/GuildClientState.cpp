@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "protocol/PacketType.h"
 #include "state/RequestGuard.h"
 #include "state/StoreNetwork.h"
@@ -353,7 +353,7 @@ void GuildClientState::HandleInviteList(const GuildInviteListResponse& list) {
     if (S().inviteListGuard.CompleteAndTakeQueued()) SendGuildInviteListRequest();
     const long long previous = S().lastInviteList ? static_cast<long long>(S().lastInviteList->Invites.size()) : -1;
     const auto count = static_cast<long long>(list.Invites.size());
-    if (previous >= 0 && previous < count) Input::Sfx::Play(Audio::SfxId::GuildInvite);
+    if (previous >= 0 && previous < count) Audio::Sfx::Play(Audio::SfxId::GuildInvite);
     S().lastInviteList = list;
     OnInviteList.Raise(list);
 }

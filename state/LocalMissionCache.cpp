@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "state/MissionListCache.h"
 
 namespace QELT::State {
@@ -30,7 +30,7 @@ bool LocalMissionCache::IsTutorialPending() {
 
 void LocalMissionCache::Apply(std::int32_t seasonDay, std::int32_t seasonIndex,
                               std::vector<Network::Packets::MissionEntry> missions) {
-    if (List().Apply(seasonDay, seasonIndex, std::move(missions))) Input::Sfx::Play(Audio::SfxId::MissionDone);
+    if (List().Apply(seasonDay, seasonIndex, std::move(missions))) Audio::Sfx::Play(Audio::SfxId::MissionDone);
     OnUpdated.Raise();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "net/NetworkTime.h"
 #include "state/EmoteClientState.h"
 #include "state/GuildClientState.h"
@@ -202,7 +202,7 @@ void LocalPlayerCache::ApplyProgression(std::int32_t levelPoints, std::int32_t l
                                         const std::vector<std::uint8_t>& pendingTiers, std::int32_t ownedSkillsMask,
                                         std::int32_t battlePoints) {
     CacheState& s = S();
-    if (s.level > 0 && s.level < level) Input::Sfx::Play(Audio::SfxId::LevelUp);
+    if (s.level > 0 && s.level < level) Audio::Sfx::Play(Audio::SfxId::LevelUp);
     s.level = level;
     s.levelPoints = levelPoints;
     s.battlePoints = battlePoints;
@@ -257,7 +257,7 @@ void LocalPlayerCache::SendClaimBonus(std::int32_t tier, std::int32_t statIndex)
     claim.Tier = static_cast<std::uint8_t>(tier);
     claim.StatIndex = static_cast<std::uint8_t>(statIndex);
     SendToServer(Network::PacketType::ClaimBonus, claim);
-    Input::Sfx::Play(Audio::SfxId::RewardClaim);
+    Audio::Sfx::Play(Audio::SfxId::RewardClaim);
 }
 
 std::int32_t LocalPlayerCache::PendingTier(std::int32_t tier) {

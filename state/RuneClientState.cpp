@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 
 namespace QELT::State {
 namespace {
@@ -31,7 +31,7 @@ void RuneClientState::OnSnapshot(const std::vector<std::int32_t>& points) {
         s.points[i] = i < points.size() ? points[i] : 0;
         if (s.hasData && RuneCatalog::LevelOf(s.points[i]) > oldLevel) levelRose = true;
     }
-    if (levelRose) Input::Sfx::Play(Audio::SfxId::RuneOn);
+    if (levelRose) Audio::Sfx::Play(Audio::SfxId::RuneOn);
     s.hasData = true;
     Changed.Raise();
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Preferences.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "state/SkillTreeCatalog.h"
 #include "state/StoreNetwork.h"
 
@@ -90,7 +90,7 @@ bool SkillTreeClientState::SendCommit(std::uint64_t nodes, std::int32_t accepted
     commit.AcceptedGoldCost = acceptedGoldCost < 0 ? 0u : static_cast<std::uint32_t>(acceptedGoldCost);
     const bool reaches = CanReachServer();
     SendToServer(Network::PacketType::SkillTreeCommit, commit);
-    Input::Sfx::Play(Audio::SfxId::TreePoint);
+    Audio::Sfx::Play(Audio::SfxId::TreePoint);
     return reaches;
 }
 

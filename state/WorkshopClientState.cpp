@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "state/LocalPlayerCache.h"
 #include "state/RuneClientState.h"
 #include "state/StoreNetwork.h"
@@ -49,7 +49,7 @@ void WorkshopClientState::OnSnapshot(const std::vector<std::uint8_t>& steps, Wor
     s.hasData = true;
     if (result != WorkshopResult::None) {
         s.guard.Complete();
-        Input::Sfx::Play(result == WorkshopResult::Ok ? Audio::SfxId::WorkshopUp : Audio::SfxId::PurchaseFail);
+        Audio::Sfx::Play(result == WorkshopResult::Ok ? Audio::SfxId::WorkshopUp : Audio::SfxId::PurchaseFail);
     }
     Changed.Raise();
 }

@@ -3,7 +3,7 @@
 #include "engine/Time.h"
 #include "guidance/LevelUpChoiceScreen.h"
 #include "hud/ChatController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/WindowHandle.h"
 
@@ -31,7 +31,7 @@ void ExclusiveWindows::NotifyOpening(IExclusiveWindow* w) {
     if (!w) return;
     State& s = S();
     IExclusiveWindow* previous = s.active.Get();  // none once destroyed
-    if (w != previous) Input::Sfx::Play(Audio::SfxId::WindowOpen);
+    if (w != previous) Audio::Sfx::Play(Audio::SfxId::WindowOpen);
     SetActive(w);
     if (previous && w != previous) previous->CloseExclusive();
 }
@@ -41,7 +41,7 @@ void ExclusiveWindows::NotifyClosed(IExclusiveWindow* w) {
     if (!w || w != s.active.Raw()) return;
     SetActive(nullptr);
     s.closedFrame = engine::Time::FrameCount();
-    Input::Sfx::Play(Audio::SfxId::WindowClose);
+    Audio::Sfx::Play(Audio::SfxId::WindowClose);
 }
 
 void ExclusiveWindows::CloseActive() {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/WindowHandle.h"
 
@@ -54,7 +54,7 @@ INavWindow* WindowNavigator::Find(const std::string& windowId) {
 
 void WindowNavigator::Go(INavWindow* w, int tab, bool record) {
     if (!w) return;
-    if (ExclusiveWindows::IsActive(w)) Input::Sfx::Play(Audio::SfxId::Tab);
+    if (ExclusiveWindows::IsActive(w)) Audio::Sfx::Play(Audio::SfxId::Tab);
     {
         NavigatorSuppressScope scope;
         w->ShowTab(tab);

@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "input/ShipTargetingSystem.h"
 #include "world/NetworkEntityManager.h"
 
@@ -109,7 +109,7 @@ void NetworkEntityManager::StartCloak(NetworkShipController& ship, bool departin
     const std::uint64_t serial = anim.Serial;
     auto [it, added] = _cloaks.insert_or_assign(&ship, std::move(anim));
     it->second.SetProgress(0.0f);
-    Input::Sfx::PlayAt(departing ? Audio::SfxId::CloakIn : Audio::SfxId::CloakOut, ship.GetObject().Position(), false);
+    Audio::Sfx::PlayAt(departing ? Audio::SfxId::CloakIn : Audio::SfxId::CloakOut, ship.GetObject().Position(), false);
     const float duration = cloakSettings
                                ? std::max(departing ? cloakSettings->departSeconds : cloakSettings->arriveSeconds,
                                           ShortestAnimationSeconds)

@@ -10,7 +10,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "hud/DamagePopup.h"
-#include "input/Sfx.h"
+#include "input/audio/GameAudioEvents.h"
+#include "input/audio/Sfx.h"
 #include "net/NetworkClient.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/GameConstants.h"
@@ -391,11 +392,13 @@ void Projectile::DoImpact() {
 void Projectile::PlayImpactSound(Vector3 at) {
     ShipController* target = _target.Get();
     const bool isLocal = IsOwnShip(target) || IsOwnShip(_shooter.Get());
-    using Input::Sfx;
+    using Audio::Sfx;
     using Audio::SfxId;
     if (!_explosionPrefab) {
         if (streamMode) return;
-        Sfx::PlayAt(_serverCrit ? SfxId::HitCrit : SfxId::HitHull, at, isLocal);
+        const bool dragon =
+            target && Audio::GameAudioEvents::IsDragonDesign(target->CurrentDesignId()) && Sfx::HasClips(SfxId::HitDragon);
+        Sfx::PlayAt(dragon ? SfxId::HitDragon : _serverCrit ? SfxId::HitCrit : SfxId::HitHull, at, isLocal);
         const auto* gate = target ? target->GetComponent<ShipDamageGate>() : nullptr;
         if (gate && gate->IsShielded()) Sfx::PlayAt(SfxId::ShieldHit, at, isLocal);
         return;

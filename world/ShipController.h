@@ -30,7 +30,7 @@
 #include "engine/Ref.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "world/HealthSystem.h"
 #include "world/ShipData.h"
 #include "world/SpeedBoostSystem.h"

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "input/GameplayView.h"
+#include "input/audio/GameAudioEvents.h"
 #include "input/settings/SettingsData.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/GameConstants.h"
@@ -120,15 +121,16 @@ bool ShipController::FireVisualProjectile(ShipController* target, std::int32_t s
                        data->projectileSpeed, data->projectileMinFlightTime, data->projectileGravity,
                        data->projectileMaxArc, 1.0f, isCrit);
     const auto* networked = dynamic_cast<const NetworkShipController*>(this);
-    Input::Sfx::PlayAt(ShotSound(), muzzle, networked && networked->isLocalPlayer);
+    Audio::Sfx::PlayAt(ShotSound(), muzzle, networked && networked->isLocalPlayer);
     TryFireSalvoTail(target, projectile, tint, *master, destroyTargetOnImpact);
     return true;
 }
 
 Audio::SfxId ShipController::ShotSound() {
-    // Dragon designs breathe; their list comes with the sound bank's design events.
-    return GameConstants::DesignIds::IsBastion(CurrentDesignId()) ? Audio::SfxId::ShotBastion
-                                                                  : Audio::SfxId::ShotCannon;
+    // Dragon designs breathe, bastions fire their own shot, everything else a cannon.
+    const std::int32_t design = CurrentDesignId();
+    if (Audio::GameAudioEvents::IsDragonDesign(design)) return Audio::SfxId::BreathDragon;
+    return GameConstants::DesignIds::IsBastion(design) ? Audio::SfxId::ShotBastion : Audio::SfxId::ShotCannon;
 }
 
 void ShipController::TryFireSalvoTail(ShipController* target, const std::shared_ptr<const engine::Template>& projectile,

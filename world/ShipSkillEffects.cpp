@@ -5,7 +5,7 @@
 
 #include "engine/Time.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
 #include "world/ShipStatusOverlay.h"
 #include "world/ShipStatusVfx.h"
 
@@ -41,7 +41,7 @@ void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t str
             break;
         }
         if (_frostAmount < 0.05f && _frostEndsAt < now)
-            Input::Sfx::PlayAt(Audio::SfxId::FrostOn, GetObject().Position(), false);
+            Audio::Sfx::PlayAt(Audio::SfxId::FrostOn, GetObject().Position(), false);
         if (remainingMs < 0) {
             _frostEndsAt = Forever;
         } else {
@@ -60,7 +60,7 @@ void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t str
     case Kind::RepairBurst:
         if (remainingMs <= 0) break;
         if (ShipRepairBurst* burst = _repairBurst.Get()) burst->Play(strength);
-        Input::Sfx::PlayAt(Audio::SfxId::Repair, GetObject().Position(), false);
+        Audio::Sfx::PlayAt(Audio::SfxId::Repair, GetObject().Position(), false);
         break;
     default:
         break;

@@ -40,6 +40,10 @@ std::vector<std::string> AudioRecorder::Clips(AudioEventKind kind) const {
     return out;
 }
 
+bool AudioRecorder::Listening() {
+    return !Recorders().empty();
+}
+
 void AudioRecorder::Record(const AudioEvent& event) {
     for (AudioRecorder* r : Recorders()) r->_events.push_back(event);
 }

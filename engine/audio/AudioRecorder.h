@@ -41,6 +41,8 @@ public:
 
     // For the audio sources.
     static void Record(const AudioEvent& event);
+    // Some recorder lives (the sources skip making entries otherwise).
+    static bool Listening();
 
 private:
     std::vector<AudioEvent> _events;

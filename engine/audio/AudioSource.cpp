@@ -44,6 +44,7 @@ void AudioSource::SetPitch(float pitch) {
 namespace {
 
 void Note(AudioEventKind kind, const AudioSource& s) {
+    if (!AudioRecorder::Listening()) return;
     AudioEvent e;
     e.kind = kind;
     e.frame = Time::FrameCount();
@@ -132,6 +133,10 @@ void AudioSource::Finish() {
 void AudioSource::AdvanceAll(float dt) {
     if (!(dt > 0.0f)) return;
     for (AudioSource* s : Sources()) s->Advance(dt);
+}
+
+const std::vector<AudioSource*>& AudioSource::Live() {
+    return Sources();
 }
 
 size_t AudioSource::LiveCount() {

@@ -12,6 +12,7 @@
 // every live AudioRecorder (AudioRecorder.h).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/SceneGraph.h"
 #include "engine/audio/AudioClip.h"
@@ -63,6 +64,8 @@ public:
     static void AdvanceAll(float dt);
     // Sources awake and not destroyed.
     static size_t LiveCount();
+    // Those sources, in the order they woke (the mixer reads the playing ones).
+    static const std::vector<AudioSource*>& Live();
 
 private:
     void Advance(float dt);

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/device/Display.h"
 #include "engine/input/InputSystem.h"
 #include "engine/window/Gl.h"
@@ -57,6 +58,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     w->_renderer->SetImageFolder(options.imageFolder);
     Log::Info(std::string("[Window] OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               w->GlRenderer());
+    if (options.sound) {
+        std::string why;
+        w->_audio = AudioDevice::Open(&why);
+        if (w->_audio) {
+            Log::Info("[Window] Sound on the default device at " + std::to_string(w->_audio->SampleRate()) + " Hz");
+        } else {
+            Log::Info("[Window] No sound: " + why);
+        }
+    }
 
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w->_window), &mode) == 0) {
@@ -78,6 +88,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+    _audio.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) {
@@ -248,6 +259,7 @@ void Window::Present() {
 void Window::Frame() {
     PumpEvents();
     Engine::Step();
+    if (_audio) _audio->Pump(Time::UnscaledDeltaTime());
     Draw();
     if (!_screenshotPath.empty()) {
         SaveScreenshot(_screenshotPath);

@@ -12,6 +12,8 @@
 // Positions are pixels of the drawn surface with the origin at the bottom left,
 // as the engine's devices keep them.
 //
+// With WindowOptions::sound the playing audio sources go to the speakers.
+//
 // Nothing opens until Open is called; only one window exists at a time.
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <unordered_map>
 
 #include "engine/render/Mesh.h"
+#include "engine/window/AudioDevice.h"
 #include "engine/window/FrameRenderer.h"
 #include "engine/window/PngFile.h"
 
@@ -37,6 +40,9 @@ struct WindowOptions {
     bool vsync = true;
     // Where interface sprites' pictures are looked up ("<folder>/<name>.png").
     std::string imageFolder;
+    // Play the audio sources through the default sound device (AudioDevice.h);
+    // without a device the window stays silent.
+    bool sound = false;
 };
 
 class Window {
@@ -87,6 +93,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
     std::unique_ptr<FrameRenderer> _renderer;
+    std::unique_ptr<AudioDevice> _audio;
     int _width = 0, _height = 0;
     int _windowWidth = 0, _windowHeight = 0;
     int _reportedWidth = 0, _reportedHeight = 0;

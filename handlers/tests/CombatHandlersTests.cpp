@@ -14,7 +14,8 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/WireError.h"
 #include "hud/DeathScreenController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/OwnShipEffectSeed.h"
@@ -55,7 +56,7 @@ protected:
     QELT::World::AoeZoneManager* zones = nullptr;
     QELT::Hud::DeathScreenController* death = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         eng.Step(0.0);
@@ -80,12 +81,10 @@ protected:
         };
         QELT::Network::Handlers::RegisterCombatHandlers(context, sink);
         QELT::Network::Handlers::RegisterAbilityHandlers(context, sink);
-        QELT::Input::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
         QELT::Network::OwnShipEffectSeed::Reset();
         QELT::State::SelfStatusClientState::Reset();
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
         QELT::Network::OwnShipEffectSeed::Reset();
         QELT::State::SelfStatusClientState::Reset();
         engine::Engine::DestroyAllObjects();
@@ -172,7 +171,7 @@ TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheSh
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().x, 30.5f);
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().z, -4.25f);
     EXPECT_FALSE(death->IsShown());
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::Respawn}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::Respawn}));
 }
 
 TEST_F(CombatHandlersTest, RejectedAttackBoostAndRegeneration) {
@@ -195,7 +194,7 @@ TEST_F(CombatHandlersTest, RejectedAttackBoostAndRegeneration) {
     EXPECT_TRUE(log.Contains("[RegenStateUpdateHandler] Regen confirmed by server: ON"));
     Dispatch(PacketType::HpRegenEvent, Le().I32(OwnId).I32(700).I32(1000).bytes);
     EXPECT_EQ(Own()->GetCurrentHP(), 700);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::AttackRejected, SfxId::SpeedBoost, SfxId::RegenTick}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::AttackRejected, SfxId::SpeedBoost, SfxId::RegenTick}));
 }
 
 TEST_F(CombatHandlersTest, ZonesBeforeBindingAreDroppedAndLateOnesAreSilent) {
@@ -215,7 +214,7 @@ TEST_F(CombatHandlersTest, ZonesBeforeBindingAreDroppedAndLateOnesAreSilent) {
     Dispatch(PacketType::AoeZoneCreated, ZoneBytes(3, OwnId, now + 2000, 6000));
     EXPECT_EQ(zones->Zones().size(), 2u);
     EXPECT_EQ(SlowFieldConfirmations(), 1);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::IceCast, SfxId::IceCast}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::IceCast, SfxId::IceCast}));
 
     Dispatch(PacketType::AoeZoneExpired, Le().I32(2).bytes);
     Dispatch(PacketType::AoeZoneExpired, Le().I32(77).bytes);  // unknown: nothing

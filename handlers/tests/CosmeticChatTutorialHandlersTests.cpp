@@ -18,9 +18,10 @@
 #include "engine/ui/RichText.h"
 #include "guild/EmoteDatabase.h"
 #include "hud/ChatController.h"
+#include "input/audio/Sfx.h"
 #include "input/settings/SettingsData.h"
 #include "testing/ChatReads.h"
-#include "input/Sfx.h"
+#include "testing/SoundRig.h"
 #include "handlers/ChatHandlers.h"
 #include "handlers/CosmeticHandlers.h"
 #include "handlers/NetworkHandlerContext.h"
@@ -61,12 +62,7 @@ protected:
     NetworkHandlerContext context{[] { return OwnId; }};
     NetworkEntityManager* manager = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
-    struct Placed {
-        SfxId id;
-        engine::Vector3 position;
-        bool own;
-    };
-    std::vector<Placed> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         QELT::Settings::SettingsData::ResetForTests();
@@ -117,12 +113,8 @@ protected:
         QELT::Network::Handlers::RegisterCosmeticHandlers(context, sink);
         QELT::Network::Handlers::RegisterTutorialHandlers(context, sink);
         QELT::Network::Handlers::RegisterChatHandlers(context, sink);
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
-            sounds.push_back({id, at, own});
-        });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
         QELT::Guild::EmoteDatabase::ResetForTests();
@@ -165,31 +157,33 @@ TEST_F(CosmeticChatTutorialHandlersTest, RegistersTheCosmeticTutorialAndChatType
 
 TEST_F(CosmeticChatTutorialHandlersTest, ABastionUpgradePlaysItsRebuildOnlyWhenTheTierChanges) {
     auto* look = On<QELT::World::ShipAppearanceManager>(BastionId);
+    // Heard from a camera looking at (0, 0, 6): the bastion 5 units to its left.
+    sound.PlaceListener({0.0f, 0.0f, 6.0f});
     // From a model without a fortress view: nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100001).bytes);
     ASSERT_NE(look->CurrentBastionView(), nullptr);
     EXPECT_EQ(look->CurrentBastionView()->Tier(), 1);
     EXPECT_FALSE(look->CurrentBastionView()->IsRebuilding());
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
     // Tier 1 to tier 2: the rebuild from 1 and the upgrade sound at the bastion.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100002).bytes);
     EXPECT_EQ(look->GetCurrentDesignId(), 100002);
     ASSERT_NE(look->CurrentBastionView(), nullptr);
     EXPECT_EQ(look->CurrentBastionView()->Tier(), 2);
     EXPECT_TRUE(look->CurrentBastionView()->IsRebuilding());
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].id, SfxId::BastionUpgrade);
-    EXPECT_EQ(sounds[0].position.x, -5.0f);
-    EXPECT_FALSE(sounds[0].own);
+    ASSERT_EQ(sound.Sounds().size(), 1u);
+    EXPECT_EQ(sound.Sounds()[0].id, SfxId::BastionUpgrade);
+    EXPECT_FLOAT_EQ(sound.Sounds()[0].pan, -5.0f / QELT::Audio::Sfx::PanRange);  // at x = -5
+    EXPECT_FLOAT_EQ(sound.Sounds()[0].volume, QELT::Testing::SoundRig::RemoteVolume);  // not the own player's
     // Another model of the same tier: no rebuild, no sound.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(100003).bytes);
     ASSERT_NE(look->CurrentBastionView(), nullptr);
     EXPECT_FALSE(look->CurrentBastionView()->IsRebuilding());  // a fresh model: nothing played on it
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     // A model without a view: the view goes, nothing plays.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BastionId).I32(5).bytes);
     EXPECT_EQ(look->CurrentBastionView(), nullptr);
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     // A ship without an appearance manager is named in a warning; an unknown ship is silent.
     Dispatch(PacketType::DesignChangedEvent, Le{}.I32(BareId).I32(5).bytes);
     EXPECT_TRUE(Logged("[DesignChangedEventHandler] No ShipAppearanceManager on entity 9"));
@@ -243,7 +237,7 @@ TEST_F(CosmeticChatTutorialHandlersTest, AnEmoteBubbleNeedsThePictureAndTheTempl
 
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(999).bytes);  // not in the table
     EXPECT_EQ(QELT::Effects::EmotePopup::Current(manager->GetEntity(OtherId)->GetObject()), nullptr);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
 
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(101).bytes);
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(702).bytes);  // replaces the first bubble
@@ -253,11 +247,13 @@ TEST_F(CosmeticChatTutorialHandlersTest, AnEmoteBubbleNeedsThePictureAndTheTempl
     EXPECT_EQ(QELT::Effects::EmotePopup::Current(other)->picture, "Emotes/arr");
     EXPECT_EQ(other.GetComponentsInChildren<QELT::Effects::EmoteBubble>().size(), 1u);
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OwnId).I32(101).bytes);
-    ASSERT_EQ(sounds.size(), 3u);
-    EXPECT_EQ(sounds[0].id, SfxId::Emote);
-    EXPECT_FALSE(sounds[1].own);
-    EXPECT_TRUE(sounds[2].own);  // marked as the own player's sound
-    EXPECT_EQ(sounds[2].position.z, 2.0f);
+    const auto heard = sound.Sounds();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].id, SfxId::Emote);
+    EXPECT_FLOAT_EQ(heard[1].volume, QELT::Testing::SoundRig::RemoteVolume);  // another player's
+    // The own player's sound: never attenuated, centred.
+    EXPECT_FLOAT_EQ(heard[2].volume, 1.0f);
+    EXPECT_FLOAT_EQ(heard[2].pan, 0.0f);
 }
 
 TEST_F(CosmeticChatTutorialHandlersTest, AShortWheelReplyFillsTheRestWithEmptySlots) {

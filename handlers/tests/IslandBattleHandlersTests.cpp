@@ -16,7 +16,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "maps/MapTileLoader.h"
@@ -98,7 +99,7 @@ protected:
     QELT::World::NetworkEntityManager* manager = nullptr;
     QELT::Maps::MapTileLoader* loader = nullptr;
     std::map<PacketType, std::unique_ptr<QELT::Network::IPacketHandler>> handlers;
-    std::vector<QELT::Audio::SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("IslandBattleTest", [](engine::Scene&) {});
@@ -112,7 +113,6 @@ protected:
         loader = engine::Object::Create("Maps")->AddComponent<QELT::Maps::MapTileLoader>();
         context.EntityManager = manager;
         context.IsGameplaySceneBound = true;
-        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Handlers::RegisterIslandBattleHandlers(
             context, [this](PacketType type, std::unique_ptr<QELT::Network::IPacketHandler> handler) {
                 ASSERT_FALSE(handlers.contains(type));
@@ -120,7 +120,6 @@ protected:
             });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
         ResetStores();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
@@ -273,7 +272,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffSoundPlaysWhenABuffBeginsNotOnRefresh)
     SpawnOwnShip();
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 9000));
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 8000));
-    EXPECT_EQ(sounds, (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::SpawnBuff}));
+    EXPECT_EQ(sound.Played(), (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::SpawnBuff}));
     EXPECT_GT(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 7000);
     EXPECT_EQ(manager->LocalPlayer()->IbSpawnBuffMs(), 8000);
 
@@ -281,7 +280,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffSoundPlaysWhenABuffBeginsNotOnRefresh)
     EXPECT_EQ(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);
     EXPECT_EQ(manager->LocalPlayer()->IbSpawnBuffMs(), 0);
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 5000));
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sound.Played().size(), 2u);
 }
 
 TEST_F(IslandBattleHandlersTest, SpawnBuffOfOtherShipsOnlyReachesShipsInView) {
@@ -292,12 +291,12 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffOfOtherShipsOnlyReachesShipsInView) {
     ASSERT_NE(manager->GetEntity(9), nullptr);
     EXPECT_EQ(manager->GetEntity(9)->IbSpawnBuffMs(), 4000);
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(12, 4000));  // not in view: nothing
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
     EXPECT_EQ(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);
 
     // The own player without a ship in view still gets its status and sound.
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(1, 4000));
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     EXPECT_GT(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);
 }
 
@@ -305,7 +304,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffOfOtherShipsOnlyReachesShipsInView) {
 TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeTheLoginIsNotTheOwn) {
     loginId = -1;
     Dispatch(PacketType::IbSpawnBuffState, BuffBytes(-1, 4000));
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
     EXPECT_EQ(SelfStatusClientState::RemainingMs(SelfStatusId::IbSpawnBuff), 0);
 }
 
@@ -406,7 +405,7 @@ TEST_F(IslandBattleHandlersTest, ShortBodiesChangeNothing) {
     EXPECT_FALSE(Match::InMatch());
     EXPECT_FALSE(IslandBattleZone::IsActive());
     EXPECT_FLOAT_EQ(own->GetObject().Position().x, 5.0f);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
 }
 
 }  // namespace

@@ -24,7 +24,8 @@
 #include "engine/ui/Text.h"
 #include "hud/ChatMessageRowView.h"
 #include "hud/tests/ChatTestSupport.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "testing/ChatReads.h"
 #include "ui/Loc.h"
 
@@ -430,14 +431,12 @@ TEST_F(ChatTest, AHiddenLineNeverShowsItsTextAndComesBackWhenShownAgain) {
 }
 
 TEST_F(ChatTest, OtherPlayersLinesSoundAndWhispersSoundApart) {
-    std::vector<QELT::Audio::SfxId> played;
-    QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { played.push_back(id); });
+    QELT::Testing::SoundRig sound;
     Receive(ChatCategory::Player, "a");
     Receive(ChatCategory::Whisper, "b");
     Receive(ChatCategory::Player, "c", OwnId);
     chat->ReceiveMessage(Line(ChatCategory::System, "d"));
-    QELT::Input::Sfx::SetPlayer(nullptr);
-    EXPECT_EQ(played, (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::ChatMsg, QELT::Audio::SfxId::Whisper}));
+    EXPECT_EQ(sound.Played(), (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::ChatMsg, QELT::Audio::SfxId::Whisper}));
 }
 
 // --- ghost lines -----------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "protocol/CosmeticPackets.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/TutorialPackets.h"
@@ -311,8 +312,7 @@ TEST_F(TutorialHintStoreTest, EveryReportIsSentAndAnEmptyOneIsNot) {
 using DesignSenderTest = statetest::StoreTest;
 
 TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
-    std::vector<QELT::Audio::SfxId> sounds;
-    QELT::Input::Sfx::SetPlayer([&](QELT::Audio::SfxId id) { sounds.push_back(id); });
+    QELT::Testing::SoundRig sound;
     recorder.Capture<Packets::ChangeDesignRequest>();
     QELT::State::ShipDesignClientState::SendChangeDesign(41);  // no client: the sound only
     MakeClient();
@@ -320,14 +320,13 @@ TEST_F(DesignSenderTest, SendersSendTheirTypeAndPlayTheEquipSound) {
     QELT::State::SpeedDesignClientState::SendChangeSpeedDesign(7);
     QELT::State::ProjectileDesignClientState::SendChangeProjectileDesign(2);
     QELT::State::TeleportDesignClientState::SendChangeTeleportDesign(3);
-    QELT::Input::Sfx::SetPlayer(nullptr);
     ASSERT_EQ(recorder.sent.size(), 4u);
     const PacketType types[] = {PacketType::ChangeDesignRequest, PacketType::ChangeSpeedDesignRequest,
                                 PacketType::ChangeProjectileDesignRequest, PacketType::ChangeTeleportDesignRequest};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder.sent[i].type, types[i]) << i;
     EXPECT_EQ(recorder.Last<Packets::ChangeDesignRequest>().NewDesignId, 3);
-    EXPECT_EQ(sounds.size(), 5u);
-    EXPECT_EQ(sounds.front(), QELT::Audio::SfxId::DesignEquip);
+    EXPECT_EQ(sound.Played().size(), 5u);
+    EXPECT_EQ(sound.Played().front(), QELT::Audio::SfxId::DesignEquip);
 }
 
 }  // namespace

@@ -292,9 +292,9 @@ TEST_F(GuildClientStateTest, InviteSoundPlaysOnlyWhenAKnownListGrows) {
     const Row rows[] = {{2, false}, {3, true}, {3, false}, {1, false}, {0, false}, {1, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
-        sounds.clear();
+        sound.Clear();
         GuildClientState::HandleInviteList(list(row.count));
-        EXPECT_EQ(sounds, (row.sound ? std::vector<SfxId>{SfxId::GuildInvite} : std::vector<SfxId>{}));
+        EXPECT_EQ(sound.Played(), (row.sound ? std::vector<SfxId>{SfxId::GuildInvite} : std::vector<SfxId>{}));
         ASSERT_TRUE(GuildClientState::LastInviteList().has_value());
         EXPECT_EQ(GuildClientState::LastInviteList()->Invites.size(), static_cast<std::size_t>(row.count));
     }

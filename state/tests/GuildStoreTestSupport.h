@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "state/FactionIslandClientState.h"
 #include "state/FactionPopulationClientState.h"
 #include "state/GuildClientState.h"
@@ -53,16 +54,14 @@ inline void ResetGuildFamilyStores() {
 class GuildStoreTest : public StoreTest {
 protected:
     EventLog events;
-    std::vector<QELT::Audio::SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         StoreTest::SetUp();
         ResetGuildFamilyStores();
-        QELT::Input::Sfx::SetPlayer([this](QELT::Audio::SfxId id) { sounds.push_back(id); });
         Advance(1.0);
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlayer(nullptr);
         ResetGuildFamilyStores();
         StoreTest::TearDown();
     }

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "net/NetworkTime.h"
 #include "protocol/ProgressionEncodings.h"
 #include "protocol/SessionPackets.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::State::LocalMovementLock;
 using QELT::State::LocalPlayerCache;
@@ -22,18 +23,16 @@ namespace Packets = QELT::Network::Packets;
 class LocalPlayerCacheTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
     int updates = 0;
     engine::EventToken token = 0;
 
     void SetUp() override {
         LocalPlayerCache::Reset();
-        Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
         token = LocalPlayerCache::OnUpdated.Subscribe([this] { ++updates; });
     }
     void TearDown() override {
         LocalPlayerCache::OnUpdated.Unsubscribe(token);
-        Sfx::SetPlayer(nullptr);
         LocalPlayerCache::Reset();
         QELT::Network::NetworkTime::Reset();
     }
@@ -152,10 +151,10 @@ TEST_F(LocalPlayerCacheTest, LevelUpSoundOnlyWhenAKnownLevelRises) {
         SCOPED_TRACE(std::to_string(row.from) + " -> " + std::to_string(row.to));
         LocalPlayerCache::Reset();
         if (row.from > 0) LocalPlayerCache::ApplyProgression(0, row.from, {}, 0, 0);
-        sounds.clear();
+        sound.Clear();
         updates = 0;
         LocalPlayerCache::ApplyProgression(55, row.to, {1, 0}, 6, 9);
-        EXPECT_EQ(sounds, row.sound ? std::vector<SfxId>{SfxId::LevelUp} : std::vector<SfxId>{});
+        EXPECT_EQ(sound.Played(), row.sound ? std::vector<SfxId>{SfxId::LevelUp} : std::vector<SfxId>{});
         EXPECT_EQ(updates, 1);
         EXPECT_EQ(LocalPlayerCache::Level(), row.to);
         EXPECT_EQ(LocalPlayerCache::LevelPoints(), 55);

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "net/tests/NetTestSupport.h"
 #include "protocol/EconomyPackets.h"
 #include "protocol/ProgressionPackets.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::LocalMissionCache;
@@ -41,14 +42,12 @@ public:
     SoundsAndCaches() {
         LocalPlayerCache::Reset();
         LocalMissionCache::Reset();
-        Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
     }
     ~SoundsAndCaches() {
-        Sfx::SetPlayer(nullptr);
         LocalPlayerCache::Reset();
         LocalMissionCache::Reset();
     }
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 };
 
 class PlayerCachePushTest : public nettest::NetClientTest {
@@ -97,7 +96,7 @@ TEST_F(PlayerCachePushTest, ServerPushesReachTheCachesThroughTheReceivePath) {
     EXPECT_EQ(LocalMissionCache::Missions(), missions.Missions);
     EXPECT_TRUE(LocalMissionCache::IsTutorialPending());
     // The first known level and the first mission list play nothing.
-    EXPECT_TRUE(caches.sounds.empty());
+    EXPECT_TRUE(caches.sound.Played().empty());
 }
 
 TEST_F(PlayerCachePushTest, ACutPushIsDroppedAndTheNextOneStillApplies) {
@@ -125,7 +124,7 @@ TEST_F(PlayerCachePushTest, ClaimBonusSendsBothValuesAsBytesAndPlaysTheRewardSou
     EXPECT_EQ(claims[0].body, (QELT::Network::Packets::Testing::Bytes{2, 5}));
     EXPECT_EQ(claims[1].body, (QELT::Network::Packets::Testing::Bytes{2, 255}));
     EXPECT_EQ(claims[0].method, engine::transport::DeliveryMethod::ReliableOrdered);
-    EXPECT_EQ(caches.sounds, (std::vector<SfxId>{SfxId::RewardClaim, SfxId::RewardClaim}));
+    EXPECT_EQ(caches.sound.Played(), (std::vector<SfxId>{SfxId::RewardClaim, SfxId::RewardClaim}));
     // The cache waits for the server's progression update.
     EXPECT_TRUE(LocalPlayerCache::PendingTiers().empty());
     EXPECT_EQ(LocalPlayerCache::OwnedSkillsMask(), 0);
@@ -139,7 +138,7 @@ TEST(LocalPlayerCacheClaim, WithoutAClientNothingIsSentButTheSoundPlays) {
     const auto token = LocalPlayerCache::OnUpdated.Subscribe([&] { ++updates; });
     LocalPlayerCache::SendClaimBonus(1, 0);
     LocalPlayerCache::OnUpdated.Unsubscribe(token);
-    EXPECT_EQ(caches.sounds, (std::vector<SfxId>{SfxId::RewardClaim}));
+    EXPECT_EQ(caches.sound.Played(), (std::vector<SfxId>{SfxId::RewardClaim}));
     EXPECT_EQ(updates, 0);
 }
 
@@ -158,7 +157,7 @@ TEST(LocalPlayerCacheRecords, RecordOverloadsStoreWhatTheRecordsCarry) {
     up.OwnedSkillsMask = 3;
     LocalPlayerCache::ApplyProgression(up);
     LocalPlayerCache::ApplyProgression(up);  // level stays: no sound
-    EXPECT_EQ(caches.sounds, (std::vector<SfxId>{SfxId::LevelUp}));
+    EXPECT_EQ(caches.sound.Played(), (std::vector<SfxId>{SfxId::LevelUp}));
     EXPECT_EQ(LocalPlayerCache::PendingTier(3), 1);
     EXPECT_EQ(LocalPlayerCache::BattlePoints(), 20);
     EXPECT_EQ(LocalPlayerCache::LevelPoints(), 10);
@@ -219,7 +218,7 @@ TEST_F(LocalMissionCacheTest, MissionDoneSoundOncePerCompletionOfAHeldOpenMissio
         SCOPED_TRACE(row.what);
         LocalMissionCache::Reset();
         if (!row.held.empty()) LocalMissionCache::Apply(1, 1, row.held);
-        caches.sounds.clear();
+        caches.sound.Clear();
         int updates = 0;
         const auto token = LocalMissionCache::OnUpdated.Subscribe([&] {
             ++updates;
@@ -228,14 +227,14 @@ TEST_F(LocalMissionCacheTest, MissionDoneSoundOncePerCompletionOfAHeldOpenMissio
         LocalMissionCache::Apply(4, 9, row.next);
         LocalMissionCache::OnUpdated.Unsubscribe(token);
         EXPECT_EQ(updates, 1);
-        EXPECT_EQ(caches.sounds, std::vector<SfxId>(static_cast<std::size_t>(row.sounds), SfxId::MissionDone));
+        EXPECT_EQ(caches.sound.Played(), std::vector<SfxId>(static_cast<std::size_t>(row.sounds), SfxId::MissionDone));
         EXPECT_EQ(LocalMissionCache::SeasonDay(), 4);
         EXPECT_EQ(LocalMissionCache::SeasonIndex(), 9);
     }
     // The same list again: the mission is already completed in the held list.
-    caches.sounds.clear();
+    caches.sound.Clear();
     LocalMissionCache::Apply(4, 9, {Mission(1, 0, 2)});
-    EXPECT_TRUE(caches.sounds.empty());
+    EXPECT_TRUE(caches.sound.Played().empty());
 }
 
 TEST_F(LocalMissionCacheTest, TutorialPendingAndReset) {
@@ -266,7 +265,7 @@ TEST_F(LocalMissionCacheTest, TutorialPendingAndReset) {
     EXPECT_FALSE(LocalMissionCache::IsTutorialPending());
     // After a reset the next list is a first list again: no sound.
     LocalMissionCache::Apply(1, 1, {Mission(5, 4, 2)});
-    EXPECT_TRUE(caches.sounds.empty());
+    EXPECT_TRUE(caches.sound.Played().empty());
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/Preferences.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "net/tests/NetTestSupport.h"
 #include "protocol/SkillPackets.h"
 #include "state/LocalPlayerCache.h"
@@ -26,7 +27,7 @@ namespace {
 namespace Packets = QELT::Network::Packets;
 using Packets::SkillTreeId;
 using Packets::SkillTreeResult;
-using QELT::Input::Sfx;
+using QELT::Audio::Sfx;
 using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
 using QELT::State::RuneBonus;
@@ -47,10 +48,8 @@ public:
     Progression() {
         engine::Preferences::SetInstance(prefs);
         ResetStores();
-        Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
     }
     ~Progression() {
-        Sfx::SetPlayer(nullptr);
         ResetStores();
         engine::Preferences::SetInstance(nullptr);
     }
@@ -61,7 +60,7 @@ public:
         QELT::State::LocalPlayerCache::Reset();
     }
     std::shared_ptr<engine::MemoryPreferenceStore> prefs = std::make_shared<engine::MemoryPreferenceStore>();
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 };
 
 class ProgressionStoreTest : public statetest::StoreTest {
@@ -133,7 +132,7 @@ TEST_F(ProgressionStoreTest, CommitSendsTheSetAndACostNotBelowZero) {
     SkillTreeClientState::SendCommit(0b1, -5);
     ASSERT_EQ(recorder.Count(PacketType::SkillTreeCommit), 2u);
     EXPECT_EQ(recorder.Last<Packets::SkillTreeCommit>(), (Packets::SkillTreeCommit{0b1, 0}));
-    EXPECT_EQ(progression.sounds, (std::vector<SfxId>(3, SfxId::TreePoint)));
+    EXPECT_EQ(progression.sound.Played(), (std::vector<SfxId>(3, SfxId::TreePoint)));
     // No guard: the outcome comes with the next snapshot; the store is unchanged.
     EXPECT_FALSE(SkillTreeClientState::HasData());
 }
@@ -195,17 +194,17 @@ TEST_F(ProgressionStoreTest, RuneSoundOnlyWhenALevelRisesAfterTheFirstSnapshot) 
     EXPECT_EQ(RuneClientState::LevelOf(RuneBonus::Loot), 1);
     EXPECT_EQ(RuneClientState::LevelOf(RuneBonus::Hunter), 4);
     EXPECT_EQ(RuneClientState::DiscountLevel(), 1);
-    EXPECT_TRUE(progression.sounds.empty());
+    EXPECT_TRUE(progression.sound.Played().empty());
 
     RuneClientState::OnSnapshot({699, 2500, 300, 10});  // no level change
-    EXPECT_TRUE(progression.sounds.empty());
+    EXPECT_TRUE(progression.sound.Played().empty());
     RuneClientState::OnSnapshot({700, 2500, 1300, 10});  // two rise: one sound
-    EXPECT_EQ(progression.sounds, (std::vector<SfxId>{SfxId::RuneOn}));
+    EXPECT_EQ(progression.sound.Played(), (std::vector<SfxId>{SfxId::RuneOn}));
     RuneClientState::OnSnapshot({700});  // shorter: the rest is 0, a fall plays nothing
     EXPECT_EQ(RuneClientState::PointsOf(RuneBonus::Hunter), 0);
     EXPECT_EQ(RuneClientState::PointsOf(RuneBonus::Crit), 0);
     RuneClientState::OnSnapshot({700, 0, 0, 0, 9999});  // longer: cut
-    EXPECT_EQ(progression.sounds.size(), 1u);
+    EXPECT_EQ(progression.sound.Played().size(), 1u);
     EXPECT_EQ(changes, 5);
 
     RuneClientState::Reset();
@@ -213,7 +212,7 @@ TEST_F(ProgressionStoreTest, RuneSoundOnlyWhenALevelRisesAfterTheFirstSnapshot) 
     EXPECT_EQ(RuneClientState::PointsOf(RuneBonus::Loot), 0);
     EXPECT_EQ(changes, 6);
     RuneClientState::OnSnapshot({2500, 2500, 2500, 2500});  // first after a reset: silent again
-    EXPECT_EQ(progression.sounds.size(), 1u);
+    EXPECT_EQ(progression.sound.Played().size(), 1u);
     RuneClientState::Changed.Unsubscribe(token);
 }
 
@@ -250,7 +249,7 @@ TEST_F(ProgressionStoreTest, UpgradeIsAwaitedAndALostAnswerReportedOnce) {
     EXPECT_FALSE(WorkshopClientState::TakeTimedOut());
     EXPECT_TRUE(WorkshopClientState::SendUpgrade(WorkshopLine::TomeRange, 5, 4000));
     WorkshopClientState::OnSnapshot({2, 4}, WorkshopResult::NotEnoughGold, WorkshopLine::TomeRange);
-    EXPECT_EQ(progression.sounds, (std::vector<SfxId>{SfxId::WorkshopUp, SfxId::PurchaseFail}));
+    EXPECT_EQ(progression.sound.Played(), (std::vector<SfxId>{SfxId::WorkshopUp, SfxId::PurchaseFail}));
 }
 
 TEST_F(ProgressionStoreTest, UpgradeClampsStepAndPriceToTheWire) {

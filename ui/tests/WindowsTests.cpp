@@ -13,7 +13,8 @@
 #include "engine/Time.h"
 #include "guidance/LevelUpChoiceScreen.h"
 #include "hud/ChatController.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/ViewRefreshTicker.h"
 #include "ui/WindowFrameView.h"
@@ -147,12 +148,10 @@ protected:
         ExclusiveWindows::ResetForTests();
         WindowNavigator::ResetForTests();
         QELT::Guidance::LevelUpChoiceScreen::ResetForTests();
-        QELT::Input::Sfx::SetPlayer([this](SfxId id) { sounds.push_back(id); });
         _changed = WindowNavigator::OnChanged().Subscribe([this] { ++changes; });
     }
     void TearDown() override {
         WindowNavigator::OnChanged().Unsubscribe(_changed);
-        QELT::Input::Sfx::SetPlayer(nullptr);
         WindowFrameView::WikiPages() = _savedWiki;
         DialogFixture::TearDown();
         ExclusiveWindows::ResetForTests();
@@ -164,9 +163,9 @@ protected:
         for (const auto& k : WindowNavigator::History()) out.push_back(k.WindowId + ":" + std::to_string(k.Tab));
         return out;
     }
-    int Count(SfxId id) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), id)); }
+    int Count(SfxId id) const { return sound.Count(id); }
 
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
     int changes = 0;
     PlainWindow shop{"shop"}, ranking{"ranking"}, journal{"journal"};
 
@@ -194,7 +193,7 @@ TEST_F(WindowsTest, BackForwardAndANewStepThatDropsTheForwardHistory) {
     EXPECT_EQ(Ids(), (std::vector<std::string>{"shop:1", "journal:0"}));
     EXPECT_FALSE(WindowNavigator::CanForward());
     EXPECT_EQ(changes, 6);        // every Go, Back and Forward that moved
-    EXPECT_TRUE(sounds.empty());  // no window of these is the open one: no tab sound
+    EXPECT_TRUE(sound.Played().empty());  // no window of these is the open one: no tab sound
 
     // The same window and tab again: no entry, but the tab is shown and OnChanged raised.
     WindowNavigator::Go(&journal, 0);

@@ -4,6 +4,7 @@
 // another entity meanwhile is left alone. All on the fake clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "hud/EntityNameplate.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "input/ShipTargetingSystem.h"
 #include "maps/GateInteractionManager.h"
 #include "net/NetworkTime.h"
@@ -53,18 +55,12 @@ public:
     }
 };
 
-struct PlayedSound {
-    SfxId id;
-    engine::Vector3 position;
-    bool own;
-};
-
 class EntityDepartureTest : public QELT::World::Testing::EntityManagerTest {
 protected:
     std::shared_ptr<engine::Material> lit, matte, pbr;
     std::shared_ptr<ShipDissolveSettings> cloak = std::make_shared<ShipDissolveSettings>();
     std::shared_ptr<GateTeleportSettings> gate = std::make_shared<GateTeleportSettings>();
-    std::vector<PlayedSound> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         EntityManagerTest::SetUp();
@@ -104,13 +100,9 @@ protected:
             root.AddComponent<PoolProbe>()->hitbox = box;
         });
         manager->shipBasePrefab = engine::Resources::LoadTemplate("Test/Ship");
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3& at, bool own) {
-            sounds.push_back({id, at, own});
-        });
         ASSERT_TRUE(manager->SpawnLocalPlayer(42, {}));
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         EntityManagerTest::TearDown();
         engine::Shader::ResetForTests();
         QELT::Network::NetworkTime::Reset();
@@ -164,11 +156,7 @@ protected:
         });
         return count;
     }
-    int Played(SfxId id) const {
-        int count = 0;
-        for (const PlayedSound& s : sounds) count += s.id == id ? 1 : 0;
-        return count;
-    }
+    int Played(SfxId id) const { return sound.Count(id); }
     // Steps until done() answers true; the frames it took, -1 past the limit.
     template <typename Done>
     int StepUntil(Done done, int limit = 120) {
@@ -281,6 +269,9 @@ TEST_F(EntityDepartureTest, ACloakDepartureSwitchesCollidersOffAndClearsTheOwnTa
     targeting->SetTargetId(-1);
     const engine::Vector3 at = ship->GetObject().Position();
     ship->GetComponent<PoolProbe>()->hitboxOnWhenPooled.clear();  // the spawn's own switch-off
+    // Heard from a camera whose focus lies 8 units west and 12 south of the ship:
+    // the pan gives the ship's x, the fall-off its distance.
+    sound.PlaceListener(at - engine::Vector3{8.0f, 0.0f, 12.0f});
 
     Depart(-1, true, false);
     EXPECT_EQ(Ship(-1), nullptr);
@@ -290,8 +281,11 @@ TEST_F(EntityDepartureTest, ACloakDepartureSwitchesCollidersOffAndClearsTheOwnTa
     EXPECT_EQ(targeting->TargetId(), 0);
     EXPECT_EQ(Hull(ship)->SharedMaterial(), matte);
     ASSERT_EQ(Played(SfxId::CloakIn), 1);
-    EXPECT_EQ(sounds.back().position, at);
-    EXPECT_FALSE(sounds.back().own);
+    const QELT::Testing::SoundRig::Heard cloakIn = sound.Sounds().back();
+    EXPECT_FLOAT_EQ(cloakIn.pan, 8.0f / QELT::Audio::Sfx::PanRange);
+    const float fallOff = 1.0f - (std::sqrt(8.0f * 8.0f + 12.0f * 12.0f) - QELT::Audio::Sfx::FullRadius) /
+                                     (QELT::Audio::Sfx::SilentRadius - QELT::Audio::Sfx::FullRadius);
+    EXPECT_NEAR(cloakIn.volume, QELT::Testing::SoundRig::RemoteVolume * fallOff, 1e-5f);  // not the own player's
 
     // A cloak of a ship that is not the target leaves the target alone.
     targeting->SetTargetId(-5);

@@ -14,7 +14,8 @@
 #include "engine/SceneGraph.h"
 #include "engine/render/ParticleSystem.h"
 #include "hud/DamagePopup.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "world/NetworkShipController.h"
 #include "world/BastionFortressView.h"
 #include "world/Projectile.h"
@@ -47,7 +48,7 @@ protected:
     std::shared_ptr<const engine::Template> jet;
     std::shared_ptr<const engine::Template> boom;
     std::vector<Popup> popups;
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("ProjectileTest", [](engine::Scene&) {});
@@ -70,11 +71,9 @@ protected:
         QELT::Hud::DamagePopup::SetShower([this](Vector3 p, int amount, bool crit, const engine::Object* anchor) {
             popups.push_back({p, amount, crit, anchor});
         });
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
         QELT::Hud::DamagePopup::SetShower(nullptr);
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         Projectile::ResetForTests();
         ShipController::ResetShotsForTests();
@@ -153,7 +152,7 @@ TEST_F(ProjectileTest, FollowsAMovingTargetWithinTheSameTime) {
     EXPECT_EQ(popups[0].amount, 77);
     EXPECT_EQ(popups[0].anchor, &target->GetObject());
     EXPECT_NEAR(popups[0].position.z, 5.0f, 1e-4f);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::HitHull}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::HitHull}));
 }
 
 // A salvo spread's speed stays within 0.5 to 2.2 times the launch speed.
@@ -210,7 +209,7 @@ TEST_F(ProjectileTest, TargetDyingInFlightFreezesTheAim) {
     EXPECT_EQ(ShipController::SpawnedEffectCount(), 1u);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_NEAR(popups[0].position.z, 6.0f, 1e-4f);
-    EXPECT_EQ(sounds, (std::vector<SfxId>{SfxId::ExplodeShip, SfxId::SinkGurgle}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::ExplodeShip, SfxId::SinkGurgle}));
 }
 
 // A negative server damage shows no number, and without an explosion plays no sound.
@@ -220,7 +219,7 @@ TEST_F(ProjectileTest, NegativeServerDamageShowsNothing) {
     FramesToImpact(Fire(shooter, target, Projectile::NoPopup));
     FramesToImpact(Fire(shooter, target, -7));
     EXPECT_TRUE(popups.empty());
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
 }
 
 // Returned shots are reused from their template's pool; a destroyed pooled one is skipped.
@@ -300,7 +299,7 @@ TEST_F(ProjectileTest, StreamImpactWaitsForTheJet) {
         for (int i = 0; i < 300; ++i) eng.Step(Frame);
         EXPECT_EQ(popups.size(), 1u);
         EXPECT_FALSE(p->IsInitialized());  // back in the pool once the jet died out
-        EXPECT_TRUE(sounds.empty());       // a stream without explosion plays no impact sound
+        EXPECT_TRUE(sound.Played().empty());       // a stream without explosion plays no impact sound
         engine::Destroy(shooter->GetObject());
         engine::Destroy(target->GetObject());
     }
@@ -374,6 +373,50 @@ TEST_F(ProjectileTest, ShotsAtOrFromABastionDrawOverTheTower) {
         Projectile* p = Fire(c.shooter, c.target);
         EXPECT_EQ(p->GetComponent<engine::ParticleSystemRenderer>()->SortingOrder(), c.order);
         ASSERT_GT(FramesToImpact(p), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shot and hit sounds by design: dragons (30, 32) breathe and are hit with
+// their own sound, bastions fire bastion shots, every other ship cannons; a crit
+// on a ship that is no dragon sounds as one.
+TEST_F(ProjectileTest, ShotAndHitSoundsFollowTheDesign) {
+    engine::Resources::RegisterTemplate("Test/Hull", [](engine::Object&) {});
+    auto designs = std::make_shared<QELT::World::ShipDesignDatabase>();
+    for (std::int32_t id : {5, 30, 32, 100000})
+        designs->designs.push_back({.designId = id, .modelPrefab = engine::Resources::LoadTemplate("Test/Hull")});
+    const struct {
+        std::int32_t design;
+        bool crit;
+        SfxId shot, hit;
+    } rows[] = {
+        {5, false, SfxId::ShotCannon, SfxId::HitHull},     {5, true, SfxId::ShotCannon, SfxId::HitCrit},
+        {30, false, SfxId::BreathDragon, SfxId::HitDragon}, {32, true, SfxId::BreathDragon, SfxId::HitDragon},
+        {100000, false, SfxId::ShotBastion, SfxId::HitHull},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.design);
+        engine::Object* o = engine::Object::Create("Designed");
+        o->SetPosition({10, 0, 0});
+        auto* look = o->AddComponent<QELT::World::ShipAppearanceManager>();
+        look->UseDatabase(designs);
+        auto* ship = o->AddComponent<ShipController>();
+        ship->SetHPFromServer(100, 100);
+        look->ApplyDesign(row.design);
+        EXPECT_EQ(ship->ShotSound(), row.shot);
+        // A shot from a plain ship lands on this one.
+        auto* shooter = Ship("Shooter", {0, 0, 0});
+        sound.Clear();
+        Projectile* p = Projectile::Get(ball, shooter->MuzzlePoint(), engine::Quaternion{});
+        p->Initialize(shooter, ship, 50, 60, nullptr, false, std::nullopt, 20.0f, 0.25f, 50.0f, 3.0f, 1.0f, row.crit);
+        ASSERT_GT(FramesToImpact(p), 0);
+        EXPECT_EQ(sound.Played(), std::vector<SfxId>{row.hit});
+        engine::Destroy(o);
+        engine::Destroy(shooter->GetObject());
+        eng.Step(Frame);
     }
 }
 

@@ -15,7 +15,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
 #include "world/Projectile.h"
@@ -230,7 +231,7 @@ protected:
     engine::TestEngine eng;
     engine::LogCapture log;
     std::shared_ptr<const engine::Template> ball;
-    std::vector<QELT::Audio::SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("SalvoTest", [](engine::Scene&) {});
@@ -239,10 +240,8 @@ protected:
         engine::Resources::RegisterTemplate("Test/SalvoBall",
                                             [](engine::Object& root) { root.AddComponent<QELT::World::Projectile>(); });
         ball = engine::Resources::LoadTemplate("Test/SalvoBall");
-        QELT::Input::Sfx::SetPlacedPlayer([this](QELT::Audio::SfxId id, Vector3, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         SettingsData::ResetForTests();
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();

@@ -18,7 +18,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "input/settings/SettingsData.h"
-#include "input/Sfx.h"
+#include "input/audio/Sfx.h"
+#include "testing/SoundRig.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipDesignDatabase.h"
 #include "world/ShipMetalGlint.h"
@@ -48,7 +49,7 @@ protected:
     ShipResistVfx* resist = nullptr;
     ShipDamageBuffPillar* pillar = nullptr;
     ShipRepairBurst* burst = nullptr;
-    std::vector<SfxId> sounds;
+    QELT::Testing::SoundRig sound;
 
     void SetUp() override {
         QELT::Settings::SettingsData::ResetForTests();
@@ -56,10 +57,8 @@ protected:
         engine::SceneManager::LoadScene("SkillTest");
         eng.Step(0.0);
         engine::Resources::RegisterTemplate("Fx/Status", Fx);
-        QELT::Input::Sfx::SetPlacedPlayer([this](SfxId id, const engine::Vector3&, bool) { sounds.push_back(id); });
     }
     void TearDown() override {
-        QELT::Input::Sfx::SetPlacedPlayer(nullptr);
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
         QELT::Settings::SettingsData::ResetForTests();
@@ -91,7 +90,7 @@ protected:
 TEST_F(ShipSkillEffectsTest, OpenFrostFadesInThenAThawRunsItDown) {
     MakeShip();
     effects->Set(Kind::Frost, -1, 0);
-    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::FrostOn});
+    EXPECT_EQ(sound.Played(), std::vector<SfxId>{SfxId::FrostOn});
     Run(12);  // 0.2 s
     EXPECT_NEAR(effects->FrostAmount(), 0.2f / 0.35f, 0.01f);
     EXPECT_TRUE(effects->FrostVfxOn());
@@ -100,7 +99,7 @@ TEST_F(ShipSkillEffectsTest, OpenFrostFadesInThenAThawRunsItDown) {
     EXPECT_FLOAT_EQ(effects->FrostAmount(), 1.0f);
 
     effects->Set(Kind::Frost, 2000, 0);  // thaw from 1 to 0 over 2 s, no second sound
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sound.Played().size(), 1u);
     Run(60);
     EXPECT_NEAR(effects->FrostAmount(), 0.5f, 0.01f);
     EXPECT_TRUE(frost->IsPlaying());
@@ -112,7 +111,7 @@ TEST_F(ShipSkillEffectsTest, OpenFrostFadesInThenAThawRunsItDown) {
 TEST_F(ShipSkillEffectsTest, TimedFrostOnACleanShipKeepsTheOverlayOff) {
     MakeShip();
     effects->Set(Kind::Frost, 3000, 0);
-    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::FrostOn});
+    EXPECT_EQ(sound.Played(), std::vector<SfxId>{SfxId::FrostOn});
     EXPECT_FLOAT_EQ(effects->FrostThawFrom(), 0.001f);
     Run(60);
     EXPECT_TRUE(effects->FrostVfxOn());
@@ -184,10 +183,10 @@ TEST_F(ShipSkillEffectsTest, CounterAndSpawnBuffRaiseThePillar) {
 TEST_F(ShipSkillEffectsTest, RepairBurstPlusesAndSound) {
     MakeShip();
     effects->Set(Kind::RepairBurst, 0, 2);
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sound.Played().empty());
     EXPECT_EQ(burst->Instance(), nullptr);
     effects->Set(Kind::RepairBurst, 1, 2);
-    EXPECT_EQ(sounds, std::vector<SfxId>{SfxId::Repair});
+    EXPECT_EQ(sound.Played(), std::vector<SfxId>{SfxId::Repair});
     auto* plus = burst->Instance()->FindChild("Plus")->GetComponent<engine::ParticleSystem>();
     EXPECT_FLOAT_EQ(plus->Emission().bursts[0].count.Constant(), 12.0f);
     burst->Play(-1);
@@ -196,7 +195,7 @@ TEST_F(ShipSkillEffectsTest, RepairBurstPlusesAndSound) {
     engine::Destroy(ship);
     MakeShip(false);
     effects->Set(Kind::RepairBurst, 1, 2);  // sound only
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sound.Played().size(), 2u);
 }
 
 TEST_F(ShipSkillEffectsTest, StopAllEndsEverythingButKeepsTheCounterPercent) {

@@ -45,6 +45,7 @@ class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
+class LocalServerAbilities;
 class LocalServerCombat;
 class LocalServerEconomy;
 class LocalServerLooks;
@@ -125,6 +126,7 @@ public:
     const LocalServerChat& Chat() const { return *_chat; }
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
+    LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
 
@@ -154,6 +156,8 @@ public:
     static constexpr std::int64_t ConnectionGraceMs = 2000;
 
 private:
+    // The skills module and the hooks that join it and the port fee to the other modules.
+    void WireAbilities();
     class Listener;
     friend class Listener;
 
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<ServerOutput> _output;
     std::unique_ptr<LocalServerWorld> _world;
     std::unique_ptr<LocalServerCombat> _combat;
+    std::unique_ptr<LocalServerAbilities> _abilities;
     std::unique_ptr<LocalServerSessions> _sessions;
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;

@@ -4,6 +4,7 @@
 // mode's hidden buttons and ignored hotkeys, and Escape on desktop and phone.
 #include <string>
 
+#include "content/GuidanceTemplates.h"
 #include "engine/device/Device.h"
 #include "engine/input/Key.h"
 #include "hud/CalendarController.h"
@@ -38,6 +39,8 @@ protected:
         engine::Resources::RegisterTemplate("Test/Calendar", [](engine::Object& root) {
             root.AddComponent<QELT::UI::CalendarController>();
         });
+        // The missions panel makes itself from the program's own template.
+        QELT::Content::RegisterGuidanceTemplates();
         menu->settingsTemplate = engine::Resources::LoadTemplate("Test/Settings");
         menu->calendarTemplate = engine::Resources::LoadTemplate("Test/Calendar");
     }

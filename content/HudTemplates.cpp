@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameplayHudTemplate.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "hud/IslandBattleHudController.h"
@@ -14,6 +15,7 @@ void RegisterHudTemplates() {
             std::string(Hud::IslandBattleHudController::TemplatePath),
             [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
+    RegisterGameplayHudTemplates();
 }
 
 }  // namespace QELT::Content

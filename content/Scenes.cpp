@@ -10,12 +10,14 @@
 #include "engine/ui/EventSystem.h"
 #include "hud/ChatController.h"
 #include "hud/DeathScreenController.h"
+#include "hud/DiagnosticsOverlay.h"
 #include "input/KeybindManager.h"
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
 #include "content/GameplayCamera.h"
+#include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/StationTemplates.h"
@@ -88,6 +90,7 @@ void BuildMainScene(engine::Scene&) {
     Content::BuildInteraction(*root);
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
+    Content::MakeGameplayHud();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>();
 
@@ -112,6 +115,7 @@ bool LoginScreenEnabled() {
 void Content::RegisterScenes(SceneSessionParts session) {
     SessionParts() = std::move(session);
     RegisterAllTemplates();
+    Hud::DiagnosticsOverlay::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

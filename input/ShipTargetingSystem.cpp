@@ -1,7 +1,10 @@
 #include "input/ShipTargetingSystem.h"
 
 #include "engine/Log.h"
+#include "engine/SceneGraph.h"
 #include "world/EntityRingView.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
 
 namespace QELT::Input {
 
@@ -20,6 +23,26 @@ void ShipTargetingSystem::SetRingPrefab(std::shared_ptr<const engine::Template> 
 
 void ShipTargetingSystem::ClearTargetIfMatches(std::int32_t entityId) {
     if (entityId != 0 && entityId == _targetId) _targetId = 0;
+}
+
+World::NetworkShipController* ShipTargetingSystem::CurrentTarget() const {
+    if (_targetId == 0) return nullptr;
+    if (!_entityManager) _entityManager = engine::FindFirstObjectOfType<World::NetworkEntityManager>(true);
+    World::NetworkEntityManager* entities = _entityManager.Get();
+    return entities ? entities->GetEntity(_targetId) : nullptr;
+}
+
+bool ShipTargetingSystem::IsTargetInRange() const {
+    const World::NetworkShipController* own = playerShip.Get();
+    const World::NetworkShipController* target = CurrentTarget();
+    return own && target && own->IsInAttackRange(target);
+}
+
+void ShipTargetingSystem::Update() {
+    if (!_autoAttack) return;
+    World::NetworkShipController* own = playerShip.Get();
+    World::NetworkShipController* target = CurrentTarget();
+    if (own && target && own->IsInAttackRange(target)) own->AttackTarget(target);
 }
 
 }  // namespace QELT::Input

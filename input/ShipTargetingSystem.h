@@ -1,7 +1,9 @@
 #pragma once
-// ShipTargetingSystem: the own ship's target. Only what the entity manager
-// needs so far: its own ship, the target ring made once from the ring
-// template, and clearing a target that left.
+// ShipTargetingSystem: the own ship's target: its own ship, the target ring
+// made once from the ring template, clearing a target that left, and auto
+// attack: while the flag is on and the target is in range, the own ship
+// attacks it each time its guns allow (the ship gates reload and the
+// unanswered attack).
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "engine/Resources.h"
 
 namespace QELT::World {
+class NetworkEntityManager;
 class NetworkShipController;
 }
 
@@ -34,10 +37,21 @@ public:
     std::int32_t TargetId() const { return _targetId; }
     void SetTargetId(std::int32_t id) { _targetId = id; }
 
+    bool AutoAttack() const { return _autoAttack; }
+    void SetAutoAttack(bool enable) { _autoAttack = enable; }
+    // The targeted ship while the scene's entity manager knows it, else nullptr.
+    World::NetworkShipController* CurrentTarget() const;
+    // The own ship and the target exist and the target lies within the own ship's range.
+    bool IsTargetInRange() const;
+
+    void Update() override;
+
 private:
     std::shared_ptr<const engine::Template> _ringTemplate;
     engine::Ref<engine::Object> _targetRing;
     std::int32_t _targetId = 0;
+    bool _autoAttack = false;
+    mutable engine::Ref<World::NetworkEntityManager> _entityManager;
 };
 
 }  // namespace QELT::Input

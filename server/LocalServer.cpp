@@ -19,12 +19,14 @@
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerAbilities.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerWorld.h"
+#include "state/RuneCatalog.h"
 
 namespace QELT::Server {
 
@@ -105,8 +107,25 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
         _standings->SendProgress(connection);
         _missions->OnLoggedIn(connection);
     };
-    _sessions->OnEnteredWorld = [this](ServerConnection& connection) { _missions->OnEnteredWorld(connection); };
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
+    WireAbilities();
+    // Entering the world: the mission state and the administrator's toggles.
+    _sessions->OnEnteredWorld = [this](ServerConnection& connection) {
+        _missions->OnEnteredWorld(connection);
+        _abilities->OnEnteredWorld(connection);
+    };
+}
+
+void LocalServer::WireAbilities() {
+    _abilities = std::make_unique<LocalServerAbilities>(*_output);
+    _combat->InIslandBattle = [this](std::int32_t playerId) { return _islandBattle->IsInBattle(playerId); };
+    _combat->PortFeeOf = [this](std::int32_t playerId) {
+        return State::RuneCatalog::ApplyDiscount(_economy->WalletOf(playerId).Silver / 10,
+                                                 _standings->DiscountLevelOf(playerId));
+    };
+    _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
+        _economy->ChargeSilver(connection, silver);
+    };
 }
 
 LocalServer::~LocalServer() {
@@ -236,6 +255,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _world->Tick();
     _guilds->SyncPresence();
     _combat->Tick();
+    _abilities->Tick();
     _islandBattle->Tick();
     _loot->Tick();
 }
@@ -424,7 +444,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
-            !_missions->Handle(connection, type, body)) {
+            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

@@ -45,6 +45,7 @@ class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
 class LocalServerWorld;
+class LocalServerAbilities;
 class LocalServerCombat;
 class LocalServerEconomy;
 class LocalServerLoot;
@@ -127,6 +128,7 @@ public:
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
+    LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
 
@@ -156,6 +158,8 @@ public:
     static constexpr std::int64_t ConnectionGraceMs = 2000;
 
 private:
+    // The skills module and the hooks that join it and the port fee to the other modules.
+    void WireAbilities();
     class Listener;
     friend class Listener;
 
@@ -185,6 +189,7 @@ private:
     std::unique_ptr<ServerOutput> _output;
     std::unique_ptr<LocalServerWorld> _world;
     std::unique_ptr<LocalServerCombat> _combat;
+    std::unique_ptr<LocalServerAbilities> _abilities;
     std::unique_ptr<LocalServerSessions> _sessions;
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;

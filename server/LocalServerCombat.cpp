@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "maps/ClusterConfig.h"
 #include "protocol/CombatPackets.h"
 #include "protocol/PacketType.h"
 #include "protocol/WorldPackets.h"
@@ -142,10 +143,25 @@ void LocalServerCombat::HandleNearestPort(ServerConnection& connection, ByteRead
         }
         return;
     }
-    if (connection.PortChannelEndsAtMs || connection.PortDepartEndsAtMs) {
+    const auto refuse = [&](Packets::NearestPortReason reason) {
         update.State = Packets::NearestPortState::Rejected;
-        update.Reason = Packets::NearestPortReason::Interrupted;
+        update.Reason = reason;
         _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+    };
+    if (connection.PortChannelEndsAtMs || connection.PortDepartEndsAtMs) {
+        refuse(Packets::NearestPortReason::Interrupted);
+        return;
+    }
+    if (connection.Hp <= 0) {
+        refuse(Packets::NearestPortReason::Dead);
+        return;
+    }
+    if (InIslandBattle && InIslandBattle(connection.PlayerId())) {
+        refuse(Packets::NearestPortReason::InIslandBattle);
+        return;
+    }
+    if (connection.Account && Maps::ClusterConfig::IsSafeHaven(connection.Account->MapId)) {
+        refuse(Packets::NearestPortReason::AlreadyInPort);
         return;
     }
     connection.PortChannelEndsAtMs = now + PortChannelMs;
@@ -175,9 +191,15 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
         }
     } else if (connection.PortDepartEndsAtMs && now >= *connection.PortDepartEndsAtMs) {
         connection.PortDepartEndsAtMs.reset();
-        connection.Ship = ShipMotion::At(0.0f, 0.0f, now);
         update.State = Packets::NearestPortState::Completed;
         _output.Send(connection, PacketType::NearestPortTeleportUpdate, update);
+        // The ship arrives at the port's entry point, and the port sees it come in.
+        if (connection.Account && connection.Account->MapId != PortMapId) {
+            _world.MoveTo(connection, PortMapId, 0.0f, 0.0f);
+        } else {
+            connection.Ship = ShipMotion::At(0.0f, 0.0f, now);
+        }
+        if (ChargeSilver && PortFeeOf) ChargeSilver(connection, PortFeeOf(connection.PlayerId()));
     }
 }
 

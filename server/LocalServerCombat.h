@@ -1,8 +1,11 @@
 #pragma once
 // The combat side of the local server: attacks on the computer-controlled
 // ships (hits, kills and their respawn), the speed boost, hull regeneration,
-// the slow field placed as an area zone, and the nearest-port teleport.
+// the slow field placed as an area zone, and the nearest-port teleport: it is
+// refused for a sunk ship, in an island battle and on a safe haven, and its
+// fee (a tenth of the carried silver, less the rune discount) is taken on arrival.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/transport/ByteReader.h"
@@ -30,6 +33,12 @@ public:
     static constexpr std::int32_t PortMapId = 1;
 
     LocalServerCombat(LocalServerWorld& world, ServerOutput& output);
+
+    // Whether the player fights in an island battle now (unset: never).
+    std::function<bool(std::int32_t playerId)> InIslandBattle;
+    // The port fee for the player (a tenth of the carried silver, less the rune discount), and its charge.
+    std::function<std::int64_t(std::int32_t playerId)> PortFeeOf;
+    std::function<void(ServerConnection& connection, std::int64_t silver)> ChargeSilver;
 
     // Handles one message of the combat family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);

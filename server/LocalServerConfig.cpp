@@ -142,6 +142,7 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
     if (key == "tutorial_step") return SetInteger(value, account.TutorialStep, bad);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
+    if (key == "admin") return SetBool(value, account.Admin, bad);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
 }

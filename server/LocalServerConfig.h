@@ -29,6 +29,8 @@ struct LocalAccountProfile {
     // The tutorial mission chain (LocalServerMissions): the open step, from 1;
     // 0 when the account has none (or finished it).
     std::uint8_t TutorialStep = 0;
+    // May switch the administrator toggles (AdminCheatToggle).
+    bool Admin = false;
     bool Blocked = false;
     std::string AcceptedTermsVersion;
 };

@@ -77,6 +77,12 @@ void LocalServerEconomy::SendWallet(ServerConnection& connection) {
     _output.Send(connection, PacketType::WalletUpdate, WalletUpdate{wallet.Silver, wallet.Gold, wallet.Shards});
 }
 
+void LocalServerEconomy::ChargeSilver(ServerConnection& connection, std::int64_t silver) {
+    Wallet& wallet = Mutable(connection.PlayerId());
+    wallet.Silver -= std::clamp<std::int64_t>(silver, 0, wallet.Silver);
+    SendWallet(connection);
+}
+
 void LocalServerEconomy::SendWalletTo(std::int32_t playerId) {
     for (const auto& connection : _output.Connections()) {
         if (connection->IsLoggedIn() && connection->PlayerId() == playerId) SendWallet(*connection);

@@ -50,10 +50,12 @@ public:
 
     // A player's wallet (made with the starting sums on first use).
     const Wallet& WalletOf(std::int32_t playerId);
+    // Takes silver from the player's wallet (never below 0) and sends the wallet.
+    void ChargeSilver(ServerConnection& connection, std::int64_t silver);
     Wallet& MutableWallet(std::int32_t playerId) { return Mutable(playerId); }
     // Adds to a player's wallet (tests, rewards); tells the player's online sessions.
     void Credit(std::int32_t playerId, std::int64_t silver, std::int64_t gold);
-    // The wallet message (121) to one session.
+    // The wallet message (121) to one session: when the player enters the world and after every change.
     void SendWallet(ServerConnection& connection);
 
 private:

@@ -45,8 +45,9 @@ public:
     // position is kept and the player leaves the world.
     std::function<void(ServerConnection&)> OnSessionEnding;
     // Called when a login completes, after the ship data went out (the client
-    // is loading), and after the player entered the world.
+    // is loading).
     std::function<void(ServerConnection&)> OnLoggedIn;
+    // Called after the ready message put the player in the world.
     std::function<void(ServerConnection&)> OnEnteredWorld;
 
     // Cancels a running logout countdown of this connection (the world calls it

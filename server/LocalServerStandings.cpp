@@ -369,14 +369,17 @@ void LocalServerStandings::HandleSkillTreeCommit(ServerConnection& connection, B
                  Packets::SkillTreeSnapshot{SlotF, SlotV, progress.nodes, static_cast<std::uint16_t>(points), result});
 }
 
+std::int32_t LocalServerStandings::DiscountLevelOf(std::int32_t playerId) {
+    return State::RuneCatalog::LevelOf(ProgressOf(playerId).runePoints[static_cast<std::size_t>(State::RuneBonus::Discount)]);
+}
+
 void LocalServerStandings::HandleWorkshopUpgrade(ServerConnection& connection, ByteReader& body) {
     const auto request = Read<Packets::WorkshopUpgradeRequest>(body);
     Progress& progress = ProgressOf(connection.PlayerId());
     LocalServerEconomy::Wallet& wallet = _economy.MutableWallet(connection.PlayerId());
     Packets::WorkshopResult result = Packets::WorkshopResult::Ok;
     const auto line = static_cast<std::size_t>(request.Line);
-    const std::int32_t discountLevel =
-        State::RuneCatalog::LevelOf(progress.runePoints[static_cast<std::size_t>(State::RuneBonus::Discount)]);
+    const std::int32_t discountLevel = DiscountLevelOf(connection.PlayerId());
     std::int64_t price = 0;
     if (!InSafeHaven(connection)) {
         result = Packets::WorkshopResult::NotInSafeHaven;

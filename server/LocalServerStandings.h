@@ -43,6 +43,8 @@ public:
 
     // The skill tree (222), the workshop (229) and the rune points (190) of the session's player.
     void SendProgress(ServerConnection& connection);
+    // The level of the player's discount rune (prices of the workshop and the port fee).
+    std::int32_t DiscountLevelOf(std::int32_t playerId);
 
     // The player's journal, newest last (tests and the server's own entries).
     const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,

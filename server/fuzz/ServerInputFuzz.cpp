@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
-// standings, combat, island battle, chat, economy; after the envelope, as
-// type + body), on a connection that has not logged in (even sizes) and on one
-// logged in and in the world (odd sizes), beside a second player online.
+// standings, combat, island battle, chat, economy, looks, missions; after the
+// envelope, as type + body), on a connection that has not logged in (even
+// sizes) and on one logged in and in the world (odd sizes), beside a second
+// player online.
 // Nothing may crash; a short body may only fail with WireError, which the
 // server catches and logs.
 #include <cstddef>
@@ -22,6 +23,8 @@
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerIslandBattle.h"
+#include "server/LocalServerLooks.h"
+#include "server/LocalServerMissions.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerWorld.h"
@@ -41,9 +44,11 @@ struct Harness {
     LocalServerCombat combat{world, output};
     LocalServerGuilds guilds{accounts, output};
     LocalServerIslandBattle islandBattle{config, world, output};
-    LocalServerStandings standings{accounts, output};
-    LocalServerChat chat{accounts, output};
     LocalServerEconomy economy{output};
+    LocalServerLooks looks{output};
+    LocalServerStandings standings{accounts, output, economy};
+    LocalServerMissions missions{output};
+    LocalServerChat chat{accounts, output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -80,7 +85,8 @@ struct Harness {
     bool Handle(ServerConnection& c, std::uint16_t type, engine::transport::ByteReader& body) {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
-               islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body);
+               islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
+               looks.Handle(c, type, body) || missions.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)

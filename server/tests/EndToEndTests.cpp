@@ -427,7 +427,10 @@ TEST_F(EndToEndTest, AttackHitsAndSinksAPatrolThatThenRespawns) {
 // Boost, repair mode, a slow field and the nearest-port teleport, each
 // confirmed by the server.
 TEST_F(EndToEndTest, AbilitiesAndTheNearestPortTeleport) {
-    Start();
+    // Out at sea: a haven refuses the teleport to port.
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].MapId = 2;
+    Start(std::move(config));
     LogIn();
     QELT::World::NetworkShipController* own = OwnShip();
     ASSERT_NE(own, nullptr);

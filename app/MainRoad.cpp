@@ -354,7 +354,7 @@ private:
         return v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f;
     }
 
-    // The nearest computer-controlled ship in view (negative ids), or none.
+    // The nearest computer-controlled ship in view (negative ids; wrecks and chests are not attackable), or none.
     QELT::World::NetworkShipController* NearestNpc(const QELT::World::NetworkShipController& own) const {
         QELT::World::NetworkEntityManager* entities = Entities();
         if (!entities) return nullptr;
@@ -362,7 +362,7 @@ private:
         float bestDistance = 0.0f;
         for (const auto& [id, ref] : entities->Entities()) {
             QELT::World::NetworkShipController* ship = ref.Get();
-            if (id >= 0 || !ship || ship->GetCurrentHP() <= 0) continue;
+            if (id >= 0 || !ship || ship->GetCurrentHP() <= 0 || !ship->Attackable()) continue;
             const float d = engine::Vector3::Distance(ship->GetObject().Position(), own.GetObject().Position());
             if (!best || d < bestDistance) {
                 best = ship;

@@ -13,7 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
-#include "input/BankStation.h"
+#include "content/StationTemplates.h"
 #include "maps/MapData.h"
 
 namespace QELT::Content {
@@ -181,6 +181,11 @@ constexpr PropShape Shapes[] = {
     {"Maps/Props/Pier", {3.0f, 0.6f, 12.0f}, PierMesh},
     {"Maps/Props/Gate", {10.0f, 8.0f, 1.5f}, GateMesh},
     {BankStationPropPath, {6.0f, 5.0f, 6.0f}, StationMesh},
+    {UpgradePlatformPropPath, {5.0f, 3.0f, 5.0f}, StationMesh},
+    {WorkshopPropPath, {5.0f, 4.0f, 5.0f}, StationMesh},
+    {RuneShrinePropPath, {3.0f, 4.0f, 3.0f}, StationMesh},
+    {SkillTreeStationPropPath, {4.0f, 4.5f, 4.0f}, StationMesh},
+    {TimedEventPortalPropPath, {4.0f, 6.0f, 2.0f}, GateMesh},
 };
 
 // The props are drawn in their vertex colours.
@@ -201,11 +206,11 @@ void RegisterMapTemplates() {
         // One mesh per kind, shared by every instance.
         std::shared_ptr<engine::Mesh> mesh = shape.make(shape.size, std::string(shape.path));
         std::shared_ptr<engine::Material> material = PropMaterial();
-        const bool bank = shape.path == BankStationPropPath;
-        engine::Resources::RegisterTemplate(std::string(shape.path), [mesh, material, bank](engine::Object& root) {
+        const std::string path(shape.path);
+        engine::Resources::RegisterTemplate(path, [mesh, material, path](engine::Object& root) {
             root.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
             root.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-            if (bank) root.AddComponent<Input::BankStation>();
+            AddStationParts(root, path);
         });
     }
 }

@@ -20,6 +20,7 @@
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
+#include "content/StationTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
 #include "net/NetworkClient.h"
@@ -86,6 +87,7 @@ void BuildMainScene(engine::Scene&) {
     if (!engine::ui::EventSystem::Current()) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
+    Content::BuildInteraction(*root);
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();

@@ -212,4 +212,39 @@ void ShipModels::RegisterHullTemplates(std::string_view sloopPath, std::string_v
     }
 }
 
+namespace {
+
+std::shared_ptr<engine::Mesh> WreckMesh(bool treasure) {
+    MeshBuilder b;
+    const Color hull{0.27f, 0.19f, 0.12f, 1.0f};
+    const Color rot{0.20f, 0.16f, 0.12f, 1.0f};
+    // Two broken halves of a hull, low in the water, and a snapped mast.
+    b.Box({0.0f, 0.25f, 1.8f}, {2.8f, 0.9f, 3.6f}, hull);
+    b.Box({0.3f, 0.15f, -2.0f}, {2.6f, 0.7f, 3.0f}, Darker(hull, 0.8f));
+    b.Box({-0.2f, 1.2f, 0.6f}, {0.3f, 2.0f, 0.3f}, rot);
+    b.Box({0.9f, 0.55f, -0.2f}, {1.6f, 0.2f, 0.6f}, rot);
+    if (treasure) b.Box({-0.4f, 0.8f, -1.6f}, {0.9f, 0.5f, 0.7f}, {0.95f, 0.76f, 0.22f, 1.0f});
+    return b.Build(treasure ? "TreasureWreck" : "Wreck");
+}
+
+std::shared_ptr<engine::Mesh> ChestMesh() {
+    MeshBuilder b;
+    const Color wood{0.50f, 0.30f, 0.14f, 1.0f};
+    const Color gold{0.95f, 0.76f, 0.22f, 1.0f};
+    b.Box({0.0f, 0.1f, 0.0f}, {2.6f, 0.3f, 2.0f}, {0.62f, 0.50f, 0.34f, 1.0f});
+    b.Box({0.0f, 0.65f, 0.0f}, {1.6f, 0.8f, 1.1f}, wood);
+    b.Box({0.0f, 1.15f, 0.0f}, {1.7f, 0.25f, 1.2f}, Darker(wood, 0.8f));
+    b.Box({0.0f, 0.75f, 0.57f}, {0.3f, 0.35f, 0.06f}, gold);
+    return b.Build("TreasureChest");
+}
+
+}  // namespace
+
+void ShipModels::RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
+                                       std::string_view chestPath) {
+    RegisterModel(std::string(wreckPath), WreckMesh(false), {0.0f, 0.5f, 0.0f});
+    RegisterModel(std::string(treasureWreckPath), WreckMesh(true), {0.0f, 0.5f, 0.0f});
+    RegisterModel(std::string(chestPath), ChestMesh(), {0.0f, 0.8f, 0.0f});
+}
+
 }  // namespace QELT::Content

@@ -48,6 +48,12 @@ public:
     // The sloop's and the brig's model templates at these paths, each when absent.
     static void RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath);
 
+    // The loot structures' model templates, each when absent: a wreck (a
+    // broken, listing hull), a treasure wreck (the same with a gold glint) and
+    // a treasure chest on a float.
+    static void RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
+                                      std::string_view chestPath);
+
     // The shots' looks, sized to read from the usual height over the sea: an
     // iron ball with a smoke trail, the sparks of a hit, the fire of a kill.
     static void DressCannonball(engine::Object& ball);

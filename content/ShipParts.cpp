@@ -1,4 +1,7 @@
 #include "content/ShipParts.h"
+#include "world/GameConstants.h"
+
+#include <tuple>
 
 #include <string>
 
@@ -35,6 +38,9 @@ namespace QELT::Content {
 namespace {
 
 constexpr std::string_view PlayerHullPath = "Ships/Hulls/Sloop";
+constexpr std::string_view WreckModelPath = "Ships/Loot/Wreck";
+constexpr std::string_view TreasureWreckModelPath = "Ships/Loot/TreasureWreck";
+constexpr std::string_view ChestModelPath = "Ships/Loot/TreasureChest";
 constexpr std::string_view PatrolHullPath = "Ships/Hulls/Patrol";
 constexpr std::string_view WakePath = "Effects/Ship/Wake";
 constexpr std::string_view SinkFoamPath = "Effects/Ship/SinkFoam";
@@ -185,6 +191,16 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                   .wakeBowZ = 2.6f,
                                   .explosionPrefab = explosion,
                                   .projectilePrefab = ball});
+        // The loot structures: salvaged wrecks and treasure chests.
+        using Ids = World::GameConstants::DesignIds;
+        for (const auto& [id, path, name] : {std::tuple{Ids::Wreck, WreckModelPath, "Wreck"},
+                                             std::tuple{Ids::WreckTreasure, TreasureWreckModelPath, "Treasure wreck"},
+                                             std::tuple{Ids::TreasureChest, ChestModelPath, "Treasure chest"}}) {
+            table->designs.push_back({.designId = id,
+                                      .displayName = name,
+                                      .modelPrefab = engine::Resources::LoadTemplate(path),
+                                      .sizeUnits = 5.0f});
+        }
         return table;
     }();
     return designs;
@@ -224,6 +240,7 @@ void RegisterShipPartTemplates() {
     RegisterEffectTemplates();
     RegisterOutlineMaterial();
     ShipModels::RegisterHullTemplates(PlayerHullPath, PatrolHullPath);
+    ShipModels::RegisterLootTemplates(WreckModelPath, TreasureWreckModelPath, ChestModelPath);
 }
 
 void AddShipParts(engine::Object& ship) {

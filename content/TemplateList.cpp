@@ -10,6 +10,7 @@
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
+#include "content/StationTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
 #include "ui/LoadingScreenController.h"
@@ -21,6 +22,7 @@ void RegisterAllTemplates() {
     RegisterShipTemplates();
     RegisterWorldTemplates();
     RegisterHudTemplates();
+    RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
     RegisterGuidanceTemplates();

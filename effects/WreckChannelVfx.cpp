@@ -1,5 +1,6 @@
 #include "effects/WreckChannelVfx.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace QELT::Effects {
@@ -9,6 +10,7 @@ namespace {
 struct State {
     std::shared_ptr<const engine::Template> lineTemplate;
     std::unordered_map<std::int32_t, WreckChannelVfx::Line> lines;
+    std::optional<WreckChannelVfx::Line> own;
     int lootedFinishes = 0;
     int plainFinishes = 0;
 };
@@ -53,6 +55,36 @@ void WreckChannelVfx::EndRemote(std::int32_t looterId, bool looted) {
     ++(looted ? s.lootedFinishes : s.plainFinishes);
 }
 
+void WreckChannelVfx::Begin(engine::Object* wreck, engine::Object* ship, float seconds) {
+    Stop();
+    State& s = S();
+    if (!wreck || !s.lineTemplate) return;
+    Line line;
+    const engine::Vector3 from = ship ? ship->Position() : wreck->Position();
+    line.view = engine::Instantiate(*s.lineTemplate, from, engine::Quaternion{});
+    line.wreck = wreck;
+    line.looter = ship;
+    line.durationS = seconds;
+    s.own = std::move(line);
+}
+
+void WreckChannelVfx::End(bool looted) {
+    State& s = S();
+    if (!s.own) return;
+    DestroyView(*s.own);
+    s.own.reset();
+    ++(looted ? s.lootedFinishes : s.plainFinishes);
+}
+
+void WreckChannelVfx::Stop() {
+    State& s = S();
+    if (!s.own) return;
+    DestroyView(*s.own);
+    s.own.reset();
+}
+
+const WreckChannelVfx::Line* WreckChannelVfx::OwnLine() { return S().own ? &*S().own : nullptr; }
+
 const WreckChannelVfx::Line* WreckChannelVfx::RunningLine(std::int32_t looterId) {
     auto it = S().lines.find(looterId);
     return it == S().lines.end() ? nullptr : &it->second;
@@ -67,6 +99,7 @@ int WreckChannelVfx::PlainFinishes() {
 
 void WreckChannelVfx::ResetForTests() {
     for (auto& [id, line] : S().lines) DestroyView(line);
+    if (S().own) DestroyView(*S().own);
     S() = State{};
 }
 

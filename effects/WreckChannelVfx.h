@@ -1,6 +1,6 @@
 #pragma once
-// The salvage lines drawn between other players' ships and the wrecks they
-// salvage, one per looter. Static; the line template comes from the effect
+// The salvage lines drawn between ships and the wrecks they salvage: one per
+// other looter, and the own ship's beam. Static; the line template comes from the effect
 // settings, and without it no line is drawn.
 #include <cstdint>
 #include <memory>
@@ -30,6 +30,14 @@ public:
     // Finishes the looter's line (looted: the successful finish) and forgets
     // it; nothing when none runs.
     static void EndRemote(std::int32_t looterId, bool looted);
+
+    // The own ship's salvage beam: Begin stops a running one and draws a new
+    // line from the wreck to the ship for that long (nothing without template
+    // or wreck); End finishes it as looted or not; Stop removes it at once.
+    static void Begin(engine::Object* wreck, engine::Object* ship, float seconds);
+    static void End(bool looted);
+    static void Stop();
+    static const Line* OwnLine();
 
     // The looter's running line, or nullptr.
     static const Line* RunningLine(std::int32_t looterId);

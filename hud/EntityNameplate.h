@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "state/RelationRules.h"
 
 namespace QELT::Hud {
 
@@ -47,6 +48,10 @@ public:
     // (set by whoever knows the relation; none yet: not an ally).
     bool IsAllyOfLocal() const { return _allyOfLocal; }
     void SetAllyOfLocal(bool ally) { _allyOfLocal = ally; }
+    // An island-battle participant seen by a player outside that battle (never the own player).
+    bool IsBattleParticipantSeenFromOutside() const {
+        return !_isLocalPlayer && State::RelationRules::IsBattleParticipantSeenFromOutside(_isNpc, _ibSide);
+    }
 
 private:
     std::string _displayName;

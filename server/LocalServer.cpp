@@ -22,6 +22,7 @@
 #include "server/LocalServerAbilities.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerWorld.h"
@@ -94,6 +95,8 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
+    _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _missions = std::make_unique<LocalServerMissions>(*_output);
@@ -254,6 +257,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _combat->Tick();
     _abilities->Tick();
     _islandBattle->Tick();
+    _loot->Tick();
 }
 
 void LocalServer::Run() {
@@ -439,8 +443,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
-            !_looks->Handle(connection, type, body) && !_missions->Handle(connection, type, body) &&
-            !_abilities->Handle(connection, type, body)) {
+            !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
+            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

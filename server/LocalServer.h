@@ -48,6 +48,7 @@ class LocalServerWorld;
 class LocalServerAbilities;
 class LocalServerCombat;
 class LocalServerEconomy;
+class LocalServerLoot;
 class LocalServerLooks;
 class LocalServerMissions;
 struct ServerConnection;
@@ -126,6 +127,7 @@ public:
     const LocalServerChat& Chat() const { return *_chat; }
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
+    LocalServerLoot& Loot() { return *_loot; }
     LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
@@ -194,6 +196,7 @@ private:
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
+    std::unique_ptr<LocalServerLoot> _loot;
     std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
     std::vector<std::uint8_t> _plaintext;

@@ -59,6 +59,8 @@ struct LocalServerConfig {
     int LogoutCountdownMs = 5000;
     // Computer-controlled ships patrolling around the origin (at most 1000).
     int NpcCount = 3;
+    // Two wrecks and a treasure chest near the start of every map.
+    bool LootStructures = false;
     // Their speed in units per second.
     float NpcSpeed = 4.0f;
     // Radius of every player's area of interest around its ship: the patrols

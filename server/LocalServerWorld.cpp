@@ -169,6 +169,7 @@ void LocalServerWorld::Enter(ServerConnection& connection) {
     if (first) connection.NpcsInView.clear();
     Resend(connection, {});
     if (!first) return;
+    if (OnEntered) OnEntered(connection);
     for (ServerConnection* other : PlayersOnMap(connection.Account->MapId, &connection)) {
         SendPlayerEntry(*other, connection);
     }
@@ -194,6 +195,7 @@ void LocalServerWorld::MoveTo(ServerConnection& connection, std::int32_t mapId, 
     connection.Ship = ShipMotion::At(ClampCoordinate(x), ClampCoordinate(y), _output.NowMs());
     connection.InWorld = true;
     Resend(connection, {});
+    if (OnEntered) OnEntered(connection);
     for (ServerConnection* other : PlayersOnMap(mapId, &connection)) SendPlayerEntry(*other, connection);
 }
 

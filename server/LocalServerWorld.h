@@ -48,6 +48,8 @@ public:
     // Resends the entries of these ids, or of everything when the list is empty.
     void Resend(ServerConnection& connection, const std::vector<std::int32_t>& ids);
 
+    // Called after a player entered a map (the first entry and each teleport).
+    std::function<void(ServerConnection&)> OnEntered;
     // Called when a move order arrives during a logout countdown.
     std::function<void(ServerConnection&)> OnMoveOrdered;
 

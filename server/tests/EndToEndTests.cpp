@@ -31,6 +31,9 @@
 #include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
 #include "input/BankStation.h"
+#include "input/interaction/TreasureOpenController.h"
+#include "input/interaction/WreckLootController.h"
+#include "state/LootClientState.h"
 #include "engine/Localisation.h"
 #include "ui/Loc.h"
 #include "AssetsDir.h"
@@ -897,6 +900,80 @@ TEST_F(EndToEndTest, ServerThatNeverAnswersFailsTheConnect) {
     EXPECT_FALSE(feedback.empty());
     EXPECT_TRUE(feedback.back().second);
     EXPECT_EQ(server->ConnectionCount(), 0u);
+}
+
+// --- wrecks and chests ------------------------------------------------------------------
+
+// The structures near the start answer over loopback: an unknown id is gone, a
+// request from afar or while sailing is refused, the own ship's approach stops
+// 4 units before the wreck, waits for the server's word on the stop, and the
+// channel's remaining time moves the deadline until the salvage completes and
+// the wreck leaves; a chest's opening is interrupted by sailing off.
+TEST_F(EndToEndTest, WrecksAndChestsAnswerTheApproaches) {
+    using QELT::Interaction::ApproachInteraction;
+    using QELT::Network::Packets::WreckLootRejectReason;
+    using QELT::State::WreckLootClientState;
+    LocalServerConfig config = ServerConfig();
+    config.LootStructures = true;
+    Start(config);
+    LogIn();
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(-1001) && entities->GetEntity(-1007); }));
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(Until([&] { return own->GetComponent<QELT::Interaction::WreckLootController>() != nullptr; }));
+    auto* wreckLoot = own->GetComponent<QELT::Interaction::WreckLootController>();
+    auto* chestOpen = own->GetComponent<QELT::Interaction::TreasureOpenController>();
+    ASSERT_NE(chestOpen, nullptr);
+
+    std::vector<std::pair<std::int32_t, WreckLootRejectReason>> rejected;
+    std::vector<float> started;
+    int completed = 0;
+    engine::EventSubscription onRejected(WreckLootClientState::OnRejected,
+                                         [&](std::int32_t id, WreckLootRejectReason r) { rejected.emplace_back(id, r); });
+    engine::EventSubscription onStarted(WreckLootClientState::OnStarted,
+                                        [&](std::int32_t, float remaining) { started.push_back(remaining); });
+    engine::EventSubscription onCompleted(WreckLootClientState::OnCompleted, [&](std::int32_t) { ++completed; });
+
+    WreckLootClientState::SendLoot(-4242);
+    ASSERT_TRUE(Until([&] { return rejected.size() == 1; }));
+    EXPECT_EQ(rejected.back(), std::make_pair(-4242, WreckLootRejectReason::Gone));
+    WreckLootClientState::SendLoot(-1001);  // 16 units away
+    ASSERT_TRUE(Until([&] { return rejected.size() == 2; }));
+    EXPECT_EQ(rejected.back().second, WreckLootRejectReason::TooFar);
+
+    QELT::World::NetworkShipController* wreck = entities->GetEntity(-1001);
+    wreckLoot->BeginApproach(wreck);
+    EXPECT_EQ(wreckLoot->GetState(), ApproachInteraction::State::Approaching);
+    const engine::Vector3 to = own->GetTargetPosition();
+    const engine::Vector3 at = wreck->GetObject().Position();
+    EXPECT_NEAR(std::hypot(to.x - at.x, to.z - at.z), 4.0f, 0.05f);
+    WreckLootClientState::SendLoot(-1001);  // while sailing
+    ASSERT_TRUE(Until([&] { return rejected.size() == 3; }));
+    EXPECT_EQ(rejected.back().second, WreckLootRejectReason::Moving);
+    EXPECT_EQ(wreckLoot->GetState(), ApproachInteraction::State::Approaching);
+
+    ASSERT_TRUE(Until([&] { return !started.empty(); }, 2 * Limit))
+        << own->GetObject().Position().x << "," << own->GetObject().Position().z << " wreck "
+        << wreck->GetObject().Position().x << "," << wreck->GetObject().Position().z << " to " << to.x << "," << to.z;
+    EXPECT_FALSE(own->IsMoving());
+    EXPECT_EQ(started.back(), 4.0f);
+    EXPECT_TRUE(wreckLoot->ChannelStarted());
+    EXPECT_NEAR(wreckLoot->Deadline() - engine::Time::ScaledTime(), 7.0f, 0.3f);
+    ASSERT_TRUE(Until([&] { return completed == 1; }, 2 * Limit));
+    EXPECT_EQ(wreckLoot->GetState(), ApproachInteraction::State::Idle);
+    EXPECT_TRUE(Until([&] { return entities->GetEntity(-1001) == nullptr; }));
+
+    // The chest: the opening starts once the ship stands, and sailing off interrupts it.
+    QELT::World::NetworkShipController* chest = entities->GetEntity(-1007);
+    ASSERT_NE(chest, nullptr);
+    chestOpen->BeginApproach(chest);
+    ASSERT_TRUE(Until([&] { return chestOpen->ChannelStarted(); }, 3 * Limit)) << log.AllText();
+    EXPECT_NEAR(chestOpen->Deadline() - engine::Time::ScaledTime(), 23.0f, 0.3f);
+    own->SetDestination(own->GetObject().Position() + engine::Vector3{10.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(Until([&] { return chestOpen->GetState() == ApproachInteraction::State::Idle; }));
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), QELT::UI::Loc::L("treasure.open.interrupted")), 1);
 }
 
 }  // namespace

@@ -135,14 +135,17 @@ void AsyncLogSink::FlushAll() {
 void AsyncLogSink::FlushFromSignal() {
     if (OnWriterThread()) return;  // the writer itself died: nobody left to write
     std::uint64_t target = 0;
+    const timespec pause{0, 1000000};
     {
-        std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
-        if (!lock.owns_lock()) return;  // the dying thread may hold it
+        // The writer holds the lock only for a moment at a time; the dying
+        // thread may hold it for good, so the wait is bounded.
+        std::unique_lock<std::mutex> lock(_mutex, std::defer_lock);
+        for (int i = 0; i < 100 && !lock.try_lock(); ++i) nanosleep(&pause, nullptr);
+        if (!lock.owns_lock()) return;
         target = _queuedLines;
         _hurry = true;
     }
     _settle.notify_one();
-    const timespec pause{0, 1000000};
     for (int i = 0; i < 1000 && _writtenLines.load(std::memory_order_acquire) < target; ++i) nanosleep(&pause, nullptr);
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/Log.h"
 
 namespace {
@@ -174,7 +176,14 @@ std::string ReadAll(const std::string& path) {
 // A program that dies of a fatal signal still gets the lines it queued.
 TEST(AsyncLogSinkDeathTest, FatalSignalWritesWhatIsQueued) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string path = ::testing::TempDir() + "async_log_sink_abort.log";
+    // A file of this run's own: the two builds' suites may run at once on one
+    // machine. The dying child runs this body again from the start in a new
+    // process, so it takes the parent's name from the environment.
+    const char* inherited = std::getenv("QELT_ASYNC_LOG_DEATH_FILE");
+    const std::string path = inherited != nullptr ? std::string(inherited)
+                                                  : ::testing::TempDir() + "async_log_sink_abort." +
+                                                        std::to_string(getpid()) + ".log";
+    setenv("QELT_ASYNC_LOG_DEATH_FILE", path.c_str(), 1);
     std::remove(path.c_str());
     EXPECT_DEATH(
         {
@@ -190,4 +199,5 @@ TEST(AsyncLogSinkDeathTest, FatalSignalWritesWhatIsQueued) {
     EXPECT_NE(all.find("[info] [D] line 0\n"), std::string::npos);
     EXPECT_NE(all.find("[info] [D] line 99\n"), std::string::npos);
     std::remove(path.c_str());
+    unsetenv("QELT_ASYNC_LOG_DEATH_FILE");
 }

@@ -38,11 +38,8 @@ float Jitter(std::uint32_t seed, int n) {
 
 // A triangle wound so that its face points away from the inside point.
 void Facing(MeshBuilder& b, Vector3 a, Vector3 p, Vector3 q, Vector3 inside, Color color) {
-    const Vector3 u = p - a, v = q - a;
-    const Vector3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
     const Vector3 centre = (a + p + q) * (1.0f / 3.0f);
-    const Vector3 out = centre - inside;
-    if (n.x * out.x + n.y * out.y + n.z * out.z >= 0.0f)
+    if (Vector3::Dot(Vector3::Cross(p - a, q - a), centre - inside) >= 0.0f)
         b.Triangle(a, p, q, color);
     else
         b.Triangle(a, q, p, color);
@@ -188,16 +185,6 @@ constexpr PropShape Shapes[] = {
     {TimedEventPortalPropPath, {4.0f, 6.0f, 2.0f}, GateMesh},
 };
 
-// The props are drawn in their vertex colours.
-std::shared_ptr<engine::Material> PropMaterial() {
-    static const auto material = [] {
-        auto m = std::make_shared<engine::Material>(nullptr, "MapProp");
-        m->SetMainColor(Color::White());
-        return m;
-    }();
-    return material;
-}
-
 }  // namespace
 
 void RegisterMapTemplates() {
@@ -205,7 +192,7 @@ void RegisterMapTemplates() {
         if (engine::Resources::LoadTemplate(shape.path)) continue;
         // One mesh per kind, shared by every instance.
         std::shared_ptr<engine::Mesh> mesh = shape.make(shape.size, std::string(shape.path));
-        std::shared_ptr<engine::Material> material = PropMaterial();
+        std::shared_ptr<engine::Material> material = MeshBuilder::VertexColourMaterial();
         const std::string path(shape.path);
         engine::Resources::RegisterTemplate(path, [mesh, material, path](engine::Object& root) {
             root.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);

@@ -19,21 +19,12 @@ Color Darker(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-std::shared_ptr<engine::Material> WhiteMaterial() {
-    static const auto material = [] {
-        auto m = std::make_shared<engine::Material>(nullptr, "ShipModel");
-        m->SetMainColor(Color::White());
-        return m;
-    }();
-    return material;
-}
-
 // One model template: the mesh under a renderer, and the muzzle marker.
 void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle) {
     if (engine::Resources::LoadTemplate(path)) return;
     engine::Resources::RegisterTemplate(path, [mesh, muzzle](engine::Object& model) {
         model.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-        model.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(WhiteMaterial());
+        model.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MeshBuilder::VertexColourMaterial());
         engine::Object::Create("Muzzle", &model)->SetLocalPosition(muzzle);
     });
 }
@@ -61,6 +52,15 @@ void MeshBuilder::Box(Vector3 o, Vector3 s, Color color) {
     Quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), color);      // right
     Quad(p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), p(-1, 1, -1), color);      // top
     Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), color);  // bottom
+}
+
+std::shared_ptr<engine::Material> MeshBuilder::VertexColourMaterial() {
+    static const auto material = [] {
+        auto m = std::make_shared<engine::Material>(nullptr, "VertexColour");
+        m->SetMainColor(Color::White());
+        return m;
+    }();
+    return material;
 }
 
 std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
@@ -157,7 +157,7 @@ void ShipModels::DressCannonball(engine::Object& ball) {
     }();
     engine::Object* body = engine::Object::Create("Ball", &ball);
     body->AddComponent<engine::MeshFilter>()->SetSharedMesh(iron);
-    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(WhiteMaterial());
+    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MeshBuilder::VertexColourMaterial());
     if (auto* trail = ball.GetComponent<engine::ParticleSystem>()) {
         trail->Main().startLifetime = 0.45f;
         trail->Main().startSpeed = 0.0f;

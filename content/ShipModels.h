@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -71,6 +72,8 @@ public:
     // An axis-aligned box by its centre and size.
     void Box(engine::Vector3 centre, engine::Vector3 size, engine::Color color);
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
+    // The white material that draws such meshes in their own vertex colours.
+    static std::shared_ptr<engine::Material> VertexColourMaterial();
     std::size_t TriangleCount() const { return _vertices.size() / 3; }
 
 private:

@@ -25,6 +25,13 @@ void ShipTargetingSystem::ClearTargetIfMatches(std::int32_t entityId) {
     if (entityId != 0 && entityId == _targetId) _targetId = 0;
 }
 
+void ShipTargetingSystem::SetTargetById(std::int32_t networkId) {
+    if (networkId == 0) return;
+    const World::NetworkShipController* own = playerShip.Get();
+    if (own && own->networkPlayerId == networkId) return;
+    _targetId = networkId;
+}
+
 World::NetworkShipController* ShipTargetingSystem::CurrentTarget() const {
     if (_targetId == 0) return nullptr;
     if (!_entityManager) _entityManager = engine::FindFirstObjectOfType<World::NetworkEntityManager>(true);

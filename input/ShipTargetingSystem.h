@@ -32,6 +32,8 @@ public:
     void SetRingPrefab(std::shared_ptr<const engine::Template> ringTemplate);
     // Clears the target when the id is not 0 and is the one targeted.
     void ClearTargetIfMatches(std::int32_t entityId);
+    // Targets the ship with this network id; 0 and the own ship's id are ignored.
+    void SetTargetById(std::int32_t networkId);
 
     engine::Object* TargetRing() const { return _targetRing.Get(); }
     std::int32_t TargetId() const { return _targetId; }

@@ -75,6 +75,10 @@ public:
 
     GateTeleportSequence& Sequence() { return _sequence; }
 
+    // Drops a running approach to a gate (a new move order replaces it).
+    void AbortApproach() { _approaching = false; }
+    bool IsApproaching() const { return _approaching; }
+
     // Granted opens the gate's confirmation; a refusal closes it.
     void OnGatePreAuthResponse(const Network::Packets::GatePreAuthResponse& response);
     // Success teleports the own ship and plays the arrival; failure aborts the
@@ -87,6 +91,7 @@ public:
 private:
     GateTeleportSequence _sequence;
     bool _confirmationOpen = false;
+    bool _approaching = false;
     std::optional<Network::Packets::GatePreAuthResponse> _lastPreAuth;
 };
 

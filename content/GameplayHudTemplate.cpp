@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/GuildTemplates.h"
 #include "content/HudIcons.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
@@ -192,6 +193,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->settingsButton = GlyphButton(bar, "Btn_Settings", at(5), "Settings", "hud.menu.settings");
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
+    menu->guildWindowTemplate = engine::Resources::LoadTemplate(GuildWindowPath);
 }
 
 void BuildNearestPort(engine::Object& root) {

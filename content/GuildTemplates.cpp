@@ -1,0 +1,327 @@
+#include "content/GuildTemplates.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/Resources.h"
+#include "engine/SceneGraph.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "guild/GuildJoinTabs.h"
+#include "guild/GuildMenuController.h"
+#include "guild/GuildRowViews.h"
+#include "ui/RectButtonView.h"
+#include "ui/UiHeaderView.h"
+#include "ui/UiHeroCardView.h"
+#include "ui/UiKeyValueRowView.h"
+#include "ui/UiParts.h"
+#include "ui/UiScreenLooks.h"
+#include "ui/UiTextStyle.h"
+#include "ui/WindowFrameView.h"
+
+namespace QELT::Content {
+
+namespace {
+
+using engine::Vector2;
+using Guild::GuildMenuController;
+using Tab = GuildMenuController::Tab;
+namespace Parts = UI::Parts;
+
+constexpr Vector2 WindowSize{1120, 700};
+constexpr Vector2 PageSize{860, 600};
+constexpr float RowWidth = PageSize.x - 40;
+constexpr engine::Color Gold{0.929f, 0.82f, 0.549f, 1};
+constexpr engine::Color MetaInk{0.70f, 0.60f, 0.47f, 1};
+
+std::size_t Index(Tab tab) {
+    return static_cast<std::size_t>(tab);
+}
+
+engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
+                           engine::Color color) {
+    engine::Object* o = Parts::Box(parent, name, at, size);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
+                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
+    engine::ui::Text* text = Parts::Label(parent, name, at, size);
+    text->SetFontSize(fontSize);
+    text->SetAlignment(align);
+    return text;
+}
+
+UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
+                               const std::string& caption = {}) {
+    return Parts::Button(parent, name, at, size, caption)->GetComponent<UI::RectButtonView>();
+}
+
+UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
+    engine::Object* o = Parts::Box(parent, name, at, {width, 56});
+    auto* header = o->AddComponent<UI::UiHeaderView>();
+    header->_title = Caption(o, "Title", {0, 10}, {width - 20, 30}, 24);
+    engine::ui::Text* meta = Caption(o, "Meta", {0, -16}, {width - 20, 22}, 15);
+    meta->SetColor(MetaInk);
+    header->_meta = meta;
+    return header;
+}
+
+// A smaller header: a list's title with its count beside it.
+UI::UiHeaderView* ListHeader(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {RowWidth, 32});
+    auto* header = o->AddComponent<UI::UiHeaderView>();
+    header->_title = Caption(o, "Title", {-120, 0}, {RowWidth - 260, 30}, 19);
+    engine::ui::Text* meta = Caption(o, "Meta", {RowWidth / 2 - 110, 0}, {200, 30}, 16,
+                                     engine::ui::TextAnchor::MiddleRight);
+    meta->SetColor(MetaInk);
+    header->_meta = meta;
+    return header;
+}
+
+UI::UiEmptyStateView* Empty(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {RowWidth, 40});
+    auto* empty = o->AddComponent<UI::UiEmptyStateView>();
+    empty->_text = Caption(o, "Text", {0, 0}, {RowWidth, 40}, 17, engine::ui::TextAnchor::MiddleCenter);
+    o->SetActive(false);
+    return empty;
+}
+
+UI::UiInputRowView* InputRow(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {RowWidth, 44});
+    auto* row = o->AddComponent<UI::UiInputRowView>();
+    engine::ui::InputField* input = Parts::Input(o, "Field", {-110, 0}, {RowWidth - 240, 40});
+    input->GetObject().AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.08f});
+    row->_input = input;
+    row->_placeholder = input->PlaceholderText();
+    row->_button = ButtonView(o, "Button", {RowWidth / 2 - 110, 0}, {200, 40});
+    return row;
+}
+
+// A list of rows made from a template, stacked from the top, scrolled when long.
+engine::Object* List(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
+    engine::Object* scroll = Parts::Box(parent, name, at, size);
+    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
+    view->SetHorizontal(false);
+    engine::Object* viewport = Parts::Panel(scroll, "Viewport", {0, 0, 0, 0.01f});
+    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
+    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
+    auto* rect = content->GetComponent<engine::ui::RectTransform>();
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* column = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->SetChildControlSize(true, true);
+    column->SetChildForceExpand(true, false);
+    column->SetSpacing(4.0f);
+    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+    view->SetViewport(viewport->GetComponent<engine::ui::RectTransform>());
+    view->SetContent(rect);
+    return content;
+}
+
+// --- pages ------------------------------------------------------------------------------------
+
+void BuildInfo(GuildMenuController& w, engine::Object* page) {
+    w._pageHeaders[Index(Tab::Info)] = Header(page, "Header", {0, 270});
+    engine::Object* card = Parts::Box(page, "Hero", {0, 130}, {RowWidth, 190});
+    auto* hero = card->AddComponent<UI::UiHeroCardView>();
+    hero->_background = Picture(card, "Background", {0, 0}, {RowWidth, 190}, {1, 1, 1, 0.06f});
+    hero->_accentBar = Picture(card, "Accent", {-RowWidth / 2 + 4, 0}, {8, 190}, {1, 1, 1, 1});
+    hero->_icon = Picture(card, "Icon", {-320, 30}, {100, 100}, {1, 1, 1, 1});
+    hero->_title = Caption(card, "Title", {60, 60}, {600, 36}, 30);
+    hero->_subtitle = Caption(card, "Subtitle", {60, 24}, {600, 26}, 17);
+    for (int i = 0; i < 3; ++i) {
+        engine::Object* t = Parts::Box(card, "Tile" + std::to_string(i),
+                                       {-130.0f + 200.0f * static_cast<float>(i), -50}, {190, 64});
+        t->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.05f});
+        auto* tile = t->AddComponent<UI::UiStatTileView>();
+        tile->_label = Caption(t, "Label", {0, 15}, {180, 22}, 14, engine::ui::TextAnchor::MiddleCenter);
+        tile->_value = Caption(t, "Value", {0, -12}, {180, 30}, 20, engine::ui::TextAnchor::MiddleCenter);
+        hero->_tiles.push_back(tile);
+    }
+    w._infoHero = hero;
+    UI::RectButtonView* leave = ButtonView(page, "Leave", {PageSize.x / 2 - 130, -250}, {220, 44});
+    w._leaveButton = leave->Button();
+    w._leaveLabel = leave->Label();
+    w._gemSapphire = engine::ui::MakeSprite("Guild/GemSapphire", {64, 64});
+    w._gemEmerald = engine::ui::MakeSprite("Guild/GemEmerald", {64, 64});
+    w._gemRuby = engine::ui::MakeSprite("Guild/GemRuby", {64, 64});
+}
+
+void BuildMembers(GuildMenuController& w, engine::Object* page) {
+    w._pageHeaders[Index(Tab::Members)] = Header(page, "Header", {0, 270});
+    w._membersEmpty = Empty(page, "Empty", {0, 200});
+    w._membersRoot = List(page, "Members", {0, -30}, {RowWidth, 520});
+    w._memberRowTemplate = engine::Resources::LoadTemplate(GuildMemberRowPath);
+    w._memberSectionTemplate = engine::Resources::LoadTemplate(GuildSectionHeaderPath);
+}
+
+void BuildInvitations(GuildMenuController& w, engine::Object* page) {
+    w._pageHeaders[Index(Tab::Invitations)] = Header(page, "Header", {0, 270});
+    w._inviteHeader = ListHeader(page, "InviteHeader", {0, 220});
+    w._inviteRow = InputRow(page, "InviteRow", {0, 180});
+    w._applicationsHeader = ListHeader(page, "ApplicationsHeader", {0, 135});
+    w._applicationsEmpty = Empty(page, "ApplicationsEmpty", {0, 95});
+    w._applicationsRoot = List(page, "Applications", {0, 25}, {RowWidth, 180});
+    w._sentInvitesHeader = ListHeader(page, "SentInvitesHeader", {0, -90});
+    w._sentInvitesEmpty = Empty(page, "SentInvitesEmpty", {0, -130});
+    w._sentInvitesRoot = List(page, "SentInvites", {0, -200}, {RowWidth, 200});
+    w._playerActionRowTemplate = engine::Resources::LoadTemplate(GuildPlayerActionRowPath);
+}
+
+void BuildJoin(GuildMenuController& w, engine::Object* page) {
+    auto* join = page->AddComponent<Guild::GuildJoinTabView>();
+    join->_pageHeader = Header(page, "Header", {0, 270});
+    join->_header = ListHeader(page, "ApplyHeader", {0, 220});
+    join->_applyRow = InputRow(page, "ApplyRow", {0, 180});
+    join->_invitesHeader = ListHeader(page, "InvitesHeader", {0, 135});
+    join->_invitesEmpty = Empty(page, "InvitesEmpty", {0, 95});
+    join->_inviteListRoot = List(page, "Invites", {0, 25}, {RowWidth, 180});
+    join->_myApplicationsHeader = ListHeader(page, "MyApplicationsHeader", {0, -90});
+    join->_myApplicationsEmpty = Empty(page, "MyApplicationsEmpty", {0, -130});
+    join->_myApplicationsRoot = List(page, "MyApplications", {0, -200}, {RowWidth, 200});
+    join->_inviteRowTemplate = engine::Resources::LoadTemplate(GuildPlayerActionRowPath);
+    join->_myApplicationRowTemplate = join->_inviteRowTemplate;
+    w._joinView = join;
+}
+
+void BuildCreate(GuildMenuController& w, engine::Object* page) {
+    auto* create = page->AddComponent<Guild::GuildCreateTabView>();
+    create->_pageHeader = Header(page, "Header", {0, 270});
+    create->_header = ListHeader(page, "TagHeader", {0, 220});
+    create->_createRow = InputRow(page, "CreateRow", {0, 180});
+    engine::ui::Text* cost = Caption(page, "CostInfo", {0, 20}, {RowWidth, 240}, 18, engine::ui::TextAnchor::UpperLeft);
+    create->_costInfoText = cost;
+    w._createView = create;
+}
+
+void BuildWindow(engine::Object& root) {
+    Parts::FillParent(root);
+    auto* w = root.AddComponent<GuildMenuController>();
+    engine::Object* shown = Parts::Panel(&root, "Root");
+    w->_root = shown;
+    engine::ui::Button* backdrop = Parts::Button(shown, "Backdrop", {0, 0}, {1920, 1080});
+    UI::Looks::Backdrop(*backdrop);
+    engine::Object* window = Parts::Box(shown, "Window", {0, 0}, WindowSize);
+    UI::Looks::Backing(*window, {0, 0}, WindowSize);
+    auto* frame = window->AddComponent<UI::WindowFrameView>();
+    frame->title = Caption(window, "Title", {0, WindowSize.y / 2 - 30}, {600, 40}, 28, engine::ui::TextAnchor::MiddleCenter);
+    frame->closeButton = Parts::Button(window, "Close", {WindowSize.x / 2 - 36, WindowSize.y / 2 - 30}, {48, 40}, "×");
+    frame->backButton = Parts::Button(window, "Back", {-WindowSize.x / 2 + 40, WindowSize.y / 2 - 30}, {48, 40}, "‹");
+    frame->forwardButton = Parts::Button(window, "Forward", {-WindowSize.x / 2 + 94, WindowSize.y / 2 - 30}, {48, 40}, "›");
+    frame->helpButton = Parts::Button(window, "Help", {WindowSize.x / 2 - 90, WindowSize.y / 2 - 30}, {48, 40}, "?");
+    w->_frame = frame;
+
+    // The tab bar: the guild's tabs, then the island battle's.
+    const float barX = -WindowSize.x / 2 + 115;
+    float y = WindowSize.y / 2 - 90;
+    w->_guildGroupHeader = Header(window, "GuildGroup", {barX, y}, 200);
+    y -= 40;
+    const Tab order[] = {Tab::Info,       Tab::Members,  Tab::Invitations, Tab::Faction,  Tab::Join,        Tab::Create,
+                         Tab::Bastions,   Tab::IbRegister, Tab::IbSignup,  Tab::IbRoster, Tab::IbChallenges};
+    const char* names[] = {"InfoTab",       "MembersTab",  "InvitationsTab", "FactionTab",  "JoinTab",         "CreateTab",
+                           "BastionsTab",   "IbRegisterTab", "IbSignupTab",  "IbRosterTab", "IbChallengesTab"};
+    for (int i = 0; i < GuildMenuController::TabCount; ++i) {
+        if (order[i] == Tab::IbRegister) {
+            y -= 4;
+            w->_islandBattleHeader = Header(window, "IslandBattleGroup", {barX, y}, 200);
+            y -= 40;
+        }
+        UI::RectButtonView* tab = ButtonView(window, names[i], {barX, y}, {200, 38});
+        engine::ui::Image* marker = Picture(&tab->GetObject(), "Selected", {-96, 0}, {6, 32}, Gold);
+        marker->GetObject().SetActive(false);
+        tab->selectedBg = &marker->GetObject();
+        w->_tabs[Index(order[i])] = tab;
+        y -= 42;
+    }
+
+    const Vector2 pageAt{WindowSize.x / 2 - PageSize.x / 2 - 20, -20};
+    const char* pageNames[] = {"InfoContent",     "MembersContent", "InvitationsContent", "FactionContent",
+                               "IbRegisterContent", "IbSignupContent", "IbRosterContent",  "JoinContent",
+                               "CreateContent",   "BastionsContent", "IbChallengesContent"};
+    for (int i = 0; i < GuildMenuController::TabCount; ++i) {
+        engine::Object* page = Parts::Box(window, pageNames[i], pageAt, PageSize);
+        page->SetActive(false);
+        w->_contents[static_cast<std::size_t>(i)] = page;
+    }
+    auto page = [w](Tab tab) { return w->_contents[Index(tab)].Get(); };
+    BuildInfo(*w, page(Tab::Info));
+    BuildMembers(*w, page(Tab::Members));
+    BuildInvitations(*w, page(Tab::Invitations));
+    BuildJoin(*w, page(Tab::Join));
+    BuildCreate(*w, page(Tab::Create));
+    for (Tab tab : {Tab::IbRegister, Tab::IbSignup, Tab::IbRoster, Tab::Bastions})
+        w->_pageHeaders[Index(tab)] = Header(page(tab), "Header", {0, 270});
+}
+
+// --- rows -------------------------------------------------------------------------------------
+
+engine::ui::Button* RowButton(engine::Object* row, const std::string& name, float x, const std::string& caption) {
+    return Parts::Button(row, name, {x, 0}, {44, 32}, caption);
+}
+
+void Row(engine::Object& o, float height) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({RowWidth, height});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(height);
+    o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+}
+
+void BuildMemberRow(engine::Object& o) {
+    Row(o, 40);
+    auto* row = o.AddComponent<Guild::GuildMemberRowView>();
+    row->_statusIcon = Picture(&o, "Status", {-RowWidth / 2 + 16, 0}, {12, 12}, Guild::GuildMemberRowView::DefaultOffline);
+    row->_label = Caption(&o, "Label", {-150, 0}, {480, 34}, 17);
+    engine::ui::Text* lp = Caption(&o, "LevelPoints", {150, 0}, {140, 34}, 16, engine::ui::TextAnchor::MiddleRight);
+    lp->GetObject().AddComponent<UI::UiTextStyle>()->SetTone(UI::UiTextTone::Muted);
+    row->_lpText = lp;
+    const float right = RowWidth / 2 - 26;
+    row->_profileButton = RowButton(&o, "Profile", right, "›");
+    row->_kickButton = RowButton(&o, "Kick", right - 50, "×");
+    row->_demoteButton = RowButton(&o, "Demote", right - 100, "-");
+    row->_promoteButton = RowButton(&o, "Promote", right - 150, "+");
+}
+
+void BuildSectionHeader(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({RowWidth, 32});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(32);
+    auto* header = o.AddComponent<UI::UiHeaderView>();
+    header->_title = Caption(&o, "Title", {-100, 0}, {RowWidth - 220, 30}, 18);
+    header->_title->SetColor(Gold);
+    engine::ui::Text* meta = Caption(&o, "Meta", {RowWidth / 2 - 90, 0}, {160, 30}, 16, engine::ui::TextAnchor::MiddleRight);
+    meta->SetColor(MetaInk);
+    header->_meta = meta;
+}
+
+void BuildPlayerActionRow(engine::Object& o) {
+    Row(o, 40);
+    auto* row = o.AddComponent<Guild::GuildPlayerActionRowView>();
+    row->_label = Caption(&o, "Label", {-90, 0}, {RowWidth - 200, 34}, 17);
+    const float right = RowWidth / 2 - 26;
+    row->_profileButton = RowButton(&o, "Profile", right, "›");
+    row->_cancelButton = RowButton(&o, "Cancel", right - 50, "×");
+    row->_acceptButton = RowButton(&o, "Accept", right - 100, "+");
+}
+
+}  // namespace
+
+void RegisterGuildTemplates() {
+    if (!engine::Resources::LoadTemplate(GuildMemberRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildMemberRowPath), BuildMemberRow);
+    if (!engine::Resources::LoadTemplate(GuildSectionHeaderPath))
+        engine::Resources::RegisterTemplate(std::string(GuildSectionHeaderPath), BuildSectionHeader);
+    if (!engine::Resources::LoadTemplate(GuildPlayerActionRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildPlayerActionRowPath), BuildPlayerActionRow);
+    if (!engine::Resources::LoadTemplate(GuildWindowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildWindowPath), BuildWindow);
+}
+
+}  // namespace QELT::Content

@@ -1,9 +1,12 @@
 #include "content/GuildTemplates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/Resources.h"
+#include "engine/render/MaskPictures.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -128,6 +131,27 @@ engine::Object* List(engine::Object* parent, const std::string& name, Vector2 at
     return content;
 }
 
+// A cut gem, as coverage: a diamond with a flat table on top, tinted by the image.
+engine::ui::SpriteRef Gem(const std::string& name) {
+    constexpr int Size = 64;
+    if (!engine::MaskPictures::Find(name)) {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(Size * Size));
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / Size * 2 - 1;  // -1 .. 1, left to right
+                const float v = 1 - (static_cast<float>(y) + 0.5f) / Size * 2;  // -1 .. 1, bottom to top
+                const float crown = v > 0.35f ? std::abs(u) - (0.55f + (0.9f - v) * 0.7f) : 0;
+                const float body = std::abs(u) * 0.95f + std::abs(v + 0.1f) * 0.85f - 0.85f;
+                const float edge = std::max({body, crown, v - 0.9f});
+                const float inside = std::clamp(0.5f - edge * Size * 0.5f, 0.0f, 1.0f);
+                coverage[static_cast<std::size_t>(y * Size + x)] = static_cast<std::uint8_t>(inside * 255.0f);
+            }
+        }
+        engine::MaskPictures::Register(name, Size, Size, std::move(coverage));
+    }
+    return engine::ui::MakeSprite(name, {Size, Size});
+}
+
 // --- pages ------------------------------------------------------------------------------------
 
 void BuildInfo(GuildMenuController& w, engine::Object* page) {
@@ -152,9 +176,9 @@ void BuildInfo(GuildMenuController& w, engine::Object* page) {
     UI::RectButtonView* leave = ButtonView(page, "Leave", {PageSize.x / 2 - 130, -250}, {220, 44});
     w._leaveButton = leave->Button();
     w._leaveLabel = leave->Label();
-    w._gemSapphire = engine::ui::MakeSprite("Guild/GemSapphire", {64, 64});
-    w._gemEmerald = engine::ui::MakeSprite("Guild/GemEmerald", {64, 64});
-    w._gemRuby = engine::ui::MakeSprite("Guild/GemRuby", {64, 64});
+    w._gemSapphire = Gem("Guild/GemSapphire");
+    w._gemEmerald = Gem("Guild/GemEmerald");
+    w._gemRuby = Gem("Guild/GemRuby");
 }
 
 void BuildMembers(GuildMenuController& w, engine::Object* page) {
@@ -221,27 +245,32 @@ void BuildWindow(engine::Object& root) {
     frame->helpButton = Parts::Button(window, "Help", {WindowSize.x / 2 - 90, WindowSize.y / 2 - 30}, {48, 40}, "?");
     w->_frame = frame;
 
-    // The tab bar: the guild's tabs, then the island battle's.
-    const float barX = -WindowSize.x / 2 + 115;
-    float y = WindowSize.y / 2 - 90;
-    w->_guildGroupHeader = Header(window, "GuildGroup", {barX, y}, 200);
-    y -= 40;
+    // The tab bar: the guild's tabs, then the island battle's; hidden tabs leave no gap.
+    engine::Object* bar = Parts::Box(window, "TabBar", {-WindowSize.x / 2 + 115, -5}, {200, 570});
+    auto* column = bar->AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->SetChildControlSize(true, true);
+    column->SetChildForceExpand(true, false);
+    column->SetSpacing(4.0f);
+    const auto stacked = [](engine::Object& o, float height) {
+        o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(height);
+    };
+    w->_guildGroupHeader = Header(bar, "GuildGroup", {0, 0}, 200);
+    stacked(w->_guildGroupHeader->GetObject(), 40);
     const Tab order[] = {Tab::Info,       Tab::Members,  Tab::Invitations, Tab::Faction,  Tab::Join,        Tab::Create,
                          Tab::Bastions,   Tab::IbRegister, Tab::IbSignup,  Tab::IbRoster, Tab::IbChallenges};
     const char* names[] = {"InfoTab",       "MembersTab",  "InvitationsTab", "FactionTab",  "JoinTab",         "CreateTab",
                            "BastionsTab",   "IbRegisterTab", "IbSignupTab",  "IbRosterTab", "IbChallengesTab"};
     for (int i = 0; i < GuildMenuController::TabCount; ++i) {
         if (order[i] == Tab::IbRegister) {
-            y -= 4;
-            w->_islandBattleHeader = Header(window, "IslandBattleGroup", {barX, y}, 200);
-            y -= 40;
+            w->_islandBattleHeader = Header(bar, "IslandBattleGroup", {0, 0}, 200);
+            stacked(w->_islandBattleHeader->GetObject(), 44);
         }
-        UI::RectButtonView* tab = ButtonView(window, names[i], {barX, y}, {200, 38});
+        UI::RectButtonView* tab = ButtonView(bar, names[i], {0, 0}, {200, 38});
+        stacked(tab->GetObject(), 38);
         engine::ui::Image* marker = Picture(&tab->GetObject(), "Selected", {-96, 0}, {6, 32}, Gold);
         marker->GetObject().SetActive(false);
         tab->selectedBg = &marker->GetObject();
         w->_tabs[Index(order[i])] = tab;
-        y -= 42;
     }
 
     const Vector2 pageAt{WindowSize.x / 2 - PageSize.x / 2 - 20, -20};
@@ -279,8 +308,8 @@ void BuildMemberRow(engine::Object& o) {
     Row(o, 40);
     auto* row = o.AddComponent<Guild::GuildMemberRowView>();
     row->_statusIcon = Picture(&o, "Status", {-RowWidth / 2 + 16, 0}, {12, 12}, Guild::GuildMemberRowView::DefaultOffline);
-    row->_label = Caption(&o, "Label", {-150, 0}, {480, 34}, 17);
-    engine::ui::Text* lp = Caption(&o, "LevelPoints", {150, 0}, {140, 34}, 16, engine::ui::TextAnchor::MiddleRight);
+    row->_label = Caption(&o, "Label", {-175, 0}, {400, 34}, 17);
+    engine::ui::Text* lp = Caption(&o, "LevelPoints", {80, 0}, {200, 34}, 16, engine::ui::TextAnchor::MiddleRight);
     lp->GetObject().AddComponent<UI::UiTextStyle>()->SetTone(UI::UiTextTone::Muted);
     row->_lpText = lp;
     const float right = RowWidth / 2 - 26;

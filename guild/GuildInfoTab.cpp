@@ -117,6 +117,7 @@ void GuildMenuController::BindInfoHero(std::uint8_t factionId, std::string_view 
     if (factionId != 0) {
         const engine::Color color = FactionCatalog::FactionColor(factionId);
         hero->SetAccent(color);
+        if (engine::ui::Image* icon = hero->_icon.Get()) icon->SetColor(color);
         subtitle = "<color=#" + UI::UiTypography::Hex(color) + ">" + FactionCatalog::FactionName(factionId) + "</color>";
     } else {
         hero->SetAccent(UI::UiHeroCardView::NeutralAccent);

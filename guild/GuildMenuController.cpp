@@ -513,8 +513,11 @@ std::string GuildMenuController::CreateResultText(const Network::Packets::GuildC
 }
 
 std::string GuildMenuController::FactionJoinResultText(const Network::Packets::FactionChangeResult& r) {
-    if (r.Success) return Loc::L("chat.sys.faction_joined_" + std::to_string(r.FactionId));
-    if (r.ReasonCode == GuildReasonCode::NotFound || r.ReasonCode == GuildReasonCode::ServerError)
+    constexpr std::string_view Joined[] = {"chat.sys.faction_joined_1", "chat.sys.faction_joined_2",
+                                           "chat.sys.faction_joined_3"};
+    if (r.Success && r.FactionId >= 1 && r.FactionId <= 3) return Loc::L(Joined[r.FactionId - 1]);
+    // A faction the client does not know counts as the server's error.
+    if (r.Success || r.ReasonCode == GuildReasonCode::NotFound || r.ReasonCode == GuildReasonCode::ServerError)
         return Loc::L("chat.sys.faction_error");
     return State::FactionCatalog::ReasonMessage(static_cast<std::uint8_t>(r.ReasonCode), r.ThresholdPct);
 }

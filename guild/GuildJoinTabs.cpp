@@ -106,14 +106,8 @@ void GuildJoinTabView::RenderInvites() {
         for (const auto& invite : list->Invites) {
             if (!GuildRulesText::OfferAlive(invite.ExpiresAt)) continue;
             ++_inviteCount;
-            engine::Object* root = _inviteListRoot.Get();
-            if (!root || !_inviteRowTemplate) continue;
-            engine::Object* o = engine::Instantiate(*_inviteRowTemplate, root);
-            auto* row = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
-            if (!row) {
-                if (o) engine::Destroy(o);
-                continue;
-            }
+            GuildPlayerActionRowView* row = GuildPlayerActionRowView::Make(_inviteRowTemplate, _inviteListRoot.Get());
+            if (!row) continue;
             const std::int32_t guildId = invite.GuildId;
             RowAction accept, decline;
             if (!pending) {
@@ -124,7 +118,7 @@ void GuildJoinTabView::RenderInvites() {
                 Loc::L("guild.invite", Escaped(invite.Tag), Escaped(invite.InviterName));
             row->Bind(GuildRulesText::WithExpiry(label, invite.ExpiresAt), std::move(accept), std::move(decline),
                       [guildId] { GuildMenuController::InspectGuild(guildId); });
-            _inviteRows.emplace_back(o);
+            _inviteRows.emplace_back(&row->GetObject());
         }
     }
     RefreshSections();
@@ -143,20 +137,15 @@ void GuildJoinTabView::RenderMyApplications() {
         for (const auto& application : list->Applications) {
             if (!GuildRulesText::OfferAlive(application.ExpiresAt)) continue;
             ++_appCount;
-            engine::Object* root = _myApplicationsRoot.Get();
-            if (!root || !_myApplicationRowTemplate) continue;
-            engine::Object* o = engine::Instantiate(*_myApplicationRowTemplate, root);
-            auto* row = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
-            if (!row) {
-                if (o) engine::Destroy(o);
-                continue;
-            }
+            GuildPlayerActionRowView* row =
+                GuildPlayerActionRowView::Make(_myApplicationRowTemplate, _myApplicationsRoot.Get());
+            if (!row) continue;
             const std::int32_t guildId = application.GuildId;
             RowAction cancel;
             if (!pending) cancel = [guildId] { GuildClientState::SendGuildApplicationCancel(guildId); };
             row->Bind(GuildRulesText::WithExpiry("[" + Escaped(application.Tag) + "]", application.ExpiresAt),
                       RowAction{}, std::move(cancel), [guildId] { GuildMenuController::InspectGuild(guildId); });
-            _appRows.emplace_back(o);
+            _appRows.emplace_back(&row->GetObject());
         }
     }
     RefreshSections();

@@ -202,8 +202,7 @@ void GuildMenuController::RenderApplications() {
     std::vector<Network::Packets::GuildApplicationNotify> own;
     ForOwnApplications([&](const auto& a) { own.push_back(a); });
     for (const auto& application : own) {
-        engine::Object* o = engine::Instantiate(*_playerActionRowTemplate, root);
-        auto* view = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
+        GuildPlayerActionRowView* view = GuildPlayerActionRowView::Make(_playerActionRowTemplate, root);
         if (!view) continue;
         RowAction accept, reject;
         if (!pending) {
@@ -239,8 +238,7 @@ void GuildMenuController::RenderSentInvites() {
     if (!root || !list || !_playerActionRowTemplate) return;
     for (const auto& entry : *list) {
         if (!GuildRulesText::OfferAlive(entry.ExpiresAt)) continue;
-        engine::Object* o = engine::Instantiate(*_playerActionRowTemplate, root);
-        auto* view = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
+        GuildPlayerActionRowView* view = GuildPlayerActionRowView::Make(_playerActionRowTemplate, root);
         if (!view) continue;
         const std::int32_t id = entry.PlayerId;
         RowAction cancel;

@@ -1,6 +1,7 @@
 #include "guild/GuildRowViews.h"
 
 #include "engine/Format.h"
+#include "engine/SceneGraph.h"
 #include "engine/ui/RichText.h"
 #include "guild/GuildRulesText.h"
 #include "ui/UiFormat.h"
@@ -56,6 +57,15 @@ void GuildMemberRowView::Bind(const Network::Packets::GuildMemberEntry& m, Guild
 }
 
 // --- player action row ------------------------------------------------------------------------
+
+GuildPlayerActionRowView* GuildPlayerActionRowView::Make(const std::shared_ptr<const engine::Template>& rowTemplate,
+                                                         engine::Object* root) {
+    if (!rowTemplate || !root) return nullptr;
+    engine::Object* o = engine::Instantiate(*rowTemplate, root);
+    auto* row = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
+    if (o && !row) engine::Destroy(o);
+    return row;
+}
 
 void GuildPlayerActionRowView::Wire(engine::ui::Button* button, RowAction action) {
     if (!button) return;

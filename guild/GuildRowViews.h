@@ -4,11 +4,13 @@
 // cancel, profile) that the invitation, application and join lists share.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -49,6 +51,11 @@ public:
 class GuildPlayerActionRowView : public engine::Component {
 public:
     std::string_view TypeName() const override { return "GuildPlayerActionRowView"; }
+
+    // A row made from the template under the root; none (and nothing left behind) without either or
+    // when the template makes no such row.
+    static GuildPlayerActionRowView* Make(const std::shared_ptr<const engine::Template>& rowTemplate,
+                                          engine::Object* root);
 
     engine::Ref<engine::ui::Text> _label;
     engine::Ref<engine::ui::Button> _acceptButton, _cancelButton, _profileButton;

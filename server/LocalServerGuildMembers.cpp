@@ -16,10 +16,6 @@ namespace {
 using namespace Network::Packets;
 using Network::PacketType;
 
-std::uint16_t Number(PacketType type) {
-    return static_cast<std::uint16_t>(type);
-}
-
 bool IsOfficer(const LocalAccount& account) {
     return account.GuildId != 0 && account.GuildRole >= static_cast<std::uint8_t>(GuildRole::Lieutenant);
 }
@@ -104,7 +100,7 @@ void LocalServerGuilds::HandleInviteCancel(ServerConnection& connection, engine:
         reason = Reason::NotFound;
     else
         _invites.erase(invite);
-    SendActionResult(connection, Number(PacketType::GuildInviteCancelRequest), reason);
+    SendActionResult(connection, PacketType::GuildInviteCancelRequest, reason);
     if (reason == Reason::Ok)
         if (ServerConnection* invited = Online(request.TargetPlayerId)) SendInviteList(*invited);
 }
@@ -130,7 +126,7 @@ void LocalServerGuilds::HandleApplyByTag(ServerConnection& connection, engine::t
         reason = Reason::AlreadyApplied;
     if (reason == Reason::Ok)
         _applications.push_back({guild->second.Id, player.PlayerId, _output.NowMs() + ApplicationLifetimeMs});
-    SendActionResult(connection, Number(PacketType::GuildApplyByTagRequest), reason);
+    SendActionResult(connection, PacketType::GuildApplyByTagRequest, reason);
     if (reason != Reason::Ok) return;
     SendMyApplications(connection);
     const GuildApplicationNotify notify{guild->second.Id, player.PlayerId, player.Nickname};
@@ -163,7 +159,7 @@ void LocalServerGuilds::HandleApplicationCancel(ServerConnection& connection, en
     std::erase_if(_applications,
                   [&](const Application& a) { return a.PlayerId == playerId && a.GuildId == request.GuildId; });
     const bool removed = _applications.size() != before;
-    SendActionResult(connection, Number(PacketType::GuildApplicationCancelRequest),
+    SendActionResult(connection, PacketType::GuildApplicationCancelRequest,
                      removed ? Reason::Ok : Reason::NotFound);
     if (!removed) return;
     SendMyApplications(connection);
@@ -217,7 +213,7 @@ void LocalServerGuilds::HandleApplicationDecision(ServerConnection& connection, 
     else if (decision.Accept)
         reason = CheckJoin(*applicant, &guild->second);
     if (reason == Reason::Ok) _applications.erase(application);
-    SendActionResult(connection, Number(PacketType::GuildApplicationDecision), reason);
+    SendActionResult(connection, PacketType::GuildApplicationDecision, reason);
     if (reason != Reason::Ok) return;
     if (decision.Accept) {
         JoinAsSailor(*applicant, guild->second);
@@ -246,7 +242,7 @@ void LocalServerGuilds::HandleRoleChange(ServerConnection& connection, engine::t
     else if (!captain || !toOfficerOrSailor)
         reason = Reason::NoPermission;
     if (reason == Reason::Ok) target->GuildRole = static_cast<std::uint8_t>(request.NewRole);
-    SendActionResult(connection, Number(PacketType::GuildRoleChangeRequest), reason);
+    SendActionResult(connection, PacketType::GuildRoleChangeRequest, reason);
     if (reason == Reason::Ok) PushRoster(*GuildOf(actor.PlayerId));
 }
 
@@ -267,7 +263,7 @@ void LocalServerGuilds::HandleTransferCaptain(ServerConnection& connection, engi
         actor.GuildRole = static_cast<std::uint8_t>(GuildRole::Lieutenant);
         _guilds[actor.GuildId].CaptainId = target->PlayerId;
     }
-    SendActionResult(connection, Number(PacketType::GuildTransferCaptainRequest), reason);
+    SendActionResult(connection, PacketType::GuildTransferCaptainRequest, reason);
     if (reason == Reason::Ok) PushRoster(*GuildOf(actor.PlayerId));
 }
 
@@ -283,7 +279,7 @@ void LocalServerGuilds::HandleKick(ServerConnection& connection, engine::transpo
         reason = Reason::CannotTargetSelf;
     else if (!IsOfficer(actor) || target->GuildRole >= actor.GuildRole)
         reason = Reason::NoPermission;
-    SendActionResult(connection, Number(PacketType::GuildKickRequest), reason);
+    SendActionResult(connection, PacketType::GuildKickRequest, reason);
     if (reason != Reason::Ok) return;
     Guild& guild = _guilds[actor.GuildId];
     std::erase(guild.Members, target->PlayerId);

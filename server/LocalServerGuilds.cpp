@@ -15,10 +15,6 @@ namespace {
 using namespace Network::Packets;
 using Network::PacketType;
 
-std::uint16_t Number(PacketType type) {
-    return static_cast<std::uint16_t>(type);
-}
-
 }  // namespace
 
 LocalServerGuilds::LocalServerGuilds(LocalServerAccounts& accounts, ServerOutput& output)
@@ -236,7 +232,7 @@ void LocalServerGuilds::InviteTarget(ServerConnection& connection, LocalAccount*
         _invites.push_back({inviter.GuildId, target->PlayerId, inviter.Nickname, _output.NowMs() + InviteLifetimeMs});
         if (ServerConnection* invited = Online(target->PlayerId)) SendInviteList(*invited);
     }
-    SendActionResult(connection, Number(PacketType::GuildInviteRequest), reason);
+    SendActionResult(connection, PacketType::GuildInviteRequest, reason);
 }
 
 LocalServerGuilds::Reason LocalServerGuilds::CheckJoin(const LocalAccount& player, const Guild* guild) const {
@@ -263,13 +259,13 @@ void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engin
         Guild* target = guild == _guilds.end() ? nullptr : &guild->second;
         if (response.Accept) reason = CheckJoin(player, target);
         if (response.Accept && reason == Reason::Ok) {
-            SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
+            SendActionResult(connection, PacketType::GuildInviteResponse, reason);
             JoinAsSailor(player, *target);
             SendInviteList(connection);
             return;
         }
     }
-    SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
+    SendActionResult(connection, PacketType::GuildInviteResponse, reason);
     SendInviteList(connection);
 }
 
@@ -282,7 +278,7 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     else if (it->second.CaptainId == player.PlayerId && it->second.Members.size() > 1)
         reason = Reason::CannotLeaveAsCaptain;
     if (reason != Reason::Ok) {
-        SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+        SendActionResult(connection, PacketType::GuildLeaveRequest, reason);
         return;
     }
     Guild& guild = it->second;
@@ -290,7 +286,7 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     player.GuildId = 0;
     player.GuildTag.clear();
     player.GuildRole = 0;
-    SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+    SendActionResult(connection, PacketType::GuildLeaveRequest, reason);
     BroadcastFactionGuild(player);
     if (guild.Members.empty()) {
         std::erase_if(_invites, [&](const Invite& i) { return i.GuildId == guild.Id; });
@@ -315,9 +311,9 @@ void LocalServerGuilds::HandleInviteList(ServerConnection& connection) {
     SendInviteList(connection);
 }
 
-void LocalServerGuilds::SendActionResult(ServerConnection& connection, std::uint16_t action, Reason reason) {
+void LocalServerGuilds::SendActionResult(ServerConnection& connection, PacketType action, Reason reason) {
     GuildActionResult result;
-    result.Action = action;
+    result.Action = static_cast<std::uint16_t>(action);
     result.Success = reason == Reason::Ok;
     result.ReasonCode = reason;
     _output.Send(connection, PacketType::GuildActionResult, result);

@@ -15,6 +15,7 @@
 
 #include "engine/transport/ByteReader.h"
 #include "protocol/GuildPackets.h"
+#include "protocol/PacketType.h"
 
 namespace QELT::Server {
 
@@ -105,7 +106,7 @@ private:
 
     Reason CheckInvite(const LocalAccount& inviter, const LocalAccount* target) const;
     Reason CheckJoin(const LocalAccount& player, const Guild* guild) const;
-    void SendActionResult(ServerConnection& connection, std::uint16_t action, Reason reason);
+    void SendActionResult(ServerConnection& connection, Network::PacketType action, Reason reason);
     Network::Packets::GuildMemberListResponse Roster(const Guild& guild) const;
     // The roster to every online member of the guild, and to the listed extra players.
     void PushRoster(const Guild& guild, const std::vector<std::int32_t>& alsoTo = {});

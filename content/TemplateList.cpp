@@ -10,6 +10,7 @@
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
+#include "content/ShopTemplates.h"
 #include "content/StationTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -25,6 +26,7 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterShopTemplates();
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();

@@ -43,7 +43,7 @@ void HudMenuBarController::Awake() {
     if (guildWindowTemplate) Guild::GuildMenuController::SetTemplate(guildWindowTemplate);
     if (rankingWindowTemplate) UI::Ranking::RankingMenuController::SetTemplate(rankingWindowTemplate);
     if (journalWindowTemplate) UI::Journal::JournalMenuController::SetTemplate(journalWindowTemplate);
-    if (shopWindowTemplate) UI::Shop::ShopMenuController::SetTemplate(shopWindowTemplate);
+    if (shopWindowTemplate) UI::Shop::ShopMenuController::SetPrefab(shopWindowTemplate);
     _restrictionToken = HudRestriction::Changed().Subscribe([this] { CloseOnRestriction(); });
     _restrictionSubscribed = true;
 }

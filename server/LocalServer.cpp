@@ -95,6 +95,9 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _economy->Configure(_config);
+    // A cosmetic purchase reaches the client with the owned lists of the ship data.
+    _economy->OnOwnershipChanged = [this](ServerConnection& connection) { _sessions->SendShipData(connection); };
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
     _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
     _looks = std::make_unique<LocalServerLooks>(*_output);

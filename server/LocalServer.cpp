@@ -102,6 +102,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
+    _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
     _missions = std::make_unique<LocalServerMissions>(*_output);
     // The wallet and the progression stores are pushed with every login, and a
     // tutorial's welcome while the client loads.

@@ -10,6 +10,7 @@
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerLooks.h"
 #include "state/CosmeticShopCatalog.h"
+#include "state/RuneCatalog.h"
 
 namespace QELT::Server {
 namespace {
@@ -165,15 +166,18 @@ void LocalServerEconomy::HandleBuyNow(ServerConnection& connection, ByteReader& 
         response.Reason = InvalidPurchase;
     } else {
         const std::int64_t now = _output.NowMs();
-        const std::int64_t price = def.PricePerDay * request.Days;
+        // The price the shop shows: gold items with the gold discount.
+        const std::int32_t level = DiscountLevelOf ? DiscountLevelOf(connection.PlayerId()) : 0;
+        const std::int64_t price = State::RuneCatalog::PriceFor(def.PricePerDay * request.Days, def.IsGold, level);
+        std::int64_t& purse = def.IsGold ? wallet.Gold : wallet.Silver;
         const std::int64_t from = std::max(now, wallet.ExpiriesMs[request.ItemId]);
         const std::int64_t expiry = from + request.Days * DayMs;
         if (expiry - now > MaxDays * DayMs) {
             response.Reason = DayCapReached;
-        } else if (wallet.Gold < price) {
+        } else if (purse < price) {
             response.Reason = NotEnoughCurrency;
         } else {
-            wallet.Gold -= price;
+            purse -= price;
             wallet.ExpiriesMs[request.ItemId] = expiry;
             response.Success = true;
             response.NewExpiryMs = expiry;

@@ -51,6 +51,8 @@ public:
     void Configure(const LocalServerConfig& config);
     // A purchase added to what the player owns (the ship data carries the owned lists).
     std::function<void(ServerConnection&)> OnOwnershipChanged;
+    // The player's rune discount level, which lowers gold prices as the shop shows them; none: level 0.
+    std::function<std::int32_t(std::int32_t playerId)> DiscountLevelOf;
 
     // Handles one message of the economy family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);

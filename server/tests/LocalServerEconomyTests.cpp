@@ -115,6 +115,39 @@ TEST_F(LocalServerEconomyTest, TheConfiguredAuctionPausesAndShowsItsWinners) {
     EXPECT_TRUE(Bid(client, 1, 200).Ok);
 }
 
+TEST_F(LocalServerEconomyTest, BuyNowChargesThePriceTheShopShows) {
+    StartServer();
+    ScriptedClient client;
+    EnterWorld(client);
+    using Packets::BuyItemId;
+    struct Case {
+        BuyItemId item;
+        std::int32_t days;
+        bool success;
+        std::uint8_t reason;
+        std::int64_t goldAfter;
+    };
+    const Case cases[] = {
+        {BuyItemId::TomeDamage, 3, true, 0, 400},  // 750 less 20 %
+        {BuyItemId::TomeRange, 3, false, LocalServerEconomy::NotEnoughCurrency, 400},
+        {BuyItemId::Speed, 10, true, 0, 0},         // 500 less 20 %
+        {BuyItemId::Speed, 21, false, LocalServerEconomy::DayCapReached, 0},
+        {BuyItemId::Speed, 0, false, LocalServerEconomy::InvalidPurchase, 0},
+        {static_cast<BuyItemId>(5), 1, false, LocalServerEconomy::InvalidPurchase, 0},
+    };
+    for (const Case& c : cases) {
+        const auto answer = Ask<Packets::BuyNowResponse>(
+            client, PacketType::BuyNowRequest, Packets::BuyNowRequest{static_cast<std::uint8_t>(c.item), c.days},
+            PacketType::BuyNowResponse);
+        EXPECT_EQ(answer.Success, c.success) << static_cast<int>(c.item) << " " << c.days;
+        EXPECT_EQ(answer.Reason, c.reason) << static_cast<int>(c.item) << " " << c.days;
+        if (c.success) {
+            EXPECT_EQ(answer.NewExpiryMs, now + c.days * LocalServerEconomy::DayMs);
+        }
+        EXPECT_EQ(server->Economy().WalletOf(1).Gold, c.goldAfter);
+    }
+}
+
 TEST_F(LocalServerEconomyTest, CosmeticPurchasesAreCheckedPaidAndOwned) {
     config.StartShards = 300;
     StartServer();

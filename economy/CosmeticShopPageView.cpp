@@ -280,10 +280,15 @@ std::string CosmeticShopPageView::BundleName(const Network::CosmeticBundleDef& b
     const Guild::EmoteDatabase* emotes =
         bundle.Slot == CosmeticSlot::Emote ? Guild::EmoteDatabase::Instance() : nullptr;
     if (!emotes || bundle.Ids.empty()) return JoinNames(*this, bundle, " + ");
-    const std::string theme = Loc::L("shop.emote_bundle." + std::string(bundle.Theme));
+    const std::string theme = Loc::L(BundleThemeKey(bundle.Theme));
     // A pack the catalogue does not name leaves the theme alone.
     const std::string* pack = emotes->PackNameKeyOf(bundle.Ids.front() / 100);
     return pack && !pack->empty() ? Loc::L(*pack) + " \u2014 " + theme : theme;
+}
+
+std::string CosmeticShopPageView::BundleThemeKey(std::string_view theme) {
+    constexpr std::string_view Prefix = "shop.emote_bundle.";
+    return std::string(Prefix) + std::string(theme);
 }
 
 std::string CosmeticShopPageView::TierKey(Network::ShipTier tier) {

@@ -71,6 +71,8 @@ public:
     std::string KindOf(CosmeticSlot slot, std::int32_t id) const;
     std::string BundleName(const Network::CosmeticBundleDef& bundle) const;
     static std::string TierKey(Network::ShipTier tier);
+    // The name key of a bundle's theme.
+    static std::string BundleThemeKey(std::string_view theme);
     static std::string TabKey(CosmeticSlot slot);
     static std::string Note(CosmeticSlot slot);
     static std::string ResultMessage(const Network::Packets::CosmeticBuyResponse& response);

@@ -41,22 +41,8 @@ void RegisterOnce(std::string_view path, engine::TemplateBuilder builder) {
     engine::Resources::RegisterTemplate(std::string(path), std::move(builder));
 }
 
-engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
-                           engine::Color tint, engine::ui::SpriteRef sprite = nullptr) {
-    auto* image = Parts::Box(parent, name, at, size)->AddComponent<engine::ui::Image>();
-    image->SetColor(tint);
-    image->SetRaycastTarget(false);
-    if (sprite) image->SetSprite(std::move(sprite));
-    return image;
-}
-
-engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
-                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
-    engine::ui::Text* text = Parts::Label(parent, name, at, size);
-    text->SetFontSize(fontSize);
-    text->SetAlignment(align);
-    return text;
-}
+using Parts::Caption;
+using Parts::Picture;
 
 UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
     return Parts::Button(parent, name, at, size)->GetComponent<UI::RectButtonView>();

@@ -56,6 +56,23 @@ engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine:
     return text;
 }
 
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                          float fontSize, engine::ui::TextAnchor align) {
+    engine::ui::Text* text = Label(parent, name, at, size);
+    text->SetFontSize(fontSize);
+    text->SetAlignment(align);
+    return text;
+}
+
+engine::ui::Image* Picture(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                           engine::Color tint, engine::ui::SpriteRef sprite) {
+    auto* image = Box(parent, name, at, size)->AddComponent<engine::ui::Image>();
+    image->SetColor(tint);
+    image->SetRaycastTarget(false);
+    if (sprite) image->SetSprite(std::move(sprite));
+    return image;
+}
+
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                            const std::string& caption) {
     engine::Object* o = Box(parent, name, at, size);

@@ -17,6 +17,7 @@
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
 #include "hud/HudMenuBarController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/SkillBadges.h"
 #include "hud/SkillIconState.h"
@@ -192,6 +193,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->settingsButton = GlyphButton(bar, "Btn_Settings", at(5), "Settings", "hud.menu.settings");
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
+    menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }
 
 void BuildNearestPort(engine::Object& root) {

@@ -10,7 +10,7 @@
 #include "hud/CalendarController.h"
 #include "hud/HudMenuBarController.h"
 #include "hud/tests/HudTestSupport.h"
-#include "input/SettingsMenuController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "state/CombatClientState.h"
 #include "ui/ExclusiveWindows.h"
 

@@ -150,7 +150,7 @@ protected:
             driver.Click(field->GetObject());
             driver.TypeText(text);
         }
-        driver.Click(panel->acceptTermsToggle.Get()->GetObject());
+        driver.Click(panel->acceptTermsRow.Get()->toggle.Get()->GetObject());
         driver.Click(panel->submitButton.Get()->GetObject());
     }
     bool Until(const std::function<bool()>& pred, double seconds = 8.0) { return stepper->Until(pred, seconds); }

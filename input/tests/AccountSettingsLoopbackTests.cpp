@@ -213,12 +213,20 @@ TEST_F(AccountTabLoopbackTest, TheOwnNicknameShowsLiterallyInTheHeader) {
         << ::testing::PrintToString(texts);
 }
 
-TEST_F(AccountTabLoopbackTest, ThePaidChangeIsRefusedWithoutEnoughGold) {
+TEST_F(AccountTabLoopbackTest, ThePaidChangeIsRefusedWhenThePriceIsNotAcceptedOrTheGoldIsShort) {
     server->Standings().SetNicknameFreeIntervalMs(60 * 60 * 1000);
     panel->nicknameInput->SetText("Corsair");
     std::int32_t before = AccountClientState::NicknameResultVersion();
     Click(panel->nicknameButton);
     ASSERT_TRUE(AwaitNickname(before));
+    Dismiss();
+    // A request that still takes the change for free is told that the price changed.
+    before = AccountClientState::NicknameResultVersion();
+    ASSERT_TRUE(AccountClientState::SendNicknameChange("Buccaneer", false));
+    ASSERT_TRUE(Until([&] { return AccountClientState::NicknameResultVersion() != before; }));
+    EXPECT_EQ(AccountClientState::LastNicknameResult().ErrorCode, Packets::NicknameChangeErrorCode::PriceChanged);
+    stepper->Step();
+    EXPECT_EQ(Result(), Loc::L("settings.account.nick_price_changed"));
     Dismiss();
     server->Economy().MutableWallet(1).Gold = 10;
     panel->nicknameInput->SetText("Buccaneer");

@@ -44,13 +44,8 @@ constexpr float RowWidth = 800;
 constexpr float RowHeight = 30;
 constexpr engine::Color Muted{0.70f, 0.60f, 0.47f, 1};
 
-engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
-                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
-    engine::ui::Text* text = Parts::Label(parent, name, at, size);
-    text->SetFontSize(fontSize);
-    text->SetAlignment(align);
-    return text;
-}
+using Parts::ButtonView;
+using Parts::Caption;
 
 UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width, float titleSize) {
     engine::Object* o = Parts::Box(parent, name, at, {width, 40});
@@ -114,10 +109,6 @@ SettingsSliderRow* SliderRow(engine::Object* parent, const std::string& name, fl
     return row;
 }
 
-UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
-    return Parts::Button(parent, name, at, size)->GetComponent<UI::RectButtonView>();
-}
-
 engine::ui::Text* NoteText(engine::Object* parent, const std::string& name, float y) {
     engine::ui::Text* note = Caption(parent, name, {0, y}, {RowWidth, 22}, 13);
     note->SetColor(Muted);
@@ -154,23 +145,7 @@ void BuildControls(SettingsMenuController& w, engine::Object* page) {
     w.restoreDefaultsButton = ButtonView(page, "RestoreDefaults", {PageSize.x / 2 - 120, 270}, {210, 40});
 
     engine::Object* scroll = Parts::Box(page, "KeyList", {0, 15}, {RowWidth + 20, 350});
-    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
-    view->SetHorizontal(false);
-    engine::Object* viewport = Parts::Panel(scroll, "Viewport", {0, 0, 0, 0.01f});
-    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
-    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
-    auto* contentRect = content->GetComponent<engine::ui::RectTransform>();
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->SetPivot({0.5f, 1});
-    contentRect->SetSizeDelta({0, 0});
-    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
-    list->SetChildControlSize(true, true);
-    list->SetChildForceExpand(true, false);
-    list->SetSpacing(3.0f);
-    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
-        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    view->SetViewport(viewport->GetComponent<engine::ui::RectTransform>());
-    view->SetContent(contentRect);
+    engine::Object* content = Parts::VerticalScrollList(*scroll, 3.0f);
     w.keybindParent = content;
     w.keybindRowTemplate = engine::Resources::LoadTemplate(SettingsMenuController::KeybindRowPath);
     w.swapSlotsRow = ToggleRow(content, "SwapSlots", 0);

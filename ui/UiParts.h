@@ -15,6 +15,10 @@
 #include "engine/ui/Toggle.h"
 #include "ui/UiScreenLooks.h"
 
+namespace QELT::UI {
+class RectButtonView;
+}
+
 namespace QELT::UI::Parts {
 
 // A template's root filling the layer it is made under.
@@ -24,8 +28,16 @@ engine::Object* Panel(engine::Object* parent, const std::string& name);
 engine::Object* Panel(engine::Object* parent, const std::string& name, engine::Color tint);
 engine::Object* Box(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
 engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// A label of a font size and alignment.
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                          float fontSize, engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft);
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                            const std::string& caption = {});
+// The view of a Button's RectButtonView.
+RectButtonView* ButtonView(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// Makes the object a vertical scroll list: a masked viewport and, returned, the
+// content that grows with its rows (top down, full width, spacing between).
+engine::Object* VerticalScrollList(engine::Object& scroll, float spacing);
 // With a text display and a text placeholder.
 engine::ui::InputField* Input(engine::Object* parent, const std::string& name, engine::Vector2 at,
                               engine::Vector2 size);

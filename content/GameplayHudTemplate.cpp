@@ -18,6 +18,7 @@
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
 #include "hud/HudMenuBarController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/SkillBadges.h"
 #include "hud/SkillIconState.h"
@@ -194,6 +195,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
     menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
+    menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }
 
 void BuildNearestPort(engine::Object& root) {

@@ -9,6 +9,7 @@
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
+#include "content/SettingsTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/ShopTemplates.h"
 #include "content/StationTemplates.h"
@@ -31,6 +32,7 @@ void RegisterAllTemplates() {
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

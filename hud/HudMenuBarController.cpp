@@ -13,7 +13,7 @@
 #include "hud/ChatController.h"
 #include "hud/HudRestriction.h"
 #include "input/KeybindManager.h"
-#include "input/SettingsMenuController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "input/mobile/PlatformHud.h"
 #include "maps/MinimapController.h"
 #include "net/NetworkClient.h"

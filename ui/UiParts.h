@@ -16,6 +16,10 @@
 #include "engine/ui/Toggle.h"
 #include "ui/UiScreenLooks.h"
 
+namespace QELT::UI {
+class RectButtonView;
+}
+
 namespace QELT::UI::Parts {
 
 // A template's root filling the layer it is made under.
@@ -33,6 +37,11 @@ engine::ui::Image* Picture(engine::Object* parent, const std::string& name, engi
                            engine::Color tint, engine::ui::SpriteRef sprite = nullptr);
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                            const std::string& caption = {});
+// The view of a Button's RectButtonView.
+RectButtonView* ButtonView(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// Makes the object a vertical scroll list: a masked viewport and, returned, the
+// content that grows with its rows (top down, full width, spacing between).
+engine::Object* VerticalScrollList(engine::Object& scroll, float spacing);
 // With a text display and a text placeholder.
 engine::ui::InputField* Input(engine::Object* parent, const std::string& name, engine::Vector2 at,
                               engine::Vector2 size);

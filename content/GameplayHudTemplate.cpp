@@ -5,6 +5,7 @@
 
 #include "content/GuildTemplates.h"
 #include "content/HudIcons.h"
+#include "content/ShopTemplates.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +19,7 @@
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
 #include "hud/HudMenuBarController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/SkillBadges.h"
 #include "hud/SkillIconState.h"
@@ -194,6 +196,8 @@ void BuildMenuBar(engine::Object& root) {
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
     menu->guildWindowTemplate = engine::Resources::LoadTemplate(GuildWindowPath);
+    menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
+    menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }
 
 void BuildNearestPort(engine::Object& root) {

@@ -13,7 +13,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildJoinTabs.h"
 #include "guild/GuildMenuController.h"
@@ -45,9 +44,9 @@ std::size_t Index(Tab tab) {
     return static_cast<std::size_t>(tab);
 }
 
-using WindowParts::ButtonView;
-using WindowParts::Caption;
-using WindowParts::Picture;
+using Parts::ButtonView;
+using Parts::Caption;
+using Parts::Picture;
 
 UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
     return WindowParts::PageHeader(parent, name, at, width);
@@ -82,25 +81,7 @@ UI::UiInputRowView* InputRow(engine::Object* parent, const std::string& name, Ve
 
 // A list of rows made from a template, stacked from the top, scrolled when long.
 engine::Object* List(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
-    engine::Object* scroll = Parts::Box(parent, name, at, size);
-    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
-    view->SetHorizontal(false);
-    engine::Object* viewport = Parts::Panel(scroll, "Viewport", {0, 0, 0, 0.01f});
-    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
-    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
-    auto* rect = content->GetComponent<engine::ui::RectTransform>();
-    rect->SetAnchors({0, 1}, {1, 1});
-    rect->SetPivot({0.5f, 1});
-    rect->SetSizeDelta({0, 0});
-    auto* column = content->AddComponent<engine::ui::VerticalLayoutGroup>();
-    column->SetChildControlSize(true, true);
-    column->SetChildForceExpand(true, false);
-    column->SetSpacing(4.0f);
-    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
-        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    view->SetViewport(viewport->GetComponent<engine::ui::RectTransform>());
-    view->SetContent(rect);
-    return content;
+    return Parts::VerticalScrollList(*Parts::Box(parent, name, at, size), 4.0f);
 }
 
 // A cut gem, as coverage: a diamond with a flat table on top, tinted by the image.

@@ -37,9 +37,9 @@ namespace Parts = UI::Parts;
 constexpr Vector2 WindowSize{1120, 700};
 constexpr Vector2 PageSize{860, 600};
 
-using WindowParts::ButtonView;
-using WindowParts::Caption;
-using WindowParts::Picture;
+using Parts::ButtonView;
+using Parts::Caption;
+using Parts::Picture;
 
 UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
     return WindowParts::PageHeader(parent, name, at, width);

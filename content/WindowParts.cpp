@@ -1,7 +1,6 @@
 #include "content/WindowParts.h"
 
 #include "engine/ui/Selectable.h"
-#include "ui/RectButtonView.h"
 #include "ui/UiHeaderView.h"
 #include "ui/UiParts.h"
 #include "ui/UiScreenLooks.h"
@@ -11,28 +10,7 @@ namespace QELT::Content::WindowParts {
 
 namespace Parts = UI::Parts;
 using engine::Vector2;
-
-engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
-                           engine::Color color) {
-    engine::Object* o = Parts::Box(parent, name, at, size);
-    auto* image = o->AddComponent<engine::ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
-engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
-                          engine::ui::TextAnchor align) {
-    engine::ui::Text* text = Parts::Label(parent, name, at, size);
-    text->SetFontSize(fontSize);
-    text->SetAlignment(align);
-    return text;
-}
-
-UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
-                               const std::string& caption) {
-    return Parts::Button(parent, name, at, size, caption)->GetComponent<UI::RectButtonView>();
-}
+using Parts::Caption;
 
 UI::UiHeaderView* PageHeader(engine::Object* parent, const std::string& name, Vector2 at, float width) {
     engine::Object* o = Parts::Box(parent, name, at, {width, 56});

@@ -1,7 +1,7 @@
 #pragma once
-// The parts the full windows' templates are built from: pictures, captions,
-// buttons, page headers, empty-list placeholders, and the framed window itself
-// (backdrop, backing, title, close, back, forward and help buttons).
+// The parts the full windows' templates share beyond the interface parts
+// (ui/UiParts.h): page headers, empty-list placeholders, and the framed window
+// itself (backdrop, backing, title, close, back, forward and help buttons).
 #include <string>
 
 #include "engine/Math.h"
@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 
 namespace QELT::UI {
-class RectButtonView;
 class UiEmptyStateView;
 class UiHeaderView;
 class WindowFrameView;
@@ -22,13 +21,6 @@ class Button;
 
 namespace QELT::Content::WindowParts {
 
-// A plain picture that lets the pointer through.
-engine::ui::Image* Picture(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
-                           engine::Color color);
-engine::ui::Text* Caption(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
-                          float fontSize, engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft);
-UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, engine::Vector2 at,
-                               engine::Vector2 size, const std::string& caption = {});
 // A page's title with its meta line below, 56 high.
 UI::UiHeaderView* PageHeader(engine::Object* parent, const std::string& name, engine::Vector2 at, float width);
 // Hidden until a list is empty.

@@ -19,7 +19,6 @@
 #include "state/LootClientState.h"
 #include "state/SelfHealClientState.h"
 #include "state/SkillTreeCatalog.h"
-#include "world/AoeZoneManager.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/SpeedBoostSystem.h"
@@ -434,32 +433,8 @@ void PrologueSimulator::OnRegenToggle(bool enabled) {
 void PrologueSimulator::OnSlowField() {
     World::NetworkShipController* own = Local();
     if (!own || own->IsDead()) return;
-    const std::int64_t now = Now();
-    const float radius = SkillTreeCatalog::SlowFieldRadius(NoNodes);
-    const float duration = SkillTreeCatalog::SlowFieldDurationSec(NoNodes);
-    SlowZone zone;
-    zone.EffectId = ++_nextEffectId;
-    zone.Center = Planar(own->GetObject().Position());
-    zone.Radius = radius;
-    zone.Multiplier = SlowMultiplier;
-    zone.ExpiresAtMs = now + static_cast<std::int64_t>(duration * 1000.0f);
-    zone.OwnerSide = SideAttack;
-    _zones.push_back(zone);
-    Network::NetworkClient* client = Network::NetworkClient::Instance();
-    if (World::AoeZoneManager* manager = client ? client->AoeZoneManager() : nullptr) {
-        World::AoeZoneManager::Zone shown;
-        shown.X = zone.Center.x;
-        shown.Z = zone.Center.y;
-        shown.Radius = radius;
-        shown.ExpiresAt = zone.ExpiresAtMs;
-        shown.DurationSeconds = duration;
-        shown.SlowMultiplier = SlowMultiplier;
-        shown.OwnerId = _localId;
-        shown.HealPerSec = 0;
-        shown.AllyHeal = false;
-        manager->OnZoneCreated(zone.EffectId, shown);
-    }
-    own->ApplyServerConfirmedSlowField(zone.EffectId, duration);
+    const std::int32_t id = LaySlowField(Planar(own->GetObject().Position()), SideAttack, _localId, Now());
+    own->ApplyServerConfirmedSlowField(id, SkillTreeCatalog::SlowFieldDurationSec(NoNodes));
     SlowFieldUsed = true;
 }
 

@@ -199,6 +199,11 @@ private:
     void ApplyWreckUpdate(std::int32_t wreckId, Network::Packets::WreckLootState state,
                           Network::Packets::WreckLootRejectReason reason, std::int32_t remainingMs);
 
+    // Lays a slow field of the empty skill tree at the centre for the side and
+    // shows it as cast by the owner; its effect id.
+    std::int32_t LaySlowField(engine::Vector2 center, std::uint8_t side, std::int32_t ownerId, std::int64_t now);
+    // Every zone gone, from the world too.
+    void ClearZones();
     void Materialize(const SimShip& ship, std::int64_t now);
     void SendHit(std::int32_t attackerId, std::int32_t targetId, std::int32_t damage, std::int32_t hpAfter,
                  std::int32_t maxHp, bool crit);

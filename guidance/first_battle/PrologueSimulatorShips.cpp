@@ -291,6 +291,40 @@ float PrologueSimulator::SlowAt(engine::Vector2 position, std::int64_t now, std:
     return result;
 }
 
+std::int32_t PrologueSimulator::LaySlowField(engine::Vector2 center, std::uint8_t side, std::int32_t ownerId,
+                                             std::int64_t now) {
+    const float duration = SkillTreeCatalog::SlowFieldDurationSec(NoNodes);
+    SlowZone zone;
+    zone.EffectId = ++_nextEffectId;
+    zone.Center = center;
+    zone.Radius = SkillTreeCatalog::SlowFieldRadius(NoNodes);
+    zone.Multiplier = SlowMultiplier;
+    zone.ExpiresAtMs = now + static_cast<std::int64_t>(duration * 1000.0f);
+    zone.OwnerSide = side;
+    _zones.push_back(zone);
+    if (World::AoeZoneManager* manager = ZoneView()) {
+        World::AoeZoneManager::Zone shown;
+        shown.X = center.x;
+        shown.Z = center.y;
+        shown.Radius = zone.Radius;
+        shown.ExpiresAt = zone.ExpiresAtMs;
+        shown.DurationSeconds = duration;
+        shown.SlowMultiplier = SlowMultiplier;
+        shown.OwnerId = ownerId;
+        shown.HealPerSec = 0;
+        shown.AllyHeal = false;
+        manager->OnZoneCreated(zone.EffectId, shown);
+    }
+    return zone.EffectId;
+}
+
+void PrologueSimulator::ClearZones() {
+    if (World::AoeZoneManager* manager = ZoneView()) {
+        for (const SlowZone& zone : _zones) manager->OnZoneExpired(zone.EffectId);
+    }
+    _zones.clear();
+}
+
 void PrologueSimulator::ExpireZones(std::int64_t now) {
     for (std::size_t i = _zones.size(); i-- > 0;) {
         if (now < _zones[i].ExpiresAtMs) continue;
@@ -449,29 +483,9 @@ bool PrologueSimulator::BotSelfHeal(SimShip& ship, std::int64_t now) {
 
 bool PrologueSimulator::BotSlowField(SimShip& ship, std::int64_t now) {
     if (!ship.Alive || now < ship.SlowFieldReadyMs) return false;
-    const float radius = SkillTreeCatalog::SlowFieldRadius(NoNodes);
-    const float duration = SkillTreeCatalog::SlowFieldDurationSec(NoNodes);
-    const float cooldown = SkillTreeCatalog::SlowFieldCooldownSec(NoNodes);
-    SlowZone zone;
-    zone.EffectId = ++_nextEffectId;
-    zone.Center = ship.PosAt(now);
-    zone.Radius = radius;
-    zone.Multiplier = SlowMultiplier;
-    zone.ExpiresAtMs = now + static_cast<std::int64_t>(duration * 1000.0f);
-    zone.OwnerSide = ship.Side;
-    ship.SlowFieldReadyMs = now + static_cast<std::int64_t>(cooldown * 1000.0f);
-    _zones.push_back(zone);
-    if (World::AoeZoneManager* manager = ZoneView()) {
-        World::AoeZoneManager::Zone shown;
-        shown.X = zone.Center.x;
-        shown.Z = zone.Center.y;
-        shown.Radius = radius;
-        shown.ExpiresAt = zone.ExpiresAtMs;
-        shown.DurationSeconds = duration;
-        shown.SlowMultiplier = SlowMultiplier;
-        shown.OwnerId = ship.Id;
-        manager->OnZoneCreated(zone.EffectId, shown);
-    }
+    ship.SlowFieldReadyMs =
+        now + static_cast<std::int64_t>(SkillTreeCatalog::SlowFieldCooldownSec(NoNodes) * 1000.0f);
+    LaySlowField(ship.PosAt(now), ship.Side, ship.Id, now);
     return true;
 }
 
@@ -484,17 +498,11 @@ void PrologueSimulator::ClearBattleShips() {
     }
     for (std::int32_t id : ids) Remove(id);
     if (World::NetworkEntityManager* entities = Entities(); entities && !ids.empty()) entities->DespawnEntities(ids);
-    if (World::AoeZoneManager* manager = ZoneView()) {
-        for (const SlowZone& zone : _zones) manager->OnZoneExpired(zone.EffectId);
-    }
-    _zones.clear();
+    ClearZones();
 }
 
 void PrologueSimulator::Teardown() {
-    if (World::AoeZoneManager* manager = ZoneView()) {
-        for (const SlowZone& zone : _zones) manager->OnZoneExpired(zone.EffectId);
-    }
-    _zones.clear();
+    ClearZones();
     _ships.clear();
     _freeSlots.clear();
     _pending.clear();

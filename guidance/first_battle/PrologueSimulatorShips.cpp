@@ -96,23 +96,34 @@ std::size_t PrologueSimulator::ShipCount() const {
         std::count_if(_ships.begin(), _ships.end(), [](const auto& ship) { return ship != nullptr; }));
 }
 
+namespace {
+// A new record, alive with full hit points.
+std::unique_ptr<SimShip> NewShip(std::int32_t id, ShipKind kind, std::uint8_t side, std::string name,
+                                 std::int32_t designId, std::int32_t maxHp, std::int32_t damage, float range,
+                                 float reload, float cruiseSpeed) {
+    auto ship = std::make_unique<SimShip>();
+    ship->Id = id;
+    ship->Kind = kind;
+    ship->Side = side;
+    ship->Name = std::move(name);
+    ship->DesignId = designId;
+    ship->Hp = maxHp;
+    ship->MaxHp = maxHp;
+    ship->Damage = damage;
+    ship->Range = range;
+    ship->Reload = reload;
+    ship->CruiseSpeed = cruiseSpeed;
+    return ship;
+}
+}  // namespace
+
 SimShip* PrologueSimulator::Spawn(std::int32_t id, std::int32_t designId, std::string name, std::int32_t maxHp,
                                   std::int32_t damage, float range, float reload, float cruiseSpeed,
                                   std::vector<engine::Vector2> patrol, std::int32_t startIndex) {
     if (patrol.empty()) return nullptr;
     const std::int64_t now = Now();
-    auto made = std::make_unique<SimShip>();
-    made->Id = id;
-    made->Kind = ShipKind::Pirate;
-    made->Side = NoSide;
-    made->Name = std::move(name);
-    made->DesignId = designId;
-    made->Hp = maxHp;
-    made->MaxHp = maxHp;
-    made->Damage = damage;
-    made->Range = range;
-    made->Reload = reload;
-    made->CruiseSpeed = cruiseSpeed;
+    auto made = NewShip(id, ShipKind::Pirate, NoSide, std::move(name), designId, maxHp, damage, range, reload,
+                        cruiseSpeed);
     made->Loop = std::move(patrol);
     const auto count = static_cast<std::int32_t>(made->Loop.size());
     const std::int32_t start = ((startIndex % count) + count) % count;
@@ -129,18 +140,8 @@ SimShip* PrologueSimulator::Spawn(std::int32_t id, std::int32_t designId, std::s
 
 SimShip* PrologueSimulator::AddBot(std::int32_t id, std::string name, std::int32_t designId, std::uint8_t side,
                                    engine::Vector2 home) {
-    auto made = std::make_unique<SimShip>();
-    made->Id = id;
-    made->Kind = ShipKind::Bot;
-    made->Side = side;
-    made->Name = std::move(name);
-    made->DesignId = designId;
-    made->Hp = BotMaxHp;
-    made->MaxHp = BotMaxHp;
-    made->Damage = BotDamage;
-    made->Range = BotRange;
-    made->Reload = BotReload;
-    made->CruiseSpeed = BotCruiseSpeed;
+    auto made = NewShip(id, ShipKind::Bot, side, std::move(name), designId, BotMaxHp, BotDamage, BotRange, BotReload,
+                        BotCruiseSpeed);
     made->Home = home;
     SimShip& ship = Store(std::move(made));
     Place(ship, home, Now());
@@ -148,17 +149,9 @@ SimShip* PrologueSimulator::AddBot(std::int32_t id, std::string name, std::int32
 }
 
 SimShip* PrologueSimulator::AddBastion(std::int32_t id, std::string name, engine::Vector2 position) {
-    auto made = std::make_unique<SimShip>();
-    made->Id = id;
-    made->Kind = ShipKind::Bastion;
-    made->Side = NoSide;
-    made->Name = std::move(name);
-    made->DesignId = PrologueConfig::BastionDesignId;
-    made->Hp = PrologueConfig::BastionMaxHp;
-    made->MaxHp = PrologueConfig::BastionMaxHp;
-    made->Damage = PrologueConfig::BastionDamage;
-    made->Range = PrologueConfig::BastionRange;
-    made->Reload = PrologueConfig::BastionReload;
+    auto made = NewShip(id, ShipKind::Bastion, NoSide, std::move(name), PrologueConfig::BastionDesignId,
+                        PrologueConfig::BastionMaxHp, PrologueConfig::BastionDamage, PrologueConfig::BastionRange,
+                        PrologueConfig::BastionReload, 0.0f);
     made->Home = position;
     SimShip& ship = Store(std::move(made));
     Place(ship, position, Now());

@@ -27,7 +27,6 @@ using State::SkillTreeCatalog;
 
 namespace {
 constexpr std::uint64_t NoNodes = 0;
-constexpr std::int32_t WreckDesignId = 100001;
 constexpr float WreckAnchorRadius = 2.0f;
 
 std::uint64_t Stamp(std::int64_t ms) {
@@ -430,7 +429,7 @@ void PrologueSimulator::SpawnWreck(engine::Vector2 position) {
     enter.EntityId = PrologueConfig::WreckId;
     enter.Position = position;
     enter.Destination = position;
-    enter.DesignId = WreckDesignId;
+    enter.DesignId = World::GameConstants::DesignIds::Wreck;
     enter.Timestamp = Stamp(Now());
     enter.DisplayName = "Wreck";
     enter.Attackable = false;

@@ -25,6 +25,7 @@
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
+#include "server/LocalServerTreasury.h"
 #include "server/LocalServerWorld.h"
 #include "state/RuneCatalog.h"
 
@@ -91,12 +92,17 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _combat = std::make_unique<LocalServerCombat>(*_world, *_output);
     _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output, _options.ResetCodeSink);
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
+    for (const LocalGuildSeed& guild : _config.Guilds) _guilds->Seed(guild);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
-    _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
+    _treasury = std::make_unique<LocalServerTreasury>(_config, *_economy, *_output);
+    _world->OnEntered = [this](ServerConnection& connection) {
+        _loot->Enter(connection);
+        _treasury->Enter(connection);
+    };
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _missions = std::make_unique<LocalServerMissions>(*_output);
@@ -444,7 +450,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
-            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body)) {
+            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
+            !_treasury->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

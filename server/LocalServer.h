@@ -8,7 +8,7 @@
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a wallet with buy-now purchases, an
-// auction and bank deposits, and sealed kicks. Accounts live in
+// auction and bank deposits, guild islands with their treasuries, and sealed kicks. Accounts live in
 // memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
@@ -51,6 +51,7 @@ class LocalServerEconomy;
 class LocalServerLoot;
 class LocalServerLooks;
 class LocalServerMissions;
+class LocalServerTreasury;
 struct ServerConnection;
 class ServerOutput;
 
@@ -128,6 +129,7 @@ public:
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
+    LocalServerTreasury& Treasury() { return *_treasury; }
     LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
@@ -199,6 +201,7 @@ private:
     std::unique_ptr<LocalServerLoot> _loot;
     std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
+    std::unique_ptr<LocalServerTreasury> _treasury;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

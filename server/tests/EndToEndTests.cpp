@@ -31,7 +31,19 @@
 #include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
 #include "input/BankStation.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
+#include "input/settings/SettingsData.h"
+#include "input/EntityPickService.h"
+#include "input/interaction/BastionDepositManager.h"
 #include "input/interaction/TreasureOpenController.h"
+#include "server/LocalServerTreasury.h"
+#include "state/GuildClientState.h"
+#include "state/IslandTreasuryClientState.h"
+#include "ui/AmountSliderView.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/ResultDialog.h"
 #include "input/interaction/WreckLootController.h"
 #include "state/LootClientState.h"
 #include "engine/Localisation.h"
@@ -977,3 +989,116 @@ TEST_F(EndToEndTest, WrecksAndChestsAnswerTheApproaches) {
 }
 
 }  // namespace
+
+// --- the island treasury -----------------------------------------------------------------
+
+namespace {
+
+using QELT::Interaction::BastionDepositManager;
+
+// The development account in a seeded guild whose island has its bastion 30
+// units east of the start, its treasury 900 of 1000 at a quarter level point a
+// silver.
+LocalServerConfig TreasuryConfig() {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].FactionId = 1;
+    config.Guilds.push_back({"SEA", 1, {1}});
+    QELT::Server::LocalIslandSeed island;
+    island.GuildTag = "SEA";
+    island.MapId = 1;
+    island.X = config.Accounts[0].X + 30.0f;
+    island.Y = config.Accounts[0].Y;
+    island.Balance = 900;
+    island.Cap = 1000;
+    island.LevelPointsPerSilver = 0.25;
+    config.Islands.push_back(island);
+    return config;
+}
+
+}  // namespace
+
+// A tap on the own guild's bastion from 30 units: the ship sails to 9.6 units,
+// the server's treasury state opens the dialog from 1 to the free room, and the
+// deposits are answered with their level points rounded away from zero and the
+// silver taken; the refusals name their reason.
+TEST_F(EndToEndTest, TreasuryDepositAtTheOwnGuildsBastion) {
+    Start(TreasuryConfig());
+    LogIn();
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    const std::int32_t bastionId = QELT::Server::LocalServerTreasury::FirstBastionId;
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(bastionId) != nullptr; })) << log.AllText();
+    QELT::World::NetworkShipController* bastion = entities->GetEntity(bastionId);
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(bastion->Attackable());
+    EXPECT_EQ(QELT::State::GuildClientState::OwnGuildTag(), "SEA");
+    ASSERT_TRUE(BastionDepositManager::IsDepositTarget(bastion));
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 5000; }));
+
+    std::vector<Packets::IslandTreasuryResult> results;
+    engine::EventSubscription onResult(QELT::State::IslandTreasuryClientState::OnResult,
+                                       [&](Packets::IslandTreasuryResult r) { results.push_back(r); });
+    // From afar the server refuses, as it does another bastion and no amount.
+    const std::pair<std::int32_t, std::int64_t> refused[] = {{bastionId, 10}, {-4242, 10}, {bastionId, 0}};
+    for (const auto& [id, amount] : refused) QELT::State::IslandTreasuryClientState::SendDeposit(id, amount);
+    ASSERT_TRUE(Until([&] { return results.size() == 3; }));
+    EXPECT_EQ(results[0].LocKey, "treasury.deposit_too_far");
+    EXPECT_EQ(results[1].LocKey, "treasury.deposit_invalid");
+    EXPECT_EQ(results[2].LocKey, "treasury.deposit_invalid");
+    results.clear();
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+
+    // The tap, on screen at the widest zoom.
+    QELT::Settings::SettingsData::SetCameraZoomLevel(1);
+    stepper->For(0.5);
+    auto* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 at = bastion->GetObject().Position();
+    const engine::Vector3 p = camera->WorldToScreenPoint(at + engine::Vector3{0.0f, 1.5f, 0.0f});
+    ASSERT_TRUE(p.x > 0 && p.x < engine::ui::Screen::Width() && p.y > 0 && p.y < engine::ui::Screen::Height())
+        << p.x << "," << p.y;
+    const auto pick = QELT::Input::EntityPickService::Pick(*camera, {p.x, p.y});
+    ASSERT_TRUE(pick.Is(QELT::Input::PickKind::Bastion)) << static_cast<int>(pick.Kind);
+    engine::ui::UiTestDriver ui{eng};
+    ui.Click(engine::Vector2{p.x, p.y});
+    BastionDepositManager* manager = BastionDepositManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetState(), BastionDepositManager::State::Approaching);
+    const engine::Vector3 to = own->GetTargetPosition();
+    EXPECT_NEAR(std::hypot(to.x - at.x, to.z - at.z), 9.6f, 0.05f);
+
+    ASSERT_TRUE(Until([&] { return QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(manager)); }, 3 * Limit))
+        << log.AllText();
+    auto* slider = QELT::UI::ConfirmDialog::Live()->amountSlider.Get();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->Min(), 1);
+    EXPECT_EQ(slider->Max(), 100);
+    EXPECT_EQ(slider->Value(), 100);
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(),
+              QELT::UI::Loc::L("treasury.deposit_prompt", 100, 25));
+
+    // 10 silver earn 2.5 level points, shown as 3; then 6 earn 1.5, shown as 2.
+    slider->SetValue(10);
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(Until([&] { return results.size() == 1 && QELT::State::LocalPlayerCache::Silver() == 4990; }));
+    EXPECT_EQ(results[0].LocKey, "chat.sys.treasury_deposited");
+    EXPECT_EQ(results[0].LocArgs, (std::vector<std::string>{"10", "3"}));
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("chat.sys.treasury_deposited", "10", "3"));
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 6);
+    ASSERT_TRUE(Until([&] { return results.size() == 2; }));
+    EXPECT_EQ(results[1].LocArgs, (std::vector<std::string>{"6", "2"}));
+
+    // The room left is 84: more is refused, and more than the wallet holds too.
+    const auto& island = server->Treasury().Islands().front();
+    EXPECT_EQ(island.Seed.Balance, 916);
+    ASSERT_EQ(island.Contributors.size(), 1u);
+    EXPECT_EQ(island.Contributors[0].Deposited, 16);
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 85);
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 5000);
+    ASSERT_TRUE(Until([&] { return results.size() == 4; }));
+    EXPECT_EQ(results[2].LocKey, "treasury.deposit_full");
+    EXPECT_EQ(results[3].LocKey, "treasury.deposit_not_enough_silver");
+    EXPECT_EQ(QELT::State::LocalPlayerCache::Silver(), 4984);
+}

@@ -25,6 +25,7 @@
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
+#include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
 #include "server/LocalServerWorld.h"
 #include "state/RuneCatalog.h"
@@ -132,6 +133,10 @@ void LocalServer::WireAbilities() {
     _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
         _economy->ChargeSilver(connection, silver);
     };
+    // A gate trip costs what the nearest-port teleport does.
+    _travel = std::make_unique<LocalServerTravel>(*_world, *_output);
+    _travel->GatePriceOf = _combat->PortFeeOf;
+    _travel->ChargeSilver = _combat->ChargeSilver;
 }
 
 LocalServer::~LocalServer() {
@@ -451,7 +456,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
-            !_treasury->Handle(connection, type, body)) {
+            !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");
@@ -486,6 +491,13 @@ void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const
 
 bool LocalServer::AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints) {
     return _islandBattle->Award(playerId, killPoints, bastionPoints);
+}
+
+bool LocalServer::SetLastFightAgo(std::int32_t playerId, std::int64_t agoMs) {
+    ServerConnection* connection = FindPlayer(playerId);
+    if (connection == nullptr) return false;
+    connection->LastCombatAtMs = _now - agoMs;
+    return true;
 }
 
 bool LocalServer::Kick(std::int32_t playerId, KickReason reason) {

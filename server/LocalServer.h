@@ -8,7 +8,7 @@
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a wallet with buy-now purchases, an
-// auction and bank deposits, guild islands with their treasuries, and sealed kicks. Accounts live in
+// auction and bank deposits, guild islands with their treasuries, map-edge and gate travel, and sealed kicks. Accounts live in
 // memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
@@ -52,6 +52,7 @@ class LocalServerLoot;
 class LocalServerLooks;
 class LocalServerMissions;
 class LocalServerTreasury;
+class LocalServerTravel;
 struct ServerConnection;
 class ServerOutput;
 
@@ -117,6 +118,9 @@ public:
     // Awards island-battle points to a player in the fighting battle (there is
     // no combat here to earn them); false when the player is not fighting.
     bool AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
+    // Puts the player's last fight agoMs in the past (nothing here shoots back
+    // at players yet); false when the player is not online.
+    bool SetLastFightAgo(std::int32_t playerId, std::int64_t agoMs);
 
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
@@ -130,6 +134,7 @@ public:
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
     LocalServerTreasury& Treasury() { return *_treasury; }
+    LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
 
     static std::int64_t SystemNowMs();
@@ -202,6 +207,7 @@ private:
     std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
     std::unique_ptr<LocalServerTreasury> _treasury;
+    std::unique_ptr<LocalServerTravel> _travel;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
-// standings, combat, island battle, chat, economy, looks, missions, treasury; after the
-// envelope, as type + body), on a connection that has not logged in (even
-// sizes) and on one logged in and in the world (odd sizes), beside a second
-// player online.
+// standings, combat, island battle, chat, economy, looks, missions, treasury,
+// travel; after the envelope, as type + body), on a connection that has not
+// logged in (even sizes) and on one logged in and in the world (odd sizes),
+// beside a second player online.
 // Nothing may crash; a short body may only fail with WireError, which the
 // server catches and logs.
 #include <cstddef>
@@ -28,6 +28,7 @@
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
 #include "server/LocalServerWorld.h"
 
@@ -52,6 +53,7 @@ struct Harness {
     LocalServerMissions missions{output};
     LocalServerChat chat{accounts, output};
     std::optional<LocalServerTreasury> treasury;  // after the guild it needs
+    LocalServerTravel travel{world, output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -95,7 +97,8 @@ struct Harness {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
-               looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body);
+               looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
+               travel.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)

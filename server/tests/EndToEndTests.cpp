@@ -38,7 +38,11 @@
 #include "input/EntityPickService.h"
 #include "input/interaction/BastionDepositManager.h"
 #include "input/interaction/TreasureOpenController.h"
+#include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
+#include "maps/GateInteractionManager.h"
+#include "maps/MapTransition.h"
+#include "state/LocalMovementLock.h"
 #include "state/GuildClientState.h"
 #include "state/IslandTreasuryClientState.h"
 #include "ui/AmountSliderView.h"
@@ -1101,4 +1105,153 @@ TEST_F(EndToEndTest, TreasuryDepositAtTheOwnGuildsBastion) {
     EXPECT_EQ(results[2].LocKey, "treasury.deposit_full");
     EXPECT_EQ(results[3].LocKey, "treasury.deposit_not_enough_silver");
     EXPECT_EQ(QELT::State::LocalPlayerCache::Silver(), 4984);
+}
+
+// --- the haven gates ---------------------------------------------------------------------
+
+// The development account placed on map 12, 20 units south of its gate. A tap
+// on the gate sails the ship to 9.6 units and asks the server; the price is a
+// tenth of the silver (no rune discount here). A map change the server does
+// not answer ends with the ship grown back and "no response"; one it refuses
+// (its grant replaced meanwhile) with the trip's failure; the granted one
+// takes the ship to map 1, where the gate back is refused by the client
+// itself, map 12 not being released.
+TEST_F(EndToEndTest, GateTripFromMapTwelveWithTheLostAndTheRefusedMapChange) {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].MapId = 12;
+    config.Accounts[0].X = -24.0f;
+    config.Accounts[0].Y = 40.0f;
+    Start(config);
+    LogIn();
+    auto* gates = QELT::Maps::GateInteractionManager::Instance();
+    ASSERT_NE(gates, nullptr);
+    ASSERT_TRUE(Until([&] { return gates->Portal() != nullptr && OwnShip() != nullptr; })) << log.AllText();
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 5000; }));
+    QELT::Settings::SettingsData::SetCameraZoomLevel(1);
+    stepper->For(0.5);
+    engine::ui::UiTestDriver ui{eng};
+    const engine::Vector3 gate = gates->Portal()->GetObject().Position();
+    const auto clickGate = [&] {
+        const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint(gate + engine::Vector3{0.0f, 2.0f, 0.0f});
+        ui.Click(engine::Vector2{p.x, p.y});
+    };
+    const auto dialogOpen = [&] { return QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(gates)); };
+
+    clickGate();
+    ASSERT_EQ(gates->GetState(), QELT::Maps::GateInteractionManager::State::Approaching);
+    const engine::Vector3 to = own->GetTargetPosition();
+    EXPECT_NEAR(std::hypot(to.x - gate.x, to.z - gate.z), 9.6f, 0.05f);
+    ASSERT_TRUE(Until(dialogOpen, 3 * Limit)) << log.AllText();
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(),
+              QELT::UI::Loc::L("gate.transfer_prompt", QELT::Maps::MapTileLoader::GetDisplayName(1), 500));
+
+    // Lost: the sequence gives up after 5 s, grows the ship back and says so.
+    server->Travel().answerMapChanges = false;
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(gates->RequestPending());
+    ASSERT_TRUE(Until([&] { return gates->Sequence()->IsAwaitingServer(); }));
+    ASSERT_TRUE(Until([&] { return !gates->RequestPending(); }, 3 * Limit));
+    EXPECT_FALSE(gates->Sequence()->IsBusy());
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("common.no_response"));
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+    server->Travel().answerMapChanges = true;
+
+    // Refused: another request replaced the grant before the confirmation.
+    stepper->For(0.3);
+    clickGate();
+    ASSERT_TRUE(Until(dialogOpen)) << log.AllText();
+    Client()->Send(QELT::Network::PacketType::GatePreAuthRequest, Packets::GatePreAuthRequest{5});
+    stepper->For(0.3);
+    ASSERT_TRUE(dialogOpen());
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(Until([&] { return !gates->RequestPending(); }, 2 * Limit));
+    ASSERT_TRUE(Until([&] { return !gates->Sequence()->IsBusy(); }));
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("gate_teleport_failed"));
+    EXPECT_EQ(engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>()->GetCurrentMapId(), 12);
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+
+    // Granted: the departure, the server's move, the arrival on map 1.
+    stepper->For(0.3);
+    clickGate();
+    ASSERT_TRUE(Until(dialogOpen)) << log.AllText();
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    auto* maps = engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>();
+    ASSERT_TRUE(Until([&] { return maps->GetCurrentMapId() == 1; }, 2 * Limit)) << log.AllText();
+    ASSERT_TRUE(Until([&] { return !gates->Sequence()->IsBusy(); }));
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 4500; }));
+    own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(own->GetObject().Position().x, QELT::Server::LocalServerTravel::GateArrivalX, 0.1f);
+    EXPECT_NEAR(own->GetObject().Position().z, QELT::Server::LocalServerTravel::GateArrivalY, 0.1f);
+
+    // Back through map 1's gate: map 12 is closed, so nothing is asked.
+    ASSERT_TRUE(Until([&] { return gates->Portal() != nullptr; }));
+    const std::size_t before = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance()).size();
+    const engine::Vector3 home = gates->Portal()->GetObject().Position();
+    own->TeleportTo({home.x, 0.0f, home.z - 8.0f});
+    stepper->For(0.5);
+    const engine::Vector3 q = engine::Camera::Main()->WorldToScreenPoint(home + engine::Vector3{0.0f, 2.0f, 0.0f});
+    ui.Click(engine::Vector2{q.x, q.y});
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines.back(), QELT::UI::Loc::L("map_zone_closed"));
+    EXPECT_FALSE(gates->PreAuthPending());
+}
+
+// --- map-edge travel ---------------------------------------------------------------------
+
+// The development account (level 10) 10 units inside map 1's eastern edge:
+// sailing within 5 units is granted the crossing to map 2 and shows the
+// banner; a crossing asked right after a fight is refused with the time left
+// and the bar; once the fight is 10 s old the crossing takes the ship to map 2
+// at the same place along the edge, just inside it.
+TEST_F(EndToEndTest, EdgeCrossingFromMapOneToTwoWithTheCombatRefusal) {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].X = 110.0f;
+    config.Accounts[0].Y = 20.0f;
+    Start(config);
+    LogIn();
+    auto* edges = QELT::Maps::MapTransition::Instance();
+    ASSERT_NE(edges, nullptr);
+    ASSERT_NE(edges->Banner(), nullptr);
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(edges->Banner()->IsShown());
+    own->SetDestination({116.0f, 0.0f, 20.0f});
+    ASSERT_TRUE(Until([&] { return edges->IsGranted() && edges->Banner()->IsShown(); }, 2 * Limit)) << log.AllText();
+    EXPECT_EQ(edges->Banner()->MapId(), 2);
+    ASSERT_TRUE(Until([&] { return !own->IsMoving(); }));
+
+    engine::ui::UiTestDriver ui{eng};
+    ASSERT_TRUE(server->SetLastFightAgo(1, 0));
+    ui.Click(edges->Banner()->Button()->GetObject());
+    const std::string refusal = QELT::UI::Loc::L("map_edge_in_combat", 10);
+    ASSERT_TRUE(Until([&] {
+        const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+        return std::find(lines.begin(), lines.end(), refusal) != lines.end();
+    })) << log.AllText();
+    EXPECT_TRUE(edges->IsGranted());
+    EXPECT_TRUE(edges->IsCombatTagConfirmed());
+    stepper->Step();
+    EXPECT_TRUE(edges->Banner()->_cooldownBar->ActiveSelf());
+    EXPECT_GT(edges->Banner()->_cooldownFill->AnchorMax().x, 0.8f);
+    auto* maps = engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>();
+    EXPECT_EQ(maps->GetCurrentMapId(), 1);
+
+    ASSERT_TRUE(server->SetLastFightAgo(1, 10000));
+    ui.Click(edges->Banner()->Button()->GetObject());
+    ASSERT_TRUE(Until([&] { return maps->GetCurrentMapId() == 2; })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return OwnShip() != nullptr; }));
+    own = OwnShip();
+    EXPECT_NEAR(own->GetObject().Position().x, -120.0f + QELT::Server::LocalServerTravel::ArrivalInset, 0.1f);
+    EXPECT_NEAR(own->GetObject().Position().z, 20.0f, 0.1f);
+    EXPECT_FALSE(edges->Banner()->IsShown());
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
 }

@@ -136,6 +136,7 @@ public:
     LocalServerTreasury& Treasury() { return *_treasury; }
     LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
+    LocalServerStandings& Standings() { return *_standings; }
 
     static std::int64_t SystemNowMs();
 

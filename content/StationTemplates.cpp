@@ -193,8 +193,9 @@ void BuildTransitionBanner(engine::Object& root) {
     engine::ui::Text* arrow = Parts::Label(&root, "Arrow", {-170.0f, -28.0f}, {28.0f, 28.0f});
     arrow->SetText("^");
     view->_arrow = engine::Ref<engine::Object>(&arrow->GetObject());
-    view->_button = engine::Ref<engine::ui::Button>(
-        Parts::Button(&root, "Jump", {150.0f, 4.0f}, {100.0f, 44.0f}, UI::Loc::L("map_transition.jump")));
+    engine::ui::Button* jump = Parts::Button(&root, "Jump", {150.0f, 4.0f}, {100.0f, 44.0f});
+    view->_button = engine::Ref<engine::ui::Button>(jump);
+    view->_jumpLabel = engine::Ref<engine::ui::Text>(jump->GetObject().GetComponentInChildren<engine::ui::Text>(true));
     engine::Object* bar = Parts::Box(&root, "CooldownBar", {0.0f, -38.0f}, {380.0f, 8.0f});
     bar->AddComponent<engine::ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.5f});
     engine::Object* fill = Parts::Panel(bar, "Fill", Maps::MapTransitionBannerView::Crimson);

@@ -130,6 +130,7 @@ void MapTransitionBannerView::Redraw() {
     if (engine::ui::Text* text = _code.Get()) text->SetText(properName.empty() ? legendText : code + "  ·  " + legendText);
     if (engine::ui::Text* text = _name.Get()) text->SetText(properName.empty() ? code : properName);
     if (engine::Object* arrow = _arrow.Get()) arrow->SetLocalEulerAngles({0.0f, 0.0f, ArrowAngle(_edge)});
+    if (engine::ui::Text* jump = _jumpLabel.Get()) jump->SetText(UI::Loc::L("map_transition.jump"));
 }
 
 // --- the edge travel ------------------------------------------------------------------------

@@ -48,6 +48,7 @@ public:
     engine::Ref<engine::ui::Image> _accent, _icon;
     engine::ui::SpriteRef _iconPort, _iconPve, _iconIsland;
     engine::Ref<engine::ui::Text> _code, _name;
+    engine::Ref<engine::ui::Text> _jumpLabel;  // the button's caption
     engine::Ref<engine::Object> _arrow;
     engine::Ref<engine::Object> _cooldownBar;
     engine::Ref<engine::ui::RectTransform> _cooldownFill;

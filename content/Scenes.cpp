@@ -92,7 +92,8 @@ void BuildMainScene(engine::Scene&) {
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
-    loader->GetObject().AddComponent<Maps::MapTransition>();
+    loader->GetObject().AddComponent<Maps::MapTransition>()->bannerPrefab =
+        engine::Resources::LoadTemplate(Maps::MapTransition::BannerPath);
 
     if (SessionParts().gameplayScene) {
         SessionParts().gameplayScene(*root, Content::GameplaySceneObjects{entities, hits, death, zones, chat, loader});

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
+#include "world/BastionFortressView.h"
 
 namespace QELT::Content {
 
@@ -238,7 +239,60 @@ std::shared_ptr<engine::Mesh> ChestMesh() {
     return b.Build("TreasureChest");
 }
 
+// A bastion tower of a tier: a rock, a keep that grows with the tier, its
+// battlements and a flagpole. The fortress view colours it with one material.
+std::shared_ptr<engine::Mesh> BastionMesh(int tier) {
+    MeshBuilder b;
+    const Color stone{0.70f, 0.66f, 0.58f, 1.0f};
+    const float keep = 2.5f + 0.8f * static_cast<float>(tier);
+    const float width = 3.0f + 0.2f * static_cast<float>(tier);
+    b.Box({0.0f, 0.4f, 0.0f}, {7.0f, 0.8f, 7.0f}, stone);
+    b.Box({0.0f, 0.8f + keep * 0.5f, 0.0f}, {width, keep, width}, stone);
+    const float top = 0.8f + keep;
+    b.Box({0.0f, top + 0.3f, 0.0f}, {width + 0.8f, 0.6f, width + 0.8f}, stone);
+    const float corner = (width + 0.8f) * 0.5f - 0.35f;
+    for (const float x : {-corner, corner}) {
+        for (const float z : {-corner, corner}) b.Box({x, top + 0.9f, z}, {0.7f, 0.6f, 0.7f}, stone);
+    }
+    b.Box({0.0f, top + 1.8f, 0.0f}, {0.15f, 2.4f, 0.15f}, stone);
+    return b.Build("BastionTier" + std::to_string(tier));
+}
+
+std::shared_ptr<engine::Material> Tinted(const char* name, Color color) {
+    auto material = std::make_shared<engine::Material>(nullptr, name);
+    material->SetMainColor(color);
+    return material;
+}
+
 }  // namespace
+
+void ShipModels::RegisterBastionTemplates(std::string_view pathPrefix) {
+    static const auto models = [] {
+        auto set = std::make_shared<World::BastionModelSet>();
+        set->modelEuler = {0.0f, 0.0f, 0.0f};
+        set->grassTopFraction = 0.0f;
+        for (int tier = 1; tier <= 5; ++tier) {
+            auto& model = set->tiers[static_cast<std::size_t>(tier - 1)];
+            model.mesh = BastionMesh(tier);
+            model.solidMaterial = Tinted("BastionStone", {0.70f, 0.66f, 0.58f, 1.0f});
+            model.crystalScale = tier >= 5 ? 1.6f : 1.0f;
+            model.shards = tier >= 5;
+        }
+        return set;
+    }();
+    for (int tier = 1; tier <= 5; ++tier) {
+        const std::string path = std::string(pathPrefix) + std::to_string(tier);
+        if (engine::Resources::LoadTemplate(path)) continue;
+        engine::Resources::RegisterTemplate(path, [tier](engine::Object& root) {
+            auto* view = root.AddComponent<World::BastionFortressView>();
+            view->tier = tier;
+            view->models = models;
+            view->ghostMaterial = Tinted("BastionGhost", {0.55f, 0.85f, 1.0f, 0.25f});
+            view->glowMaterial = Tinted("BastionGlow", {0.45f, 1.0f, 1.0f, 0.8f});
+            view->crystalMaterial = Tinted("BastionCrystal", {0.3f, 0.8f, 0.95f, 1.0f});
+        });
+    }
+}
 
 void ShipModels::RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
                                        std::string_view chestPath) {

@@ -52,6 +52,9 @@ public:
     // The loot structures' model templates, each when absent: a wreck (a
     // broken, listing hull), a treasure wreck (the same with a gold glint) and
     // a treasure chest on a float.
+    // The bastions of tiers 1 to 5 (paths pathPrefix + tier): stone towers
+    // that grow with the tier, drawn by the fortress view.
+    static void RegisterBastionTemplates(std::string_view pathPrefix);
     static void RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
                                       std::string_view chestPath);
 

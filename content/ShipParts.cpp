@@ -41,6 +41,7 @@ constexpr std::string_view PlayerHullPath = "Ships/Hulls/Sloop";
 constexpr std::string_view WreckModelPath = "Ships/Loot/Wreck";
 constexpr std::string_view TreasureWreckModelPath = "Ships/Loot/TreasureWreck";
 constexpr std::string_view ChestModelPath = "Ships/Loot/TreasureChest";
+constexpr std::string_view BastionModelPrefix = "Ships/Bastion/Tier";
 constexpr std::string_view PatrolHullPath = "Ships/Hulls/Patrol";
 constexpr std::string_view WakePath = "Effects/Ship/Wake";
 constexpr std::string_view SinkFoamPath = "Effects/Ship/SinkFoam";
@@ -201,6 +202,14 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                       .modelPrefab = engine::Resources::LoadTemplate(path),
                                       .sizeUnits = 5.0f});
         }
+        // The guild islands' bastions, one tower for every tier.
+        for (const std::int32_t id : {Ids::BastionT1, Ids::BastionT2, Ids::BastionT3, Ids::BastionT4, Ids::BastionT5}) {
+            const std::string path = std::string(BastionModelPrefix) + std::to_string(Ids::BastionTierOf(id));
+            table->designs.push_back({.designId = id,
+                                      .displayName = "Bastion",
+                                      .modelPrefab = engine::Resources::LoadTemplate(path),
+                                      .sizeUnits = 7.0f});
+        }
         return table;
     }();
     return designs;
@@ -241,6 +250,7 @@ void RegisterShipPartTemplates() {
     RegisterOutlineMaterial();
     ShipModels::RegisterHullTemplates(PlayerHullPath, PatrolHullPath);
     ShipModels::RegisterLootTemplates(WreckModelPath, TreasureWreckModelPath, ChestModelPath);
+    ShipModels::RegisterBastionTemplates(BastionModelPrefix);
 }
 
 void AddShipParts(engine::Object& ship) {

@@ -15,12 +15,18 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "input/WorldActionInput.h"
 #include "input/interaction/BastionDepositManager.h"
 #include "input/interaction/HavenPadView.h"
 #include "input/interaction/HavenStation.h"
 #include "input/interaction/UsableObject.h"
+#include "maps/GateInteractionManager.h"
+#include "maps/MapTransition.h"
+#include "ui/UiParts.h"
 #include "ui/Loc.h"
 
 namespace QELT::Content {
@@ -134,11 +140,26 @@ const StationKind* KindOf(std::string_view path) {
     return nullptr;
 }
 
+// The gate: usable, with its pad, label and portal view; not a station.
+void AddGateParts(engine::Object& root) {
+    root.AddComponent<Interaction::UsableObject>();
+    AddPad(root);
+    AddLabel(root, "station.gate");
+    Maps::GateTeleportSettings teleport;
+    teleport.blinkFx = engine::Resources::LoadTemplate(GateBlinkPath);
+    // Last, so that the portal's wake finds its pad.
+    root.AddComponent<Maps::GatePortalView>()->teleport = teleport;
+}
+
 }  // namespace
 
-bool IsStationProp(std::string_view propPath) { return KindOf(propPath) != nullptr; }
+bool IsStationProp(std::string_view propPath) { return KindOf(propPath) != nullptr || propPath == GatePropPath; }
 
 void AddStationParts(engine::Object& root, std::string_view propPath) {
+    if (propPath == GatePropPath) {
+        AddGateParts(root);
+        return;
+    }
     const StationKind* kind = KindOf(propPath);
     if (!kind) return;
     root.AddComponent<Interaction::UsableObject>();
@@ -148,7 +169,54 @@ void AddStationParts(engine::Object& root, std::string_view propPath) {
     kind->add(root);
 }
 
+namespace {
+
+// The map-edge banner: a panel at the top of the Overlay layer with the
+// destination's accent, icon, code and name, an arrow towards the edge, the
+// jump button and the combat tag's bar.
+void BuildTransitionBanner(engine::Object& root) {
+    namespace Parts = UI::Parts;
+    auto* rect = root.GetComponent<engine::ui::RectTransform>();
+    if (!rect) rect = root.AddComponent<engine::ui::RectTransform>();
+    rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetSizeDelta({420.0f, 96.0f});
+    rect->SetAnchoredPosition({0.0f, -24.0f});
+    root.AddComponent<engine::ui::Image>()->SetColor({0.06f, 0.14f, 0.22f, 0.92f});
+    auto* view = root.AddComponent<Maps::MapTransitionBannerView>();
+    engine::Object* accent = Parts::Box(&root, "Accent", {-204.0f, 0.0f}, {8.0f, 96.0f});
+    view->_accent = engine::Ref<engine::ui::Image>(accent->AddComponent<engine::ui::Image>());
+    engine::Object* icon = Parts::Box(&root, "Icon", {-170.0f, 10.0f}, {40.0f, 40.0f});
+    view->_icon = engine::Ref<engine::ui::Image>(icon->AddComponent<engine::ui::Image>());
+    view->_code = engine::Ref<engine::ui::Text>(Parts::Label(&root, "Code", {-10.0f, 24.0f}, {260.0f, 24.0f}));
+    view->_name = engine::Ref<engine::ui::Text>(Parts::Label(&root, "Name", {-10.0f, -2.0f}, {260.0f, 30.0f}));
+    engine::ui::Text* arrow = Parts::Label(&root, "Arrow", {-170.0f, -28.0f}, {28.0f, 28.0f});
+    arrow->SetText("^");
+    view->_arrow = engine::Ref<engine::Object>(&arrow->GetObject());
+    engine::ui::Button* jump = Parts::Button(&root, "Jump", {150.0f, 4.0f}, {100.0f, 44.0f});
+    view->_button = engine::Ref<engine::ui::Button>(jump);
+    view->_jumpLabel = engine::Ref<engine::ui::Text>(jump->GetObject().GetComponentInChildren<engine::ui::Text>(true));
+    engine::Object* bar = Parts::Box(&root, "CooldownBar", {0.0f, -38.0f}, {380.0f, 8.0f});
+    bar->AddComponent<engine::ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+    engine::Object* fill = Parts::Panel(bar, "Fill", Maps::MapTransitionBannerView::Crimson);
+    view->_cooldownBar = engine::Ref<engine::Object>(bar);
+    view->_cooldownFill = engine::Ref<engine::ui::RectTransform>(fill->GetComponent<engine::ui::RectTransform>());
+}
+
+}  // namespace
+
 void RegisterStationTemplates() {
+    if (!engine::Resources::LoadTemplate(Maps::MapTransition::BannerPath))
+        engine::Resources::RegisterTemplate(std::string(Maps::MapTransition::BannerPath), BuildTransitionBanner);
+    if (!engine::Resources::LoadTemplate(GateBlinkPath)) {
+        engine::Resources::RegisterTemplate(std::string(GateBlinkPath), [](engine::Object& blink) {
+            blink.SetLocalRotation(engine::Quaternion::AngleAxis(90.0f, engine::Vector3::Right()));
+            auto* flash = blink.AddComponent<engine::SpriteRenderer>();
+            flash->SetSprite(PadSprite(PadPicture::Core));
+            flash->SetColor({0.55f, 0.9f, 1.0f, 0.9f});
+            blink.SetLocalScale({4.0f, 4.0f, 4.0f});
+        });
+    }
     if (!engine::Resources::LoadTemplate(BankCoinFlightPath)) {
         engine::Resources::RegisterTemplate(std::string(BankCoinFlightPath), [](engine::Object& flight) {
             auto* coin = flight.AddComponent<engine::SpriteRenderer>();
@@ -162,6 +230,7 @@ void RegisterStationTemplates() {
 
 void BuildInteraction(engine::Object& root) {
     engine::Object::Create("BastionDeposit", &root)->AddComponent<Interaction::BastionDepositManager>();
+    engine::Object::Create("Gates", &root)->AddComponent<Maps::GateInteractionManager>();
     if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
         events && !events->GetComponent<Input::UIDeselectNonInput>())
         events->GetObject().AddComponent<Input::UIDeselectNonInput>();

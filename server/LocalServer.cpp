@@ -25,6 +25,8 @@
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
+#include "server/LocalServerTravel.h"
+#include "server/LocalServerTreasury.h"
 #include "server/LocalServerWorld.h"
 #include "state/RuneCatalog.h"
 
@@ -91,6 +93,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _combat = std::make_unique<LocalServerCombat>(*_world, *_output);
     _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output, _options.ResetCodeSink);
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
+    for (const LocalGuildSeed& guild : _config.Guilds) _guilds->Seed(guild);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
@@ -99,7 +102,11 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A cosmetic purchase reaches the client with the owned lists of the ship data.
     _economy->OnOwnershipChanged = [this](ServerConnection& connection) { _sessions->SendShipData(connection); };
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
-    _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
+    _treasury = std::make_unique<LocalServerTreasury>(_config, *_economy, *_output);
+    _world->OnEntered = [this](ServerConnection& connection) {
+        _loot->Enter(connection);
+        _treasury->Enter(connection);
+    };
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
@@ -130,6 +137,10 @@ void LocalServer::WireAbilities() {
     _combat->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
         _economy->ChargeSilver(connection, silver);
     };
+    // A gate trip costs what the nearest-port teleport does.
+    _travel = std::make_unique<LocalServerTravel>(*_world, *_output);
+    _travel->GatePriceOf = _combat->PortFeeOf;
+    _travel->ChargeSilver = _combat->ChargeSilver;
 }
 
 LocalServer::~LocalServer() {
@@ -449,7 +460,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
-            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body)) {
+            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
+            !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");
@@ -494,6 +506,13 @@ bool LocalServer::PushToPlayer(std::int32_t playerId, std::uint16_t type, std::s
     ServerConnection* connection = FindPlayer(playerId);
     if (connection == nullptr) return false;
     _output->Send(*connection, type, RawBody{body});
+    return true;
+}
+
+bool LocalServer::SetLastFightAgo(std::int32_t playerId, std::int64_t agoMs) {
+    ServerConnection* connection = FindPlayer(playerId);
+    if (connection == nullptr) return false;
+    connection->LastCombatAtMs = _now - agoMs;
     return true;
 }
 

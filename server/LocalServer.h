@@ -8,7 +8,7 @@
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a wallet with buy-now purchases, an
-// auction and bank deposits, and sealed kicks. Accounts live in
+// auction and bank deposits, guild islands with their treasuries, map-edge and gate travel, and sealed kicks. Accounts live in
 // memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
@@ -52,6 +52,8 @@ class LocalServerEconomy;
 class LocalServerLoot;
 class LocalServerLooks;
 class LocalServerMissions;
+class LocalServerTreasury;
+class LocalServerTravel;
 struct ServerConnection;
 class ServerOutput;
 
@@ -117,6 +119,9 @@ public:
     // Awards island-battle points to a player in the fighting battle (there is
     // no combat here to earn them); false when the player is not fighting.
     bool AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
+    // Puts the player's last fight agoMs in the past (nothing here shoots back
+    // at players yet); false when the player is not online.
+    bool SetLastFightAgo(std::int32_t playerId, std::int64_t agoMs);
 
     // Test hooks, on the server's thread. While recording is on, the packet
     // type of every opened message is kept in the order of arrival (off at
@@ -138,6 +143,8 @@ public:
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
+    LocalServerTreasury& Treasury() { return *_treasury; }
+    LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
     LocalServerStandings& Standings() { return *_standings; }
 
@@ -210,6 +217,8 @@ private:
     std::unique_ptr<LocalServerLoot> _loot;
     std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
+    std::unique_ptr<LocalServerTreasury> _treasury;
+    std::unique_ptr<LocalServerTravel> _travel;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -66,6 +66,7 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
         return;
     }
     connection.NextAttackAtMs = now + ReloadMs;
+    connection.LastCombatAtMs = now;
     npc->Hp = std::max(0, npc->Hp - AttackDamage);
     const auto stamp = static_cast<std::uint32_t>(now & 0xFFFFFFFF);
     ToAll(PacketType::HitEvent,

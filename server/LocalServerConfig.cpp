@@ -173,6 +173,48 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     return false;
 }
 
+// Player ids separated by commas ("1, 2"); at least one.
+bool SetIdList(std::string_view value, std::vector<std::int32_t>& field, bool& bad) {
+    field.clear();
+    bad = false;
+    for (std::size_t start = 0; !bad;) {
+        const auto comma = value.find(',', start);
+        std::int32_t id = 0;
+        bad = !ParseInteger(Trim(value.substr(start, comma - start)), id) || id < 1;
+        field.push_back(id);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "tag") return SetText(value, guild.Tag, bad, true);
+    if (key == "faction_id") {
+        SetInteger(value, guild.FactionId, bad, 1);
+        bad = bad || guild.FactionId > 3;
+        return true;
+    }
+    if (key == "members") return SetIdList(value, guild.Members, bad);
+    return false;
+}
+
+bool ApplyIslandKey(LocalIslandSeed& island, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "guild") return SetText(value, island.GuildTag, bad, true);
+    if (key == "map_id") return SetInteger(value, island.MapId, bad, 1);
+    if (key == "x") return SetFloat(value, island.X, bad);
+    if (key == "y") return SetFloat(value, island.Y, bad);
+    if (key == "balance") return SetInteger(value, island.Balance, bad, 0);
+    if (key == "cap") return SetInteger(value, island.Cap, bad, 0);
+    if (key == "level_points_per_silver") {
+        float rate = 0.0f;
+        bad = !ParseFloat(value, rate) || rate < 0.0f;
+        island.LevelPointsPerSilver = rate;
+        return true;
+    }
+    return false;
+}
+
 // Finds and reads a file; on failure says why, naming it as `what`.
 std::optional<std::string> ReadServerFile(const std::string& path, const char* what, std::string& resolvedPath,
                                           std::string& error) {
@@ -211,24 +253,41 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
-    LocalAccountSeed* account = nullptr;
+    // The section the keys belong to: the server's own, or the last one opened.
+    enum class Section { Server, Account, Guild, Island } section = Section::Server;
     bool failed = false;
     ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
-            account = &config.Accounts.emplace_back();
+            config.Accounts.emplace_back();
+            section = Section::Account;
+            return true;
+        }
+        if (line == "[guild]") {
+            config.Guilds.emplace_back();
+            section = Section::Guild;
+            return true;
+        }
+        if (line == "[island]") {
+            config.Islands.emplace_back();
+            section = Section::Island;
             return true;
         }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
-            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\" or [account]";
+            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\", [account], [guild] or [island]";
             failed = true;
             return false;
         }
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
         bool bad = false;
-        const bool known =
-            account != nullptr ? ApplyAccountKey(*account, key, value, bad) : ApplyServerKey(config, key, value, bad);
+        bool known = false;
+        switch (section) {
+        case Section::Server: known = ApplyServerKey(config, key, value, bad); break;
+        case Section::Account: known = ApplyAccountKey(config.Accounts.back(), key, value, bad); break;
+        case Section::Guild: known = ApplyGuildKey(config.Guilds.back(), key, value, bad); break;
+        case Section::Island: known = ApplyIslandKey(config.Islands.back(), key, value, bad); break;
+        }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +
                                  std::to_string(lineNumber) + " ignored");
@@ -243,6 +302,18 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
     for (const auto& seed : config.Accounts) {
         if (seed.Email.empty()) {
             error = "an [account] has no email";
+            return std::nullopt;
+        }
+    }
+    for (const auto& seed : config.Guilds) {
+        if (seed.Tag.empty() || seed.Members.empty()) {
+            error = "a [guild] needs a tag and members";
+            return std::nullopt;
+        }
+    }
+    for (const auto& seed : config.Islands) {
+        if (seed.GuildTag.empty()) {
+            error = "an [island] names no guild";
             return std::nullopt;
         }
     }

@@ -4,9 +4,10 @@
 // login exchanges (terms, queue, registration, logout countdown).
 //
 // File format (see assets/local-server.conf): one "key = value" per line,
-// '#' or ';' starts a comment line, and every "[account]" line opens a new
-// seeded account whose keys follow it. Unknown keys are warned about and
-// skipped; a malformed value fails the whole load with its line number.
+// '#' or ';' starts a comment line, and every "[account]", "[guild]" or
+// "[island]" line opens a new seeded account, guild or island whose keys
+// follow it. Unknown keys are warned about and skipped; a malformed value
+// fails the whole load with its line number.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,26 @@ struct LocalAccountProfile {
 struct LocalAccountSeed : LocalAccountProfile {
     std::string Email;
     std::string Password;  // development value from the config file; kept hashed in memory
+};
+
+// A guild the server starts with: its tag, its faction and its members'
+// player ids, the captain first.
+struct LocalGuildSeed {
+    std::string Tag;
+    std::uint8_t FactionId = 1;
+    std::vector<std::int32_t> Members;
+};
+
+// An island a seeded guild holds: one bastion that cannot be attacked, at a
+// point of a map, and the island's treasury.
+struct LocalIslandSeed {
+    std::string GuildTag;
+    std::int32_t MapId = 1;
+    float X = 0.0f;
+    float Y = 0.0f;
+    std::int64_t Balance = 0;
+    std::int64_t Cap = 0;
+    double LevelPointsPerSilver = 0.0;
 };
 
 // One lot of the local server's auction: its prize and the result of the
@@ -114,6 +135,8 @@ struct LocalServerConfig {
     std::int64_t StartShards = 500;
 
     std::vector<LocalAccountSeed> Accounts;
+    std::vector<LocalGuildSeed> Guilds;
+    std::vector<LocalIslandSeed> Islands;
 
     // Parses the file format above. On failure returns nullopt and sets error.
     static std::optional<LocalServerConfig> Parse(std::string_view text, std::string& error);

@@ -86,6 +86,8 @@ struct ServerConnection {
     std::int64_t BoostReadyAtMs = 0;
     std::int64_t SlowFieldReadyAtMs = 0;
     std::int64_t NextAttackAtMs = 0;
+    // The last hit the player dealt or took (0: none); map travel waits 10 s after it.
+    std::int64_t LastCombatAtMs = 0;
     // The nearest-port teleport: channel end, then the departure's end.
     std::optional<std::int64_t> PortChannelEndsAtMs;
     std::optional<std::int64_t> PortDepartEndsAtMs;

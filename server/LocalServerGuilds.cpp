@@ -31,6 +31,39 @@ bool LocalServerGuilds::IsValidTag(std::string_view tag) {
     return std::all_of(tag.begin(), tag.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+std::int32_t LocalServerGuilds::Seed(const LocalGuildSeed& seed) {
+    const bool taken =
+        std::any_of(_guilds.begin(), _guilds.end(), [&](const auto& g) { return SameTag(g.second.Tag, seed.Tag); });
+    if (!IsValidTag(seed.Tag) || taken) {
+        engine::Log::Warning("[LocalServer] Seeded guild \"" + engine::LogSafeText(seed.Tag) +
+                             "\" not founded: bad or taken tag");
+        return 0;
+    }
+    Guild guild;
+    guild.Id = _nextGuildId;
+    guild.Tag = seed.Tag;
+    guild.FactionId = seed.FactionId;
+    for (const std::int32_t playerId : seed.Members) {
+        LocalAccount* member = _accounts.FindById(playerId);
+        if (!member || member->GuildId != 0 || member->FactionId != seed.FactionId ||
+            guild.Members.size() >= MaxMembers) {
+            engine::Log::Warning("[LocalServer] Player " + std::to_string(playerId) + " left out of seeded guild " +
+                                 guild.Tag);
+            continue;
+        }
+        if (guild.Members.empty()) guild.CaptainId = playerId;
+        guild.Members.push_back(playerId);
+        member->GuildId = guild.Id;
+        member->GuildTag = guild.Tag;
+        const GuildRole role = guild.CaptainId == playerId ? GuildRole::Captain : GuildRole::Sailor;
+        member->GuildRole = static_cast<std::uint8_t>(role);
+    }
+    if (guild.Members.empty()) return 0;
+    const std::int32_t id = _nextGuildId++;
+    _guilds[id] = std::move(guild);
+    return id;
+}
+
 bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
     case PacketType::FactionJoinRequest:

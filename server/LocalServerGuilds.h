@@ -16,6 +16,7 @@
 #include "engine/transport/ByteReader.h"
 #include "protocol/GuildPackets.h"
 #include "protocol/PacketType.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Server {
 
@@ -60,6 +61,12 @@ public:
     // Tells the online members of a guild which of their guildmates came online
     // or went offline since the last call (after every poll and tick).
     void SyncPresence();
+
+    // Founds a configured guild: the first member seeded as its captain. A
+    // member that is unknown, already in a guild or of another faction is left
+    // out with a warning; a bad or taken tag founds nothing. Returns the guild's
+    // id, 0 when none was founded.
+    std::int32_t Seed(const LocalGuildSeed& seed);
 
     // The player's guild, or nullptr.
     const Guild* GuildOf(std::int32_t playerId) const;

@@ -85,13 +85,12 @@ void NearestPortTeleportClientState::BeginDepart() {
     Maps::GateTeleportSequence* sequence = Sequence();
     if (!own || !sequence) return;
     // The animation only plays: nothing to send, no time-out.
-    sequence->Begin(
-        *own, Maps::GateTeleportAnim::SettingsFor(*own), [] {}, nullptr);
+    sequence->Begin(own, Maps::GateTeleportAnim::SettingsFor(*own), [] {}, nullptr);
 }
 
 Maps::GateTeleportSequence* NearestPortTeleportClientState::Sequence() {
     Maps::GateInteractionManager* gates = Maps::GateInteractionManager::Instance();
-    return gates ? &gates->Sequence() : nullptr;
+    return gates ? gates->Sequence() : nullptr;
 }
 
 void NearestPortTeleportClientState::Reset() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/ChatController.h"
 #include "hud/EntityNameplate.h"
@@ -25,6 +26,19 @@
 #include "world/WorldLog.h"
 
 namespace QELT::World {
+
+NetworkShipController* NetworkShipController::FindLocalInScene() {
+    NetworkShipController* found = nullptr;
+    engine::ForEachLoadedObject([&found](engine::Object& o) {
+        for (auto* ship : o.GetComponents<NetworkShipController>()) {
+            if (!ship->isLocalPlayer) continue;
+            found = ship;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
 
 namespace {
 float Now() {

@@ -50,6 +50,10 @@ class NetworkShipController : public ShipController {
 public:
     std::string_view TypeName() const override { return "NetworkShipController"; }
 
+    // The first ship of the loaded scenes with isLocalPlayer set, or nullptr
+    // (a scene-wide search: callers keep what it finds).
+    static NetworkShipController* FindLocalInScene();
+
     struct Segment {
         engine::Vector3 Start{};
         engine::Vector3 End{};

@@ -88,15 +88,7 @@ void BastionDepositManager::OnTreasuryResult(const Network::Packets::IslandTreas
 
 World::NetworkShipController* BastionDepositManager::OwnShip() {
     if (World::NetworkShipController* ship = _playerShip.Get(); ship && ship->isLocalPlayer) return ship;
-    _playerShip = {};
-    engine::ForEachLoadedObject([this](engine::Object& o) {
-        for (auto* ship : o.GetComponents<World::NetworkShipController>()) {
-            if (!ship->isLocalPlayer) continue;
-            _playerShip = engine::Ref<World::NetworkShipController>(ship);
-            return true;
-        }
-        return false;
-    });
+    _playerShip = engine::Ref<World::NetworkShipController>(World::NetworkShipController::FindLocalInScene());
     return _playerShip.Get();
 }
 

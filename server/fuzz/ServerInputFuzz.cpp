@@ -1,14 +1,15 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
-// standings, combat, island battle, chat, economy, looks, missions; after the
-// envelope, as type + body), on a connection that has not logged in (even
-// sizes) and on one logged in and in the world (odd sizes), beside a second
-// player online.
+// standings, combat, island battle, chat, economy, looks, missions, treasury,
+// travel; after the envelope, as type + body), on a connection that has not
+// logged in (even sizes) and on one logged in and in the world (odd sizes),
+// beside a second player online.
 // Nothing may crash; a short body may only fail with WireError, which the
 // server catches and logs.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,8 @@
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerTravel.h"
+#include "server/LocalServerTreasury.h"
 #include "server/LocalServerWorld.h"
 
 namespace {
@@ -49,6 +52,8 @@ struct Harness {
     LocalServerStandings standings{accounts, output, economy};
     LocalServerMissions missions{output};
     LocalServerChat chat{accounts, output};
+    std::optional<LocalServerTreasury> treasury;  // after the guild it needs
+    LocalServerTravel travel{world, output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -58,11 +63,17 @@ struct Harness {
         seed.Email = "a@b";
         seed.Password = "password-123";
         seed.Nickname = "Alpha";
+        seed.FactionId = 1;
         config.Accounts.push_back(seed);
         seed.Email = "c@d";
         seed.Nickname = "Beta";
         config.Accounts.push_back(seed);
         accounts.Seed(config.Accounts, now);
+        // The first player's guild holds an island with its bastion beside the ship.
+        config.Guilds.push_back({"Fz", 1, {1}});
+        guilds.Seed(config.Guilds.back());
+        config.Islands.push_back({"Fz", 1, 1.0f, 2.0f, 0, 1000, 0.5});
+        treasury.emplace(config, economy, output);
         sessions.OnSessionEnding = [this](ServerConnection& c) { islandBattle.OnSessionEnded(c); };
         world.Start(now);
         // A connection without a session: everything the server answers is
@@ -86,7 +97,8 @@ struct Harness {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
-               looks.Handle(c, type, body) || missions.Handle(c, type, body);
+               looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
+               travel.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)

@@ -31,7 +31,23 @@
 #include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
 #include "input/BankStation.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
+#include "input/settings/SettingsData.h"
+#include "input/EntityPickService.h"
+#include "input/interaction/BastionDepositManager.h"
 #include "input/interaction/TreasureOpenController.h"
+#include "server/LocalServerTravel.h"
+#include "server/LocalServerTreasury.h"
+#include "maps/GateInteractionManager.h"
+#include "maps/MapTransition.h"
+#include "state/LocalMovementLock.h"
+#include "state/GuildClientState.h"
+#include "state/IslandTreasuryClientState.h"
+#include "ui/AmountSliderView.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/ResultDialog.h"
 #include "input/interaction/WreckLootController.h"
 #include "state/LootClientState.h"
 #include "engine/Localisation.h"
@@ -977,3 +993,265 @@ TEST_F(EndToEndTest, WrecksAndChestsAnswerTheApproaches) {
 }
 
 }  // namespace
+
+// --- the island treasury -----------------------------------------------------------------
+
+namespace {
+
+using QELT::Interaction::BastionDepositManager;
+
+// The development account in a seeded guild whose island has its bastion 30
+// units east of the start, its treasury 900 of 1000 at a quarter level point a
+// silver.
+LocalServerConfig TreasuryConfig() {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].FactionId = 1;
+    config.Guilds.push_back({"SEA", 1, {1}});
+    QELT::Server::LocalIslandSeed island;
+    island.GuildTag = "SEA";
+    island.MapId = 1;
+    island.X = config.Accounts[0].X + 30.0f;
+    island.Y = config.Accounts[0].Y;
+    island.Balance = 900;
+    island.Cap = 1000;
+    island.LevelPointsPerSilver = 0.25;
+    config.Islands.push_back(island);
+    return config;
+}
+
+}  // namespace
+
+// A tap on the own guild's bastion from 30 units: the ship sails to 9.6 units,
+// the server's treasury state opens the dialog from 1 to the free room, and the
+// deposits are answered with their level points rounded away from zero and the
+// silver taken; the refusals name their reason.
+TEST_F(EndToEndTest, TreasuryDepositAtTheOwnGuildsBastion) {
+    Start(TreasuryConfig());
+    LogIn();
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    const std::int32_t bastionId = QELT::Server::LocalServerTreasury::FirstBastionId;
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(bastionId) != nullptr; })) << log.AllText();
+    QELT::World::NetworkShipController* bastion = entities->GetEntity(bastionId);
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(bastion->Attackable());
+    EXPECT_EQ(QELT::State::GuildClientState::OwnGuildTag(), "SEA");
+    ASSERT_TRUE(BastionDepositManager::IsDepositTarget(bastion));
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 5000; }));
+
+    std::vector<Packets::IslandTreasuryResult> results;
+    engine::EventSubscription onResult(QELT::State::IslandTreasuryClientState::OnResult,
+                                       [&](Packets::IslandTreasuryResult r) { results.push_back(r); });
+    // From afar the server refuses, as it does another bastion and no amount.
+    const std::pair<std::int32_t, std::int64_t> refused[] = {{bastionId, 10}, {-4242, 10}, {bastionId, 0}};
+    for (const auto& [id, amount] : refused) QELT::State::IslandTreasuryClientState::SendDeposit(id, amount);
+    ASSERT_TRUE(Until([&] { return results.size() == 3; }));
+    EXPECT_EQ(results[0].LocKey, "treasury.deposit_too_far");
+    EXPECT_EQ(results[1].LocKey, "treasury.deposit_invalid");
+    EXPECT_EQ(results[2].LocKey, "treasury.deposit_invalid");
+    results.clear();
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+
+    // The tap, on screen at the widest zoom.
+    QELT::Settings::SettingsData::SetCameraZoomLevel(1);
+    stepper->For(0.5);
+    auto* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 at = bastion->GetObject().Position();
+    const engine::Vector3 p = camera->WorldToScreenPoint(at + engine::Vector3{0.0f, 1.5f, 0.0f});
+    ASSERT_TRUE(p.x > 0 && p.x < engine::ui::Screen::Width() && p.y > 0 && p.y < engine::ui::Screen::Height())
+        << p.x << "," << p.y;
+    const auto pick = QELT::Input::EntityPickService::Pick(*camera, {p.x, p.y});
+    ASSERT_TRUE(pick.Is(QELT::Input::PickKind::Bastion)) << static_cast<int>(pick.Kind);
+    engine::ui::UiTestDriver ui{eng};
+    ui.Click(engine::Vector2{p.x, p.y});
+    BastionDepositManager* manager = BastionDepositManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetState(), BastionDepositManager::State::Approaching);
+    const engine::Vector3 to = own->GetTargetPosition();
+    EXPECT_NEAR(std::hypot(to.x - at.x, to.z - at.z), 9.6f, 0.05f);
+
+    ASSERT_TRUE(Until([&] { return QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(manager)); }, 3 * Limit))
+        << log.AllText();
+    auto* slider = QELT::UI::ConfirmDialog::Live()->amountSlider.Get();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->Min(), 1);
+    EXPECT_EQ(slider->Max(), 100);
+    EXPECT_EQ(slider->Value(), 100);
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(),
+              QELT::UI::Loc::L("treasury.deposit_prompt", 100, 25));
+
+    // 10 silver earn 2.5 level points, shown as 3; then 6 earn 1.5, shown as 2.
+    slider->SetValue(10);
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(Until([&] { return results.size() == 1 && QELT::State::LocalPlayerCache::Silver() == 4990; }));
+    EXPECT_EQ(results[0].LocKey, "chat.sys.treasury_deposited");
+    EXPECT_EQ(results[0].LocArgs, (std::vector<std::string>{"10", "3"}));
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("chat.sys.treasury_deposited", "10", "3"));
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 6);
+    ASSERT_TRUE(Until([&] { return results.size() == 2; }));
+    EXPECT_EQ(results[1].LocArgs, (std::vector<std::string>{"6", "2"}));
+
+    // The room left is 84: more is refused, and more than the wallet holds too.
+    const auto& island = server->Treasury().Islands().front();
+    EXPECT_EQ(island.Seed.Balance, 916);
+    ASSERT_EQ(island.Contributors.size(), 1u);
+    EXPECT_EQ(island.Contributors[0].Deposited, 16);
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 85);
+    QELT::State::IslandTreasuryClientState::SendDeposit(bastionId, 5000);
+    ASSERT_TRUE(Until([&] { return results.size() == 4; }));
+    EXPECT_EQ(results[2].LocKey, "treasury.deposit_full");
+    EXPECT_EQ(results[3].LocKey, "treasury.deposit_not_enough_silver");
+    EXPECT_EQ(QELT::State::LocalPlayerCache::Silver(), 4984);
+}
+
+// --- the haven gates ---------------------------------------------------------------------
+
+// The development account placed on map 12, 20 units south of its gate. A tap
+// on the gate sails the ship to 9.6 units and asks the server; the price is a
+// tenth of the silver (no rune discount here). A map change the server does
+// not answer ends with the ship grown back and "no response"; one it refuses
+// (its grant replaced meanwhile) with the trip's failure; the granted one
+// takes the ship to map 1, where the gate back is refused by the client
+// itself, map 12 not being released.
+TEST_F(EndToEndTest, GateTripFromMapTwelveWithTheLostAndTheRefusedMapChange) {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].MapId = 12;
+    config.Accounts[0].X = -24.0f;
+    config.Accounts[0].Y = 40.0f;
+    Start(config);
+    LogIn();
+    auto* gates = QELT::Maps::GateInteractionManager::Instance();
+    ASSERT_NE(gates, nullptr);
+    ASSERT_TRUE(Until([&] { return gates->Portal() != nullptr && OwnShip() != nullptr; })) << log.AllText();
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 5000; }));
+    QELT::Settings::SettingsData::SetCameraZoomLevel(1);
+    stepper->For(0.5);
+    engine::ui::UiTestDriver ui{eng};
+    const engine::Vector3 gate = gates->Portal()->GetObject().Position();
+    const auto clickGate = [&] {
+        const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint(gate + engine::Vector3{0.0f, 2.0f, 0.0f});
+        ui.Click(engine::Vector2{p.x, p.y});
+    };
+    const auto dialogOpen = [&] { return QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(gates)); };
+
+    clickGate();
+    ASSERT_EQ(gates->GetState(), QELT::Maps::GateInteractionManager::State::Approaching);
+    const engine::Vector3 to = own->GetTargetPosition();
+    EXPECT_NEAR(std::hypot(to.x - gate.x, to.z - gate.z), 9.6f, 0.05f);
+    ASSERT_TRUE(Until(dialogOpen, 3 * Limit)) << log.AllText();
+    EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(),
+              QELT::UI::Loc::L("gate.transfer_prompt", QELT::Maps::MapTileLoader::GetDisplayName(1), 500));
+
+    // Lost: the sequence gives up after 5 s, grows the ship back and says so.
+    server->Travel().answerMapChanges = false;
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(gates->RequestPending());
+    ASSERT_TRUE(Until([&] { return gates->Sequence()->IsAwaitingServer(); }));
+    ASSERT_TRUE(Until([&] { return !gates->RequestPending(); }, 3 * Limit));
+    EXPECT_FALSE(gates->Sequence()->IsBusy());
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("common.no_response"));
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+    server->Travel().answerMapChanges = true;
+
+    // Refused: another request replaced the grant before the confirmation.
+    stepper->For(0.3);
+    clickGate();
+    ASSERT_TRUE(Until(dialogOpen)) << log.AllText();
+    Client()->Send(QELT::Network::PacketType::GatePreAuthRequest, Packets::GatePreAuthRequest{5});
+    stepper->For(0.3);
+    ASSERT_TRUE(dialogOpen());
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    ASSERT_TRUE(Until([&] { return !gates->RequestPending(); }, 2 * Limit));
+    ASSERT_TRUE(Until([&] { return !gates->Sequence()->IsBusy(); }));
+    ASSERT_TRUE(Until([] { return QELT::UI::ResultDialog::Current().has_value(); }));
+    EXPECT_EQ(*QELT::UI::ResultDialog::Current(), QELT::UI::Loc::L("gate_teleport_failed"));
+    EXPECT_EQ(engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>()->GetCurrentMapId(), 12);
+    QELT::UI::ResultDialog::Clear();
+    QELT::UI::ConfirmDialog::Close();
+
+    // Granted: the departure, the server's move, the arrival on map 1.
+    stepper->For(0.3);
+    clickGate();
+    ASSERT_TRUE(Until(dialogOpen)) << log.AllText();
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    auto* maps = engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>();
+    ASSERT_TRUE(Until([&] { return maps->GetCurrentMapId() == 1; }, 2 * Limit)) << log.AllText();
+    ASSERT_TRUE(Until([&] { return !gates->Sequence()->IsBusy(); }));
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 4500; }));
+    own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(own->GetObject().Position().x, QELT::Server::LocalServerTravel::GateArrivalX, 0.1f);
+    EXPECT_NEAR(own->GetObject().Position().z, QELT::Server::LocalServerTravel::GateArrivalY, 0.1f);
+
+    // Back through map 1's gate: map 12 is closed, so nothing is asked.
+    ASSERT_TRUE(Until([&] { return gates->Portal() != nullptr; }));
+    const std::size_t before = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance()).size();
+    const engine::Vector3 home = gates->Portal()->GetObject().Position();
+    own->TeleportTo({home.x, 0.0f, home.z - 8.0f});
+    stepper->For(0.5);
+    const engine::Vector3 q = engine::Camera::Main()->WorldToScreenPoint(home + engine::Vector3{0.0f, 2.0f, 0.0f});
+    ui.Click(engine::Vector2{q.x, q.y});
+    const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines.back(), QELT::UI::Loc::L("map_zone_closed"));
+    EXPECT_FALSE(gates->PreAuthPending());
+}
+
+// --- map-edge travel ---------------------------------------------------------------------
+
+// The development account (level 10) 10 units inside map 1's eastern edge:
+// sailing within 5 units is granted the crossing to map 2 and shows the
+// banner; a crossing asked right after a fight is refused with the time left
+// and the bar; once the fight is 10 s old the crossing takes the ship to map 2
+// at the same place along the edge, just inside it.
+TEST_F(EndToEndTest, EdgeCrossingFromMapOneToTwoWithTheCombatRefusal) {
+    LocalServerConfig config = ServerConfig();
+    config.Accounts[0].X = 110.0f;
+    config.Accounts[0].Y = 20.0f;
+    Start(config);
+    LogIn();
+    auto* edges = QELT::Maps::MapTransition::Instance();
+    ASSERT_NE(edges, nullptr);
+    ASSERT_NE(edges->Banner(), nullptr);
+    QELT::World::NetworkShipController* own = OwnShip();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(edges->Banner()->IsShown());
+    own->SetDestination({116.0f, 0.0f, 20.0f});
+    ASSERT_TRUE(Until([&] { return edges->IsGranted() && edges->Banner()->IsShown(); }, 2 * Limit)) << log.AllText();
+    EXPECT_EQ(edges->Banner()->MapId(), 2);
+    ASSERT_TRUE(Until([&] { return !own->IsMoving(); }));
+
+    engine::ui::UiTestDriver ui{eng};
+    ASSERT_TRUE(server->SetLastFightAgo(1, 0));
+    ui.Click(edges->Banner()->Button()->GetObject());
+    const std::string refusal = QELT::UI::Loc::L("map_edge_in_combat", 10);
+    ASSERT_TRUE(Until([&] {
+        const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
+        return std::find(lines.begin(), lines.end(), refusal) != lines.end();
+    })) << log.AllText();
+    EXPECT_TRUE(edges->IsGranted());
+    EXPECT_TRUE(edges->IsCombatTagConfirmed());
+    stepper->Step();
+    EXPECT_TRUE(edges->Banner()->_cooldownBar->ActiveSelf());
+    EXPECT_GT(edges->Banner()->_cooldownFill->AnchorMax().x, 0.8f);
+    auto* maps = engine::FindFirstObjectOfType<QELT::Maps::MapTileLoader>();
+    EXPECT_EQ(maps->GetCurrentMapId(), 1);
+
+    ASSERT_TRUE(server->SetLastFightAgo(1, 10000));
+    ui.Click(edges->Banner()->Button()->GetObject());
+    ASSERT_TRUE(Until([&] { return maps->GetCurrentMapId() == 2; })) << log.AllText();
+    ASSERT_TRUE(Until([&] { return OwnShip() != nullptr; }));
+    own = OwnShip();
+    EXPECT_NEAR(own->GetObject().Position().x, -120.0f + QELT::Server::LocalServerTravel::ArrivalInset, 0.1f);
+    EXPECT_NEAR(own->GetObject().Position().z, 20.0f, 0.1f);
+    EXPECT_FALSE(edges->Banner()->IsShown());
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+}

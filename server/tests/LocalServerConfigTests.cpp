@@ -51,6 +51,41 @@ TEST(LocalServerConfigTest, ParsesServerKeysAndAccounts) {
     EXPECT_EQ(config->Accounts[1].Email, "b@localhost");
 }
 
+TEST(LocalServerConfigTest, ParsesGuildsAndTheIslandsTheyHold) {
+    const char* text =
+        "[account]\n"
+        "email = a@localhost\n"
+        "[guild]\n"
+        "tag = SEA\n"
+        "faction_id = 2\n"
+        "members = 3, 1\n"
+        "[island]\n"
+        "guild = SEA\n"
+        "map_id = 7\n"
+        "x = -40\n"
+        "y = 30.5\n"
+        "balance = 900\n"
+        "cap = 9000000000\n"
+        "level_points_per_silver = 0.25\n";
+    std::string error;
+    const auto config = LocalServerConfig::Parse(text, error);
+    ASSERT_TRUE(config) << error;
+    ASSERT_EQ(config->Accounts.size(), 1u);
+    ASSERT_EQ(config->Guilds.size(), 1u);
+    EXPECT_EQ(config->Guilds[0].Tag, "SEA");
+    EXPECT_EQ(config->Guilds[0].FactionId, 2);
+    EXPECT_EQ(config->Guilds[0].Members, (std::vector<std::int32_t>{3, 1}));
+    ASSERT_EQ(config->Islands.size(), 1u);
+    const LocalIslandSeed& island = config->Islands[0];
+    EXPECT_EQ(island.GuildTag, "SEA");
+    EXPECT_EQ(island.MapId, 7);
+    EXPECT_FLOAT_EQ(island.X, -40.0f);
+    EXPECT_FLOAT_EQ(island.Y, 30.5f);
+    EXPECT_EQ(island.Balance, 900);
+    EXPECT_EQ(island.Cap, 9000000000);
+    EXPECT_DOUBLE_EQ(island.LevelPointsPerSilver, 0.25);
+}
+
 TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
     struct Case {
         const char* text;
@@ -65,6 +100,14 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
         {"registration_allowed = maybe\n", "line 1"},
         {"[account]\nemail = a@b\nplayer_id = 0\n", "line 3"},
         {"[account]\nemail = a@b\nx = nan\n", "line 3"},
+        {"[guild]\ntag = SEA\nfaction_id = 4\n", "line 3"},
+        {"[guild]\ntag = SEA\nmembers = 1, x\n", "line 3"},
+        {"[guild]\ntag = SEA\nmembers = 1,\n", "line 3"},
+        {"[island]\nguild = SEA\nbalance = -1\n", "line 3"},
+        {"[island]\nguild = SEA\nlevel_points_per_silver = inf\n", "line 3"},
+        {"[island]\nguild = SEA\nlevel_points_per_silver = -0.5\n", "line 3"},
+        {"[guild]\ntag = SEA\n", "members"},  // a guild of nobody
+        {"[island]\nmap_id = 2\n", "guild"},
         {"just words\n", "line 1"},
         {"[server]\n", "line 1"},
     };
@@ -119,6 +162,12 @@ TEST(LocalServerConfigTest, ShippedConfigLoadsWithTheDevelopmentAccount) {
     EXPECT_TRUE(config->RegistrationAllowed);
     ASSERT_FALSE(config->Accounts.empty());
     EXPECT_EQ(config->Accounts[0].Email, "dev@localhost");
+    // Its guild holds an island on the start map.
+    ASSERT_EQ(config->Guilds.size(), 1u);
+    EXPECT_EQ(config->Guilds[0].Members, std::vector<std::int32_t>{config->Accounts[0].PlayerId});
+    ASSERT_EQ(config->Islands.size(), 1u);
+    EXPECT_EQ(config->Islands[0].GuildTag, config->Guilds[0].Tag);
+    EXPECT_EQ(config->Islands[0].MapId, config->Accounts[0].MapId);
 }
 
 // The committed development seed must be the private half of the key the

@@ -358,7 +358,7 @@ TEST_F(CoordinatorTest, LiveSeedCombatTagAndBoostLessTheAge) {
         coord->ApplyOwnLiveSeed(*ship, d, false, {});
         EXPECT_EQ(transition->IsCombatTagConfirmed(), c.seeded);
         if (c.seeded) {
-            EXPECT_NEAR(transition->CombatTagEndsAt() - engine::Time::UnscaledTimeAsDouble(), c.seconds, 1e-6);
+            EXPECT_NEAR(transition->CombatTagEndsAt() - engine::Time::UnscaledTime(), c.seconds, 1e-4);
         }
         engine::Destroy(transition->GetObject());
         engine::Destroy(ship->GetObject());

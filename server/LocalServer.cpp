@@ -89,6 +89,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     }
     _world = std::make_unique<LocalServerWorld>(_config, *_output);
     _combat = std::make_unique<LocalServerCombat>(*_world, *_output);
+    _combat->ReturnFire = _config.NpcReturnFire;
     _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output, _options.ResetCodeSink);
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
@@ -271,6 +272,10 @@ void LocalServer::Run() {
 void LocalServer::RunOnThread() {
     if (_thread.joinable()) return;
     _thread = std::thread([this] { Run(); });
+}
+
+LocalServerCombat& LocalServer::Combat() {
+    return *_combat;
 }
 
 std::int64_t LocalServer::SystemNowMs() {

@@ -29,7 +29,8 @@ void AttackerFrameController::OnDestroy() {
     if (!_subscribed) return;
     _subscribed = false;
     World::HitEventHandler::OnLocalPlayerHitTaken().Unsubscribe(_hitToken);
-    if (World::NetworkEntityManager* entities = _entityManager.Get()) entities->OnEntityDespawned.Unsubscribe(_despawnToken);
+    if (World::NetworkEntityManager* entities = _entityManager.Get())
+        entities->OnEntityDespawned.Unsubscribe(_despawnToken);
     if (CombatFrameView* frame = view.Get()) frame->Clicked.Unsubscribe(_clickToken);
 }
 
@@ -74,7 +75,8 @@ void AttackerFrameController::OnFrameClicked() {
     World::NetworkEntityManager* entities = _entityManager.Get();
     if (_shownAttackerId == 0 || !entities) return;
     if (World::NetworkShipController* own = entities->LocalPlayer()) {
-        if (auto* targeting = own->GetComponent<Input::ShipTargetingSystem>()) targeting->SetTargetById(_shownAttackerId);
+        if (auto* targeting = own->GetComponent<Input::ShipTargetingSystem>())
+            targeting->SetTargetById(_shownAttackerId);
     }
     if (CombatFrameView* frame = view.Get()) frame->Punch();
 }

@@ -38,7 +38,8 @@ void DeathScreenView::Init() {
     if (_initialized) return;
     _initialized = true;
     if (UI::RectButtonView* view = safePortButton.Get()) {
-        if (engine::ui::Button* button = view->Button()) _clickToken = button->Clicked.Subscribe([this] { OnSafePort(); });
+        if (engine::ui::Button* button = view->Button())
+            _clickToken = button->Clicked.Subscribe([this] { OnSafePort(); });
     }
     ApplyLocalization();
 }
@@ -60,9 +61,8 @@ void DeathScreenView::ApplyLocalization() {
 void DeathScreenView::Subscribe() {
     if (_subscribed) return;
     _subscribed = true;
-    _localeToken = engine::Localisation::Instance().OnLocaleChanged.Subscribe([this](const std::string&) {
-        ApplyLocalization();
-    });
+    _localeToken =
+        engine::Localisation::Instance().OnLocaleChanged.Subscribe([this](const std::string&) { ApplyLocalization(); });
     _walletToken = State::LocalPlayerCache::OnUpdated.Subscribe([this] { UpdateCostRow(); });
     _runeToken = State::RuneClientState::Changed.Subscribe([this] { UpdateCostRow(); });
 }

@@ -40,8 +40,8 @@ void EntityNameplate::Awake() {
 void EntityNameplate::Start() {
     _healthSystem = GetComponent<World::HealthSystem>();
     if (World::HealthSystem* health = _healthSystem.Get()) {
-        _healthToken = health->OnHPChanged.Subscribe(
-            [this](std::int32_t current, std::int32_t max) { UpdateHP(current, max); });
+        _healthToken =
+            health->OnHPChanged.Subscribe([this](std::int32_t current, std::int32_t max) { UpdateHP(current, max); });
     }
 }
 

@@ -77,8 +77,8 @@ void EntityNameplateView::ResizeToText() {
     if (side == 0.0f) return;
     const float half = std::min(preferred, width - 2.0f * (side + NameInsetX)) * 0.5f;
     float edge = -half - TextGap;
-    for (engine::ui::Image* icon : {_battleIconVisible ? _battleIcon.Get() : nullptr,
-                                    _rankIconVisible ? _rankIcon.Get() : nullptr}) {
+    for (engine::ui::Image* icon :
+         {_battleIconVisible ? _battleIcon.Get() : nullptr, _rankIconVisible ? _rankIcon.Get() : nullptr}) {
         engine::ui::RectTransform* rect = icon ? icon->Rect() : nullptr;
         if (!rect) continue;
         const float w = rect->SizeDelta().x;

@@ -57,8 +57,9 @@ void LevelProgressBarUI::Apply() {
     _target = mission->Target;
     SetShown(true);
     const float fraction =
-        _target > 0 ? static_cast<float>(std::clamp(static_cast<double>(_current) / static_cast<double>(_target), 0.0, 1.0))
-                    : 0.0f;
+        _target > 0
+            ? static_cast<float>(std::clamp(static_cast<double>(_current) / static_cast<double>(_target), 0.0, 1.0))
+            : 0.0f;
     if (UI::UiHpBarFx* bar = lpBar.Get()) bar->SetFill(fraction, animate);
     WriteText();
 }

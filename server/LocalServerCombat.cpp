@@ -117,7 +117,8 @@ void LocalServerCombat::HandleRegenToggle(ServerConnection& connection, ByteRead
 
 void LocalServerCombat::HandleHeal(ServerConnection& connection) {
     // A sunk ship is not repaired back afloat: only the respawn brings it back.
-    if (!connection.InWorld || !connection.RegenOn || connection.Hp <= 0 || connection.Hp >= LocalServerWorld::ShipMaxHp)
+    if (!connection.InWorld || !connection.RegenOn || connection.Hp <= 0 ||
+        connection.Hp >= LocalServerWorld::ShipMaxHp)
         return;
     connection.Hp = std::min(LocalServerWorld::ShipMaxHp, connection.Hp + RegenAmount);
     ToAll(PacketType::HpRegenEvent,
@@ -244,9 +245,9 @@ void LocalServerCombat::TickReturnFire(std::int64_t now) {
         }
         it->NextShotAtMs = now + NpcReloadMs;
         player->Hp = std::max(0, player->Hp - NpcDamage);
-        ToAll(PacketType::HitEvent, Packets::HitEvent{npc->Id, player->PlayerId(), NpcDamage, player->Hp,
-                                                      LocalServerWorld::ShipMaxHp,
-                                                      static_cast<std::uint32_t>(now & 0xFFFFFFFF), false, 1, 1});
+        ToAll(PacketType::HitEvent,
+              Packets::HitEvent{npc->Id, player->PlayerId(), NpcDamage, player->Hp, LocalServerWorld::ShipMaxHp,
+                                static_cast<std::uint32_t>(now & 0xFFFFFFFF), false, 1, 1});
         if (player->Hp > 0) {
             ++it;
             continue;

@@ -185,8 +185,8 @@ void BM_WritePoses(benchmark::State& state) {
         for (engine::Object* o : objects) {
             o->SetPosition({0.0f, y, 0.0f});
             o->SetLocalScale({1.0f, 1.0f, 1.0f});
-            o->SetRotation(engine::Quaternion::LookRotation(scene.camera->GetObject().Forward(),
-                                                            scene.camera->GetObject().Up()));
+            o->SetRotation(
+                engine::Quaternion::LookRotation(scene.camera->GetObject().Forward(), scene.camera->GetObject().Up()));
         }
     }
 }
@@ -195,8 +195,8 @@ BENCHMARK(BM_WritePoses);
 void BM_LiveDamagePopups(benchmark::State& state) {
     FightScene scene(0);
     for (int i = 0; i < LivePopups; ++i)
-        QELT::Hud::DamagePopup::Create({static_cast<float>(i % 20), 1.0f, static_cast<float>(i / 20)}, 57 + i, i % 7 == 0,
-                                       nullptr);
+        QELT::Hud::DamagePopup::Create({static_cast<float>(i % 20), 1.0f, static_cast<float>(i / 20)}, 57 + i,
+                                       i % 7 == 0, nullptr);
     std::vector<engine::Ref<QELT::Hud::DamagePopup>> live;
     live.reserve(LivePopups * 2);
     std::int64_t allocations = 0;

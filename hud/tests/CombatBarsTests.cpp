@@ -152,8 +152,9 @@ TEST_F(HpBarFxTest, TheValueAlreadyTargeted) {
 
 TEST_F(HpBarFxTest, TheMaterialsDurationsReplaceTheDefaults) {
     using Type = engine::ShaderPropertyType;
-    const std::vector<engine::ShaderProperty> properties{
-        {"_TrailDelay", Type::Float, 0.25f}, {"_TrailDuration", Type::Float, 0.5f}, {"_HealDuration", Type::Float, 0.4f}};
+    const std::vector<engine::ShaderProperty> properties{{"_TrailDelay", Type::Float, 0.25f},
+                                                         {"_TrailDuration", Type::Float, 0.5f},
+                                                         {"_HealDuration", Type::Float, 0.4f}};
     auto shader = std::make_shared<engine::Shader>("Test/HpBar", properties);
     bar->material = std::make_shared<engine::Material>(shader);
     bar->material->SetFloat("_TrailDelay", 0.0f);

@@ -44,8 +44,7 @@ TEST_F(DeathScreenTest, ShowsCountsDownAndStaysAtZero) {
     death->ShowDeathScreen(12.3f);
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->GetObject().Name(), "DeathScreen");
-    EXPECT_EQ(View()->GetObject().Parent(),
-              QELT::UI::UIManager::Instance()->GetLayerRoot(QELT::UI::UILayer::System));
+    EXPECT_EQ(View()->GetObject().Parent(), QELT::UI::UIManager::Instance()->GetLayerRoot(QELT::UI::UILayer::System));
     EXPECT_EQ(sound.Played(), (std::vector<QELT::Audio::SfxId>{QELT::Audio::SfxId::DeathSting}));
     EXPECT_EQ(Countdown(), "13");
     EXPECT_EQ(View()->titleText->GetText(), "Sunk");

@@ -106,8 +106,8 @@ TEST_F(NameplateTest, AShipInViewGetsAWidgetUnderItThatHidesBehindTheCameraAndWh
     eng.Step();
     EXPECT_TRUE(view->GetObject().ActiveSelf());
     // Placed at the screen point under the ship.
-    const engine::Vector3 below = camera->WorldToScreenPoint(
-        plate->GetObject().Position() - camera->GetObject().Up() * EntityNameplate::BelowRadius);
+    const engine::Vector3 below = camera->WorldToScreenPoint(plate->GetObject().Position() -
+                                                             camera->GetObject().Up() * EntityNameplate::BelowRadius);
     EXPECT_NEAR(view->Rect()->GetObject().Position().x, below.x, 0.01f);
     EXPECT_NEAR(view->Rect()->GetObject().Position().y, below.y, 0.01f);
     // Out of the fog no fade group is added.
@@ -206,8 +206,12 @@ TEST_F(NameplateTest, FogAlphaIsQuantisedTo64thsAndWrittenOnChange) {
         float alpha;
         float shown;
     } cases[] = {
-        {0.5f, 0.5f},   {0.3f, 19.0f / 64.0f},           {32.5f / 64.0f, 32.0f / 64.0f},  // half to even
-        {33.5f / 64.0f, 34.0f / 64.0f}, {-0.4f, 0.0f}, {1.7f, 1.0f},
+        {0.5f, 0.5f},
+        {0.3f, 19.0f / 64.0f},
+        {32.5f / 64.0f, 32.0f / 64.0f},  // half to even
+        {33.5f / 64.0f, 34.0f / 64.0f},
+        {-0.4f, 0.0f},
+        {1.7f, 1.0f},
     };
     for (const auto& c : cases) {
         view->SetFogAlpha(c.alpha);
@@ -228,8 +232,8 @@ TEST_F(NameplateTest, TheManagerScalesWithTheZoomNeverBelowTheTemplate) {
         eng.Step();
         ASSERT_FLOAT_EQ(controller->ZoomMultiplier(), CameraController::ZoomMultiplierAtLevel(level));
         eng.Step();
-        const float expected = std::max(1.0f, CameraController::ZoomMultiplierAtLevel(8) /
-                                                  CameraController::ZoomMultiplierAtLevel(level));
+        const float expected =
+            std::max(1.0f, CameraController::ZoomMultiplierAtLevel(8) / CameraController::ZoomMultiplierAtLevel(level));
         EXPECT_NEAR(manager->AppliedScale(), expected, 1e-5f) << level;
         EXPECT_NEAR(manager->GetObject().LocalScale().x, expected, 1e-5f) << level;
         EXPECT_FLOAT_EQ(manager->GetObject().LocalScale().z, 1.0f) << level;
@@ -254,8 +258,7 @@ TEST_F(NameplateTest, RelationColoursAndIconsOutsideABattle) {
         {"other faction", 11, 2, 255, true, 1, FactionCatalog::NickEnemy, false, false},
         {"structure that cannot be attacked", -20, 0, 255, false, 100001, FactionCatalog::NickUntouchable, false,
          false},
-        {"same faction fighting an island battle elsewhere", 12, 1, 0, true, 1, FactionCatalog::NickEnemy, false,
-         true},
+        {"same faction fighting an island battle elsewhere", 12, 1, 0, true, 1, FactionCatalog::NickEnemy, false, true},
     };
     for (const auto& c : cases) {
         EntityNameplate* plate = Enter(c.id, c.what, c.faction, c.side, c.attackable, c.design);

@@ -331,11 +331,15 @@ TEST_P(LiveSeedDeathTest, KillsOnlyBeyondTheMargin) {
     EXPECT_EQ(death->IsShown(), c.killed);
     if (c.killed) {
         EXPECT_NEAR(death->Overlay()->CountdownSec(), c.countdown, 1e-4);
+        // The overlay counts whole seconds, rounded up.
+        EXPECT_EQ(death->Overlay()->countdownText->GetText(), std::to_string(static_cast<int>(std::ceil(c.countdown))));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LiveSeedDeathTest,
                          ::testing::Values(DeathCase{800, 200, true, true, 0.6f},
+                                           DeathCase{400, 0, true, false, 0.0f},     // 0.4 s left: no overlay
+                                           DeathCase{12300, 0, true, true, 12.3f},   // shows 13
                                            DeathCase{800, 300, true, false, 0.0f},   // 500 left: not beyond
                                            DeathCase{801, 300, true, true, 0.501f},  // 501 left
                                            DeathCase{800, 5000, false, true, 0.8f},  // unsynced: age 0

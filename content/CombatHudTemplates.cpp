@@ -181,8 +181,11 @@ void MakeNameplateManager() {
     auto* rect = object->GetComponent<engine::ui::RectTransform>();
     rect->SetAnchors({0, 0}, {0, 0});
     rect->SetPivot({0, 0});
+    // Woken with its template in place.
+    object->SetActive(false);
     auto* manager = object->AddComponent<Hud::NameplateManager>();
     manager->_template = engine::Resources::LoadTemplate(NameplateTemplatePath);
+    object->SetActive(true);
 }
 
 void BuildCombatBars(engine::Object& hudRoot) {

@@ -98,6 +98,8 @@ protected:
 };
 
 TEST_F(NameplateTest, AShipInViewGetsAWidgetUnderItThatHidesBehindTheCameraAndWhileSuppressed) {
+    // The scene's manager wakes with its template.
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "[NameplateManager]")) << log.AllText();
     EntityNameplate* plate = Enter(7, "Corsair");
     ASSERT_NE(plate, nullptr);
     EntityNameplateView* view = plate->View();

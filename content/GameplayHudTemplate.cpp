@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/CombatHudTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudIcons.h"
 #include "content/ShopTemplates.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "hud/CameraLockIndicator.h"
-#include "hud/CombatFrameView.h"
 #include "hud/CooldownsUI.h"
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
@@ -24,7 +24,6 @@
 #include "hud/SkillBadges.h"
 #include "hud/SkillIconState.h"
 #include "hud/StatusWidgets.h"
-#include "hud/TargetFrameController.h"
 #include "input/GameAction.h"
 #include "state/SelfStatusClientState.h"
 #include "ui/LogoutScreenController.h"
@@ -259,26 +258,6 @@ void BuildAdminBar(engine::Object& root) {
     }
 }
 
-void BuildTargetFrame(engine::Object& root) {
-    engine::Object* frame = Parts::Box(&root, "TargetFrame", {0, 0}, {320, 72});
-    Pin(frame, {0.5f, 1}, {0, -14}, {320, 72});
-    auto* view = frame->AddComponent<Hud::CombatFrameView>();
-    engine::Object* visual = Parts::Box(frame, "Visual", {0, 0}, {320, 72});
-    view->visualRoot = visual;
-    Picture(visual, "Back", {0, 0}, {320, 72}, SlotBack, UI::UiTheme::Rounded());
-    view->thumbnailImage = Picture(visual, "Thumbnail", {-126, 0}, {56, 56}, {1, 1, 1, 1});
-    view->nameText = Caption(visual, "Name", {28, 18}, {240, 22}, 17.0f);
-    view->guildText = Caption(visual, "Guild", {28, -2}, {240, 18}, 13.0f);
-    engine::Object* trough = &Picture(visual, "HpTrough", {28, -22}, {240, 12}, {0, 0, 0, 0.6f})->GetObject();
-    view->hpTrough = trough;
-    view->hpBar = Picture(visual, "HpBar", {28, -22}, {240, 12}, {0.44f, 0.81f, 0.48f, 1});
-    view->hpBar->SetType(Image::Type::Filled);
-    view->hpBar->SetFillMethod(Image::FillMethod::Horizontal);
-    view->hpText = Caption(visual, "Hp", {28, -22}, {240, 14}, 11.0f);
-    auto* controller = frame->AddComponent<Hud::TargetFrameController>();
-    controller->view = view;
-}
-
 void BuildStatusIcon(engine::Object& root) {
     root.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({34, 34});
     auto* view = root.AddComponent<UI::StatusEffectIconView>();
@@ -332,7 +311,8 @@ void BuildHud(engine::Object& root) {
     BuildNearestPort(root);
     BuildCameraLock(root);
     BuildAdminBar(root);
-    BuildTargetFrame(root);
+    BuildTargetCombatFrame(root);
+    BuildCombatBars(root);
     BuildStatusBar(root);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/CombatHudTemplates.h"
 #include "content/GameplayHudTemplate.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
@@ -16,6 +17,7 @@ void RegisterHudTemplates() {
             [](engine::Object& hud) { hud.AddComponent<Hud::IslandBattleHudController>(); });
     }
     RegisterGameplayHudTemplates();
+    RegisterCombatHudTemplates();
 }
 
 }  // namespace QELT::Content

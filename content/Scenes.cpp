@@ -16,6 +16,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/CombatHudTemplates.h"
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
@@ -81,6 +82,7 @@ void BuildMainScene(engine::Scene&) {
     auto* zones = MakeChild<World::AoeZoneManager>(*root, "AoeZoneManager");
     zones->zoneDecalPrefab = engine::Resources::LoadTemplate(ZoneDecalTemplatePath);
     auto* death = MakeChild<Hud::DeathScreenController>(*root, "DeathScreen");
+    death->deathScreenTemplate = Content::DeathScreenTemplate();
     if (!engine::FindFirstObjectOfType<UI::UIManager>(true)) {
         engine::Object::Create("UIManager")->AddComponent<UI::UIManager>();
     }
@@ -91,6 +93,7 @@ void BuildMainScene(engine::Scene&) {
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();
+    Content::MakeNameplateManager();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>()->bannerPrefab =
         engine::Resources::LoadTemplate(Maps::MapTransition::BannerPath);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Localisation.h"
+#include "engine/Time.h"
 #include "engine/ui/RichText.h"
+#include "hud/UiHpBarFx.h"
 #include "ui/Loc.h"
 #include "ui/UiFormat.h"
 #include "world/NetworkShipController.h"
@@ -20,6 +23,49 @@ std::string Literal(const engine::ui::Text& text, const std::string& value) {
 
 }  // namespace
 
+void CombatFrameView::Awake() {
+    ApplyKind();
+}
+
+void CombatFrameView::OnEnable() {
+    RenderHeader();
+    if (_localeSubscribed) return;
+    _localeToken = engine::Localisation::Instance().OnLocaleChanged.Subscribe([this](const std::string&) {
+        RenderHeader();
+        if (IsVisible()) RenderHp();
+    });
+    _localeSubscribed = true;
+}
+
+void CombatFrameView::OnDisable() {
+    if (_localeSubscribed) engine::Localisation::Instance().OnLocaleChanged.Unsubscribe(_localeToken);
+    _localeSubscribed = false;
+}
+
+void CombatFrameView::ApplyKind() {
+    const engine::Color accent = kind == Kind::Attacker ? attackerAccent : targetAccent;
+    if (engine::ui::Image* bar = accentBar.Get()) bar->SetColor(accent);
+    if (engine::ui::Text* header = headerText.Get()) header->SetColor(accent);
+    if (engine::Object* glow = attackerGlow.Get()) {
+        const bool on = kind == Kind::Attacker;
+        if (glow->ActiveSelf() != on) glow->SetActive(on);
+    }
+    const std::shared_ptr<engine::Material>& material =
+        kind == Kind::Attacker ? attackerBarMaterial : targetBarMaterial;
+    if (UI::UiHpBarFx* bar = hpBar.Get(); bar && material && bar->material != material) bar->material = material;
+}
+
+void CombatFrameView::RenderHeader() {
+    engine::ui::Text* header = headerText.Get();
+    const std::string& key = kind == Kind::Attacker ? attackerHeaderKey : targetHeaderKey;
+    if (!header || key.empty()) return;
+    header->SetText(UI::Loc::L(key));
+}
+
+std::string CombatFrameView::FormatHp(std::int64_t value) {
+    return UI::UiFormat::Thousands(value);
+}
+
 void CombatFrameView::SetIdentity(const std::string& displayName, const std::string& guildTag,
                                   engine::ui::SpriteRef thumbnail, bool showHpBar) {
     if (engine::ui::Text* t = nameText.Get()) t->SetText(Literal(*t, displayName));
@@ -35,6 +81,7 @@ void CombatFrameView::SetIdentity(const std::string& displayName, const std::str
     }
     _hasHpBar = showHpBar;
     if (engine::Object* trough = hpTrough.Get()) trough->SetActive(showHpBar);
+    _freshSubject = true;
 }
 
 void CombatFrameView::SetHp(std::int32_t hp, std::int32_t maxHp) {
@@ -45,13 +92,14 @@ void CombatFrameView::SetHp(std::int32_t hp, std::int32_t maxHp) {
 
 void CombatFrameView::RenderHp() {
     if (!_hasHpBar) return;
-    if (engine::ui::Image* bar = hpBar.Get()) {
+    if (UI::UiHpBarFx* bar = hpBar.Get()) {
         const float fraction =
             _maxHp > 0 ? std::clamp(static_cast<float>(_hp) / static_cast<float>(_maxHp), 0.0f, 1.0f) : 0.0f;
-        bar->SetFillAmount(fraction);
+        bar->SetFill(fraction, !_freshSubject);
+        _freshSubject = false;
     }
     if (engine::ui::Text* t = hpText.Get()) {
-        t->SetText(UI::Loc::L("hud.health_format", UI::UiFormat::Thousands(_hp), UI::UiFormat::Thousands(_maxHp)));
+        t->SetText(UI::Loc::L("hud.health_format", FormatHp(_hp), FormatHp(_maxHp)));
     }
 }
 
@@ -60,10 +108,33 @@ void CombatFrameView::Show() {
 }
 
 void CombatFrameView::Hide() {
+    _punchTimer = -1.0f;
     if (engine::Object* root = visualRoot.Get()) {
         root->SetLocalScale({1.0f, 1.0f, 1.0f});
         root->SetActive(false);
     }
+}
+
+void CombatFrameView::Punch() {
+    _punchTimer = 0.0f;
+    if (engine::Object* root = visualRoot.Get()) root->SetLocalScale({PunchScale, PunchScale, PunchScale});
+}
+
+void CombatFrameView::Update() {
+    if (_punchTimer < 0.0f) return;
+    _punchTimer += engine::Time::DeltaTime();
+    float scale = 1.0f;
+    if (_punchTimer >= PunchDuration) {
+        _punchTimer = -1.0f;
+    } else {
+        const float k = 1.0f - _punchTimer / PunchDuration;
+        scale = PunchScale - (PunchScale - 1.0f) * (1.0f - k * k);
+    }
+    if (engine::Object* root = visualRoot.Get()) root->SetLocalScale({scale, scale, scale});
+}
+
+void CombatFrameView::OnPointerClick(engine::ui::PointerEventData&) {
+    if (IsVisible()) Clicked.Raise();
 }
 
 bool CombatFrameView::IsVisible() const {

@@ -91,6 +91,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     }
     _world = std::make_unique<LocalServerWorld>(_config, *_output);
     _combat = std::make_unique<LocalServerCombat>(*_world, *_output);
+    _combat->ReturnFire = _config.NpcReturnFire;
     _sessions = std::make_unique<LocalServerSessions>(_config, *_accounts, *_world, *_output, _options.ResetCodeSink);
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
     for (const LocalGuildSeed& guild : _config.Guilds) _guilds->Seed(guild);
@@ -286,6 +287,10 @@ void LocalServer::Run() {
 void LocalServer::RunOnThread() {
     if (_thread.joinable()) return;
     _thread = std::thread([this] { Run(); });
+}
+
+LocalServerCombat& LocalServer::Combat() {
+    return *_combat;
 }
 
 std::int64_t LocalServer::SystemNowMs() {

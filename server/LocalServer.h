@@ -147,6 +147,7 @@ public:
     LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
     LocalServerStandings& Standings() { return *_standings; }
+    LocalServerCombat& Combat();
 
     static std::int64_t SystemNowMs();
 

@@ -31,6 +31,9 @@ struct LocalAccount : LocalAccountProfile {
     };
     std::optional<ResetCode> PendingReset;
 
+    // A sunk ship: when its respawn wait ends (server ms); 0 while afloat.
+    std::int64_t RespawnAtMs = 0;
+
     // Kept in step by LocalServerGuilds (0, "" and 0 without a guild).
     std::int32_t GuildId = 0;
     std::string GuildTag;

@@ -44,6 +44,9 @@ bool LocalServerCombat::Handle(ServerConnection& connection, std::uint16_t type,
     case PacketType::NearestPortTeleportRequest:
         HandleNearestPort(connection, body);
         return true;
+    case PacketType::RespawnRequest:
+        HandleRespawnRequest(connection);
+        return true;
     default:
         return false;
     }
@@ -61,12 +64,22 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
     connection.Ship.PositionAt(now, x, y);
     if (npc) npc->Motion.PositionAt(now, nx, ny);
     const bool inRange = npc && std::hypot(nx - x, ny - y) <= AttackRange;
-    if (command.AttackerId != own || !npc || npc->Sunk() || !inRange || now < connection.NextAttackAtMs) {
+    if (command.AttackerId != own || connection.Hp <= 0 || !npc || npc->Sunk() || !inRange ||
+        now < connection.NextAttackAtMs) {
         _output.Send(connection, PacketType::AttackRejected, Packets::AttackRejected{own});
         return;
     }
     connection.NextAttackAtMs = now + ReloadMs;
     connection.LastCombatAtMs = now;
+    if (ReturnFire) {
+        const auto grudge = std::find_if(_returnFire.begin(), _returnFire.end(),
+                                         [&](const ReturnShot& shot) { return shot.NpcId == npc->Id; });
+        if (grudge == _returnFire.end()) {
+            _returnFire.push_back({npc->Id, own, now + NpcReloadMs});
+        } else {
+            grudge->PlayerId = own;
+        }
+    }
     npc->Hp = std::max(0, npc->Hp - AttackDamage);
     const auto stamp = static_cast<std::uint32_t>(now & 0xFFFFFFFF);
     ToAll(PacketType::HitEvent,
@@ -104,7 +117,10 @@ void LocalServerCombat::HandleRegenToggle(ServerConnection& connection, ByteRead
 }
 
 void LocalServerCombat::HandleHeal(ServerConnection& connection) {
-    if (!connection.InWorld || !connection.RegenOn || connection.Hp >= LocalServerWorld::ShipMaxHp) return;
+    // A sunk ship is not repaired back afloat: only the respawn brings it back.
+    if (!connection.InWorld || !connection.RegenOn || connection.Hp <= 0 ||
+        connection.Hp >= LocalServerWorld::ShipMaxHp)
+        return;
     connection.Hp = std::min(LocalServerWorld::ShipMaxHp, connection.Hp + RegenAmount);
     ToAll(PacketType::HpRegenEvent,
           Packets::HpRegenEvent{connection.PlayerId(), connection.Hp, LocalServerWorld::ShipMaxHp});
@@ -204,8 +220,101 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
     }
 }
 
+ServerConnection* LocalServerCombat::PlayerInWorld(std::int32_t playerId) const {
+    for (const auto& connection : _output.Connections()) {
+        if (connection->InWorld && connection->IsLoggedIn() && connection->PlayerId() == playerId)
+            return connection.get();
+    }
+    return nullptr;
+}
+
+void LocalServerCombat::TickReturnFire(std::int64_t now) {
+    for (auto it = _returnFire.begin(); it != _returnFire.end();) {
+        LocalServerWorld::Npc* npc = _world.FindNpc(it->NpcId);
+        ServerConnection* player = PlayerInWorld(it->PlayerId);
+        // A sunk patrol or a player who left or sank ends the fight.
+        if (!npc || npc->Sunk() || !player || player->Hp <= 0) {
+            it = _returnFire.erase(it);
+            continue;
+        }
+        float x = 0.0f, y = 0.0f, nx = 0.0f, ny = 0.0f;
+        player->Ship.PositionAt(now, x, y);
+        npc->Motion.PositionAt(now, nx, ny);
+        if (now < it->NextShotAtMs || std::hypot(nx - x, ny - y) > AttackRange) {
+            ++it;
+            continue;
+        }
+        it->NextShotAtMs = now + NpcReloadMs;
+        player->Hp = std::max(0, player->Hp - NpcDamage);
+        player->LastCombatAtMs = now;
+        ToAll(PacketType::HitEvent,
+              Packets::HitEvent{npc->Id, player->PlayerId(), NpcDamage, player->Hp, LocalServerWorld::ShipMaxHp,
+                                static_cast<std::uint32_t>(now & 0xFFFFFFFF), false, 1, 1});
+        if (player->Hp > 0) {
+            ++it;
+            continue;
+        }
+        Sink(*player, npc->Id, now);
+        it = _returnFire.erase(it);
+    }
+}
+
+void LocalServerCombat::Sink(ServerConnection& player, std::int32_t killerId, std::int64_t now) {
+    float x = 0.0f, y = 0.0f;
+    player.Ship.PositionAt(now, x, y);
+    player.Ship = ShipMotion::At(x, y, now);
+    player.PortChannelEndsAtMs.reset();
+    player.PortDepartEndsAtMs.reset();
+    if (player.Account) player.Account->RespawnAtMs = now + RespawnWaitMs;
+    ToAll(PacketType::KillEvent,
+          Packets::KillEvent{killerId, player.PlayerId(), false, static_cast<std::uint32_t>(now & 0xFFFFFFFF)});
+    engine::Log::Info("[LocalServer] Player " + std::to_string(player.PlayerId()) + " was sunk");
+}
+
+void LocalServerCombat::HandleRespawnRequest(ServerConnection& connection) {
+    if (!connection.InWorld || !connection.Account || connection.Account->RespawnAtMs == 0) return;
+    const std::int32_t id = connection.PlayerId();
+    if (std::find(_respawnRequests.begin(), _respawnRequests.end(), id) == _respawnRequests.end())
+        _respawnRequests.push_back(id);
+    TickRespawns(_output.NowMs());
+}
+
+void LocalServerCombat::TickRespawns(std::int64_t now) {
+    for (auto it = _respawnRequests.begin(); it != _respawnRequests.end();) {
+        ServerConnection* player = PlayerInWorld(*it);
+        if (!player || !player->Account || player->Account->RespawnAtMs == 0) {
+            it = _respawnRequests.erase(it);
+            continue;
+        }
+        if (now < player->Account->RespawnAtMs) {
+            ++it;
+            continue;
+        }
+        it = _respawnRequests.erase(it);
+        Respawn(*player, now);
+    }
+}
+
+void LocalServerCombat::Respawn(ServerConnection& player, std::int64_t now) {
+    player.Account->RespawnAtMs = 0;
+    player.Hp = LocalServerWorld::ShipMaxHp;
+    const std::int32_t id = player.PlayerId();
+    if (player.Account->MapId != PortMapId) {
+        _world.MoveTo(player, PortMapId, 0.0f, 0.0f);
+    } else {
+        player.Ship = ShipMotion::At(0.0f, 0.0f, now);
+    }
+    ToAll(PacketType::RespawnEvent, Packets::RespawnEvent{id, 0.0f, 0.0f, player.Hp, player.Hp, PortMapId,
+                                                          static_cast<std::uint32_t>(now & 0xFFFFFFFF)});
+    const bool inBattle = InIslandBattle && InIslandBattle(id);
+    if (!inBattle && ChargeSilver && PortFeeOf) ChargeSilver(player, PortFeeOf(id));
+    engine::Log::Info("[LocalServer] Player " + std::to_string(id) + " respawned in port");
+}
+
 void LocalServerCombat::Tick() {
     const std::int64_t now = _output.NowMs();
+    if (ReturnFire) TickReturnFire(now);
+    if (!_respawnRequests.empty()) TickRespawns(now);
     for (auto it = _respawns.begin(); it != _respawns.end();) {
         LocalServerWorld::Npc* npc = _world.FindNpc(it->NpcId);
         if (now < it->AtMs || !npc) {

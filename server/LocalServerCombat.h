@@ -4,6 +4,12 @@
 // the slow field placed as an area zone, and the nearest-port teleport: it is
 // refused for a sunk ship, in an island battle and on a safe haven, and its
 // fee (a tenth of the carried silver, less the rune discount) is taken on arrival.
+//
+// With ReturnFire a patrol that was attacked fires back at its attacker while
+// it is in range, and can sink it. A sunk ship's wait is kept on its account
+// (the ship data of a later login says so); a respawn request is answered once
+// the wait is over: the ship comes back healed at the port of map 1 and pays
+// the same fee as the port teleport (none in an island battle).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -34,6 +40,13 @@ public:
 
     LocalServerCombat(LocalServerWorld& world, ServerOutput& output);
 
+    // The patrols fire back (off unless the configuration turns it on): this
+    // much damage a shot, a shot every NpcReloadMs while in range.
+    bool ReturnFire = false;
+    std::int32_t NpcDamage = 150;
+    std::int64_t NpcReloadMs = 1500;
+    // A sunk player's wait before a respawn request is answered (the client counts 15 s).
+    std::int64_t RespawnWaitMs = 15000;
     // Whether the player fights in an island battle now (unset: never).
     std::function<bool(std::int32_t playerId)> InIslandBattle;
     // The port fee for the player (a tenth of the carried silver, less the rune discount), and its charge.
@@ -53,6 +66,12 @@ private:
     void HandleSlowField(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleNearestPort(ServerConnection& connection, engine::transport::ByteReader& body);
     void TickPortTeleport(ServerConnection& connection, std::int64_t now);
+    void HandleRespawnRequest(ServerConnection& connection);
+    void TickReturnFire(std::int64_t now);
+    void TickRespawns(std::int64_t now);
+    void Sink(ServerConnection& player, std::int32_t killerId, std::int64_t now);
+    void Respawn(ServerConnection& player, std::int64_t now);
+    ServerConnection* PlayerInWorld(std::int32_t playerId) const;
     template <class Type, class Record>
     void ToAll(Type type, const Record& record);
 
@@ -64,11 +83,20 @@ private:
         std::int32_t NpcId = 0;
         std::int64_t AtMs = 0;
     };
+    // A patrol's answer to the player who attacked it.
+    struct ReturnShot {
+        std::int32_t NpcId = 0;
+        std::int32_t PlayerId = 0;
+        std::int64_t NextShotAtMs = 0;
+    };
 
     LocalServerWorld& _world;
     ServerOutput& _output;
     std::vector<Zone> _zones;
     std::vector<PendingRespawn> _respawns;
+    std::vector<ReturnShot> _returnFire;
+    // Players who asked to respawn and wait for the end of their wait.
+    std::vector<std::int32_t> _respawnRequests;
     std::int32_t _nextZoneId = 1;
 };
 

@@ -123,6 +123,7 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "queue_step_ms") return SetInteger(value, config.QueueStepMs, bad, 0);
     if (key == "logout_countdown_ms") return SetInteger(value, config.LogoutCountdownMs, bad, 0);
     if (key == "loot_structures") return SetBool(value, config.LootStructures, bad);
+    if (key == "npc_return_fire") return SetBool(value, config.NpcReturnFire, bad);
     if (key == "npc_count") return SetInteger(value, config.NpcCount, bad, 0);
     if (key == "npc_speed") {
         SetFloat(value, config.NpcSpeed, bad);

@@ -98,6 +98,8 @@ struct LocalServerConfig {
     bool LootStructures = false;
     // Their speed in units per second.
     float NpcSpeed = 4.0f;
+    // The patrols fire back at the player who attacked them and can sink it.
+    bool NpcReturnFire = false;
     // Radius of every player's area of interest around its ship: the patrols
     // within it are in view, entering and leaving as they and the player move.
     // 0: every patrol is in view wherever the player is.

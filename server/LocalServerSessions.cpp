@@ -325,6 +325,12 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.RegenEnabled = true;
     data.TrajectorySpeed = connection.Ship.Speed;
     data.BuiltAtMs = now;
+    // A sunk ship comes back sunk, with what is left of its wait.
+    if (account.RespawnAtMs != 0) {
+        data.CurrentHP = 0;
+        data.RespawnRemainingMs = static_cast<std::int32_t>(std::max<std::int64_t>(account.RespawnAtMs - now, 0));
+        connection.Hp = 0;
+    }
     data.PrologueDone = account.PrologueDone;
     data.OwnedEmotes = account.Looks.OwnedEmotes;
     data.EmoteWheel = account.Looks.EmoteWheel;

@@ -97,6 +97,16 @@ void Text::SetBaseStyle(FontStyle s) {
     _baseStyle = s;
     TextChanged();
 }
+void Text::SetOutline(Color color, float width) {
+    if (_outlineWidth == width && _outlineColor == color) return;
+    _outlineColor = color;
+    _outlineWidth = width;
+    SetVerticesDirty();
+}
+Material& Text::FontMaterial() {
+    if (!_fontMaterial) _fontMaterial = std::make_unique<Material>(nullptr);
+    return *_fontMaterial;
+}
 void Text::SetMaskCharacter(char32_t c) {
     if (_mask == c) return;
     _mask = c;

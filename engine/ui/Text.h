@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
@@ -121,6 +122,14 @@ public:
     void SetCharacterSpacing(float v);
     FontStyle BaseStyle() const { return _baseStyle; }
     void SetBaseStyle(FontStyle s);
+    // An outline around every glyph, drawn behind it; width in the text's
+    // units, 0 for none. It does not change the layout.
+    Color OutlineColor() const { return _outlineColor; }
+    float OutlineWidth() const { return _outlineWidth; }
+    void SetOutline(Color color, float width);
+    // The text's own instance of its font's material, made on first use (a
+    // world text's "_ZTest" and the like).
+    Material& FontMaterial();
     // Shows every code point as this character (password fields), 0: off.
     char32_t MaskCharacter() const { return _mask; }
     void SetMaskCharacter(char32_t c);
@@ -207,6 +216,9 @@ private:
     char32_t _mask = 0;
     bool _secret = false;
     std::shared_ptr<Font> _font = Font::Default();
+    Color _outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float _outlineWidth = 0.0f;
+    std::unique_ptr<Material> _fontMaterial;
 
     mutable bool _parsed = false;
     mutable std::vector<RichChar> _chars;

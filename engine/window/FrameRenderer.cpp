@@ -570,6 +570,27 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
         }
         _atlas->Upload();
         SetState(Mode::Glyph, _atlas->Texture());
+        if (const float w = text->OutlineWidth(); w > 0.0f) {
+            // The outline: every glyph eight times around its place, in the outline colour, behind the glyphs.
+            const Color outline = text->OutlineColor();
+            static constexpr float Around[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
+                                                   {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
+            for (const auto& d : Around) {
+                const Vector3 shift{d[0] * w, d[1] * w, 0.0f};
+                for (std::size_t q = 0; q < regions.size() && q * 4 + 3 < mesh.vertices.size(); ++q) {
+                    const GlyphRegion& r = regions[q];
+                    if (r.empty) continue;
+                    const std::uint32_t b = static_cast<std::uint32_t>(q * 4);
+                    const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
+                    for (int k : {0, 1, 2, 0, 2, 3}) {
+                        const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
+                        Color c = outline;
+                        c.a *= v.color.a * item.alpha;
+                        Push(toScreen.MultiplyPoint3x4(v.position + shift), c, uv[k]);
+                    }
+                }
+            }
+        }
         for (; quad < regions.size() && quad * 4 + 3 < mesh.vertices.size(); ++quad) {
             const GlyphRegion& r = regions[quad];
             if (r.empty) continue;

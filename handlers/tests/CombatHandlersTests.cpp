@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "content/CombatHudTemplates.h"
+#include "engine/SceneGraph.h"
+#include "hud/DeathScreenView.h"
+#include "ui/UIManager.h"
 #include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -29,6 +33,13 @@
 #include "world/ShipData.h"
 
 namespace {
+
+// The program's death overlay on a UIManager of the test's own.
+void GiveDeathScreenTemplate(QELT::Hud::DeathScreenController& death) {
+    if (!engine::FindFirstObjectOfType<QELT::UI::UIManager>(true))
+        engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
+    death.deathScreenTemplate = QELT::Content::DeathScreenTemplate();
+}
 
 using QELT::Audio::SfxId;
 using QELT::Network::PacketType;
@@ -72,6 +83,7 @@ protected:
         engine::Resources::RegisterTemplate("Test/ZoneDecal", [](engine::Object&) {});
         zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Test/ZoneDecal");
         death = engine::Object::Create("Death")->AddComponent<QELT::Hud::DeathScreenController>();
+        GiveDeathScreenTemplate(*death);
         context.EntityManager = manager;
         context.AoeZoneManager = zones;
         context.DeathScreenController = death;
@@ -154,7 +166,7 @@ TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheSh
     Dispatch(PacketType::KillEvent, Le().I32(-1).I32(OwnId).Boolean(false).I32(0).bytes);
     EXPECT_TRUE(Own()->IsDead());
     EXPECT_TRUE(death->IsShown());
-    EXPECT_FLOAT_EQ(death->Countdown(), 15.0f);
+    EXPECT_FLOAT_EQ(death->Overlay()->CountdownSec(), 15.0f);
 
     // Another entity's respawn only logs.
     Dispatch(PacketType::RespawnEvent, Le().I32(-1).F32(5.0f).F32(6.0f).I32(500).I32(500).I32(1).I32(0).bytes);
@@ -171,7 +183,7 @@ TEST_F(CombatHandlersTest, OwnSinkingShowsTheDeathScreenAndTheRespawnBringsTheSh
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().x, 30.5f);
     EXPECT_FLOAT_EQ(Own()->GetObject().Position().z, -4.25f);
     EXPECT_FALSE(death->IsShown());
-    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::Respawn}));
+    EXPECT_EQ(sound.Played(), (std::vector<SfxId>{SfxId::DeathSting, SfxId::Respawn}));
 }
 
 TEST_F(CombatHandlersTest, RejectedAttackBoostAndRegeneration) {

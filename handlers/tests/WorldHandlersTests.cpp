@@ -171,7 +171,7 @@ TEST_F(WorldHandlersTest, EnterIsQueuedUntilTheSceneIsBoundThenSpawned) {
     EXPECT_EQ(plate->GuildTag(), "ABC");
     EXPECT_EQ(plate->FactionId(), 2);
     EXPECT_TRUE(plate->IsNpc());
-    EXPECT_EQ(plate->RankTier(), 1);
+    EXPECT_EQ(plate->RankTier(), 0);  // a computer-controlled ship carries no rank
     EXPECT_EQ(manager->Entities().size(), 2u);
 
     // After binding an entry spawns at once.

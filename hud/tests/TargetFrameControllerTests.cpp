@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "hud/CombatFrameView.h"
 #include "hud/TargetFrameController.h"
+#include "hud/UiHpBarFx.h"
 #include "protocol/CombatPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/HitEventHandler.h"
@@ -116,7 +117,7 @@ protected:
             view->nameText = nameText;
             view->guildText = guildText;
             view->hpTrough = trough;
-            view->hpBar = bar;
+            view->hpBar = bar->GetObject().AddComponent<QELT::UI::UiHpBarFx>();
             view->hpText = hpText;
             controller->view = view;
         }
@@ -173,7 +174,7 @@ TEST_F(TargetFrameTest, StartsHiddenAndShowsTheShipOfALandedHit) {
     EXPECT_EQ(thumbnail->GetSprite()->size, (engine::Vector2{64, 48}));
     EXPECT_TRUE(thumbnail->Enabled());
     EXPECT_EQ(hpText->GetText(), "380 / 500");
-    EXPECT_FLOAT_EQ(bar->FillAmount(), 380.0f / 500.0f);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), QELT::UI::UiHpBarFx::Quantise(380.0f / 500.0f));
     EXPECT_TRUE(trough->ActiveSelf());
 }
 

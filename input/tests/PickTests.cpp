@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/SessionPackets.h"
+#include "state/GuildClientState.h"
 #include "input/tests/TestShips.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -57,9 +59,13 @@ protected:
         camera = cam->AddComponent<engine::Camera>();
         cam->SetPosition({0.0f, 40.0f, -40.0f});
         cam->LookAt({0.0f, 0.0f, 0.0f});
+        QELT::Network::Packets::PlayerShipDataResponse own;
+        own.FactionId = 1;
+        QELT::State::GuildClientState::ApplyShipData(own);
         eng.Step();
     }
     void TearDown() override {
+        QELT::State::GuildClientState::Reset();
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
         SettingsData::ResetForTests();
@@ -182,8 +188,8 @@ TEST_F(PickTest, ClicksPassThroughWhatThePlayerChoseNotToTarget) {
         NetworkShipController* ship = Ship(c.id, Sloop, {0.0f, 0.0f, 0.0f});
         auto* plate = ship->GetComponent<QELT::Hud::EntityNameplate>();
         if (!plate) plate = ship->GetObject().AddComponent<QELT::Hud::EntityNameplate>();
-        plate->Setup("Ship", 100, 100, false, c.id < 0, 1, "", true, true, c.ibSide, Sloop, 0, 0);
-        plate->SetAllyOfLocal(c.ally);
+        // The own faction is 1: an ally sails under it, the others under 2.
+        plate->Setup("Ship", 100, 100, false, c.id < 0, c.ally ? 1 : 2, "", true, true, c.ibSide, Sloop, 0, 0);
         eng.Step();
         EXPECT_EQ(PickAt({0.0f, 1.0f, 0.0f}).Kind, c.expected) << c.what;
         EXPECT_EQ(EntityPickService::IsClickThrough(ship), c.expected == PickKind::None) << c.what;

@@ -1,5 +1,9 @@
 // Disconnects: the decision table of a transport disconnect (kicks, protocol
 // rejections, plain losses), the client's own Disconnect and the session reset.
+#include "content/CombatHudTemplates.h"
+#include "engine/SceneGraph.h"
+#include "hud/DeathScreenView.h"
+#include "ui/UIManager.h"
 #include "net/tests/NetTestSupport.h"
 
 #include "engine/Localisation.h"
@@ -14,6 +18,13 @@
 
 namespace nettest {
 namespace {
+
+// The program's death overlay on a UIManager of the test's own.
+void GiveDeathScreenTemplate(QELT::Hud::DeathScreenController& death) {
+    if (!engine::FindFirstObjectOfType<QELT::UI::UIManager>(true))
+        engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
+    death.deathScreenTemplate = QELT::Content::DeathScreenTemplate();
+}
 
 using QELT::UI::LoadingScreenController;
 
@@ -291,6 +302,7 @@ protected:
         hits = scene->AddComponent<QELT::World::HitEventHandler>();
         zones = scene->AddComponent<QELT::World::AoeZoneManager>();
         death = scene->AddComponent<QELT::Hud::DeathScreenController>();
+        GiveDeathScreenTemplate(*death);
         chat = scene->AddComponent<QELT::Hud::ChatController>();
         auto& ctx = client->HandlerContext();
         ASSERT_EQ(ctx.EntityManager.Get(), entities);

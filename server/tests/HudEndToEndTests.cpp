@@ -2,7 +2,8 @@
 // client as the development account, its HUD buttons pressed and its hotkeys
 // typed through the test driver, the server's answers seen in the stores and
 // on the own ship; the port teleport with its fee and its refusals; the
-// administrator toggles, answered only for administrators.
+// administrator toggles, answered only for administrators; a patrol that fires
+// back, the death screen and the respawn.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,22 +15,30 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/UiTestDriver.h"
+#include "hud/DamagePopup.h"
+#include "hud/DeathScreenController.h"
+#include "hud/DeathScreenView.h"
+#include "hud/EntityNameplate.h"
+#include "hud/EntityNameplateView.h"
 #include "hud/HUDController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/StatusWidgets.h"
 #include "input/KeybindManager.h"
 #include "input/ShipTargetingSystem.h"
+#include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
 #include "protocol/AbilityPackets.h"
 #include "protocol/SessionPackets.h"
 #include "protocol/WorldPackets.h"
 #include "server/LocalServer.h"
 #include "server/LocalServerAbilities.h"
+#include "server/LocalServerCombat.h"
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
 #include "state/AdminCheatClientState.h"
 #include "state/BookClientState.h"
+#include "state/CombatClientState.h"
 #include "state/InvisibilityClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/NearestPortTeleportClientState.h"
@@ -40,6 +49,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
+#include "ui/RectButtonView.h"
 #include "ui/ResultDialog.h"
 #include "ui/UiShaderEffects.h"
 #include "world/NetworkEntityManager.h"
@@ -190,6 +200,58 @@ TEST_F(HudEndToEndTest, TheReadOutShowsThePingOfTheConnection) {
     ASSERT_TRUE(Until([&] { return info->pingText->GetObject().ActiveSelf(); }));
     ASSERT_TRUE(Until([&] { return info->pingText->GetText().find("ms") != std::string::npos; }, 10.0))
         << info->pingText->GetText();
+}
+
+// With the patrols firing back: the own ship sinks, the death screen asks for
+// the respawn, and the server answers after the wait with the ship healed in
+// the port of map 1, for the fee; the patrol carries its nameplate and every
+// hit its damage number.
+TEST_F(HudEndToEndTest, APatrolSinksTheOwnShipAndTheDeathScreensButtonRespawnsIt) {
+    config.NpcCount = 1;
+    config.NpcReturnFire = true;
+    StartOn(3);
+    ASSERT_FALSE(HasFatalFailure());
+    // Quick shots and a short wait, so that the test sails in seconds.
+    server->Combat().NpcDamage = 400;
+    server->Combat().NpcReloadMs = 300;
+    server->Combat().RespawnWaitMs = 1500;
+    auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+    ASSERT_TRUE(Until([&] { return entities->GetEntity(-1) != nullptr; }));
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 5000; }));
+
+    // The patrol carries its nameplate in the scene's manager.
+    auto* plate = entities->GetEntity(-1)->GetComponent<QELT::Hud::EntityNameplate>();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(plate->View(), nullptr);
+    EXPECT_EQ(plate->View()->_nameText->GetText(), plate->DisplayName());
+
+    std::vector<int> numbers;
+    const auto token = QELT::Hud::DamagePopup::Created.Subscribe(
+        [&](const QELT::Hud::DamagePopup& popup) { numbers.push_back(popup.Damage()); });
+    // One shot at the patrol: it answers until the own ship sinks.
+    QELT::State::CombatClientState::SendAttack(1, -1);
+    auto* death = engine::FindFirstObjectOfType<QELT::Hud::DeathScreenController>();
+    ASSERT_NE(death, nullptr);
+    ASSERT_TRUE(Until([&] { return death->IsShown(); })) << log.AllText();
+    EXPECT_TRUE(Own()->IsDead());
+    EXPECT_TRUE(log.Contains("[LocalServer] Player 1 was sunk"));
+    // The numbers of both sides' hits: the own shot and the patrol's three.
+    ASSERT_TRUE(Until([&] { return numbers.size() >= 4; })) << numbers.size();
+    QELT::Hud::DamagePopup::Created.Unsubscribe(token);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 400), 2);
+
+    QELT::Hud::DeathScreenView* overlay = death->Overlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->costAmountText->GetText(), "500");
+    ui.Click(overlay->safePortButton->Button()->GetObject());
+    EXPECT_TRUE(overlay->ChoiceSent());
+    // Answered once the wait is over: back afloat in the port of map 1, the fee paid.
+    ASSERT_TRUE(Until([&] { return !death->IsShown(); })) << log.AllText();
+    EXPECT_FALSE(Own()->IsDead());
+    EXPECT_EQ(Own()->GetCurrentHP(), Own()->GetMaxHP());
+    EXPECT_TRUE(log.Contains("[LocalServer] Player 1 respawned in port"));
+    ASSERT_TRUE(Until([] { return QELT::State::LocalPlayerCache::Silver() == 4500; })) << log.AllText();
+    ASSERT_TRUE(Until([] { return QELT::Maps::MapTileLoader::Instance()->GetCurrentMapId() == 1; })) << log.AllText();
 }
 
 class AdminEndToEndTest : public HudEndToEndTest {};

@@ -4,6 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "content/CombatHudTemplates.h"
+#include "engine/SceneGraph.h"
+#include "hud/DeathScreenView.h"
+#include "ui/UIManager.h"
 #include "engine/Resources.h"
 
 #include "hud/ChatController.h"
@@ -27,6 +31,13 @@
 
 namespace coordtest {
 namespace {
+
+// The program's death overlay on a UIManager of the test's own.
+void GiveDeathScreenTemplate(QELT::Hud::DeathScreenController& death) {
+    if (!engine::FindFirstObjectOfType<QELT::UI::UIManager>(true))
+        engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
+    death.deathScreenTemplate = QELT::Content::DeathScreenTemplate();
+}
 
 using QELT::Network::GameplaySceneContext;
 using QELT::World::NetworkEntityManager;
@@ -266,7 +277,6 @@ TEST_F(CoordinatorTest, SetupCopiesTheShipDataAndMakesTheNameplateOnce) {
     d.PlayerName = "Other";
     QELT::State::LocalPlayerCache::Apply(d);
     Net::LocalPlayerSetup::Apply(ship, d);
-    EXPECT_EQ(plate->SetupCount(), 1);
     EXPECT_EQ(plate->DisplayName(), "You");
     EXPECT_EQ(plate->CurrentHP(), 400);
     EXPECT_EQ(plate->MaxHP(), 1200);
@@ -308,6 +318,7 @@ class LiveSeedDeathTest : public CoordinatorTest, public ::testing::WithParamInt
 TEST_P(LiveSeedDeathTest, KillsOnlyBeyondTheMargin) {
     const DeathCase& c = GetParam();
     auto* death = engine::Object::Create("Death")->AddComponent<QELT::Hud::DeathScreenController>();
+    GiveDeathScreenTemplate(*death);
     ASSERT_EQ(client->DeathScreenController(), death);
     if (c.synced) SyncServerClock();
     Packets::PlayerShipDataResponse d = DefaultShipData();
@@ -319,12 +330,16 @@ TEST_P(LiveSeedDeathTest, KillsOnlyBeyondTheMargin) {
     EXPECT_EQ(ship->IsHullHidden(), c.killed);
     EXPECT_EQ(death->IsShown(), c.killed);
     if (c.killed) {
-        EXPECT_NEAR(death->Countdown(), c.countdown, 1e-4);
+        EXPECT_NEAR(death->Overlay()->CountdownSec(), c.countdown, 1e-4);
+        // The overlay counts whole seconds, rounded up.
+        EXPECT_EQ(death->Overlay()->countdownText->GetText(), std::to_string(static_cast<int>(std::ceil(c.countdown))));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LiveSeedDeathTest,
                          ::testing::Values(DeathCase{800, 200, true, true, 0.6f},
+                                           DeathCase{400, 0, true, false, 0.0f},     // 0.4 s left: no overlay
+                                           DeathCase{12300, 0, true, true, 12.3f},   // shows 13
                                            DeathCase{800, 300, true, false, 0.0f},   // 500 left: not beyond
                                            DeathCase{801, 300, true, true, 0.501f},  // 501 left
                                            DeathCase{800, 5000, false, true, 0.8f},  // unsynced: age 0

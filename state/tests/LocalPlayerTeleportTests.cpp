@@ -122,6 +122,10 @@ TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
     const int finales = QELT::Maps::IslandBattleFinaleSequence::EndNowCount();
     const int effects = QELT::World::ShipController::ClearSpawnedEffectsCount();
     const auto epoch = QELT::World::Projectile::FlightEpoch();
+    const engine::Ref<QELT::Hud::DamagePopup> onShip(QELT::Hud::DamagePopup::Create(
+        {2.0f, 3.0f, 2.0f}, 40, false, &entities->LocalPlayer()->GetObject()));
+    const engine::Ref<QELT::Hud::DamagePopup> elsewhere(
+        QELT::Hud::DamagePopup::Create({-8.0f, 3.0f, 0.0f}, 25, false, nullptr));
 
     NetworkShipController* own = LocalPlayerTeleport::To(5, {11.0f, 0.0f, -4.0f});
     LocalPlayerTeleport::StepObserver = nullptr;
@@ -133,10 +137,12 @@ TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
     EXPECT_EQ(QELT::Maps::IslandBattleFinaleSequence::EndNowCount(), finales + 1);
     EXPECT_EQ(QELT::World::ShipController::ClearSpawnedEffectsCount(), effects + 1);
     EXPECT_EQ(QELT::World::Projectile::FlightEpoch(), epoch + 1);
-    // The numbers anchored to the ship move by the jump itself.
-    const engine::Vector3 offset = QELT::Hud::DamagePopup::LastOffset();
-    EXPECT_FLOAT_EQ(offset.x, 10.0f);
-    EXPECT_FLOAT_EQ(offset.z, -5.0f);
+    // The numbers anchored to the ship move by the jump itself; the others go.
+    ASSERT_TRUE(onShip);
+    EXPECT_FLOAT_EQ(onShip->GetObject().Position().x, 12.0f);
+    EXPECT_FLOAT_EQ(onShip->GetObject().Position().z, -3.0f);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_FALSE(elsewhere->GetObject().ActiveSelf());
     // The camera now looks at the ship's new place.
     EXPECT_EQ(camera->ShipTransform(), &own->GetObject());
     EXPECT_NEAR(camera->GetGroundFocus().x, 11.0f, 1e-4f);
@@ -147,12 +153,16 @@ TEST_F(LocalPlayerTeleportTest, StepsRunInTheirFixedOrder) {
 // shift by nothing, and the camera is not snapped onto a missing ship.
 TEST_F(LocalPlayerTeleportTest, WithoutAnyShipTheTidyingStillRuns) {
     std::vector<std::string> steps;
+    const engine::Ref<QELT::Hud::DamagePopup> number(
+        QELT::Hud::DamagePopup::Create({1.0f, 3.0f, 1.0f}, 25, false, nullptr));
     LocalPlayerTeleport::StepObserver = [&](std::string_view step) { steps.emplace_back(step); };
     EXPECT_EQ(LocalPlayerTeleport::To(3, {7.0f, 0.0f, 7.0f}), nullptr);
     LocalPlayerTeleport::StepObserver = nullptr;
     EXPECT_EQ(steps, (std::vector<std::string>{"EndFinale", "ClearRemoteEntities", "LoadMapTile", "ShiftDamageNumbers",
                                                "ClearSpawnedEffects", "ClearProjectiles"}));
-    EXPECT_FLOAT_EQ(QELT::Hud::DamagePopup::LastOffset().x, 0.0f);
+    ASSERT_TRUE(number);
+    EXPECT_FLOAT_EQ(number->GetObject().Position().x, 1.0f);
+    EXPECT_FALSE(number->GetObject().ActiveSelf());
 }
 
 // The teleport ends the shots in flight through the projectiles themselves: a
@@ -179,8 +189,8 @@ TEST_F(LocalPlayerTeleportTest, ShotsInFlightAndExplosionsAreCleared) {
     const engine::Ref<engine::Object> boom(QELT::World::ShipController::SpawnExplosion(
         engine::Resources::LoadTemplate("Test/Boom").get(), {20.0f, 0.0f, 1.0f}, false));
     int shown = 0;
-    QELT::Hud::DamagePopup::SetShower([&](engine::Vector3, int amount, bool, const engine::Object*) {
-        EXPECT_EQ(amount, 35);
+    const auto token = QELT::Hud::DamagePopup::Created.Subscribe([&](const QELT::Hud::DamagePopup& popup) {
+        EXPECT_EQ(popup.Damage(), 35);
         ++shown;
     });
 
@@ -191,7 +201,7 @@ TEST_F(LocalPlayerTeleportTest, ShotsInFlightAndExplosionsAreCleared) {
     for (int i = 0; i < 120 && atOwn->IsInitialized(); ++i) Frame();
     EXPECT_FALSE(atOwn->IsInitialized());
     EXPECT_EQ(shown, 1);
-    QELT::Hud::DamagePopup::SetShower(nullptr);
+    QELT::Hud::DamagePopup::Created.Unsubscribe(token);
     QELT::World::Projectile::ResetForTests();
 }
 

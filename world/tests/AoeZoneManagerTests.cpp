@@ -18,6 +18,8 @@
 #include "engine/SceneGraph.h"
 #include "hud/EntityNameplate.h"
 #include "input/settings/SettingsData.h"
+#include "protocol/SessionPackets.h"
+#include "state/GuildClientState.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
@@ -57,6 +59,7 @@ protected:
         zones->castBurstPrefab = engine::Resources::LoadTemplate("Test/Burst");
     }
     void TearDown() override {
+        QELT::State::GuildClientState::Reset();
         QELT::Settings::SettingsData::ResetForTests();
         NetworkTime::Reset();
         engine::Engine::DestroyAllObjects();
@@ -77,8 +80,13 @@ protected:
         entry.EntityId = id;
         entry.MaxHp = 100;
         entry.CurrentHp = 100;
+        // The own faction is 1 (OwnFaction): an ally sails under it.
+        entry.FactionId = ally ? 1 : 2;
+        entry.IbSide = 255;
+        QELT::Network::Packets::PlayerShipDataResponse own;
+        own.FactionId = 1;
+        QELT::State::GuildClientState::ApplyShipData(own);
         entities->SpawnRemotePlayer(entry);
-        entities->GetEntity(id)->GetComponent<QELT::Hud::EntityNameplate>()->SetAllyOfLocal(ally);
     }
     AoeZoneManager::Zone ZoneEnding(std::int64_t inMs, float durationSec, std::int32_t owner = 99,
                                     std::int32_t heal = 0, bool allyHeal = false) {
@@ -217,11 +225,12 @@ TEST_F(AoeZoneTest, TintByRelation) {
     // Without a network client every zone is an enemy's.
     EXPECT_EQ(AoeZoneManager::RelationOf(5), Relation::Enemy);
     WithClient();
-    ShipInView(-11, true);
-    ShipInView(-12, false);
-    EXPECT_EQ(AoeZoneManager::RelationOf(-11), Relation::Ally);
-    EXPECT_EQ(AoeZoneManager::RelationOf(-12), Relation::Enemy);
-    EXPECT_EQ(AoeZoneManager::RelationOf(-13), Relation::Enemy);  // not in view
+    // Players (computer-controlled ships are never allies).
+    ShipInView(11, true);
+    ShipInView(12, false);
+    EXPECT_EQ(AoeZoneManager::RelationOf(11), Relation::Ally);
+    EXPECT_EQ(AoeZoneManager::RelationOf(12), Relation::Enemy);
+    EXPECT_EQ(AoeZoneManager::RelationOf(13), Relation::Enemy);  // not in view
 
     const struct {
         std::int32_t owner;
@@ -230,9 +239,9 @@ TEST_F(AoeZoneTest, TintByRelation) {
         engine::Color tint;
         bool heals;
     } cases[] = {
-        {-11, 50, false, SlowFieldZoneView::AllyTint, false}, {-11, 50, true, SlowFieldZoneView::HealTint, true},
-        {-11, 0, true, SlowFieldZoneView::AllyTint, false},   {-12, 50, true, SlowFieldZoneView::EnemyTint, false},
-        {-13, 0, false, SlowFieldZoneView::EnemyTint, false},
+        {11, 50, false, SlowFieldZoneView::AllyTint, false}, {11, 50, true, SlowFieldZoneView::HealTint, true},
+        {11, 0, true, SlowFieldZoneView::AllyTint, false},   {12, 50, true, SlowFieldZoneView::EnemyTint, false},
+        {13, 0, false, SlowFieldZoneView::EnemyTint, false},
     };
     std::int32_t id = 1;
     for (const auto& c : cases) {

@@ -46,6 +46,7 @@ protected:
     std::shared_ptr<const QELT::World::ShipData> plain;
     std::vector<int> numbers;
     std::vector<const engine::Object*> anchors;
+    engine::EventToken popupToken = 0;
 
     void SetUp() override {
         engine::SceneManager::RegisterScene("HitTest", [](engine::Scene&) {});
@@ -77,13 +78,13 @@ protected:
         manager->SpawnLocalPlayer(OwnId, {0, 0, 0});
         hits = engine::Object::Create("Hits")->AddComponent<HitEventHandler>();
         eng.Step(1.0 / 60.0);
-        QELT::Hud::DamagePopup::SetShower([this](engine::Vector3, int amount, bool, const engine::Object* anchor) {
-            numbers.push_back(amount);
-            anchors.push_back(anchor);
+        popupToken = QELT::Hud::DamagePopup::Created.Subscribe([this](const QELT::Hud::DamagePopup& popup) {
+            numbers.push_back(popup.Damage());
+            anchors.push_back(popup.Anchor());
         });
     }
     void TearDown() override {
-        QELT::Hud::DamagePopup::SetShower(nullptr);
+        QELT::Hud::DamagePopup::Created.Unsubscribe(popupToken);
         QELT::Maps::IslandBattleFinaleSequence::SetLastBastionArmer(nullptr);
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();

@@ -224,7 +224,7 @@ TEST_F(EntityManagerTest, EntriesAndLeavesRaiseTheDespawnEventOnlyWhenAnIdLeaves
              EXPECT_TRUE(first->IsPooled());
              EXPECT_FALSE(first->GetObject().ActiveSelf());
              EXPECT_EQ(manager->PooledShipCount(), 1u);
-             EXPECT_GE(first->GetComponent<QELT::Hud::EntityNameplate>()->ReleasedForPoolCount(), 1);
+             EXPECT_EQ(first->GetComponent<QELT::Hud::EntityNameplate>()->View(), nullptr);
          }},
         {"leave with a shot in flight defers the pool to the impact or 2 s",
          [&] {

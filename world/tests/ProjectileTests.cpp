@@ -48,6 +48,7 @@ protected:
     std::shared_ptr<const engine::Template> jet;
     std::shared_ptr<const engine::Template> boom;
     std::vector<Popup> popups;
+    engine::EventToken popupToken = 0;
     QELT::Testing::SoundRig sound;
 
     void SetUp() override {
@@ -68,12 +69,12 @@ protected:
         ball = engine::Resources::LoadTemplate("Test/Ball");
         jet = engine::Resources::LoadTemplate("Test/Jet");
         boom = engine::Resources::LoadTemplate("Test/Boom");
-        QELT::Hud::DamagePopup::SetShower([this](Vector3 p, int amount, bool crit, const engine::Object* anchor) {
-            popups.push_back({p, amount, crit, anchor});
+        popupToken = QELT::Hud::DamagePopup::Created.Subscribe([this](const QELT::Hud::DamagePopup& popup) {
+            popups.push_back({popup.GetObject().Position(), popup.Damage(), popup.IsCrit(), popup.Anchor()});
         });
     }
     void TearDown() override {
-        QELT::Hud::DamagePopup::SetShower(nullptr);
+        QELT::Hud::DamagePopup::Created.Unsubscribe(popupToken);
         engine::Engine::DestroyAllObjects();
         Projectile::ResetForTests();
         ShipController::ResetShotsForTests();

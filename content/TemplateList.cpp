@@ -11,6 +11,7 @@
 #include "content/ProfileTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/StationTemplates.h"
+#include "content/TimedEventTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
 #include "ui/LoadingScreenController.h"
@@ -25,6 +26,7 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();

@@ -25,6 +25,7 @@
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
+#include "server/LocalServerTimedEvent.h"
 #include "server/LocalServerWorld.h"
 #include "state/RuneCatalog.h"
 
@@ -93,7 +94,11 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
-    _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
+    _timedEvent = std::make_unique<LocalServerTimedEvent>(*_output);
+    _sessions->OnSessionEnding = [this](ServerConnection& connection) {
+        _islandBattle->OnSessionEnded(connection);
+        _timedEvent->OnSessionEnded(connection);
+    };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
     _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
@@ -106,6 +111,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
         _economy->SendWallet(connection);
         _standings->SendProgress(connection);
         _missions->OnLoggedIn(connection);
+        _timedEvent->OnLoggedIn(connection);
     };
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     WireAbilities();
@@ -258,6 +264,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _abilities->Tick();
     _islandBattle->Tick();
     _loot->Tick();
+    _timedEvent->Tick();
 }
 
 void LocalServer::Run() {
@@ -444,7 +451,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
-            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body)) {
+            !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
+            !_timedEvent->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

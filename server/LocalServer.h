@@ -7,7 +7,8 @@
 // a few computer-controlled ships, trajectory segments answering move commands,
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
-// battle to sign up for, enter and finish, a wallet with buy-now purchases, an
+// battle to sign up for, enter and finish, a timed event to form rooms
+// for and fight, a wallet with buy-now purchases, an
 // auction and bank deposits, and sealed kicks. Accounts live in
 // memory, seeded from the configuration.
 //
@@ -51,6 +52,7 @@ class LocalServerEconomy;
 class LocalServerLoot;
 class LocalServerLooks;
 class LocalServerMissions;
+class LocalServerTimedEvent;
 struct ServerConnection;
 class ServerOutput;
 
@@ -129,6 +131,7 @@ public:
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
     LocalServerAbilities& Abilities() { return *_abilities; }
+    LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
 
     static std::int64_t SystemNowMs();
 
@@ -199,6 +202,7 @@ private:
     std::unique_ptr<LocalServerLoot> _loot;
     std::unique_ptr<LocalServerLooks> _looks;
     std::unique_ptr<LocalServerMissions> _missions;
+    std::unique_ptr<LocalServerTimedEvent> _timedEvent;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
-// standings, combat, island battle, chat, economy, looks, missions; after the
+// standings, combat, island battle, chat, economy, looks, missions, timed
+// event; after the
 // envelope, as type + body), on a connection that has not logged in (even
 // sizes) and on one logged in and in the world (odd sizes), beside a second
 // player online.
@@ -27,6 +28,7 @@
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
+#include "server/LocalServerTimedEvent.h"
 #include "server/LocalServerWorld.h"
 
 namespace {
@@ -49,6 +51,7 @@ struct Harness {
     LocalServerStandings standings{accounts, output, economy};
     LocalServerMissions missions{output};
     LocalServerChat chat{accounts, output};
+    LocalServerTimedEvent timedEvent{output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -63,7 +66,12 @@ struct Harness {
         seed.Nickname = "Beta";
         config.Accounts.push_back(seed);
         accounts.Seed(config.Accounts, now);
-        sessions.OnSessionEnding = [this](ServerConnection& c) { islandBattle.OnSessionEnded(c); };
+        sessions.OnSessionEnding = [this](ServerConnection& c) {
+            islandBattle.OnSessionEnded(c);
+            timedEvent.OnSessionEnded(c);
+        };
+        // Quick phases, so that inputs reach every one of them.
+        timedEvent.Timing() = {.CountdownMs = 500, .FightMs = 3000, .WipeMs = 1000, .WonMs = 500, .LavaEveryMs = 500};
         world.Start(now);
         // A connection without a session: everything the server answers is
         // built and then dropped by the send path.
@@ -86,7 +94,7 @@ struct Harness {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
-               looks.Handle(c, type, body) || missions.Handle(c, type, body);
+               looks.Handle(c, type, body) || missions.Handle(c, type, body) || timedEvent.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)
@@ -127,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness.guilds.SyncPresence();
     harness.combat.Tick();
     harness.islandBattle.Tick();
+    harness.timedEvent.Tick();
     return 0;
 }

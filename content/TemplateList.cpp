@@ -9,7 +9,9 @@
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
+#include "content/SettingsTemplates.h"
 #include "content/ShipTemplate.h"
+#include "content/ShopTemplates.h"
 #include "content/StationTemplates.h"
 #include "content/TimedEventTemplates.h"
 #include "content/WorldTemplates.h"
@@ -26,11 +28,13 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterShopTemplates();
     RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -76,28 +76,16 @@ using UI::TimedEvent::TimedEventInstanceHud;
 using UI::TimedEvent::TimedEventLobbyRowView;
 using UI::TimedEvent::TimedEventLobbyWindow;
 
-UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
-    return Parts::Button(parent, name, at, size)->GetObject().GetComponent<UI::RectButtonView>();
-}
-
-engine::ui::Image* Tinted(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
-                          engine::Color tint) {
-    auto* image = Parts::Box(parent, name, at, size)->AddComponent<engine::ui::Image>();
-    image->SetColor(tint);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
 void BuildLobbyRow(engine::Object& o) {
     o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({820, 84});
     auto* row = o.AddComponent<TimedEventLobbyRowView>();
-    Tinted(&o, "Backing", {0, 0}, {820, 84}, {0.1f, 0.09f, 0.07f, 0.8f});
+    Parts::Picture(&o, "Backing", {0, 0}, {820, 84}, {0.1f, 0.09f, 0.07f, 0.8f});
     row->_titleLabel = Parts::Label(&o, "Title", {-150, 18}, {480, 34});
     row->_titleLabel->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
     row->_membersLabel = Parts::Label(&o, "Members", {-150, -18}, {480, 34});
     row->_membersLabel->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
     row->_membersLabel->SetRichText(true);
-    row->_joinButton = ButtonView(&o, "Join", {300, 0}, {180, 52});
+    row->_joinButton = Parts::ButtonView(&o, "Join", {300, 0}, {180, 52});
 }
 
 void BuildLobbyWindow(engine::Object& top) {
@@ -123,9 +111,9 @@ void BuildLobbyWindow(engine::Object& top) {
     w->_rowsRoot = rows->GetComponent<engine::ui::RectTransform>();
     w->_rowPrefab = engine::Resources::LoadTemplate(TimedEventLobbyRowPath);
     w->_statusText = Parts::Label(window, "Status", {0, -220}, {880, 40});
-    w->_createButton = ButtonView(window, "Create", {-240, -310}, {220, 56});
-    w->_leaveButton = ButtonView(window, "Leave", {0, -310}, {220, 56});
-    w->_startButton = ButtonView(window, "Start", {240, -310}, {220, 56});
+    w->_createButton = Parts::ButtonView(window, "Create", {-240, -310}, {220, 56});
+    w->_leaveButton = Parts::ButtonView(window, "Leave", {0, -310}, {220, 56});
+    w->_startButton = Parts::ButtonView(window, "Start", {240, -310}, {220, 56});
 }
 
 // The top bar at the top of the screen: the clock in the middle, the damage
@@ -140,14 +128,14 @@ void BuildInstanceHud(engine::Object& top) {
     rt->SetAnchoredPosition({0, -70});
     auto* bar = barObject->AddComponent<Hud::IbTopBarView>();
     hud->_bar = bar;
-    Tinted(barObject, "Backing", {0, 10}, {760, 80}, {0.06f, 0.05f, 0.04f, 0.8f});
+    Parts::Picture(barObject, "Backing", {0, 10}, {760, 80}, {0.06f, 0.05f, 0.04f, 0.8f});
     bar->_ownScore = Parts::Label(barObject, "OwnScore", {-300, 20}, {140, 36});
     bar->_enemyScore = Parts::Label(barObject, "EnemyScore", {300, 20}, {140, 36});
     bar->_clock = Parts::Label(barObject, "Clock", {0, 28}, {160, 40});
     bar->_ownName = Parts::Label(barObject, "OwnName", {-300, 48}, {140, 24});
     bar->_enemyName = Parts::Label(barObject, "EnemyName", {300, 48}, {140, 24});
-    engine::Object* leadBack = &Tinted(barObject, "LeadBack", {0, -6}, {440, 14}, {0.62f, 0.16f, 0.1f, 1.0f})->GetObject();
-    engine::ui::Image* lead = Tinted(leadBack, "Lead", {0, 0}, {440, 14}, {0.922f, 0.78f, 0.451f, 1.0f});
+    engine::Object* leadBack = &Parts::Picture(barObject, "LeadBack", {0, -6}, {440, 14}, {0.62f, 0.16f, 0.1f, 1.0f})->GetObject();
+    engine::ui::Image* lead = Parts::Picture(leadBack, "Lead", {0, 0}, {440, 14}, {0.922f, 0.78f, 0.451f, 1.0f});
     lead->SetType(engine::ui::Image::Type::Filled);
     lead->SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
     lead->SetFillAmount(0.5f);
@@ -158,8 +146,8 @@ void BuildInstanceHud(engine::Object& top) {
     bar->_bastionsRoot = pips;
     for (std::size_t i = 0; i < TimedEventInstanceHud::MemberMarkers; ++i) {
         const float x = -80.0f + 40.0f * static_cast<float>(i);
-        engine::ui::Image* frameImage = Tinted(pips, "Frame" + std::to_string(i), {x, 0}, {24, 24}, bar->_bastionDown);
-        engine::ui::Image* fill = Tinted(&frameImage->GetObject(), "Fill", {0, 0}, {18, 18}, {0.55f, 0.85f, 0.45f, 1});
+        engine::ui::Image* frameImage = Parts::Picture(pips, "Frame" + std::to_string(i), {x, 0}, {24, 24}, bar->_bastionDown);
+        engine::ui::Image* fill = Parts::Picture(&frameImage->GetObject(), "Fill", {0, 0}, {18, 18}, {0.55f, 0.85f, 0.45f, 1});
         fill->SetType(engine::ui::Image::Type::Filled);
         fill->SetFillMethod(engine::ui::Image::FillMethod::Vertical);
         fill->SetFillAmount(0.0f);

@@ -131,6 +131,7 @@ public:
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
     LocalServerAbilities& Abilities() { return *_abilities; }
+    LocalServerStandings& Standings() { return *_standings; }
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
 
     static std::int64_t SystemNowMs();

@@ -134,7 +134,8 @@ void BuildInstanceHud(engine::Object& top) {
     bar->_clock = Parts::Label(barObject, "Clock", {0, 28}, {160, 40});
     bar->_ownName = Parts::Label(barObject, "OwnName", {-300, 48}, {140, 24});
     bar->_enemyName = Parts::Label(barObject, "EnemyName", {300, 48}, {140, 24});
-    engine::Object* leadBack = &Parts::Picture(barObject, "LeadBack", {0, -6}, {440, 14}, {0.62f, 0.16f, 0.1f, 1.0f})->GetObject();
+    engine::Object* leadBack =
+        &Parts::Picture(barObject, "LeadBack", {0, -6}, {440, 14}, {0.62f, 0.16f, 0.1f, 1.0f})->GetObject();
     engine::ui::Image* lead = Parts::Picture(leadBack, "Lead", {0, 0}, {440, 14}, {0.922f, 0.78f, 0.451f, 1.0f});
     lead->SetType(engine::ui::Image::Type::Filled);
     lead->SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
@@ -146,8 +147,10 @@ void BuildInstanceHud(engine::Object& top) {
     bar->_bastionsRoot = pips;
     for (std::size_t i = 0; i < TimedEventInstanceHud::MemberMarkers; ++i) {
         const float x = -80.0f + 40.0f * static_cast<float>(i);
-        engine::ui::Image* frameImage = Parts::Picture(pips, "Frame" + std::to_string(i), {x, 0}, {24, 24}, bar->_bastionDown);
-        engine::ui::Image* fill = Parts::Picture(&frameImage->GetObject(), "Fill", {0, 0}, {18, 18}, {0.55f, 0.85f, 0.45f, 1});
+        engine::ui::Image* frameImage =
+            Parts::Picture(pips, "Frame" + std::to_string(i), {x, 0}, {24, 24}, bar->_bastionDown);
+        engine::ui::Image* fill =
+            Parts::Picture(&frameImage->GetObject(), "Fill", {0, 0}, {18, 18}, {0.55f, 0.85f, 0.45f, 1});
         fill->SetType(engine::ui::Image::Type::Filled);
         fill->SetFillMethod(engine::ui::Image::FillMethod::Vertical);
         fill->SetFillAmount(0.0f);
@@ -165,8 +168,8 @@ void BuildAreaFieldDecal(engine::Object& root) {
     disc->SetSprite(AreaFieldDiscSprite());
     view->backing = disc;
     engine::Object* ring = FlatChild(root, "Outline", 0.005f);
-    view->outline = World::GroundBorderUtil::CreateRing(*ring, 1.0f, {1, 1, 1, 1},
-                                                        Effects::SlowFieldZoneView::RingSegments);
+    view->outline =
+        World::GroundBorderUtil::CreateRing(*ring, 1.0f, {1, 1, 1, 1}, Effects::SlowFieldZoneView::RingSegments);
     view->ice = FieldParticles(root, "Ice", {0.85f, 0.95f, 1.0f, 0.8f}, 12.0f);
     engine::ParticleSystem* heal = FieldParticles(root, "Heal", {0.6f, 1.0f, 0.7f, 0.9f}, 8.0f);
     heal->GetObject().SetActive(false);

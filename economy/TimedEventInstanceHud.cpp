@@ -133,8 +133,8 @@ void TimedEventInstanceHud::OnState() {
         if (phase == Is(InstancePhase::Wipe)) ShowWipeChoice();
         if (phase == Is(InstancePhase::Won))
             if (Hud::ChatController* chat = Hud::ChatController::Instance())
-                chat->ShowSystemMessage(Loc::L(stored->Rewarded ? "timed_event.hud.won_rewarded"
-                                                                : "timed_event.hud.won_no_reward"));
+                chat->ShowSystemMessage(
+                    Loc::L(stored->Rewarded ? "timed_event.hud.won_rewarded" : "timed_event.hud.won_no_reward"));
         _phase = phase;
     }
     Render();

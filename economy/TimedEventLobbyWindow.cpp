@@ -146,8 +146,7 @@ void TimedEventLobbyWindow::OnStatusChanged() {
     if (!TimedEventClientState::IsOpen()) Close();
 }
 
-std::string TimedEventLobbyWindow::ResultText(std::uint8_t result, std::uint8_t minPlayers,
-                                              std::uint8_t maxPlayers) {
+std::string TimedEventLobbyWindow::ResultText(std::uint8_t result, std::uint8_t minPlayers, std::uint8_t maxPlayers) {
     switch (static_cast<TimedEventLobbyResult>(result)) {
     case TimedEventLobbyResult::Closed:
         return Loc::L("timed_event.result.closed");
@@ -224,8 +223,8 @@ void TimedEventLobbyWindow::Render() {
 
     std::string info = Loc::L("timed_event.info", minPlayers, maxPlayers);
     if (s.DailyClaims != 0)
-        info += "\n" + Loc::L("timed_event.claims_today", static_cast<int>(s.ClaimedToday),
-                              static_cast<int>(s.DailyClaims));
+        info += "\n" +
+                Loc::L("timed_event.claims_today", static_cast<int>(s.ClaimedToday), static_cast<int>(s.DailyClaims));
     SetText(_infoText.Get(), info);
     SetShown(_emptyText.Get(), s.Rooms.empty());
     if (s.Rooms.empty()) SetText(_emptyText.Get(), Loc::L("timed_event.no_rooms"));

@@ -14,8 +14,8 @@
 namespace QELT::Effects {
 namespace {
 
-using Network::Packets::TimedEventLavaKind;
 using Network::TimedEventClientState;
+using Network::Packets::TimedEventLavaKind;
 
 struct LavaState {
     std::shared_ptr<const engine::Template> poolPrefab;
@@ -111,7 +111,7 @@ const std::vector<engine::Ref<engine::Object>>& TimedEventLavaView::Pools() {
 
 std::size_t TimedEventLavaView::PoolCount() {
     return static_cast<std::size_t>(std::count_if(S().pools.begin(), S().pools.end(),
-                                                   [](const engine::Ref<engine::Object>& p) { return p.Get(); }));
+                                                  [](const engine::Ref<engine::Object>& p) { return p.Get(); }));
 }
 
 void TimedEventLavaView::ResetForTests() {

@@ -42,7 +42,8 @@ void IbTopBarView::SetBastions(std::span<const std::int32_t> hp, std::span<const
             hp[i] <= 0 || max <= 0 ? 0.0f : std::clamp(static_cast<float>(hp[i]) / static_cast<float>(max), 0.0f, 1.0f);
         if (engine::ui::Image* image = _bastionFills[i].Get()) image->SetFillAmount(fill);
         if (i < _bastionFrames.size())
-            if (engine::ui::Image* frame = _bastionFrames[i].Get()) frame->SetColor(hp[i] > 0 ? _bastionAlive : _bastionDown);
+            if (engine::ui::Image* frame = _bastionFrames[i].Get())
+                frame->SetColor(hp[i] > 0 ? _bastionAlive : _bastionDown);
     }
 }
 

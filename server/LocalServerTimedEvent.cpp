@@ -66,20 +66,20 @@ void LocalServerTimedEvent::OnLoggedIn(ServerConnection& connection) {
 
 bool LocalServerTimedEvent::Handle(ServerConnection& connection, std::uint16_t type, ByteReader& body) {
     switch (static_cast<PacketType>(type)) {
-        case PacketType::TimedEventLobbyRequest: {
-            Packets::TimedEventLobbyRequest request;
-            request.Deserialize(body);
-            if (connection.IsLoggedIn()) Lobby(connection, request);
-            return true;
-        }
-        case PacketType::TimedEventInstanceRequest: {
-            Packets::TimedEventInstanceRequest request;
-            request.Deserialize(body);
-            if (connection.IsLoggedIn()) InstanceAction(connection, request.Action);
-            return true;
-        }
-        default:
-            return false;
+    case PacketType::TimedEventLobbyRequest: {
+        Packets::TimedEventLobbyRequest request;
+        request.Deserialize(body);
+        if (connection.IsLoggedIn()) Lobby(connection, request);
+        return true;
+    }
+    case PacketType::TimedEventInstanceRequest: {
+        Packets::TimedEventInstanceRequest request;
+        request.Deserialize(body);
+        if (connection.IsLoggedIn()) InstanceAction(connection, request.Action);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -89,34 +89,34 @@ void LocalServerTimedEvent::Lobby(ServerConnection& connection, const Packets::T
     const std::int32_t id = connection.PlayerId();
     TimedEventLobbyResult result = TimedEventLobbyResult::None;
     switch (static_cast<TimedEventLobbyAction>(request.Action)) {
-        case TimedEventLobbyAction::Watch:
-            _watchers.insert(id);
-            SendLobby(connection, TimedEventLobbyResult::None);
-            return;
-        case TimedEventLobbyAction::Unwatch:
-            _watchers.erase(id);
-            return;
-        case TimedEventLobbyAction::Leave:
-            result = Leave(id);
-            break;
-        case TimedEventLobbyAction::Create:
-        case TimedEventLobbyAction::Join:
-        case TimedEventLobbyAction::Start:
-            if (!OnHaven(connection)) {
-                result = TimedEventLobbyResult::TooFar;
-            } else if (InstanceOf(id)) {
-                result = TimedEventLobbyResult::Ineligible;
-            } else if (request.Action == static_cast<std::uint8_t>(TimedEventLobbyAction::Create)) {
-                result = Create(id);
-            } else if (request.Action == static_cast<std::uint8_t>(TimedEventLobbyAction::Join)) {
-                result = Join(id, request.RoomId);
-            } else {
-                result = Start(id);
-            }
-            break;
-        default:
-            result = static_cast<TimedEventLobbyResult>(255);
-            break;
+    case TimedEventLobbyAction::Watch:
+        _watchers.insert(id);
+        SendLobby(connection, TimedEventLobbyResult::None);
+        return;
+    case TimedEventLobbyAction::Unwatch:
+        _watchers.erase(id);
+        return;
+    case TimedEventLobbyAction::Leave:
+        result = Leave(id);
+        break;
+    case TimedEventLobbyAction::Create:
+    case TimedEventLobbyAction::Join:
+    case TimedEventLobbyAction::Start:
+        if (!OnHaven(connection)) {
+            result = TimedEventLobbyResult::TooFar;
+        } else if (InstanceOf(id)) {
+            result = TimedEventLobbyResult::Ineligible;
+        } else if (request.Action == static_cast<std::uint8_t>(TimedEventLobbyAction::Create)) {
+            result = Create(id);
+        } else if (request.Action == static_cast<std::uint8_t>(TimedEventLobbyAction::Join)) {
+            result = Join(id, request.RoomId);
+        } else {
+            result = Start(id);
+        }
+        break;
+    default:
+        result = static_cast<TimedEventLobbyResult>(255);
+        break;
     }
     SendLobby(connection, result);
     if (result == TimedEventLobbyResult::None) SendLobbyToWatchers(&connection);
@@ -220,7 +220,8 @@ void LocalServerTimedEvent::SendInstance(Instance& instance) {
         state.PhaseEndsAtMs = instance.PhaseEndsAtMs;
         state.BossId = instance.BossId;
         state.Rewarded = instance.Rewarded[target.PlayerId];
-        for (const Member& m : instance.Members) state.Members.push_back({m.PlayerId, m.Nickname, m.Alive, m.VotedRetry});
+        for (const Member& m : instance.Members)
+            state.Members.push_back({m.PlayerId, m.Nickname, m.Alive, m.VotedRetry});
         _output.Send(*c, PacketType::TimedEventInstanceState, state);
     }
 }
@@ -279,32 +280,32 @@ void LocalServerTimedEvent::EnterPhase(Instance& instance, TimedEventInstancePha
     if (instance.Phase == TimedEventInstancePhase::Fight) ClearPools(instance);
     instance.Phase = phase;
     switch (phase) {
-        case TimedEventInstancePhase::Countdown:
-            instance.PhaseEndsAtMs = now + _settings.CountdownMs;
-            instance.BossHp = _settings.BossMaxHp;
-            for (Member& m : instance.Members) m = {m.PlayerId, m.Nickname, true, false};
-            SendBossHit(instance);
-            break;
-        case TimedEventInstancePhase::Fight:
-            instance.PhaseEndsAtMs = now + _settings.FightMs;
-            instance.NextDamageMs = now + 1000;
-            instance.NextLavaMs = _settings.LavaEveryMs > 0 ? now + _settings.LavaEveryMs : 0;
-            break;
-        case TimedEventInstancePhase::Wipe:
-            instance.PhaseEndsAtMs = now + _settings.WipeMs;
-            break;
-        case TimedEventInstancePhase::Won:
-            instance.PhaseEndsAtMs = now + _settings.WonMs;
-            // The first win of the day is rewarded.
-            for (const Member& m : instance.Members) {
-                const auto claimed = _claimedDay.find(m.PlayerId);
-                const bool rewarded = claimed == _claimedDay.end() || claimed->second != now / DayMs;
-                instance.Rewarded[m.PlayerId] = rewarded;
-                if (rewarded) _claimedDay[m.PlayerId] = now / DayMs;
-            }
-            break;
-        default:
-            break;
+    case TimedEventInstancePhase::Countdown:
+        instance.PhaseEndsAtMs = now + _settings.CountdownMs;
+        instance.BossHp = _settings.BossMaxHp;
+        for (Member& m : instance.Members) m = {m.PlayerId, m.Nickname, true, false};
+        SendBossHit(instance);
+        break;
+    case TimedEventInstancePhase::Fight:
+        instance.PhaseEndsAtMs = now + _settings.FightMs;
+        instance.NextDamageMs = now + 1000;
+        instance.NextLavaMs = _settings.LavaEveryMs > 0 ? now + _settings.LavaEveryMs : 0;
+        break;
+    case TimedEventInstancePhase::Wipe:
+        instance.PhaseEndsAtMs = now + _settings.WipeMs;
+        break;
+    case TimedEventInstancePhase::Won:
+        instance.PhaseEndsAtMs = now + _settings.WonMs;
+        // The first win of the day is rewarded.
+        for (const Member& m : instance.Members) {
+            const auto claimed = _claimedDay.find(m.PlayerId);
+            const bool rewarded = claimed == _claimedDay.end() || claimed->second != now / DayMs;
+            instance.Rewarded[m.PlayerId] = rewarded;
+            if (rewarded) _claimedDay[m.PlayerId] = now / DayMs;
+        }
+        break;
+    default:
+        break;
     }
     SendInstance(instance);
 }
@@ -338,8 +339,8 @@ void LocalServerTimedEvent::InstanceAction(ServerConnection& connection, std::ui
         std::erase_if(_instances, [](const Instance& i) { return i.Members.empty(); });
         return;
     }
-    const bool allVoted = std::all_of(instance->Members.begin(), instance->Members.end(),
-                                      [](const Member& m) { return m.VotedRetry; });
+    const bool allVoted =
+        std::all_of(instance->Members.begin(), instance->Members.end(), [](const Member& m) { return m.VotedRetry; });
     if (instance->Phase == TimedEventInstancePhase::Wipe && allVoted) {
         EnterPhase(*instance, TimedEventInstancePhase::Countdown);
     } else {
@@ -367,8 +368,8 @@ void LocalServerTimedEvent::OnSessionEnded(ServerConnection& connection) {
 void LocalServerTimedEvent::TickFight(Instance& instance, std::int64_t now) {
     if (now >= instance.NextDamageMs) {
         instance.NextDamageMs = now + 1000;
-        const auto alive = std::count_if(instance.Members.begin(), instance.Members.end(),
-                                         [](const Member& m) { return m.Alive; });
+        const auto alive =
+            std::count_if(instance.Members.begin(), instance.Members.end(), [](const Member& m) { return m.Alive; });
         instance.BossHp -= static_cast<std::int32_t>(alive) * _settings.DamagePerMemberSecond;
         SendBossHit(instance);
         if (instance.BossHp <= 0) {
@@ -424,18 +425,18 @@ void LocalServerTimedEvent::Tick() {
     const std::int64_t now = _output.NowMs();
     for (Instance& instance : _instances) {
         switch (instance.Phase) {
-            case TimedEventInstancePhase::Countdown:
-                if (now >= instance.PhaseEndsAtMs) EnterPhase(instance, TimedEventInstancePhase::Fight);
-                break;
-            case TimedEventInstancePhase::Fight:
-                TickFight(instance, now);
-                break;
-            case TimedEventInstancePhase::Wipe:
-            case TimedEventInstancePhase::Won:
-                if (now >= instance.PhaseEndsAtMs) End(instance);
-                break;
-            default:
-                break;
+        case TimedEventInstancePhase::Countdown:
+            if (now >= instance.PhaseEndsAtMs) EnterPhase(instance, TimedEventInstancePhase::Fight);
+            break;
+        case TimedEventInstancePhase::Fight:
+            TickFight(instance, now);
+            break;
+        case TimedEventInstancePhase::Wipe:
+        case TimedEventInstancePhase::Won:
+            if (now >= instance.PhaseEndsAtMs) End(instance);
+            break;
+        default:
+            break;
         }
     }
     std::erase_if(_instances, [](const Instance& i) { return i.Members.empty(); });

@@ -230,9 +230,9 @@ TEST_F(LobbyWindowTest, RoomsRowsAndJoinButtons) {
     EXPECT_EQ(Row(0).GetObject().Name(), "LobbyRoomRow_0");
     EXPECT_EQ(Row(0)._titleLabel->GetText(), "timed_event.room_title[3|2|4]");
     // Another player's name shows as written, not as markup.
-    EXPECT_EQ(Row(0)._membersLabel->GetText(),
-              engine::ui::RichText::Escape("<color=red>Boss</color>") + " timed_event.founder_suffix, " +
-                  engine::ui::RichText::Escape("P12"));
+    EXPECT_EQ(Row(0)._membersLabel->GetText(), engine::ui::RichText::Escape("<color=red>Boss</color>") +
+                                                   " timed_event.founder_suffix, " +
+                                                   engine::ui::RichText::Escape("P12"));
     EXPECT_EQ(engine::ui::RichText::Plain(Row(0)._membersLabel->GetText()),
               "<color=red>Boss</color> timed_event.founder_suffix, P12");
     EXPECT_TRUE(Usable(Row(0)._joinButton.Get()));

@@ -60,8 +60,8 @@ protected:
     // The second player's next lobby answer after an action.
     std::optional<Packets::TimedEventLobbyState> SecondDoes(Action action, std::int32_t roomId = 0) {
         secondLobby.reset();
-        second.Send(PacketType::TimedEventLobbyRequest, Packets::TimedEventLobbyRequest{
-                                                             static_cast<std::uint8_t>(action), roomId});
+        second.Send(PacketType::TimedEventLobbyRequest,
+                    Packets::TimedEventLobbyRequest{static_cast<std::uint8_t>(action), roomId});
         Until([&] { return secondLobby.has_value(); });
         return secondLobby;
     }
@@ -155,7 +155,7 @@ TEST_F(TimedEventEndToEndTest, ARoomFormsStartsIsWipedRetriesAndWins) {
     // The wipe clears the pools and asks; both vote to retry.
     ASSERT_TRUE(Until([] { return TimedEventLavaView::PoolCount() == 0; }));
     ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpenFor(QELT::UI::DialogOwner(TimedEventInstanceHud::Instance())));
-    timing.LavaEveryMs = 0;                         // the second fight: no lava,
+    timing.LavaEveryMs = 0;                           // the second fight: no lava,
     timing.DamagePerMemberSecond = timing.BossMaxHp;  // and the volcano falls at once
     engine::Object* retry = QELT::UI::ConfirmDialog::Live()->GetObject().FindInDescendants("Confirm");
     ASSERT_NE(retry, nullptr);
@@ -163,8 +163,9 @@ TEST_F(TimedEventEndToEndTest, ARoomFormsStartsIsWipedRetriesAndWins) {
     ASSERT_TRUE(Until([&] {
         return secondInstance && secondInstance->Members.size() == 2 && secondInstance->Members[0].VotedRetry;
     }));
-    second.Send(PacketType::TimedEventInstanceRequest,
-                Packets::TimedEventInstanceRequest{static_cast<std::uint8_t>(Packets::TimedEventInstanceAction::Retry)});
+    second.Send(
+        PacketType::TimedEventInstanceRequest,
+        Packets::TimedEventInstanceRequest{static_cast<std::uint8_t>(Packets::TimedEventInstanceAction::Retry)});
     ASSERT_TRUE(Until([] { return PhaseNow() == static_cast<std::uint8_t>(Phase::Countdown); })) << log.AllText();
     EXPECT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
 

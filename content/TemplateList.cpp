@@ -14,6 +14,7 @@
 #include "content/ShipTemplate.h"
 #include "content/ShopTemplates.h"
 #include "content/StationTemplates.h"
+#include "content/TimedEventTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
 #include "ui/LoadingScreenController.h"
@@ -29,6 +30,7 @@ void RegisterAllTemplates() {
     RegisterMapTemplates();
     RegisterEconomyTemplates();
     RegisterShopTemplates();
+    RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "effects/SlowFieldZoneView.h"
+#include "content/TimedEventTemplates.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/SpriteRenderer.h"
@@ -12,9 +12,7 @@ namespace QELT::Content {
 
 void RegisterWorldTemplates() {
     if (!engine::Resources::LoadTemplate(ZoneDecalTemplatePath)) {
-        engine::Resources::RegisterTemplate(std::string(ZoneDecalTemplatePath), [](engine::Object& decal) {
-            decal.AddComponent<Effects::SlowFieldZoneView>();
-        });
+        engine::Resources::RegisterTemplate(std::string(ZoneDecalTemplatePath), BuildAreaFieldDecal);
     }
     if (!engine::Resources::LoadTemplate(RingTemplatePath)) {
         // The ring under a ship: the backing and the pulse move with the content.

@@ -27,6 +27,7 @@
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
+#include "server/LocalServerTimedEvent.h"
 #include "server/LocalServerWorld.h"
 #include "state/RuneCatalog.h"
 
@@ -97,7 +98,11 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     for (const LocalGuildSeed& guild : _config.Guilds) _guilds->Seed(guild);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
     // A player whose session ends in a battle is put back where it came from.
-    _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
+    _timedEvent = std::make_unique<LocalServerTimedEvent>(*_output);
+    _sessions->OnSessionEnding = [this](ServerConnection& connection) {
+        _islandBattle->OnSessionEnded(connection);
+        _timedEvent->OnSessionEnded(connection);
+    };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
     _economy->Configure(_config);
     // A cosmetic purchase reaches the client with the owned lists of the ship data.
@@ -118,6 +123,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
         _economy->SendWallet(connection);
         _standings->SendProgress(connection);
         _missions->OnLoggedIn(connection);
+        _timedEvent->OnLoggedIn(connection);
     };
     _chat = std::make_unique<LocalServerChat>(*_accounts, *_output);
     WireAbilities();
@@ -274,6 +280,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _abilities->Tick();
     _islandBattle->Tick();
     _loot->Tick();
+    _timedEvent->Tick();
 }
 
 void LocalServer::Run() {
@@ -466,7 +473,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
-            !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body)) {
+            !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body) &&
+            !_timedEvent->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

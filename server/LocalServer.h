@@ -7,9 +7,10 @@
 // a few computer-controlled ships, trajectory segments answering move commands,
 // account settings, profiles, search, leaderboards, the journal, rank details,
 // skill-tree commits and workshop upgrades from its own small state, an island
-// battle to sign up for, enter and finish, a wallet with buy-now purchases, an
-// auction and bank deposits, guild islands with their treasuries, map-edge and gate travel, and sealed kicks. Accounts live in
-// memory, seeded from the configuration.
+// battle to sign up for, enter and finish, a timed event to form rooms for and
+// fight, a wallet with buy-now purchases, an auction and bank deposits, guild
+// islands with their treasuries, map-edge and gate travel, and sealed kicks.
+// Accounts live in memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, no persistence, one process.
 //
@@ -54,6 +55,7 @@ class LocalServerLooks;
 class LocalServerMissions;
 class LocalServerTreasury;
 class LocalServerTravel;
+class LocalServerTimedEvent;
 struct ServerConnection;
 class ServerOutput;
 
@@ -148,6 +150,7 @@ public:
     LocalServerAbilities& Abilities() { return *_abilities; }
     LocalServerStandings& Standings() { return *_standings; }
     LocalServerCombat& Combat();
+    LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
 
     static std::int64_t SystemNowMs();
 
@@ -220,6 +223,7 @@ private:
     std::unique_ptr<LocalServerMissions> _missions;
     std::unique_ptr<LocalServerTreasury> _treasury;
     std::unique_ptr<LocalServerTravel> _travel;
+    std::unique_ptr<LocalServerTimedEvent> _timedEvent;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -10,7 +10,9 @@
 #include "content/ShipTemplate.h"
 #include "content/GuidanceTemplates.h"
 #include "effects/ResourceGainFeed.h"
+#include "content/TimedEventTemplates.h"
 #include "effects/TimedEventLavaView.h"
+#include "world/Projectile.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -50,6 +52,7 @@ void ResetStores() {
     QELT::Network::AuctionClientState::Reset();
     ResourceGainFeed::Init();
     TimedEventLavaView::ResetForTests();
+    QELT::World::Projectile::ResetForTests();
 }
 
 class EventEconomyHandlersTest : public ::testing::Test {
@@ -209,8 +212,9 @@ TEST_F(EventEconomyHandlersTest, ABankDepositPlaysOnlyForAKnownShipAndALoadedSta
 }
 
 TEST_F(EventEconomyHandlersTest, LavaPoolsComeAndGoAndUnknownKindsAreIgnored) {
-    TimedEventLavaView::SetTemplates(engine::Resources::LoadTemplate("Test/Effect"),
-                                     engine::Resources::LoadTemplate("Test/Effect"));
+    QELT::Content::RegisterTimedEventTemplates();
+    TimedEventLavaView::SetPrefabs(engine::Resources::LoadTemplate(QELT::Content::LavaPoolPath),
+                                   engine::Resources::LoadTemplate(QELT::Content::LavaShotPath));
     Dispatch(PacketType::TimedEventLava, Le{}.U8(1).I32(-5).F32(1.0f).F32(2.0f).F32(3.0f).I32(500));
     Dispatch(PacketType::TimedEventLava, Le{}.U8(1).I32(-5).F32(4.0f).F32(2.0f).F32(3.0f).I32(500));
     EXPECT_EQ(TimedEventLavaView::PoolCount(), 2u);
@@ -218,10 +222,10 @@ TEST_F(EventEconomyHandlersTest, LavaPoolsComeAndGoAndUnknownKindsAreIgnored) {
     EXPECT_EQ(TimedEventLavaView::PoolCount(), 2u);
     // A shot needs the boss in the area of interest.
     Dispatch(PacketType::TimedEventLava, Le{}.U8(0).I32(-5).F32(1.0f).F32(2.0f).F32(0.0f).I32(500));
-    EXPECT_EQ(TimedEventLavaView::ShotCount(), 0);
+    EXPECT_EQ(QELT::World::Projectile::InFlightCount(), 0u);
     ASSERT_NE(SpawnRemote(-5, 0.0f, 0.0f), nullptr);
     Dispatch(PacketType::TimedEventLava, Le{}.U8(0).I32(-5).F32(1.0f).F32(2.0f).F32(0.0f).I32(500));
-    EXPECT_EQ(TimedEventLavaView::ShotCount(), 1);
+    EXPECT_EQ(QELT::World::Projectile::InFlightCount(), 1u);
     Dispatch(PacketType::TimedEventLava, Le{}.U8(2).I32(0).F32(0.0f).F32(0.0f).F32(0.0f).I32(0));
     EXPECT_EQ(TimedEventLavaView::PoolCount(), 0u);
 }

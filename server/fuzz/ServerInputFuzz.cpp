@@ -2,9 +2,9 @@
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
 // standings, combat, island battle, chat, economy, looks, missions, treasury,
-// travel; after the envelope, as type + body), on a connection that has not
-// logged in (even sizes) and on one logged in and in the world (odd sizes),
-// beside a second player online.
+// travel, timed event; after the envelope, as type + body), on a connection
+// that has not logged in (even sizes) and on one logged in and in the world
+// (odd sizes), beside a second player online.
 // Nothing may crash; a short body may only fail with WireError, which the
 // server catches and logs.
 #include <cstddef>
@@ -30,6 +30,7 @@
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
+#include "server/LocalServerTimedEvent.h"
 #include "server/LocalServerWorld.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Harness {
     LocalServerChat chat{accounts, output};
     std::optional<LocalServerTreasury> treasury;  // after the guild it needs
     LocalServerTravel travel{world, output};
+    LocalServerTimedEvent timedEvent{output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -74,7 +76,12 @@ struct Harness {
         guilds.Seed(config.Guilds.back());
         config.Islands.push_back({"Fz", 1, 1.0f, 2.0f, 0, 1000, 0.5});
         treasury.emplace(config, economy, output);
-        sessions.OnSessionEnding = [this](ServerConnection& c) { islandBattle.OnSessionEnded(c); };
+        sessions.OnSessionEnding = [this](ServerConnection& c) {
+            islandBattle.OnSessionEnded(c);
+            timedEvent.OnSessionEnded(c);
+        };
+        // Quick phases, so that inputs reach every one of them.
+        timedEvent.Timing() = {.CountdownMs = 500, .FightMs = 3000, .WipeMs = 1000, .WonMs = 500, .LavaEveryMs = 500};
         world.Start(now);
         // A connection without a session: everything the server answers is
         // built and then dropped by the send path.
@@ -98,7 +105,7 @@ struct Harness {
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
-               travel.Handle(c, type, body);
+               travel.Handle(c, type, body) || timedEvent.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)
@@ -139,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness.guilds.SyncPresence();
     harness.combat.Tick();
     harness.islandBattle.Tick();
+    harness.timedEvent.Tick();
     return 0;
 }

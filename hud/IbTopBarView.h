@@ -1,0 +1,71 @@
+#pragma once
+// The event top bar: both sides' names and scores, the clock, a hint line, the
+// lead bar (the own side's share of the total score) and one gauge per
+// bastion. Shown by the timed-event instance HUD; the island battle's own HUD
+// will bind it the same way. The layout is the template's, with the own side
+// on the left.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace QELT::Hud {
+
+struct IbBarModel {
+    bool Combat = false;
+    bool OwnOnRight = false;
+    std::string OwnName;
+    std::string EnemyName;
+    std::int64_t OwnScore = 0;
+    std::int64_t EnemyScore = 0;
+    std::string Clock;
+    std::string Hint;  // empty: the hint line is hidden
+};
+
+class IbTopBarView : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "IbTopBarView"; }
+
+    engine::Ref<engine::ui::Text> _ownName;
+    engine::Ref<engine::ui::Text> _ownScore;
+    engine::Ref<engine::ui::Text> _enemyName;
+    engine::Ref<engine::ui::Text> _enemyScore;
+    engine::Ref<engine::ui::Text> _clock;
+    engine::Ref<engine::ui::Text> _hint;
+    engine::Ref<engine::ui::Image> _lead;
+    engine::Ref<engine::Object> _bastionsRoot;
+    std::vector<engine::Ref<engine::ui::Image>> _bastionFills;
+    std::vector<engine::Ref<engine::ui::Image>> _bastionFrames;
+    engine::Color _bastionAlive{0.922f, 0.78f, 0.451f, 1.0f};
+    engine::Color _bastionDown{0.36f, 0.36f, 0.38f, 1.0f};
+    std::vector<engine::Ref<engine::Object>> _combatOnly;
+
+    // Texts (each shown only when not empty), the combat-only parts and the
+    // lead bar: own / (own + enemy), 0.5 when that sum is 0 or less.
+    void Bind(const IbBarModel& model);
+    // Shows the gauges only when known; gauge i fills hp[i] / maxHp[i] (0 for
+    // no hit points or no maximum) and its frame shows alive or down.
+    void SetBastions(std::span<const std::int32_t> hp, std::span<const std::int32_t> maxHp, bool known);
+    // The next Bind sets the lead bar at once instead of easing to it.
+    void ResetLead() { _leadPrimed = false; }
+
+    void Update() override;
+
+    float LeadTarget() const { return _leadTarget; }
+    bool LeadPrimed() const { return _leadPrimed; }
+
+    static constexpr float LeadEaseSec = 0.35f;
+
+private:
+    bool _leadPrimed = false;
+    float _leadTarget = 0.5f;
+};
+
+}  // namespace QELT::Hud

@@ -15,6 +15,7 @@
 
 #include "AssetsDir.h"
 #include "app/WindowStages.h"
+#include "content/HoverOutlineContent.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -584,12 +585,13 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     engine::Device::DetectSystemLanguage();
     QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::nullopt,
                          engine::Device::SystemLanguage());
-    // The render pipeline: full render scale (the preferences set theirs) and the
-    // bloom that the bloom switch restores.
+    // The render pipeline: full render scale (the preferences set theirs), the
+    // bloom that the bloom switch restores, and the hover outline.
     auto pipeline = std::make_shared<engine::RenderPipelineAsset>();
     auto pipelineProfile = std::make_shared<engine::VolumeProfile>("PipelineDefault");
     pipelineProfile->Add<engine::Bloom>(true)->intensity.SetValue(0.6f);
     pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
+    QELT::Content::AddHoverOutline(*pipeline);
     engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
     QELT::Input::GameplayView::ResetOnPlay();

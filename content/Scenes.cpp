@@ -16,6 +16,7 @@
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
+#include "content/CursorContent.h"
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
@@ -99,6 +100,7 @@ void BuildMainScene(engine::Scene&) {
     }
     World::SeaSurface::Build(*root);
     Content::BuildGameplayCamera();
+    Content::MakeCursor(*root);
     Content::BuildTutorialGuide();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "state/FactionCatalog.h"
 #include "state/RelationRules.h"
 
 namespace QELT::Hud {
@@ -48,6 +49,15 @@ public:
     // (set by whoever knows the relation; none yet: not an ally).
     bool IsAllyOfLocal() const { return _allyOfLocal; }
     void SetAllyOfLocal(bool ally) { _allyOfLocal = ally; }
+    // The colour of the entity's relation to the own player: self, bot, ally,
+    // untouchable (not attackable) or enemy.
+    engine::Color RelationColor() const {
+        if (_isLocalPlayer) return State::FactionCatalog::NickSelf;
+        if (_isNpc) return State::FactionCatalog::NickBot;
+        if (_allyOfLocal) return State::FactionCatalog::NickAlly;
+        if (!_attackable) return State::FactionCatalog::NickUntouchable;
+        return State::FactionCatalog::NickEnemy;
+    }
     // An island-battle participant seen by a player outside that battle (never the own player).
     bool IsBattleParticipantSeenFromOutside() const {
         return !_isLocalPlayer && State::RelationRules::IsBattleParticipantSeenFromOutside(_isNpc, _ibSide);

@@ -154,7 +154,7 @@ void HoverOutlineFeature::OutlinePass::RecordRenderGraph(engine::RenderGraph& gr
     if (!OutlineRect(camera, _snapshot.targets, widthPx, rect)) return;
     const engine::TextureHandle color = graph.ActiveColorTexture();
     if (!color.IsValid()) return;
-    const engine::TextureDesc& target = graph.Describe(color);
+    const engine::TextureDesc target = graph.Describe(color);  // a copy: making the mask grows the list
 
     engine::TextureDesc desc;
     desc.name = "_HoverOutlineMask";

@@ -341,6 +341,8 @@ private:
             _lastTrajectoryCount = ship->TrajectoryCount();
         }
         if (_report.movesAcknowledged >= _options.moves) return BeginFight();
+        // Clicks go to the world once the loading overlay has faded out.
+        if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) return;
 
         if (_clickPending) {
             if (!ClickHandled()) return;
@@ -440,13 +442,6 @@ private:
 
         if (_killedAt) {
             if (Now() - *_killedAt > 0.9) shots.Reach("sinking");
-            if (!_dropNoted) {
-                const auto* targeting = own->GetComponent<QELT::Input::ShipTargetingSystem>();
-                if (targeting && !targeting->HasTarget()) {
-                    _dropNoted = true;
-                    engine::Log::Info(std::string(Tag) + "The target was dropped on its kill");
-                }
-            }
             // The sunk ship left the area of interest's map and sinks; then it goes to the pool.
             if (!entities->GetEntity(_report.foughtId) && !_sinkCounted) {
                 _sinkCounted = true;
@@ -454,6 +449,12 @@ private:
                 engine::Log::Info(engine::Format("{0}Ship {1} sunk", Tag, _report.foughtId));
             }
             if (_sinkCounted && !entities->IsSinkingId(_report.foughtId) && Now() - *_killedAt > 0.5) {
+                const auto* targeting = own->GetComponent<QELT::Input::ShipTargetingSystem>();
+                if (targeting && !targeting->HasTarget()) {
+                    engine::Log::Info(std::string(Tag) + "The target was dropped on its kill");
+                } else if (targeting) {
+                    engine::Log::Info(engine::Format("{0}Still targeting {1} after its kill", Tag, targeting->TargetId()));
+                }
                 QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
                 _hitToken = 0;
                 return BeginLogout(*own);
@@ -627,7 +628,6 @@ private:
     double _courseSetAt = -10.0;
     double _targetClickedAt = -10.0;
     bool _attackWasPending = false;
-    bool _dropNoted = false;
     // The scripted mouse: the frame of the last press and of the release still to come.
     std::int64_t _clickFrame = 0;
     std::optional<std::int64_t> _releaseFrame;

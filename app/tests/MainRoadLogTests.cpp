@@ -71,7 +71,7 @@ TEST(MainRoadLog, TheMainJobLogsNoErrorAndNoUnlistedWarning) {
     EXPECT_GE(report.shipClicks, 1);
     EXPECT_GT(report.shotsFired, 0);
     EXPECT_GT(report.hitsSeen, 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[MainRoad] The target was dropped on its kill"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[MainRoad] The target was dropped on its kill")) << log.AllText();
     EXPECT_TRUE(report.logoutCountdown.has_value());
     // The start-up line names the client's version.
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[QELT] client " + engine::Application::Version() + " ("));

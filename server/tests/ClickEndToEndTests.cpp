@@ -114,15 +114,11 @@ TEST_F(ClickEndToEndTest, ATargetOutOfViewStaysHeldAndItsKillDropsIt) {
     QELT::Input::ShipTargetingSystem* targeting = Targeting();
     ASSERT_NE(targeting, nullptr);
     targeting->EnableAutoAttack(false);
-    // Close to the patrol first, so that it is in view.
-    ASSERT_TRUE(Until([&] {
-        if (NetworkShipController* npc = Npc()) {
-            if (!own->IsMoving()) own->SetDestination(npc->GetObject().Position());
-            return true;
-        }
-        if (!own->IsMoving()) own->SetDestination({0.0f, 0.0f, 0.0f});
-        return false;
-    }, 20.0)) << log.AllText();
+    // The server's one patrol sails across (60, 0); the own ship starts at the
+    // origin, out of its view, and sails close.
+    ASSERT_EQ(Npc(), nullptr);
+    own->SetDestination({40.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(Until([&] { return Npc() != nullptr; }, 30.0)) << log.AllText();
     const std::int32_t id = Npc()->networkPlayerId;
     targeting->SetTargetById(id);
     ASSERT_TRUE(Until([&] { return targeting->GetCurrentTarget() != nullptr; }));

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -91,14 +90,7 @@ engine::Object* Plane(const char* name, engine::Object& root, bool drawn) {
 void BuildMovementPlane(engine::Object& root) {
     engine::Object* movement = engine::Object::Create("MovementPlane", &root);
     movement->SetLayer(GroundLayer);
-    movement->AddComponent<engine::MeshFilter>();
-    movement->AddComponent<engine::MeshRenderer>();
-    movement->AddComponent<engine::MeshCollider>();
-    movement->AddComponent<engine::LineRenderer>();
-    auto* plane = movement->AddComponent<Input::MovementPlane>();
-    plane->size = {10.0f, 10.0f};
-    plane->height = 0.0f;
-    plane->Configure();
+    Input::MovementPlane::Build(*movement, {10.0f, 10.0f}, 0.0f);
 }
 
 }  // namespace

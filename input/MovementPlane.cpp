@@ -13,6 +13,18 @@
 
 namespace QELT::Input {
 
+MovementPlane* MovementPlane::Build(engine::Object& object, engine::Vector2 size, float height) {
+    object.AddComponent<engine::MeshFilter>();
+    object.AddComponent<engine::MeshRenderer>();
+    object.AddComponent<engine::MeshCollider>();
+    object.AddComponent<engine::LineRenderer>();
+    auto* plane = object.AddComponent<MovementPlane>();
+    plane->size = size;
+    plane->height = height;
+    plane->Configure();
+    return plane;
+}
+
 void MovementPlane::Configure() {
     if (!Enabled() || !GetObject().ActiveInHierarchy()) return;
     engine::Object& object = GetObject();

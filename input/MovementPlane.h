@@ -33,6 +33,9 @@ public:
     engine::Color borderColor{1.0f, 0.85f, 0.0f, 1.0f};
     float borderWidth = 0.25f;
 
+    // Gives the object the four companions and a plane of that size and height, configured.
+    static MovementPlane* Build(engine::Object& object, engine::Vector2 size, float height);
+
     // Builds the quad, its collider and border from the settings (while active and enabled).
     void Configure();
     const std::shared_ptr<engine::Mesh>& GeneratedMesh() const { return generatedMesh; }

@@ -65,14 +65,7 @@ struct Rig {
         cam->SetPosition({0.0f, 150.0f, -150.0f});
         cam->LookAt({0.0f, 0.0f, 0.0f});
         engine::Object* ground = engine::Object::Create("MovementPlane");
-        ground->AddComponent<engine::MeshFilter>();
-        ground->AddComponent<engine::MeshRenderer>();
-        ground->AddComponent<engine::MeshCollider>();
-        ground->AddComponent<engine::LineRenderer>();
-        auto* plane = ground->AddComponent<QELT::Input::MovementPlane>();
-        plane->size = {10.0f, 10.0f};
-        plane->height = 0.0f;
-        plane->Configure();
+        QELT::Input::MovementPlane::Build(*ground, {10.0f, 10.0f}, 0.0f);
         ground->SetLocalScale({40.0f, 1.0f, 40.0f});
         QELT::Content::MakeCursor(*engine::Object::Create("Root"));
 

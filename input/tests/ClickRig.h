@@ -108,14 +108,7 @@ protected:
         cam->LookAt({0.0f, 0.0f, 0.0f});
 
         engine::Object* ground = engine::Object::Create("MovementPlane");
-        ground->AddComponent<engine::MeshFilter>();
-        ground->AddComponent<engine::MeshRenderer>();
-        ground->AddComponent<engine::MeshCollider>();
-        ground->AddComponent<engine::LineRenderer>();
-        auto* plane = ground->AddComponent<Input::MovementPlane>();
-        plane->size = {10.0f, 10.0f};
-        plane->height = 0.0f;
-        plane->Configure();
+        Input::MovementPlane::Build(*ground, {10.0f, 10.0f}, 0.0f);
         ground->SetLocalScale({12.0f, 1.0f, 12.0f});
 
         ASSERT_TRUE(entities->SpawnLocalPlayer(OwnId, {0.0f, 0.0f, 0.0f}));

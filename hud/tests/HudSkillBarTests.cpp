@@ -195,6 +195,7 @@ TEST_F(SkillBarTest, ASlotLooksAndActsByTheTreeItHolds) {
 }
 
 TEST_F(SkillBarTest, KeysDoNothingWhileThePlayerTypesButTheButtonsKeepUpdating) {
+    Targeting()->EnableAutoAttack(false);  // on by default: the key would switch it on
     engine::ui::InputField* field = QELT::UI::Parts::Input(&hud->GetObject(), "Field", {0, 0}, {200, 40});
     ui.Events().SetSelected(&field->GetObject());
     ui.Frame();

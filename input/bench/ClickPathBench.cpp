@@ -23,6 +23,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
+#include "input/EntityPickService.h"
 #include "input/KeybindManager.h"
 #include "input/MovementPlane.h"
 #include "net/NetworkClient.h"
@@ -48,6 +49,8 @@ struct Rig {
     explicit Rig(bool world) {
         previous = engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
         QELT::Network::InstallSessionHooks();
+        // Each run's engine counts its frames from the start: no pick of an earlier run may answer.
+        QELT::Input::EntityPickService::ResetCache();
         engine::ui::Screen::SetSize(1280, 720);
         engine::SceneManager::RegisterScene("ClickBench", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("ClickBench");
@@ -88,6 +91,7 @@ struct Rig {
     }
     ~Rig() {
         engine::Engine::DestroyAllObjects();
+        QELT::Input::EntityPickService::ResetCache();
         engine::Resources::ResetForTests();
         engine::Log::SetSink(previous);
     }

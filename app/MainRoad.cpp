@@ -30,6 +30,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "input/GameplayView.h"
 #include "input/ShipTargetingSystem.h"
+#include "input/settings/SettingsKeybindRow.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/SessionHooks.h"
@@ -671,6 +672,7 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
     QELT::Input::GameplayView::ResetOnPlay();
+    QELT::Settings::SettingsKeybindRow::ResetStaticState();
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);

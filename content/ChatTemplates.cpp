@@ -124,23 +124,9 @@ void BuildPanel(engine::Object& root) {
     scrollRect->SetAnchors({0, 0}, {1, 1});
     scrollRect->SetOffsetMin({8, 56});
     scrollRect->SetOffsetMax({-8, -44});
-    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
-    view->SetHorizontal(false);
-    engine::Object* viewport = Parts::Panel(scroll, "Viewport", {0, 0, 0, 0.01f});
-    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
-    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
+    engine::Object* content = Parts::VerticalScrollList(*scroll, 2.0f);
+    auto* view = scroll->GetComponent<engine::ui::ScrollRect>();
     auto* contentRect = content->GetComponent<RectTransform>();
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->SetPivot({0.5f, 1});
-    contentRect->SetSizeDelta({0, 0});
-    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
-    list->SetChildControlSize(true, true);
-    list->SetChildForceExpand(true, false);
-    list->SetSpacing(2.0f);
-    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
-        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
-    view->SetViewport(viewport->GetComponent<RectTransform>());
-    view->SetContent(contentRect);
 
     engine::ui::InputField* input = Parts::Input(panel, "Input", {0, 0}, {0, 0});
     Place(&input->GetObject(), {0, 0}, {0, 0}, {8, 8}, {440, 40});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/HudIcons.h"
+#include "content/ShopTemplates.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,7 @@
 #include "hud/DiagnosticsOverlay.h"
 #include "hud/HUDController.h"
 #include "hud/HudMenuBarController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "hud/NearestPortTeleportButton.h"
 #include "hud/SkillBadges.h"
 #include "hud/SkillIconState.h"
@@ -192,6 +194,8 @@ void BuildMenuBar(engine::Object& root) {
     menu->settingsButton = GlyphButton(bar, "Btn_Settings", at(5), "Settings", "hud.menu.settings");
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
+    menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
+    menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }
 
 void BuildNearestPort(engine::Object& root) {

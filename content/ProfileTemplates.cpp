@@ -46,17 +46,8 @@ engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vect
     return image;
 }
 
-engine::ui::Text* Caption(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size, float fontSize,
-                          engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft) {
-    engine::ui::Text* text = Parts::Label(parent, name, at, size);
-    text->SetFontSize(fontSize);
-    text->SetAlignment(align);
-    return text;
-}
-
-UI::RectButtonView* ButtonView(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
-    return Parts::Button(parent, name, at, size)->GetComponent<UI::RectButtonView>();
-}
+using Parts::ButtonView;
+using Parts::Caption;
 
 UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
     engine::Object* o = Parts::Box(parent, name, at, {width, 56});

@@ -9,7 +9,9 @@
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
+#include "content/SettingsTemplates.h"
 #include "content/ShipTemplate.h"
+#include "content/ShopTemplates.h"
 #include "content/StationTemplates.h"
 #include "content/WorldTemplates.h"
 #include "session/screens/LoginScreenController.h"
@@ -25,10 +27,12 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterShopTemplates();
     RegisterGuidanceTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

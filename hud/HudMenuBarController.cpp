@@ -13,7 +13,7 @@
 #include "hud/ChatController.h"
 #include "hud/HudRestriction.h"
 #include "input/KeybindManager.h"
-#include "input/SettingsMenuController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "input/mobile/PlatformHud.h"
 #include "maps/MinimapController.h"
 #include "net/NetworkClient.h"
@@ -43,7 +43,7 @@ void HudMenuBarController::Awake() {
     if (guildWindowTemplate) Guild::GuildMenuController::SetTemplate(guildWindowTemplate);
     if (rankingWindowTemplate) UI::Ranking::RankingMenuController::SetTemplate(rankingWindowTemplate);
     if (journalWindowTemplate) UI::Journal::JournalMenuController::SetTemplate(journalWindowTemplate);
-    if (shopWindowTemplate) UI::Shop::ShopMenuController::SetTemplate(shopWindowTemplate);
+    if (shopWindowTemplate) UI::Shop::ShopMenuController::SetPrefab(shopWindowTemplate);
     _restrictionToken = HudRestriction::Changed().Subscribe([this] { CloseOnRestriction(); });
     _restrictionSubscribed = true;
 }

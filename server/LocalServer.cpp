@@ -95,10 +95,14 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     // A player whose session ends in a battle is put back where it came from.
     _sessions->OnSessionEnding = [this](ServerConnection& connection) { _islandBattle->OnSessionEnded(connection); };
     _economy = std::make_unique<LocalServerEconomy>(*_output);
+    _economy->Configure(_config);
+    // A cosmetic purchase reaches the client with the owned lists of the ship data.
+    _economy->OnOwnershipChanged = [this](ServerConnection& connection) { _sessions->SendShipData(connection); };
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
     _world->OnEntered = [this](ServerConnection& connection) { _loot->Enter(connection); };
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
+    _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
     _missions = std::make_unique<LocalServerMissions>(*_output);
     // The wallet and the progression stores are pushed with every login, and a
     // tutorial's welcome while the client loads.

@@ -129,6 +129,7 @@ public:
     LocalServerEconomy& Economy() { return *_economy; }
     LocalServerLoot& Loot() { return *_loot; }
     LocalServerAbilities& Abilities() { return *_abilities; }
+    LocalServerStandings& Standings() { return *_standings; }
 
     static std::int64_t SystemNowMs();
 

@@ -86,6 +86,28 @@ bool SetText(std::string_view value, std::string& field, bool& bad, bool require
     return true;
 }
 
+// "prize_hp prize_days [previous winner]": "-" as the winner is a previous
+// auction without one; the nickname is the rest of the line.
+bool AddAuctionLot(std::string_view value, std::vector<LocalAuctionLot>& lots, bool& bad) {
+    bad = true;
+    if (lots.size() >= LocalServerConfig::MaxAuctionLots) return true;
+    LocalAuctionLot lot;
+    const auto hpEnd = value.find_first_of(" \t");
+    if (hpEnd == std::string_view::npos || !ParseInteger(value.substr(0, hpEnd), lot.PrizeHp) || lot.PrizeHp < 0)
+        return true;
+    const std::string_view rest = Trim(value.substr(hpEnd));
+    const auto daysEnd = rest.find_first_of(" \t");
+    if (!ParseInteger(rest.substr(0, daysEnd), lot.PrizeDays) || lot.PrizeDays < 0) return true;
+    if (daysEnd != std::string_view::npos) {
+        const std::string_view winner = Trim(rest.substr(daysEnd));
+        lot.HasPrevResult = true;
+        if (winner != "-") lot.PrevWinnerNick = std::string(winner);
+    }
+    lots.push_back(std::move(lot));
+    bad = false;
+    return true;
+}
+
 // Applies one key to the server settings; false when the key is unknown.
 bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string_view value, bool& bad) {
     if (key == "listen_address") {
@@ -125,6 +147,10 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "ib_finale_ms") return SetInteger(value, config.IslandBattleFinaleMs, bad, 0);
     if (key == "ib_results_window_ms") return SetInteger(value, config.IslandBattleResultsWindowMs, bad, 0);
     if (key == "ib_spawn_buff_ms") return SetInteger(value, config.IslandBattleSpawnBuffMs, bad, 0);
+    if (key == "auction_lot") return AddAuctionLot(value, config.AuctionLots, bad);
+    if (key == "auction_length_ms") return SetInteger(value, config.AuctionLengthMs, bad, 1000);
+    if (key == "auction_pause_ms") return SetInteger(value, config.AuctionPauseMs, bad, 0);
+    if (key == "start_shards") return SetInteger(value, config.StartShards, bad, 0);
     return false;
 }
 

@@ -41,7 +41,21 @@ struct LocalAccountSeed : LocalAccountProfile {
     std::string Password;  // development value from the config file; kept hashed in memory
 };
 
+// One lot of the local server's auction: its prize and the result of the
+// previous auction that the first auction after start shows.
+struct LocalAuctionLot {
+    std::int32_t PrizeHp = 0;
+    std::int32_t PrizeDays = 0;
+    bool HasPrevResult = false;
+    std::string PrevWinnerNick;  // empty with HasPrevResult: the previous auction had no winner
+    bool operator==(const LocalAuctionLot&) const = default;
+};
+
 struct LocalServerConfig {
+    // At most this many auction lots.
+    static constexpr std::size_t MaxAuctionLots = 8;
+
+
     // Only loopback addresses are accepted (127.0.0.0/8).
     std::string ListenAddress = "127.0.0.1";
     std::uint16_t Port = 9050;
@@ -89,6 +103,15 @@ struct LocalServerConfig {
     int IslandBattleFinaleMs = 3000;
     int IslandBattleResultsWindowMs = 60000;
     int IslandBattleSpawnBuffMs = 10000;
+
+    // The auction: each auction_lot line ("prize_hp prize_days [previous
+    // winner, or - for none]") is one lot; without any, two built-in lots. An
+    // auction runs AuctionLengthMs, then none runs for AuctionPauseMs.
+    std::vector<LocalAuctionLot> AuctionLots;
+    int AuctionLengthMs = 60 * 60 * 1000;
+    int AuctionPauseMs = 0;
+    // Shards every new wallet starts with.
+    std::int64_t StartShards = 500;
 
     std::vector<LocalAccountSeed> Accounts;
 

@@ -1,16 +1,19 @@
 #pragma once
 // The economy side of the local server: a wallet per player (seeded with
-// fixed development sums), the buy-now shop of timed items, one running
-// auction of two lots and the bank deposit of silver. Held in memory for the
-// life of the process; every player who deposits is shown to the players on
-// the same map.
-#include <array>
+// fixed development sums), the buy-now shop of timed items, the auction (its
+// lots from the configuration; after each auction a pause without one, then
+// the next, whose lots show the last one's winners), the cosmetic shop paid in
+// shards and the bank deposit of silver. Held in memory for the life of the
+// process; every player who deposits is shown to the players on the same map.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/transport/ByteReader.h"
 #include "protocol/EconomyPackets.h"
+#include "server/LocalServerConfig.h"
 
 namespace QELT::Server {
 
@@ -23,8 +26,7 @@ public:
     static constexpr std::int64_t StartGold = 1000;
     static constexpr std::int32_t MaxDays = 30;
     static constexpr std::int64_t DayMs = 24LL * 60 * 60 * 1000;
-    static constexpr std::int64_t AuctionLengthMs = 60LL * 60 * 1000;
-    static constexpr std::size_t LotCount = 2;
+    static constexpr std::int64_t StartShards = 500;
 
     // Reasons of a refused buy-now purchase (the shop's texts).
     static constexpr std::uint8_t NotEnoughCurrency = 1;
@@ -38,12 +40,19 @@ public:
     struct Wallet {
         std::int64_t Silver = StartSilver;
         std::int64_t Gold = StartGold;
-        std::int64_t Shards = 0;
+        std::int64_t Shards = StartShards;
         std::int64_t Banked = 0;  // silver deposited at the bank
         std::map<std::uint8_t, std::int64_t> ExpiriesMs;
     };
 
     explicit LocalServerEconomy(ServerOutput& output);
+
+    // The auction's lots and times and the shards of new wallets; before the first message.
+    void Configure(const LocalServerConfig& config);
+    // A purchase added to what the player owns (the ship data carries the owned lists).
+    std::function<void(ServerConnection&)> OnOwnershipChanged;
+    // The player's rune discount level, which lowers gold prices as the shop shows them; none: level 0.
+    std::function<std::int32_t(std::int32_t playerId)> DiscountLevelOf;
 
     // Handles one message of the economy family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
@@ -66,23 +75,35 @@ private:
         std::int32_t LeaderId = 0;
         std::string LeaderNick;
         std::int64_t LeaderBid = 0;
+        bool HasPrevResult = false;
+        std::string PrevWinnerNick;
     };
 
     void HandleDeposit(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleBuyNow(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleAuctionState(ServerConnection& connection);
     void HandleBid(ServerConnection& connection, engine::transport::ByteReader& body);
+    void HandleCosmeticBuy(ServerConnection& connection, engine::transport::ByteReader& body);
 
     Wallet& Mutable(std::int32_t playerId);
     // Every online player's wallet message, for a player whose gold changed elsewhere.
     void SendWalletTo(std::int32_t playerId);
     Network::Packets::AuctionStatePacket StateFor(std::int32_t playerId);
+    // Ends the running auction at its end time and starts the next after the pause.
     void StartAuctionIfDue();
+    bool AuctionRunning() const;
 
     ServerOutput& _output;
     std::map<std::int32_t, Wallet> _wallets;
-    std::array<Lot, LotCount> _lots{};
+    std::vector<LocalAuctionLot> _lotConfig;
+    // The lots of the running auction, or of the last one during a pause.
+    std::vector<Lot> _lots;
+    std::int64_t _auctionLengthMs = 60LL * 60 * 1000;
+    std::int64_t _auctionPauseMs = 0;
+    std::int64_t _startShards = StartShards;
+    bool _auctionStarted = false;  // an auction has run (or runs)
     std::int64_t _auctionEndsAtMs = 0;
+    std::int64_t _nextAuctionAtMs = 0;
 };
 
 }  // namespace QELT::Server

@@ -53,6 +53,8 @@ public:
     // Cancels a running logout countdown of this connection (the world calls it
     // when the ship is ordered to move).
     void CancelLogout(ServerConnection& connection, LogoutCancelReason reason);
+    // The own ship data (41) with the owned looks; at login and on a resync or a purchase.
+    void SendShipData(ServerConnection& connection);
 
     // New accounts from one source address within a window; more are refused
     // as RateLimited, so one process cannot fill the accounts.
@@ -79,7 +81,6 @@ private:
     void SendLoginFailure(ServerConnection& connection, std::uint8_t code, const std::string& message,
                           std::int32_t retryMinutes = 0, const std::string& requiredTerms = {});
     void SendQueueStatus(ServerConnection& connection);
-    void SendShipData(ServerConnection& connection);
     bool HasSession(const ServerConnection& connection, std::uint64_t token, const char* what) const;
     void EndSession(ServerConnection& connection);
 

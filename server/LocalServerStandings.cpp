@@ -172,14 +172,19 @@ void LocalServerStandings::AddJournal(std::int32_t playerId, Packets::JournalCat
 // --- account settings -----------------------------------------------------------------------
 
 void LocalServerStandings::HandleAccountInfo(ServerConnection& connection) {
+    const Progress& progress = ProgressOf(connection.PlayerId());
     _output.Send(connection, PacketType::AccountInfoResponse,
-                 Packets::AccountInfoResponse{connection.Account->Nickname, 0, NicknameChangeGoldCost});
+                 Packets::AccountInfoResponse{connection.Account->Nickname, progress.freeNicknameChangeAtMs,
+                                              NicknameChangeGoldCost});
 }
 
 void LocalServerStandings::HandleNicknameChange(ServerConnection& connection, ByteReader& body) {
     const auto request = Read<Packets::NicknameChangeRequest>(body);
     LocalAccount& account = *connection.Account;
     Packets::NicknameChangeResponse response;
+    Progress& progress = ProgressOf(account.PlayerId);
+    const std::int64_t now = _output.NowMs();
+    const bool free = progress.freeNicknameChangeAtMs <= 0 || now >= progress.freeNicknameChangeAtMs;
     const NicknameRule rule = LocalServerAccounts::CheckNickname(request.NewNickname);
     const LocalAccount* holder = _accounts.FindByNickname(request.NewNickname);
     if (rule == NicknameRule::Invalid) {
@@ -190,15 +195,26 @@ void LocalServerStandings::HandleNicknameChange(ServerConnection& connection, By
         response.ErrorCode = Packets::NicknameChangeErrorCode::Unchanged;
     } else if (holder && holder != &account) {
         response.ErrorCode = Packets::NicknameChangeErrorCode::Taken;
+    } else if (!free && !request.AcceptPaid) {
+        response.ErrorCode = Packets::NicknameChangeErrorCode::PriceChanged;
+    } else if (!free && _economy.WalletOf(account.PlayerId).Gold < NicknameChangeGoldCost) {
+        response.ErrorCode = Packets::NicknameChangeErrorCode::NotEnoughGold;
     } else {
+        if (!free) {
+            _economy.MutableWallet(account.PlayerId).Gold -= NicknameChangeGoldCost;
+            _economy.SendWallet(connection);
+            response.Paid = true;
+        }
         account.Nickname = request.NewNickname;
+        progress.freeNicknameChangeAtMs = now + _nicknameFreeIntervalMs;
         response.Success = true;
-        response.Nickname = account.Nickname;
         Packets::JournalEntry entry;
         entry.Kind = Packets::JournalKind::NicknameChanged;
         entry.Ref = account.Nickname;
         AddJournal(account.PlayerId, Packets::JournalCategory::Activity, entry);
     }
+    response.Nickname = account.Nickname;
+    response.FreeNicknameChangeAtUnixMs = progress.freeNicknameChangeAtMs;
     _output.Send(connection, PacketType::NicknameChangeResponse, response);
 }
 
@@ -207,6 +223,17 @@ void LocalServerStandings::HandlePasswordChange(ServerConnection& connection, By
     LocalAccount& account = *connection.Account;
     Packets::PasswordChangeResponse response;
     const PasswordRule rule = LocalServerAccounts::CheckPassword(request.NewPassword);
+    std::vector<std::int64_t>& recent = ProgressOf(account.PlayerId).passwordChangeAtMs;
+    const std::int64_t now = _output.NowMs();
+    std::erase_if(recent, [now](std::int64_t at) { return now - at >= PasswordWindowMs; });
+    if (recent.size() >= PasswordChangesPerWindow) {
+        response.ErrorCode = Packets::PasswordChangeErrorCode::RateLimited;
+        const std::int64_t waitMs = recent.front() + PasswordWindowMs - now;
+        response.RetryMinutes = static_cast<std::int32_t>((waitMs + 59999) / 60000);
+        _output.Send(connection, PacketType::PasswordChangeResponse, response);
+        return;
+    }
+    recent.push_back(now);
     if (!_accounts.VerifyPassword(account, request.CurrentPassword)) {
         response.ErrorCode = Packets::PasswordChangeErrorCode::WrongPassword;
     } else if (request.NewPassword == request.CurrentPassword) {

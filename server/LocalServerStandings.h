@@ -11,6 +11,13 @@
 // respec costs its gold and a workshop step its discounted price in gold and
 // in silver, each answered with the wallet (121) before the snapshot.
 //
+// A nickname change is free once the free-change time has passed; the change
+// moves that time a week on (NicknameFreeIntervalMs). Before it, a change costs
+// NicknameChangeGoldCost from the wallet, and only when the request accepts a
+// paid change (else PriceChanged). Password changes are limited to
+// PasswordChangesPerWindow requests per PasswordWindowMs and account, wrong
+// current passwords included; a refused one names the minutes to wait.
+//
 // Standings are figures of this server, not a game's: a player's score is
 // its level, its rank tier its place among all accounts by level (1 is the
 // best), and nobody holds a bandera.
@@ -35,6 +42,9 @@ public:
     static constexpr std::int32_t NicknameChangeGoldCost = 50;
     static constexpr std::size_t MaxSearchResults = 20;
     static constexpr std::int64_t RankRecomputeMs = 60 * 60 * 1000;
+    static constexpr std::int64_t DefaultNicknameFreeIntervalMs = 7LL * 24 * 60 * 60 * 1000;
+    static constexpr std::size_t PasswordChangesPerWindow = 5;
+    static constexpr std::int64_t PasswordWindowMs = 15 * 60 * 1000;
 
     LocalServerStandings(LocalServerAccounts& accounts, ServerOutput& output, LocalServerEconomy& economy);
 
@@ -46,6 +56,8 @@ public:
     // The level of the player's discount rune (prices of the workshop and the port fee).
     std::int32_t DiscountLevelOf(std::int32_t playerId);
 
+    // The wait between free nickname changes (tests shorten it).
+    void SetNicknameFreeIntervalMs(std::int64_t ms) { _nicknameFreeIntervalMs = ms; }
     // The player's journal, newest last (tests and the server's own entries).
     const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,
                                                                Network::Packets::JournalCategory category);
@@ -56,6 +68,8 @@ private:
         std::array<std::uint8_t, 2> workshopSteps{};
         std::array<std::int32_t, 4> runePoints{};
         std::array<std::vector<Network::Packets::JournalEntry>, 3> journal;
+        std::int64_t freeNicknameChangeAtMs = 0;  // 0 or less: the next change is free
+        std::vector<std::int64_t> passwordChangeAtMs;  // the requests of the current window
     };
 
     Progress& ProgressOf(std::int32_t playerId) { return _progress[playerId]; }
@@ -81,6 +95,7 @@ private:
     ServerOutput& _output;
     LocalServerEconomy& _economy;
     std::map<std::int32_t, Progress> _progress;
+    std::int64_t _nicknameFreeIntervalMs = DefaultNicknameFreeIntervalMs;
 };
 
 }  // namespace QELT::Server

@@ -12,6 +12,7 @@
 #include "handlers/AccountHandlers.h"
 #include "handlers/HandlerList.h"
 #include "input/settings/SettingsData.h"
+#include "input/settings/SettingsMenuController.h"
 #include "session/ClientSessionCoordinator.h"
 #include "session/LocalPlayerSetup.h"
 #include "session/RememberedAccountsStore.h"
@@ -88,6 +89,7 @@ void InstallSessionHooks() {
     SessionHooks::Install(MakeSessionHooks());
     Handlers::PlayerShipDataResponseHandler::SetOwnShipApplier(&LocalPlayerSetup::Apply);
     InstallGuidanceSession();
+    UI::SettingsMenuController::SetInWorldSource([] { return ClientSessionCoordinator::IsInWorld(); });
     State::AccountClientState::SetSessionLink({
         [] {
             const ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();

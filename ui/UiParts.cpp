@@ -1,7 +1,9 @@
 #include "ui/UiParts.h"
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "ui/RectButtonView.h"
 #include "ui/UiTheme.h"
 
@@ -56,6 +58,23 @@ engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine:
     return text;
 }
 
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                          float fontSize, engine::ui::TextAnchor align) {
+    engine::ui::Text* text = Label(parent, name, at, size);
+    text->SetFontSize(fontSize);
+    text->SetAlignment(align);
+    return text;
+}
+
+engine::ui::Image* Picture(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                           engine::Color tint, engine::ui::SpriteRef sprite) {
+    auto* image = Box(parent, name, at, size)->AddComponent<engine::ui::Image>();
+    image->SetColor(tint);
+    image->SetRaycastTarget(false);
+    if (sprite) image->SetSprite(std::move(sprite));
+    return image;
+}
+
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                            const std::string& caption) {
     engine::Object* o = Box(parent, name, at, size);
@@ -94,6 +113,31 @@ engine::ui::Toggle* Toggle(engine::Object* parent, const std::string& name, engi
     toggle->SetCheckGraphic(check->AddComponent<engine::ui::Image>());
     UiTheme::Toggle(*toggle);
     return toggle;
+}
+
+RectButtonView* ButtonView(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+    return Button(parent, name, at, size)->GetComponent<RectButtonView>();
+}
+
+engine::Object* VerticalScrollList(engine::Object& scroll, float spacing) {
+    auto* view = scroll.AddComponent<engine::ui::ScrollRect>();
+    view->SetHorizontal(false);
+    engine::Object* viewport = Panel(&scroll, "Viewport", {0, 0, 0, 0.01f});
+    viewport->AddComponent<engine::ui::Mask>()->SetShowMaskGraphic(false);
+    engine::Object* content = engine::ui::CreateUiObject("Content", viewport);
+    auto* contentRect = content->GetComponent<engine::ui::RectTransform>();
+    contentRect->SetAnchors({0, 1}, {1, 1});
+    contentRect->SetPivot({0.5f, 1});
+    contentRect->SetSizeDelta({0, 0});
+    auto* list = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+    list->SetChildControlSize(true, true);
+    list->SetChildForceExpand(true, false);
+    list->SetSpacing(spacing);
+    content->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+        engine::ui::ContentSizeFitter::FitMode::PreferredSize);
+    view->SetViewport(viewport->GetComponent<engine::ui::RectTransform>());
+    view->SetContent(contentRect);
+    return content;
 }
 
 engine::ui::Dropdown* Dropdown(engine::Object* parent, const std::string& name, engine::Vector2 at,

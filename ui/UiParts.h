@@ -9,11 +9,16 @@
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "ui/UiScreenLooks.h"
+
+namespace QELT::UI {
+class RectButtonView;
+}
 
 namespace QELT::UI::Parts {
 
@@ -24,8 +29,19 @@ engine::Object* Panel(engine::Object* parent, const std::string& name);
 engine::Object* Panel(engine::Object* parent, const std::string& name, engine::Color tint);
 engine::Object* Box(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
 engine::ui::Text* Label(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// A label of a font size and alignment (middle left by default).
+engine::ui::Text* Caption(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                          float fontSize, engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleLeft);
+// A tinted image that the pointer passes through, with a sprite when one is given.
+engine::ui::Image* Picture(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
+                           engine::Color tint, engine::ui::SpriteRef sprite = nullptr);
 engine::ui::Button* Button(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size,
                            const std::string& caption = {});
+// The view of a Button's RectButtonView.
+RectButtonView* ButtonView(engine::Object* parent, const std::string& name, engine::Vector2 at, engine::Vector2 size);
+// Makes the object a vertical scroll list: a masked viewport and, returned, the
+// content that grows with its rows (top down, full width, spacing between).
+engine::Object* VerticalScrollList(engine::Object& scroll, float spacing);
 // With a text display and a text placeholder.
 engine::ui::InputField* Input(engine::Object* parent, const std::string& name, engine::Vector2 at,
                               engine::Vector2 size);

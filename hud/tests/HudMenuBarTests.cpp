@@ -10,7 +10,7 @@
 #include "hud/CalendarController.h"
 #include "hud/HudMenuBarController.h"
 #include "hud/tests/HudTestSupport.h"
-#include "input/SettingsMenuController.h"
+#include "input/settings/SettingsMenuController.h"
 #include "state/CombatClientState.h"
 #include "ui/ExclusiveWindows.h"
 
@@ -135,12 +135,13 @@ TEST_F(MenuBarTest, EscapeTogglesTheSettingsOnDesktopOnly) {
         bool toggles;
     };
     QELT::Input::KeybindManager* keys = QELT::Input::KeybindManager::Instance();
+    // The cases that must not open it run while it is closed: once open, the window closes on its own Escape.
     const Case cases[] = {
+        {"a key rebind runs", [keys] { keys->BeginRebindCapture(); }, [keys] { keys->EndRebindCapture(); }, false},
+        {"phone", [] { engine::Device::SetMobile(true); }, [] { engine::Device::SetMobile(false); }, false},
         {"desktop", [] {}, [] {}, true},
         {"a dialog took Escape", [] { QELT::UI::ConfirmDialog::Show("?", [] {}); },
          [] { QELT::UI::ConfirmDialog::Close(); }, false},
-        {"a key rebind runs", [keys] { keys->BeginRebindCapture(); }, [keys] { keys->EndRebindCapture(); }, false},
-        {"phone", [] { engine::Device::SetMobile(true); }, [] { engine::Device::SetMobile(false); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

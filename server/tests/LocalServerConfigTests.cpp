@@ -80,6 +80,27 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
     EXPECT_EQ(error.find("hunter22"), std::string::npos);
 }
 
+TEST(LocalServerConfigTest, AuctionLotsCarryTheirPrizeAndThePreviousResult) {
+    std::string error;
+    const auto config = LocalServerConfig::Parse(
+        "auction_lot = 500 7\nauction_lot = 1000  14 -\nauction_lot = 250 3 Old Salt\nauction_pause_ms = 0\n"
+        "start_shards = 40\n",
+        error);
+    ASSERT_TRUE(config) << error;
+    const std::vector<LocalAuctionLot> expected{{500, 7, false, ""}, {1000, 14, true, ""}, {250, 3, true, "Old Salt"}};
+    EXPECT_EQ(config->AuctionLots, expected);
+    EXPECT_EQ(config->AuctionPauseMs, 0);
+    EXPECT_EQ(config->StartShards, 40);
+    EXPECT_TRUE(LocalServerConfig::Parse("", error)->AuctionLots.empty());  // the built-in lots
+
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += "auction_lot = 1 1\n";
+    for (const std::string bad : {"auction_lot = 500\n", "auction_lot = -5 7\n", "auction_lot = 5 x\n",
+                                  "auction_length_ms = 10\n", "start_shards = -1\n", nine.c_str()}) {
+        EXPECT_FALSE(LocalServerConfig::Parse(bad, error)) << bad;
+    }
+}
+
 TEST(LocalServerConfigTest, UnknownKeysAreWarnedAndSkipped) {
     engine::LogCapture log;
     std::string error;

@@ -12,6 +12,9 @@
 #include "session/ClientSessionCoordinator.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/PasswordResetPanelController.h"
+#include "content/HudIcons.h"
+#include "input/settings/SettingsMenuController.h"
+#include "ui/UiHoverFx.h"
 #include "ui/ButtonLabel.h"
 #include "ui/RectButtonView.h"
 #include "ui/Loc.h"
@@ -105,8 +108,12 @@ void LoginScreenController::RegisterDefaultTemplates() {
         engine::Object* form = Parts::Panel(card, "Form");
         c->formRows.emplace_back(form);
         c->backToAccountsButton = Parts::Button(form, "BackToAccounts", {-200, 380}, {200, 44});
-        c->serverLabel = Parts::Label(form, "ServerLabel", {-200, 300}, {160, 40});
-        c->serverDropdown = Parts::Dropdown(form, "ServerDropdown", {80, 300}, {360, 48});
+        engine::Object* serverRow = Parts::Box(form, "ServerRow", {0, 300}, {560, 48});
+        auto* server = serverRow->AddComponent<Settings::SettingsDropdownRow>();
+        server->label = Parts::Label(serverRow, "ServerLabel", {-200, 0}, {160, 40});
+        server->dropdown = Parts::Dropdown(serverRow, "ServerDropdown", {80, 0}, {360, 48});
+        c->serverRow = server;
+        c->serverDropdown = server->dropdown.Get();
         c->emailInput = Parts::Input(form, "EmailInput", {0, 220}, {540, 56});
         c->passwordInput = Parts::Input(form, "PasswordInput", {-30, 150}, {480, 56});
         engine::ui::Button* eye = Parts::Button(form, "RevealButton", {250, 150}, {48, 48});
@@ -139,6 +146,17 @@ void LoginScreenController::RegisterDefaultTemplates() {
         c->feedbackText = Parts::Label(card, "Feedback", {0, -200}, {560, 60});
         c->quitButton = Parts::Button(&root, "QuitButton", {880, 500}, {48, 48}, "X");
         c->chatInviteButton = Parts::Button(&root, "ChatInviteButton", {820, 500}, {48, 48}, "?");
+        engine::ui::Button* settings = Parts::Button(&root, "SettingsButton", {760, 500}, {48, 48});
+        auto* glyph = settings->GetObject().AddComponent<UiGlyphButton>();
+        glyph->button = settings;
+        engine::Object* icon = Parts::Box(&settings->GetObject(), "Icon", {0, 0}, {30, 30});
+        auto* iconImage = icon->AddComponent<engine::ui::Image>();
+        iconImage->SetRaycastTarget(false);
+        glyph->icon = iconImage;
+        glyph->SetIcon(Content::HudIcon("Settings"));
+        glyph->tooltipKey = "hud.menu.settings";
+        c->settingsButton = settings;
+        c->settingsWindowTemplate = engine::Resources::LoadTemplate(SettingsMenuController::TemplatePath);
         c->registerPanelTemplate = engine::Resources::LoadTemplate(RegisterPanelController::TemplatePath);
         c->resetPanelTemplate = engine::Resources::LoadTemplate(PasswordResetPanelController::TemplatePath);
         c->termsPanelTemplate = engine::Resources::LoadTemplate(TermsAcceptPanelController::TemplatePath);
@@ -221,15 +239,16 @@ void LoginScreenController::Start() {
             DialogOwner(this));
     });
     RewireClick(chatInviteButton.Get(), [] { WebPages::OpenChatInvite(); });
+    MakeSettingsWindow();
 
     // The server choice: the server of the last successful login when it is one of ours.
-    if (engine::ui::Dropdown* row = serverDropdown.Get()) {
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) {
         RememberedAccountsStore::HasAny();
         if (const int last = ServerIndexOf(RememberedAccountsStore::LastServer()); last >= 0) {
             _selectedServerIndex = last;
         }
-        row->ValueChanged.Clear();
-        row->ValueChanged.Subscribe([this](int index) { _selectedServerIndex = index; });
+        row->OnChanged.Clear();
+        row->OnChanged.Subscribe([this](int index) { _selectedServerIndex = index; });
         SelectServer(_selectedServerIndex);
     } else {
         engine::Log::Error(std::string(Tag) + "Brak referencji wiersza serwera — wybór serwera niedostępny.");
@@ -286,6 +305,40 @@ void LoginScreenController::Start() {
     }
 }
 
+void LoginScreenController::MakeSettingsWindow() {
+    UIManager* ui = UIManager::Instance();
+    if (settingsWindowTemplate && ui && !_settingsWindow) {
+        if (SettingsMenuController* window =
+                ui->ShowPrefab<SettingsMenuController>(settingsWindowTemplate.get(), UILayer::Modal)) {
+            window->GetObject().SetName(std::string(SettingsMenuController::TemplatePath.substr(
+                SettingsMenuController::TemplatePath.rfind('/') + 1)));
+            window->Init();
+            _settingsWindow = window;
+        }
+    } else if (!settingsWindowTemplate || !ui) {
+        engine::Log::Error(std::string(Tag) + "Brak referencji szablonu okna ustawień — przycisk ustawień nic nie otworzy.");
+    }
+    RewireClick(settingsButton.Get(), [this] { ToggleSettingsWindow(); });
+    if (engine::ui::Button* b = settingsButton.Get()) {
+        if (auto* glyph = b->GetObject().GetComponent<UiGlyphButton>()) {
+            glyph->ActiveProvider = [this] {
+                const SettingsMenuController* window = _settingsWindow.Get();
+                return window && window->IsVisible();
+            };
+        }
+    }
+}
+
+void LoginScreenController::ToggleSettingsWindow() {
+    SettingsMenuController* window = _settingsWindow.Get();
+    if (!window) return;
+    if (window->IsVisible()) {
+        window->Hide();
+    } else {
+        window->Show();
+    }
+}
+
 void LoginScreenController::ShowNotice(std::string_view key) {
     ConfirmDialog::ShowInfo(Loc::L(key), Loc::L("modal.ok"));
 }
@@ -295,13 +348,12 @@ void LoginScreenController::ShowNotice(std::string_view key) {
 void LoginScreenController::ApplyPlaceholders() {
     SetPlaceholderText(emailInput.Get(), Loc::L("login_email_placeholder"));
     SetPlaceholderText(passwordInput.Get(), Loc::L("login_password_placeholder"));
-    if (engine::ui::Text* t = serverLabel.Get()) t->SetText(Loc::L("login.server"));
-    if (engine::ui::Dropdown* row = serverDropdown.Get()) {
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) {
+        row->SetLabel(Loc::L("login.server"));
         std::vector<std::string> labels;
         for (int i = 0; i < static_cast<int>(Servers().size()); ++i) labels.push_back(ServerOptionLabel(i));
-        row->ClearOptions();
-        row->AddOptions(labels);
-        row->SetValueWithoutNotify(_selectedServerIndex);
+        row->SetOptions(labels);
+        row->SetValue(_selectedServerIndex);
     }
     if (engine::ui::Text* t = rememberLabel.Get()) t->SetText(Loc::L("login.accounts.remember"));
     SetButtonLabel(loginButton.Get(), Loc::L("login_button"));
@@ -342,14 +394,14 @@ void LoginScreenController::SetLoginState(bool loggingIn) {
 void LoginScreenController::SelectServer(int index) {
     const int count = static_cast<int>(Servers().size());
     _selectedServerIndex = std::clamp(index, 0, count - 1);
-    if (engine::ui::Dropdown* row = serverDropdown.Get()) {
-        if (static_cast<int>(row->Options().size()) != count) {
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) {
+        const engine::ui::Dropdown* control = row->Dropdown();
+        if (control && static_cast<int>(control->Options().size()) != count) {
             std::vector<std::string> labels;
             for (int i = 0; i < count; ++i) labels.push_back(ServerOptionLabel(i));
-            row->ClearOptions();
-            row->AddOptions(labels);
+            row->SetOptions(labels);
         }
-        row->SetValueWithoutNotify(_selectedServerIndex);
+        row->SetValue(_selectedServerIndex);
     }
 }
 
@@ -366,7 +418,7 @@ void LoginScreenController::ShowForm(const std::string& prefillEmail, const std:
         if (engine::Object* o = row.Get()) o->SetActive(true);
     }
     if (engine::ui::Button* b = backToAccountsButton.Get()) b->GetObject().SetActive(RememberedAccountsStore::HasAny());
-    if (const int index = ServerIndexOf(server); index >= 0 && serverDropdown.Get()) SelectServer(index);
+    if (const int index = ServerIndexOf(server); index >= 0 && serverRow.Get()) SelectServer(index);
     if (!prefillEmail.empty()) {
         if (InputField* f = emailInput.Get()) f->SetText(prefillEmail);
         if (InputField* f = passwordInput.Get()) f->SetText("");

@@ -3,8 +3,10 @@
 // device, or the sign-in form (e-mail, password, server, remember-me). Every
 // login starts through ClientSessionCoordinator and is followed only through
 // its events. It opens the registration, password-reset, terms and queue
-// panels on the Modal layer, and shows the notices the network client left
-// when a kick or a dropped connection brought the player back here.
+// panels on the Modal layer, owns the login scene's settings window (made
+// hidden at start, toggled by the settings button), and shows the notices the
+// network client left when a kick or a dropped connection brought the player
+// back here.
 //
 // The two servers and their port are configuration (net/ClientConfig.h); a
 // first start with no remembered server selects the configured default server.
@@ -24,6 +26,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "input/settings/SettingsRows.h"
 #include "protocol/SessionPackets.h"
 #include "session/RememberedAccountsStore.h"
 #include "session/screens/RegisterPanelController.h"
@@ -42,6 +45,7 @@ class AccountPickerView;
 class PasswordResetPanelController;
 class TermsAcceptPanelController;
 class LoginQueuePanelController;
+class SettingsMenuController;
 
 class LoginScreenController : public engine::Component {
 public:
@@ -75,14 +79,17 @@ public:
     engine::Ref<PasswordRevealToggle> passwordReveal;
     engine::Ref<engine::ui::Button> registerButton;
     engine::Ref<engine::ui::Button> forgotPasswordButton;
-    engine::Ref<engine::ui::Text> serverLabel;
+    // The server row, and the drop-down control that a running login locks.
+    engine::Ref<Settings::SettingsDropdownRow> serverRow;
     engine::Ref<engine::ui::Dropdown> serverDropdown;
+    engine::Ref<engine::ui::Button> settingsButton;
     engine::Ref<engine::ui::Button> quitButton;
     engine::Ref<engine::ui::Button> chatInviteButton;
     std::shared_ptr<const engine::Template> registerPanelTemplate;
     std::shared_ptr<const engine::Template> resetPanelTemplate;
     std::shared_ptr<const engine::Template> termsPanelTemplate;
     std::shared_ptr<const engine::Template> queuePanelTemplate;
+    std::shared_ptr<const engine::Template> settingsWindowTemplate;
     std::int32_t serverPort = 9050;
 
     std::string_view TypeName() const override { return "LoginScreenController"; }
@@ -114,6 +121,7 @@ public:
     PasswordResetPanelController* ResetPanel() const { return _resetPanel.Get(); }
     TermsAcceptPanelController* TermsPanel() const { return _termsPanel.Get(); }
     LoginQueuePanelController* QueuePanel() const { return _queuePanel.Get(); }
+    SettingsMenuController* SettingsWindow() const { return _settingsWindow.Get(); }
     const RegisterPanelController::Draft& RegisterDraft() const { return _registerDraft; }
     std::string FeedbackText() const;
 
@@ -125,6 +133,8 @@ private:
     void ClearFeedback();
     void SetLoginState(bool loggingIn);
     void SelectServer(int index);
+    void MakeSettingsWindow();
+    void ToggleSettingsWindow();
     void HandleSessionStateChanged(Network::ClientSessionState state);
     void HandleLoginFeedback(const std::string& message, bool isError);
     void HandleLoginFailed(const Network::Packets::LoginResponse& response);
@@ -144,6 +154,7 @@ private:
     engine::Ref<PasswordResetPanelController> _resetPanel;
     engine::Ref<TermsAcceptPanelController> _termsPanel;
     engine::Ref<LoginQueuePanelController> _queuePanel;
+    engine::Ref<SettingsMenuController> _settingsWindow;
     engine::Ref<Network::NetworkClient> _client;
     struct Tokens {
         engine::EventToken feedback = 0, failed = 0, terms = 0, state = 0;

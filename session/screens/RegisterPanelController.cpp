@@ -36,8 +36,11 @@ void RegisterPanelController::RegisterDefaultTemplate() {
         TemplatePath, {620, 900}, [](RegisterPanelController& c, engine::Object* w) {
             c.titleLabel = Parts::Label(w, "Title", {0, 410}, {560, 50});
             c.closeButton = Parts::Button(w, "CloseButton", {280, 410}, {44, 44}, "X");
-            c.serverLabel = Parts::Label(w, "ServerLabel", {-200, 340}, {160, 40});
-            c.serverDropdown = Parts::Dropdown(w, "ServerDropdown", {80, 340}, {360, 48});
+            engine::Object* serverRow = Parts::Box(w, "ServerRow", {0, 340}, {560, 48});
+            auto* server = serverRow->AddComponent<Settings::SettingsDropdownRow>();
+            server->label = Parts::Label(serverRow, "ServerLabel", {-200, 0}, {160, 40});
+            server->dropdown = Parts::Dropdown(serverRow, "ServerDropdown", {80, 0}, {360, 48});
+            c.serverRow = server;
             c.emailInput = Parts::Input(w, "EmailInput", {0, 270}, {540, 52});
             c.nicknameInput = Parts::Input(w, "NicknameInput", {0, 205}, {540, 52});
             c.passwordInput = Parts::Input(w, "PasswordInput", {0, 140}, {540, 52});
@@ -45,9 +48,12 @@ void RegisterPanelController::RegisterDefaultTemplate() {
             c.referrerInput = Parts::Input(w, "ReferrerInput", {0, 10}, {540, 52});
             c.rulesLabel = Parts::Label(w, "Rules", {0, -70}, {540, 90});
             c.rulesLinks = c.rulesLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
-            c.acceptTermsToggle = Parts::Toggle(w, "AcceptTerms", {-250, -160}, {40, 40});
-            c.acceptTermsLabel = Parts::Label(w, "AcceptTermsLabel", {30, -160}, {480, 60});
-            c.acceptTermsLinks = c.acceptTermsLabel.Get()->GetObject().AddComponent<TextLinkClickHandler>();
+            engine::Object* termsRow = Parts::Box(w, "AcceptTermsRow", {0, -160}, {560, 60});
+            auto* terms = termsRow->AddComponent<Settings::SettingsToggleRow>();
+            terms->toggle = Parts::Toggle(termsRow, "AcceptTerms", {-250, 0}, {40, 40});
+            terms->label = Parts::Label(termsRow, "AcceptTermsLabel", {30, 0}, {480, 60});
+            c.acceptTermsRow = terms;
+            c.acceptTermsLinks = terms->label.Get()->GetObject().AddComponent<TextLinkClickHandler>();
             c.termsButton = Parts::Button(w, "TermsButton", {0, -230}, {300, 44});
             c.feedbackLabel = Parts::Label(w, "Feedback", {0, -290}, {540, 50});
             c.submitButton = Parts::Button(w, "SubmitButton", {0, -370}, {300, 60});
@@ -124,7 +130,7 @@ void RegisterPanelController::Open(std::vector<ServerOption> servers, int select
     } else if (!_prefillEmail.empty()) {
         if (InputField* f = emailInput.Get()) f->SetTextWithoutNotify(_prefillEmail);
     }
-    if (engine::ui::Toggle* t = acceptTermsToggle.Get()) t->SetIsOnWithoutNotify(draft.AcceptedTerms);
+    if (Settings::SettingsToggleRow* row = acceptTermsRow.Get()) row->SetValue(draft.AcceptedTerms);
     _openedWith = CurrentDraft();
 
     RewireClick(submitButton.Get(), [this] { Submit(); });
@@ -135,13 +141,13 @@ void RegisterPanelController::Open(std::vector<ServerOption> servers, int select
         _rulesLinkToken = links->LinkClicked.Subscribe([this](const std::string& id) { OnLabelLinkClicked(id); });
     if (TextLinkClickHandler* links = acceptTermsLinks.Get())
         _termsLinkToken = links->LinkClicked.Subscribe([this](const std::string& id) { OnLabelLinkClicked(id); });
-    if (engine::ui::Toggle* t = acceptTermsToggle.Get()) {
-        t->ValueChanged.Clear();
-        t->ValueChanged.Subscribe([this](bool) { OnTermsChanged(); });
+    if (Settings::SettingsToggleRow* row = acceptTermsRow.Get()) {
+        row->OnChanged.Clear();
+        row->OnChanged.Subscribe([this](bool) { OnTermsChanged(); });
     }
-    if (engine::ui::Dropdown* d = serverDropdown.Get()) {
-        d->ValueChanged.Clear();
-        d->ValueChanged.Subscribe([this](int index) { OnServerChanged(index); });
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) {
+        row->OnChanged.Clear();
+        row->OnChanged.Subscribe([this](int index) { OnServerChanged(index); });
     }
 
     // Enter moves along e-mail, nickname, password, confirmation, referral; the last submits.
@@ -161,13 +167,12 @@ void RegisterPanelController::Open(std::vector<ServerOption> servers, int select
 
 void RegisterPanelController::ApplyTexts() {
     if (engine::ui::Text* t = titleLabel.Get()) t->SetText(Loc::L("login.register.title"));
-    if (engine::ui::Text* t = serverLabel.Get()) t->SetText(Loc::L("login.server"));
-    if (engine::ui::Dropdown* d = serverDropdown.Get()) {
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) {
+        row->SetLabel(Loc::L("login.server"));
         std::vector<std::string> labels;
         for (const auto& option : _servers) labels.push_back(option.first);
-        d->ClearOptions();
-        d->AddOptions(labels);
-        d->SetValueWithoutNotify(_serverIndex);
+        row->SetOptions(labels);
+        row->SetValue(_serverIndex);
     }
     SetPlaceholderText(emailInput.Get(), Loc::L("login_email_placeholder"));
     SetPlaceholderText(nicknameInput.Get(), Loc::L("login.register.nickname_placeholder"));
@@ -179,9 +184,9 @@ void RegisterPanelController::ApplyTexts() {
         t->SetText(Loc::L("login.register.rules", MinNicknameLength, MaxNicknameLength, MinPasswordLength) + "\n" +
                    Loc::L("login.register.privacy_note", open, close));
     }
-    if (engine::ui::Text* t = acceptTermsLabel.Get()) {
+    if (Settings::SettingsToggleRow* row = acceptTermsRow.Get()) {
         const auto [open, close] = TextLinkClickHandler::Markup(TermsLinkId);
-        t->SetText(Loc::L("login.register.accept_terms", WebPages::MinimumPlayerAge(), open, close));
+        row->SetLabel(Loc::L("login.register.accept_terms", WebPages::MinimumPlayerAge(), open, close));
     }
     SetButtonLabel(termsButton.Get(), Loc::L("login.register.terms_link"));
     SetButtonLabel(submitButton.Get(), Loc::L("login.register.submit"));
@@ -194,8 +199,8 @@ RegisterPanelController::Draft RegisterPanelController::CurrentDraft() const {
     d.Password = TextOf(passwordInput.Get());
     d.ConfirmPassword = TextOf(confirmInput.Get());
     d.ReferrerId = TextOf(referrerInput.Get());
-    const engine::ui::Toggle* t = acceptTermsToggle.Get();
-    d.AcceptedTerms = t && t->IsOn();
+    const Settings::SettingsToggleRow* row = acceptTermsRow.Get();
+    d.AcceptedTerms = row && row->Value();
     return d;
 }
 
@@ -231,15 +236,17 @@ void RegisterPanelController::SetBusy(bool busy) {
     _busy = busy;
     for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
              emailInput.Get(), nicknameInput.Get(), passwordInput.Get(), confirmInput.Get(), referrerInput.Get(),
-             closeButton.Get(), backdropButton.Get(), acceptTermsToggle.Get(), serverDropdown.Get()}) {
+             closeButton.Get(), backdropButton.Get()}) {
         RectButtonView::Apply(s, !busy);
     }
+    if (Settings::SettingsToggleRow* row = acceptTermsRow.Get()) row->SetInteractable(!busy);
+    if (Settings::SettingsDropdownRow* row = serverRow.Get()) row->SetInteractable(!busy);
     RefreshSubmit();
 }
 
 void RegisterPanelController::RefreshSubmit() {
-    const engine::ui::Toggle* t = acceptTermsToggle.Get();
-    RectButtonView::Apply(submitButton.Get(), !_busy && t && t->IsOn());
+    const Settings::SettingsToggleRow* row = acceptTermsRow.Get();
+    RectButtonView::Apply(submitButton.Get(), !_busy && row && row->Value());
 }
 
 void RegisterPanelController::ShowFeedback(const std::string& message, bool isError) {
@@ -294,8 +301,8 @@ void RegisterPanelController::Submit() {
         LoginFieldFocus::Suggest(referrerInput.Get());
         return;
     }
-    const engine::ui::Toggle* terms = acceptTermsToggle.Get();
-    if (!terms || !terms->IsOn()) {
+    const Settings::SettingsToggleRow* terms = acceptTermsRow.Get();
+    if (!terms || !terms->Value()) {
         ShowFeedback(Loc::L("login.register.terms_required", WebPages::MinimumPlayerAge()), true);
         return;
     }
@@ -411,7 +418,8 @@ void RegisterPanelController::Close() {
 
 void RegisterPanelController::Update() {
     if (_busy) return;
-    LoginFieldFocus::StepRingOnTab({serverDropdown.Get(), emailInput.Get(), nicknameInput.Get(), passwordInput.Get(),
+    const Settings::SettingsDropdownRow* server = serverRow.Get();
+    LoginFieldFocus::StepRingOnTab({server ? server->Dropdown() : nullptr, emailInput.Get(), nicknameInput.Get(), passwordInput.Get(),
                                     confirmInput.Get(), referrerInput.Get(), submitButton.Get()});
 }
 

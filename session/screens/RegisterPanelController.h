@@ -28,6 +28,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "input/settings/SettingsRows.h"
 #include "protocol/SessionPackets.h"
 #include "ui/LoginFieldFocus.h"
 #include "ui/TextLinkClickHandler.h"
@@ -78,8 +79,7 @@ public:
 
     // Template references.
     engine::Ref<engine::ui::Text> titleLabel;
-    engine::Ref<engine::ui::Text> serverLabel;
-    engine::Ref<engine::ui::Dropdown> serverDropdown;
+    engine::Ref<Settings::SettingsDropdownRow> serverRow;
     engine::Ref<engine::ui::InputField> emailInput;
     engine::Ref<engine::ui::InputField> nicknameInput;
     engine::Ref<engine::ui::InputField> passwordInput;
@@ -87,8 +87,8 @@ public:
     engine::Ref<engine::ui::InputField> referrerInput;
     engine::Ref<engine::ui::Text> rulesLabel;
     engine::Ref<TextLinkClickHandler> rulesLinks;
-    engine::Ref<engine::ui::Toggle> acceptTermsToggle;
-    engine::Ref<engine::ui::Text> acceptTermsLabel;
+    // Its label carries the terms link.
+    engine::Ref<Settings::SettingsToggleRow> acceptTermsRow;
     engine::Ref<TextLinkClickHandler> acceptTermsLinks;
     engine::Ref<engine::ui::Button> termsButton;
     engine::Ref<engine::ui::Text> feedbackLabel;

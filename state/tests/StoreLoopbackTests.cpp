@@ -223,12 +223,13 @@ TEST_F(StoreLoopbackTest, ABuyNowPurchaseExtendsTheItemAndChargesGold) {
     ASSERT_TRUE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));
     EXPECT_FALSE(BuyNowClientState::SendBuy(Packets::BuyItemId::Speed, 3));  // the double click
     ASSERT_TRUE(Until([&] {
-        return !answers.empty() && LocalPlayerCache::Gold() == LocalServerEconomy::StartGold - 3 * 50;
+        // Three days at 50 gold, less the shop's 20 % gold discount.
+        return !answers.empty() && LocalPlayerCache::Gold() == LocalServerEconomy::StartGold - 3 * 40;
     })) << log.AllText();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].Success);
     EXPECT_EQ(LocalPlayerCache::GetEntitlementExpiry(2), answers[0].NewExpiryMs);
-    EXPECT_EQ(LocalPlayerCache::Gold(), LocalServerEconomy::StartGold - 3 * 50);
+    EXPECT_EQ(LocalPlayerCache::Gold(), LocalServerEconomy::StartGold - 3 * 40);
     EXPECT_FALSE(BuyNowClientState::TakeTimedOut());
 
     // Thirty more days would pass the cap.
@@ -241,7 +242,7 @@ TEST_F(StoreLoopbackTest, ABuyNowPurchaseExtendsTheItemAndChargesGold) {
 TEST_F(StoreLoopbackTest, BidsAreAnsweredOneAtATime) {
     AuctionClientState::Request();
     ASSERT_TRUE(Until([] { return AuctionClientState::HasState(); })) << log.AllText();
-    ASSERT_EQ(AuctionClientState::Lots().size(), LocalServerEconomy::LotCount);
+    ASSERT_EQ(AuctionClientState::Lots().size(), 2u);  // the server's built-in lots
     EXPECT_TRUE(AuctionClientState::IsLive());
 
     std::vector<Packets::AuctionBidResponse> answers;

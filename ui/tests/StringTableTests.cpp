@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "AssetsDir.h"
+#include "economy/CosmeticShopPageView.h"
 #include "economy/RuneRarityStyle.h"
 #include "profile/RankEmblems.h"
 #include "economy/RunesMenuController.h"
@@ -88,6 +89,12 @@ void AddEconomyWindowKeys(std::map<std::string, std::string>& keys) {
         keys.emplace(key, "economy/RunesMenuController.cpp");
         keys.emplace(key + ".desc", "economy/RunesMenuController.cpp");
     }
+    using QELT::UI::Shop::CosmeticShopPageView;
+    const char* page = "economy/CosmeticShopPageView.cpp";
+    for (const auto& bundle : QELT::Network::CosmeticShopCatalog::Bundles())
+        keys.emplace(CosmeticShopPageView::BundleThemeKey(bundle.Theme), page);
+    for (int tier = 0; tier <= 3; ++tier)
+        keys.emplace(CosmeticShopPageView::TierKey(static_cast<QELT::Network::ShipTier>(tier)), page);
 }
 
 // Key literal -> first file that uses it.

@@ -92,7 +92,7 @@ TEST_P(RegisterValidation, RefusesBeforeContactingTheServer) {
     Type(panel->passwordInput.Get(), row.password);
     Type(panel->confirmInput.Get(), row.confirmation);
     Type(panel->referrerInput.Get(), row.referral);
-    if (row.terms) driver.Click(panel->acceptTermsToggle.Get()->GetObject());
+    if (row.terms) driver.Click(panel->acceptTermsRow.Get()->toggle.Get()->GetObject());
     // Enter in the referral field submits, also while the submit button is off.
     driver.Click(panel->referrerInput.Get()->GetObject());
     driver.PressKey(engine::Key::Enter);
@@ -168,7 +168,7 @@ TEST_F(PanelTest, RegisterDraftKeepsNoPasswordAndABareReferralIsNotKept) {
     Type(panel->nicknameInput.Get(), "Sailor");
     Type(panel->passwordInput.Get(), "secret-pass");
     Type(panel->confirmInput.Get(), "secret-pass");
-    driver.Click(panel->acceptTermsToggle.Get()->GetObject());
+    driver.Click(panel->acceptTermsRow.Get()->toggle.Get()->GetObject());
     // After an edit the backdrop no longer closes the panel.
     driver.Click(panel->backdropButton.Get()->GetObject());
     EXPECT_FALSE(handed);
@@ -186,7 +186,7 @@ TEST_F(PanelTest, RegisterDraftKeepsNoPasswordAndABareReferralIsNotKept) {
                 [&](const RegisterPanelController::Draft& d) { second = d; });
     EXPECT_EQ(again->nicknameInput.Get()->GetText(), "Sailor");
     EXPECT_EQ(again->emailInput.Get()->GetText(), "pre@fill");
-    EXPECT_TRUE(again->acceptTermsToggle.Get()->IsOn());
+    EXPECT_TRUE(again->acceptTermsRow.Get()->Value());
     EXPECT_TRUE(again->submitButton.Get()->Interactable());
     driver.Click(again->closeButton.Get()->GetObject());
 

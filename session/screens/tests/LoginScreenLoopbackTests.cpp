@@ -42,6 +42,9 @@
 #include "ui/ResultDialog.h"
 #include "ui/TermsAcceptPanelController.h"
 #include "ui/UIManager.h"
+#include "input/settings/SettingsMenuController.h"
+#include "ui/RectButtonView.h"
+#include "ui/UiHoverFx.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 #include "world/ShipDesignDatabase.h"
@@ -150,7 +153,7 @@ protected:
             driver.Click(field->GetObject());
             driver.TypeText(text);
         }
-        driver.Click(panel->acceptTermsToggle.Get()->GetObject());
+        driver.Click(panel->acceptTermsRow.Get()->toggle.Get()->GetObject());
         driver.Click(panel->submitButton.Get()->GetObject());
     }
     bool Until(const std::function<bool()>& pred, double seconds = 8.0) { return stepper->Until(pred, seconds); }
@@ -161,6 +164,34 @@ protected:
     }
     bool InWorld() { return Coordinator() && Coordinator()->State() == ClientSessionState::GameplayReady; }
 };
+
+// The login scene's settings window: made hidden at start, opened and closed by
+// the settings button, whose glyph shows it open; no Account tab before the world.
+TEST_F(LoginScreenLoopbackTest, TheSettingsButtonOpensAndClosesTheSettingsWindow) {
+    Start();
+    LoginScreenController* screen = Screen();
+    QELT::UI::SettingsMenuController* window = screen->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetObject().Name(), "SettingsWindow");
+    EXPECT_FALSE(window->IsVisible());
+    auto* glyph = screen->settingsButton->GetObject().GetComponent<QELT::UI::UiGlyphButton>();
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_TRUE(glyph->ActiveProvider);
+    EXPECT_FALSE(glyph->ActiveProvider());
+
+    driver.Click(screen->settingsButton->GetObject());
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_TRUE(glyph->ActiveProvider());
+    EXPECT_EQ(window->ActiveTab(), QELT::UI::SettingsMenuController::Tab::Graphics);
+    EXPECT_FALSE(window->tabButtons[static_cast<int>(QELT::UI::SettingsMenuController::Tab::Account)]
+                     ->GetObject()
+                     .ActiveSelf());
+    // The window's backdrop covers the screen, so the second press comes as the button's own click.
+    screen->settingsButton->Clicked.Raise();
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_FALSE(glyph->ActiveProvider());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << log.AllText();
+}
 
 TEST_F(LoginScreenLoopbackTest, TypedLoginReachesTheWorldWithTheEmailTrimmedAndThePasswordAsTyped) {
     Start();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/GuildTemplates.h"
 #include "content/HudIcons.h"
 #include "content/ShopTemplates.h"
 #include "engine/Resources.h"
@@ -194,6 +195,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->settingsButton = GlyphButton(bar, "Btn_Settings", at(5), "Settings", "hud.menu.settings");
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
+    menu->guildWindowTemplate = engine::Resources::LoadTemplate(GuildWindowPath);
     menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
     menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }

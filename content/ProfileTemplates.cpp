@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ShipParts.h"
+#include "content/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -21,7 +22,6 @@
 #include "ui/UiHeroCardView.h"
 #include "ui/UiKeyValueRowView.h"
 #include "ui/UiParts.h"
-#include "ui/UiScreenLooks.h"
 #include "ui/UiTextStyle.h"
 #include "ui/WindowFrameView.h"
 
@@ -37,34 +37,16 @@ namespace Parts = UI::Parts;
 constexpr Vector2 WindowSize{1120, 700};
 constexpr Vector2 PageSize{860, 600};
 
-engine::ui::Image* Picture(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size,
-                           engine::Color color) {
-    engine::Object* o = Parts::Box(parent, name, at, size);
-    auto* image = o->AddComponent<engine::ui::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
 using Parts::ButtonView;
 using Parts::Caption;
+using Parts::Picture;
 
 UI::UiHeaderView* Header(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x) {
-    engine::Object* o = Parts::Box(parent, name, at, {width, 56});
-    auto* header = o->AddComponent<UI::UiHeaderView>();
-    header->_title = Caption(o, "Title", {0, 10}, {width - 20, 30}, 24);
-    engine::ui::Text* meta = Caption(o, "Meta", {0, -16}, {width - 20, 22}, 15);
-    meta->SetColor({0.70f, 0.60f, 0.47f, 1});
-    header->_meta = meta;
-    return header;
+    return WindowParts::PageHeader(parent, name, at, width);
 }
 
 UI::UiEmptyStateView* Empty(engine::Object* parent, const std::string& name, Vector2 at) {
-    engine::Object* o = Parts::Box(parent, name, at, {PageSize.x - 40, 60});
-    auto* empty = o->AddComponent<UI::UiEmptyStateView>();
-    empty->_text = Caption(o, "Text", {0, 0}, {PageSize.x - 40, 60}, 18, engine::ui::TextAnchor::MiddleCenter);
-    o->SetActive(false);
-    return empty;
+    return WindowParts::EmptyState(parent, name, at, {PageSize.x - 40, 60}, 18);
 }
 
 UI::UiKeyValueRowView* Row(engine::Object* parent, const std::string& name, Vector2 at) {
@@ -173,20 +155,11 @@ void BuildEmotes(ProfileMenuController& w, engine::Object* page) {
 void BuildWindow(engine::Object& root) {
     Parts::FillParent(root);
     auto* w = root.AddComponent<ProfileMenuController>();
-    engine::Object* shown = Parts::Panel(&root, "Root");
-    w->_root = shown;
-    engine::ui::Button* backdrop = Parts::Button(shown, "Backdrop", {0, 0}, {1920, 1080});
-    UI::Looks::Backdrop(*backdrop);
-    w->_backdropButton = backdrop;
-    engine::Object* window = Parts::Box(shown, "Window", {0, 0}, WindowSize);
-    UI::Looks::Backing(*window, {0, 0}, WindowSize);
-    auto* frame = window->AddComponent<UI::WindowFrameView>();
-    frame->title = Caption(window, "Title", {0, WindowSize.y / 2 - 30}, {600, 40}, 28, engine::ui::TextAnchor::MiddleCenter);
-    frame->closeButton = Parts::Button(window, "Close", {WindowSize.x / 2 - 36, WindowSize.y / 2 - 30}, {48, 40}, "×");
-    frame->backButton = Parts::Button(window, "Back", {-WindowSize.x / 2 + 40, WindowSize.y / 2 - 30}, {48, 40}, "‹");
-    frame->forwardButton = Parts::Button(window, "Forward", {-WindowSize.x / 2 + 94, WindowSize.y / 2 - 30}, {48, 40}, "›");
-    frame->helpButton = Parts::Button(window, "Help", {WindowSize.x / 2 - 90, WindowSize.y / 2 - 30}, {48, 40}, "?");
-    w->_frame = frame;
+    const WindowParts::FramedWindow framed = WindowParts::MakeFramedWindow(root, WindowSize);
+    w->_root = framed.shown;
+    w->_backdropButton = framed.backdrop;
+    engine::Object* window = framed.window;
+    w->_frame = framed.frame;
 
     // The tab bar: the player's tabs, then the looks.
     const float barX = -WindowSize.x / 2 + 115;

@@ -6,6 +6,7 @@
 #include "content/EconomyTemplates.h"
 #include "content/EmoteTemplates.h"
 #include "content/GuidanceTemplates.h"
+#include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
@@ -32,6 +33,7 @@ void RegisterAllTemplates() {
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterGuildTemplates();
     RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();

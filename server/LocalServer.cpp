@@ -441,6 +441,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
         return;
     }
     const auto type = static_cast<std::uint16_t>(_plaintext[0] | (_plaintext[1] << 8));
+    if (_recordTypes) _receivedTypes.push_back(type);
     transport::ByteReader body(std::span<const std::uint8_t>(_plaintext).subspan(2));
     try {
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
@@ -483,6 +484,17 @@ void LocalServer::OnUnconnected(const transport::Endpoint& from, std::span<const
 
 bool LocalServer::AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints) {
     return _islandBattle->Award(playerId, killPoints, bastionPoints);
+}
+
+bool LocalServer::PushToPlayer(std::int32_t playerId, std::uint16_t type, std::span<const std::uint8_t> body) {
+    struct RawBody {
+        std::span<const std::uint8_t> Bytes;
+        void Serialize(transport::ByteWriter& writer) const { writer.WriteBytes(Bytes); }
+    };
+    ServerConnection* connection = FindPlayer(playerId);
+    if (connection == nullptr) return false;
+    _output->Send(*connection, type, RawBody{body});
+    return true;
 }
 
 bool LocalServer::Kick(std::int32_t playerId, KickReason reason) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -117,6 +118,15 @@ public:
     // no combat here to earn them); false when the player is not fighting.
     bool AwardIslandBattlePoints(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
 
+    // Test hooks, on the server's thread. While recording is on, the packet
+    // type of every opened message is kept in the order of arrival (off at
+    // the start, so a long run keeps nothing).
+    void RecordReceivedTypes(bool on) { _recordTypes = on; }
+    const std::vector<std::uint16_t>& ReceivedTypes() const { return _receivedTypes; }
+    // Sends one message (its packet type, then the body's bytes as given) to
+    // a player online; false when the player is not online.
+    bool PushToPlayer(std::int32_t playerId, std::uint16_t type, std::span<const std::uint8_t> body);
+
     // Queries for tests, on the server's thread.
     std::size_t ConnectionCount() const;
     bool IsOnline(std::int32_t playerId) const;
@@ -207,6 +217,8 @@ private:
     engine::LogThrottle _refused;
     engine::LogThrottle _unhandled;
     std::int64_t _now = 0;
+    bool _recordTypes = false;
+    std::vector<std::uint16_t> _receivedTypes;
 
     std::atomic<std::uint16_t> _port{0};
     std::atomic<bool> _running{false};

@@ -15,20 +15,16 @@ namespace {
 using namespace Network::Packets;
 using Network::PacketType;
 
-bool SameTag(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::uint16_t Number(PacketType type) {
-    return static_cast<std::uint16_t>(type);
-}
-
 }  // namespace
 
 LocalServerGuilds::LocalServerGuilds(LocalServerAccounts& accounts, ServerOutput& output)
     : _accounts(accounts), _output(output) {}
+
+bool LocalServerGuilds::SameTag(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 bool LocalServerGuilds::IsValidTag(std::string_view tag) {
     if (tag.size() < MinTagLength || tag.size() > MaxTagLength) return false;
@@ -50,6 +46,19 @@ bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type,
     case PacketType::GuildMemberListRequest:
         break;
     case PacketType::GuildInviteListRequest:
+    case PacketType::GuildCreateInfoRequest:
+    case PacketType::GuildInviteByKeyRequest:
+    case PacketType::GuildSentInviteListRequest:
+    case PacketType::GuildInviteCancelRequest:
+    case PacketType::GuildApplyByTagRequest:
+    case PacketType::GuildMyApplicationListRequest:
+    case PacketType::GuildApplicationCancelRequest:
+    case PacketType::GuildApplicationListRequest:
+    case PacketType::GuildApplicationDecision:
+    case PacketType::GuildRoleChangeRequest:
+    case PacketType::GuildTransferCaptainRequest:
+    case PacketType::GuildKickRequest:
+    case PacketType::GuildPublicInfoRequest:
         break;
     default:
         return false;
@@ -80,6 +89,45 @@ bool LocalServerGuilds::Handle(ServerConnection& connection, std::uint16_t type,
         break;
     case PacketType::GuildInviteListRequest:
         HandleInviteList(connection);
+        break;
+    case PacketType::GuildCreateInfoRequest:
+        HandleCreateInfo(connection);
+        break;
+    case PacketType::GuildInviteByKeyRequest:
+        HandleInviteByKey(connection, body);
+        break;
+    case PacketType::GuildSentInviteListRequest:
+        HandleSentInviteList(connection);
+        break;
+    case PacketType::GuildInviteCancelRequest:
+        HandleInviteCancel(connection, body);
+        break;
+    case PacketType::GuildApplyByTagRequest:
+        HandleApplyByTag(connection, body);
+        break;
+    case PacketType::GuildMyApplicationListRequest:
+        HandleMyApplicationList(connection);
+        break;
+    case PacketType::GuildApplicationCancelRequest:
+        HandleApplicationCancel(connection, body);
+        break;
+    case PacketType::GuildApplicationListRequest:
+        HandleApplicationList(connection);
+        break;
+    case PacketType::GuildApplicationDecision:
+        HandleApplicationDecision(connection, body);
+        break;
+    case PacketType::GuildRoleChangeRequest:
+        HandleRoleChange(connection, body);
+        break;
+    case PacketType::GuildTransferCaptainRequest:
+        HandleTransferCaptain(connection, body);
+        break;
+    case PacketType::GuildKickRequest:
+        HandleKick(connection, body);
+        break;
+    case PacketType::GuildPublicInfoRequest:
+        HandlePublicInfo(connection, body);
         break;
     default:
         break;
@@ -145,6 +193,7 @@ void LocalServerGuilds::HandleCreate(ServerConnection& connection, engine::trans
     account.GuildTag = guild.Tag;
     account.GuildRole = static_cast<std::uint8_t>(GuildRole::Captain);
     std::erase_if(_invites, [&](const Invite& i) { return i.PlayerId == account.PlayerId; });
+    std::erase_if(_applications, [&](const Application& a) { return a.PlayerId == account.PlayerId; });
 
     result.Success = true;
     result.GuildId = guild.Id;
@@ -173,14 +222,17 @@ LocalServerGuilds::Reason LocalServerGuilds::CheckInvite(const LocalAccount& inv
 void LocalServerGuilds::HandleInvite(ServerConnection& connection, engine::transport::ByteReader& body) {
     GuildInviteRequest request;
     request.Deserialize(body);
+    InviteTarget(connection, _accounts.FindById(request.TargetPlayerId));
+}
+
+void LocalServerGuilds::InviteTarget(ServerConnection& connection, LocalAccount* target) {
     const LocalAccount& inviter = *connection.Account;
-    LocalAccount* target = _accounts.FindById(request.TargetPlayerId);
     const Reason reason = CheckInvite(inviter, target);
     if (reason == Reason::Ok) {
         _invites.push_back({inviter.GuildId, target->PlayerId, inviter.Nickname, _output.NowMs() + InviteLifetimeMs});
         if (ServerConnection* invited = Online(target->PlayerId)) SendInviteList(*invited);
     }
-    SendActionResult(connection, Number(PacketType::GuildInviteRequest), reason);
+    SendActionResult(connection, PacketType::GuildInviteRequest, reason);
 }
 
 LocalServerGuilds::Reason LocalServerGuilds::CheckJoin(const LocalAccount& player, const Guild* guild) const {
@@ -207,19 +259,14 @@ void LocalServerGuilds::HandleInviteResponse(ServerConnection& connection, engin
         Guild* target = guild == _guilds.end() ? nullptr : &guild->second;
         if (response.Accept) reason = CheckJoin(player, target);
         if (response.Accept && reason == Reason::Ok) {
-            target->Members.push_back(player.PlayerId);
-            player.GuildId = target->Id;
-            player.GuildTag = target->Tag;
-            player.GuildRole = static_cast<std::uint8_t>(GuildRole::Sailor);
-            std::erase_if(_invites, [&](const Invite& i) { return i.PlayerId == player.PlayerId; });
+            SendActionResult(connection, PacketType::GuildInviteResponse, reason);
+            JoinAsSailor(player, *target);
+            SendInviteList(connection);
+            return;
         }
     }
-    SendActionResult(connection, Number(PacketType::GuildInviteResponse), reason);
+    SendActionResult(connection, PacketType::GuildInviteResponse, reason);
     SendInviteList(connection);
-    if (reason == Reason::Ok && response.Accept) {
-        PushRoster(*GuildOf(player.PlayerId));
-        BroadcastFactionGuild(player);
-    }
 }
 
 void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
@@ -231,7 +278,7 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     else if (it->second.CaptainId == player.PlayerId && it->second.Members.size() > 1)
         reason = Reason::CannotLeaveAsCaptain;
     if (reason != Reason::Ok) {
-        SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+        SendActionResult(connection, PacketType::GuildLeaveRequest, reason);
         return;
     }
     Guild& guild = it->second;
@@ -239,10 +286,11 @@ void LocalServerGuilds::HandleLeave(ServerConnection& connection) {
     player.GuildId = 0;
     player.GuildTag.clear();
     player.GuildRole = 0;
-    SendActionResult(connection, Number(PacketType::GuildLeaveRequest), reason);
+    SendActionResult(connection, PacketType::GuildLeaveRequest, reason);
     BroadcastFactionGuild(player);
     if (guild.Members.empty()) {
         std::erase_if(_invites, [&](const Invite& i) { return i.GuildId == guild.Id; });
+        std::erase_if(_applications, [&](const Application& a) { return a.GuildId == guild.Id; });
         _guilds.erase(it);
         return;
     }
@@ -263,9 +311,9 @@ void LocalServerGuilds::HandleInviteList(ServerConnection& connection) {
     SendInviteList(connection);
 }
 
-void LocalServerGuilds::SendActionResult(ServerConnection& connection, std::uint16_t action, Reason reason) {
+void LocalServerGuilds::SendActionResult(ServerConnection& connection, PacketType action, Reason reason) {
     GuildActionResult result;
-    result.Action = action;
+    result.Action = static_cast<std::uint16_t>(action);
     result.Success = reason == Reason::Ok;
     result.ReasonCode = reason;
     _output.Send(connection, PacketType::GuildActionResult, result);
@@ -339,6 +387,7 @@ void LocalServerGuilds::BroadcastFactionGuild(const LocalAccount& account) {
 void LocalServerGuilds::DropExpiredInvites() {
     const std::int64_t now = _output.NowMs();
     std::erase_if(_invites, [now](const Invite& i) { return i.ExpiresAtMs <= now; });
+    std::erase_if(_applications, [now](const Application& a) { return a.ExpiresAtMs <= now; });
 }
 
 }  // namespace QELT::Server

@@ -162,6 +162,12 @@ void LocalPlayerCache::SetPlayerName(const std::string& name) {
 void LocalPlayerCache::SetActiveBook(std::uint8_t book) {
     S().activeBook = book;
 }
+void LocalPlayerCache::SetAttackRange(float range) {
+    S().attackRange = range;
+}
+void LocalPlayerCache::SetDamage(std::int32_t damage) {
+    S().damage = damage;
+}
 void LocalPlayerCache::SetEntitlementExpiry(std::uint8_t item, std::int64_t expiryMs) {
     S().entitlementExpiry[item] = expiryMs;
 }

@@ -82,6 +82,9 @@ public:
     static void SetActiveBook(std::uint8_t book);
     // The buy-now store after a successful purchase.
     static void SetEntitlementExpiry(std::uint8_t item, std::int64_t expiryMs);
+    // The first battle's book, which answers the stance itself.
+    static void SetAttackRange(float range);
+    static void SetDamage(std::int32_t damage);
 
     // --- replies --------------------------------------------------------------------------
     // The own ship data (login and every resend): everything but the wallet and

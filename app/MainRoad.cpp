@@ -15,6 +15,7 @@
 
 #include "AssetsDir.h"
 #include "app/WindowStages.h"
+#include "content/HoverOutlineContent.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
 #include "input/GameplayView.h"
+#include "input/ShipTargetingSystem.h"
 #include "input/settings/SettingsKeybindRow.h"
 #include "net/ClientConfig.h"
 #include "session/ClientSessionCoordinator.h"
@@ -40,7 +42,6 @@
 #include "session/SessionScenes.h"
 #include "session/screens/AccountPickerView.h"
 #include "session/screens/LoginScreenController.h"
-#include "state/CombatClientState.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "ui/LoginQueuePanelController.h"
@@ -140,6 +141,11 @@ public:
     }
 
     void Update() override {
+        // A click presses the button for one frame and lets go in the next.
+        if (_releaseFrame && engine::Time::FrameCount() >= *_releaseFrame) {
+            engine::InputScript::Next().ReleaseMouse(engine::MouseButton::Left);
+            _releaseFrame.reset();
+        }
         switch (_phase) {
         case Phase::Start:
             BeginLogin();
@@ -280,6 +286,31 @@ private:
         return entities ? entities->LocalPlayer() : nullptr;
     }
 
+    // A left click of the scripted mouse at a screen point: the world pointer
+    // sees it in the next frame, when the button goes down.
+    void ClickAt(engine::Vector2 screen) {
+        engine::InputScript::Next().MoveMouse(screen).PressMouse(engine::MouseButton::Left);
+        _clickFrame = engine::Time::FrameCount() + 1;
+        _releaseFrame = _clickFrame;
+    }
+    // The screen point of a world point through the main camera, if it lies well inside the picture.
+    static std::optional<engine::Vector2> OnScreen(engine::Vector3 world) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera || !InView(world)) return std::nullopt;
+        const engine::Vector3 p = camera->WorldToScreenPoint(world);
+        return engine::Vector2{p.x, p.y};
+    }
+    // A click on the sea at a world point: the pick finds no ship there, click-to-move sends the ship.
+    bool ClickSea(engine::Vector3 world) {
+        const std::optional<engine::Vector2> screen = OnScreen(world);
+        if (!screen) return false;
+        ClickAt(*screen);
+        ++_report.seaClicks;
+        return true;
+    }
+    // The click has been handled once the frame after its press has begun.
+    bool ClickHandled() const { return engine::Time::FrameCount() > _clickFrame; }
+
     void SendNextMove(QELT::World::NetworkShipController& ship) {
         // Legs of a small square around where the ship stands.
         static constexpr float Leg = 12.0f;
@@ -290,14 +321,16 @@ private:
         const engine::Vector2 corner = Corners[_report.movesAcknowledged % 4];
         const engine::Vector2 end{_origin.x + corner.x, _origin.y + corner.y};
         const float speed = ship.GetMoveSpeed();
-        // The ship predicts the leg, stamps it and sends it; the server's segment acknowledges the stamp.
-        ship.SetDestination({end.x, position.y, end.y});
-        _moveStamp = ship.LastPredictedCommandMs();
+        // The player clicks the sea there; the ship predicts the leg, stamps it and sends it,
+        // and the server's segment acknowledges the stamp.
+        _stampBefore = ship.LastPredictedCommandMs();
+        if (!ClickSea({end.x, 0.0f, end.y})) return Fail("the next leg's end is not in the camera's view");
+        _clickPending = true;
         ++_report.movesSent;
         ++_attempt;
         _moveSentAt = Now();
-        engine::Log::Info(engine::Format("{0}Move {1}: ({2:F1}, {3:F1}) -> ({4:F1}, {5:F1}) at {6:F1}", Tag,
-                                         _report.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
+        engine::Log::Info(engine::Format("{0}Move {1}: click on the sea at ({4:F1}, {5:F1}) from ({2:F1}, {3:F1}) at {6:F1}",
+                                         Tag, _report.movesAcknowledged + 1, start.x, start.y, end.x, end.y, speed));
     }
 
     void Sail() {
@@ -309,7 +342,21 @@ private:
             _lastTrajectoryCount = ship->TrajectoryCount();
         }
         if (_report.movesAcknowledged >= _options.moves) return BeginFight();
+        // Clicks go to the world once the loading overlay has faded out.
+        if (auto* overlay = QELT::UI::LoadingScreenController::Instance(); overlay && overlay->IsVisible()) return;
 
+        if (_clickPending) {
+            if (!ClickHandled()) return;
+            _clickPending = false;
+            // The click sent a move when the ship stamped a new command.
+            if (ship->LastPredictedCommandMs() != _stampBefore) {
+                _moveStamp = ship->LastPredictedCommandMs();
+            } else {
+                engine::Log::Info(std::string(Tag) + "The click on the sea sent no move; clicking again");
+                _legEnded = Now();
+            }
+            return;
+        }
         if (_moveStamp == 0) {
             // Between legs: a short pause to see the ship sail.
             if (Now() - _legEnded >= 0.4) SendNextMove(*ship);
@@ -403,6 +450,12 @@ private:
                 engine::Log::Info(engine::Format("{0}Ship {1} sunk", Tag, _report.foughtId));
             }
             if (_sinkCounted && !entities->IsSinkingId(_report.foughtId) && Now() - *_killedAt > 0.5) {
+                const auto* targeting = own->GetComponent<QELT::Input::ShipTargetingSystem>();
+                if (targeting && !targeting->HasTarget()) {
+                    engine::Log::Info(std::string(Tag) + "The target was dropped on its kill");
+                } else if (targeting) {
+                    engine::Log::Info(engine::Format("{0}Still targeting {1} after its kill", Tag, targeting->TargetId()));
+                }
                 QELT::World::HitEventHandler::OnLocalPlayerHitLanded().Unsubscribe(_hitToken);
                 _hitToken = 0;
                 return BeginLogout(*own);
@@ -433,20 +486,38 @@ private:
             ball && shots.Reached("world") && engine::Time::FrameCount() > _worldShotFrame &&
             engine::Vector3::Distance(ball->GetObject().Position(), from) > 10.0f)
             shots.Reach("shot");
-        if (distance > FightDistance) {
-            // Sails towards it, a little short of its hull; a new course when the target moved on.
+        CountShots(*own);
+        QELT::Input::ShipTargetingSystem* targeting = own->GetComponent<QELT::Input::ShipTargetingSystem>();
+        if (!targeting) return Fail("the own ship has no targeting");
+        if (!ClickHandled()) return;
+        const bool inRange = own->IsInAttackRange(target);
+        if (!inRange || !InView(at)) {
+            // Sails towards it, a little short of its hull, by clicking the sea on the way
+            // (within the picture); a new course when the target moved on.
             if (Now() - _courseSetAt > 1.0) {
-                const engine::Vector3 towards = (from - at).Normalized() * (FightDistance * 0.5f);
-                own->SetDestination({at.x + towards.x, from.y, at.z + towards.z});
-                _courseSetAt = Now();
+                const float step = std::min(distance - FightDistance * 0.5f, CourseStep);
+                const engine::Vector3 towards = (at - from).Normalized() * std::max(step, 1.0f);
+                if (ClickSea({from.x + towards.x, 0.0f, from.z + towards.z})) _courseSetAt = Now();
             }
             return;
         }
-        if (Now() - _lastShotAt >= ShotInterval) {
-            QELT::State::CombatClientState::SendAttack(own->networkPlayerId, _report.foughtId);
-            ++_report.shotsFired;
-            _lastShotAt = Now();
+        // In range and in view: the player clicks the ship; selected, it is attacked
+        // automatically each time the guns allow.
+        if (targeting->TargetId() != _report.foughtId && Now() - _targetClickedAt > 0.5) {
+            if (const std::optional<engine::Vector2> screen = OnScreen(at)) {
+                ClickAt(*screen);
+                ++_report.shipClicks;
+                _targetClickedAt = Now();
+                engine::Log::Info(engine::Format("{0}Click on ship {1}", Tag, _report.foughtId));
+            }
         }
+    }
+
+    // Every attack the own ship sends marks its attack pending; the marks are the shots.
+    void CountShots(const QELT::World::NetworkShipController& own) {
+        const bool pending = own.IsAttackPending();
+        if (pending && !_attackWasPending) ++_report.shotsFired;
+        _attackWasPending = pending;
     }
 
     void BeginLogout(QELT::World::NetworkShipController& ship) {
@@ -551,12 +622,18 @@ private:
     std::optional<std::uint8_t> _logoutCancelled;
     int _lastCountdownSecond = 0;
     int _closingFrames = 0;
-    // The fight: close in to this distance, then one attack every ShotInterval seconds.
+    // The fight: courses of at most CourseStep units towards the target, then a click on it.
     static constexpr float FightDistance = 30.0f;
-    static constexpr double ShotInterval = 0.4;
+    static constexpr float CourseStep = 10.0f;
     engine::EventToken _hitToken = 0;
     double _courseSetAt = -10.0;
-    double _lastShotAt = -10.0;
+    double _targetClickedAt = -10.0;
+    bool _attackWasPending = false;
+    // The scripted mouse: the frame of the last press and of the release still to come.
+    std::int64_t _clickFrame = 0;
+    std::optional<std::int64_t> _releaseFrame;
+    bool _clickPending = false;
+    std::uint64_t _stampBefore = 0;
     std::optional<double> _killedAt;
     bool _sinkCounted = false;
 };
@@ -585,12 +662,13 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     engine::Device::DetectSystemLanguage();
     QELT::UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::nullopt,
                          engine::Device::SystemLanguage());
-    // The render pipeline: full render scale (the preferences set theirs) and the
-    // bloom that the bloom switch restores.
+    // The render pipeline: full render scale (the preferences set theirs), the
+    // bloom that the bloom switch restores, and the hover outline.
     auto pipeline = std::make_shared<engine::RenderPipelineAsset>();
     auto pipelineProfile = std::make_shared<engine::VolumeProfile>("PipelineDefault");
     pipelineProfile->Add<engine::Bloom>(true)->intensity.SetValue(0.6f);
     pipeline->SetDefaultVolumeProfile(std::move(pipelineProfile));
+    QELT::Content::AddHoverOutline(*pipeline);
     engine::RenderPipeline::SetActiveAsset(std::move(pipeline));
     QELT::World::BuildInfo::Log();
     QELT::Input::GameplayView::ResetOnPlay();

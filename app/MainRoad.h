@@ -52,7 +52,9 @@ struct RoadReport {
     engine::Vector3 finalPosition;
     // The fight with a computer-controlled ship of the server.
     std::int32_t foughtId = 0;
-    int shotsFired = 0;  // attack commands sent
+    int seaClicks = 0;   // clicks of the scripted mouse on the sea (legs and courses)
+    int shipClicks = 0;  // clicks on the ship to fight, which select it
+    int shotsFired = 0;  // attack commands sent by the auto attack
     int hitsSeen = 0;    // hits the server confirmed for the own ship
     int shipsSunk = 0;
     std::string failure;  // empty: the road was travelled

@@ -6,11 +6,13 @@
 // logs in with a development account through the login screen as a player
 // does (the scripted mouse and keyboard click its fields, type the e-mail and
 // the password, Tab between them and press Enter), follows the whole login
-// flow to the world, sails a few legs (move commands answered by the server's
-// trajectory segments), sails to the nearest computer-controlled ship of the
-// server and attacks it until it sinks (each hit confirmed by the server, shown
-// as a shot from the own ship's muzzle), logs out through the logout overlay's
-// countdown, and prints a summary with the screens it passed.
+// flow to the world, sails a few legs by clicking the sea (click-to-move's
+// move commands answered by the server's trajectory segments), sails to the
+// nearest computer-controlled ship of the server the same way, selects it by
+// clicking it and lets the auto attack fire until it sinks (each hit confirmed
+// by the server, shown as a shot from the own ship's muzzle), logs out through
+// the logout overlay's countdown, and prints a summary with the screens it
+// passed and the clicks it made.
 //
 // Without --server it starts the local development server in this process, on
 // 127.0.0.1 (port 9050 unless --port; a free port when 9050 is taken and no
@@ -194,6 +196,7 @@ void PrintSummary(const Options& options, const RoadReport& report, const QELT::
     }
     std::printf("; own-ship segments handled: %d; ship at (%.1f, %.1f)\n", report.segmentsHandled,
                 report.finalPosition.x, report.finalPosition.z);
+    std::printf("clicks:      %d on the sea, %d on the ship fought\n", report.seaClicks, report.shipClicks);
     std::printf("fight:       ship %d: %d shots fired, %d hits seen, %d ships sunk\n", report.foughtId,
                 report.shotsFired, report.hitsSeen, report.shipsSunk);
     if (report.logoutCountdown) {

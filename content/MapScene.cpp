@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "content/MapTemplates.h"
+#include "input/MovementPlane.h"
 #include "maps/MapData.h"
 #include "maps/MapLayoutDef.h"
 #include "maps/MapModeNotice.h"
@@ -84,6 +85,14 @@ engine::Object* Plane(const char* name, engine::Object& root, bool drawn) {
     return plane;
 }
 
+// The ground the click ray hits: 10 by 10 at height 0, which the map loader
+// scales to one tenth of the map per axis; no fill, the map's edge as border.
+void BuildMovementPlane(engine::Object& root) {
+    engine::Object* movement = engine::Object::Create("MovementPlane", &root);
+    movement->SetLayer(GroundLayer);
+    Input::MovementPlane::Build(*movement, {10.0f, 10.0f}, 0.0f);
+}
+
 }  // namespace
 
 MapTileLoader* BuildMapScene(engine::Object& root) {
@@ -100,9 +109,7 @@ MapTileLoader* BuildMapScene(engine::Object& root) {
     mask->SetLocalPosition({0.0f, 0.02f, 0.0f});
     mask->SetLocalScale({MapTileLoader::CinematicSeaUnits / 10.0f, 1.0f, MapTileLoader::CinematicSeaUnits / 10.0f});
     mask->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(MaskMaterial());
-    engine::Object* movement = Plane("MovementPlane", root, false);
-    movement->SetLayer(GroundLayer);
-    movement->AddComponent<engine::BoxCollider>()->SetSize({10.0f, 0.0f, 10.0f});
+    BuildMovementPlane(root);
 
     engine::Object* maps = engine::Object::Create("Maps", &root);
     maps->SetActive(false);  // wakes once its data is in place

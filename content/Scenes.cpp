@@ -17,6 +17,7 @@
 #include "maps/MapTransition.h"
 #include "content/ChatTemplates.h"
 #include "content/CombatHudTemplates.h"
+#include "content/CursorContent.h"
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
@@ -103,6 +104,7 @@ void BuildMainScene(engine::Scene&) {
     }
     World::SeaSurface::Build(*root);
     Content::BuildGameplayCamera();
+    Content::MakeCursor(*root);
     Content::BuildTutorialGuide();
 }
 

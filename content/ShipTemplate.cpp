@@ -4,7 +4,10 @@
 
 #include "content/ShipModels.h"
 #include "content/ShipParts.h"
+#include "content/WorldTemplates.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
+#include "input/ClickToMove.h"
 #include "world/ExplosionSpawnSettings.h"
 #include "world/NetworkShipController.h"
 #include "world/Projectile.h"
@@ -80,6 +83,11 @@ void RegisterShipTemplates() {
                                                 ship.AddComponent<World::ShipDamageGate>();
                                                 ship.AddComponent<World::ShipSpeedTrail>();
                                                 ship.AddComponent<World::ShipPortChannel>();
+                                                // Switched off by every ship but the own one.
+                                                auto* click = ship.AddComponent<Input::ClickToMove>();
+                                                click->SetGroundLayer(engine::LayerMask::GetMask({"Ground"}));
+                                                click->markerPrefab =
+                                                    engine::Resources::LoadTemplate(MoveMarkerTemplatePath);
                                                 AddShipParts(ship);
                                             });
     }

@@ -3,6 +3,7 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "hud/DeathScreenController.h"
+#include "input/ShipTargetingSystem.h"
 #include "input/audio/Sfx.h"
 #include "net/NetworkTime.h"
 #include "protocol/CombatPackets.h"
@@ -57,7 +58,11 @@ void HitEventPacketHandler::Handle(ByteReader& reader) {
 void KillEventHandler::Handle(ByteReader& reader) {
     const auto kill = ReadRecord<Packets::KillEvent>(reader);
     World::NetworkShipController* own = OwnShip(_context);
-    // Targeting of the own ship is not built yet: nothing to clear there.
+    // A sunk target is no target any more.
+    if (own) {
+        if (auto* targeting = own->GetComponent<Input::ShipTargetingSystem>())
+            targeting->ClearTargetIfMatches(kill.VictimId);
+    }
     if (!IsOwnId(_context, kill.VictimId)) return;
     if (own) own->OnLocalPlayerKilled();
     if (TimedEventClientState::InInstance()) return;

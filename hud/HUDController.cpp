@@ -151,7 +151,7 @@ void HUDController::SetupTutorialAnchors() {
     if (auto* a = anchor(attackButton.Get(), "skill.attack")) {
         a->PendingProvider = [this] {
             const Input::ShipTargetingSystem* targeting = _targetingSystem.Get();
-            return targeting && targeting->AutoAttack();
+            return targeting && targeting->IsAutoAttackEnabled();
         };
     }
     if (auto* a = anchor(bookDamageButton.Get(), "skill.book_damage")) {
@@ -226,18 +226,18 @@ void HUDController::SetAutoAttack(bool enable) {
     Input::ShipTargetingSystem* targeting = _targetingSystem.Get();
     if (!targeting) return;
     if (enable && InvisibilityClientState::Active()) State::CombatClientState::SendInvisibility(InvisibilityCancel);
-    targeting->SetAutoAttack(enable);
+    targeting->EnableAutoAttack(enable);
 }
 
 void HUDController::OnAttackButtonClick() {
-    if (Input::ShipTargetingSystem* targeting = _targetingSystem.Get()) SetAutoAttack(!targeting->AutoAttack());
+    if (Input::ShipTargetingSystem* targeting = _targetingSystem.Get()) SetAutoAttack(!targeting->IsAutoAttackEnabled());
 }
 
 void HUDController::OnInvisibilityChanged() {
     const bool active = InvisibilityClientState::Active();
     if (active == _wasInvisible) return;
     _wasInvisible = active;
-    if (Input::ShipTargetingSystem* targeting = _targetingSystem.Get()) targeting->SetAutoAttack(!active);
+    if (Input::ShipTargetingSystem* targeting = _targetingSystem.Get()) targeting->EnableAutoAttack(!active);
 }
 
 void HUDController::OnRepairButtonClick() {
@@ -300,9 +300,9 @@ void HUDController::UpdateButtonStates() {
     if (!ship || !targeting) return;
 
     const bool dead = ship->IsDead();
-    const bool hasTarget = targeting->CurrentTarget() != nullptr;
+    const bool hasTarget = targeting->GetCurrentTarget() != nullptr;
     const bool inRange = hasTarget && targeting->IsTargetInRange();
-    const bool autoAttack = targeting->AutoAttack();
+    const bool autoAttack = targeting->IsAutoAttackEnabled();
     const bool regenOn = ship->IsRegenEnabled();
     const bool canBoost = ship->CanUseSpeedBoost();
     const bool speedEntitled = Entitled(BuyItemId::Speed);

@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "hud/EntityNameplate.h"
-#include "input/ClickToMove.h"
 #include "state/InvisibilityClientState.h"
 #include "state/LocalPlayerCache.h"
 #include "state/RankClientState.h"
@@ -34,8 +33,6 @@ void LocalPlayerSetup::Apply(World::NetworkShipController* ship, const Packets::
     } else {
         engine::Log::Error("[LocalPlayerSetup] ShipAppearanceManager not found on local player!");
     }
-    // The own ship's clicks on wrecks and chests.
-    if (!ship->GetComponent<Input::ClickToMove>()) ship->AddComponent<Input::ClickToMove>();
     if (World::ShipSpeedTrail* trail = ship->GetComponent<World::ShipSpeedTrail>())
         trail->ApplyDesign(data.SpeedDesignId);
     if (World::ShipPortChannel* channel = ship->GetComponent<World::ShipPortChannel>()) {

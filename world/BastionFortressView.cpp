@@ -10,7 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "input/GameplayView.h"
-#include "input/HoverOutlineFeature.h"
+#include "input/render/HoverOutlineFeature.h"
 #include "world/FlatMeshBuilder.h"
 #include "world/GameConstants.h"
 #include "world/HealthSystem.h"
@@ -157,7 +157,7 @@ void BastionFortressView::BuildParts() {
     _ring = ring;
     _ringR = Part("Glow", ring, BastionMeshPrimitives::Annulus(1.0f, 0.35f, 96), glowMaterial);
     _ringR->SetSortingOrder(GameConstants::SortingOrders::Bastion);
-    _ringR->GetObject().AddComponent<Input::HoverOutlineExclude>();
+    _ringR->GetObject().AddComponent<Rendering::HoverOutlineExclude>();
 
     engine::Object* crystal = engine::Object::Create("FloatingCrystal", tower);
     _crystal = crystal;
@@ -165,7 +165,7 @@ void BastionFortressView::BuildParts() {
     _crystalGem = &_crystalR->GetObject();
     _crystalHaloR = Part("Halo", crystal, BastionMeshPrimitives::Quad(), glowMaterial);
     _crystalHaloR->SetSortingOrder(GameConstants::SortingOrders::Bastion);
-    _crystalHaloR->GetObject().AddComponent<Input::HoverOutlineExclude>();
+    _crystalHaloR->GetObject().AddComponent<Rendering::HoverOutlineExclude>();
     _crystalHalo = &_crystalHaloR->GetObject();
     for (int i = 0; i < ShardCount; ++i) {
         const std::string name = "Shard" + std::to_string(i);

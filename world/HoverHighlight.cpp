@@ -1,6 +1,6 @@
 #include "world/HoverHighlight.h"
 
-#include "input/HoverOutlineFeature.h"
+#include "input/render/HoverOutlineFeature.h"
 #include "world/ShipAppearanceManager.h"
 
 namespace QELT::World {
@@ -19,20 +19,20 @@ void HoverHighlight::SetHovered(bool hovered, bool muted) {
     _hovered = hovered;
     _muted = muted;
     if (hovered)
-        Input::HoverOutlineFeature::Register(CollectRenderers(), muted);
+        Rendering::HoverOutlineFeature::Register(CollectRenderers(), muted);
     else
-        Input::HoverOutlineFeature::Unregister();
+        Rendering::HoverOutlineFeature::Unregister();
 }
 
 void HoverHighlight::SetMuted(bool muted) {
     if (muted == _muted) return;
     _muted = muted;
-    if (_hovered) Input::HoverOutlineFeature::SetMuted(muted);
+    if (_hovered) Rendering::HoverOutlineFeature::SetMuted(muted);
 }
 
 void HoverHighlight::OnModelChanged() {
     _renderers.clear();
-    if (_hovered) Input::HoverOutlineFeature::Register(CollectRenderers(), _muted);
+    if (_hovered) Rendering::HoverOutlineFeature::Register(CollectRenderers(), _muted);
 }
 
 std::vector<engine::Renderer*> HoverHighlight::CollectRenderers() {
@@ -46,7 +46,7 @@ std::vector<engine::Renderer*> HoverHighlight::CollectRenderers() {
         for (size_t i = all.size(); i-- > 0;) {
             engine::Renderer* r = all[i];
             if (r->Kind() == engine::RendererKind::Particle ||
-                r->GetObject().GetComponent<Input::HoverOutlineExclude>())
+                r->GetObject().GetComponent<Rendering::HoverOutlineExclude>())
                 all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
         }
         for (engine::Renderer* r : all) _renderers.emplace_back(r);
@@ -63,7 +63,7 @@ void HoverHighlight::OnDisable() {
 
 void HoverHighlight::OnDestroy() {
     if (ShipAppearanceManager* appearance = _appearance.Get()) appearance->OnModelScaleChanged.Unsubscribe(_modelToken);
-    if (_hovered) Input::HoverOutlineFeature::Unregister();
+    if (_hovered) Rendering::HoverOutlineFeature::Unregister();
     _hovered = false;
 }
 

@@ -64,6 +64,14 @@ TEST(MainRoadLog, TheMainJobLogsNoErrorAndNoUnlistedWarning) {
     ASSERT_TRUE(ended) << log.AllText();
     EXPECT_EQ(report.failure, "") << log.AllText();
     EXPECT_EQ(report.shipsSunk, 1);
+    // Sailed and fought by clicks: every leg a click on the sea, the ship selected by a click
+    // and sunk by the auto attack, its kill dropping the selection.
+    EXPECT_EQ(report.movesAcknowledged, options.moves);
+    EXPECT_GE(report.seaClicks, options.moves);
+    EXPECT_GE(report.shipClicks, 1);
+    EXPECT_GT(report.shotsFired, 0);
+    EXPECT_GT(report.hitsSeen, 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[MainRoad] The target was dropped on its kill")) << log.AllText();
     EXPECT_TRUE(report.logoutCountdown.has_value());
     // The start-up line names the client's version.
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[QELT] client " + engine::Application::Version() + " ("));

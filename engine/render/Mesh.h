@@ -17,21 +17,12 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/Color32.h"
 
 namespace engine {
 
 enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
 enum class MeshTopology { Triangles = 0, Quads = 2, Lines = 3, LineStrip = 4, Points = 5 };
-
-struct Color32 {
-    std::uint8_t r = 0, g = 0, b = 0, a = 0;
-    constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
-        : r(r_), g(g_), b(b_), a(a_) {}
-    static Color32 FromColor(Color c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
-    constexpr Color ToColor() const { return Color::FromBytes(r, g, b, a); }
-    bool operator==(const Color32&) const = default;
-};
 
 class Mesh {
 public:

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Color32.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
-
-struct Color32 {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    std::uint8_t a = 0;
-    friend bool operator==(Color32, Color32) = default;
-};
 
 class Texture2D : public Texture {
 public:

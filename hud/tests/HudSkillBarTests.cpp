@@ -58,7 +58,7 @@ std::vector<Path> Paths() {
     using R = const statetest::SendRecorder&;
     using T = const QELT::Input::ShipTargetingSystem&;
     return {
-        {GameAction::AutoAttackOn, "AttackButton", [] {}, [](R, T t) { return t.AutoAttack(); }},
+        {GameAction::AutoAttackOn, "AttackButton", [] {}, [](R, T t) { return t.IsAutoAttackEnabled(); }},
         {GameAction::SpeedBoost, "SpeedButton", [] {},
          [](R r, T) { return r.Count(PacketType::SpeedBoostCommand) == 1; }},
         {GameAction::SlowField, "SlotFButton",
@@ -81,7 +81,7 @@ TEST_F(SkillBarTest, EachHotkeyAndItsButtonTakeTheSamePath) {
         for (const Path& path : Paths()) {
             SCOPED_TRACE(std::string(QELT::Input::EnumName(path.action)) + (byKey ? " by key" : " by click"));
             recorder.sent.clear();
-            Targeting()->SetAutoAttack(false);
+            Targeting()->EnableAutoAttack(false);
             own->SetRegenEnabled(false);  // the repair press asks for the opposite
             QELT::State::SelfHealClientState::Reset();
             SkillTreeClientState::ForceRotation(SkillTreeId::SlowField, SkillTreeId::Invisibility);
@@ -104,12 +104,12 @@ TEST_F(SkillBarTest, BothAutoAttackKeysInOneFrameLeaveItOffAndTheBadgeShowsTheKe
     auto* badge = hud->attackKeyBadge.Get();
     ASSERT_NE(badge, nullptr);
     Press(GameAction::AutoAttackOn);
-    ASSERT_TRUE(Targeting()->AutoAttack());
+    ASSERT_TRUE(Targeting()->IsAutoAttackEnabled());
     EXPECT_EQ(badge->action, GameAction::AutoAttackOff);
     EXPECT_EQ(badge->keyText->GetText(), QELT::Input::KeybindManager::Instance()->GetKeyLabel(GameAction::AutoAttackOff));
 
     PressTogether({GameAction::AutoAttackOn, GameAction::AutoAttackOff});
-    EXPECT_FALSE(Targeting()->AutoAttack());
+    EXPECT_FALSE(Targeting()->IsAutoAttackEnabled());
     EXPECT_EQ(badge->action, GameAction::AutoAttackOn);
 }
 
@@ -141,18 +141,18 @@ TEST_F(SkillBarTest, InvisibilityIsSentOnceWithinHalfASecondAndNeverWhileActiveO
 
 TEST_F(SkillBarTest, AutoAttackCancelsInvisibilityFirstAndFollowsItsStartAndEnd) {
     Invisibility(true, 5000, 0);
-    EXPECT_FALSE(Targeting()->AutoAttack());
+    EXPECT_FALSE(Targeting()->IsAutoAttackEnabled());
     Press(GameAction::AutoAttackOn);
     EXPECT_EQ(InvisibilityActions(), (std::vector<std::uint8_t>{0}));
-    EXPECT_TRUE(Targeting()->AutoAttack());
+    EXPECT_TRUE(Targeting()->IsAutoAttackEnabled());
 
     // Invisibility starting switches auto attack off; its end switches it on
     // even when the player had switched it off.
     Invisibility(false, 0, 0);
     Invisibility(true, 5000, 0);
-    EXPECT_FALSE(Targeting()->AutoAttack());
+    EXPECT_FALSE(Targeting()->IsAutoAttackEnabled());
     Invisibility(false, 0, 20000);
-    EXPECT_TRUE(Targeting()->AutoAttack());
+    EXPECT_TRUE(Targeting()->IsAutoAttackEnabled());
 }
 
 TEST_F(SkillBarTest, ASlotLooksAndActsByTheTreeItHolds) {
@@ -195,6 +195,7 @@ TEST_F(SkillBarTest, ASlotLooksAndActsByTheTreeItHolds) {
 }
 
 TEST_F(SkillBarTest, KeysDoNothingWhileThePlayerTypesButTheButtonsKeepUpdating) {
+    Targeting()->EnableAutoAttack(false);  // on by default: the key would switch it on
     engine::ui::InputField* field = QELT::UI::Parts::Input(&hud->GetObject(), "Field", {0, 0}, {200, 40});
     ui.Events().SetSelected(&field->GetObject());
     ui.Frame();
@@ -202,7 +203,7 @@ TEST_F(SkillBarTest, KeysDoNothingWhileThePlayerTypesButTheButtonsKeepUpdating) 
     for (GameAction action : {GameAction::AutoAttackOn, GameAction::Invisibility, GameAction::Repair}) {
         Press(action);
     }
-    EXPECT_FALSE(Targeting()->AutoAttack());
+    EXPECT_FALSE(Targeting()->IsAutoAttackEnabled());
     EXPECT_TRUE(recorder.sent.empty());
     // The look still follows the state: invisibility cooling down makes the slot unusable.
     Invisibility(false, 0, 3000);

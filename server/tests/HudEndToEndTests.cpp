@@ -141,7 +141,7 @@ TEST_F(HudEndToEndTest, TheSkillBarsPressesAreAnsweredByTheServer) {
 
     Click(hud->abilitySlotVButton.Get());  // 35, answered with 36
     ASSERT_TRUE(Until([] { return QELT::State::InvisibilityClientState::Active(); })) << log.AllText();
-    EXPECT_FALSE(hud->TargetingSystem()->AutoAttack());
+    EXPECT_FALSE(hud->TargetingSystem()->IsAutoAttackEnabled());
     // Auto attack on: the invisibility is cancelled first, and the server ends it.
     Press(GameAction::AutoAttackOn);
     ASSERT_TRUE(Until([] { return !QELT::State::InvisibilityClientState::Active(); })) << log.AllText();

@@ -266,7 +266,7 @@ TEST_F(EntityDepartureTest, ACloakDepartureSwitchesCollidersOffAndClearsTheOwnTa
     NetworkShipController* other = Arrive(-2);
     eng.Step();
     auto* targeting = manager->LocalPlayer()->GetComponent<QELT::Input::ShipTargetingSystem>();
-    targeting->SetTargetId(-1);
+    targeting->SetTargetById(-1);
     const engine::Vector3 at = ship->GetObject().Position();
     ship->GetComponent<PoolProbe>()->hitboxOnWhenPooled.clear();  // the spawn's own switch-off
     // Heard from a camera whose focus lies 8 units west and 12 south of the ship:
@@ -288,7 +288,7 @@ TEST_F(EntityDepartureTest, ACloakDepartureSwitchesCollidersOffAndClearsTheOwnTa
     EXPECT_NEAR(cloakIn.volume, QELT::Testing::SoundRig::RemoteVolume * fallOff, 1e-5f);  // not the own player's
 
     // A cloak of a ship that is not the target leaves the target alone.
-    targeting->SetTargetId(-5);
+    targeting->SetTargetById(-5);
     Depart(-2, true, false);
     EXPECT_EQ(targeting->TargetId(), -5);
 

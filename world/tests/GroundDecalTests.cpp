@@ -13,7 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "input/HoverOutlineFeature.h"
+#include "input/render/HoverOutlineFeature.h"
 #include "world/GroundMeshUtil.h"
 #include "world/GroundSpriteDecal.h"
 #include "world/HoverHighlight.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using QELT::Input::HoverOutlineFeature;
+using QELT::Rendering::HoverOutlineFeature;
 using QELT::World::HoverHighlight;
 using QELT::World::ShipAppearanceManager;
 using V = engine::Vector3;
@@ -89,7 +89,7 @@ TEST_F(GroundDecalTest, HoverRegistersTheModelsRenderersButExcludedAndParticles)
     auto* model = engine::Object::Create("Model", appearance->ModelContainer());
     auto* hull = Renderer("Hull", model);
     auto* ring = Renderer("CutRing", model);
-    ring->GetObject().AddComponent<QELT::Input::HoverOutlineExclude>();
+    ring->GetObject().AddComponent<QELT::Rendering::HoverOutlineExclude>();
     engine::AddParticleSystem(*engine::Object::Create("Sparks", model));
     auto* hidden = Renderer("Hidden", model);
     hidden->GetObject().SetActive(false);

@@ -16,6 +16,7 @@
 #include "input/CursorManager.h"
 #include "input/interaction/UsableObject.h"
 #include "input/render/HoverOutlineFeature.h"
+#include "engine/physics/Collider.h"
 #include "input/tests/ClickRig.h"
 #include "world/HoverHighlight.h"
 
@@ -99,6 +100,12 @@ TEST_F(CursorTest, TheCursorAndTheOutlineFollowWhatLiesUnderTheMouse) {
     QELT::World::NetworkShipController* ally = Enter(12, 1, {-12.0f, 0.0f, 6.0f}, /*attackable=*/false);
     QELT::World::NetworkShipController* wreck = Enter(-20, 100001, {12.0f, 0.0f, -8.0f});
     QELT::World::NetworkShipController* bastion = Enter(-30, 100000, {-12.0f, 0.0f, -8.0f}, /*attackable=*/false);
+    // A bastion's tower is drawn shifted towards the camera: the pointer aims at the tower.
+    const auto TowerOf = [this](QELT::World::NetworkShipController* s) {
+        eng.Step(0.02);
+        const auto* tower = s->GetObject().GetComponentInChildren<engine::MeshCollider>(false);
+        return tower ? tower->WorldBounds().center : s->GetObject().Position();
+    };
     const auto highlight = [](QELT::World::NetworkShipController* s) {
         return s->GetComponent<QELT::World::HoverHighlight>();
     };
@@ -113,7 +120,7 @@ TEST_F(CursorTest, TheCursorAndTheOutlineFollowWhatLiesUnderTheMouse) {
         {"an enemy", enemy->GetObject().Position(), CursorState::Attack, highlight(enemy), false},
         {"an ally that cannot be attacked", ally->GetObject().Position(), CursorState::Normal, highlight(ally), false},
         {"a wreck", wreck->GetObject().Position(), CursorState::Usable, highlight(wreck), false},
-        {"an inert bastion", bastion->GetObject().Position(), CursorState::Normal, highlight(bastion), true},
+        {"an inert bastion", TowerOf(bastion), CursorState::Normal, highlight(bastion), true},
         {"the sea", {0.0f, 0.0f, -14.0f}, CursorState::Normal, nullptr, false},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,9 @@
 #include "hud/EntityNameplate.h"
 #include "input/tests/ClickRig.h"
 #include "protocol/IslandBattleMatchPackets.h"
+#include "protocol/SessionPackets.h"
+#include "state/FactionCatalog.h"
+#include "state/GuildClientState.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "testing/ChatReads.h"
 #include "ui/Loc.h"
@@ -36,6 +39,7 @@ class TargetingTest : public QELT::Testing::ClickRig {
 protected:
     void TearDown() override {
         IslandBattleMatchClientState::Reset();
+        QELT::State::GuildClientState::Reset();
         ClickRig::TearDown();
     }
     bool RingShown() const { return targeting->TargetRing() && targeting->TargetRing()->ActiveSelf(); }
@@ -210,7 +214,12 @@ TEST_F(TargetingTest, SwitchingToEnemiesOnlyDropsAnAllyAndSaysSoInTheChat) {
     NetworkShipController* ally = Enter(12, Sloop, {20.0f, 0.0f, 0.0f});
     auto* plate = ally->GetComponent<QELT::Hud::EntityNameplate>();
     ASSERT_NE(plate, nullptr);
-    plate->SetAllyOfLocal(true);
+    // The ally sails under the own faction.
+    Packets::PlayerShipDataResponse ownData;
+    ownData.FactionId = 1;
+    QELT::State::GuildClientState::ApplyShipData(ownData);
+    plate->UpdateFactionGuild(1, "");
+    ASSERT_TRUE(plate->IsAllyOfLocal());
     targeting->SetTargetById(12);
     eng.Step(0.02);
     ASSERT_TRUE(RingShown());

@@ -52,17 +52,37 @@ endfunction()
 
 # qelt_test_header(target)
 # The test executables parse GoogleTest, GoogleMock and the common standard
-# headers once per executable instead of once per file: one precompiled
-# header each (it cuts a test file's compile by a quarter to a half). The
-# compiler cache takes files built with it when told that the header's
-# defines and fresh timestamps are expected.
+# headers once per build instead of once per file: one precompiled header,
+# made by its own small target and reused by every test executable (it cuts
+# a test file's compile by a quarter to a half, and one header of ~140 MB
+# stands in for one per executable). Every test executable compiles with the
+# same flags and defines, which reuse needs. The compiler cache takes files
+# built with it when told that the header's defines and fresh timestamps are
+# expected. The window's test executables compile with SDL's flags (which
+# define _REENTRANT), so they keep a header of their own (pass OWN).
+set(QELT_TEST_PCH_LAUNCHER "")
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(QELT_TEST_PCH_LAUNCHER ${CMAKE_COMMAND} -E env
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+set(QELT_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
 function(qelt_test_header target)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CMAKE_CXX_COMPILER_LAUNCHER})
+  if(ARGV1 STREQUAL "OWN")
+    target_precompile_headers(${target} PRIVATE ${QELT_TEST_PCH_HEADERS})
+  else()
+    if(NOT TARGET qelt_test_pch)
+      add_library(qelt_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      target_link_libraries(qelt_test_pch PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(qelt_test_pch PRIVATE ${QELT_TEST_PCH_HEADERS})
+      if(QELT_TEST_PCH_LAUNCHER)
+        set_property(TARGET qelt_test_pch PROPERTY CXX_COMPILER_LAUNCHER ${QELT_TEST_PCH_LAUNCHER})
+      endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM qelt_test_pch)
+  endif()
+  if(QELT_TEST_PCH_LAUNCHER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${QELT_TEST_PCH_LAUNCHER})
   endif()
 endfunction()
 
@@ -104,8 +124,12 @@ function(qelt_folder_targets folder libs)
       endif()
       target_link_libraries(${id}_tests PRIVATE ${libs} GTest::gtest GTest::gmock ${main})
       target_include_directories(${id}_tests PRIVATE ${CMAKE_SOURCE_DIR})
-      qelt_test_header(${id}_tests)
       set(env "")
+      if(label STREQUAL "window")
+        qelt_test_header(${id}_tests OWN)
+      else()
+        qelt_test_header(${id}_tests)
+      endif()
       if(label STREQUAL "window")
         # The leak checker's exit-time tracer can crash among the software GL
         # driver's threads after every test has passed; the address checks stay on.

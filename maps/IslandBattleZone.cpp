@@ -92,7 +92,7 @@ void IslandBattleZone::ClearMarkers() {
     MarkersChanged.Raise();
 }
 
-void IslandBattleZone::Step() {
+void IslandBattleZone::Tick() {
     ZoneState& s = S();
     if (!s.active || engine::Time::RealtimeAsDouble() < s.deadline) return;
     engine::Log::Warning(std::string("[IslandBattleZone] Minął budżet freezetime'u podany przez serwer ") +

@@ -59,8 +59,13 @@ public:
     // Centre of the zone: the own side's bottom corner of the map, y = 0.
     static engine::Vector3 Corner();
 
-    // The per-frame step (the runner calls it).
-    static void Step();
+    // The per-frame step: the start zone's safety release once its real-time
+    // deadline has passed (the runner calls it).
+    static void Tick();
+
+    // Side 0, the attackers, spawns in the right-hand corner; every other side
+    // in the left-hand one.
+    static bool SpawnsOnRight(std::uint8_t side) { return side == 0; }
 
     static bool IsActive();
     static std::int32_t ZoneMapId();
@@ -71,11 +76,11 @@ public:
     static std::optional<std::int32_t> MarkersMapId();
     static std::uint8_t MarkersSide();
 
-    // Drives Step once per frame.
+    // Drives Tick once per frame.
     class Runner : public engine::Component {
     public:
         std::string_view TypeName() const override { return "IslandBattleZoneRunner"; }
-        void Update() override { IslandBattleZone::Step(); }
+        void Update() override { IslandBattleZone::Tick(); }
     };
 };
 

@@ -1,6 +1,7 @@
 #include "content/TemplateList.h"
 
 #include "content/AudioContent.h"
+#include "content/BankTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -29,6 +30,7 @@ void RegisterAllTemplates() {
     RegisterStationTemplates();
     RegisterMapTemplates();
     RegisterEconomyTemplates();
+    RegisterBankTemplates();
     RegisterShopTemplates();
     RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();

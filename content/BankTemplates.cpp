@@ -158,6 +158,8 @@ void BuildBankCoinFlight(engine::Object& flight) {
 
 void AddBankVaultDial(engine::Object& bank) {
     engine::Object* o = engine::Object::Create("VaultDial", &bank);
+    // Inactive while it is put together, so that the dial wakes with its rings.
+    o->SetActive(false);
     o->SetLocalPosition({0.0f, 0.4f, 0.0f});
     auto* dial = o->AddComponent<Effects::BankDialSpin>();
     // Each ring's steps add up to whole turns, so a new sequence starts where the last one ended.
@@ -178,6 +180,7 @@ void AddBankVaultDial(engine::Object& bank) {
     sparks->Emission().rateOverTime = 6.0f;
     sparks->Shape().radius = 0.6f;
     dial->glowRenderers.push_back(engine::Ref<engine::Renderer>(sparks->Renderer()));
+    o->SetActive(true);
 }
 
 void RegisterBankTemplates() {

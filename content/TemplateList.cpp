@@ -9,6 +9,7 @@
 #include "content/GuidanceTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/LevelUpTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/SettingsTemplates.h"
@@ -34,6 +35,7 @@ void RegisterAllTemplates() {
     RegisterShopTemplates();
     RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();
+    RegisterLevelUpTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();

@@ -1,7 +1,8 @@
-// The bank window in the gameplay scene against the local server over
-// loopback: a deposit closes the window and plays the coin flight on the
-// haven's bank, a refusal keeps the window open, and a deposit the server
-// leaves unanswered is told once, also while the window is closed.
+// The bank window and the level-up bonus menu in the gameplay scene against
+// the local server over loopback: a deposit closes the window and plays the
+// coin flight on the haven's bank, a refusal keeps the window open, and a
+// deposit the server leaves unanswered is told once, also while the window is
+// closed; the progression comes at login and every claim is answered with it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,15 +18,19 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/ui/UiTestDriver.h"
+#include "guidance/LevelUpBonusMenu.h"
+#include "guidance/LevelUpChoiceScreen.h"
 #include "input/BankStation.h"
 #include "input/settings/SettingsData.h"
 #include "maps/MapTileLoader.h"
 #include "server/LocalServer.h"
+#include "server/LocalServerAccounts.h"
 #include "server/LocalServerEconomy.h"
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
 #include "state/BankClientState.h"
 #include "state/LocalPlayerCache.h"
+#include "state/SkillCatalog.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
@@ -43,7 +48,7 @@ using QELT::State::LocalPlayerCache;
 
 constexpr double Limit = 5.0;  // seconds of real time for any one wait
 
-class BankEndToEndTest : public ::testing::Test {
+class StationWindowsEndToEndTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
@@ -65,6 +70,8 @@ protected:
         QELT::UI::ResultDialog::Clear();
         QELT::Network::BankClientState::Reset();
         BankMenuController::SetPrefab(nullptr);
+        QELT::Guidance::LevelUpBonusMenu::ResetForTests();
+        QELT::Guidance::LevelUpChoiceScreen::ResetForTests();
     }
 
     // The development account in the haven of map 1, its wallet known.
@@ -102,7 +109,7 @@ protected:
     QELT::Input::BankStation* bank = nullptr;
 };
 
-TEST_F(BankEndToEndTest, ADepositClosesTheWindowAndTheCoinsFlyIntoTheBank) {
+TEST_F(StationWindowsEndToEndTest, ADepositClosesTheWindowAndTheCoinsFlyIntoTheBank) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const std::int64_t gold = LocalPlayerCache::Gold();
@@ -117,7 +124,7 @@ TEST_F(BankEndToEndTest, ADepositClosesTheWindowAndTheCoinsFlyIntoTheBank) {
     EXPECT_EQ(server->Economy().WalletOf(1).Banked, 2500);
 }
 
-TEST_F(BankEndToEndTest, ARefusalKeepsTheWindowOpen) {
+TEST_F(StationWindowsEndToEndTest, ARefusalKeepsTheWindowOpen) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     // The client believes in more silver than the server holds.
@@ -132,7 +139,7 @@ TEST_F(BankEndToEndTest, ARefusalKeepsTheWindowOpen) {
     EXPECT_EQ(bank->DepositsPlayed(), 0);
 }
 
-TEST_F(BankEndToEndTest, AnUnansweredDepositIsToldOnceAlsoWhileClosed) {
+TEST_F(StationWindowsEndToEndTest, AnUnansweredDepositIsToldOnceAlsoWhileClosed) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
     server->Economy().AnswerDeposits = false;
@@ -147,6 +154,52 @@ TEST_F(BankEndToEndTest, AnUnansweredDepositIsToldOnceAlsoWhileClosed) {
     stepper->For(0.3);
     EXPECT_FALSE(Told(silence));
     EXPECT_EQ(LocalPlayerCache::Silver(), LocalServerEconomy::StartSilver);
+}
+
+TEST_F(StationWindowsEndToEndTest, TheProgressionComesAtLoginAndEveryClaimIsAnsweredWithIt) {
+    using QELT::Guidance::LevelUpBonusMenu;
+    using QELT::Guidance::LevelUpChoiceScreen;
+    using QELT::State::SkillCatalog;
+    config.Accounts[0].PendingBonusTiers = {1, 0, 2, 0};
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Until([] { return LocalPlayerCache::PendingTier(1) == 1 && LocalPlayerCache::PendingTier(3) == 2; }));
+    LevelUpBonusMenu::Show(nullptr);
+    ASSERT_TRUE(LevelUpBonusMenu::IsOpen());
+    LevelUpBonusMenu& menu = *LevelUpBonusMenu::Instance();
+    EXPECT_TRUE(menu._claimButtons[2]->GetObject().ActiveSelf());
+    EXPECT_EQ(menu.Rows().size(), 1u);  // no bonus owned yet
+
+    // A claim while the menu is open: the answer reshapes it.
+    int answers = 0;
+    engine::EventSubscription counted(LocalPlayerCache::OnUpdated, [&] { ++answers; });
+    LocalPlayerCache::SendClaimBonus(3, 4);  // range
+    ASSERT_TRUE(Until([] { return LocalPlayerCache::PendingTier(3) == 1; })) << log.AllText();
+    EXPECT_EQ(menu._claimButtons[2]->Label()->GetText(), QELT::UI::Loc::L("bonus.claim", 3, 1));
+    ASSERT_EQ(menu.Rows().size(), 1u);
+    EXPECT_EQ(menu.Rows()[0]->_label->GetText(),
+              QELT::UI::Loc::L("bonus.row.range", LevelUpBonusMenu::FormatDelta(QELT::State::SkillSlotKind::Range, 1.0f)));
+
+    // Claims the server refuses are answered with the progression as it stands.
+    const std::int32_t mask = LocalPlayerCache::OwnedSkillsMask();
+    const int before = answers;
+    LocalPlayerCache::SendClaimBonus(3, 4);  // owned already
+    LocalPlayerCache::SendClaimBonus(2, 0);  // no pick of tier 2 waits
+    LocalPlayerCache::SendClaimBonus(5, 0);
+    LocalPlayerCache::SendClaimBonus(1, 6);
+    ASSERT_TRUE(Until([&] { return answers >= before + 4; })) << log.AllText();
+    EXPECT_EQ(LocalPlayerCache::OwnedSkillsMask(), mask);
+    EXPECT_EQ(LocalPlayerCache::PendingTier(1), 1);
+    EXPECT_EQ(LocalPlayerCache::PendingTier(3), 1);
+
+    // Through the menu: the claim button, the stat chosen, the menu closed, the answer.
+    ui.Click(menu._claimButtons[0]->GetObject());
+    ASSERT_TRUE(LevelUpChoiceScreen::IsOpen());
+    ui.Click(LevelUpChoiceScreen::Instance()->_options[0]->GetObject());
+    EXPECT_FALSE(LevelUpBonusMenu::IsOpen());
+    ASSERT_TRUE(Until([] { return LocalPlayerCache::PendingTier(1) == 0; })) << log.AllText();
+    EXPECT_TRUE(SkillCatalog::Owns(LocalPlayerCache::OwnedSkillsMask(), 1, 0));
+    EXPECT_EQ(server->Accounts().FindById(1)->PendingBonusTiers, (std::vector<std::uint8_t>{0, 0, 1, 0}));
 }
 
 }  // namespace

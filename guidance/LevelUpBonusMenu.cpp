@@ -58,6 +58,10 @@ std::string LevelUpBonusMenu::FormatDelta(SkillSlotKind kind, float value) {
     }
 }
 
+std::string LevelUpBonusMenu::RowKey(SkillSlotKind kind) {
+    return "bonus.row." + LevelUpChoiceScreen::KindKey(kind);
+}
+
 bool LevelUpBonusMenu::IsOpen() {
     return S().instance.Get() != nullptr;
 }
@@ -141,7 +145,7 @@ void LevelUpBonusMenu::RefreshRows() {
     for (const SkillSlotKind kind : LevelUpChoiceScreen::KindDisplayOrder) {
         const float sum = State::SkillCatalog::OwnedSum(mask, kind);
         if (sum > 0.0f)
-            AddRow(UI::Loc::L("bonus.row." + LevelUpChoiceScreen::KindKey(kind), FormatDelta(kind, sum)));
+            AddRow(UI::Loc::L(RowKey(kind), FormatDelta(kind, sum)));
     }
     if (_rows.empty()) AddRow(UI::Loc::L("bonus.no_upgrades"));
 }

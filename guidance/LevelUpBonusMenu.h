@@ -73,6 +73,8 @@ public:
     // and damage whole, crit chance in whole percent points, range with one
     // decimal, the others with two; in the current culture.
     static std::string FormatDelta(State::SkillSlotKind kind, float value);
+    // The text key of an owned-bonus row: "bonus.row." and the kind's key.
+    static std::string RowKey(State::SkillSlotKind kind);
 
     void CloseExclusive() override;
     void Refresh();

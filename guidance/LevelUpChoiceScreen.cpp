@@ -89,6 +89,10 @@ std::string LevelUpChoiceScreen::KindKey(State::SkillSlotKind kind) {
     }
 }
 
+std::string LevelUpChoiceScreen::LabelKey(std::int32_t tier, std::int32_t statIndex) {
+    return engine::Format("skill.t{0}.{1}", tier, KindKey(State::SkillCatalog::KindOf(tier, statIndex)));
+}
+
 void LevelUpChoiceScreen::Show(std::int32_t tier, std::int32_t ownedMask, std::function<void(std::int32_t)> onChoice) {
     if (LevelUpChoiceScreen* open = Instance()) open->Cancel();
     const std::shared_ptr<const engine::Template> prefab = Prefab();
@@ -154,7 +158,7 @@ void LevelUpChoiceScreen::ApplyTexts() {
         LevelUpChoiceOptionView* option = _options[slot].Get();
         if (!option) continue;
         const State::SkillSlotKind kind = State::SkillCatalog::KindOf(_tier, i);
-        const std::string key = engine::Format("skill.t{0}.{1}", _tier, KindKey(kind));
+        const std::string key = LabelKey(_tier, i);
         const bool owned = State::SkillCatalog::Owns(_ownedMask, _tier, i);
         std::string label = UI::Loc::L(key, LevelUpBonusMenu::FormatDelta(kind, State::SkillCatalog::Delta(_tier, i)));
         if (owned) label += UI::Loc::L("skill.owned_suffix");

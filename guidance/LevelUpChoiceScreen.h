@@ -78,6 +78,8 @@ public:
     static std::int64_t ClosedFrame();
     // "hp", "speed", "damage", "crit", "range", "reload", "crit_dmg" for the kinds 0 to 6; "reload" otherwise.
     static std::string KindKey(State::SkillSlotKind kind);
+    // The text key of a pick's label: "skill.t<tier>.<kind key>".
+    static std::string LabelKey(std::int32_t tier, std::int32_t statIndex);
     static void ResetForTests();
 
     std::int32_t Tier() const { return _tier; }

@@ -173,8 +173,10 @@ TEST_F(LevelUpWindowsTest, TheCallbackRunsExactlyOncePerOpening) {
     LevelUpChoiceScreen::Show(1, 0, Record());
     LevelUpChoiceScreen::Show(1, 0, Record());
     EXPECT_EQ(choices, (std::vector<int>{-1, 99, -1, -1}));
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, LevelUpChoiceScreen::MissingPrefabWarning));
+    int warned = 0;
+    for (const auto& entry : log.Entries())
+        warned += entry.level == engine::LogLevel::Warning && entry.text == LevelUpChoiceScreen::MissingPrefabWarning;
+    EXPECT_EQ(warned, 2);
 }
 
 TEST_F(LevelUpWindowsTest, ALocaleChangeWritesTheLabelsAgainKeepingWhatIsOwned) {

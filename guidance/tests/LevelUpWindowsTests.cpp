@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/LevelUpTemplates.h"
+#include "economy/tests/EconomyTestSupport.h"
 #include "engine/Localisation.h"
 #include "engine/Time.h"
 #include "engine/input/Key.h"
@@ -34,17 +35,7 @@ using QELT::State::LocalPlayerCache;
 using QELT::State::SkillCatalog;
 using QELT::State::SkillSlotKind;
 namespace Packets = QELT::Network::Packets;
-
-// Every key echoes as "key[arg0|arg1]" in both locales.
-void Echo(std::string_view key, int count) {
-    std::string text(key);
-    if (count > 0) {
-        text += "[";
-        for (int i = 0; i < count; ++i) text += (i ? "|{" : "{") + std::to_string(i) + "}";
-        text += "]";
-    }
-    for (const char* locale : {"en", "pl"}) engine::Localisation::Instance().AddEntry(locale, "UI", key, text);
-}
+using QELT::Economy::Testing::Echo;
 
 std::int32_t Bit(std::int32_t tier, std::int32_t stat) {
     return std::int32_t{1} << SkillCatalog::BitFor(tier, stat);

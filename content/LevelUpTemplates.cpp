@@ -28,6 +28,9 @@ void RegisterOnce(std::string_view path, engine::TemplateBuilder builder) {
 void BuildBonusRow(engine::Object& o) {
     auto* rt = o.AddComponent<engine::ui::RectTransform>();
     rt->SetSizeDelta({460, 34});
+    auto* size = o.AddComponent<engine::ui::LayoutElement>();
+    size->SetMinHeight(34);
+    size->SetPreferredHeight(34);
     auto* row = o.AddComponent<Guidance::BonusRowView>();
     row->_label = Parts::Caption(&o, "Label", {0, 0}, {450, 34}, 19);
 }
@@ -50,6 +53,8 @@ void BuildBonusMenu(engine::Object& top) {
     engine::Object* rows = Parts::Box(window, "Rows", {220, 90}, {460, 240});
     auto* layout = rows->AddComponent<engine::ui::VerticalLayoutGroup>();
     layout->SetSpacing(4);
+    layout->SetChildForceExpand(true, false);
+    layout->SetChildAlignment(engine::ui::TextAnchor::UpperLeft);
     menu->_bonusRowsRoot = rows->GetComponent<engine::ui::RectTransform>();
     menu->_bonusRowPrefab = engine::Resources::LoadTemplate(LevelUpBonusRowPath);
     menu->_claimHeader = Parts::Caption(window, "ClaimHeader", {220, -60}, {460, 34}, 22);

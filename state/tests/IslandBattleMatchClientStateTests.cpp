@@ -376,7 +376,7 @@ TEST_F(IslandBattleMatchTest, EntryActionsAreSentEveryTime) {
 TEST_F(IslandBattleMatchTest, NoHudOutsideTheWorld) {
     Match::OnPanelState(PanelOf(IbPanelMode::CanEnter));
     Match::OnTeleport(Teleport(false));
-    EXPECT_FALSE(log.Contains("[IslandBattleHudController]"));
+    EXPECT_FALSE(log.Contains("[IslandBattleHud]"));
 }
 
 }  // namespace

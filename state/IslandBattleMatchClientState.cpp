@@ -338,6 +338,7 @@ bool IslandBattleMatchClientState::OwnsHudSlot(std::int64_t serverNowMs) {
 void IslandBattleMatchClientState::Reset() {
     Maps::IslandBattleFinaleSequence::EndNow();
     LeaveMatch();
+    S().validMinScore = 0;
 }
 
 void IslandBattleMatchClientState::ClearPanel() {

@@ -338,6 +338,15 @@ TEST_F(IslandBattleMatchTest, ExitClearsTheMatchButKeepsPanelResultAndThreshold)
     EXPECT_FALSE(Match::IsTravelLocked(9));
 }
 
+// A session's end forgets the threshold, so that no later battle shows it.
+TEST_F(IslandBattleMatchTest, ResetForgetsTheThreshold) {
+    Packets::IslandBattleStandings standings;
+    standings.ValidMinScore = 5000;
+    Match::OnStandings(standings);
+    Match::Reset();
+    EXPECT_EQ(Match::ValidMinScore(), 0);
+}
+
 // Reset also ends a running finale; the exit leaves it to the teleport.
 TEST_F(IslandBattleMatchTest, ResetEndsTheFinaleAndExitDoesNot) {
     Packets::IslandBattleFinale finale;

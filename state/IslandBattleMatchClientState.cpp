@@ -338,7 +338,6 @@ bool IslandBattleMatchClientState::OwnsHudSlot(std::int64_t serverNowMs) {
 void IslandBattleMatchClientState::Reset() {
     Maps::IslandBattleFinaleSequence::EndNow();
     LeaveMatch();
-    S().validMinScore = 0;
 }
 
 void IslandBattleMatchClientState::ClearPanel() {
@@ -353,6 +352,8 @@ void IslandBattleMatchClientState::ClearLastResult() {
     s.resultsExpireAtMs = 0;
     s.resultsPersisted = false;
     s.lastResultPending = false;
+    // The threshold belongs to the battle whose result is now gone.
+    s.validMinScore = 0;
 }
 
 }  // namespace QELT::Network

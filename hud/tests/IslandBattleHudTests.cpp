@@ -526,50 +526,6 @@ TEST_F(IslandBattleHudTest, AResultDueButNotHereShowsThePlaceholderAndAsksForIt)
 
 // --- contents -----------------------------------------------------------------------------
 
-TEST_F(IslandBattleHudTest, TheRulesLineNamesTheThresholdAndTheHost) {
-    const std::string host = L("ib.board.tie_host", engine::ui::RichText::Escape("<i>H</i>"));
-    const std::string met = "<color=#70CF7A>" + L("ib.board.valid_ok", "1 000") + "</color>";
-    const struct {
-        std::int64_t threshold, attack, defend;
-        const char* tag;
-        std::string line;
-    } cases[] = {{0, 500, 0, "", ""},
-                 {0, 500, 0, "<i>H</i>", host},
-                 {1000, 400, 100, "", L("ib.board.valid_missing", "1 000", "600")},
-                 {1000, 100, 1000, "", met},
-                 {1000, 1200, 0, "<i>H</i>", met + "   ·   " + host}};
-    EnterMatch(0);
-    ASSERT_TRUE(IslandBattleHudController::TryToggleBoard());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.threshold);
-        Standings(c.attack, c.defend, c.threshold, c.tag);
-        EXPECT_EQ(TextOf(ib->_boardRules), c.line);
-        EXPECT_EQ(TextOf(ib->_boardOutcome), "<hidden>");
-    }
-    EXPECT_EQ(TextOf(ib->_boardTitle), IslandBattleHudController::BoardTitle(7));
-    EXPECT_EQ(TextOf(ib->_boardSideInfo), L("ib.panel.side_attack"));
-}
-
-TEST_F(IslandBattleHudTest, LiveRowsMarkTheOwnRowAndThePlayersWhoLeft) {
-    auto rows = Rows(3, 1);
-    rows[2].InBattle = false;
-    rows[0].Nick = "<color=#FF0000>Red</color>";
-    EnterMatch(0);
-    Standings(300, 0, 0, "", rows);
-    Hold(true);
-    ASSERT_GE(ib->Rows().size(), 3u);
-    auto* first = ib->Rows()[0].Get();
-    EXPECT_EQ(first->_nameLabel->GetText(), engine::ui::RichText::Escape(rows[0].Nick));
-    EXPECT_NE(ib->Rows()[2]->_nameLabel->GetText().find(L("ib.board.out_of_battle")), std::string::npos);
-    EXPECT_TRUE(ib->Rows()[2]->Dimmed());
-    EXPECT_FALSE(ib->Rows()[1]->Dimmed());
-    // Fewer rows later: the extra views hide, none is destroyed.
-    Standings(300, 0, 0, "", Rows(1));
-    EXPECT_EQ(ib->Rows().size(), 3u);
-    EXPECT_TRUE(ib->Rows()[0]->GetObject().ActiveSelf());
-    EXPECT_FALSE(ib->Rows()[1]->GetObject().ActiveSelf());
-}
-
 TEST_F(IslandBattleHudTest, TheResultBoardsOutcomeAndReason) {
     const std::string captured = L("ib.board.reason_captured", engine::ui::RichText::Escape("<b>A</b>"));
     const struct {
@@ -592,9 +548,9 @@ TEST_F(IslandBattleHudTest, TheResultBoardsOutcomeAndReason) {
         {"unranked", 0, 1, false, false, false, 0, "A", "D", "ib.board.lost", L("ib.board.reason_unranked"), 1},
         {"void", 0, 0, true, true, false, 0, "A", "D", "ib.board.void", L("ib.hud.void"), 0},
         {"no winner side", 2, 0, false, true, false, 0, "A", "D", "ib.board.void", L("ib.hud.void"), 0},
+        {"spectator", 0, 3, false, true, false, 0, "A", "D", "ib.board.won", L("ib.board.reason_captured", engine::ui::RichText::Escape("A")), 0},
         {"void by threshold", 255, 1, true, true, false, 5000, "A", "D", "ib.board.void",
          L("ib.board.reason_threshold", "5 000"), 1},
-        {"spectator", 0, 3, false, true, false, 0, "A", "D", "ib.board.won", L("ib.board.reason_captured", engine::ui::RichText::Escape("A")), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -635,6 +591,50 @@ TEST_F(IslandBattleHudTest, TheResultBoardsOutcomeAndReason) {
         EXPECT_FALSE(bar._bastionsRoot->ActiveSelf());
         EXPECT_EQ(TextOf(ib->_boardTimer), L(c.persisted ? "ib.hud.results_saved" : "ib.hud.results_expire", "60"));
     }
+}
+
+TEST_F(IslandBattleHudTest, LiveRowsMarkTheOwnRowAndThePlayersWhoLeft) {
+    auto rows = Rows(3, 1);
+    rows[2].InBattle = false;
+    rows[0].Nick = "<color=#FF0000>Red</color>";
+    EnterMatch(0);
+    Standings(300, 0, 0, "", rows);
+    Hold(true);
+    ASSERT_GE(ib->Rows().size(), 3u);
+    auto* first = ib->Rows()[0].Get();
+    EXPECT_EQ(first->_nameLabel->GetText(), engine::ui::RichText::Escape(rows[0].Nick));
+    EXPECT_NE(ib->Rows()[2]->_nameLabel->GetText().find(L("ib.board.out_of_battle")), std::string::npos);
+    EXPECT_TRUE(ib->Rows()[2]->Dimmed());
+    EXPECT_FALSE(ib->Rows()[1]->Dimmed());
+    // Fewer rows later: the extra views hide, none is destroyed.
+    Standings(300, 0, 0, "", Rows(1));
+    EXPECT_EQ(ib->Rows().size(), 3u);
+    EXPECT_TRUE(ib->Rows()[0]->GetObject().ActiveSelf());
+    EXPECT_FALSE(ib->Rows()[1]->GetObject().ActiveSelf());
+}
+
+TEST_F(IslandBattleHudTest, TheRulesLineNamesTheThresholdAndTheHost) {
+    const std::string host = L("ib.board.tie_host", engine::ui::RichText::Escape("<i>H</i>"));
+    const std::string met = "<color=#70CF7A>" + L("ib.board.valid_ok", "1 000") + "</color>";
+    const struct {
+        std::int64_t threshold, attack, defend;
+        const char* tag;
+        std::string line;
+    } cases[] = {{0, 500, 0, "", ""},
+                 {0, 500, 0, "<i>H</i>", host},
+                 {1000, 400, 100, "", L("ib.board.valid_missing", "1 000", "600")},
+                 {1000, 100, 1000, "", met},
+                 {1000, 1200, 0, "<i>H</i>", met + "   ·   " + host}};
+    EnterMatch(0);
+    ASSERT_TRUE(IslandBattleHudController::TryToggleBoard());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        Standings(c.attack, c.defend, c.threshold, c.tag);
+        EXPECT_EQ(TextOf(ib->_boardRules), c.line);
+        EXPECT_EQ(TextOf(ib->_boardOutcome), "<hidden>");
+    }
+    EXPECT_EQ(TextOf(ib->_boardTitle), IslandBattleHudController::BoardTitle(7));
+    EXPECT_EQ(TextOf(ib->_boardSideInfo), L("ib.panel.side_attack"));
 }
 
 TEST_F(IslandBattleHudTest, TheBoardMovesItsTableDownForTheResultBar) {

@@ -338,12 +338,16 @@ TEST_F(IslandBattleMatchTest, ExitClearsTheMatchButKeepsPanelResultAndThreshold)
     EXPECT_FALSE(Match::IsTravelLocked(9));
 }
 
-// A session's end forgets the threshold, so that no later battle shows it.
-TEST_F(IslandBattleMatchTest, ResetForgetsTheThreshold) {
+// The threshold outlives the match for its result board, and goes with the
+// result, so that a later battle without one shows none.
+TEST_F(IslandBattleMatchTest, TheThresholdGoesWithTheForgottenResult) {
     Packets::IslandBattleStandings standings;
     standings.ValidMinScore = 5000;
     Match::OnStandings(standings);
-    Match::Reset();
+    Match::OnTeleport(Teleport(true));
+    Match::OnEnd({255, true, false, 0, 0, 1, 0.0f, 0.0f, 0, true});
+    EXPECT_EQ(Match::ValidMinScore(), 5000);
+    Match::ClearLastResult();
     EXPECT_EQ(Match::ValidMinScore(), 0);
 }
 

@@ -23,6 +23,7 @@
 #include "ui/Loc.h"
 #include "ui/RectButtonView.h"
 #include "ui/UILayer.h"
+#include "ui/UiParts.h"
 #include "world/HealthSystem.h"
 
 namespace {
@@ -670,6 +671,43 @@ TEST_F(IslandBattleHudTest, OpeningTheBoardScrollsToTheOwnRow) {
         EXPECT_NEAR(ib->_boardScroll->VerticalNormalizedPosition(), c.position, 1e-3f);
         Hold(false);
     }
+}
+
+// --- the scoreboard key ---------------------------------------------------------------------
+
+TEST_F(IslandBattleHudTest, TheScoreboardKeyIsIgnoredWhileTypingAndUnnamedOnAPhoneAndTheTextsFollowTheLocale) {
+    using QELT::Hud::ScoreboardInput;
+    auto* keys = QELT::Input::KeybindManager::Instance();
+    const std::string label = keys->GetKeyLabel(GameAction::IslandBattleScoreboard);
+    Hold(true);
+    EXPECT_TRUE(ScoreboardInput::IsHeld());
+    EXPECT_EQ(ScoreboardInput::KeyHintLabel(), label);
+    engine::ui::InputField* field = QELT::UI::Parts::Input(&ib->GetObject(), "Typing", {0, 0}, {200, 40});
+    field->ActivateInputField();
+    ui.Frame();
+    EXPECT_FALSE(ScoreboardInput::IsHeld());
+    engine::Destroy(&field->GetObject());
+    ui.Frame();
+    EXPECT_TRUE(ScoreboardInput::IsHeld());
+
+    // On a phone the key has no name, and the top bar shows no hint after the next locale.
+    engine::Device::SetMobile(true);
+    EXPECT_EQ(ScoreboardInput::KeyHintLabel(), std::nullopt);
+    EnterMatch(0);
+    SetPanel(Panel(IbPanelMode::InBattle));
+    EXPECT_NE(TextOf(ib->_topBar->_hint), "<hidden>");
+    ASSERT_TRUE(loc.SetSelectedLocale("pl"));
+    ui.Frame();
+    EXPECT_EQ(TextOf(ib->_topBar->_hint), "<hidden>");
+    EXPECT_EQ(TextOf(ib->_entryTitle), "Bitwa o wyspę");
+    EXPECT_EQ(TextOf(ib->_entryInfo), "Walczysz po stronie atakujących.");
+    engine::Device::SetMobile(false);
+
+    // Without the key manager nothing is held and nothing named.
+    engine::Destroy(&keys->GetObject());
+    ui.Frame();
+    EXPECT_FALSE(ScoreboardInput::IsHeld());
+    EXPECT_EQ(ScoreboardInput::KeyHintLabel(), std::nullopt);
 }
 
 }  // namespace

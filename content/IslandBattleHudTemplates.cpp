@@ -72,8 +72,8 @@ void BuildTopBar(Hud::IbTopBarView& bar, engine::Object* o) {
     bar._lead = lead->GetObject().AddComponent<UI::UiHpBarFx>();
     bar._combatOnly.emplace_back(leadBack);
     bar._hint = Parts::Caption(o, "Hint", {0, -46}, {600, 22}, 15.0f, TextAnchor::MiddleCenter);
-    for (engine::ui::Text* text : {bar._ownName.Get(), bar._enemyName.Get(), bar._ownScore.Get(),
-                                   bar._enemyScore.Get()}) {
+    for (engine::ui::Text* text :
+         {bar._ownName.Get(), bar._enemyName.Get(), bar._ownScore.Get(), bar._enemyScore.Get()}) {
         bar._sideMirror.emplace_back(Rect(&text->GetObject()));
     }
     bar._sideMirror.emplace_back(Rect(leadBack));
@@ -105,8 +105,10 @@ void BuildRow(engine::Object& root) {
         engine::Ref<Text> IbResultRowView::*label;
         const char* name;
         float x;
-    } columns[] = {{&IbResultRowView::_totalLabel, "Total", 70},   {&IbResultRowView::_sinksLabel, "Sinks", 170},
-                   {&IbResultRowView::_deathsLabel, "Deaths", 260}, {&IbResultRowView::_killsLabel, "Kills", 350},
+    } columns[] = {{&IbResultRowView::_totalLabel, "Total", 70},
+                   {&IbResultRowView::_sinksLabel, "Sinks", 170},
+                   {&IbResultRowView::_deathsLabel, "Deaths", 260},
+                   {&IbResultRowView::_killsLabel, "Kills", 350},
                    {&IbResultRowView::_bastionsLabel, "Bastions", 440}};
     for (const auto& c : columns) {
         row->*c.label = Parts::Caption(&root, c.name, {c.x, 0}, {90, RowHeight}, 17.0f, TextAnchor::MiddleCenter);
@@ -117,10 +119,10 @@ void BuildBoard(Hud::IslandBattleHudController& hud, engine::Object& top) {
     engine::Object* board = Parts::Box(&top, "Scoreboard", {0, -20}, {BoardWidth, BoardHeight});
     hud._board = board;
     UI::Looks::Backing(*board, {0, 0}, {BoardWidth, BoardHeight});
-    hud._boardTitle = Parts::Caption(board, "Title", {0, BoardHeight * 0.5f - 30}, {800, 36}, 26.0f,
-                                     TextAnchor::MiddleCenter);
-    hud._boardSideInfo = Parts::Caption(board, "Side", {0, BoardHeight * 0.5f - 60}, {800, 24}, 16.0f,
-                                        TextAnchor::MiddleCenter);
+    hud._boardTitle =
+        Parts::Caption(board, "Title", {0, BoardHeight * 0.5f - 30}, {800, 36}, 26.0f, TextAnchor::MiddleCenter);
+    hud._boardSideInfo =
+        Parts::Caption(board, "Side", {0, BoardHeight * 0.5f - 60}, {800, 24}, 16.0f, TextAnchor::MiddleCenter);
     engine::ui::Button* close =
         Parts::Button(board, "Close", {BoardWidth * 0.5f - 34, BoardHeight * 0.5f - 30}, {44, 44}, "X");
     hud._boardClose = close;
@@ -129,12 +131,12 @@ void BuildBoard(Hud::IslandBattleHudController& hud, engine::Object& top) {
     auto* bar = resultBar->AddComponent<Hud::IbTopBarView>();
     BuildTopBar(*bar, resultBar);
     hud._boardBar = bar;
-    hud._boardOutcome = Parts::Caption(board, "Outcome", {-300, BoardHeight * 0.5f - 196}, {300, 32}, 24.0f,
-                                       TextAnchor::MiddleLeft);
-    hud._boardReason = Parts::Caption(board, "Reason", {150, BoardHeight * 0.5f - 196}, {600, 28}, 17.0f,
-                                      TextAnchor::MiddleLeft);
-    hud._boardRules = Parts::Caption(board, "Rules", {0, BoardHeight * 0.5f - 74}, {940, 24}, 15.0f,
-                                     TextAnchor::MiddleCenter);
+    hud._boardOutcome =
+        Parts::Caption(board, "Outcome", {-300, BoardHeight * 0.5f - 196}, {300, 32}, 24.0f, TextAnchor::MiddleLeft);
+    hud._boardReason =
+        Parts::Caption(board, "Reason", {150, BoardHeight * 0.5f - 196}, {600, 28}, 17.0f, TextAnchor::MiddleLeft);
+    hud._boardRules =
+        Parts::Caption(board, "Rules", {0, BoardHeight * 0.5f - 74}, {940, 24}, 15.0f, TextAnchor::MiddleCenter);
 
     // The column header and the scroll view hang from the board's top edge:
     // the board moves both down on the result board.
@@ -150,11 +152,11 @@ void BuildBoard(Hud::IslandBattleHudController& hud, engine::Object& top) {
     engine::Object* content = Parts::VerticalScrollList(*scrollObject, 2.0f);
     hud._boardScroll = scrollObject->GetComponent<engine::ui::ScrollRect>();
     hud._rowsRoot = Rect(content);
-    hud._boardLegend = Parts::Caption(board, "Legend", {0, -BoardHeight * 0.5f + 48}, {960, 22}, 14.0f,
-                                      TextAnchor::MiddleCenter);
+    hud._boardLegend =
+        Parts::Caption(board, "Legend", {0, -BoardHeight * 0.5f + 48}, {960, 22}, 14.0f, TextAnchor::MiddleCenter);
     hud._boardMessage = Parts::Caption(board, "Message", {0, 0}, {800, 40}, 22.0f, TextAnchor::MiddleCenter);
-    hud._boardTimer = Parts::Caption(board, "Timer", {0, -BoardHeight * 0.5f + 22}, {800, 24}, 15.0f,
-                                     TextAnchor::MiddleCenter);
+    hud._boardTimer =
+        Parts::Caption(board, "Timer", {0, -BoardHeight * 0.5f + 22}, {800, 24}, 15.0f, TextAnchor::MiddleCenter);
 }
 
 void BuildEntryPanel(Hud::IslandBattleHudController& hud, engine::Object& top) {
@@ -165,7 +167,12 @@ void BuildEntryPanel(Hud::IslandBattleHudController& hud, engine::Object& top) {
     rt->SetAnchoredPosition({-24, 140});
     hud._entry = panel;
     // Under the texts and the buttons, so that they keep their clicks.
-    engine::ui::Button* over = Parts::Button(panel, "PanelButton", {0, 0}, {380, 200});
+    // Clear: the panel's backing shows through it.
+    engine::Object* overObject = Parts::Box(panel, "PanelButton", {0, 0}, {380, 200});
+    auto* overImage = overObject->AddComponent<Image>();
+    overImage->SetColor({0, 0, 0, 0});
+    auto* over = overObject->AddComponent<engine::ui::Button>();
+    over->SetTargetGraphic(overImage);
     hud._entryPanelButton = over;
     UI::Looks::Backing(*panel, {0, 0}, {380, 200});
     hud._entryTitle = Parts::Caption(panel, "Title", {0, 74}, {340, 30}, 20.0f, TextAnchor::MiddleCenter);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "engine/Math.h"
 #include "engine/ui/RichText.h"
 #include "ui/UiFormat.h"
 
@@ -22,22 +22,23 @@ void ShowName(engine::ui::Text* text, const std::string& value) {
     ShowText(text, engine::ui::RichText::Escape(value));
 }
 
-bool NearlyEqual(float a, float b) {
-    const float scale = std::max(std::fabs(a), std::fabs(b));
-    const float tolerance = std::max(scale * 1e-6f, 8.0f * std::numeric_limits<float>::denorm_min());
-    return std::fabs(a - b) <= tolerance;
-}
-
 engine::ui::TextAnchor MirroredAlignment(engine::ui::TextAnchor a) {
     using A = engine::ui::TextAnchor;
     switch (a) {
-    case A::UpperLeft: return A::UpperRight;
-    case A::UpperRight: return A::UpperLeft;
-    case A::MiddleLeft: return A::MiddleRight;
-    case A::MiddleRight: return A::MiddleLeft;
-    case A::LowerLeft: return A::LowerRight;
-    case A::LowerRight: return A::LowerLeft;
-    default: return a;
+    case A::UpperLeft:
+        return A::UpperRight;
+    case A::UpperRight:
+        return A::UpperLeft;
+    case A::MiddleLeft:
+        return A::MiddleRight;
+    case A::MiddleRight:
+        return A::MiddleLeft;
+    case A::LowerLeft:
+        return A::LowerRight;
+    case A::LowerRight:
+        return A::LowerLeft;
+    default:
+        return a;
     }
 }
 
@@ -58,7 +59,7 @@ void IbTopBarView::SetOwnSide(bool ownOnRight) {
         rt->SetAnchoredPosition({-at.x, at.y});
         if (engine::ui::Text* text = rt->GetComponent<engine::ui::Text>()) {
             text->SetAlignment(MirroredAlignment(text->Alignment()));
-        } else if (!NearlyEqual(min.x, max.x)) {
+        } else if (!engine::Mathf::Approximately(min.x, max.x)) {
             engine::Object& o = rt->GetObject();
             engine::Vector3 scale = o.LocalScale();
             scale.x = -scale.x;

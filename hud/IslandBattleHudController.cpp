@@ -1,9 +1,11 @@
 #include "hud/IslandBattleHudController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Localisation.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/ui/Layout.h"
@@ -52,11 +54,6 @@ void SetShown(const engine::Ref<engine::Object>& ref, bool shown) {
 }
 void SetText(const engine::Ref<engine::ui::Text>& ref, const std::string& text) {
     if (engine::ui::Text* t = ref.Get(); t && t->GetText() != text) t->SetText(text);
-}
-
-bool NearlyEqual(float a, float b) {
-    const float scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(a - b) <= std::max(scale * 1e-6f, 8.0f * std::numeric_limits<float>::denorm_min());
 }
 
 std::string Escaped(const std::string& text) {
@@ -246,8 +243,7 @@ bool IslandBattleHudController::OwnShipDead() {
 }
 
 void IslandBattleHudController::RefreshEntry(std::int64_t now, std::int64_t nowSec) {
-    if (_entryActionPending &&
-        engine::Time::RealtimeSinceStartup() - _entryActionSentAt > EntryActionTimeoutSec) {
+    if (_entryActionPending && engine::Time::RealtimeSinceStartup() - _entryActionSentAt > EntryActionTimeoutSec) {
         ReleaseEntryAction();
     }
     const auto& panel = Match::Panel();
@@ -266,8 +262,8 @@ void IslandBattleHudController::RefreshEntry(std::int64_t now, std::int64_t nowS
     const std::int64_t exitSec =
         mode == Mode::Leaving ? std::max<std::int64_t>(0, (panel.ExitEndsAtMs - now) / 1000) : -1;
     const bool boardOpen = _boardOpen;
-    const PanelStamp stamp{panel.StartsAtMs,       panel.ExitEndsAtMs,    panel.ResultsExpireAtMs,
-                           panel.EndsAtMs,         panel.CombatStartsAtMs, static_cast<std::int32_t>(panel.Side)};
+    const PanelStamp stamp{panel.StartsAtMs, panel.ExitEndsAtMs,     panel.ResultsExpireAtMs,
+                           panel.EndsAtMs,   panel.CombatStartsAtMs, static_cast<std::int32_t>(panel.Side)};
 
     const bool full = static_cast<std::uint8_t>(mode) != _entryMode || !(stamp == _entryPanelStamp);
     if (!full && nowSec == _entrySec && dead == _entryDead && boardOpen == _entryBoardOpen &&
@@ -588,9 +584,8 @@ void IslandBattleHudController::ScrollToOwnRow(std::span<const Network::Packets:
     }
     if (engine::ui::RectTransform* content = scroll->Content())
         engine::ui::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
-    const float position = index <= 0 || rows.size() < 2
-                               ? 1.0f
-                               : 1.0f - static_cast<float>(index) / static_cast<float>(rows.size() - 1);
+    const float position =
+        index <= 0 || rows.size() < 2 ? 1.0f : 1.0f - static_cast<float>(index) / static_cast<float>(rows.size() - 1);
     scroll->SetVerticalNormalizedPosition(position);
 }
 
@@ -620,7 +615,7 @@ void IslandBattleHudController::SetBoardMode(bool result) {
         _gapMeasured = true;
     }
     const engine::Vector2 at = headerRect->AnchoredPosition();
-    if (NearlyEqual(at.y, -top)) return;
+    if (engine::Mathf::Approximately(at.y, -top)) return;
     headerRect->SetAnchoredPosition({at.x, -top});
     const engine::Vector2 offset = scrollRect->OffsetMax();
     scrollRect->SetOffsetMax({offset.x, -(top + _tableScrollGap)});
@@ -654,8 +649,9 @@ void IslandBattleHudController::RebuildResult() {
 
     const bool isVoid = r.Void || r.WinnerSide > 1;
     if (engine::ui::Text* outcome = _boardOutcome.Get()) {
-        SetText(_boardOutcome,
-                Loc::L(isVoid ? "ib.board.void" : r.WinnerSide == viewer ? "ib.board.won" : "ib.board.lost"));
+        SetText(_boardOutcome, Loc::L(isVoid                   ? "ib.board.void"
+                                      : r.WinnerSide == viewer ? "ib.board.won"
+                                                               : "ib.board.lost"));
         outcome->SetColor(isVoid ? VoidColor : IbResultRowView::SideColor(r.WinnerSide, viewer));
     }
     std::string reason;

@@ -117,8 +117,7 @@ private:
 
     // The panel fields the entry panel shows; a change redraws it fully.
     struct PanelStamp {
-        std::int64_t StartsAtMs = -1, ExitEndsAtMs = -1, ResultsExpireAtMs = -1, EndsAtMs = -1,
-                     CombatStartsAtMs = -1;
+        std::int64_t StartsAtMs = -1, ExitEndsAtMs = -1, ResultsExpireAtMs = -1, EndsAtMs = -1, CombatStartsAtMs = -1;
         std::int32_t Side = -1;
         bool operator==(const PanelStamp&) const = default;
     };

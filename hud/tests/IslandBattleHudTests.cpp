@@ -162,8 +162,8 @@ TEST_F(IslandBattleHudTest, RemainingTimesAndTheResultsCountdown) {
     const struct {
         std::int64_t ms;
         const char* mmss;
-    } clocks[] = {{247000, "4:07"}, {247999, "4:07"}, {-5, "0:00"}, {-60000, "0:00"}, {999, "0:00"},
-                  {60000, "1:00"},  {4500000, "75:00"}};
+    } clocks[] = {{247000, "4:07"}, {247999, "4:07"}, {-5, "0:00"},      {-60000, "0:00"},
+                  {999, "0:00"},    {60000, "1:00"},  {4500000, "75:00"}};
     for (const auto& c : clocks) EXPECT_EQ(IslandBattleHudController::Mmss(c.ms), c.mmss) << c.ms;
 
     const struct {
@@ -359,8 +359,9 @@ TEST_F(IslandBattleHudTest, TheTopBarShowsTheViewersSideAndTheClock) {
     EXPECT_EQ(TextOf(bar._ownScore), "100");
     EXPECT_EQ(TextOf(bar._enemyScore), "300");
     EXPECT_EQ(TextOf(bar._clock), "0:01");  // to the end of the freeze time
-    EXPECT_EQ(TextOf(bar._hint), L("ib.bar.hint", QELT::Input::KeybindManager::Instance()->GetKeyLabel(
-                                                      GameAction::IslandBattleScoreboard)));
+    EXPECT_EQ(
+        TextOf(bar._hint),
+        L("ib.bar.hint", QELT::Input::KeybindManager::Instance()->GetKeyLabel(GameAction::IslandBattleScoreboard)));
     EXPECT_FALSE(bar._combatOnly[0]->ActiveSelf());
     EXPECT_FALSE(bar.OwnOnRight());  // the defenders spawn on the left
     Match::OnCombatStart(Now() + 247500);
@@ -541,7 +542,8 @@ TEST_F(IslandBattleHudTest, TheResultBoardsOutcomeAndReason) {
         int viewer;
     } cases[] = {
         {"attack won", 0, 0, false, true, false, 0, "<b>A</b>", "D", "ib.board.won", captured, 0},
-        {"defence held", 1, 0, false, true, false, 0, "A", "D", "ib.board.lost", L("ib.board.reason_held", engine::ui::RichText::Escape("D")), 0},
+        {"defence held", 1, 0, false, true, false, 0, "A", "D", "ib.board.lost",
+         L("ib.board.reason_held", engine::ui::RichText::Escape("D")), 0},
         {"held, no tag", 1, 1, false, true, false, 0, "A", "", "ib.board.won",
          L("ib.board.reason_held", L("ib.hud.side_defend")), 1},
         {"host captured", 1, 1, false, true, true, 0, "A", "", "ib.board.won",
@@ -549,7 +551,8 @@ TEST_F(IslandBattleHudTest, TheResultBoardsOutcomeAndReason) {
         {"unranked", 0, 1, false, false, false, 0, "A", "D", "ib.board.lost", L("ib.board.reason_unranked"), 1},
         {"void", 0, 0, true, true, false, 0, "A", "D", "ib.board.void", L("ib.hud.void"), 0},
         {"no winner side", 2, 0, false, true, false, 0, "A", "D", "ib.board.void", L("ib.hud.void"), 0},
-        {"spectator", 0, 3, false, true, false, 0, "A", "D", "ib.board.won", L("ib.board.reason_captured", engine::ui::RichText::Escape("A")), 0},
+        {"spectator", 0, 3, false, true, false, 0, "A", "D", "ib.board.won",
+         L("ib.board.reason_captured", engine::ui::RichText::Escape("A")), 0},
         {"void by threshold", 255, 1, true, true, false, 5000, "A", "D", "ib.board.void",
          L("ib.board.reason_threshold", "5 000"), 1},
     };

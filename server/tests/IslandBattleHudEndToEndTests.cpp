@@ -136,8 +136,7 @@ protected:
         EXPECT_EQ(Hud()->_topBar->_ownScore->GetText(), "1 140");
         EXPECT_EQ(Hud()->_boardRules->GetText(),
                   threshold > 0 ? Loc::L("ib.board.valid_missing", "5 000", "3 860") : std::string());
-        QELT::Input::KeybindManager::Instance()->SetVirtualHeld(QELT::Input::GameAction::IslandBattleScoreboard,
-                                                                false);
+        QELT::Input::KeybindManager::Instance()->SetVirtualHeld(QELT::Input::GameAction::IslandBattleScoreboard, false);
         ASSERT_TRUE(Until([] { return !Hud()->BoardShown(); }));
     }
 };
@@ -164,9 +163,9 @@ TEST_P(IslandBattleHudEndToEndOutcome, TheBattleEndsAndTheResultBoardShowsTheSer
     stepper->Step();
     EXPECT_EQ(Hud()->EntryButtonLabelKey(), "event.results_hide");
     EXPECT_EQ(Hud()->_boardOutcome->GetText(), Loc::L(threshold > 0 ? "ib.board.void" : "ib.board.won"));
-    EXPECT_EQ(Hud()->_boardReason->GetText(),
-              threshold > 0 ? Loc::L("ib.board.reason_threshold", "5 000")
-                            : Loc::L("ib.board.reason_captured", Loc::L("ib.hud.side_attack")));
+    EXPECT_EQ(Hud()->_boardReason->GetText(), threshold > 0
+                                                  ? Loc::L("ib.board.reason_threshold", "5 000")
+                                                  : Loc::L("ib.board.reason_captured", Loc::L("ib.hud.side_attack")));
     EXPECT_EQ(Hud()->_boardBar->_ownScore->GetText(), "1 140");
     EXPECT_EQ(Hud()->_boardBar->_clock->GetText(), Loc::L("ib.board.final"));
     EXPECT_EQ(Hud()->Rows()[0]->_totalLabel->GetText(), "1 140");

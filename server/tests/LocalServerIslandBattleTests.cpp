@@ -202,7 +202,6 @@ TEST_F(LocalServerIslandBattleTest, DisconnectInTheBattleKeepsTheAccountAtHome) 
     EXPECT_EQ(server->Accounts().FindByEmail("dev@localhost")->MapId, 1);
 }
 
-
 // The validity threshold goes out with the standings; when no side reaches it
 // the battle ends void, with no winner, on the end, the scoreboard and the history.
 struct ThresholdCase {

@@ -35,6 +35,7 @@ constexpr float BoardHeight = 760.0f;
 constexpr float RowHeight = 34.0f;
 constexpr Color Gold{0.922f, 0.78f, 0.451f, 1.0f};
 constexpr Color Rust{0.62f, 0.16f, 0.1f, 1.0f};
+constexpr float LeadInset = 130.0f / 820.0f;  // the lead bar leaves 130 on each side of the bar
 
 RectTransform* Rect(engine::Object* o) {
     return o->GetComponent<RectTransform>();
@@ -66,8 +67,14 @@ void BuildTopBar(Hud::IbTopBarView& bar, engine::Object* o) {
     bar._ownScore = Parts::Caption(o, "OwnScore", {-300, 4}, {200, 36}, 28.0f, TextAnchor::MiddleLeft);
     bar._enemyScore = Parts::Caption(o, "EnemyScore", {300, 4}, {200, 36}, 28.0f, TextAnchor::MiddleRight);
     bar._clock = Parts::Caption(o, "Clock", {0, 20}, {160, 44}, 30.0f, TextAnchor::MiddleCenter);
-    engine::Object* leadBack = &Parts::Picture(o, "LeadBack", {0, -26}, {560, 12}, Rust)->GetObject();
-    Image* lead = Filled(leadBack, "Lead", {0, 0}, {560, 12}, Gold, Image::FillMethod::Horizontal);
+    // Stretched across the middle of the bar, so that mirroring turns it round
+    // and the own share grows from the own side.
+    engine::Object* leadBack = &Parts::Picture(o, "LeadBack", {0, -26}, {0, 12}, Rust)->GetObject();
+    Rect(leadBack)->SetAnchors({LeadInset, 0.5f}, {1.0f - LeadInset, 0.5f});
+    Image* lead = Parts::Picture(leadBack, "Lead", {0, 0}, {0, 0}, Gold);
+    Rect(&lead->GetObject())->SetAnchors({0, 0}, {1, 1});
+    lead->SetType(Image::Type::Filled);
+    lead->SetFillMethod(Image::FillMethod::Horizontal);
     lead->SetFillAmount(0.5f);
     bar._lead = lead->GetObject().AddComponent<UI::UiHpBarFx>();
     bar._combatOnly.emplace_back(leadBack);
@@ -120,23 +127,25 @@ void BuildBoard(Hud::IslandBattleHudController& hud, engine::Object& top) {
     hud._board = board;
     UI::Looks::Backing(*board, {0, 0}, {BoardWidth, BoardHeight});
     hud._boardTitle =
-        Parts::Caption(board, "Title", {0, BoardHeight * 0.5f - 30}, {800, 36}, 26.0f, TextAnchor::MiddleCenter);
+        Parts::Caption(board, "Title", {0, BoardHeight * 0.5f - 26}, {800, 34}, 26.0f, TextAnchor::MiddleCenter);
     hud._boardSideInfo =
-        Parts::Caption(board, "Side", {0, BoardHeight * 0.5f - 60}, {800, 24}, 16.0f, TextAnchor::MiddleCenter);
+        Parts::Caption(board, "Side", {0, BoardHeight * 0.5f - 51}, {800, 22}, 15.0f, TextAnchor::MiddleCenter);
     engine::ui::Button* close =
         Parts::Button(board, "Close", {BoardWidth * 0.5f - 34, BoardHeight * 0.5f - 30}, {44, 44}, "X");
     hud._boardClose = close;
 
-    engine::Object* resultBar = Parts::Box(board, "ResultBar", {0, BoardHeight * 0.5f - 130}, {820, 110});
+    // The result bar, outcome and reason fit above the result board's table top.
+    engine::Object* resultBar = Parts::Box(board, "ResultBar", {0, BoardHeight * 0.5f - 106}, {820, 120});
+    resultBar->SetLocalScale({0.72f, 0.72f, 1.0f});
     auto* bar = resultBar->AddComponent<Hud::IbTopBarView>();
     BuildTopBar(*bar, resultBar);
     hud._boardBar = bar;
     hud._boardOutcome =
-        Parts::Caption(board, "Outcome", {-300, BoardHeight * 0.5f - 196}, {300, 32}, 24.0f, TextAnchor::MiddleLeft);
+        Parts::Caption(board, "Outcome", {-250, BoardHeight * 0.5f - 160}, {260, 30}, 22.0f, TextAnchor::MiddleRight);
     hud._boardReason =
-        Parts::Caption(board, "Reason", {150, BoardHeight * 0.5f - 196}, {600, 28}, 17.0f, TextAnchor::MiddleLeft);
+        Parts::Caption(board, "Reason", {150, BoardHeight * 0.5f - 160}, {520, 26}, 16.0f, TextAnchor::MiddleLeft);
     hud._boardRules =
-        Parts::Caption(board, "Rules", {0, BoardHeight * 0.5f - 74}, {940, 24}, 15.0f, TextAnchor::MiddleCenter);
+        Parts::Caption(board, "Rules", {0, BoardHeight * 0.5f - 74}, {940, 22}, 14.0f, TextAnchor::MiddleCenter);
 
     // The column header and the scroll view hang from the board's top edge:
     // the board moves both down on the result board.

@@ -9,6 +9,7 @@
 
 #include "guidance/first_battle/PrologueBattle.h"
 #include "guidance/tests/PrologueTestSupport.h"
+#include "engine/Format.h"
 #include "maps/IslandBattleFinaleSequence.h"
 #include "maps/IslandBattleZone.h"
 #include "state/IslandBattleMatchClientState.h"

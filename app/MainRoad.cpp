@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/ProloguePlayer.h"
 #include "app/WindowStages.h"
 #include "content/HoverOutlineContent.h"
 #include "engine/Application.h"
@@ -28,6 +29,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
+#include "guidance/PrologueSession.h"
 #include "input/GameplayView.h"
 #include "input/ShipTargetingSystem.h"
 #include "input/settings/SettingsKeybindRow.h"
@@ -262,6 +264,13 @@ private:
     }
 
     void AwaitWorld() {
+        // A new player's first battle comes before the world: the road plays it, and its time is its own.
+        if (QELT::Prologue::PrologueSession::IsActive()) {
+            NoteScreen("first battle");
+            _prologue.Act();
+            _stageStarted = Now();
+            return;
+        }
         const ClientSessionState state = _coordinator->State();
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
@@ -599,6 +608,7 @@ private:
     Options _options;
     QELT::Network::SecretText _password;
     PlayerScript _script;
+    ProloguePlayer _prologue;
     int _screenFrames = 0;
     RoadReport& _report;
     Phase _phase = Phase::Start;

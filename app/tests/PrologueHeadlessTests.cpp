@@ -128,9 +128,8 @@ TEST_F(PrologueHeadlessTest, ANewPlayerPlaysBothStagesAndTheNextLoginSkipsTheBat
               1);
     EXPECT_EQ(NetworkClient::LocalAuthority(), nullptr);
 
-    // Back at the login screen, the same account goes straight into the world.
-    NetworkClient::Instance()->Disconnect();
-    engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
+    // Sent back to the login screen, the same account goes straight into the world.
+    ASSERT_TRUE(server->Kick(NetworkClient::Instance()->LocalPlayerId(), QELT::Server::KickReason::KickedByAdmin));
     ASSERT_TRUE(stepper->Until(
         [] {
             return !ClientSessionCoordinator::IsInWorld() &&

@@ -351,6 +351,54 @@ TEST_F(PrologueBattleTest, SpawnBuffHoldsInTheZoneAndFiveSecondsAfterLeavingIt) 
     EXPECT_EQ(bot.SpawnBuffEndsMs, Now() + 5000);
 }
 
+// One seed, one match: the same log, standings and winner.
+TEST_F(PrologueBattleTest, OneSeedPlaysTheSameMatch) {
+    struct Result {
+        std::vector<std::string> log;
+        std::vector<std::int32_t> order;
+        std::vector<std::int64_t> totals;
+        std::uint8_t winner = 255;
+        std::int64_t endedAfterMs = 0;
+    };
+    const auto play = [&] {
+        ResetMatchStores();
+        sim->Battle = nullptr;
+        battle.reset();
+        NetworkClient::SetLocalAuthority(nullptr);
+        sim = std::make_unique<PrologueSimulator>(OwnId, RealData());
+        NetworkClient::SetLocalAuthority(sim.get());
+        battle = std::make_unique<PrologueBattle>(*sim, "Tester", "TST", 21);
+        sim->Battle = battle.get();
+        log.Clear();
+        PlaceOwn(PrologueBattle::SpawnPosition(0, 2).x, PrologueBattle::SpawnPosition(0, 2).y);
+        const std::int64_t start = Now();
+        StartMatch(5);
+        for (int frame = 0; frame < 150 * 60 + 60 && !battle->Finished(); ++frame) AdvanceAndTick(17);
+        Result r;
+        for (const auto& line : log.Entries()) {
+            if (line.text.starts_with("[Prologue]")) r.log.push_back(line.text);
+        }
+        for (const auto& row : IslandBattleMatchClientState::Standings().Rows) {
+            r.order.push_back(row.PlayerId);
+            r.totals.push_back(row.TotalPoints);
+        }
+        r.winner = battle->WinnerSide();
+        r.endedAfterMs = Now() - start;
+        EXPECT_TRUE(battle->Finished());
+        sim->ClearBattleShips();
+        return r;
+    };
+    const Result first = play();
+    const Result second = play();
+    ASSERT_EQ(first.log.size(), 1u);  // the end line
+    EXPECT_EQ(first.log, second.log);
+    EXPECT_EQ(first.order, second.order);
+    EXPECT_EQ(first.totals, second.totals);
+    EXPECT_EQ(first.winner, second.winner);
+    EXPECT_EQ(first.endedAfterMs, second.endedAfterMs);
+    EXPECT_GT(battle->SideScore(0) + battle->SideScore(1), 0);  // the bots fought
+}
+
 // --- pilots and towers ----------------------------------------------------------------------------------
 
 // A bot with a ready gun fires at once, backs out to range + 2 while it

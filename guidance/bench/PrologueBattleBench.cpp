@@ -7,8 +7,7 @@
 //   combat, or fewer when the towers fall first); goal under 1 s.
 // - BM_BattleFrame: one frame of the running match; goal under 0.1 ms and no
 //   allocation. Counter allocs_per_frame: heap allocations per frame.
-// Baseline of the same run: BM_EmptyFrame (PrologueTickBench.cpp), an empty
-// frame of the engine.
+// Baseline of the same run: BM_EmptyFrame, an empty frame of the engine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -50,6 +49,11 @@ struct Match : prologuebench::BenchWorld {
         sim->Tick();
     }
 };
+
+void BM_EmptyFrame(benchmark::State& state) {
+    prologuebench::EmptyFrames(state);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeBattle(benchmark::State& state) {
     long frames = 0;

@@ -3,6 +3,9 @@
 // logged-in network client without a transport, the scene's entity manager
 // with the program's ship template, the hit handler and the area-zone manager,
 // and the own ship spawned with the battle's hit points. Logging is quiet.
+// EmptyFrames is the baseline every run measures beside its own figures.
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -66,5 +69,14 @@ struct BenchWorld {
         engine::Log::SetSink(previousSink);
     }
 };
+
+// The baseline of a run: empty frames of the engine.
+inline void EmptyFrames(benchmark::State& state) {
+    engine::TestEngine eng;
+    engine::SceneManager::RegisterScene("EmptyBench", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("EmptyBench");
+    eng.Step(0.0);
+    for (auto _ : state) eng.Step(0.001);
+}
 
 }  // namespace prologuebench

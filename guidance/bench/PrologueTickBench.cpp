@@ -83,11 +83,7 @@ struct BattleScene : prologuebench::BenchWorld {
 };
 
 void BM_EmptyFrame(benchmark::State& state) {
-    engine::TestEngine eng;
-    engine::SceneManager::RegisterScene("EmptyBench", [](engine::Scene&) {});
-    engine::SceneManager::LoadScene("EmptyBench");
-    eng.Step(0.0);
-    for (auto _ : state) eng.Step(0.001);
+    prologuebench::EmptyFrames(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

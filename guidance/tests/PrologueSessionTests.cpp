@@ -4,6 +4,8 @@
 // goes, and the replay panel's modes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/Localisation.h"
 #include "content/GuidanceTemplates.h"
 #include "content/WorldTemplates.h"
@@ -241,6 +243,23 @@ TEST_F(PrologueSessionTest, DestroyedWithoutTeardownGivesTheStateBack) {
     EXPECT_EQ(NetworkClient::LocalAuthority(), nullptr);
     EXPECT_FALSE(QELT::Hud::HudRestriction::Active());
     EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "[Prologue] Chrzest bojowy — koniec"));
+}
+
+// A teardown step that fails still finishes the session, and the real ship data goes back all the same.
+TEST_F(PrologueSessionTest, AFailedTeardownStepStillGivesTheRealShipDataBack) {
+    Begin(false);
+    ASSERT_EQ(QELT::State::LocalPlayerCache::MaxHP(), PrologueConfig::PlayerMaxHp);
+    const engine::EventToken token = entities->OnEntityDespawned.Subscribe([](std::int32_t id) {
+        if (id == PrologueConfig::PirateId) throw std::runtime_error("despawn failed");
+    });
+    EXPECT_THROW(session->Teardown(true), std::runtime_error);
+    entities->OnEntityDespawned.Unsubscribe(token);
+    EXPECT_TRUE(session->Finished());
+    EXPECT_FALSE(PrologueSession::IsActive());
+    EXPECT_EQ(NetworkClient::LocalAuthority(), nullptr);
+    EXPECT_EQ(QELT::State::LocalPlayerCache::MaxHP(), RealData().MaxHP);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "[Prologue] Chrzest bojowy — koniec"));  // the rest was skipped
+    session->Teardown(true);  // never twice
 }
 
 TEST_F(PrologueSessionTest, IntroLastsTheFlightAndTheGrowthOrTheGrowthAlone) {

@@ -60,6 +60,15 @@ protected:
         for (int i = 0; i < towers; ++i) battle->SpawnTower(i);
         battle->StartCombat(Now());
     }
+    // A fresh battle with teams and towers, every bot parked far away (a row of a table).
+    void Restart(int towers) {
+        ResetMatchStores();
+        sim->ClearBattleShips();
+        battle = std::make_unique<PrologueBattle>(*sim, "Tester", "TST", 7);
+        sim->Battle = battle.get();
+        StartMatch(towers);
+        ParkEveryBotFarAway();
+    }
     SimShip& Ship(std::int32_t id) {
         SimShip* ship = sim->TryGetShip(id);
         EXPECT_NE(ship, nullptr) << id;
@@ -227,12 +236,7 @@ TEST_F(PrologueBattleTest, EndingDecidesTheWinnerAndPlaysTheFinale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetMatchStores();
-        sim->ClearBattleShips();
-        battle = std::make_unique<PrologueBattle>(*sim, "Tester", "TST", 7);
-        sim->Battle = battle.get();
-        StartMatch(5);
-        ParkEveryBotFarAway();
+        Restart(5);
         if (c.alliedBastionDamage) Hit(Ally0, -900105, c.alliedBastionDamage);
         if (c.pirateBastionDamage) Hit(Pirate0, -900105, c.pirateBastionDamage);
         for (int i = 0; i < c.towersToSink; ++i) {
@@ -456,12 +460,7 @@ TEST_F(PrologueBattleTest, PilotsPickTheirTargets) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetMatchStores();
-        sim->ClearBattleShips();
-        battle = std::make_unique<PrologueBattle>(*sim, "Tester", "TST", 7);
-        sim->Battle = battle.get();
-        StartMatch(5);
-        ParkEveryBotFarAway();
+        Restart(5);
         if (c.alliedLead > 0) Hit(Ally1, -900104, c.alliedLead);
         if (c.alliedLead < 0) Hit(Pirate1, -900104, -c.alliedLead);
         PlaceOwn(c.own.x, c.own.y);
@@ -509,13 +508,8 @@ TEST_F(PrologueBattleTest, TowersShootTheNearestShipOfEitherSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetMatchStores();
-        sim->ClearBattleShips();
         sim->RestorePlayerHull();
-        battle = std::make_unique<PrologueBattle>(*sim, "Tester", "TST", 7);
-        sim->Battle = battle.get();
-        StartMatch(1);
-        ParkEveryBotFarAway();
+        Restart(1);
         const engine::Vector2 t = PrologueBattle::TowerPosition(0);
         PlaceOwn(t.x, t.y - c.own);
         Park(Ally0, {t.x + c.ally, t.y});

@@ -161,7 +161,7 @@ public:
             NoteScreens();
             break;
         case Phase::LoggingIn:
-            NoteScreens();
+            if (!QELT::Prologue::PrologueSession::IsActive()) NoteScreens();
             AwaitWorld();
             break;
         case Phase::Sailing:
@@ -265,8 +265,14 @@ private:
 
     void AwaitWorld() {
         // A new player's first battle comes before the world: the road plays it, and its time is its own.
-        if (QELT::Prologue::PrologueSession::IsActive()) {
+        if (QELT::Prologue::PrologueSession* battle = QELT::Prologue::PrologueSession::Current()) {
             NoteScreen("first battle");
+            if (battle->CurrentStep() != _prologueStep || battle->Attempts() != _prologueAttempt) {
+                _prologueStep = battle->CurrentStep();
+                _prologueAttempt = battle->Attempts();
+                engine::Log::Info(engine::Format("{0}First battle: step {1}, island battle attempt {2}", Tag,
+                                                 _prologueStep, _prologueAttempt));
+            }
             _prologue.Act();
             _stageStarted = Now();
             return;
@@ -609,6 +615,8 @@ private:
     QELT::Network::SecretText _password;
     PlayerScript _script;
     ProloguePlayer _prologue;
+    std::int32_t _prologueStep = -1;
+    std::int32_t _prologueAttempt = -1;
     int _screenFrames = 0;
     RoadReport& _report;
     Phase _phase = Phase::Start;

@@ -113,9 +113,12 @@ void ProloguePlayer::StageOne(PrologueSession& session) {
             break;
         }
         case Step::Target:
-            if (auto* targeting = own->GetObject().GetComponent<Input::ShipTargetingSystem>()) {
-                targeting->SetTargetById(PrologueConfig::PirateId);
-            }
+            // Selected once (again after 1.5 s): a new selection drops the resolved target until the next frame.
+            once([own] {
+                if (auto* targeting = own->GetObject().GetComponent<Input::ShipTargetingSystem>()) {
+                    targeting->SetTargetById(PrologueConfig::PirateId);
+                }
+            });
             break;
         case Step::Attack:
         case Step::Finish:

@@ -34,6 +34,10 @@ using Network::IslandBattleMetaClientState;
 using UI::Loc;
 
 constexpr std::int64_t MinuteMs = 60000;
+// Short weekday names, Sunday first.
+constexpr std::string_view WeekdayKeys[] = {"common.weekday_short.0", "common.weekday_short.1", "common.weekday_short.2",
+                                            "common.weekday_short.3", "common.weekday_short.4", "common.weekday_short.5",
+                                            "common.weekday_short.6"};
 
 float Now() {
     return engine::Time::UnscaledTime();
@@ -226,7 +230,7 @@ std::string IbChallengesTabView::DayText(std::int32_t dayKey) {
     if (engine::Localisation::Instance().HasSelectedLocale()) {
         const std::int64_t days = dayKey;
         const int index = static_cast<int>(((days % 7) + 11) % 7);  // 0 = Sunday; day 0 was a Thursday
-        weekday = Loc::L("common.weekday_short." + std::to_string(index));
+        weekday = Loc::L(WeekdayKeys[index]);
     } else {
         weekday = engine::FormatUtc(midnight, "ddd");
     }

@@ -423,6 +423,7 @@ void BuildIbRosterRow(engine::Object& o) {
     o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({RosterRowWidth, 36});
     o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(36);
     o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    o.AddComponent<UI::UiSurfaceScope>();  // the label's tones are those of the dark window
     auto* row = o.AddComponent<Guild::IbRosterRowView>();
     row->_statusIcon =
         Picture(&o, "Status", {-RosterRowWidth / 2 + 14, 0}, {10, 10}, Guild::IbRosterRowView::DefaultOffline);

@@ -12,6 +12,7 @@
 #include "guild/IbRowViews.h"
 #include "maps/MapAccess.h"
 #include "maps/MapTileLoader.h"
+#include "state/FactionCatalog.h"
 #include "state/IslandBattleMetaClientState.h"
 #include "state/IslandBattleReasonText.h"
 #include "state/IslandBattleRules.h"
@@ -192,6 +193,11 @@ void GuildMenuController::RenderIbSignup() {
         };
         if (auto* row = MakeRow<IbSignupRowView>(_ibSignupRowTemplate, root)) {
             row->Bind(title, entry.MySignupSide != 0, side(true), side(false));
+            // The gems are masks in the faction's colour.
+            if (engine::ui::Image* gem = row->_attackGem.Get())
+                gem->SetColor(State::FactionCatalog::FactionColor(entry.AttackerFaction));
+            if (engine::ui::Image* gem = row->_defendGem.Get())
+                gem->SetColor(State::FactionCatalog::FactionColor(entry.DefenderFaction));
             ++rows;
         }
     }

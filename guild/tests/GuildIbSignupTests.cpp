@@ -200,6 +200,12 @@ TEST_F(GuildIbSignupTest, TheWriteLatchHoldsTheButtonsUntilTheStateAfterTheResul
     EXPECT_FALSE(Window()->IbWritePending());
     EXPECT_TRUE(buttonShown());
     EXPECT_EQ(Sent(PacketType::IslandBattleRegisterRequest), 2u);
+
+    // Another guild: the latch and the store's state go.
+    clickRegister();
+    Own(1, GuildId + 1, GuildRole::Captain);
+    EXPECT_FALSE(Window()->IbWritePending());
+    EXPECT_FALSE(IslandBattleMetaClientState::HasState());
 }
 
 TEST_F(GuildIbSignupTest, RegisterAndSignupResultsShowTheirTextsOrTheReason) {

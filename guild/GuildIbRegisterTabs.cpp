@@ -213,20 +213,8 @@ bool GuildMenuController::IbTabActive() const {
 
 void GuildMenuController::OnIslandBattleState(const Network::Packets::IslandBattleStateResponse&) {
     if (_ibWritePending && _ibWriteResultSeen) _ibWritePending = false;
-    switch (_active) {
-    case Tab::IbRegister:
-        RenderIbRegister();
-        break;
-    case Tab::IbSignup:
-        RenderIbSignup();
-        break;
-    case Tab::IbRoster:
-        SyncRosterSide();
-        RenderIbRoster();
-        break;
-    default:
-        break;
-    }
+    if (_active == Tab::IbRoster) SyncRosterSide();
+    if (IbTabActive()) RenderActive();
 }
 
 void GuildMenuController::OnIbStateStale() {

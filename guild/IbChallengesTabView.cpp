@@ -259,11 +259,13 @@ void IbChallengesTabView::ShowEmpty(UI::UiEmptyStateView* empty, bool has, std::
 
 std::string IbChallengesTabView::Label(std::string_view tag, std::uint8_t faction, std::int32_t mapId,
                                        std::uint8_t teamSize, std::int64_t startMs) {
-    std::string tagPart = tag.empty() ? std::string(NoOption) : "[" + engine::ui::RichText::Escape(tag) + "]";
+    std::string tagPart =
+        tag.empty() ? std::string(NoOption) : engine::Format("[{0}]", engine::ui::RichText::Escape(tag));
     if (faction != 0)
-        tagPart = "<color=#" + UI::UiTypography::Hex(State::FactionCatalog::FactionColor(faction)) + ">" + tagPart + "</color>";
-    return tagPart + "  <color=#" + UI::UiTypography::MutedHexOn(UI::UiSurface::Dark) + ">" +
-           Loc::L("ib.challenge.row_detail", MapName(mapId), teamSize, When(startMs)) + "</color>";
+        tagPart = engine::Format("<color=#{0}>{1}</color>",
+                                 UI::UiTypography::Hex(State::FactionCatalog::FactionColor(faction)), tagPart);
+    return engine::Format("{0}  <color=#{1}>{2}</color>", tagPart, UI::UiTypography::MutedHexOn(UI::UiSurface::Dark),
+                          Loc::L("ib.challenge.row_detail", MapName(mapId), teamSize, When(startMs)));
 }
 
 void IbChallengesTabView::RenderLists(bool has, const Packets::IbChallengeListResponse& reply) {

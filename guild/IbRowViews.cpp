@@ -96,7 +96,7 @@ void IbSignupRowView::Configure(SideBind side, engine::Object* line, engine::ui:
 std::string IbRosterRowView::Label(std::string_view tag, std::string_view name, std::int32_t playerId,
                                    const std::optional<std::string>& note) {
     const std::string muted = UI::UiTypography::MutedHexOn(UI::UiSurface::Dark);
-    const std::string tagPart = tag.empty() ? std::string() : "[" + engine::ui::RichText::Escape(tag) + "] ";
+    const std::string tagPart = tag.empty() ? std::string() : engine::Format("[{0}] ", engine::ui::RichText::Escape(tag));
     const std::string notePart =
         note ? " <size=72%><color=#" + muted + ">· " + *note + "</color></size>" : std::string();
     return engine::Format("{0}{1} <size=72%><i><color=#{2}>({3})</color></i></size>{4}", tagPart,

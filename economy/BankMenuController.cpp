@@ -18,9 +18,15 @@ BankWindow& Window() {
 
 }  // namespace
 
-bool BankMenuController::IsOpen() { return Window().open; }
-void BankMenuController::Show() { Window().open = true; }
-void BankMenuController::Close() { Window().open = false; }
+bool BankMenuController::IsOpen() {
+    return Window().open;
+}
+void BankMenuController::Show() {
+    Window().open = true;
+}
+void BankMenuController::Close() {
+    Window().open = false;
+}
 void BankMenuController::SetPrefab(std::shared_ptr<const engine::Template> prefab) {
     Window().prefab = std::move(prefab);
 }

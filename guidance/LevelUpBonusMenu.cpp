@@ -11,8 +11,14 @@ bool& Open() {
 
 }  // namespace
 
-bool LevelUpBonusMenu::IsOpen() { return Open(); }
-void LevelUpBonusMenu::Show(const World::ShipDesignDatabase*) { Open() = true; }
-void LevelUpBonusMenu::Close() { Open() = false; }
+bool LevelUpBonusMenu::IsOpen() {
+    return Open();
+}
+void LevelUpBonusMenu::Show(const World::ShipDesignDatabase*) {
+    Open() = true;
+}
+void LevelUpBonusMenu::Close() {
+    Open() = false;
+}
 
 }  // namespace QELT::Guidance

@@ -4,9 +4,15 @@
 
 namespace QELT::Maps {
 
-bool BankInteractionManager::IsWindowOpen() const { return Economy::BankMenuController::IsOpen(); }
-void BankInteractionManager::OpenWindow() { Economy::BankMenuController::Show(); }
-void BankInteractionManager::CloseWindow() { Economy::BankMenuController::Close(); }
+bool BankInteractionManager::IsWindowOpen() const {
+    return Economy::BankMenuController::IsOpen();
+}
+void BankInteractionManager::OpenWindow() {
+    Economy::BankMenuController::Show();
+}
+void BankInteractionManager::CloseWindow() {
+    Economy::BankMenuController::Close();
+}
 
 void BankInteractionManager::Awake() {
     HavenStationInteractionOf::Awake();

@@ -1,5 +1,5 @@
 #pragma once
-// The BankStation's manager: a click on the station opens the bank window, which closes
+// The bank's manager: a click on the bank opens the bank window, which closes
 // again when the own ship leaves the station's range.
 #include <memory>
 #include <string_view>

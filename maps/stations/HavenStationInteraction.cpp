@@ -29,7 +29,9 @@ float Planar(float ax, float az, float bx, float bz) {
 
 }  // namespace
 
-const std::vector<engine::Ref<HavenStationInteraction>>& HavenStationInteraction::All() { return Managers(); }
+const std::vector<engine::Ref<HavenStationInteraction>>& HavenStationInteraction::All() {
+    return Managers();
+}
 
 void HavenStationInteraction::AbortAllApproaches() {
     for (const engine::Ref<HavenStationInteraction>& ref : Managers())
@@ -48,16 +50,17 @@ void HavenStationInteraction::Awake() {
 
 void HavenStationInteraction::OnDestroy() {
     std::vector<engine::Ref<HavenStationInteraction>>& all = Managers();
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [this](const engine::Ref<HavenStationInteraction>& r) {
-                                 return !r.Get() || r.Get() == this;
-                             }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(),
+                       [this](const engine::Ref<HavenStationInteraction>& r) { return !r.Get() || r.Get() == this; }),
+        all.end());
     if (_mapToken) MapTileLoader::OnMapLoaded().Unsubscribe(_mapToken);
     _mapToken = 0;
 }
 
-void HavenStationInteraction::RebindStation() { OnMapLoaded(); }
+void HavenStationInteraction::RebindStation() {
+    OnMapLoaded();
+}
 
 void HavenStationInteraction::OnMapLoaded() {
     _state = State::Idle;

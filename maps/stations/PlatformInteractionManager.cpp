@@ -4,8 +4,14 @@
 
 namespace QELT::Maps {
 
-bool PlatformInteractionManager::IsWindowOpen() const { return Guidance::LevelUpBonusMenu::IsOpen(); }
-void PlatformInteractionManager::OpenWindow() { Guidance::LevelUpBonusMenu::Show(shipDesigns.get()); }
-void PlatformInteractionManager::CloseWindow() { Guidance::LevelUpBonusMenu::Close(); }
+bool PlatformInteractionManager::IsWindowOpen() const {
+    return Guidance::LevelUpBonusMenu::IsOpen();
+}
+void PlatformInteractionManager::OpenWindow() {
+    Guidance::LevelUpBonusMenu::Show(shipDesigns.get());
+}
+void PlatformInteractionManager::CloseWindow() {
+    Guidance::LevelUpBonusMenu::Close();
+}
 
 }  // namespace QELT::Maps

@@ -4,9 +4,15 @@
 
 namespace QELT::Maps {
 
-bool RuneShrineInteractionManager::IsWindowOpen() const { return UI::Runes::RunesMenuController::IsOpen(); }
-void RuneShrineInteractionManager::OpenWindow() { UI::Runes::RunesMenuController::Show(); }
-void RuneShrineInteractionManager::CloseWindow() { UI::Runes::RunesMenuController::Close(); }
+bool RuneShrineInteractionManager::IsWindowOpen() const {
+    return UI::Runes::RunesMenuController::IsOpen();
+}
+void RuneShrineInteractionManager::OpenWindow() {
+    UI::Runes::RunesMenuController::Show();
+}
+void RuneShrineInteractionManager::CloseWindow() {
+    UI::Runes::RunesMenuController::Close();
+}
 
 void RuneShrineInteractionManager::Awake() {
     HavenStationInteractionOf::Awake();

@@ -1,5 +1,5 @@
 #pragma once
-// The RuneShrine's manager: a click on the station opens the runes window, which closes
+// The rune shrine's manager: a click on the shrine opens the runes window, which closes
 // again when the own ship leaves the station's range.
 #include <memory>
 #include <string_view>

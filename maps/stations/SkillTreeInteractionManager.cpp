@@ -4,9 +4,15 @@
 
 namespace QELT::Maps {
 
-bool SkillTreeInteractionManager::IsWindowOpen() const { return UI::SkillTree::SkillTreeMenuController::IsOpen(); }
-void SkillTreeInteractionManager::OpenWindow() { UI::SkillTree::SkillTreeMenuController::Show(); }
-void SkillTreeInteractionManager::CloseWindow() { UI::SkillTree::SkillTreeMenuController::Close(); }
+bool SkillTreeInteractionManager::IsWindowOpen() const {
+    return UI::SkillTree::SkillTreeMenuController::IsOpen();
+}
+void SkillTreeInteractionManager::OpenWindow() {
+    UI::SkillTree::SkillTreeMenuController::Show();
+}
+void SkillTreeInteractionManager::CloseWindow() {
+    UI::SkillTree::SkillTreeMenuController::Close();
+}
 
 void SkillTreeInteractionManager::Awake() {
     HavenStationInteractionOf::Awake();

@@ -1,5 +1,5 @@
 #pragma once
-// The SkillTreeStation's manager: a click on the station opens the skill-tree window, which closes
+// The skill-tree station's manager: a click on it opens the skill-tree window, which closes
 // again when the own ship leaves the station's range.
 #include <memory>
 #include <string_view>

@@ -10,9 +10,15 @@ namespace QELT::Maps {
 using Interaction::TimedEventPortalStation;
 using UI::TimedEvent::TimedEventLobbyWindow;
 
-bool TimedEventLobbyInteractionManager::IsWindowOpen() const { return TimedEventLobbyWindow::IsOpen(); }
-void TimedEventLobbyInteractionManager::OpenWindow() { TimedEventLobbyWindow::Show(); }
-void TimedEventLobbyInteractionManager::CloseWindow() { TimedEventLobbyWindow::Close(); }
+bool TimedEventLobbyInteractionManager::IsWindowOpen() const {
+    return TimedEventLobbyWindow::IsOpen();
+}
+void TimedEventLobbyInteractionManager::OpenWindow() {
+    TimedEventLobbyWindow::Show();
+}
+void TimedEventLobbyInteractionManager::CloseWindow() {
+    TimedEventLobbyWindow::Close();
+}
 
 bool TimedEventLobbyInteractionManager::TryGetStation(const MapTileLoader& maps,
                                                       Interaction::HavenStation*& station) const {

@@ -4,9 +4,15 @@
 
 namespace QELT::Maps {
 
-bool WorkshopInteractionManager::IsWindowOpen() const { return UI::Workshop::WorkshopMenuController::IsOpen(); }
-void WorkshopInteractionManager::OpenWindow() { UI::Workshop::WorkshopMenuController::Show(); }
-void WorkshopInteractionManager::CloseWindow() { UI::Workshop::WorkshopMenuController::Close(); }
+bool WorkshopInteractionManager::IsWindowOpen() const {
+    return UI::Workshop::WorkshopMenuController::IsOpen();
+}
+void WorkshopInteractionManager::OpenWindow() {
+    UI::Workshop::WorkshopMenuController::Show();
+}
+void WorkshopInteractionManager::CloseWindow() {
+    UI::Workshop::WorkshopMenuController::Close();
+}
 
 void WorkshopInteractionManager::Awake() {
     HavenStationInteractionOf::Awake();

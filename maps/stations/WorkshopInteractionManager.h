@@ -1,5 +1,5 @@
 #pragma once
-// The WorkshopStation's manager: a click on the station opens the workshop window, which closes
+// The workshop's manager: a click on the workshop opens the workshop window, which closes
 // again when the own ship leaves the station's range.
 #include <memory>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include "content/EconomyTemplates.h"
 #include "content/ShipParts.h"
 #include "content/TimedEventTemplates.h"
+#include "economy/BankMenuController.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "maps/stations/BankInteractionManager.h"
@@ -21,7 +22,8 @@ void BuildStationManagers(engine::Object& root) {
     // Made asleep, so that each manager hands over its templates when it wakes.
     engine::Object* stations = engine::Object::Create("Stations", &root);
     stations->SetActive(false);
-    stations->AddComponent<Maps::BankInteractionManager>();
+    stations->AddComponent<Maps::BankInteractionManager>()->bankMenuPrefab =
+        Resources::LoadTemplate(Economy::BankMenuController::ResourcePath);
     stations->AddComponent<Maps::PlatformInteractionManager>()->shipDesigns = ShipDesigns();
     stations->AddComponent<Maps::RuneShrineInteractionManager>()->runesMenuPrefab =
         Resources::LoadTemplate(RunesMenuPath);

@@ -76,6 +76,8 @@ protected:
         QELT::Network::TimedEventClientState::ApplyStatus(false, "");
         ClickRig::TearDown();
         QELT::UI::TimedEvent::TimedEventLobbyWindow::SetPrefab(nullptr);
+        QELT::Economy::BankMenuController::SetPrefab(nullptr);
+        QELT::Guidance::LevelUpBonusMenu::ResetForTests();
         QELT::UI::TimedEvent::TimedEventInstanceHud::ResetForTests();
         QELT::Effects::TimedEventLavaView::ResetForTests();
         engine::Localisation::Instance().Clear();

@@ -22,6 +22,7 @@
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
+#include "content/StationManagers.h"
 #include "content/StationTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/TemplateList.h"
@@ -91,6 +92,7 @@ void BuildMainScene(engine::Scene&) {
         engine::Object::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
     }
     Content::BuildInteraction(*root);
+    Content::BuildStationManagers(*root);
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();

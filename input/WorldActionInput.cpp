@@ -41,6 +41,12 @@ bool WorldActionInput::IsPointerOverUi() {
     return events && events->IsPointerOverObject();
 }
 
+bool WorldActionInput::IsWorldClick() {
+    if (!IsDown(GameAction::Move) || IsPointerOverUi()) return false;
+    const KeybindManager* keys = KeybindManager::Instance();
+    return !keys || !keys->IsKeyPressed(GameAction::MoveToPosition);
+}
+
 bool WorldActionInput::TryGetPointerPosition(engine::Vector2& position) {
     if (IsTapThisFrame()) {
         position = _tapPosition;

@@ -24,6 +24,10 @@ public:
     static bool IsDown(GameAction action);
     // False in a tap frame and without an event system.
     static bool IsPointerOverUi();
+    // A click on the world for the station, gate and treasury managers: Move
+    // went down this frame, not over the interface, and MoveToPosition is not
+    // held (without key bindings it counts as not held).
+    static bool IsWorldClick();
     // The tap's position in a tap frame; else the mouse position when there is a
     // mouse and it lies on the screen (edges included).
     static bool TryGetPointerPosition(engine::Vector2& position);

@@ -9,7 +9,6 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/ChatController.h"
-#include "input/KeybindManager.h"
 #include "input/EntityPickService.h"
 #include "input/WorldActionInput.h"
 #include "input/audio/Sfx.h"
@@ -349,11 +348,7 @@ void GateInteractionManager::Update() {
         }
     }
 
-    if (!Input::WorldActionInput::IsDown(Input::GameAction::Move) || Input::WorldActionInput::IsPointerOverUi())
-        return;
-    if (const Input::KeybindManager* keys = Input::KeybindManager::Instance();
-        keys && keys->IsKeyPressed(Input::GameAction::MoveToPosition))
-        return;
+    if (!Input::WorldActionInput::IsWorldClick()) return;
     const Input::PickResult pick = Input::EntityPickService::PickAtPointer();
     if (!pick.Is(Input::PickKind::Usable) || !pick.UsableRoot) return;
     if (pick.UsableRoot->GetComponentInParent<Interaction::HavenStation>()) return;

@@ -11,7 +11,6 @@
 #include "hud/FactionIslandWindowController.h"
 #include "input/BastionInteractable.h"
 #include "input/EntityPickService.h"
-#include "input/KeybindManager.h"
 #include "input/WorldActionInput.h"
 #include "maps/MapTileLoader.h"
 #include "state/GuildClientState.h"
@@ -117,11 +116,7 @@ void BastionDepositManager::Update() {
         }
     }
 
-    if (!Input::WorldActionInput::IsDown(Input::GameAction::Move) || Input::WorldActionInput::IsPointerOverUi())
-        return;
-    if (const Input::KeybindManager* keys = Input::KeybindManager::Instance();
-        keys && keys->IsKeyPressed(Input::GameAction::MoveToPosition))
-        return;
+    if (!Input::WorldActionInput::IsWorldClick()) return;
     const Input::PickResult pick = Input::EntityPickService::PickAtPointer();
     if (!pick.Is(Input::PickKind::Bastion) || !pick.Ship) return;
     if (IsFactionIslandTower(pick)) {

@@ -35,6 +35,7 @@
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
 #include "ui/ResultDialog.h"
+#include "world/NetworkShipController.h"
 
 namespace {
 
@@ -97,6 +98,18 @@ protected:
         ASSERT_TRUE(maps->TryGetProp(bank)) << "the haven of map 1 has a bank";
     }
     bool Until(const std::function<bool()>& pred, double seconds = Limit) { return stepper->Until(pred, seconds); }
+    // The own ship 3 units from the map's station T, within its range, so that
+    // the station's manager keeps its window open.
+    template <class T>
+    void StandAt() {
+        T* station = nullptr;
+        ASSERT_TRUE(QELT::Maps::MapTileLoader::Instance()->TryGetProp(station));
+        QELT::World::NetworkShipController* own = QELT::World::NetworkShipController::FindLocalInScene();
+        ASSERT_NE(own, nullptr);
+        const engine::Vector3 at = station->GetObject().Position();
+        own->TeleportTo({at.x, 0.0f, at.z - 3.0f});
+        stepper->For(0.1);
+    }
     BankMenuController& Window() { return *BankMenuController::Instance(); }
     void Deposit() { ui.Click(Window()._depositButton->GetObject()); }
     static bool Told(const std::string& text) {
@@ -113,6 +126,7 @@ TEST_F(StationWindowsEndToEndTest, ADepositClosesTheWindowAndTheCoinsFlyIntoTheB
     Start();
     ASSERT_FALSE(HasFatalFailure());
     const std::int64_t gold = LocalPlayerCache::Gold();
+    StandAt<QELT::Input::BankStation>();
     BankMenuController::Show();
     ASSERT_TRUE(BankMenuController::IsOpen());
     ui.Click(Window()._quickButtons[1]->GetObject());  // half of 5 000
@@ -129,6 +143,7 @@ TEST_F(StationWindowsEndToEndTest, ARefusalKeepsTheWindowOpen) {
     ASSERT_FALSE(HasFatalFailure());
     // The client believes in more silver than the server holds.
     LocalPlayerCache::ApplyWallet(9000, LocalPlayerCache::Gold(), LocalPlayerCache::Shards());
+    StandAt<QELT::Input::BankStation>();
     BankMenuController::Show();
     ASSERT_EQ(Window()._slider->Value(), 9000);
     Deposit();
@@ -143,6 +158,7 @@ TEST_F(StationWindowsEndToEndTest, AnUnansweredDepositIsToldOnceAlsoWhileClosed)
     Start();
     ASSERT_FALSE(HasFatalFailure());
     server->Economy().AnswerDeposits = false;
+    StandAt<QELT::Input::BankStation>();
     BankMenuController::Show();
     Deposit();
     ASSERT_TRUE(QELT::Network::BankClientState::InFlight());
@@ -164,6 +180,7 @@ TEST_F(StationWindowsEndToEndTest, TheProgressionComesAtLoginAndEveryClaimIsAnsw
     Start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Until([] { return LocalPlayerCache::PendingTier(1) == 1 && LocalPlayerCache::PendingTier(3) == 2; }));
+    StandAt<QELT::Interaction::UpgradePlatform>();
     LevelUpBonusMenu::Show(nullptr);
     ASSERT_TRUE(LevelUpBonusMenu::IsOpen());
     LevelUpBonusMenu& menu = *LevelUpBonusMenu::Instance();

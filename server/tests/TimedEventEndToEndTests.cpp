@@ -1,17 +1,24 @@
 // The timed event over loopback (ENet) against the local server: the whole
-// client as the development account, its lobby window pressed through the UI
-// test driver, and a scripted client as the second member. A room is formed
+// client as the development account, its lobby window opened by a click on
+// the haven's portal and pressed through the UI test driver, and a scripted
+// client as the second member. A room is formed
 // (with the server's refusals on the way), started, wiped by the volcano's
 // lava, retried and won; the instance HUD, the lava view and the chat show it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
-#include "content/TimedEventTemplates.h"
 #include "economy/TimedEventInstanceHud.h"
 #include "economy/TimedEventLobbyWindow.h"
 #include "effects/TimedEventLavaView.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/UiTestDriver.h"
+#include "input/interaction/HavenStation.h"
+#include "input/settings/SettingsData.h"
+#include "maps/MapTileLoader.h"
+#include "maps/stations/TimedEventLobbyInteractionManager.h"
 #include "hud/ChatController.h"
 #include "hud/HUDController.h"
 #include "net/NetworkClient.h"
@@ -31,6 +38,7 @@ namespace {
 
 namespace Packets = QELT::Network::Packets;
 using QELT::Effects::TimedEventLavaView;
+using QELT::Maps::TimedEventLobbyInteractionManager;
 using QELT::Network::PacketType;
 using QELT::Network::TimedEventClientState;
 using QELT::Server::LocalServerTimedEvent;
@@ -94,14 +102,32 @@ TEST_F(TimedEventEndToEndTest, ARoomFormsStartsIsWipedRetriesAndWins) {
         auto* overlay = QELT::UI::LoadingScreenController::Instance();
         return overlay && !overlay->IsVisible() && TimedEventClientState::IsOpen();
     })) << log.AllText();
-    // What the portal station hands over when it wakes.
-    TimedEventLobbyWindow::SetPrefab(engine::Resources::LoadTemplate(QELT::Content::TimedEventLobbyPath));
-    TimedEventInstanceHud::SetPrefab(engine::Resources::LoadTemplate(QELT::Content::TimedEventInstanceHudPath));
-    TimedEventLavaView::SetPrefabs(engine::Resources::LoadTemplate(QELT::Content::LavaPoolPath),
-                                   engine::Resources::LoadTemplate(QELT::Content::LavaShotPath));
-
-    // Opening the window watches the lobby: empty so far.
-    TimedEventLobbyWindow::Show();
+    // The portal's manager handed the lobby, the HUD and the lava their
+    // templates when the scene woke. A click on the portal from afar sails the
+    // ship to it; once it stands, the lobby opens and watches: empty so far.
+    auto* portals = engine::FindFirstObjectOfType<TimedEventLobbyInteractionManager>();
+    ASSERT_NE(portals, nullptr);
+    ASSERT_TRUE(Until([&] { return portals->Enabled() && portals->PlayerShip() != nullptr; })) << log.AllText();
+    QELT::Interaction::TimedEventPortalStation* portal = nullptr;
+    ASSERT_TRUE(QELT::Maps::MapTileLoader::Instance()->TryGetProp(portal));
+    const engine::Vector3 at = portal->GetObject().Position();
+    QELT::World::NetworkShipController* own = portals->PlayerShip();
+    const auto distance = [&] {
+        const engine::Vector3 p = own->GetObject().Position();
+        return std::hypot(p.x - at.x, p.z - at.z);
+    };
+    ASSERT_GT(distance(), 20.0f);
+    QELT::Settings::SettingsData::SetCameraZoomLevel(1);
+    stepper->For(0.5);
+    const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint(at + engine::Vector3{0.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(p.x > 0 && p.x < engine::ui::Screen::Width() && p.y > 0 && p.y < engine::ui::Screen::Height())
+        << p.x << "," << p.y;
+    ui.Click(engine::Vector2{p.x, p.y});
+    ASSERT_EQ(portals->GetState(), TimedEventLobbyInteractionManager::State::Approaching);
+    EXPECT_FALSE(TimedEventLobbyWindow::IsOpen());
+    ASSERT_TRUE(Until([] { return TimedEventLobbyWindow::IsOpen(); }, 3 * Limit)) << log.AllText();
+    EXPECT_FALSE(own->IsMoving());
+    EXPECT_NEAR(distance(), 4.8f, 0.3f);
     ASSERT_TRUE(Until([&] { return Lobby().HasState(); })) << log.AllText();
     EXPECT_TRUE(server->TimedEvent().IsWatching(1));
     EXPECT_EQ(Lobby()._emptyText->GetText(), QELT::UI::Loc::L("timed_event.no_rooms"));

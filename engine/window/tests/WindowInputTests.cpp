@@ -141,6 +141,26 @@ TEST_F(WindowTest, FocusResizeAndTheCloseButtonReachTheApplicationAndTheDisplay)
     EXPECT_TRUE(Application::IsQuitRequested());
 }
 
+// An owner that has to finish first takes the close: the application is not
+// asked to quit, and the window close with the quit that follows it is one request.
+TEST_F(WindowTest, ACloseHandlerTakesTheCloseOncePerPump) {
+    int asked = 0;
+    window->SetCloseHandler([&asked] { ++asked; });
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Application::IsQuitRequested());
+    Pump();
+    EXPECT_EQ(asked, 1) << "no close was asked since";
+    SDL_PushEvent(&quit);
+    Pump();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(Application::IsQuitRequested());
+}
+
 // Every key number the window can report is a key the engine has, and the
 // letters, digits and function keys keep their order.
 TEST(WindowKeyMap, ScanCodesBecomeTheFixedKeyNumbers) {

@@ -458,7 +458,7 @@ TEST(PlayModeWindowTest, APersonPlaysLogsOutByClosingTheWindowAndComesBackThroug
 
         // Closing the window: the logout overlay counts down, the logout completes, the program quits.
         bool logoutComplete = false;
-        NetworkClient* client = NetworkClient::Instance();
+        engine::Ref<NetworkClient> client(NetworkClient::Instance());
         const engine::EventToken completed = client->OnLogoutComplete.Subscribe([&] { logoutComplete = true; });
         run.Close();
         EXPECT_FALSE(engine::Application::IsQuitRequested());
@@ -468,7 +468,7 @@ TEST(PlayModeWindowTest, APersonPlaysLogsOutByClosingTheWindowAndComesBackThroug
         run.Shot("closing-logout");
         ASSERT_TRUE(run.Until([] { return engine::Application::IsQuitRequested(); }));
         EXPECT_TRUE(logoutComplete) << "quit only once the logout completed";
-        client->OnLogoutComplete.Unsubscribe(completed);
+        if (NetworkClient* still = client.Get()) still->OnLogoutComplete.Unsubscribe(completed);
     }
 
     // What the first run left in its files: the account with its token, and the zoom.

@@ -192,9 +192,9 @@ public:
         move.motion.y = y;
         SDL_PushEvent(&move);
         Frame();
-        PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        windowtest::PushMouseButton(SDL_MOUSEBUTTONDOWN, x, y);
         Frame();
-        PushButton(SDL_MOUSEBUTTONUP, x, y);
+        windowtest::PushMouseButton(SDL_MOUSEBUTTONUP, x, y);
         Frame();
     }
     void Click(const engine::Object& target) {
@@ -202,13 +202,9 @@ public:
         Click(engine::ui::UiTestDriver::CenterOf(target));
     }
     void Key(SDL_Scancode code) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = code;
-        SDL_PushEvent(&e);
+        windowtest::PushKey(SDL_KEYDOWN, code);
         Frame();
-        e.type = SDL_KEYUP;
-        SDL_PushEvent(&e);
+        windowtest::PushKey(SDL_KEYUP, code);
         Frame();
     }
     void Type(const std::string& text) {
@@ -222,10 +218,7 @@ public:
         Frame();
     }
     void Close() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&e);
+        windowtest::PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
         Frame();
     }
 
@@ -269,17 +262,6 @@ public:
     }
 
 private:
-    void PushButton(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-
     std::string _shots;
     std::string _shot;
     int _shotCount = 0;

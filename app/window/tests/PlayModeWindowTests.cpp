@@ -174,7 +174,7 @@ public:
         while (Seconds() < end) Frame();
     }
     void Shot(const std::string& step) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++_shotCount);
         _shot = _shots + "/" + number + step + ".png";
         Frame();

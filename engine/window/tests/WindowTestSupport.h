@@ -65,6 +65,10 @@ struct SystemLibraries {
     ~SystemLibraries() {
         __lsan_enable();
     }
+#else
+    // Without the checker nothing to pause (and no unused-variable warning where it is held).
+    SystemLibraries() {}
+    ~SystemLibraries() {}
 #endif
 };
 

@@ -290,6 +290,8 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.MaxHP = LocalServerWorld::ShipMaxHp;
     data.CurrentHP = LocalServerWorld::ShipMaxHp;
     data.Level = account.Level;
+    data.PendingTiers = account.PendingBonusTiers;
+    data.OwnedSkillsMask = account.OwnedSkillsMask;
     data.DefaultSpeed = LocalServerWorld::ShipSpeed;
     data.DefaultDamage = 50;
     data.RepairAmount = 100.0f;

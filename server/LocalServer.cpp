@@ -270,6 +270,8 @@ void LocalServer::Tick(std::int64_t nowMs) {
             c.State = ServerConnection::Phase::Closing;
             c.Peer->Disconnect();
         } else if (c.State == ServerConnection::Phase::Secure && c.IsLoggedIn() && !c.InWorld) {
+            // A new player plays the offline first battle before it gets ready: no deadline until it reports it.
+            if (!c.Account->PrologueDone) continue;
             if (_now - c.LoggedInAtMs < ReadyDeadlineMs) continue;
             engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not become ready in time");
             c.State = ServerConnection::Phase::Closing;

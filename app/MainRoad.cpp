@@ -658,7 +658,7 @@ private:
 
 }  // namespace
 
-engine::Object* StartMainRoad(const Options& options, std::string password, RoadReport& report) {
+void PrepareClient(const Options& options) {
     // The client's configuration; against the in-process server the LAN query
     // stays on the loopback address whatever the file says.
     auto clientConfig = QELT::Network::ClientConfig::Load(QELT::Network::ClientConfig::DefaultPath());
@@ -694,6 +694,10 @@ engine::Object* StartMainRoad(const Options& options, std::string password, Road
     QELT::Network::InstallSessionHooks();
     QELT::RegisterScenes();
     QELT::SetLoginScreenEnabled(true);
+}
+
+engine::Object* StartMainRoad(const Options& options, std::string password, RoadReport& report) {
+    PrepareClient(options);
     engine::Object* driver = engine::Object::Create("MainRoad");
     auto* demo = driver->AddComponent<MainRoadDemo>(options, std::move(password), report);
     demo->shots.folder = options.screenshots;

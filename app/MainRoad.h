@@ -28,6 +28,7 @@ struct Options {
     int moves = 3;
     double timeoutSeconds = 30.0;
     bool window = false;  // draw in a window instead of running headless
+    bool play = false;    // with the window: nothing scripted, a person plays (app/PlayMode.h)
     // With the window: a picture of each stage in this folder, written through requestScreenshot.
     std::string screenshots;
     std::function<void(std::string path)> requestScreenshot;
@@ -59,6 +60,13 @@ struct RoadReport {
     int shipsSunk = 0;
     std::string failure;  // empty: the road was travelled
 };
+
+// The client's set-up shared by the road and the play mode: the client
+// configuration (the login screen's first server is the given server, LAN
+// discovery kept on loopback for the in-process server), the string tables,
+// the render pipeline, the start-up line, the session hooks and the scenes with
+// the login screen.
+void PrepareClient(const Options& options);
 
 // Sets the client up for the road on the process's engine: the client
 // configuration (the login screen's first server is the road's server, LAN

@@ -1,5 +1,5 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
-//             [--window [--screenshots DIR]]
+//             [--window [--screenshots DIR | --play]]
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
@@ -22,8 +22,13 @@
 // reads the password from the environment variable named by --password-env
 // (never from the command line). Passwords are never printed.
 //
-// Exit status: 0 when the whole road was travelled, 1 when a step failed or
-// timed out, 2 on a usage error.
+// With --window --play nothing is scripted: a person logs in and plays until
+// they quit (app/PlayMode.h); the in-process server then keeps the device
+// tokens of remembered logins beside the client's secrets, so that a
+// remembered account's tile logs in again at the next start.
+//
+// Exit status: 0 when the whole road was travelled (or the person quit), 1 when
+// a step failed or timed out, 2 on a usage error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,7 @@
 
 #include "AssetsDir.h"
 #include "app/MainRoad.h"
+#include "app/PlayMode.h"
 #include "engine/Application.h"
 #include "engine/AsyncLogSink.h"
 #include "engine/Engine.h"
@@ -49,6 +55,7 @@
 #include "net/NetworkClient.h"
 #include "server/CountingTransport.h"
 #include "server/LocalServer.h"
+#include "server/LocalServerAccounts.h"
 #include "server/LocalServerConfig.h"
 #include "session/ClientSessionCoordinator.h"
 
@@ -64,7 +71,7 @@ constexpr const char* Tag = "[MainRoad] ";
 void PrintUsage() {
     std::printf(
         "usage: qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR]\n"
-        "                   [--moves N] [--timeout S] [--window [--screenshots DIR]]\n"
+        "                   [--moves N] [--timeout S] [--window [--screenshots DIR | --play]]\n"
         "                   [--loss PERCENT [--loss-seed N]]\n"
         "  (no --server)       start the local server in this process on 127.0.0.1 and log in\n"
         "                      to it through the login screen\n"
@@ -77,6 +84,7 @@ void PrintUsage() {
         "  --timeout S         the limit of each stage in seconds (default 30)\n"
         "  --window            draw the client in a window (default: headless)\n"
         "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n"
+        "  --play              with --window: no script; log in and play yourself until you quit\n"
         "  --loss PERCENT      without --server: lose this share of datagrams each way on a\n"
         "                      loopback relay in front of the in-process server (default 0)\n"
         "  --loss-seed N       the relay's random seed (default 1)\n");
@@ -104,6 +112,10 @@ int ParseArgs(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "qelt_client: built without its window (SDL2, OpenGL and libpng were missing)\n");
             return 2;
 #endif
+        }
+        if (arg == "--play") {
+            options.play = true;
+            continue;
         }
         if (arg == "--password") {
             std::fprintf(stderr,
@@ -163,6 +175,14 @@ int ParseArgs(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "qelt_client: --screenshots needs --window\n");
         return 2;
     }
+    if (options.play && !options.window) {
+        std::fprintf(stderr, "qelt_client: --play needs --window\n");
+        return 2;
+    }
+    if (options.play && !options.screenshots.empty()) {
+        std::fprintf(stderr, "qelt_client: --screenshots is for the scripted job, not --play\n");
+        return 2;
+    }
     return 0;
 }
 
@@ -213,6 +233,30 @@ void PrintSummary(const Options& options, const RoadReport& report, const QELT::
     std::fflush(stdout);
 }
 
+#ifdef QELT_HAVE_WINDOW
+// A person plays in the window until they quit: 0 then, 1 when no window opens.
+int RunPlay(const Options& options) {
+    QELT::App::StartPlayMode(options);
+    engine::window::WindowOptions windowOptions;
+    windowOptions.title = "QELT";
+    windowOptions.imageFolder = QELT_ASSETS_DIR;
+    windowOptions.sound = true;
+    std::string error;
+    std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(windowOptions, &error);
+    if (!window) {
+        engine::Log::Error(std::string("[PlayMode] No window: ") + error);
+        engine::Engine::DestroyAllObjects();
+        return 1;
+    }
+    window->SetCloseHandler(&QELT::App::PlaySession::OnWindowClose);
+    const std::int64_t frames = window->RunMainLoop();
+    engine::Engine::DestroyAllObjects();
+    window.reset();
+    engine::Log::Info(engine::Format("[PlayMode] Quit after {0} frames", frames));
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,7 +292,7 @@ int main(int argc, char** argv) {
             engine::Log::Error(std::string(Tag) + "Local server configuration: " + error);
             return 1;
         }
-        if (password.Empty()) {
+        if (password.Empty() && !options.play) {
             for (const auto& account : config->Accounts) {
                 if (account.Email != options.email) continue;
                 password = QELT::Network::SecretText(account.Password);
@@ -261,6 +305,7 @@ int main(int argc, char** argv) {
             }
         }
         server = std::make_unique<QELT::Server::LocalServer>(std::move(*config));
+        if (options.play) server->Accounts().KeepDeviceTokensIn(QELT::App::LocalServerDeviceFile());
         bool listening = server->Start(options.port);
         if (!listening && !options.portGiven) {
             // The usual port is taken (another server runs there): any free loopback port will do.
@@ -289,7 +334,7 @@ int main(int argc, char** argv) {
                                              options.lossPercent, relay->Port()));
             options.port = relay->Port();
         }
-    } else if (password.Empty()) {
+    } else if (password.Empty() && !options.play) {
         std::fprintf(stderr,
                      "qelt_client: with --server give the password's environment variable: --password-env VAR\n");
         return 2;
@@ -297,6 +342,18 @@ int main(int argc, char** argv) {
 
     auto traffic = std::make_shared<QELT::Server::TransportCounters>();
     NetworkClient::SetTransportFactory(QELT::Server::CountingEnetFactory(traffic));
+
+#ifdef QELT_HAVE_WINDOW
+    if (options.play) {
+        password.Wipe();
+        const int status = RunPlay(options);
+        NetworkClient::ResetTransportFactory();
+        if (server) server->Stop();
+        logWriter->Flush();
+        engine::Log::SetSink({});
+        return status;
+    }
+#endif
 
     RoadReport report;
 #ifdef QELT_HAVE_WINDOW

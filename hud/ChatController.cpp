@@ -8,6 +8,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -529,9 +530,14 @@ void ChatController::SetInputText(const std::string& text) {
 void ChatController::FocusInputAtEnd() {
     engine::ui::InputField* field = _inputField.Get();
     if (!field) return;
-    field->SetCaretPosition(static_cast<int>(engine::ui::utf8::CodePointCount(field->GetText())));
+    const int end = static_cast<int>(engine::ui::utf8::CodePointCount(field->GetText()));
+    field->SetCaretPosition(end);
     if (Mobile::PlatformHud::SoftKeyboard()) return;
+    // The keyboard's keys and text go to the selected object: the line takes them,
+    // with the caret after the text (an activation selects all of it).
+    if (engine::ui::EventSystem* events = engine::ui::EventSystem::Current()) events->SetSelected(&field->GetObject());
     field->ActivateInputField();
+    field->SetCaretPosition(end);
     _caretFrame = engine::Time::FrameCount() + 1;
 }
 
@@ -557,7 +563,12 @@ void ChatController::CloseChat() {
     _closedFrame = engine::Time::FrameCount();
     if (auto* ghosts = _ghostContainer.Get()) ghosts->SetActive(true);
     if (auto* panel = _fullPanel.Get()) panel->SetActive(false);
-    if (auto* field = _inputField.Get()) field->DeactivateInputField();
+    if (auto* field = _inputField.Get()) {
+        field->DeactivateInputField();
+        // Nor does a closed line keep the keyboard (Enter on it would edit it again).
+        engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+        if (events && events->CurrentSelected() == &field->GetObject()) events->SetSelected(nullptr);
+    }
     RefreshGhostDisplay();
 }
 

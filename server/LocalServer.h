@@ -12,7 +12,8 @@
 // islands with their treasuries, map-edge and gate travel, and sealed kicks.
 // Accounts live in memory, seeded from the configuration.
 //
-// It is a tool, not a game server: no combat, no persistence, one process.
+// It is a tool, not a game server: no combat, one process, and no persistence
+// beyond the device tokens it may be asked to keep (LocalServerAccounts).
 //
 // Threading: all state belongs to the thread that steps the server. Either
 // step it by hand (Poll() and Tick(now) from one thread, typically a test), or

@@ -32,6 +32,9 @@ bool SameHash(const SecretHash& a, const SecretHash& b) {
 constexpr std::string_view CommonPasswords[] = {"password",  "12345678",  "123456789", "1234567890", "qwertyui",
                                                 "qwerty123", "password1", "iloveyou",  "11111111",   "00000000"};
 
+constexpr std::string_view DeviceFileMagic = "qelt-local-server-devices";
+constexpr std::string_view DeviceDigestPrefix = "device-token:";
+
 constexpr std::string_view ReservedNicknames[] = {"admin", "administrator", "moderator", "server", "system"};
 
 }  // namespace
@@ -81,7 +84,7 @@ LocalAccount* LocalServerAccounts::FindByNickname(std::string_view nickname) {
 
 LocalAccount* LocalServerAccounts::FindByDeviceToken(std::string_view token) {
     if (token.empty()) return nullptr;
-    const SecretHash hash = Hash("device", token);
+    const SecretHash hash = DeviceDigest(token);
     for (auto& account : _accounts) {
         for (const auto& stored : account->DeviceTokens) {
             if (SameHash(stored, hash)) return account.get();
@@ -113,22 +116,68 @@ void LocalServerAccounts::SetPassword(LocalAccount& account, std::string_view pa
 
 std::string LocalServerAccounts::IssueDeviceToken(LocalAccount& account) {
     const std::string token = CryptoPrimitives::ToHex(CryptoPrimitives::RandomBytes(32));
-    account.DeviceTokens.push_back(Hash("device", token));
+    account.DeviceTokens.push_back(DeviceDigest(token));
+    SaveDeviceTokens();
     return token;
 }
 
 bool LocalServerAccounts::RevokeDeviceToken(std::string_view token) {
     if (token.empty()) return false;
-    const SecretHash hash = Hash("device", token);
+    const SecretHash hash = DeviceDigest(token);
     for (auto& account : _accounts) {
         auto& tokens = account->DeviceTokens;
         const auto it = std::find_if(tokens.begin(), tokens.end(), [&](const auto& t) { return SameHash(t, hash); });
         if (it != tokens.end()) {
             tokens.erase(it);
+            SaveDeviceTokens();
             return true;
         }
     }
     return false;
+}
+
+void LocalServerAccounts::ForgetDeviceTokens(LocalAccount& account) {
+    if (account.DeviceTokens.empty()) return;
+    account.DeviceTokens.clear();
+    SaveDeviceTokens();
+}
+
+void LocalServerAccounts::KeepDeviceTokensIn(std::string path) {
+    _deviceFile = std::move(path);
+    const engine::kvfile::LoadResult loaded = engine::kvfile::Load(_deviceFile, DeviceFileMagic, true);
+    if (!loaded.present) return;
+    int kept = 0;
+    for (const auto& entry : loaded.entries) {
+        const auto digest = CryptoPrimitives::TryFromHex(entry.key);
+        LocalAccount* account = entry.type == 's' ? FindByEmail(entry.value) : nullptr;
+        if (!digest || digest->size() != SecretHash{}.size() || !account) continue;
+        SecretHash hash{};
+        std::copy(digest->begin(), digest->end(), hash.begin());
+        account->DeviceTokens.push_back(hash);
+        ++kept;
+    }
+    if (!loaded.ok) {
+        _damagedDeviceFile.MarkWithWarning(_deviceFile, "[LocalServerAccounts]", loaded.error,
+                                           std::to_string(kept) + " device tokens", "change");
+    }
+}
+
+void LocalServerAccounts::SaveDeviceTokens() {
+    if (_deviceFile.empty()) return;
+    std::string error;
+    if (_damagedDeviceFile.Marked() && !_damagedDeviceFile.KeepAside("[LocalServerAccounts]", &error)) {
+        engine::Log::Warning("[LocalServerAccounts] The device tokens were not kept: " + error);
+        return;
+    }
+    std::vector<engine::kvfile::Entry> entries;
+    for (const auto& account : _accounts) {
+        for (const auto& digest : account->DeviceTokens) {
+            entries.push_back({'s', CryptoPrimitives::ToHex(digest), Lower(account->Email)});
+        }
+    }
+    if (!engine::kvfile::WriteFileAtomically(_deviceFile, engine::kvfile::Serialize(DeviceFileMagic, entries), &error)) {
+        engine::Log::Warning("[LocalServerAccounts] The device tokens were not kept: " + error);
+    }
 }
 
 std::string LocalServerAccounts::IssueResetCode(LocalAccount& account, std::int64_t nowMs, std::string_view fixedCode) {
@@ -185,6 +234,14 @@ bool LocalServerAccounts::IsPlausibleEmail(std::string_view email) {
         if (static_cast<unsigned char>(c) <= ' ') return false;
     }
     return true;
+}
+
+SecretHash LocalServerAccounts::DeviceDigest(std::string_view token) {
+    std::vector<std::uint8_t> data(DeviceDigestPrefix.begin(), DeviceDigestPrefix.end());
+    data.insert(data.end(), token.begin(), token.end());
+    const auto digest = CryptoPrimitives::Sha256(data);
+    std::fill(data.begin(), data.end(), std::uint8_t{0});
+    return digest;
 }
 
 SecretHash LocalServerAccounts::Hash(std::string_view purpose, std::string_view secret) const {

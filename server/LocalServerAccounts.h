@@ -1,7 +1,9 @@
 #pragma once
-// The local server's accounts, held in memory only. Passwords, device tokens
-// and reset codes are kept as keyed hashes, never as the text the player typed,
-// and none of them is ever written to the log.
+// The local server's accounts, held in memory only. Passwords and reset codes
+// are kept as keyed hashes, never as the text the player typed; device tokens
+// (random 256-bit values) as their SHA-256 digests, which may also be kept in a
+// file so that remembered logins outlive a restart (KeepDeviceTokensIn). None
+// of them is ever written to the log.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/KeyValueFile.h"
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerLooks.h"
 
@@ -79,6 +82,16 @@ public:
     std::string IssueDeviceToken(LocalAccount& account);
     // Removes the token from whichever account holds it; false when none did.
     bool RevokeDeviceToken(std::string_view token);
+    // Removes every device token of the account.
+    void ForgetDeviceTokens(LocalAccount& account);
+
+    // From now on the device tokens' digests are kept in this file (mode 0600,
+    // the secret file's layout, one digest per line with its account's
+    // e-mail), rewritten whole at every change; the digests already in it go
+    // back to the accounts it names that exist. A missing file is a first start;
+    // a damaged one gives back what still reads of it and is kept aside before
+    // it is replaced.
+    void KeepDeviceTokensIn(std::string path);
 
     // A reset code for the account: the fixed code when one is given, else six
     // random digits. Replaces an earlier code.
@@ -93,11 +106,15 @@ public:
 
 private:
     SecretHash Hash(std::string_view purpose, std::string_view secret) const;
+    static SecretHash DeviceDigest(std::string_view token);
+    void SaveDeviceTokens();
 
     // Keys the hashes of this server instance (random per run).
     std::array<std::uint8_t, 32> _pepper{};
     std::vector<std::unique_ptr<LocalAccount>> _accounts;
     std::int32_t _nextPlayerId = 1;
+    std::string _deviceFile;  // empty: device tokens live in memory only
+    engine::kvfile::DamagedFile _damagedDeviceFile;
 };
 
 }  // namespace QELT::Server

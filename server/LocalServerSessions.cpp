@@ -423,7 +423,7 @@ void LocalServerSessions::HandleResetConfirm(ServerConnection& connection, ByteR
     }
     if (code == Code::None) {
         _accounts.SetPassword(*account, request.NewPassword);
-        account->DeviceTokens.clear();
+        _accounts.ForgetDeviceTokens(*account);
         ForgetThrottles(*account);
         engine::Log::Info("[LocalServer] Password reset for " + engine::LogSafeText(account->Email));
     }

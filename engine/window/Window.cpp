@@ -149,7 +149,7 @@ int Window::TouchId(std::int64_t finger) {
 void Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        Application::Quit();
+        _closeAsked = true;
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -164,7 +164,7 @@ void Window::HandleEvent(const SDL_Event& e) {
             Application::SetFocused(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            Application::Quit();
+            _closeAsked = true;
             break;
         default:
             break;
@@ -245,7 +245,16 @@ void Window::HandleEvent(const SDL_Event& e) {
 void Window::PumpEvents() {
     FollowRequestedSize();
     SDL_Event e;
+    _closeAsked = false;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    // Closing the last window sends both a window close and a quit: one request.
+    if (!_closeAsked) return;
+    _closeAsked = false;
+    if (_closeHandler) {
+        _closeHandler();
+    } else {
+        Application::Quit();
+    }
 }
 
 void Window::Draw() {

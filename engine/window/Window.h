@@ -7,7 +7,7 @@
 //     the devices take them at the start of the next frame like any script's;
 //   - a new window size reaches Display::SetWindowSize (the screen size every
 //     camera and canvas follows), focus changes Application::SetFocused, and the
-//     close button Application::Quit;
+//     close button Application::Quit (or the close handler, when one is set);
 //   - a window size the game asks through Display::SetResolution is applied.
 // Positions are pixels of the drawn surface with the origin at the bottom left,
 // as the engine's devices keep them.
@@ -16,6 +16,7 @@
 //
 // Nothing opens until Open is called; only one window exists at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,11 @@ public:
     // Writes the next frame Frame draws to path.
     void RequestScreenshot(std::string path) { _screenshotPath = std::move(path); }
 
+    // What the close button (and the system's quit) does instead of
+    // Application::Quit: an owner with something to finish first quits itself.
+    // Called at most once per PumpEvents, however many close events it met.
+    void SetCloseHandler(std::function<void()> handler) { _closeHandler = std::move(handler); }
+
     FrameRenderer& Renderer() { return *_renderer; }
     const char* GlRenderer() const;
 
@@ -101,6 +107,8 @@ private:
     std::unordered_map<std::int64_t, int> _touches;
     int _nextTouch = 1;
     std::string _screenshotPath;
+    std::function<void()> _closeHandler;
+    bool _closeAsked = false;  // within one PumpEvents
 };
 
 }  // namespace engine::window

@@ -215,6 +215,27 @@ TEST_F(ChatSendTest, TheKeyThatOpensTheChatDoesNotAlsoSubmitIt) {
     EXPECT_EQ(Sent(PacketType::ChatMessageRequest), 0u);
 }
 
+// What the player types goes into the line the open key opened, and Enter sends it.
+TEST_F(ChatSendTest, TheOpenedLineTakesTheKeyboardAndEnterSendsIt) {
+    eng.Step(2.0);  // past any throttle
+    ui.PressKey(engine::Key::Enter);
+    ASSERT_TRUE(chat->IsFullMode());
+    ui.TypeText("ahoj");
+    EXPECT_EQ(chat->InputText(), "/all ahoj");
+    const std::size_t before = recorder.sent.size();
+    ui.PressKey(engine::Key::Enter);
+    ASSERT_EQ(recorder.sent.size(), before + 1);
+    EXPECT_EQ(recorder.Last<Packets::ChatMessageRequest>().Text, "ahoj");
+    EXPECT_FALSE(chat->IsFullMode());
+    EXPECT_FALSE(ChatController::IsTyping()) << "the closed line lets the keys go";
+    // The next Enter opens it again, ready for the next line.
+    ui.Frame();
+    ui.PressKey(engine::Key::Enter);
+    ASSERT_TRUE(chat->IsFullMode());
+    ui.TypeText("znowu");
+    EXPECT_EQ(chat->InputText(), "/all znowu");
+}
+
 TEST_F(ChatSendTest, ASecondPastedMapPositionReplacesTheFirst) {
     chat->SetPositionInInput("");
     EXPECT_FALSE(chat->IsFullMode());

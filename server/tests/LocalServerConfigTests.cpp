@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/Log.h"
+#include "engine/tests/TempDir.h"
 #include "engine/transport/ByteWriter.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "net/crypto/PinnedServerKeys.h"
@@ -285,6 +288,66 @@ TEST(LocalServerAccountsTest, SecretsAreCheckedButNotKeptInClear) {
 
     // A new account never reuses a seeded id.
     EXPECT_NE(accounts.Create("new@localhost", "Newbie", "password-123", 0).PlayerId, 4);
+}
+
+// Each server below is a restart: accounts seeded anew, the kept file read again.
+TEST(LocalServerAccountsTest, KeptDeviceTokensOutliveARestartAndTheirRevocation) {
+    engine::test_support::TempDir folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string file = folder / "devices";
+    LocalAccountSeed dev, other;
+    dev.Email = "dev@localhost";
+    dev.Password = "dev-password";
+    other.Email = "other@localhost";
+    other.Password = "other-password";
+    auto restart = [&](const std::vector<LocalAccountSeed>& seeds) {
+        auto accounts = std::make_unique<LocalServerAccounts>();
+        accounts->Seed(seeds, 0);
+        accounts->KeepDeviceTokensIn(file);
+        return accounts;
+    };
+
+    std::string devToken, otherToken, goneToken;
+    {
+        auto first = restart({dev, other});
+        devToken = first->IssueDeviceToken(*first->FindByEmail("dev@localhost"));
+        otherToken = first->IssueDeviceToken(*first->FindByEmail("other@localhost"));
+        goneToken = first->IssueDeviceToken(first->Create("gone@localhost", "Gone", "gone-password", 0));
+    }
+    const std::string bytes = engine::test_support::TempDir::ReadAll(file);
+    EXPECT_EQ(bytes.find(devToken), std::string::npos) << "only digests are kept";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    {
+        auto second = restart({dev, other});
+        EXPECT_EQ(second->FindByDeviceToken(devToken), second->FindByEmail("dev@localhost"));
+        EXPECT_EQ(second->FindByDeviceToken(otherToken), second->FindByEmail("other@localhost"));
+        EXPECT_EQ(second->FindByDeviceToken(goneToken), nullptr) << "its account was not seeded again";
+        EXPECT_TRUE(second->RevokeDeviceToken(devToken));
+        second->ForgetDeviceTokens(*second->FindByEmail("other@localhost"));
+    }
+    auto third = restart({dev, other});
+    EXPECT_EQ(third->FindByDeviceToken(devToken), nullptr);
+    EXPECT_EQ(third->FindByDeviceToken(otherToken), nullptr);
+
+    // Without a kept file nothing is written, and a damaged file gives back nothing false.
+    LocalServerAccounts plain;
+    plain.Seed({dev}, 0);
+    plain.IssueDeviceToken(*plain.FindByEmail("dev@localhost"));
+    EXPECT_EQ(engine::test_support::TempDir::List(folder.Path()), std::vector<std::string>{"devices"});
+    engine::test_support::TempDir::WriteAll(file, "qelt-local-server-devices 1\ns\tzz\tdev@localhost\n");
+    auto damaged = restart({dev});
+    EXPECT_EQ(damaged->FindByDeviceToken(devToken), nullptr);
+    // Its first change keeps the damaged file aside.
+    const std::string fresh = damaged->IssueDeviceToken(*damaged->FindByEmail("dev@localhost"));
+    const std::vector<std::string> names = engine::test_support::TempDir::List(folder.Path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "devices");
+    EXPECT_TRUE(names[1].starts_with("devices.damaged-")) << names[1];
+    auto after = restart({dev});
+    EXPECT_EQ(after->FindByDeviceToken(fresh), after->FindByEmail("dev@localhost"));
 }
 
 TEST(LocalServerAccountsTest, ResetCodesExpireAndWrongGuessesVoidThem) {

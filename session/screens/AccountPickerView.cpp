@@ -16,6 +16,7 @@
 #include "ui/UiHoverFx.h"
 #include "ui/UiParts.h"
 #include "ui/UiTextStyle.h"
+#include "ui/UiTheme.h"
 #include "world/ShipDesignDatabase.h"
 
 namespace QELT::UI {
@@ -106,6 +107,8 @@ void AccountPickerView::RegisterDefaultTemplates() {
         auto* background = root.AddComponent<engine::ui::Image>();
         auto* button = root.AddComponent<engine::ui::Button>();
         button->SetTargetGraphic(background);
+        // A tile looks like the other controls: rounded and coloured by state, under light ink.
+        UiTheme::Button(*button, nullptr);
         tile->button = button;
         tile->thumbnail = Parts::Box(&root, "Thumbnail", {-210, 0}, {80, 80})->AddComponent<engine::ui::Image>();
         tile->title = Parts::Label(&root, "Title", {20, 22}, {360, 36});

@@ -233,11 +233,7 @@ void LoginScreenController::Start() {
     if (engine::ui::Text* t = feedbackText.Get()) t->SetRaycastTarget(false);
     ClearFeedback();
     if (engine::ui::Toggle* t = rememberToggle.Get()) t->SetIsOn(true);
-    RewireClick(quitButton.Get(), [this] {
-        ConfirmDialog::Show(
-            Loc::L("quit.question"), [] { engine::Application::Quit(); }, Loc::L("quit.confirm"), Loc::L("quit.cancel"),
-            DialogOwner(this));
-    });
+    RewireClick(quitButton.Get(), [this] { AskQuit(); });
     RewireClick(chatInviteButton.Get(), [] { WebPages::OpenChatInvite(); });
     MakeSettingsWindow();
 
@@ -403,6 +399,12 @@ void LoginScreenController::SelectServer(int index) {
         }
         row->SetValue(_selectedServerIndex);
     }
+}
+
+void LoginScreenController::AskQuit() {
+    ConfirmDialog::Show(
+        Loc::L("quit.question"), [] { engine::Application::Quit(); }, Loc::L("quit.confirm"), Loc::L("quit.cancel"),
+        DialogOwner(this));
 }
 
 bool LoginScreenController::AnyModalOpen() const {

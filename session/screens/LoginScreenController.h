@@ -112,6 +112,8 @@ public:
     void OpenPasswordResetPanel();
     void ShowForm(const std::string& prefillEmail, const std::string& server);
     void ShowPicker();
+    // The quit question (the quit button's); confirming quits the application.
+    void AskQuit();
 
     bool IsLoggingIn() const { return _isLoggingIn; }
     bool PickerMode() const { return _pickerMode; }

@@ -18,31 +18,9 @@ using namespace engine;
 using namespace engine::ui;
 using windowtest::WindowTest;
 
-void PushMouseButton(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-void PushKey(Uint32 type, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-void PushWindowEvent(SDL_WindowEventID id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = static_cast<Uint8>(id);
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+using windowtest::PushKey;
+using windowtest::PushMouseButton;
+using windowtest::PushWindowEvent;
 
 TEST_F(WindowTest, AClickSentThroughSdlReachesTheButtonUnderIt) {
     Object* canvasObject = CreateUiObject("Canvas", nullptr);
@@ -139,6 +117,26 @@ TEST_F(WindowTest, FocusResizeAndTheCloseButtonReachTheApplicationAndTheDisplay)
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     Pump();
     EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+// An owner that has to finish first takes the close: the application is not
+// asked to quit, and the window close with the quit that follows it is one request.
+TEST_F(WindowTest, ACloseHandlerTakesTheCloseOncePerPump) {
+    int asked = 0;
+    window->SetCloseHandler([&asked] { ++asked; });
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Application::IsQuitRequested());
+    Pump();
+    EXPECT_EQ(asked, 1) << "no close was asked since";
+    SDL_PushEvent(&quit);
+    Pump();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(Application::IsQuitRequested());
 }
 
 // Every key number the window can report is a key the engine has, and the

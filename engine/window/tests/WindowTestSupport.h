@@ -1,6 +1,7 @@
 #pragma once
 // A hidden window over a fresh engine for the window's tests. Without a display
 // (no X server, no OpenGL 3.3) every test that needs one is skipped with the reason.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +22,34 @@
 
 namespace windowtest {
 
+// Events as SDL delivers them from the person at the window (window points,
+// top down from the top left).
+inline void PushMouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+inline void PushKey(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+inline void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 inline constexpr int Width = 640;
 inline constexpr int Height = 360;
 
@@ -36,6 +65,10 @@ struct SystemLibraries {
     ~SystemLibraries() {
         __lsan_enable();
     }
+#else
+    // Without the checker nothing to pause (and no unused-variable warning where it is held).
+    SystemLibraries() {}
+    ~SystemLibraries() {}
 #endif
 };
 

@@ -5,7 +5,9 @@
 // e-mail and password or device token, registration, password reset, the login
 // queue, terms acceptance, ship data, ready, logout with countdown and cancel,
 // a few computer-controlled ships, trajectory segments answering move commands,
-// account settings, profiles, search, leaderboards, the journal, rank details,
+// account settings, profiles, search, leaderboards, the journal, rank and
+// bandera details with the bandera holder's port PvP skill, island-battle
+// season rankings,
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a timed event to form rooms for and
 // fight, a wallet with buy-now purchases, an auction and bank deposits, guild
@@ -46,6 +48,7 @@ class LocalServerGuilds;
 class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
+class LocalServerRankings;
 class LocalServerWorld;
 class LocalServerAbilities;
 class LocalServerCombat;
@@ -149,6 +152,7 @@ public:
     LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
     LocalServerStandings& Standings() { return *_standings; }
+    LocalServerRankings& Rankings() { return *_rankings; }
     LocalServerCombat& Combat();
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
 
@@ -182,6 +186,7 @@ public:
 private:
     // The skills module and the hooks that join it and the port fee to the other modules.
     void WireAbilities();
+    void WireRankings();
     class Listener;
     friend class Listener;
 
@@ -216,6 +221,7 @@ private:
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerStandings> _standings;
+    std::unique_ptr<LocalServerRankings> _rankings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerEconomy> _economy;
     std::unique_ptr<LocalServerLoot> _loot;

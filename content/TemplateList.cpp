@@ -10,6 +10,7 @@
 #include "content/HudTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
+#include "content/RankingTemplates.h"
 #include "content/SettingsTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/ShopTemplates.h"
@@ -35,6 +36,7 @@ void RegisterAllTemplates() {
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterRankingTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

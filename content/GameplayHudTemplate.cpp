@@ -5,6 +5,7 @@
 
 #include "content/CombatHudTemplates.h"
 #include "content/GuildTemplates.h"
+#include "content/JournalTemplates.h"
 #include "content/RankingTemplates.h"
 #include "content/HudIcons.h"
 #include "content/ShopTemplates.h"
@@ -197,6 +198,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
     menu->guildWindowTemplate = engine::Resources::LoadTemplate(GuildWindowPath);
     menu->rankingWindowTemplate = engine::Resources::LoadTemplate(RankingWindowPath);
+    menu->journalWindowTemplate = engine::Resources::LoadTemplate(JournalWindowPath);
     menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
     menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }

@@ -8,6 +8,7 @@
 #include "content/GuidanceTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/JournalTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
@@ -37,6 +38,7 @@ void RegisterAllTemplates() {
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
     RegisterRankingTemplates();
+    RegisterJournalTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

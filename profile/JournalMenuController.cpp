@@ -16,6 +16,7 @@
 #include "state/FactionCatalog.h"
 #include "state/JournalClientState.h"
 #include "state/LocalMissionCache.h"
+#include "profile/FullWindowSlot.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/Loc.h"
 #include "ui/LocArgTokens.h"
@@ -29,6 +30,8 @@ namespace QELT::UI::Journal {
 
 namespace {
 
+using Slot = FullWindowSlot<JournalMenuController>;
+
 namespace Packets = Network::Packets;
 using Packets::JournalCategory;
 using Packets::JournalEntry;
@@ -36,22 +39,14 @@ using Packets::JournalKind;
 using engine::ui::RichText;
 using State::JournalClientState;
 
-std::shared_ptr<const engine::Template>& TemplateSlot() {
-    static std::shared_ptr<const engine::Template> slot;
-    return slot;
-}
-
-engine::Ref<JournalMenuController>& InstanceRef() {
-    static engine::Ref<JournalMenuController> live;
-    return live;
-}
-
 constexpr std::array<std::string_view, JournalMenuController::TabCount> TabKeys{
     "journal.tab_combat", "journal.tab_activity", "journal.tab_economy"};
 constexpr std::array<std::string_view, JournalMenuController::TabCount> NoteKeys{
     "journal.note_combat", "journal.note_activity", "journal.note_economy"};
 
 constexpr std::int64_t DayMs = 24LL * 60 * 60 * 1000;
+// A workshop line's name is the text of this prefix and the line's key.
+constexpr std::string_view WorkshopLinePrefix = "workshop.line.";
 
 // Days since the epoch of a UTC instant (floor, so that instants before 1970 stay on their day).
 std::int64_t UtcDay(std::int64_t ms) {
@@ -121,31 +116,21 @@ void JournalRowView::Bind(std::string_view time, std::string_view day, std::stri
 // --- static entries --------------------------------------------------------------------------
 
 void JournalMenuController::SetTemplate(std::shared_ptr<const engine::Template> windowTemplate) {
-    TemplateSlot() = std::move(windowTemplate);
+    Slot::Template() = std::move(windowTemplate);
 }
 
 std::shared_ptr<const engine::Template> JournalMenuController::Template() {
-    return TemplateSlot();
+    return Slot::Template();
 }
 
 JournalMenuController* JournalMenuController::Instance() {
-    return InstanceRef().Get();
+    return Slot::Live().Get();
 }
 
 JournalMenuController* JournalMenuController::EnsureInstance() {
-    if (JournalMenuController* existing = Instance()) return existing;
-    const std::shared_ptr<const engine::Template> source = Template();
-    if (!source) {
-        engine::Log::Warning(std::string(MissingTemplateWarning));
-        return nullptr;
-    }
-    UIManager* manager = UIManager::Instance();
-    if (!manager) return nullptr;
-    auto* window = manager->ShowPrefab<JournalMenuController>(source.get(), UILayer::Modal);
-    if (!window) return nullptr;
-    window->GetObject().SetName(source->name);
-    InstanceRef() = window;
-    window->InitOnce();
+    const bool made = !Instance();
+    JournalMenuController* window = Slot::Ensure(MissingTemplateWarning);
+    if (window && made) window->InitOnce();
     return window;
 }
 
@@ -212,7 +197,7 @@ void JournalMenuController::InitOnce() {
 void JournalMenuController::OnDestroy() {
     _subscriptions.clear();
     WindowNavigator::Unregister(this);
-    if (InstanceRef().Get() == this) InstanceRef() = nullptr;
+    if (Slot::Live().Get() == this) Slot::Live() = nullptr;
 }
 
 void JournalMenuController::ShowTab(int tab) {
@@ -360,7 +345,7 @@ std::string JournalMenuController::Title(const JournalEntry& e) {
     case JournalKind::WreckLooted:
         return Loc::L("journal.kind.wreck_looted");
     case JournalKind::WorkshopUpgrade:
-        return Loc::L("journal.kind.workshop_upgrade", Loc::L("workshop.line." + e.Ref), e.Result);
+        return Loc::L("journal.kind.workshop_upgrade", Loc::L(std::string(WorkshopLinePrefix) + e.Ref), e.Result);
     case JournalKind::CosmeticPurchase:
         return Loc::L("journal.kind.cosmetic_purchase", e.Result);
     case JournalKind::GuildCreated:

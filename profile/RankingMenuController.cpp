@@ -21,6 +21,7 @@
 #include "state/LeaderboardClientState.h"
 #include "state/PlayerSearchClientState.h"
 #include "state/RankingClientState.h"
+#include "profile/FullWindowSlot.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/Loc.h"
 #include "ui/RectButtonView.h"
@@ -34,6 +35,8 @@ namespace QELT::UI::Ranking {
 
 namespace {
 
+using Slot = FullWindowSlot<RankingMenuController>;
+
 namespace Packets = Network::Packets;
 using Packets::LeaderboardCategory;
 using engine::ui::RichText;
@@ -41,16 +44,6 @@ using State::LeaderboardClientState;
 using State::PlayerSearchClientState;
 using State::RankingClientState;
 using IbHistory = Network::IbHistoryClientState;
-
-std::shared_ptr<const engine::Template>& TemplateSlot() {
-    static std::shared_ptr<const engine::Template> slot;
-    return slot;
-}
-
-engine::Ref<RankingMenuController>& InstanceRef() {
-    static engine::Ref<RankingMenuController> live;
-    return live;
-}
 
 // Tab keys by tab number; empty for the island-battle tabs and the slots without a tab.
 constexpr std::array<std::string_view, RankingMenuController::TabCount> TabKeys{
@@ -105,31 +98,21 @@ std::int32_t LocalPlayerId() {
 // --- static entries --------------------------------------------------------------------------
 
 void RankingMenuController::SetTemplate(std::shared_ptr<const engine::Template> windowTemplate) {
-    TemplateSlot() = std::move(windowTemplate);
+    Slot::Template() = std::move(windowTemplate);
 }
 
 std::shared_ptr<const engine::Template> RankingMenuController::Template() {
-    return TemplateSlot();
+    return Slot::Template();
 }
 
 RankingMenuController* RankingMenuController::Instance() {
-    return InstanceRef().Get();
+    return Slot::Live().Get();
 }
 
 RankingMenuController* RankingMenuController::EnsureInstance() {
-    if (RankingMenuController* existing = Instance()) return existing;
-    const std::shared_ptr<const engine::Template> source = Template();
-    if (!source) {
-        engine::Log::Warning(std::string(MissingTemplateWarning));
-        return nullptr;
-    }
-    UIManager* manager = UIManager::Instance();
-    if (!manager) return nullptr;
-    auto* window = manager->ShowPrefab<RankingMenuController>(source.get(), UILayer::Modal);
-    if (!window) return nullptr;
-    window->GetObject().SetName(source->name);
-    InstanceRef() = window;
-    window->InitOnce();
+    const bool made = !Instance();
+    RankingMenuController* window = Slot::Ensure(MissingTemplateWarning);
+    if (window && made) window->InitOnce();
     return window;
 }
 
@@ -287,7 +270,7 @@ void RankingMenuController::Wire() {
 void RankingMenuController::OnDestroy() {
     _subscriptions.clear();
     WindowNavigator::Unregister(this);
-    if (InstanceRef().Get() == this) InstanceRef() = nullptr;
+    if (Slot::Live().Get() == this) Slot::Live() = nullptr;
 }
 
 // --- showing ---------------------------------------------------------------------------------
@@ -358,6 +341,7 @@ std::string RankingMenuController::IbTabLabel(int slot) const {
 }
 
 void RankingMenuController::ApplyLocalization() {
+    _metaValid = false;
     const std::string title = Loc::L("ranking.menu_title");
     if (WindowFrameView* frame = _frame.Get(); frame && frame->Title()) {
         frame->Title()->SetText(title);
@@ -473,32 +457,48 @@ void RankingMenuController::RenderLeaderboard(RankingPageView* page, engine::Obj
     const std::int32_t own = LocalPlayerId();
     const bool guildBoard = IsGuildBoard(category);
     const std::int32_t ownGuild = State::GuildClientState::OwnGuildId();
-    const std::string suffix(SuffixOf(category));
+    const std::string_view suffix = SuffixOf(category);
     UiRowPool<RankingRowView>* rows = Rows<RankingRowView>(parent, rowTemplate);
     int myRank = 0;
     bool pinned = false;
     for (const Packets::LeaderboardEntry& entry : _entries) {
-        const std::string name = guildBoard ? "[" + RichText::Escape(entry.Name) + "]" : RichText::Escape(entry.Name);
+        // Composed in the window's two reused texts: a pass over a board already shown allocates nothing.
+        _name.clear();
+        if (guildBoard) _name += '[';
+        RichText::AppendEscaped(_name, entry.Name);
+        if (guildBoard) _name += ']';
+        _score = UiFormat::Thousands(entry.Score);
+        _score += suffix;
         const std::int32_t id = entry.Id;
         RowAction action = guildBoard ? RowAction([id] { Guild::GuildMenuController::InspectGuild(id); })
                                       : RowAction([id] { ProfileMenuController::InspectPlayer(id); });
         const bool highlight = guildBoard ? ownGuild != 0 && id == ownGuild : id == own;
-        const std::string score = UiFormat::Thousands(entry.Score) + suffix;
-        if (RankingRowView* row = rows ? rows->Next() : nullptr)
-            row->BindFormatted(entry.Rank, name, score, highlight, action, entry.RankTier);
         if (highlight && !pinned) {
             pinned = true;
             myRank = entry.Rank;
-            if (page) page->SetPinnedFormatted(entry.Rank, name, score, action, entry.RankTier);
+            if (page) page->SetPinnedFormatted(entry.Rank, _name, _score, action, entry.RankTier);
         }
+        if (RankingRowView* row = rows ? rows->Next() : nullptr)
+            row->BindFormatted(entry.Rank, _name, _score, highlight, std::move(action), entry.RankTier);
     }
     if (!page) return;
     if (!pinned) page->HidePinned();
     if (!guildBoard) {
-        page->SetMeta(MyRankMeta("ranking.meta_my_rank", myRank));
+        SetMeta(page, "ranking.meta_my_rank", myRank);
     } else {
-        page->SetMeta(ownGuild != 0 ? MyRankMeta("ranking.meta_my_guild_rank", myRank) : std::string());
+        SetMeta(page, ownGuild != 0 ? "ranking.meta_my_guild_rank" : std::string_view(), myRank);
     }
+}
+
+void RankingMenuController::SetMeta(RankingPageView* page, std::string_view key, int rank) {
+    // The meta text is made again only when what it says changes.
+    if (!_metaValid || key != _metaKey || rank != _metaRank) {
+        _metaKey = key;
+        _metaRank = rank;
+        _metaText = MyRankMeta(key, rank);
+        _metaValid = true;
+    }
+    page->SetMeta(_metaText);
 }
 
 // --- the search ------------------------------------------------------------------------------
@@ -684,37 +684,46 @@ bool RankingMenuController::ByClassification(const Packets::IbResultRow& a, cons
 }
 
 void RankingMenuController::SortBattleRows(const std::vector<Packets::IbResultRow>& rows) {
-    _sortedRows.assign(rows.begin(), rows.end());
-    std::sort(_sortedRows.begin(), _sortedRows.end(), ByClassification);
+    // Positions are sorted, not rows; the rows are copied once, in display order, into the reused list.
+    _order.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) _order[i] = i;
+    const auto classified = [&rows](std::size_t a, std::size_t b) { return ByClassification(rows[a], rows[b]); };
+    std::sort(_order.begin(), _order.end(), classified);
     _placeByPlayer.clear();
-    for (std::size_t i = 0; i < _sortedRows.size(); ++i)
-        _placeByPlayer[_sortedRows[i].PlayerId] = static_cast<int>(i + 1);
-    if (_sortColumn == IbResultSortHeaderView::Total && !_sortFlipped) return;
-    const int column = _sortColumn;
-    const bool flipped = _sortFlipped;
-    // The column's own order (ascending only for deaths); equal values keep the classification order.
-    const auto key = [column](const Packets::IbResultRow& r) -> std::int64_t {
-        switch (column) {
-        case IbResultSortHeaderView::Sinks:
-            return r.Sinks;
-        case IbResultSortHeaderView::Deaths:
-            return -static_cast<std::int64_t>(r.Deaths);
-        case IbResultSortHeaderView::Kills:
-            return r.KillPoints;
-        case IbResultSortHeaderView::Bastions:
-            return r.BastionPoints;
-        default:
-            return r.TotalPoints;
-        }
-    };
-    std::stable_sort(_sortedRows.begin(), _sortedRows.end(), [&](const auto& a, const auto& b) {
-        return flipped ? key(a) < key(b) : key(a) > key(b);
-    });
+    for (std::size_t i = 0; i < _order.size(); ++i)
+        _placeByPlayer.emplace_back(rows[_order[i]].PlayerId, static_cast<int>(i + 1));
+    std::sort(_placeByPlayer.begin(), _placeByPlayer.end());
+    if (_sortColumn != IbResultSortHeaderView::Total || _sortFlipped) {
+        const int column = _sortColumn;
+        const bool flipped = _sortFlipped;
+        // The column's own order (ascending only for deaths); equal values keep the classification order.
+        const auto key = [column](const Packets::IbResultRow& r) -> std::int64_t {
+            switch (column) {
+            case IbResultSortHeaderView::Sinks:
+                return r.Sinks;
+            case IbResultSortHeaderView::Deaths:
+                return -static_cast<std::int64_t>(r.Deaths);
+            case IbResultSortHeaderView::Kills:
+                return r.KillPoints;
+            case IbResultSortHeaderView::Bastions:
+                return r.BastionPoints;
+            default:
+                return r.TotalPoints;
+            }
+        };
+        std::sort(_order.begin(), _order.end(), [&](std::size_t a, std::size_t b) {
+            const std::int64_t ka = key(rows[a]), kb = key(rows[b]);
+            if (ka != kb) return flipped ? ka < kb : ka > kb;
+            return classified(a, b);
+        });
+    }
+    _sortedRows.resize(rows.size());
+    for (std::size_t i = 0; i < _order.size(); ++i) _sortedRows[i] = rows[_order[i]];
 }
 
 int RankingMenuController::PlaceOf(std::int32_t playerId) const {
-    const auto it = _placeByPlayer.find(playerId);
-    return it != _placeByPlayer.end() ? it->second : 0;
+    const auto it = std::lower_bound(_placeByPlayer.begin(), _placeByPlayer.end(), std::pair{playerId, 0});
+    return it != _placeByPlayer.end() && it->first == playerId ? it->second : 0;
 }
 
 void RankingMenuController::BindBattleSummary(RankingPageView* page, const Packets::IslandBattleLastResultResponse& b) {

@@ -162,6 +162,7 @@ private:
     void HideInternal();
     RankingPageView* Page() const;
     void ShowEmpty(RankingPageView* page, std::string_view text);
+    void SetMeta(RankingPageView* page, std::string_view key, int rank);
     void RenderLeaderboard(RankingPageView* page, engine::Object* parent, Network::Packets::LeaderboardCategory category,
                            const std::shared_ptr<const engine::Template>& rowTemplate);
     void RenderSearch(RankingPageView* page, engine::Object* parent);
@@ -186,9 +187,14 @@ private:
     int _sortColumn = 0;
     bool _sortFlipped = false;
     std::vector<Network::Packets::IbResultRow> _sortedRows;
-    std::map<std::int32_t, int> _placeByPlayer;
+    std::vector<std::size_t> _order;  // positions in the response, in display order
+    std::vector<std::pair<std::int32_t, int>> _placeByPlayer;  // player id to place, sorted by id
     Network::Packets::IslandBattleLastResultResponse _board;  // the open battle's scoreboard, reused
     std::vector<Network::Packets::LeaderboardEntry> _entries;  // the shown board, reused
+    std::string _name, _score;                                 // one row's texts, reused
+    std::string _metaKey, _metaText;
+    int _metaRank = 0;
+    bool _metaValid = false;
     bool _searchInvalidInput = false;
     bool _searchShowsLoading = false;
     bool _wired = false;

@@ -34,6 +34,8 @@ public:
     static int EndNowCount();
 
     static bool IsPlaying();
+    // Whether the outcome is on screen (the cut-scene playing or fading out); none is drawn yet.
+    static bool IsShowingOutcome() { return false; }
     // The finale playing, or the last one played.
     static const std::optional<Network::Packets::IslandBattleFinale>& Current();
 

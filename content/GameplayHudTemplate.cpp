@@ -5,6 +5,8 @@
 
 #include "content/CombatHudTemplates.h"
 #include "content/GuildTemplates.h"
+#include "content/JournalTemplates.h"
+#include "content/RankingTemplates.h"
 #include "content/HudIcons.h"
 #include "content/ShopTemplates.h"
 #include "engine/Resources.h"
@@ -195,6 +197,8 @@ void BuildMenuBar(engine::Object& root) {
     menu->logoutButton = GlyphButton(bar, "Btn_Logout", at(6), "Logout", "hud.menu.logout");
     menu->logoutTemplate = engine::Resources::LoadTemplate(UI::LogoutScreenController::TemplatePath);
     menu->guildWindowTemplate = engine::Resources::LoadTemplate(GuildWindowPath);
+    menu->rankingWindowTemplate = engine::Resources::LoadTemplate(RankingWindowPath);
+    menu->journalWindowTemplate = engine::Resources::LoadTemplate(JournalWindowPath);
     menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
     menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
 }

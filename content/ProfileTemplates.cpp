@@ -13,7 +13,9 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "profile/ProfileBanderaPageView.h"
 #include "profile/ProfileMenuController.h"
+#include "profile/ProfileRankPageView.h"
 #include "profile/ProfileViews.h"
 #include "profile/RankEmblems.h"
 #include "ui/RectButtonView.h"
@@ -36,6 +38,10 @@ namespace Parts = UI::Parts;
 
 constexpr Vector2 WindowSize{1120, 700};
 constexpr Vector2 PageSize{860, 600};
+// The two columns of the standing pages.
+constexpr float ColumnWidth = 410;
+constexpr float LeftColumnX = -215;
+constexpr float RightColumnX = 215;
 
 using Parts::ButtonView;
 using Parts::Caption;
@@ -49,12 +55,17 @@ UI::UiEmptyStateView* Empty(engine::Object* parent, const std::string& name, Vec
     return WindowParts::EmptyState(parent, name, at, {PageSize.x - 40, 60}, 18);
 }
 
-UI::UiKeyValueRowView* Row(engine::Object* parent, const std::string& name, Vector2 at) {
-    engine::Object* o = Parts::Box(parent, name, at, {PageSize.x - 60, 34});
+UI::UiKeyValueRowView* Row(engine::Object* parent, const std::string& name, Vector2 at, float width = PageSize.x - 60,
+                           float height = 34, int fontSize = 17, float labelShare = 0.5f) {
+    engine::Object* o = Parts::Box(parent, name, at, {width, height});
     o->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
     auto* row = o->AddComponent<UI::UiKeyValueRowView>();
-    row->_label = Caption(o, "Label", {-200, 0}, {380, 30}, 17);
-    row->_value = Caption(o, "Value", {200, 0}, {380, 30}, 17, engine::ui::TextAnchor::MiddleRight);
+    const float label = (width - 20) * labelShare;
+    const float value = width - 20 - label;
+    const float left = -width / 2 + 5;
+    row->_label = Caption(o, "Label", {left + label / 2, 0}, {label, height - 4}, fontSize);
+    row->_value = Caption(o, "Value", {left + label + 10 + value / 2, 0}, {value, height - 4}, fontSize,
+                          engine::ui::TextAnchor::MiddleRight);
     return row;
 }
 
@@ -68,25 +79,32 @@ engine::Object* Container(engine::Object* parent, const std::string& name, Vecto
 
 // --- pages ------------------------------------------------------------------------------------
 
-void BuildInfo(ProfileMenuController& w, engine::Object* page) {
-    w._infoPageHeader = Header(page, "Header", {0, 270});
-    engine::Object* card = Parts::Box(page, "Hero", {0, 150}, {PageSize.x - 40, 170});
+// The card at the top of a page: icon, title, subtitle, accent bar and three stat tiles.
+UI::UiHeroCardView* HeroCard(engine::Object* page, Vector2 at, float height) {
+    engine::Object* card = Parts::Box(page, "Hero", at, {PageSize.x - 40, height});
     auto* hero = card->AddComponent<UI::UiHeroCardView>();
-    hero->_background = Picture(card, "Background", {0, 0}, {PageSize.x - 40, 170}, {1, 1, 1, 0.06f});
-    hero->_accentBar = Picture(card, "Accent", {-(PageSize.x - 40) / 2 + 4, 0}, {8, 170}, {1, 1, 1, 1});
-    hero->_icon = Picture(card, "Icon", {-330, 20}, {110, 110}, {1, 1, 1, 1});
-    hero->_title = Caption(card, "Title", {40, 55}, {600, 36}, 28);
-    hero->_subtitle = Caption(card, "Subtitle", {40, 20}, {600, 26}, 16);
+    const float top = height / 2;
+    const float icon = height - 60;
+    hero->_background = Picture(card, "Background", {0, 0}, {PageSize.x - 40, height}, {1, 1, 1, 0.06f});
+    hero->_accentBar = Picture(card, "Accent", {-(PageSize.x - 40) / 2 + 4, 0}, {8, height}, {1, 1, 1, 1});
+    hero->_icon = Picture(card, "Icon", {-330, top - 65}, {icon, icon}, {1, 1, 1, 1});
+    hero->_title = Caption(card, "Title", {40, top - 30}, {600, 36}, 28);
+    hero->_subtitle = Caption(card, "Subtitle", {40, top - 65}, {600, 26}, 16);
     for (int i = 0; i < 3; ++i) {
-        engine::Object* t = Parts::Box(card, "Tile" + std::to_string(i), {-140.0f + 180.0f * static_cast<float>(i), -45},
-                                       {170, 60});
+        engine::Object* t = Parts::Box(card, "Tile" + std::to_string(i),
+                                       {-140.0f + 180.0f * static_cast<float>(i), -top + 40}, {170, 60});
         t->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.05f});
         auto* tile = t->AddComponent<UI::UiStatTileView>();
         tile->_label = Caption(t, "Label", {0, 14}, {160, 22}, 14, engine::ui::TextAnchor::MiddleCenter);
         tile->_value = Caption(t, "Value", {0, -12}, {160, 28}, 20, engine::ui::TextAnchor::MiddleCenter);
         hero->_tiles.push_back(tile);
     }
-    w._infoHero = hero;
+    return hero;
+}
+
+void BuildInfo(ProfileMenuController& w, engine::Object* page) {
+    w._infoPageHeader = Header(page, "Header", {0, 270});
+    w._infoHero = HeroCard(page, {0, 150}, 170);
     w._infoError = Empty(page, "LoadFailed", {0, 0});
     w._detailsHeader = Header(page, "Details", {0, 30});
     const float top = -20;
@@ -152,6 +170,120 @@ void BuildEmotes(ProfileMenuController& w, engine::Object* page) {
     w._emoteClearButton = ButtonView(page, "ClearSlot", {130, -260}, {180, 44});
 }
 
+// A block of a standing page: a box whose children sit relative to its centre.
+engine::Object* Block(engine::Object* page, const std::string& name, Vector2 at, Vector2 size) {
+    return Parts::Box(page, name, at, size);
+}
+
+// A column of ladder rows, topmost first.
+engine::Object* LadderList(engine::Object* block, Vector2 at, Vector2 size) {
+    engine::Object* list = Parts::Box(block, "Ladder", at, size);
+    auto* column = list->AddComponent<engine::ui::VerticalLayoutGroup>();
+    column->SetSpacing(1);
+    column->SetChildControlSize(true, false);
+    column->SetChildForceExpand(true, false);
+    return list;
+}
+
+engine::ui::Text* Note(engine::Object* page, Vector2 at) {
+    engine::ui::Text* note = Caption(page, "Note", at, {ColumnWidth, 26}, 13);
+    note->GetObject().AddComponent<UI::UiTextStyle>()->SetTone(UI::UiTextTone::Muted);
+    return note;
+}
+
+void BuildRank(engine::Object* page) {
+    auto* view = page->AddComponent<UI::Rank::ProfileRankPageView>();
+    view->_header = Header(page, "Header", {0, 270});
+    view->_hero = HeroCard(page, {0, 170}, 140);
+    view->_empty = Empty(page, "Empty", {0, 0});
+    engine::Object* points = Block(page, "PointsBlock", {LeftColumnX, -10}, {ColumnWidth, 180});
+    view->_pointsHeader = Header(points, "Header", {0, 75}, ColumnWidth);
+    for (int i = 0; i < UI::Rank::ProfileRankPageView::ComponentCount; ++i)
+        view->_componentRows[static_cast<std::size_t>(i)] =
+            Row(points, "Part" + std::to_string(i), {0, 45.0f - 26.0f * static_cast<float>(i)}, ColumnWidth, 24, 14);
+    view->_totalRow = Row(points, "Total", {0, -85}, ColumnWidth, 24, 15);
+    view->_rankedBlocks.push_back(points);
+    engine::Object* thresholds = Block(page, "ThresholdsBlock", {LeftColumnX, -200}, {ColumnWidth, 130});
+    view->_thresholdsHeader = Header(thresholds, "Header", {0, 50}, ColumnWidth);
+    view->_nextRow = Row(thresholds, "Next", {0, 20}, ColumnWidth, 26, 14);
+    view->_currentRow = Row(thresholds, "Current", {0, -8}, ColumnWidth, 26, 14);
+    view->_recomputeRow = Row(thresholds, "Recompute", {0, -36}, ColumnWidth, 26, 14);
+    view->_dayBlocks.push_back(thresholds);
+    engine::Object* ladder = Block(page, "LadderBlock", {RightColumnX, -95}, {ColumnWidth, 350});
+    view->_ladderHeader = Header(ladder, "Header", {0, 160}, ColumnWidth);
+    view->_ladderRoot = LadderList(ladder, {0, -15}, {ColumnWidth, 320});
+    view->_ladderRowTemplate = engine::Resources::LoadTemplate(RankLadderRowPath);
+    view->_dayBlocks.push_back(ladder);
+    view->_note = Note(page, {LeftColumnX, -283});
+}
+
+void BuildBanderaPvpSection(engine::Object* page) {
+    engine::Object* section = Parts::Box(page, "PvpSection", {RightColumnX, -190}, {ColumnWidth, 190});
+    auto* view = section->AddComponent<UI::Bandera::BanderaPvpSkillSectionView>();
+    engine::Object* content = Parts::Box(section, "Content", {0, 0}, {ColumnWidth, 190});
+    content->AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    view->_content = content;
+    view->_header = Header(content, "Header", {0, 75}, ColumnWidth);
+    view->_description = Caption(content, "Description", {0, 38}, {ColumnWidth - 20, 40}, 14);
+    view->_statusRow = Row(content, "Status", {0, 0}, ColumnWidth - 20, 28, 15, 0.2f);
+    view->_activateButton = ButtonView(content, "Activate", {0, -55}, {220, 42});
+}
+
+void BuildBandera(engine::Object* page) {
+    auto* view = page->AddComponent<UI::Bandera::ProfileBanderaPageView>();
+    view->_header = Header(page, "Header", {0, 270});
+    view->_hero = HeroCard(page, {0, 170}, 140);
+    view->_empty = Empty(page, "Empty", {0, 0});
+    engine::Object* live = Block(page, "LiveBlock", {LeftColumnX, 0}, {ColumnWidth, 140});
+    view->_liveHeader = Header(live, "Header", {0, 55}, ColumnWidth);
+    view->_liveKdaRow = Row(live, "Kda", {0, 25}, ColumnWidth, 26, 14);
+    view->_liveSinksRow = Row(live, "Sinks", {0, -3}, ColumnWidth, 26, 14);
+    view->_liveDeathsRow = Row(live, "Deaths", {0, -31}, ColumnWidth, 26, 14);
+    view->_dayBlocks.push_back(live);
+    engine::Object* thresholds = Block(page, "ThresholdsBlock", {LeftColumnX, -170}, {ColumnWidth, 130});
+    view->_thresholdsHeader = Header(thresholds, "Header", {0, 50}, ColumnWidth);
+    view->_nextRow = Row(thresholds, "Next", {0, 20}, ColumnWidth, 26, 14);
+    view->_currentRow = Row(thresholds, "Current", {0, -8}, ColumnWidth, 26, 14);
+    view->_recomputeRow = Row(thresholds, "Recompute", {0, -36}, ColumnWidth, 26, 14);
+    view->_dayBlocks.push_back(thresholds);
+    engine::Object* ladder = Block(page, "LadderBlock", {RightColumnX, 0}, {ColumnWidth, 140});
+    view->_ladderHeader = Header(ladder, "Header", {0, 55}, ColumnWidth);
+    view->_ladderRoot = LadderList(ladder, {0, -15}, {ColumnWidth, 110});
+    view->_ladderRowTemplate = engine::Resources::LoadTemplate(BanderaLadderRowPath);
+    view->_dayBlocks.push_back(ladder);
+    view->_note = Note(page, {LeftColumnX, -283});
+    BuildBanderaPvpSection(page);
+}
+
+// One ladder row: icon, name, threshold and count, and the own tier's marker behind them.
+template <class Row>
+void BuildLadderRow(engine::Object& o, float height, engine::Ref<engine::ui::Image> Row::*icon) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({ColumnWidth, height});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(height);
+    o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.03f});
+    auto* row = o.AddComponent<Row>();
+    engine::ui::Image* own = Picture(&o, "Own", {0, 0}, {ColumnWidth, height}, {0.929f, 0.82f, 0.549f, 0.22f});
+    own->GetObject().SetActive(false);
+    row->_ownHighlight = &own->GetObject();
+    row->*icon = Picture(&o, "Icon", {-ColumnWidth / 2 + 14, 0}, {height - 2, height - 2}, {1, 1, 1, 1});
+    const auto styled = [&o, height](const std::string& name, Vector2 at, float width, engine::ui::TextAnchor anchor) {
+        engine::ui::Text* text = Caption(&o, name, at, {width, height}, 13, anchor);
+        text->GetObject().AddComponent<UI::UiTextStyle>()->SetRole(UI::UiTextRole::Small);
+        return text;
+    };
+    row->_name = styled("Name", {-112, 0}, 136, engine::ui::TextAnchor::MiddleLeft);
+    row->_threshold = styled("Threshold", {42, 0}, 164, engine::ui::TextAnchor::MiddleLeft);
+    row->_count = Caption(&o, "Count", {164, 0}, {72, height}, 13, engine::ui::TextAnchor::MiddleRight);
+}
+
+void BuildRankLadderRow(engine::Object& o) {
+    BuildLadderRow(o, 19, &UI::Rank::RankLadderRowView::_icon);
+}
+
+void BuildBanderaLadderRow(engine::Object& o) {
+    BuildLadderRow(o, 21, &UI::Bandera::BanderaLadderRowView::_flag);
+}
+
 void BuildWindow(engine::Object& root) {
     Parts::FillParent(root);
     auto* w = root.AddComponent<ProfileMenuController>();
@@ -203,6 +335,8 @@ void BuildWindow(engine::Object& root) {
     BuildDesignTab(w->Kind(ProfileMenuController::DesignKind::Teleport), page(Tab::Teleport));
     BuildItems(*w, page(Tab::Items));
     BuildEmotes(*w, page(Tab::Emotes));
+    BuildRank(page(Tab::Rank));
+    BuildBandera(page(Tab::Bandera));
     w->_designSlotTemplate = engine::Resources::LoadTemplate(ProfileDesignSlotPath);
 }
 
@@ -276,6 +410,10 @@ void RegisterProfileTemplates() {
         engine::Resources::RegisterTemplate(std::string(ProfileDesignSlotPath), BuildDesignSlot);
     if (!engine::Resources::LoadTemplate(ProfileItemRowPath))
         engine::Resources::RegisterTemplate(std::string(ProfileItemRowPath), BuildItemRow);
+    if (!engine::Resources::LoadTemplate(RankLadderRowPath))
+        engine::Resources::RegisterTemplate(std::string(RankLadderRowPath), BuildRankLadderRow);
+    if (!engine::Resources::LoadTemplate(BanderaLadderRowPath))
+        engine::Resources::RegisterTemplate(std::string(BanderaLadderRowPath), BuildBanderaLadderRow);
     if (!engine::Resources::LoadTemplate(ProfileWindowPath))
         engine::Resources::RegisterTemplate(std::string(ProfileWindowPath), BuildWindow);
 }

@@ -9,9 +9,11 @@
 #include "content/GuidanceTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
+#include "content/RankingTemplates.h"
 #include "content/SettingsTemplates.h"
 #include "content/ShipTemplate.h"
 #include "content/ShopTemplates.h"
@@ -39,6 +41,8 @@ void RegisterAllTemplates() {
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();
+    RegisterRankingTemplates();
+    RegisterJournalTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();

@@ -17,8 +17,9 @@ namespace QELT::UI::Ranking {
 
 namespace {
 
+// Only a text that changes is set: a list bound again with the same values allocates nothing.
 void SetText(const engine::Ref<engine::ui::Text>& text, std::string_view value) {
-    if (engine::ui::Text* t = text.Get()) t->SetText(std::string(value));
+    if (engine::ui::Text* t = text.Get(); t && t->GetText() != value) t->SetText(std::string(value));
 }
 
 std::string Place(int rank) {
@@ -81,6 +82,8 @@ void RankingRowView::BindHeader(std::string_view rank, std::string_view name, st
     SetText(_nameLabel, name);
     SetText(_scoreLabel, score);
     SetHoverOff(_hoverFx);
+    _action = nullptr;
+    _actionWired = false;
     if (engine::ui::Button* button = _profileButton.Get()) {
         button->Clicked.Clear();
         SetActiveIfChanged(&button->GetObject(), profileColumn);
@@ -124,7 +127,17 @@ void RankingRowView::UseIdColumn() {
 }
 
 void RankingRowView::WireAction(RowAction onAction) {
-    WireButton(_profileButton.Get(), onAction);
+    engine::ui::Button* button = _profileButton.Get();
+    if (!button) return;
+    if (!_actionWired) {
+        button->Clicked.Clear();
+        button->Clicked.Subscribe([this] {
+            if (_action) _action();
+        });
+        _actionWired = true;
+    }
+    SetActiveIfChanged(&button->GetObject(), static_cast<bool>(onAction));
+    _action = std::move(onAction);
 }
 
 // --- RankingPageView ---------------------------------------------------------------------------

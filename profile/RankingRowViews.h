@@ -56,6 +56,9 @@ public:
 
 private:
     void WireAction(RowAction onAction);
+    // What the row's button runs; the button calls it through one listener added on the first bind.
+    RowAction _action;
+    bool _actionWired = false;
 };
 
 class RankingPageView : public engine::Component {

@@ -19,6 +19,7 @@
 #include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerRankings.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerAbilities.h"
 #include "server/LocalServerCombat.h"
@@ -123,6 +124,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
+    WireRankings();
     _missions = std::make_unique<LocalServerMissions>(*_output);
     _bonuses = std::make_unique<LocalServerBonuses>(*_output);
     // The wallet and the progression stores are pushed with every login, and a
@@ -130,6 +132,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _sessions->OnLoggedIn = [this](ServerConnection& connection) {
         _economy->SendWallet(connection);
         _standings->SendProgress(connection);
+        _rankings->OnLoggedIn(connection);
         _bonuses->SendProgression(connection);
         _missions->OnLoggedIn(connection);
         _timedEvent->OnLoggedIn(connection);
@@ -156,7 +159,25 @@ void LocalServer::WireAbilities() {
     // A gate trip costs what the nearest-port teleport does.
     _travel = std::make_unique<LocalServerTravel>(*_world, *_output);
     _travel->GatePriceOf = _combat->PortFeeOf;
-    _travel->ChargeSilver = _combat->ChargeSilver;
+    _travel->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
+        _economy->ChargeSilver(connection, silver);
+        _rankings->RecordFee(connection, silver, Network::Packets::JournalFee::Gate);
+    };
+}
+
+void LocalServer::WireRankings() {
+    _rankings = std::make_unique<LocalServerRankings>(_config, *_accounts, *_guilds, *_islandBattle, *_standings,
+                                                      *_output);
+    _standings->GuildBoard = [this](Network::Packets::LeaderboardCategory category) {
+        return _rankings->GuildBoard(category);
+    };
+    _combat->OnSunk = [this](ServerConnection& player, std::int32_t killerId) {
+        const LocalServerWorld::Npc* npc = _world->FindNpc(killerId);
+        _rankings->RecordSunk(player, npc ? npc->Name : std::string());
+    };
+    _combat->OnFeeCharged = [this](ServerConnection& player, std::int64_t silver, std::string_view fee) {
+        _rankings->RecordFee(player, silver, fee);
+    };
 }
 
 LocalServer::~LocalServer() {
@@ -293,6 +314,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _islandBattle->Tick();
     _loot->Tick();
     _timedEvent->Tick();
+    _rankings->Tick();
 }
 
 void LocalServer::Run() {
@@ -481,6 +503,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     try {
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
+            !_rankings->Handle(connection, type, body) &&
             !_combat->Handle(connection, type, body) && !_guildBattles->Handle(connection, type, body) &&
             !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&

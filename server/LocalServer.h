@@ -5,7 +5,9 @@
 // e-mail and password or device token, registration, password reset, the login
 // queue, terms acceptance, ship data, ready, logout with countdown and cancel,
 // a few computer-controlled ships, trajectory segments answering move commands,
-// account settings, profiles, search, leaderboards, the journal, rank details,
+// account settings, profiles, search, leaderboards, the journal, rank and
+// bandera details with the bandera holder's port PvP skill, island-battle
+// season rankings,
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a timed event to form rooms for and
 // fight, a wallet with buy-now purchases, an auction and bank deposits, guild
@@ -48,6 +50,7 @@ class LocalServerGuilds;
 class LocalServerIslandBattle;
 class LocalServerSessions;
 class LocalServerStandings;
+class LocalServerRankings;
 class LocalServerWorld;
 class LocalServerAbilities;
 class LocalServerCombat;
@@ -153,6 +156,7 @@ public:
     LocalServerTravel& Travel() { return *_travel; }
     LocalServerAbilities& Abilities() { return *_abilities; }
     LocalServerStandings& Standings() { return *_standings; }
+    LocalServerRankings& Rankings() { return *_rankings; }
     LocalServerCombat& Combat();
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
 
@@ -186,6 +190,7 @@ public:
 private:
     // The skills module and the hooks that join it and the port fee to the other modules.
     void WireAbilities();
+    void WireRankings();
     class Listener;
     friend class Listener;
 
@@ -221,6 +226,7 @@ private:
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerGuildBattles> _guildBattles;
     std::unique_ptr<LocalServerStandings> _standings;
+    std::unique_ptr<LocalServerRankings> _rankings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerBonuses> _bonuses;
     std::unique_ptr<LocalServerEconomy> _economy;

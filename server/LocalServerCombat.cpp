@@ -216,7 +216,7 @@ void LocalServerCombat::TickPortTeleport(ServerConnection& connection, std::int6
         } else {
             connection.Ship = ShipMotion::At(0.0f, 0.0f, now);
         }
-        if (ChargeSilver && PortFeeOf) ChargeSilver(connection, PortFeeOf(connection.PlayerId()));
+        if (ChargeSilver && PortFeeOf) ChargeFee(connection, PortFeeOf(connection.PlayerId()), "nearest_port");
     }
 }
 
@@ -269,6 +269,12 @@ void LocalServerCombat::Sink(ServerConnection& player, std::int32_t killerId, st
     ToAll(PacketType::KillEvent,
           Packets::KillEvent{killerId, player.PlayerId(), false, static_cast<std::uint32_t>(now & 0xFFFFFFFF)});
     engine::Log::Info("[LocalServer] Player " + std::to_string(player.PlayerId()) + " was sunk");
+    if (OnSunk) OnSunk(player, killerId);
+}
+
+void LocalServerCombat::ChargeFee(ServerConnection& connection, std::int64_t silver, std::string_view fee) {
+    ChargeSilver(connection, silver);
+    if (OnFeeCharged) OnFeeCharged(connection, silver, fee);
 }
 
 void LocalServerCombat::HandleRespawnRequest(ServerConnection& connection) {
@@ -307,7 +313,7 @@ void LocalServerCombat::Respawn(ServerConnection& player, std::int64_t now) {
     ToAll(PacketType::RespawnEvent, Packets::RespawnEvent{id, 0.0f, 0.0f, player.Hp, player.Hp, PortMapId,
                                                           static_cast<std::uint32_t>(now & 0xFFFFFFFF)});
     const bool inBattle = InIslandBattle && InIslandBattle(id);
-    if (!inBattle && ChargeSilver && PortFeeOf) ChargeSilver(player, PortFeeOf(id));
+    if (!inBattle && ChargeSilver && PortFeeOf) ChargeFee(player, PortFeeOf(id), "safe_port");
     engine::Log::Info("[LocalServer] Player " + std::to_string(id) + " respawned in port");
 }
 

@@ -12,6 +12,7 @@
 // the same fee as the port teleport (none in an island battle).
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/transport/ByteReader.h"
@@ -52,6 +53,9 @@ public:
     // The port fee for the player (a tenth of the carried silver, less the rune discount), and its charge.
     std::function<std::int64_t(std::int32_t playerId)> PortFeeOf;
     std::function<void(ServerConnection& connection, std::int64_t silver)> ChargeSilver;
+    // After a port fee was charged ("nearest_port" or "safe_port"), and after a player was sunk by a patrol.
+    std::function<void(ServerConnection& connection, std::int64_t silver, std::string_view fee)> OnFeeCharged;
+    std::function<void(ServerConnection& player, std::int32_t killerId)> OnSunk;
 
     // Handles one message of the combat family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
@@ -59,6 +63,7 @@ public:
     void Tick();
 
 private:
+    void ChargeFee(ServerConnection& connection, std::int64_t silver, std::string_view fee);
     void HandleAttack(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleSpeedBoost(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleRegenToggle(ServerConnection& connection, engine::transport::ByteReader& body);

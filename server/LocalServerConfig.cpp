@@ -153,6 +153,8 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "auction_length_ms") return SetInteger(value, config.AuctionLengthMs, bad, 1000);
     if (key == "auction_pause_ms") return SetInteger(value, config.AuctionPauseMs, bad, 0);
     if (key == "start_shards") return SetInteger(value, config.StartShards, bad, 0);
+    if (key == "bandera_min_deaths") return SetInteger(value, config.BanderaMinDeaths, bad, 1);
+    if (key == "bandera_pvp_duration_ms") return SetInteger(value, config.BanderaPvpDurationMs, bad, 1000);
     return false;
 }
 
@@ -188,6 +190,8 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "bonus_tiers") return SetTierCounts(value, account.PendingBonusTiers, bad);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
     if (key == "admin") return SetBool(value, account.Admin, bad);
+    if (key == "bandera_sinks_milli") return SetInteger(value, account.BanderaDaySinksMilli, bad, 0);
+    if (key == "bandera_deaths") return SetInteger(value, account.BanderaDayDeaths, bad, 0);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
 }

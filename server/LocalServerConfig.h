@@ -36,6 +36,9 @@ struct LocalAccountProfile {
     std::int32_t OwnedSkillsMask = 0;
     // May switch the administrator toggles (AdminCheatToggle).
     bool Admin = false;
+    // The bandera's computed day: sinks in milli units (1000 = one) and deaths.
+    std::int64_t BanderaDaySinksMilli = 0;
+    std::int32_t BanderaDayDeaths = 0;
     bool Blocked = false;
     std::string AcceptedTermsVersion;
 };
@@ -141,6 +144,9 @@ struct LocalServerConfig {
     int AuctionPauseMs = 0;
     // Shards every new wallet starts with.
     std::int64_t StartShards = 500;
+    // Deaths a day needs for a bandera, and the length of a port PvP window.
+    int BanderaMinDeaths = 10;
+    int BanderaPvpDurationMs = 15 * 60 * 1000;
 
     std::vector<LocalAccountSeed> Accounts;
     std::vector<LocalGuildSeed> Guilds;

@@ -60,6 +60,8 @@ public:
     Phase CurrentPhase() const { return _phase; }
     bool IsInBattle(std::int32_t playerId) const;
     std::optional<std::uint8_t> SignupSide(std::int32_t playerId) const;
+    // The scoreboards of the finished battles, by event id.
+    const std::map<std::int64_t, Network::Packets::IslandBattleLastResultResponse>& Results() const { return _results; }
 
 private:
     struct Participant {

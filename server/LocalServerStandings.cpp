@@ -73,12 +73,8 @@ bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t ty
     case PacketType::PlayerSearchRequest:
     case PacketType::LeaderboardRequest:
     case PacketType::JournalRequest:
-    case PacketType::RankDetailsRequest:
-    case PacketType::BanderaDetailsRequest:
-    case PacketType::IslandBattleRankingRequest:
     case PacketType::SkillTreeCommit:
     case PacketType::WorkshopUpgradeRequest:
-    case PacketType::BanderaPvpActivateRequest:
         break;
     default:
         return false;
@@ -109,25 +105,11 @@ bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t ty
     case PacketType::JournalRequest:
         HandleJournal(connection, body);
         break;
-    case PacketType::RankDetailsRequest:
-        HandleRankDetails(connection);
-        break;
-    case PacketType::BanderaDetailsRequest:
-        HandleBanderaDetails(connection);
-        break;
-    case PacketType::IslandBattleRankingRequest:
-        _output.Send(connection, PacketType::IslandBattleRankingResponse, Packets::IslandBattleRankingResponse{});
-        break;
     case PacketType::SkillTreeCommit:
         HandleSkillTreeCommit(connection, body);
         break;
     case PacketType::WorkshopUpgradeRequest:
         HandleWorkshopUpgrade(connection, body);
-        break;
-    case PacketType::BanderaPvpActivateRequest:
-        // Nobody holds a bandera on this server.
-        _output.Send(connection, PacketType::BanderaPvpActivateResponse,
-                     Packets::BanderaPvpActivateResponse{Packets::BanderaPvpActivateReason::NotHolder});
         break;
     default:
         break;
@@ -316,6 +298,8 @@ void LocalServerStandings::HandleLeaderboard(ServerConnection& connection, ByteR
             response.Entries.push_back({place, account->PlayerId, account->Nickname, account->Level,
                                         static_cast<std::uint8_t>(std::min(place, 255))});
         }
+    } else if (GuildBoard) {
+        response.Entries = GuildBoard(request.Category);
     }
     _output.Send(connection, PacketType::LeaderboardResponse, response);
 }
@@ -326,24 +310,6 @@ void LocalServerStandings::HandleJournal(ServerConnection& connection, ByteReade
     response.Category = request.Category;
     response.Entries = Journal(connection.PlayerId(), request.Category);
     _output.Send(connection, PacketType::JournalResponse, response);
-}
-
-void LocalServerStandings::HandleRankDetails(ServerConnection& connection) {
-    Packets::RankDetailsResponse response;
-    response.Status = Packets::RankDetailsStatus::Ok;
-    response.Tier = RankTierOf(connection.PlayerId());
-    response.RankPoints = connection.Account->Level;
-    response.Population = static_cast<std::int32_t>(_accounts.Count());
-    response.ComputedAtMs = _output.NowMs();
-    response.NextRecomputeAtMs = _output.NowMs() + RankRecomputeMs;
-    _output.Send(connection, PacketType::RankDetailsResponse, response);
-}
-
-void LocalServerStandings::HandleBanderaDetails(ServerConnection& connection) {
-    Packets::BanderaDetailsResponse response;
-    response.Status = Packets::BanderaDetailsStatus::NotComputed;
-    response.Population = static_cast<std::int32_t>(_accounts.Count());
-    _output.Send(connection, PacketType::BanderaDetailsResponse, response);
 }
 
 // --- skill tree and workshop -----------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #pragma once
 // The progression and standings side of the local server, from its own small
 // state: account settings (nickname, password), remote profiles, player
-// search, leaderboards, the journal, rank and bandera details, the
-// island-battle guild rankings, the skill-tree commit, the workshop upgrade
-// and the bandera PvP skill activation. Every request needs a logged-in
+// search, leaderboards (the guild boards come from the rankings family), the
+// journal, the skill-tree commit and the workshop upgrade. Every request needs a logged-in
 // session; others are ignored.
 //
 // The skill tree, the workshop steps and the rune points are pushed at login.
@@ -19,10 +18,11 @@
 // current passwords included; a refused one names the minutes to wait.
 //
 // Standings are figures of this server, not a game's: a player's score is
-// its level, its rank tier its place among all accounts by level (1 is the
-// best), and nobody holds a bandera.
+// its level, and on the player boards and profiles its rank tier is its place
+// among all accounts by level (1 is the best).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -41,7 +41,6 @@ class LocalServerStandings {
 public:
     static constexpr std::int32_t NicknameChangeGoldCost = 50;
     static constexpr std::size_t MaxSearchResults = 20;
-    static constexpr std::int64_t RankRecomputeMs = 60 * 60 * 1000;
     static constexpr std::int64_t DefaultNicknameFreeIntervalMs = 7LL * 24 * 60 * 60 * 1000;
     static constexpr std::size_t PasswordChangesPerWindow = 5;
     static constexpr std::int64_t PasswordWindowMs = 15 * 60 * 1000;
@@ -61,6 +60,11 @@ public:
     // The player's journal, newest last (tests and the server's own entries).
     const std::vector<Network::Packets::JournalEntry>& Journal(std::int32_t playerId,
                                                                Network::Packets::JournalCategory category);
+    // Adds a line stamped now to the player's journal.
+    void AddJournal(std::int32_t playerId, Network::Packets::JournalCategory category,
+                    Network::Packets::JournalEntry entry);
+    // The guild categories' boards (the rankings family's); none: empty boards.
+    std::function<std::vector<Network::Packets::LeaderboardEntry>(Network::Packets::LeaderboardCategory)> GuildBoard;
 
 private:
     struct Progress {
@@ -76,8 +80,6 @@ private:
     bool IsOnline(std::int32_t playerId) const;
     std::vector<const LocalAccount*> ByLevel() const;
     std::uint8_t RankTierOf(std::int32_t playerId) const;
-    void AddJournal(std::int32_t playerId, Network::Packets::JournalCategory category,
-                    Network::Packets::JournalEntry entry);
 
     void HandleAccountInfo(ServerConnection& connection);
     void HandleNicknameChange(ServerConnection& connection, engine::transport::ByteReader& body);
@@ -86,8 +88,6 @@ private:
     void HandleSearch(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleLeaderboard(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleJournal(ServerConnection& connection, engine::transport::ByteReader& body);
-    void HandleRankDetails(ServerConnection& connection);
-    void HandleBanderaDetails(ServerConnection& connection);
     void HandleSkillTreeCommit(ServerConnection& connection, engine::transport::ByteReader& body);
     void HandleWorkshopUpgrade(ServerConnection& connection, engine::transport::ByteReader& body);
 

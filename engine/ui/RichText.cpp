@@ -182,11 +182,17 @@ void RichText::Parse(std::string_view text, bool rich, std::vector<RichChar>& ou
 }
 
 std::string RichText::Escape(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
+void RichText::AppendEscaped(std::string& out, std::string_view text) {
     // Inside <noparse> only </noparse> is a tag; every occurrence of it in the
     // text is broken up so that it shows literally: the block is closed, "</"
     // follows outside any block (a '<' that starts no valid tag shows as is), and
     // a new block carries the rest.
-    std::string out = "<noparse>";
+    out += "<noparse>";
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '<' && i + 10 <= text.size() && IEquals(text.substr(i, 10), "</noparse>")) {
@@ -199,7 +205,6 @@ std::string RichText::Escape(std::string_view text) {
         ++i;
     }
     out += "</noparse>";
-    return out;
 }
 
 std::string RichText::Plain(std::string_view text) {

@@ -36,6 +36,8 @@ public:
     // Makes untrusted text (other players' names, chat, server arguments) show
     // literally inside markup: no tag in it can take effect.
     static std::string Escape(std::string_view text);
+    // Escape's text added to out (which keeps its buffer: nothing is allocated once it is large enough).
+    static void AppendEscaped(std::string& out, std::string_view text);
 
     // The text without its tags, as it shows.
     static std::string Plain(std::string_view text);

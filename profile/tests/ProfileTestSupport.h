@@ -21,13 +21,18 @@
 #include "guild/EmoteDatabase.h"
 #include "profile/ProfileMenuController.h"
 #include "profile/RankEmblems.h"
+#include "protocol/AbilityPackets.h"
 #include "protocol/CosmeticPackets.h"
 #include "protocol/ProfilePackets.h"
 #include "protocol/SessionPackets.h"
 #include "state/EmoteClientState.h"
 #include "state/GuildClientState.h"
 #include "state/LocalPlayerCache.h"
+#include "state/BanderaDetailsClientState.h"
+#include "state/BanderaPvpSkillClientState.h"
+#include "state/PortPvpClientState.h"
 #include "state/RankClientState.h"
+#include "state/RankDetailsClientState.h"
 #include "state/RemoteProfileClientState.h"
 #include "state/SelfStatusClientState.h"
 #include "state/tests/StateTestSupport.h"
@@ -59,6 +64,10 @@ inline void ResetStatics() {
     QELT::State::LocalPlayerCache::Reset();
     QELT::State::GuildClientState::Reset();
     QELT::State::RankClientState::Reset();
+    QELT::State::RankDetailsClientState::Reset();
+    QELT::State::BanderaDetailsClientState::Reset();
+    QELT::State::BanderaPvpSkillClientState::Reset();
+    QELT::State::PortPvpClientState::Reset();
     QELT::State::SelfStatusClientState::Reset();
     QELT::Network::EmoteClientState::Reset();
     QELT::UI::WindowNavigator::ResetForTests();
@@ -86,6 +95,9 @@ protected:
         recorder.Capture<Packets::PlayerProfileRequest>();
         recorder.Capture<Packets::ChangeDesignRequest>();
         recorder.Capture<Packets::EmoteWheelSetRequest>();
+        recorder.Capture<Packets::RankDetailsRequest>();
+        recorder.Capture<Packets::BanderaDetailsRequest>();
+        recorder.Capture<Packets::BanderaPvpActivateRequest>();
         QELT::Network::NetworkClient::SetLocalAuthority(&recorder);
         client = engine::Object::Create("Network")->AddComponent<QELT::Network::NetworkClient>();
         engine::Object::Create("UIManager")->AddComponent<QELT::UI::UIManager>();
@@ -161,7 +173,10 @@ protected:
     }
     // The hero card's title as the player reads it.
     std::string Title() const { return window->_infoHero->_title->VisibleText(); }
-    static std::string L(std::string_view key) { return QELT::UI::Loc::L(key); }
+    template <class... Args>
+    static std::string L(std::string_view key, const Args&... args) {
+        return QELT::UI::Loc::L(key, args...);
+    }
     // Visible texts contain one that holds the fragment.
     bool Shows(std::string_view fragment) {
         for (const std::string& text : ui.VisibleTexts())

@@ -29,6 +29,7 @@
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
 #include "server/LocalServerSessions.h"
+#include "server/LocalServerRankings.h"
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
@@ -54,6 +55,7 @@ struct Harness {
     LocalServerEconomy economy{output};
     LocalServerLooks looks{output};
     LocalServerStandings standings{accounts, output, economy};
+    LocalServerRankings rankings{config, accounts, guilds, islandBattle, standings, output};
     LocalServerMissions missions{output};
     LocalServerChat chat{accounts, output};
     std::optional<LocalServerTreasury> treasury;  // after the guild it needs
@@ -109,7 +111,7 @@ struct Harness {
     // The server's order of families; false when none takes the type.
     bool Handle(ServerConnection& c, std::uint16_t type, engine::transport::ByteReader& body) {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
-               standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
+               standings.Handle(c, type, body) || rankings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                guildBattles.Handle(c, type, body) || islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) ||
                economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
@@ -156,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness.guildBattles.Tick();
     harness.islandBattle.Tick();
     harness.timedEvent.Tick();
+    harness.rankings.Tick();
     return 0;
 }

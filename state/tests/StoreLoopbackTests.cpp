@@ -142,7 +142,7 @@ TEST_F(StoreLoopbackTest, ProfileSearchAndStandingsAreAnswered) {
 
     State::BanderaDetailsClientState::Request();
     ASSERT_TRUE(Until([&] { return State::BanderaDetailsClientState::IsFetched(); })) << log.AllText();
-    EXPECT_EQ(State::BanderaDetailsClientState::Latest().Status, Packets::BanderaDetailsStatus::NotComputed);
+    EXPECT_EQ(State::BanderaDetailsClientState::Latest().Status, Packets::BanderaDetailsStatus::Inactive);  // no day figures
 
     State::RankingClientState::SendIslandBattleRankingRequest();
     ASSERT_TRUE(Until([&] { return State::RankingClientState::HasData(); })) << log.AllText();

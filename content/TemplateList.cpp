@@ -8,6 +8,7 @@
 #include "content/GuidanceTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/IslandBattleTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/SettingsTemplates.h"
@@ -28,6 +29,7 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterStationTemplates();
     RegisterMapTemplates();
+    RegisterIslandBattleTemplates();
     RegisterEconomyTemplates();
     RegisterShopTemplates();
     RegisterTimedEventTemplates();

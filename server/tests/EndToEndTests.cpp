@@ -26,8 +26,8 @@
 #include "hud/ChatController.h"
 #include "testing/ChatReads.h"
 #include "hud/IslandBattleHudController.h"
-#include "maps/IslandBattleFinaleSequence.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
 #include "input/BankStation.h"
@@ -592,7 +592,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     EXPECT_TRUE(server->IslandBattle().IsInBattle(1));
     // The spawn buff reached the own ship and the own status.
     ASSERT_TRUE(Follow([] { return OwnShip() && OwnShip()->IbSpawnBuffMs() > 0; }));
-    EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (40.0,-40.0) side 0, combatStarted=False"));
+    EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (112.9,-112.9) side 0, combatStarted=False"));
 
     // The freeze time ends with the server's start; then points.
     ASSERT_TRUE(Follow([] { return Match::CombatStarted(); })) << log.AllText();
@@ -627,7 +627,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "fighting", "out"}));
     // In at the attack's entry point on map 7, home where the ship stood on map 1.
     ASSERT_EQ(jumps.size(), 2u);
-    EXPECT_EQ(jumps[0], (Jump{7, 40.0f, -40.0f}));
+    EXPECT_EQ(jumps[0], (Jump{7, 120.0f - 7.0710678f, -120.0f + 7.0710678f}));  // inside the own start zone
     EXPECT_EQ(jumps[1].map, 1);
     EXPECT_NEAR(jumps[1].x, 4.0f, 0.01f);
     EXPECT_NEAR(jumps[1].z, -3.0f, 0.01f);
@@ -657,7 +657,7 @@ TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
     EXPECT_EQ(acks, (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::BeginExit}));
     EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "out"}));
     ASSERT_EQ(jumps.size(), 2u);
-    EXPECT_EQ(jumps[0], (Jump{7, -40.0f, -40.0f}));
+    EXPECT_EQ(jumps[0], (Jump{7, -120.0f + 7.0710678f, -120.0f + 7.0710678f}));
     EXPECT_EQ(jumps[1].map, 1);
     EXPECT_FALSE(QELT::Maps::IslandBattleZone::IsActive());
     EXPECT_FALSE(server->IslandBattle().IsInBattle(1));

@@ -15,7 +15,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/DamagePopup.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "protocol/CombatPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/HitEventHandler.h"

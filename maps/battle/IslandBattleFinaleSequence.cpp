@@ -1,4 +1,4 @@
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 
 #include <algorithm>
 #include <utility>

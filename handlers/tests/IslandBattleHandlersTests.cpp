@@ -18,6 +18,7 @@
 #include "engine/SceneGraph.h"
 #include "input/audio/Sfx.h"
 #include "testing/SoundRig.h"
+#include "content/GameplayCamera.h"
 #include "maps/battle/IslandBattleFinaleSequence.h"
 #include "maps/battle/IslandBattleZone.h"
 #include "maps/MapTileLoader.h"
@@ -310,6 +311,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeTheLoginIsNotTheOwn) {
 
 // The handlers that hand their record to a store, each with one body and what it leaves behind.
 TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
+    QELT::Content::BuildGameplayCamera();  // the finale flies the gameplay camera
     std::vector<std::string> events;
     const auto a = QELT::Testing::Listen(
         Meta::OnRegisterResult, [&](const auto& r) { events.push_back("register " + std::to_string(r.ReasonCode)); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameplayCamera.h"
 #include "hud/ChatController.h"
 #include "testing/ChatReads.h"
 #include "maps/battle/IslandBattleFinaleSequence.h"
@@ -340,6 +341,7 @@ TEST_F(IslandBattleMatchTest, ExitClearsTheMatchButKeepsPanelResultAndThreshold)
 
 // Reset also ends a running finale; the exit leaves it to the teleport.
 TEST_F(IslandBattleMatchTest, ResetEndsTheFinaleAndExitDoesNot) {
+    QELT::Content::BuildGameplayCamera();  // the finale flies the gameplay camera
     Packets::IslandBattleFinale finale;
     finale.DurationMs = 60000;
     QELT::Maps::IslandBattleFinaleSequence::Play(finale);

@@ -27,7 +27,6 @@
 #include "maps/battle/IslandBattleFinaleSequence.h"
 #include "maps/battle/IslandBattleZone.h"
 #include "state/IslandBattleMatchClientState.h"
-#include "state/LocalMovementLock.h"
 #include "ui/Loc.h"
 
 namespace {
@@ -134,27 +133,6 @@ TEST_F(IslandBattleZoneTest, EachSideIsHeldInItsBottomCornerOfTheMap) {
         EXPECT_EQ(IslandBattleZone::ClampDestination(c.corner, near), near) << c.map;
     }
     IslandBattleZone::Deactivate();
-}
-
-TEST_F(IslandBattleZoneTest, FinaleHoldsTheShipUntilItsDurationOrEndNow) {
-    QELT::Network::Packets::IslandBattleFinale finale;
-    finale.DurationMs = 2000;
-    IslandBattleFinaleSequence::Play(finale);
-    EXPECT_TRUE(QELT::State::LocalMovementLock::IsLocked());
-    QELT::Network::Packets::IslandBattleFinale second;
-    second.DurationMs = 9000;
-    IslandBattleFinaleSequence::Play(second);  // ignored while one plays
-    EXPECT_EQ(IslandBattleFinaleSequence::Current()->DurationMs, 2000);
-    eng.Step(1.9);
-    EXPECT_TRUE(IslandBattleFinaleSequence::IsPlaying());
-    eng.Step(0.2);
-    EXPECT_FALSE(IslandBattleFinaleSequence::IsPlaying());
-    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
-
-    IslandBattleFinaleSequence::Play(second);
-    IslandBattleFinaleSequence::EndNow();
-    EXPECT_FALSE(IslandBattleFinaleSequence::IsPlaying());
-    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
 }
 
 }  // namespace

@@ -379,7 +379,8 @@ TEST_F(EndToEndTest, LoginLoadsTheHavenAndSaysItIsSafe) {
     EXPECT_TRUE(loader->TryGetProp(station));
     EXPECT_TRUE(QELT::Maps::MapPvpHint::IsSafeNow(1));
     const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "You are in a safe haven: players cannot attack each other here."),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "You are in a safe haven: players cannot attack each other here."),
               1);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "[MapTileLoader]"));
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "[MapData]"));

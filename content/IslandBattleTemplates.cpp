@@ -124,7 +124,8 @@ void RegisterOutcomeTitle() {
         engine::Object* backdrop = engine::ui::CreateUiObject("Backdrop", &root);
         engine::ui::RectTransform::Of(*backdrop)->Stretch();
         auto* image = backdrop->AddComponent<engine::ui::Image>();
-        image->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+        // Drawn without its shader, the backdrop is a plain dim veil.
+        image->SetColor({0.0f, 0.0f, 0.0f, 0.45f});
         image->SetRaycastTarget(false);
         view->_backdrop = image;
 
@@ -135,6 +136,7 @@ void RegisterOutcomeTitle() {
         text->SetWrapping(false);
         text->SetBaseStyle(engine::ui::FontStyle::Bold);
         text->SetRaycastTarget(false);
+        text->SetColor({1.0f, 0.92f, 0.7f, 1.0f});
         title->AddComponent<Maps::IbOutcomeTitleText>();
         view->_title = text;
     });

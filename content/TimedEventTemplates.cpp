@@ -16,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "hud/IbTopBarView.h"
+#include "hud/UiHpBarFx.h"
 #include "ui/RectButtonView.h"
 #include "ui/UiParts.h"
 #include "ui/UiScreenLooks.h"
@@ -140,7 +141,7 @@ void BuildInstanceHud(engine::Object& top) {
     lead->SetType(engine::ui::Image::Type::Filled);
     lead->SetFillMethod(engine::ui::Image::FillMethod::Horizontal);
     lead->SetFillAmount(0.5f);
-    bar->_lead = lead;
+    bar->_lead = lead->GetObject().AddComponent<UI::UiHpBarFx>();
     bar->_combatOnly.emplace_back(leadBack);
     bar->_hint = Parts::Label(barObject, "Hint", {0, -34}, {700, 30});
     engine::Object* pips = Parts::Box(barObject, "Members", {0, -66}, {200, 24});

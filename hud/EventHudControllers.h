@@ -2,6 +2,7 @@
 // The HUDs of the two battle events. Only what the event stores call so far:
 // each is made once, from its template, when its event concerns the player
 // in the world; destroying one empties its store.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -19,6 +20,10 @@ public:
     static BountyRaidHudController* Instance();
     // Makes the HUD once; logs an error and makes nothing when the template is missing.
     static void EnsureExists();
+
+    // The raid's board: none yet, so closing it does nothing and it never has one.
+    static void CloseBoard() {}
+    static bool HasBoard(std::int64_t /*serverNowMs*/) { return false; }
 };
 
 class GrandBattleHudController : public engine::Component {

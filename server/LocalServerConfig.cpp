@@ -148,6 +148,7 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     if (key == "ib_finale_ms") return SetInteger(value, config.IslandBattleFinaleMs, bad, 0);
     if (key == "ib_results_window_ms") return SetInteger(value, config.IslandBattleResultsWindowMs, bad, 0);
     if (key == "ib_spawn_buff_ms") return SetInteger(value, config.IslandBattleSpawnBuffMs, bad, 0);
+    if (key == "ib_valid_min_score") return SetInteger(value, config.IslandBattleValidMinScore, bad, 0);
     if (key == "auction_lot") return AddAuctionLot(value, config.AuctionLots, bad);
     if (key == "auction_length_ms") return SetInteger(value, config.AuctionLengthMs, bad, 1000);
     if (key == "auction_pause_ms") return SetInteger(value, config.AuctionPauseMs, bad, 0);

@@ -126,6 +126,8 @@ struct LocalServerConfig {
     int IslandBattleFinaleMs = 3000;
     int IslandBattleResultsWindowMs = 60000;
     int IslandBattleSpawnBuffMs = 10000;
+    // The score the leading side must reach for the battle to count; 0: none.
+    std::int64_t IslandBattleValidMinScore = 0;
 
     // The auction: each auction_lot line ("prize_hp prize_days [previous
     // winner, or - for none]") is one lot; without any, two built-in lots. An

@@ -408,12 +408,14 @@ void LocalServerIslandBattle::Finish() {
     _phase = Phase::Results;
     _resultsExpireAtMs = now + _config.IslandBattleResultsWindowMs;
     const std::uint8_t winner = Winner();
+    const bool isVoid = IsVoid();
 
     Packets::IslandBattleLastResultResponse board;
     board.HasResult = true;
     board.MapId = _config.IslandBattleMapId;
     board.FinishedAtMs = now;
     board.WinnerSide = winner;
+    board.Void = isVoid;
     board.AttackerScore = SideScore(0);
     board.DefenderScore = SideScore(1);
     board.ResultsPersisted = true;
@@ -429,7 +431,7 @@ void LocalServerIslandBattle::Finish() {
                                       p.Side,
                                       p.KillPoints + p.BastionPoints,
                                       winner,
-                                      false,
+                                      isVoid,
                                       board.AttackerScore,
                                       board.DefenderScore,
                                       "",
@@ -439,6 +441,7 @@ void LocalServerIslandBattle::Finish() {
         if (!connection || !p.InBattle) continue;
         Packets::IslandBattleMatchEnd end;
         end.WinnerSide = winner;
+        end.Void = isVoid;
         end.IslandCaptured = _captured;
         end.AttackerScore = board.AttackerScore;
         end.DefenderScore = board.DefenderScore;
@@ -588,6 +591,7 @@ Packets::IslandBattleStandings LocalServerIslandBattle::Standings() const {
     Packets::IslandBattleStandings standings;
     standings.AttackerScore = SideScore(0);
     standings.DefenderScore = SideScore(1);
+    standings.ValidMinScore = _config.IslandBattleValidMinScore;
     standings.Rows = Rows();
     return standings;
 }
@@ -600,7 +604,13 @@ std::int64_t LocalServerIslandBattle::SideScore(std::uint8_t side) const {
     return score;
 }
 
+bool LocalServerIslandBattle::IsVoid() const {
+    const std::int64_t threshold = _config.IslandBattleValidMinScore;
+    return threshold > 0 && std::max(SideScore(0), SideScore(1)) < threshold;
+}
+
 std::uint8_t LocalServerIslandBattle::Winner() const {
+    if (IsVoid()) return NoSide;
     if (_captured) return 0;
     const std::int64_t attack = SideScore(0);
     const std::int64_t defend = SideScore(1);

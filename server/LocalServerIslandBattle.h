@@ -97,6 +97,8 @@ private:
     std::vector<Network::Packets::IbResultRow> Rows() const;
     std::int64_t SideScore(std::uint8_t side) const;
     std::uint8_t Winner() const;
+    // No side reached the validity threshold (when one is set): the battle counts for nobody.
+    bool IsVoid() const;
     bool AnyBastionStanding() const;
     ServerConnection* Connection(std::int32_t playerId) const;
     Participant* Find(std::int32_t playerId);

@@ -352,6 +352,8 @@ void IslandBattleMatchClientState::ClearLastResult() {
     s.resultsExpireAtMs = 0;
     s.resultsPersisted = false;
     s.lastResultPending = false;
+    // The threshold belongs to the battle whose result is now gone.
+    s.validMinScore = 0;
 }
 
 }  // namespace QELT::Network

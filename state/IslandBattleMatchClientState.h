@@ -52,7 +52,8 @@ public:
     static const std::array<std::int32_t, RingSize>& BastionHp();
     static const std::array<std::int32_t, RingSize>& BastionMaxHp();
     static bool BastionsKnown();
-    // The last positive validity threshold of the standings (0 until one arrives).
+    // The last positive validity threshold of the standings (0 until one arrives
+    // and again once the battle's result is forgotten).
     static std::int64_t ValidMinScore();
     static const State::DataVersion& DataVersion();
 
@@ -113,7 +114,7 @@ public:
     static void Reset();
     // The panel back to Hidden, with no reachable maps.
     static void ClearPanel();
-    // Forgets the stored result and stops waiting for one.
+    // Forgets the stored result, its battle's validity threshold, and stops waiting for one.
     static void ClearLastResult();
 };
 

@@ -202,5 +202,60 @@ TEST_F(LocalServerIslandBattleTest, DisconnectInTheBattleKeepsTheAccountAtHome) 
     EXPECT_EQ(server->Accounts().FindByEmail("dev@localhost")->MapId, 1);
 }
 
+// The validity threshold goes out with the standings; when no side reaches it
+// the battle ends void, with no winner, on the end, the scoreboard and the history.
+struct ThresholdCase {
+    std::int64_t threshold;
+    bool isVoid;
+    std::uint8_t winner;
+};
+
+class LocalServerIslandBattleThreshold : public LocalServerIslandBattleTest,
+                                         public ::testing::WithParamInterface<ThresholdCase> {
+protected:
+    void SetUp() override {
+        config.IslandBattleValidMinScore = GetParam().threshold;
+        LocalServerIslandBattleTest::SetUp();
+    }
+};
+
+TEST_P(LocalServerIslandBattleThreshold, ABattleBelowTheThresholdEndsVoid) {
+    ScriptedClient attacker;
+    EnterWorld(attacker);
+    SignUp(attacker, 0);
+    const auto in = EnterBattle(attacker);
+    now += 2000;
+    ASSERT_TRUE(WaitFor(attacker, PacketType::IslandBattleMatchStart));
+    ASSERT_TRUE(server->AwardIslandBattlePoints(1, 30, 1200));
+    Packets::IslandBattleStandings standings;
+    ASSERT_TRUE(Step(attacker, [&] {
+        while (auto next = attacker.Take<Packets::IslandBattleStandings>(PacketType::IslandBattleStandings))
+            standings = *next;
+        return standings.AttackerScore == 1230;
+    }));
+    EXPECT_EQ(standings.ValidMinScore, GetParam().threshold);
+
+    now = in.EndsAtMs;
+    EXPECT_EQ(Await<Packets::IslandBattleFinale>(attacker, PacketType::IslandBattleFinale).WinnerSide,
+              GetParam().winner);
+    now += 500;
+    const auto end = Await<Packets::IslandBattleMatchEnd>(attacker, PacketType::IslandBattleMatchEnd);
+    EXPECT_EQ(end.Void, GetParam().isVoid);
+    EXPECT_EQ(end.WinnerSide, GetParam().winner);
+    attacker.Send(PacketType::IslandBattleLastResultRequest, Packets::IslandBattleLastResultRequest{0});
+    const auto board =
+        Await<Packets::IslandBattleLastResultResponse>(attacker, PacketType::IslandBattleLastResultResponse);
+    EXPECT_EQ(board.Void, GetParam().isVoid);
+    EXPECT_EQ(board.WinnerSide, GetParam().winner);
+    attacker.Send(PacketType::IslandBattleHistoryRequest, Packets::IslandBattleHistoryRequest{});
+    const auto history = Await<Packets::IslandBattleHistoryResponse>(attacker, PacketType::IslandBattleHistoryResponse);
+    ASSERT_EQ(history.Entries.size(), 1u);
+    EXPECT_EQ(history.Entries[0].Void, GetParam().isVoid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, LocalServerIslandBattleThreshold,
+                         ::testing::Values(ThresholdCase{0, false, 0}, ThresholdCase{1230, false, 0},
+                                           ThresholdCase{1231, true, 255}, ThresholdCase{5000, true, 255}));
+
 }  // namespace
 }  // namespace QELT::Testing::TestSupport

@@ -339,6 +339,19 @@ TEST_F(IslandBattleMatchTest, ExitClearsTheMatchButKeepsPanelResultAndThreshold)
     EXPECT_FALSE(Match::IsTravelLocked(9));
 }
 
+// The threshold outlives the match for its result board, and goes with the
+// result, so that a later battle without one shows none.
+TEST_F(IslandBattleMatchTest, TheThresholdGoesWithTheForgottenResult) {
+    Packets::IslandBattleStandings standings;
+    standings.ValidMinScore = 5000;
+    Match::OnStandings(standings);
+    Match::OnTeleport(Teleport(true));
+    Match::OnEnd({255, true, false, 0, 0, 1, 0.0f, 0.0f, 0, true});
+    EXPECT_EQ(Match::ValidMinScore(), 5000);
+    Match::ClearLastResult();
+    EXPECT_EQ(Match::ValidMinScore(), 0);
+}
+
 // Reset also ends a running finale; the exit leaves it to the teleport.
 TEST_F(IslandBattleMatchTest, ResetEndsTheFinaleAndExitDoesNot) {
     QELT::Content::BuildGameplayCamera();  // the finale flies the gameplay camera
@@ -378,7 +391,7 @@ TEST_F(IslandBattleMatchTest, EntryActionsAreSentEveryTime) {
 TEST_F(IslandBattleMatchTest, NoHudOutsideTheWorld) {
     Match::OnPanelState(PanelOf(IbPanelMode::CanEnter));
     Match::OnTeleport(Teleport(false));
-    EXPECT_FALSE(log.Contains("[IslandBattleHudController]"));
+    EXPECT_FALSE(log.Contains("[IslandBattleHud]"));
 }
 
 }  // namespace

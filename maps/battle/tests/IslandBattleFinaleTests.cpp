@@ -44,7 +44,7 @@ using QELT::UI::UILayer;
 
 TEST(IslandBattleFinaleRulesTest, DurationAndVerdict) {
     Packets::IslandBattleFinale finale;
-    for (const auto [ms, seconds] : {std::pair{0, 3.0f}, {-500, 3.0f}, {2999, 3.0f}, {3000, 3.0f}, {10000, 10.0f}}) {
+    for (const auto& [ms, seconds] : {std::pair{0, 3.0f}, {-500, 3.0f}, {2999, 3.0f}, {3000, 3.0f}, {10000, 10.0f}}) {
         finale.DurationMs = ms;
         EXPECT_FLOAT_EQ(Finale::Duration(finale), seconds) << ms;
     }

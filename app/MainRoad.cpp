@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/ProloguePlayer.h"
 #include "app/WindowStages.h"
 #include "content/HoverOutlineContent.h"
 #include "engine/Application.h"
@@ -28,6 +29,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
+#include "guidance/PrologueSession.h"
 #include "input/GameplayView.h"
 #include "input/ShipTargetingSystem.h"
 #include "input/settings/SettingsKeybindRow.h"
@@ -159,7 +161,7 @@ public:
             NoteScreens();
             break;
         case Phase::LoggingIn:
-            NoteScreens();
+            if (!QELT::Prologue::PrologueSession::IsActive()) NoteScreens();
             AwaitWorld();
             break;
         case Phase::Sailing:
@@ -262,6 +264,19 @@ private:
     }
 
     void AwaitWorld() {
+        // A new player's first battle comes before the world: the road plays it, and its time is its own.
+        if (QELT::Prologue::PrologueSession* battle = QELT::Prologue::PrologueSession::Current()) {
+            NoteScreen("first battle");
+            if (battle->CurrentStep() != _prologueStep || battle->Attempts() != _prologueAttempt) {
+                _prologueStep = battle->CurrentStep();
+                _prologueAttempt = battle->Attempts();
+                engine::Log::Info(engine::Format("{0}First battle: step {1}, island battle attempt {2}", Tag,
+                                                 _prologueStep, _prologueAttempt));
+            }
+            _prologue.Act();
+            _stageStarted = Now();
+            return;
+        }
         const ClientSessionState state = _coordinator->State();
         if (state == ClientSessionState::GameplayReady) {
             NoteScreen("world");
@@ -599,6 +614,9 @@ private:
     Options _options;
     QELT::Network::SecretText _password;
     PlayerScript _script;
+    ProloguePlayer _prologue;
+    std::int32_t _prologueStep = -1;
+    std::int32_t _prologueAttempt = -1;
     int _screenFrames = 0;
     RoadReport& _report;
     Phase _phase = Phase::Start;

@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
     // The password: from the named environment variable, else the in-process
     // server's development account.
     QELT::Network::SecretText password;
+    bool firstBattle = false;  // the local server's account has not played its first battle
     if (!options.passwordEnv.empty()) {
         const char* value = std::getenv(options.passwordEnv.c_str());
         if (!value) {
@@ -249,7 +250,9 @@ int main(int argc, char** argv) {
         }
         if (password.Empty()) {
             for (const auto& account : config->Accounts) {
-                if (account.Email == options.email) password = QELT::Network::SecretText(account.Password);
+                if (account.Email != options.email) continue;
+                password = QELT::Network::SecretText(account.Password);
+                firstBattle = !account.PrologueDone;
             }
             if (password.Empty()) {
                 engine::Log::Error(std::string(Tag) + "The local server has no account " + options.email +
@@ -311,7 +314,8 @@ int main(int argc, char** argv) {
 
     const auto started = std::chrono::steady_clock::now();
     // A frame limit far above the stages' time limits, so that a stuck run ends.
-    const auto frameLimit = static_cast<std::int64_t>(options.timeoutSeconds * 4 * 60);
+    // A new player's first battle comes on top: its stages run on their own clock (up to ten minutes).
+    const auto frameLimit = static_cast<std::int64_t>(options.timeoutSeconds * 4 * 60) + (firstBattle ? 10 * 60 * 60 : 0);
     std::int64_t frames = 0;
 #ifdef QELT_HAVE_WINDOW
     std::unique_ptr<engine::window::Window> window;

@@ -1,7 +1,7 @@
 #pragma once
 // The station windows of the economy: the skill tree window with its node
 // view, the runes window with its bonus row, the workshop window with its line
-// row, and the workshop station's gear train.
+// row, the bank window, and the workshop station's gear train.
 #include <string_view>
 
 namespace QELT::Content {

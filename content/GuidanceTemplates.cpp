@@ -12,8 +12,12 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "guidance/MissionsPanel.h"
+#include "guidance/PrologueReplayPanel.h"
+#include "guidance/first_battle/PrologueConfig.h"
+#include "maps/MapTileConfig.h"
 #include "guidance/TutorialGuide.h"
 #include "guidance/TutorialScript.h"
+#include "ui/RectButtonView.h"
 #include "ui/SidePanel.h"
 #include "ui/UIManager.h"
 #include "ui/UiHoverFx.h"
@@ -208,6 +212,71 @@ void RegisterResourceGainLine() {
     });
 }
 
+// The replay panel: a small card at the left edge, under the top bar, with a
+// title, a line of info and one button.
+void RegisterPrologueReplayPanel() {
+    using Prologue::PrologueReplayPanel;
+    engine::Resources::RegisterTemplate(std::string(PrologueReplayPanel::ResourcePath), [](engine::Object& root) {
+        auto* rootRect = root.AddComponent<engine::ui::RectTransform>();
+        rootRect->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        rootRect->SetPivot({0.0f, 1.0f});
+        rootRect->SetSizeDelta({260, 118});
+        rootRect->SetAnchoredPosition({16, -120});
+        auto* panel = root.AddComponent<PrologueReplayPanel>();
+        engine::Object* body = Parts::Box(&root, "Body", {0, 0}, {260, 118});
+        Tinted(body, UI::UiTheme::Palette().panel);
+        panel->_panel = body;
+        engine::ui::Text* title = LeftLabel(body, "Title", {0, 38}, {236, 24}, 17);
+        UI::UiTheme::Text(*title, UI::UiTextRole::Title);
+        title->SetAlignment(engine::ui::TextAnchor::MiddleLeft);
+        panel->_title = title;
+        engine::ui::Text* info = LeftLabel(body, "Info", {0, 4}, {236, 40}, 14);
+        info->SetAlignment(engine::ui::TextAnchor::UpperLeft);
+        panel->_info = info;
+        engine::ui::Button* button = Parts::Button(body, "Button", {0, -36}, {236, 32}, "");
+        auto* view = button->GetObject().GetComponent<UI::RectButtonView>();
+        if (!view) view = button->GetObject().AddComponent<UI::RectButtonView>();
+        view->button = button;
+        if (!view->label.Get()) view->label = button->GetObject().GetComponentInChildren<engine::ui::Text>();
+        panel->_button = view;
+    });
+}
+
+// The first battle's sea: map 50 (grid column 4, row 9), 120 by 120 units
+// with the two start corners at (60, -60) and (-60, -60) and the ring of
+// towers about (0, 18). Reefs and rocks frame the edges and a few islands
+// stand between the corners and the ring; the middle stays open water.
+std::shared_ptr<const Maps::MapTileConfig> PrologueMapTile() {
+    auto tile = std::make_shared<Maps::MapTileConfig>();
+    tile->name = std::string(Prologue::PrologueConfig::MapResourcePath);
+    tile->gridPosition = {4, 9};
+    tile->mapName = "Chrzest bojowy";
+    tile->biome = Maps::MapBiome::IslandBattle1;
+    tile->showClouds = false;
+    tile->groundSize = {240.0f, 240.0f};
+    tile->canGoNorth = tile->canGoSouth = tile->canGoEast = tile->canGoWest = false;
+    const auto prop = [&](const char* path, engine::Vector3 at, float yaw, float scale) {
+        Maps::MapObjectData data;
+        data.objectPrefab = engine::Resources::LoadTemplate(path);
+        data.position = at;
+        data.rotation = {0.0f, yaw, 0.0f};
+        data.scale = {scale, 1.0f, scale};
+        if (data.objectPrefab) tile->mapObjects.push_back(std::move(data));
+    };
+    for (int i = -2; i <= 2; ++i) {
+        const float t = static_cast<float>(i) * 24.0f;
+        prop("Maps/Props/Reef", {t, 0.0f, 66.0f}, 90.0f * static_cast<float>(i & 1), 1.0f);
+        prop("Maps/Props/Rock", {66.0f, 0.0f, t + 12.0f}, 30.0f * static_cast<float>(i), 1.0f);
+        prop("Maps/Props/Rock", {-66.0f, 0.0f, t + 12.0f}, -30.0f * static_cast<float>(i), 1.0f);
+    }
+    prop("Maps/Props/Island", {-34.0f, 0.0f, -14.0f}, 0.0f, 0.8f);
+    prop("Maps/Props/Island", {34.0f, 0.0f, -14.0f}, 60.0f, 0.8f);
+    prop("Maps/Props/Reef", {0.0f, 0.0f, -40.0f}, 0.0f, 1.0f);
+    prop("Maps/Props/Buoy", {-44.0f, 0.0f, -40.0f}, 0.0f, 1.0f);
+    prop("Maps/Props/Buoy", {44.0f, 0.0f, -40.0f}, 0.0f, 1.0f);
+    return tile;
+}
+
 }  // namespace
 
 void RegisterGuidanceTemplates() {
@@ -220,6 +289,11 @@ void RegisterGuidanceTemplates() {
     });
     Once(TutorialGuideTemplatePath, RegisterTutorialGuide);
     Once(ResourceGainLineTemplatePath, RegisterResourceGainLine);
+    Once(Prologue::PrologueReplayPanel::ResourcePath, RegisterPrologueReplayPanel);
+    Once(Prologue::PrologueConfig::MapResourcePath, [] {
+        engine::Resources::RegisterAsset<Maps::MapTileConfig>(std::string(Prologue::PrologueConfig::MapResourcePath),
+                                                              PrologueMapTile());
+    });
     Once(Effects::ResourceGainSettings::ResourcePath, [] {
         Effects::ResourceGainSettings settings;
         settings.popupPrefab = engine::Resources::LoadTemplate(ResourceGainLineTemplatePath);

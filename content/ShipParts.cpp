@@ -192,6 +192,20 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                   .wakeBowZ = 2.6f,
                                   .explosionPrefab = explosion,
                                   .projectilePrefab = ball});
+        // The first battle's pirate (10) and bots (17 to 28), and the ship models
+        // of the cosmetic shop that its bots sail: the brig's and the sloop's
+        // hulls, under the table's fallback names.
+        const auto brig = engine::Resources::LoadTemplate(PatrolHullPath);
+        const auto sloop = engine::Resources::LoadTemplate(PlayerHullPath);
+        for (const std::int32_t id : {10, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 34, 38, 39, 41, 42, 53, 56}) {
+            const bool heavy = id == 10 || id % 2 == 0;
+            table->designs.push_back({.designId = id,
+                                      .modelPrefab = heavy ? brig : sloop,
+                                      .sizeUnits = heavy ? 5.5f : 5.0f,
+                                      .wakeBowZ = heavy ? 2.6f : 2.4f,
+                                      .explosionPrefab = explosion,
+                                      .projectilePrefab = ball});
+        }
         // The loot structures: salvaged wrecks and treasure chests.
         using Ids = World::GameConstants::DesignIds;
         for (const auto& [id, path, name] : {std::tuple{Ids::Wreck, WreckModelPath, "Wreck"},

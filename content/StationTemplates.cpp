@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/BankTemplates.h"
 #include "content/MapTemplates.h"
-#include "effects/BankDepositView.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
 #include "engine/physics/Collider.h"
@@ -121,6 +121,7 @@ void Add(engine::Object& root) {
 }
 
 void AddBank(engine::Object& root) {
+    AddBankVaultDial(root);
     auto* bank = root.AddComponent<Interaction::BankStation>();
     bank->depositViewTemplate = engine::Resources::LoadTemplate(BankCoinFlightPath);
 }
@@ -218,13 +219,7 @@ void RegisterStationTemplates() {
         });
     }
     if (!engine::Resources::LoadTemplate(BankCoinFlightPath)) {
-        engine::Resources::RegisterTemplate(std::string(BankCoinFlightPath), [](engine::Object& flight) {
-            auto* coin = flight.AddComponent<engine::SpriteRenderer>();
-            coin->SetSprite(PadSprite(PadPicture::Core));
-            coin->SetColor({1.0f, 0.82f, 0.3f, 1.0f});
-            flight.SetLocalScale({0.6f, 0.6f, 0.6f});
-            flight.AddComponent<Effects::BankDepositView>();
-        });
+        engine::Resources::RegisterTemplate(std::string(BankCoinFlightPath), BuildBankCoinFlight);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "content/TemplateList.h"
 
 #include "content/AudioContent.h"
+#include "content/BankTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -9,6 +10,7 @@
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
 #include "content/IslandBattleTemplates.h"
+#include "content/LevelUpTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/SettingsTemplates.h"
@@ -31,9 +33,11 @@ void RegisterAllTemplates() {
     RegisterMapTemplates();
     RegisterIslandBattleTemplates();
     RegisterEconomyTemplates();
+    RegisterBankTemplates();
     RegisterShopTemplates();
     RegisterTimedEventTemplates();
     RegisterGuidanceTemplates();
+    RegisterLevelUpTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
     RegisterProfileTemplates();

@@ -18,6 +18,7 @@ template <class W>
 class StationWindow {
 public:
     static void SetPrefab(std::shared_ptr<const engine::Template> prefab) { Slot().prefab = std::move(prefab); }
+    static bool HasPrefab() { return Slot().prefab != nullptr; }
     // The live window, or nullptr.
     static W* Instance() { return Slot().instance.Get(); }
     static bool IsOpen() {

@@ -115,6 +115,15 @@ bool TutorialGuide::HasExternal() {
     return External().key.has_value();
 }
 
+std::string_view TutorialGuide::ExternalKey() {
+    const ExternalStep& e = External();
+    return e.key ? std::string_view(*e.key) : std::string_view();
+}
+
+int TutorialGuide::ExternalStepNumber() {
+    return External().key ? External().step : 0;
+}
+
 engine::Event<>& TutorialGuide::ExternalChanged() {
     return External().changed;
 }

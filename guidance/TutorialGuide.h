@@ -79,6 +79,9 @@ public:
     static void ShowExternalStep(std::string_view stepKey, int step, int stepCount);
     static void ClearExternalStep();
     static bool HasExternal();
+    // The external step's key and number (empty and 0 without one).
+    static std::string_view ExternalKey();
+    static int ExternalStepNumber();
     static engine::Event<>& ExternalChanged();
 
     // --- what tests and tools read ---

@@ -21,6 +21,7 @@
 #include "server/LocalServerStandings.h"
 #include "server/LocalServerAbilities.h"
 #include "server/LocalServerCombat.h"
+#include "server/LocalServerBonuses.h"
 #include "server/LocalServerEconomy.h"
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
@@ -117,11 +118,13 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
     _missions = std::make_unique<LocalServerMissions>(*_output);
+    _bonuses = std::make_unique<LocalServerBonuses>(*_output);
     // The wallet and the progression stores are pushed with every login, and a
     // tutorial's welcome while the client loads.
     _sessions->OnLoggedIn = [this](ServerConnection& connection) {
         _economy->SendWallet(connection);
         _standings->SendProgress(connection);
+        _bonuses->SendProgression(connection);
         _missions->OnLoggedIn(connection);
         _timedEvent->OnLoggedIn(connection);
     };
@@ -267,6 +270,8 @@ void LocalServer::Tick(std::int64_t nowMs) {
             c.State = ServerConnection::Phase::Closing;
             c.Peer->Disconnect();
         } else if (c.State == ServerConnection::Phase::Secure && c.IsLoggedIn() && !c.InWorld) {
+            // A new player plays the offline first battle before it gets ready: no deadline until it reports it.
+            if (!c.Account->PrologueDone) continue;
             if (_now - c.LoggedInAtMs < ReadyDeadlineMs) continue;
             engine::Log::Warning("[LocalServer] " + PeerText(c) + " did not become ready in time");
             c.State = ServerConnection::Phase::Closing;
@@ -474,7 +479,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
             !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body) &&
-            !_timedEvent->Handle(connection, type, body)) {
+            !_timedEvent->Handle(connection, type, body) && !_bonuses->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

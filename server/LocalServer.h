@@ -49,6 +49,7 @@ class LocalServerStandings;
 class LocalServerWorld;
 class LocalServerAbilities;
 class LocalServerCombat;
+class LocalServerBonuses;
 class LocalServerEconomy;
 class LocalServerLoot;
 class LocalServerLooks;
@@ -217,6 +218,7 @@ private:
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
+    std::unique_ptr<LocalServerBonuses> _bonuses;
     std::unique_ptr<LocalServerEconomy> _economy;
     std::unique_ptr<LocalServerLoot> _loot;
     std::unique_ptr<LocalServerLooks> _looks;

@@ -156,6 +156,22 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     return false;
 }
 
+// Waiting level-up picks per tier, separated by commas ("1, 0, 2, 0"): at most four counts of 0 to 255.
+bool SetTierCounts(std::string_view value, std::vector<std::uint8_t>& field, bool& bad) {
+    field.clear();
+    bad = false;
+    for (std::size_t start = 0; !bad;) {
+        const auto comma = value.find(',', start);
+        int count = 0;
+        bad = !ParseInteger(Trim(value.substr(start, comma - start)), count) || count < 0 || count > 255 ||
+              field.size() >= 4;
+        field.push_back(static_cast<std::uint8_t>(count));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::string_view value, bool& bad) {
     if (key == "email") return SetText(value, account.Email, bad, true);
     if (key == "password") return SetText(value, account.Password, bad);
@@ -169,6 +185,7 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
     if (key == "tutorial_step") return SetInteger(value, account.TutorialStep, bad);
+    if (key == "bonus_tiers") return SetTierCounts(value, account.PendingBonusTiers, bad);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
     if (key == "admin") return SetBool(value, account.Admin, bad);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);

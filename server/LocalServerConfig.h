@@ -30,6 +30,10 @@ struct LocalAccountProfile {
     // The tutorial mission chain (LocalServerMissions): the open step, from 1;
     // 0 when the account has none (or finished it).
     std::uint8_t TutorialStep = 0;
+    // Level-up bonus picks waiting per tier (element 0 is tier 1), and the picks
+    // owned as SkillCatalog's mask.
+    std::vector<std::uint8_t> PendingBonusTiers;
+    std::int32_t OwnedSkillsMask = 0;
     // May switch the administrator toggles (AdminCheatToggle).
     bool Admin = false;
     bool Blocked = false;

@@ -132,12 +132,15 @@ void LocalServerEconomy::SendWalletTo(std::int32_t playerId) {
 
 void LocalServerEconomy::HandleDeposit(ServerConnection& connection, ByteReader& body) {
     const auto request = Read<SellItemRequest>(body);
+    if (!AnswerDeposits) return;
     Wallet& wallet = Mutable(connection.PlayerId());
+    // Whole gold only: 10 silver make 1 gold in the vault.
     const bool ok = request.ItemId == static_cast<std::uint8_t>(SellItemId::Silver) && request.Amount > 0 &&
-                    request.Amount <= wallet.Silver;
+                    request.Amount % SilverPerGold == 0 && request.Amount <= wallet.Silver;
     if (ok) {
         wallet.Silver -= request.Amount;
         wallet.Banked += request.Amount;
+        wallet.Gold += request.Amount / SilverPerGold;
     }
     _output.Send(connection, PacketType::ActionResult,
                  ActionResult{PacketType::SellItemRequest, ok, ok ? DepositDoneKey : DepositInvalidKey});

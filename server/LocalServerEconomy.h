@@ -3,7 +3,7 @@
 // fixed development sums), the buy-now shop of timed items, the auction (its
 // lots from the configuration; after each auction a pause without one, then
 // the next, whose lots show the last one's winners), the cosmetic shop paid in
-// shards and the bank deposit of silver. Held in memory for the life of the
+// shards and the bank deposit of silver, which becomes gold at 10 silver for 1. Held in memory for the life of the
 // process; every player who deposits is shown to the players on the same map.
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,8 @@ public:
     static constexpr std::int32_t MaxDays = 30;
     static constexpr std::int64_t DayMs = 24LL * 60 * 60 * 1000;
     static constexpr std::int64_t StartShards = 500;
+    // The bank's rate: a deposit of silver becomes this many times less gold in the vault.
+    static constexpr std::int64_t SilverPerGold = 10;
 
     // Reasons of a refused buy-now purchase (the shop's texts).
     static constexpr std::uint8_t NotEnoughCurrency = 1;
@@ -53,6 +55,9 @@ public:
     std::function<void(ServerConnection&)> OnOwnershipChanged;
     // The player's rune discount level, which lowers gold prices as the shop shows them; none: level 0.
     std::function<std::int32_t(std::int32_t playerId)> DiscountLevelOf;
+
+    // Off: a bank deposit is dropped without an answer (the client's time-out is tested against it).
+    bool AnswerDeposits = true;
 
     // Handles one message of the economy family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);

@@ -122,7 +122,10 @@ bool LocalServerSessions::Handle(ServerConnection& connection, std::uint16_t typ
         return true;
     case PacketType::PrologueComplete:
         // The offline first battle is over; the next ship data says so.
-        if (connection.IsLoggedIn()) connection.Account->PrologueDone = true;
+        if (connection.IsLoggedIn()) {
+            connection.Account->PrologueDone = true;
+            connection.LoggedInAtMs = _output.NowMs();  // the ready deadline starts from here
+        }
         return true;
     default:
         return false;
@@ -290,6 +293,8 @@ void LocalServerSessions::SendShipData(ServerConnection& connection) {
     data.MaxHP = LocalServerWorld::ShipMaxHp;
     data.CurrentHP = LocalServerWorld::ShipMaxHp;
     data.Level = account.Level;
+    data.PendingTiers = account.PendingBonusTiers;
+    data.OwnedSkillsMask = account.OwnedSkillsMask;
     data.DefaultSpeed = LocalServerWorld::ShipSpeed;
     data.DefaultDamage = 50;
     data.RepairAmount = 100.0f;

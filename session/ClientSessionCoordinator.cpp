@@ -388,7 +388,7 @@ bool TutorialPending() {
 bool ClientSessionCoordinator::CanStartPrologueReplay() const {
     if (!IsInWorld()) return false;
     if (_loginFlow.IsRunning() || _prologueReplay.IsRunning()) return false;
-    if (Guidance::PrologueSession::IsActive()) return false;
+    if (Prologue::PrologueSession::IsActive()) return false;
     const bool tutorialPending =
         TutorialPendingSource ? TutorialPendingSource() : TutorialPending<State::LocalMissionCache>();
     if (!tutorialPending) return false;

@@ -279,7 +279,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     // 15. The offline first battle, once.
     if (!shipData.PrologueDone) {
         if (UI::LoadingScreenController* o = overlay.Get()) o->Hide();
-        engine::Ref<Guidance::PrologueSession> session = Guidance::PrologueSession::Begin(shipData, false);
+        engine::Ref<Prologue::PrologueSession> session = Prologue::PrologueSession::Begin(shipData, false);
         while (session && !session->Finished()) {
             if (c.AbortedByDisconnect()) co_return;
             co_await engine::NextFrame{};
@@ -317,7 +317,7 @@ engine::Routine LoginFlow::Run(Params params, std::uint64_t generation) {
     c.EnsureEventHuds();
     Guild::EmoteWheelController::SetInWorldSource(&ClientSessionCoordinator::IsInWorld);
     Guild::EmoteWheelController::EnsureExists();
-    Guidance::PrologueReplayPanel::EnsureExists();
+    Prologue::PrologueReplayPanel::EnsureExists();
 }
 
 }  // namespace QELT::Network

@@ -33,7 +33,7 @@ void PrologueReplayFlow::Stop() {
 }
 
 engine::Routine PrologueReplayFlow::Run(Packets::PlayerShipDataResponse data) {
-    engine::Ref<Guidance::PrologueSession> session = Guidance::PrologueSession::Begin(data, true);
+    engine::Ref<Prologue::PrologueSession> session = Prologue::PrologueSession::Begin(data, true);
     for (;;) {
         if (!session || session->Finished()) break;
         NetworkClient* client = _coordinator.Client();
@@ -41,7 +41,7 @@ engine::Routine PrologueReplayFlow::Run(Packets::PlayerShipDataResponse data) {
             co_await engine::NextFrame{};
             continue;
         }
-        if (Guidance::PrologueSession* s = session.Get()) s->EndReplay();
+        if (Prologue::PrologueSession* s = session.Get()) s->EndReplay();
         _handle.Reset();
         co_return;
     }

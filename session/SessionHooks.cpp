@@ -8,6 +8,8 @@
 
 #include "effects/ResourceGainFeed.h"
 #include "guidance/GuidanceSession.h"
+#include "guidance/PrologueReplayPanel.h"
+#include "guidance/PrologueSession.h"
 #include "guidance/TutorialHintPresenter.h"
 #include "handlers/AccountHandlers.h"
 #include "handlers/HandlerList.h"
@@ -80,6 +82,24 @@ void InstallGuidanceSession() {
     Effects::ResourceGainFeed::Init();
 }
 
+// The first battle's own-ship set-up and its replay panel's questions to the coordinator.
+void InstallPrologueHooks() {
+    Prologue::PrologueSession::ApplyShipData = &LocalPlayerSetup::Apply;
+    Prologue::PrologueReplayPanel::Coordinator = {
+        [] { return ClientSessionCoordinator::Instance() != nullptr; },
+        [] { return ClientSessionCoordinator::IsInWorld(); },
+        [] {
+            const ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance();
+            return coordinator && coordinator->CanStartPrologueReplay();
+        },
+        [] {
+            if (ClientSessionCoordinator* coordinator = ClientSessionCoordinator::Instance()) {
+                coordinator->StartPrologueReplay();
+            }
+        },
+    };
+}
+
 }  // namespace
 
 void InstallSessionHooks() {
@@ -89,6 +109,7 @@ void InstallSessionHooks() {
     SessionHooks::Install(MakeSessionHooks());
     Handlers::PlayerShipDataResponseHandler::SetOwnShipApplier(&LocalPlayerSetup::Apply);
     InstallGuidanceSession();
+    InstallPrologueHooks();
     UI::SettingsMenuController::SetInWorldSource([] { return ClientSessionCoordinator::IsInWorld(); });
     State::AccountClientState::SetSessionLink({
         [] {

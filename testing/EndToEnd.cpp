@@ -118,4 +118,26 @@ void RealTimeStepper::For(double seconds) {
     }
 }
 
+FixedStepStepper::FixedStepStepper(engine::TestEngine& engine, Server::LocalServer* steppedServer, double stepSeconds)
+    : _engine(engine), _server(steppedServer), _step(stepSeconds) {
+    _engine.Clock().SetUtcNowMs(Server::LocalServer::SystemNowMs());
+}
+
+void FixedStepStepper::Step() {
+    if (_server) {
+        _server->Poll();
+        _server->Tick(Server::LocalServer::SystemNowMs());
+    }
+    _engine.Step(_step);
+    ++_steps;
+}
+
+bool FixedStepStepper::Until(const std::function<bool()>& pred, long maxSteps) {
+    for (long i = 0; i < maxSteps; ++i) {
+        if (pred()) return true;
+        Step();
+    }
+    return pred();
+}
+
 }  // namespace QELT::Testing

@@ -72,4 +72,25 @@ private:
     void Pause() const;
 };
 
+// Steps the server (when it is stepped on this thread) and one client frame of
+// a fixed length on the fake clock, however long the frame took: a run of
+// many simulated minutes (the first battle) takes only the time its frames
+// cost. The wall clock starts at the real time and then moves with the fake
+// one; the server keeps its own real clock.
+class FixedStepStepper {
+public:
+    FixedStepStepper(engine::TestEngine& engine, Server::LocalServer* steppedServer, double stepSeconds = 1.0 / 60.0);
+
+    void Step();
+    // Steps until pred holds or maxSteps steps ran; true when it held.
+    bool Until(const std::function<bool()>& pred, long maxSteps);
+    long Steps() const { return _steps; }
+
+private:
+    engine::TestEngine& _engine;
+    Server::LocalServer* _server;
+    double _step;
+    long _steps = 0;
+};
+
 }  // namespace QELT::Testing

@@ -24,7 +24,6 @@ namespace {
 // line does, and none is added.
 const std::vector<std::string_view> StillAllowed = {
     "[Preferences] Starting with no saved preferences",
-    "[PrologueReplayPanel] Missing resource UI/PrologueReplayPanel",
 };
 
 bool Allowed(const std::string& text) {

@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 const std::set<std::string> StillMissing = {
     "UI/BountyRaidHud",        // the raid's event HUD window
     "UI/GrandBattleHud",       // the grand battle's event HUD window
-    "UI/PrologueReplayPanel",  // the prologue replay panel's window
     "UI/UiTypography",         // the interface's type scale (the code falls back to its built-in sizes)
 };
 

@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "engine/bench/CountingAllocator.h"
+#include "guidance/bench/PrologueBenchWorld.h"
 #include "engine/transport/ByteWriter.h"
 #include "guidance/first_battle/PrologueConfig.h"
 #include "guidance/first_battle/PrologueSimulator.h"
@@ -38,38 +39,14 @@ using QELT::Network::PacketType;
 using QELT::Prologue::PrologueConfig;
 using QELT::Prologue::PrologueSimulator;
 
-constexpr std::int32_t OwnId = 42;
+using prologuebench::OwnId;
 constexpr int Ticks = 3000;
 
-struct BattleScene {
-    engine::LogSink previousSink;
-    engine::TestEngine eng;
+struct BattleScene : prologuebench::BenchWorld {
     std::unique_ptr<PrologueSimulator> sim;
 
-    BattleScene() : previousSink(engine::Log::SetSink([](engine::LogLevel, const std::string&) {})) {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-        engine::SceneManager::RegisterScene("PrologueBench", [](engine::Scene&) {});
-        engine::SceneManager::LoadScene("PrologueBench");
-        eng.Step(0.0);
-        engine::Resources::RegisterTemplate("Bench/ZoneDecal", [](engine::Object&) {});
-        auto* client = engine::Object::Create("Network")->AddComponent<NetworkClient>();
-        Packets::LoginResponse login;
-        login.Success = true;
-        login.SessionToken = 77;
-        login.PlayerId = OwnId;
-        engine::transport::ByteWriter w;
-        w.WriteU16(static_cast<std::uint16_t>(PacketType::LoginResponse));
-        login.Serialize(w);
-        client->ReceivePlaintext(w.Data());
-        auto* entities = engine::Object::Create("Entities")->AddComponent<QELT::World::NetworkEntityManager>();
-        entities->shipBasePrefab = QELT::Content::ShipTemplate();
-        engine::Object::Create("Hits")->AddComponent<QELT::World::HitEventHandler>();
-        auto* zones = engine::Object::Create("Zones")->AddComponent<QELT::World::AoeZoneManager>();
-        zones->zoneDecalPrefab = engine::Resources::LoadTemplate("Bench/ZoneDecal");
-        entities->SpawnLocalPlayer(OwnId, {0, 0, 0});
-        eng.Step();
-        entities->LocalPlayer()->SetHPFromServer(PrologueConfig::PlayerMaxHp, PrologueConfig::PlayerMaxHp);
-
+    BattleScene() {
+        NetworkClient* client = this->client;
         Packets::PlayerShipDataResponse data;
         data.RegenAmount = 100;
         data.RegenInterval = 1.0f;
@@ -102,21 +79,11 @@ struct BattleScene {
         sim->Tick();
         eng.Step();
     }
-    ~BattleScene() {
-        NetworkClient::SetLocalAuthority(nullptr);
-        engine::Engine::DestroyAllObjects();
-        engine::Resources::ResetForTests();
-        engine::Log::SetMinimumLevel(engine::LogLevel::Info);
-        engine::Log::SetSink(previousSink);
-    }
+    ~BattleScene() { NetworkClient::SetLocalAuthority(nullptr); }
 };
 
 void BM_EmptyFrame(benchmark::State& state) {
-    engine::TestEngine eng;
-    engine::SceneManager::RegisterScene("EmptyBench", [](engine::Scene&) {});
-    engine::SceneManager::LoadScene("EmptyBench");
-    eng.Step(0.0);
-    for (auto _ : state) eng.Step(0.001);
+    prologuebench::EmptyFrames(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -128,6 +128,10 @@ public:
     // Every record, alive or not, in the registry's order.
     std::vector<const SimShip*> Ships() const;
     std::size_t ShipCount() const;
+    // The registry's slots in order, for walks that must not allocate: a
+    // free slot gives nullptr.
+    std::size_t SlotCount() const { return _ships.size(); }
+    SimShip* SlotAt(std::size_t index) const { return _ships[index].get(); }
     // Takes the pirate out of the registry; its ship stays in the world.
     void ForgetPirate();
 

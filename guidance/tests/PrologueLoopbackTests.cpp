@@ -205,7 +205,6 @@ TEST_F(PrologueLoopbackTest, WhileInstalledOnlyTheCompletionReachesTheServer) {
                server->ReceivedTypes().back() == static_cast<std::uint16_t>(PacketType::JournalRequest);
     })) << log.AllText();
     for (const auto& line : log.Entries()) {
-        if (line.text.starts_with("[PrologueReplayPanel] Missing resource")) continue;  // no template yet
         EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
     }
 }

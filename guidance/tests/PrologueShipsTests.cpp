@@ -20,6 +20,7 @@ using PrologueShipsTest = PrologueWorld;
 
 // A battle that records what the simulator tells it.
 struct RecordingBattle : PrologueBattle {
+    explicit RecordingBattle(PrologueSimulator& sim) : PrologueBattle(sim, "", "") {}
     std::vector<std::string> calls;
     bool finished = false;
     bool Finished() const override { return finished; }
@@ -298,7 +299,7 @@ TEST_F(PrologueShipsTest, ThePirateFiresWithinItsRange) {
 // buffed bot doubles its damage on ships; a tower sunk is despawned and
 // reported to the battle.
 TEST_F(PrologueShipsTest, OrderedShotsBuffsAndSinking) {
-    RecordingBattle battle;
+    RecordingBattle battle(*sim);
     sim->Battle = &battle;
     SimShip* bot = sim->AddBot(PrologueConfig::BotIdBase + 100, "Rook", 19, PrologueSimulator::SideDefend, {5, 0});
     SimShip* tower = Tower(0.0f, 5.0f);

@@ -222,7 +222,9 @@ TEST_F(StationTest, TheCoinsFlyToTheDepositTargetAndLightTheDial) {
     QELT::Settings::SettingsData::SetExtraVfxEnabled(true);
     engine::Object* bankObject = Station(QELT::Content::BankStationPropPath);
     auto* bank = bankObject->GetComponent<QELT::Interaction::BankStation>();
-    auto* dial = engine::Object::Create("Dial", bankObject)->AddComponent<QELT::Effects::BankDialSpin>();
+    // The bank's own vault dial lights up with the coins.
+    auto* dial = bankObject->GetComponentInChildren<QELT::Effects::BankDialSpin>(false);
+    ASSERT_NE(dial, nullptr);
     engine::Object* vault = engine::Object::Create("Vault", bankObject);
     vault->SetPosition({12.0f, 1.0f, 25.0f});
     bank->depositTarget = vault;
@@ -233,8 +235,10 @@ TEST_F(StationTest, TheCoinsFlyToTheDepositTargetAndLightTheDial) {
     EXPECT_EQ(bank->LastTo().z, 25.0f);
     auto* flight = engine::FindFirstObjectOfType<QELT::Effects::BankDepositView>();
     ASSERT_NE(flight, nullptr);
-    eng.StepFrames(120, 1.0 / 60.0);
-    EXPECT_EQ(dial->Coins(), QELT::Effects::BankDepositView::Coins);
+    EXPECT_EQ(flight->Coins().size(), 15u);
+    eng.StepFrames(132, 1.0 / 60.0);  // 2.2 s: every coin has landed
+    EXPECT_GT(dial->AppliedGlow(), 0.5f);
+    eng.StepFrames(60, 1.0 / 60.0);  // past the flight's 2.91 s
     EXPECT_EQ(engine::FindFirstObjectOfType<QELT::Effects::BankDepositView>(), nullptr);
 
     // Without the extra effects nothing flies.

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/transport/ByteReader.h"
 #include "server/LocalServerAccounts.h"
+#include "server/LocalServerBonuses.h"
 #include "server/LocalServerChat.h"
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerConfig.h"
@@ -56,6 +57,7 @@ struct Harness {
     std::optional<LocalServerTreasury> treasury;  // after the guild it needs
     LocalServerTravel travel{world, output};
     LocalServerTimedEvent timedEvent{output};
+    LocalServerBonuses bonuses{output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -105,7 +107,7 @@ struct Harness {
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
                islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
-               travel.Handle(c, type, body) || timedEvent.Handle(c, type, body);
+               travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)

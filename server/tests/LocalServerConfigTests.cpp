@@ -33,6 +33,7 @@ TEST(LocalServerConfigTest, ParsesServerKeysAndAccounts) {
         "player_id = 7\n"
         "x = 1.5\n"
         "prologue_done = false\n"
+        "bonus_tiers = 1, 0, 2\n"
         "[account]\r\n"
         "email = b@localhost\r\n";
     std::string error;
@@ -48,6 +49,8 @@ TEST(LocalServerConfigTest, ParsesServerKeysAndAccounts) {
     EXPECT_EQ(config->Accounts[0].PlayerId, 7);
     EXPECT_FLOAT_EQ(config->Accounts[0].X, 1.5f);
     EXPECT_FALSE(config->Accounts[0].PrologueDone);
+    EXPECT_EQ(config->Accounts[0].PendingBonusTiers, (std::vector<std::uint8_t>{1, 0, 2}));
+    EXPECT_TRUE(config->Accounts[1].PendingBonusTiers.empty());
     EXPECT_EQ(config->Accounts[1].Email, "b@localhost");
 }
 
@@ -103,6 +106,9 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
         {"[guild]\ntag = SEA\nfaction_id = 4\n", "line 3"},
         {"[guild]\ntag = SEA\nmembers = 1, x\n", "line 3"},
         {"[guild]\ntag = SEA\nmembers = 1,\n", "line 3"},
+        {"[account]\nemail = a@b\nbonus_tiers = 1, 256\n", "line 3"},
+        {"[account]\nemail = a@b\nbonus_tiers = 1, 0, 0, 0, 1\n", "line 3"},
+        {"[account]\nemail = a@b\nbonus_tiers = -1\n", "line 3"},
         {"[island]\nguild = SEA\nbalance = -1\n", "line 3"},
         {"[island]\nguild = SEA\nlevel_points_per_silver = inf\n", "line 3"},
         {"[island]\nguild = SEA\nlevel_points_per_silver = -0.5\n", "line 3"},

@@ -623,7 +623,6 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"first battle",
                  [](CoordinatorTest& t) {
                      t.shipData->PrologueDone = false;
-                     QELT::Guidance::PrologueSession::FinishesAtOnce = false;
                  },
                  State::RequestingInitialState, false}),
     RowName<LossCase>);
@@ -643,10 +642,9 @@ TEST_F(CoordinatorTest, FlowsStopWhenTheNetworkClientIsGone) {
 
 TEST_F(CoordinatorTest, FirstBattleRunsOnceWithTheOverlayHiddenThenTheFlowGoesOn) {
     shipData->PrologueDone = false;
-    QELT::Guidance::PrologueSession::FinishesAtOnce = false;
     StartLogin();
-    ASSERT_TRUE(RunUntil([&] { return QELT::Guidance::PrologueSession::IsActive(); }));
-    auto* session = QELT::Guidance::PrologueSession::Current();
+    ASSERT_TRUE(RunUntil([&] { return QELT::Prologue::PrologueSession::IsActive(); }));
+    auto* session = QELT::Prologue::PrologueSession::Current();
     EXPECT_FALSE(session->IsReplay());
     EXPECT_EQ(session->Data().MapId, 6);
     Frames(60);
@@ -655,7 +653,7 @@ TEST_F(CoordinatorTest, FirstBattleRunsOnceWithTheOverlayHiddenThenTheFlowGoesOn
     EXPECT_TRUE(QELT::UI::LoadingScreenController::Instance()->IsFinishing() ||
                 !QELT::UI::LoadingScreenController::Instance()->IsVisible());
     EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 0);
-    session->Finish();
+    session->Teardown(false);
     ASSERT_TRUE(RunUntilState(State::GameplayReady));
     EXPECT_EQ(server->CountOf(PacketType::PlayerReady), 1);
     // The ship data taken before the battle places the ship.

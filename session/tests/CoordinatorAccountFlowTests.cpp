@@ -273,7 +273,6 @@ public:
         CoordinatorTest::SetUp();
         shipData->MapId = 1;  // the player logs in on a haven
         ClientSessionCoordinator::TutorialPendingSource = [this] { return tutorialPending; };
-        QELT::Guidance::PrologueSession::FinishesAtOnce = false;
         StartLogin();
         ASSERT_TRUE(RunUntilState(State::GameplayReady));
     }
@@ -295,7 +294,7 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
     states.clear();
     coord->StartPrologueReplay();
     ASSERT_TRUE(coord->IsPrologueReplayRunning());
-    auto* session = QELT::Guidance::PrologueSession::Current();
+    auto* session = QELT::Prologue::PrologueSession::Current();
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->IsReplay());
     EXPECT_FALSE(coord->CanStartPrologueReplay());  // one at a time
@@ -303,7 +302,7 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
     EXPECT_EQ(coord->State(), State::GameplayReady);
     EXPECT_TRUE(ClientSessionCoordinator::IsInWorld());
 
-    session->Finish();
+    session->Teardown(false);
     ASSERT_TRUE(RunUntil([&] { return server->CountOf(PacketType::AoiResyncRequest) == 1; }));
     auto resync = server->ReceivedOf<Packets::AoiResyncRequest>(PacketType::AoiResyncRequest);
     EXPECT_TRUE(resync[0].EntityIds.empty());
@@ -327,16 +326,16 @@ TEST_F(ReplayTest, ReplayReturnsToTheWorldWithTheFreshShipData) {
 
 TEST_F(ReplayTest, LostConnectionEndsTheReplayAtOnce) {
     coord->StartPrologueReplay();
-    ASSERT_TRUE(QELT::Guidance::PrologueSession::IsActive());
+    ASSERT_TRUE(QELT::Prologue::PrologueSession::IsActive());
     server->DisconnectWith({});
     ASSERT_TRUE(RunUntil([&] { return !coord->IsPrologueReplayRunning(); }));
-    EXPECT_FALSE(QELT::Guidance::PrologueSession::IsActive());
+    EXPECT_FALSE(QELT::Prologue::PrologueSession::IsActive());
     EXPECT_EQ(coord->State(), State::LoginIdle);
 }
 
 TEST_F(ReplayTest, NoShipDataAfterTheReplayReturnsToLogin) {
     coord->StartPrologueReplay();
-    QELT::Guidance::PrologueSession::Current()->Finish();
+    QELT::Prologue::PrologueSession::Current()->Teardown(false);
     ASSERT_TRUE(RunUntil([&] { return server->CountOf(PacketType::AoiResyncRequest) == 1; }));
     ASSERT_TRUE(RunUntil([&] { return coord->State() == State::LoginIdle; }, 200, 0.1));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,

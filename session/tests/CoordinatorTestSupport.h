@@ -138,7 +138,6 @@ public:  // the members are shared with table rows
         engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
         engine::SecretStore::SetInstance(std::make_shared<engine::MemorySecretStore>());
         QELT::State::PortPvpClientState::Reset();
-        QELT::Guidance::PrologueSession::FinishesAtOnce = true;
 
         transport::TransportSettings serverSettings;
         server->manager = net.CreateServer(server, serverSettings);
@@ -180,7 +179,6 @@ public:  // the members are shared with table rows
         engine::Preferences::SetInstance(nullptr);
         engine::SecretStore::SetInstance(nullptr);
         QELT::State::PortPvpClientState::Reset();
-        QELT::Guidance::PrologueSession::FinishesAtOnce = true;
         ClientSessionCoordinator::TutorialPendingSource = nullptr;
         engine::Time::SetTimeScale(1.0f);
     }

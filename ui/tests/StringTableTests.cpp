@@ -28,6 +28,8 @@
 #include "economy/SkillTreeText.h"
 #include "economy/WorkshopMenuController.h"
 #include "engine/Localisation.h"
+#include "guidance/LevelUpBonusMenu.h"
+#include "guidance/LevelUpChoiceScreen.h"
 #include "guidance/MissionsPanel.h"
 #include "guidance/TutorialScript.h"
 #include "protocol/EconomyPackets.h"
@@ -169,6 +171,11 @@ std::map<std::string, std::string> ScanSources() {
     for (int period = 0; period <= 255; ++period)
         keys.emplace(QELT::Guidance::MissionsPanelController::LabelFor(static_cast<std::uint8_t>(period)),
                      "guidance/MissionsPanel.cpp");
+    for (const auto kind : QELT::Guidance::LevelUpChoiceScreen::KindDisplayOrder)
+        keys.emplace(QELT::Guidance::LevelUpBonusMenu::RowKey(kind), "guidance/LevelUpBonusMenu.cpp");
+    for (int tier = 1; tier <= 4; ++tier)
+        for (int stat = 0; stat < 6; ++stat)
+            keys.emplace(QELT::Guidance::LevelUpChoiceScreen::LabelKey(tier, stat), "guidance/LevelUpChoiceScreen.cpp");
     for (const auto& step : QELT::Guidance::TutorialScript::Authored().steps) {
         for (const auto& beat : step.beats) keys.emplace(beat.textKey, "guidance/TutorialScript.cpp");
     }

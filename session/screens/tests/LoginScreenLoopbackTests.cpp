@@ -591,7 +591,8 @@ TEST_F(LoginScreenLoopbackTest, ARegistrationRefusedByTheServerLeavesThePanelIdl
 }
 
 TEST_F(LoginScreenLoopbackTest, ANewAccountLogsInAndItsPanelGoesWithTheScene) {
-    Start();
+    // Straight into the world: the new account's first battle is not what this test plays.
+    Start([](QELT::Server::LocalServerConfig& c) { c.NewAccountPrologueDone = true; });
     LoginScreenController* screen = Screen();
     driver.Click(screen->registerButton.Get()->GetObject());
     QELT::UI::RegisterPanelController* panel = screen->RegisterPanel();

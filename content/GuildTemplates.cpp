@@ -17,6 +17,9 @@
 #include "guild/GuildJoinTabs.h"
 #include "guild/GuildMenuController.h"
 #include "guild/GuildRowViews.h"
+#include "guild/IbChallengesTabView.h"
+#include "guild/IbRowViews.h"
+#include "input/settings/SettingsRows.h"
 #include "ui/RectButtonView.h"
 #include "ui/UiHeaderView.h"
 #include "ui/UiHeroCardView.h"
@@ -181,6 +184,93 @@ void BuildCreate(GuildMenuController& w, engine::Object* page) {
     w._createView = create;
 }
 
+// A left or right arrow, as coverage.
+engine::ui::SpriteRef Arrow(const std::string& name, bool left) {
+    constexpr int Size = 32;
+    if (!engine::MaskPictures::Find(name)) {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(Size * Size));
+        for (int y = 0; y < Size; ++y) {
+            for (int x = 0; x < Size; ++x) {
+                float u = (static_cast<float>(x) + 0.5f) / Size * 2 - 1;
+                const float v = (static_cast<float>(y) + 0.5f) / Size * 2 - 1;
+                if (left) u = -u;
+                // A head pointing right (x up to 0.8) on a shaft.
+                const float head = std::abs(v) * 1.1f + u - 0.8f;
+                const bool inHead = u > -0.1f && head <= 0;
+                const bool inShaft = u >= -0.8f && u <= 0.0f && std::abs(v) <= 0.18f;
+                coverage[static_cast<std::size_t>(y * Size + x)] = inHead || inShaft ? 255 : 0;
+            }
+        }
+        engine::MaskPictures::Register(name, Size, Size, std::move(coverage));
+    }
+    return engine::ui::MakeSprite(name, {Size, Size});
+}
+
+engine::ui::Text* Hint(engine::Object* page, Vector2 at, float height) {
+    engine::ui::Text* hint = Caption(page, "Hint", at, {RowWidth, height}, 16, engine::ui::TextAnchor::UpperLeft);
+    hint->SetColor(MetaInk);
+    return hint;
+}
+
+void BuildIbRegister(GuildMenuController& w, engine::Object* page) {
+    w._ibRegisterHint = Hint(page, {0, 215}, 70);
+    w._ibRegisterEmpty = Empty(page, "Empty", {0, 155});
+    w._ibSlotsRoot = List(page, "Slots", {0, -75}, {RowWidth, 430});
+    w._ibRegisterRowTemplate = engine::Resources::LoadTemplate(IbRegisterRowPath);
+}
+
+void BuildIbSignup(GuildMenuController& w, engine::Object* page) {
+    w._ibSignupHint = Hint(page, {0, 205}, 90);
+    w._ibSignupEmpty = Empty(page, "Empty", {0, 135});
+    w._ibSignupRoot = List(page, "Events", {0, -85}, {RowWidth, 410});
+    w._ibSignupRowTemplate = engine::Resources::LoadTemplate(IbSignupRowPath);
+}
+
+void BuildIbRoster(GuildMenuController& w, engine::Object* page) {
+    w._ibRosterPickLabel = Hint(page, {0, 215}, 70);
+    engine::Object* columns = Parts::Box(page, "Columns", {0, -60}, {RowWidth, 460});
+    w._ibRosterColumns = columns;
+    constexpr float Column = RowWidth / 2 - 10;
+    w._ibRosterCountLabel = Caption(columns, "RosterHeader", {-RowWidth / 4, 210}, {Column, 30}, 17);
+    w._ibRosterEmpty = WindowParts::EmptyState(columns, "RosterEmpty", {-RowWidth / 4, 170}, {Column, 36}, 16);
+    w._ibRosterRoot = List(columns, "Roster", {-RowWidth / 4, -20}, {Column, 400});
+    w._ibPoolCountLabel = Caption(columns, "PoolHeader", {RowWidth / 4, 210}, {Column, 30}, 17);
+    w._ibPoolEmpty = WindowParts::EmptyState(columns, "PoolEmpty", {RowWidth / 4, 170}, {Column, 36}, 16);
+    w._ibPoolRoot = List(columns, "Pool", {RowWidth / 4, -20}, {Column, 400});
+    w._ibRosterRowTemplate = engine::Resources::LoadTemplate(IbRosterRowPath);
+    w._ibRosterDividerTemplate = engine::Resources::LoadTemplate(IbRosterDividerPath);
+}
+
+Settings::SettingsDropdownRow* DropdownRow(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {RowWidth, 30});
+    auto* row = o->AddComponent<Settings::SettingsDropdownRow>();
+    row->label = Caption(o, "Label", {-RowWidth / 2 + 110, 0}, {200, 28}, 16);
+    row->dropdown = Parts::Dropdown(o, "Dropdown", {60, 0}, {300, 28});
+    return row;
+}
+
+void BuildIbChallenges(GuildMenuController& w, engine::Object* page) {
+    auto* view = page->AddComponent<Guild::IbChallengesTabView>();
+    view->_pageHeader = Header(page, "Header", {0, 270});
+    view->_note = Hint(page, {0, 228}, 44);
+    view->_formHeader = ListHeader(page, "FormHeader", {0, 188});
+    view->_mapRow = DropdownRow(page, "MapRow", {0, 156});
+    view->_dayRow = DropdownRow(page, "DayRow", {0, 124});
+    view->_timeRow = DropdownRow(page, "TimeRow", {0, 92});
+    view->_tagRow = InputRow(page, "TagRow", {0, 52});
+    view->_incomingHeader = ListHeader(page, "IncomingHeader", {0, 10});
+    view->_incomingEmpty = Empty(page, "IncomingEmpty", {0, -20});
+    view->_incomingRoot = List(page, "Incoming", {0, -45}, {RowWidth, 84});
+    view->_outgoingHeader = ListHeader(page, "OutgoingHeader", {0, -105});
+    view->_outgoingEmpty = Empty(page, "OutgoingEmpty", {0, -135});
+    view->_outgoingRoot = List(page, "Outgoing", {0, -160}, {RowWidth, 84});
+    view->_scheduledHeader = ListHeader(page, "ScheduledHeader", {0, -215});
+    view->_scheduledEmpty = Empty(page, "ScheduledEmpty", {0, -245});
+    view->_scheduledRoot = List(page, "Scheduled", {0, -265}, {RowWidth, 64});
+    view->_rowTemplate = engine::Resources::LoadTemplate(GuildPlayerActionRowPath);
+    w._ibChallengesView = view;
+}
+
 void BuildWindow(engine::Object& root) {
     Parts::FillParent(root);
     auto* w = root.AddComponent<GuildMenuController>();
@@ -234,6 +324,10 @@ void BuildWindow(engine::Object& root) {
     BuildCreate(*w, page(Tab::Create));
     for (Tab tab : {Tab::IbRegister, Tab::IbSignup, Tab::IbRoster, Tab::Bastions})
         w->_pageHeaders[Index(tab)] = Header(page(tab), "Header", {0, 270});
+    BuildIbRegister(*w, page(Tab::IbRegister));
+    BuildIbSignup(*w, page(Tab::IbSignup));
+    BuildIbRoster(*w, page(Tab::IbRoster));
+    BuildIbChallenges(*w, page(Tab::IbChallenges));
 }
 
 // --- rows -------------------------------------------------------------------------------------
@@ -284,9 +378,86 @@ void BuildPlayerActionRow(engine::Object& o) {
     row->_acceptButton = RowButton(&o, "Accept", right - 100, "+");
 }
 
+void BuildIbRegisterRow(engine::Object& o) {
+    Row(o, 44);
+    auto* row = o.AddComponent<Guild::IbRegisterRowView>();
+    engine::ui::Image* highlight = Picture(&o, "Highlight", {0, 0}, {RowWidth, 44}, Guild::IbRegisterRowView::Gold);
+    highlight->GetObject().SetActive(false);
+    row->_highlight = highlight;
+    row->_label = Caption(&o, "Label", {-100, 0}, {RowWidth - 220, 40}, 17);
+    row->_registerButton = ButtonView(&o, "Register", {RowWidth / 2 - 90, 0}, {160, 36});
+}
+
+// One side of a sign-up row: info button, gem, tag, role and the side's button.
+void BuildSignupSide(engine::Object& row, const std::string& name, float y, engine::Ref<engine::Object>& line,
+                     engine::Ref<engine::ui::Button>& info, engine::Ref<engine::ui::Image>& gem,
+                     engine::Ref<engine::ui::Text>& tag, engine::Ref<engine::ui::Text>& role,
+                     engine::Ref<UI::RectButtonView>& button) {
+    engine::Object* o = Parts::Box(&row, name, {0, y}, {RowWidth, 36});
+    line = o;
+    info = Parts::Button(o, "Info", {-RowWidth / 2 + 30, 0}, {36, 30}, "i");
+    gem = Picture(o, "Gem", {-RowWidth / 2 + 70, 0}, {26, 26}, {1, 1, 1, 1});
+    tag = Caption(o, "Tag", {-RowWidth / 2 + 170, 0}, {160, 32}, 17);
+    engine::ui::Text* roleText = Caption(o, "Role", {-40, 0}, {260, 32}, 16);
+    roleText->SetColor(MetaInk);
+    role = roleText;
+    button = ButtonView(o, "Toggle", {RowWidth / 2 - 110, 0}, {200, 32});
+}
+
+void BuildIbSignupRow(engine::Object& o) {
+    Row(o, 116);
+    auto* row = o.AddComponent<Guild::IbSignupRowView>();
+    engine::ui::Image* highlight = Picture(&o, "Highlight", {0, 0}, {RowWidth, 116}, Guild::IbSignupRowView::Green);
+    highlight->GetObject().SetActive(false);
+    row->_highlight = highlight;
+    row->_title = Caption(&o, "Title", {0, 38}, {RowWidth - 20, 32}, 18);
+    BuildSignupSide(o, "Attack", 2, row->_attackLine, row->_attackInfoButton, row->_attackGem, row->_attackTag,
+                    row->_attackRole, row->_attackButton);
+    BuildSignupSide(o, "Defend", -38, row->_defendLine, row->_defendInfoButton, row->_defendGem, row->_defendTag,
+                    row->_defendRole, row->_defendButton);
+}
+
+constexpr float RosterRowWidth = RowWidth / 2 - 24;
+
+void BuildIbRosterRow(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({RosterRowWidth, 36});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(36);
+    o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    o.AddComponent<UI::UiSurfaceScope>();  // the label's tones are those of the dark window
+    auto* row = o.AddComponent<Guild::IbRosterRowView>();
+    row->_statusIcon =
+        Picture(&o, "Status", {-RosterRowWidth / 2 + 14, 0}, {10, 10}, Guild::IbRosterRowView::DefaultOffline);
+    engine::ui::Text* label = Caption(&o, "Label", {-60, 0}, {RosterRowWidth - 190, 32}, 16);
+    label->GetObject().AddComponent<UI::UiTextStyle>()->SetTone(UI::UiTextTone::Ink);
+    row->_label = label;
+    const float right = RosterRowWidth / 2 - 20;
+    row->_profileButton = Parts::Button(&o, "Profile", {right, 0}, {34, 30}, "›");
+    row->_moveButton = Parts::Button(&o, "Move", {right - 40, 0}, {34, 30});
+    row->_moveLeftSprite = Arrow("Guild/ArrowLeft", true);
+    row->_moveRightSprite = Arrow("Guild/ArrowRight", false);
+    row->_moveIcon = Picture(&row->_moveButton->GetObject(), "Icon", {0, 0}, {20, 20}, Gold, row->_moveRightSprite);
+    row->_downButton = Parts::Button(&o, "Down", {right - 80, 0}, {34, 30}, "▼");
+    row->_upButton = Parts::Button(&o, "Up", {right - 120, 0}, {34, 30}, "▲");
+}
+
+void BuildIbRosterDivider(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({RosterRowWidth, 28});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(28);
+    engine::ui::Text* text = Caption(&o, "Text", {0, 0}, {RosterRowWidth, 26}, 15);
+    text->SetColor(Gold);
+}
+
 }  // namespace
 
 void RegisterGuildTemplates() {
+    if (!engine::Resources::LoadTemplate(IbRegisterRowPath))
+        engine::Resources::RegisterTemplate(std::string(IbRegisterRowPath), BuildIbRegisterRow);
+    if (!engine::Resources::LoadTemplate(IbSignupRowPath))
+        engine::Resources::RegisterTemplate(std::string(IbSignupRowPath), BuildIbSignupRow);
+    if (!engine::Resources::LoadTemplate(IbRosterRowPath))
+        engine::Resources::RegisterTemplate(std::string(IbRosterRowPath), BuildIbRosterRow);
+    if (!engine::Resources::LoadTemplate(IbRosterDividerPath))
+        engine::Resources::RegisterTemplate(std::string(IbRosterDividerPath), BuildIbRosterDivider);
     if (!engine::Resources::LoadTemplate(GuildMemberRowPath))
         engine::Resources::RegisterTemplate(std::string(GuildMemberRowPath), BuildMemberRow);
     if (!engine::Resources::LoadTemplate(GuildSectionHeaderPath))

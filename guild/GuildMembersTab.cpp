@@ -48,10 +48,6 @@ std::optional<std::int32_t> DecimalId(std::string_view text) {
     return value;
 }
 
-void OpenProfile(std::int32_t playerId) {
-    UI::ProfileMenuController::InspectPlayer(playerId);
-}
-
 // Every application to the own guild, in the store's order.
 template <class Fn>
 void ForOwnApplications(Fn&& fn) {
@@ -246,6 +242,10 @@ void GuildMenuController::RenderSentInvites() {
         view->Bind(entry.Name, id, RowAction{}, std::move(cancel), [id] { OpenProfile(id); });
         view->SetExpiry(entry.ExpiresAt);
     }
+}
+
+void GuildMenuController::OpenProfile(std::int32_t playerId) {
+    UI::ProfileMenuController::InspectPlayer(playerId);
 }
 
 }  // namespace QELT::Guild

@@ -13,6 +13,7 @@
 #include "guild/GuildJoinTabs.h"
 #include "guild/GuildRowViews.h"
 #include "guild/GuildRulesText.h"
+#include "guild/IbChallengesTabView.h"
 #include "protocol/PacketType.h"
 #include "state/FactionCatalog.h"
 #include "state/GuildClientState.h"
@@ -177,6 +178,22 @@ void GuildMenuController::Subscribe() {
     _subscriptions.emplace_back(GuildClientState::OnFactionJoinResult,
                                 [this](const Network::Packets::FactionChangeResult& r) { OnFactionJoinResult(r); });
     _subscriptions.emplace_back(GuildClientState::OnSentInviteList, [this] { OnSentInviteList(); });
+    using Network::IslandBattleMetaClientState;
+    namespace Packets = Network::Packets;
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnState,
+                                [this](const Packets::IslandBattleStateResponse& s) { OnIslandBattleState(s); });
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnRegisterResult,
+                                [this](const Packets::IslandBattleRegisterResult& r) { OnIbRegisterResult(r); });
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnSignupResult,
+                                [this](const Packets::IslandBattleSignupResult& r) { OnIbSignupResult(r); });
+    _subscriptions.emplace_back(
+        IslandBattleMetaClientState::OnRoster,
+        [this](const Packets::IslandBattleRosterResponse& r, bool structural) { OnIbRoster(r, structural); });
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnRosterResult,
+                                [this](const Packets::IslandBattleRosterResult& r) { OnIbRosterResult(r); });
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnStateStale, [this] { OnIbStateStale(); });
+    _subscriptions.emplace_back(IslandBattleMetaClientState::OnChallengeResult,
+                                [this](const Packets::IbChallengeResult& r) { OnIbChallengeResult(r); });
     _subscriptions.emplace_back(engine::Localisation::Instance().OnLocaleChanged,
                                 [this](const std::string&) { OnLocaleChanged(); });
 }
@@ -292,8 +309,13 @@ void GuildMenuController::FetchActive() {
         break;
     case Tab::IbRegister:
     case Tab::IbSignup:
-    case Tab::IbRoster:
         if (inGuild) Network::IslandBattleMetaClientState::SendStateRequest();
+        break;
+    case Tab::IbRoster:
+        if (!inGuild) break;
+        Network::IslandBattleMetaClientState::SendStateRequest();
+        _rosterRetries = 0;
+        SyncRosterSide();
         break;
     case Tab::Join:
         if (GuildJoinTabView* join = _joinView.Get()) join->Fetch();
@@ -306,6 +328,8 @@ void GuildMenuController::FetchActive() {
         if (inGuild) State::IslandTreasuryClientState::SendStateRequest();
         break;
     case Tab::IbChallenges:
+        if (!inGuild) break;
+        if (IbChallengesTabView* view = _ibChallengesView.Get()) view->Fetch();
         break;
     }
 }
@@ -327,12 +351,20 @@ void GuildMenuController::RenderActive() {
     case Tab::Create:
         if (GuildCreateTabView* create = _createView.Get()) create->RefreshSections();
         break;
-    case Tab::Faction:
     case Tab::IbRegister:
+        RenderIbRegister();
+        break;
     case Tab::IbSignup:
+        RenderIbSignup();
+        break;
     case Tab::IbRoster:
-    case Tab::Bastions:
+        RenderIbRoster();
+        break;
     case Tab::IbChallenges:
+        if (IbChallengesTabView* view = _ibChallengesView.Get()) view->Render();
+        break;
+    case Tab::Faction:
+    case Tab::Bastions:
         break;  // their content draws itself once it is built
     }
 }
@@ -341,6 +373,8 @@ void GuildMenuController::RefreshActive() {
     if (!Shown()) return;
     if (_active == Tab::Bastions) State::IslandTreasuryClientState::SendStateRequest();
     if (_active == Tab::Faction && GuildClientState::InGuild()) State::GuildFactionVoteClientState::SendStateRequest();
+    if (_active == Tab::IbRoster && _rosterActive && !RosterPending())
+        Network::IslandBattleMetaClientState::SendRosterRequest(_rosterEventId, _rosterSide);
 }
 
 void GuildMenuController::ApplyLocalization() {
@@ -385,8 +419,9 @@ void GuildMenuController::SetActive(engine::Object* o, bool on) {
 // --- per frame -------------------------------------------------------------------------------
 
 void GuildMenuController::Update() {
-    if (!Shown()) return;
     const float now = Now();
+    UpdateIbTimeouts(now);
+    if (!Shown()) return;
     if (_active == Tab::Invitations) {
         if (GuildClientState::ApplicationDecisionPending() != _applicationsDrawnPending) RenderApplications();
         if (GuildClientState::InviteCancelPending() != _sentInvitesDrawnPending || now >= _nextSentInvitesExpiryTick)
@@ -411,6 +446,7 @@ void GuildMenuController::OnStateChanged() {
     if (GuildClientState::OwnGuildId() != _seenGuildId) {
         _seenGuildId = GuildClientState::OwnGuildId();
         _leaveAwaitsMembers = false;
+        ClearIbState();
         Network::IslandBattleMetaClientState::Reset();
         State::GuildFactionVoteClientState::Reset();
         if (GuildClientState::InGuild() && Shown()) FetchActive();

@@ -16,6 +16,7 @@
 // destroys itself. Main thread only.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@
 #include "engine/ui/Text.h"
 #include "protocol/FactionPackets.h"
 #include "protocol/GuildPackets.h"
+#include "protocol/IslandBattlePackets.h"
+#include "state/IslandBattleMetaClientState.h"
 #include "ui/ExclusiveWindows.h"
 #include "ui/UiRowPool.h"
 #include "ui/ViewRefreshTicker.h"
@@ -50,6 +53,8 @@ namespace QELT::Guild {
 class GuildCreateTabView;
 class GuildJoinTabView;
 class GuildMemberRowView;
+class IbChallengesTabView;
+class IbRosterRowView;
 
 class GuildMenuController : public engine::Component, public UI::IExclusiveWindow, public UI::INavWindow {
 public:
@@ -80,8 +85,22 @@ public:
     static constexpr std::string_view FactionAnchorId = "guild.tab.faction";
     static constexpr std::string_view MissingTemplateWarning =
         "[GuildMenu] The guild window template is missing; assign it on the menu bar";
+    static constexpr float IbWriteTimeout = 5.0f;
+    static constexpr float RosterPendingTimeout = 5.0f;
+    static constexpr int MaxRosterRetries = 2;
     static constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
     static constexpr std::string_view Dash = "-";
+
+    enum class RosterWait : std::int32_t { None = 0, Read = 1, Write = 2 };
+    enum class PoolAdd : std::int32_t { None = 0, Active = 1, Reserve = 2 };
+    using EventEntry = Network::Packets::IslandBattleEventEntry;
+    using RosterView = Network::IslandBattleMetaClientState::RosterView;
+    using Members = std::vector<Network::Packets::IbRosterMember>;
+    // One battle side the own guild holds: the event and the side (0 attack, 1 defend).
+    struct ManagedSide {
+        EventEntry Event;
+        std::uint8_t Side = 0;
+    };
 
     std::string_view TypeName() const override { return "GuildMenuController"; }
 
@@ -115,9 +134,30 @@ public:
     engine::Ref<engine::Object> _applicationsRoot;
     engine::Ref<UI::UiEmptyStateView> _applicationsEmpty;
     std::shared_ptr<const engine::Template> _playerActionRowTemplate;
+    // Island battle: registration and sign-up
+    engine::Ref<engine::ui::Text> _ibRegisterHint;
+    engine::Ref<engine::Object> _ibSlotsRoot;
+    std::shared_ptr<const engine::Template> _ibRegisterRowTemplate;
+    engine::Ref<UI::UiEmptyStateView> _ibRegisterEmpty;
+    engine::Ref<engine::ui::Text> _ibSignupHint;
+    engine::Ref<engine::Object> _ibSignupRoot;
+    std::shared_ptr<const engine::Template> _ibSignupRowTemplate;
+    engine::Ref<UI::UiEmptyStateView> _ibSignupEmpty;
+    // Island battle: the roster editor
+    engine::Ref<engine::ui::Text> _ibRosterPickLabel;
+    engine::Ref<engine::Object> _ibRosterColumns;
+    engine::Ref<engine::ui::Text> _ibRosterCountLabel;
+    engine::Ref<engine::Object> _ibRosterRoot;
+    engine::Ref<UI::UiEmptyStateView> _ibRosterEmpty;
+    std::shared_ptr<const engine::Template> _ibRosterRowTemplate;
+    std::shared_ptr<const engine::Template> _ibRosterDividerTemplate;
+    engine::Ref<engine::ui::Text> _ibPoolCountLabel;
+    engine::Ref<engine::Object> _ibPoolRoot;
+    engine::Ref<UI::UiEmptyStateView> _ibPoolEmpty;
     // Tabs with a component of their own
     engine::Ref<GuildJoinTabView> _joinView;
     engine::Ref<GuildCreateTabView> _createView;
+    engine::Ref<IbChallengesTabView> _ibChallengesView;
 
     // --- static entries ---
     static void SetTemplate(std::shared_ptr<const engine::Template> windowTemplate);
@@ -195,6 +235,63 @@ public:
     void OnInviteClicked();
     UI::UiRowPool<GuildMemberRowView>* MemberRows() const { return _memberRows.get(); }
     UI::UiRowPool<UI::UiHeaderView>* MemberSections() const { return _memberSections.get(); }
+    // Opens a player's profile (the own id the own profile).
+    static void OpenProfile(std::int32_t playerId);
+
+    // --- island battle: registration and sign-up ---
+    void RenderIbRegister();
+    void RenderIbSignup();
+    static std::string SlotLabel(const EventEntry& entry);
+    static std::string IbExplain(std::string_view key);
+    static std::string BuildExplainText(const std::vector<Network::Packets::IbRecentResult>& recent);
+    void SetSignupHint(std::string_view hint, bool tenurePending);
+    void ShowSignupNotice(std::string_view text);
+    // The battle sides the own guild holds, the first live one first.
+    static std::vector<ManagedSide> ManagedSides();
+    static std::string ReasonIb(std::uint8_t code);
+    void BeginIbWrite();
+    bool IbWritePending() const { return _ibWritePending; }
+    bool IbWriteResultSeen() const { return _ibWriteResultSeen; }
+
+    // --- island battle: the roster editor ---
+    void SyncRosterSide();
+    void RenderIbRoster();
+    void RenderRosterEditor(const RosterView& v);
+    static int ReserveMax(const RosterView& v);
+    static int CountOwn(const Members& list);
+    static bool ActiveOk(const RosterView& v, int own, int n);
+    static bool ReserveOk(const RosterView& v, int own, int n);
+    bool CanSwapNow(const RosterView& v) const;
+    bool CanPoolNow(const RosterView& v) const;
+    bool CanPromote(const RosterView& v, int i) const;
+    bool CanDemote(const RosterView& v, int i) const;
+    bool CanRemoveActive(const RosterView& v, int i) const;
+    bool CanRemoveReserve(const RosterView& v, int i) const;
+    PoolAdd PoolTarget(const RosterView& v, int i) const;
+    void RosterPromote(int i);
+    void RosterDemote(int i);
+    void RosterRemoveActive(int i);
+    void RosterRemoveReserve(int i);
+    void RosterAdd(int i);
+    void SendProposedRoster(Members active, Members reserve);
+    IbRosterRowView* SpawnRosterRow(engine::Object* container, std::int32_t playerId);
+    static std::optional<std::string> TenureNote(const Network::Packets::IbRosterMember& member);
+    void RefreshRosterDots();
+    std::shared_ptr<const RosterView> CurrentRoster() const;
+    bool RosterPending() const { return _rosterWait != RosterWait::None; }
+    RosterWait RosterWaitState() const { return _rosterWait; }
+    bool RosterActive() const { return _rosterActive; }
+    std::int64_t RosterEventId() const { return _rosterEventId; }
+    std::uint8_t RosterSide() const { return _rosterSide; }
+    int RosterRetries() const { return _rosterRetries; }
+    bool RosterLoadFailed() const { return _rosterLoadFailed; }
+    const std::map<std::int32_t, std::vector<engine::Ref<IbRosterRowView>>>& RosterRowsByPlayer() const {
+        return _rosterRowsByPlayer;
+    }
+
+    // --- island battle: challenges ---
+    // The dialog text of a challenge action's result.
+    static std::string ChallengeResultText(const Network::Packets::IbChallengeResult& result);
 
     void Update() override;
     void OnDestroy() override;
@@ -214,6 +311,20 @@ private:
     void OnJoinedGuild(const std::string& tag);
     void OnFactionJoinResult(const Network::Packets::FactionChangeResult& result);
     void ShowJoinedNotice();
+    void OnIslandBattleState(const Network::Packets::IslandBattleStateResponse& state);
+    void OnIbStateStale();
+    void OnIbRegisterResult(const Network::Packets::IslandBattleRegisterResult& result);
+    void OnIbSignupResult(const Network::Packets::IslandBattleSignupResult& result);
+    void OnIbRoster(const Network::Packets::IslandBattleRosterResponse& reply, bool structural);
+    void OnIbRosterResult(const Network::Packets::IslandBattleRosterResult& result);
+    void OnIbChallengeResult(const Network::Packets::IbChallengeResult& result);
+    // The per-frame time-outs of the roster wait and the write latch (also while hidden).
+    void UpdateIbTimeouts(float now);
+    void ClearIbState();
+    bool IbTabActive() const;
+    // A roster move: the copies of the current lists, changed by the move, go out as the new order.
+    template <class Move>
+    void ProposeRoster(Move&& move);
     std::int32_t ViewerId() const;
 
     bool _inited = false;
@@ -232,6 +343,19 @@ private:
     UI::ViewRefreshTicker _refresh;
     std::optional<std::string> _joinedNoticeTag;
     bool _leaveAwaitsMembers = false;
+    // island battle
+    bool _ibWritePending = false;
+    float _ibWritePendingSince = 0.0f;
+    bool _ibWriteResultSeen = false;
+    bool _rosterActive = false;
+    std::int64_t _rosterEventId = 0;
+    std::uint8_t _rosterSide = 0;
+    std::map<std::int32_t, std::vector<engine::Ref<IbRosterRowView>>> _rosterRowsByPlayer;
+    RosterWait _rosterWait = RosterWait::None;
+    float _rosterPendingSince = 0.0f;
+    bool _rosterResultSeen = false;
+    int _rosterRetries = 0;
+    bool _rosterLoadFailed = false;
     std::vector<engine::EventSubscription> _subscriptions;
 };
 

@@ -60,11 +60,7 @@ void GuildMemberRowView::Bind(const Network::Packets::GuildMemberEntry& m, Guild
 
 GuildPlayerActionRowView* GuildPlayerActionRowView::Make(const std::shared_ptr<const engine::Template>& rowTemplate,
                                                          engine::Object* root) {
-    if (!rowTemplate || !root) return nullptr;
-    engine::Object* o = engine::Instantiate(*rowTemplate, root);
-    auto* row = o ? o->GetComponent<GuildPlayerActionRowView>() : nullptr;
-    if (o && !row) engine::Destroy(o);
-    return row;
+    return MakeRow<GuildPlayerActionRowView>(rowTemplate, root);
 }
 
 void GuildPlayerActionRowView::Wire(engine::ui::Button* button, RowAction action) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/SceneGraph.h"
 #include "engine/Ref.h"
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
@@ -23,6 +24,17 @@ class UiHoverFx;
 namespace QELT::Guild {
 
 using RowAction = std::function<void()>;
+
+// A row of T made from the template under the root; none (and nothing left
+// behind) without either, or when the template makes no T.
+template <class T>
+T* MakeRow(const std::shared_ptr<const engine::Template>& rowTemplate, engine::Object* root) {
+    if (!rowTemplate || !root) return nullptr;
+    engine::Object* o = engine::Instantiate(*rowTemplate, root);
+    T* row = o ? o->GetComponent<T>() : nullptr;
+    if (o && !row) engine::Destroy(o);
+    return row;
+}
 
 // "name (id)" with the id small and muted; the name is escaped.
 std::string PlayerLabel(std::string_view name, std::int32_t playerId);

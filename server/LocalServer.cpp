@@ -16,6 +16,7 @@
 #include "server/LocalServerChat.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
 #include "server/LocalServerStandings.h"
@@ -98,6 +99,11 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _guilds = std::make_unique<LocalServerGuilds>(*_accounts, *_output);
     for (const LocalGuildSeed& guild : _config.Guilds) _guilds->Seed(guild);
     _islandBattle = std::make_unique<LocalServerIslandBattle>(_config, *_world, *_output);
+    _guildBattles = std::make_unique<LocalServerGuildBattles>(_config, *_accounts, *_guilds, *_output);
+    _islandBattle->AddEvents = [this](const ServerConnection& connection,
+                                      Network::Packets::IslandBattleStateResponse& state) {
+        _guildBattles->AddGuestEvents(connection, state);
+    };
     // A player whose session ends in a battle is put back where it came from.
     _timedEvent = std::make_unique<LocalServerTimedEvent>(*_output);
     _sessions->OnSessionEnding = [this](ServerConnection& connection) {
@@ -283,6 +289,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _guilds->SyncPresence();
     _combat->Tick();
     _abilities->Tick();
+    _guildBattles->Tick();
     _islandBattle->Tick();
     _loot->Tick();
     _timedEvent->Tick();
@@ -474,7 +481,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
     try {
         if (!_sessions->Handle(connection, type, body) && !_world->Handle(connection, type, body) &&
             !_guilds->Handle(connection, type, body) && !_standings->Handle(connection, type, body) &&
-            !_combat->Handle(connection, type, body) && !_islandBattle->Handle(connection, type, body) &&
+            !_combat->Handle(connection, type, body) && !_guildBattles->Handle(connection, type, body) &&
+            !_islandBattle->Handle(connection, type, body) &&
             !_chat->Handle(connection, type, body) && !_economy->Handle(connection, type, body) &&
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&

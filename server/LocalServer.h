@@ -42,6 +42,7 @@ namespace QELT::Server {
 
 class LocalServerAccounts;
 class LocalServerChat;
+class LocalServerGuildBattles;
 class LocalServerGuilds;
 class LocalServerIslandBattle;
 class LocalServerSessions;
@@ -142,6 +143,7 @@ public:
     LocalServerAccounts& Accounts() { return *_accounts; }
     const LocalServerGuilds& Guilds() const { return *_guilds; }
     const LocalServerIslandBattle& IslandBattle() const { return *_islandBattle; }
+    LocalServerGuildBattles& GuildBattles() { return *_guildBattles; }
     const LocalServerChat& Chat() const { return *_chat; }
     LocalServerChat& Chat() { return *_chat; }
     LocalServerEconomy& Economy() { return *_economy; }
@@ -216,6 +218,7 @@ private:
     std::unique_ptr<LocalServerSessions> _sessions;
     std::unique_ptr<LocalServerGuilds> _guilds;
     std::unique_ptr<LocalServerIslandBattle> _islandBattle;
+    std::unique_ptr<LocalServerGuildBattles> _guildBattles;
     std::unique_ptr<LocalServerStandings> _standings;
     std::unique_ptr<LocalServerChat> _chat;
     std::unique_ptr<LocalServerBonuses> _bonuses;

@@ -175,6 +175,17 @@ const LocalServerGuilds::Guild* LocalServerGuilds::GuildOf(std::int32_t playerId
     return it == _guilds.end() ? nullptr : &it->second;
 }
 
+const LocalServerGuilds::Guild* LocalServerGuilds::Find(std::int32_t guildId) const {
+    const auto it = _guilds.find(guildId);
+    return it == _guilds.end() ? nullptr : &it->second;
+}
+
+const LocalServerGuilds::Guild* LocalServerGuilds::FindByTag(std::string_view tag) const {
+    for (const auto& [id, guild] : _guilds)
+        if (SameTag(guild.Tag, tag)) return &guild;
+    return nullptr;
+}
+
 GuildRole LocalServerGuilds::RoleOf(std::int32_t playerId) const {
     const LocalAccount* account = _accounts.FindById(playerId);
     return account ? static_cast<GuildRole>(account->GuildRole) : GuildRole::None;

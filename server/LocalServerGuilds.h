@@ -70,6 +70,9 @@ public:
 
     // The player's guild, or nullptr.
     const Guild* GuildOf(std::int32_t playerId) const;
+    // The guild of that id, or of that tag (regardless of case); nullptr for none.
+    const Guild* Find(std::int32_t guildId) const;
+    const Guild* FindByTag(std::string_view tag) const;
     Network::Packets::GuildRole RoleOf(std::int32_t playerId) const;
     // Tags are unique regardless of case: 2 to 5 letters or digits.
     static bool IsValidTag(std::string_view tag);

@@ -145,6 +145,7 @@ void LocalServerIslandBattle::HandleState(ServerConnection& connection, ByteRead
     Packets::IslandBattleStateResponse response;
     response.Events = {entry};
     response.Rules = {1, 600000, 300000, 60, 40, 40};
+    if (AddEvents) AddEvents(connection, response);
     _output.Send(connection, PacketType::IslandBattleStateResponse, response);
 }
 

@@ -12,6 +12,7 @@
 // event opens again for the next one.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -52,6 +53,9 @@ public:
 
     // Awards points to a player in the fighting battle; false otherwise.
     bool Award(std::int32_t playerId, std::int64_t killPoints, std::int64_t bastionPoints);
+
+    // Adds the events of other families that the player may see beside this one (the guild battles' guest events).
+    std::function<void(const ServerConnection&, Network::Packets::IslandBattleStateResponse&)> AddEvents;
 
     Phase CurrentPhase() const { return _phase; }
     bool IsInBattle(std::int32_t playerId) const;

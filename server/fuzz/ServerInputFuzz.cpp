@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to every parser of the local server's outside input:
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
-// standings, combat, island battle, chat, economy, looks, missions, treasury,
+// standings, combat, guild battles, island battle, chat, economy, looks, missions, treasury,
 // travel, timed event; after the envelope, as type + body), on a connection
 // that has not logged in (even sizes) and on one logged in and in the world
 // (odd sizes), beside a second player online.
@@ -22,6 +22,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
 #include "server/LocalServerIslandBattle.h"
@@ -49,6 +50,7 @@ struct Harness {
     LocalServerCombat combat{world, output};
     LocalServerGuilds guilds{accounts, output};
     LocalServerIslandBattle islandBattle{config, world, output};
+    LocalServerGuildBattles guildBattles{config, accounts, guilds, output};
     LocalServerEconomy economy{output};
     LocalServerLooks looks{output};
     LocalServerStandings standings{accounts, output, economy};
@@ -78,6 +80,9 @@ struct Harness {
         guilds.Seed(config.Guilds.back());
         config.Islands.push_back({"Fz", 1, 1.0f, 2.0f, 0, 1000, 0.5});
         treasury.emplace(config, economy, output);
+        islandBattle.AddEvents = [this](const ServerConnection& c, QELT::Network::Packets::IslandBattleStateResponse& s) {
+            guildBattles.AddGuestEvents(c, s);
+        };
         sessions.OnSessionEnding = [this](ServerConnection& c) {
             islandBattle.OnSessionEnded(c);
             timedEvent.OnSessionEnded(c);
@@ -105,7 +110,8 @@ struct Harness {
     bool Handle(ServerConnection& c, std::uint16_t type, engine::transport::ByteReader& body) {
         return sessions.Handle(c, type, body) || world.Handle(c, type, body) || guilds.Handle(c, type, body) ||
                standings.Handle(c, type, body) || combat.Handle(c, type, body) ||
-               islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) || economy.Handle(c, type, body) ||
+               guildBattles.Handle(c, type, body) || islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) ||
+               economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
                travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body);
     }
@@ -147,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness.world.Tick();
     harness.guilds.SyncPresence();
     harness.combat.Tick();
+    harness.guildBattles.Tick();
     harness.islandBattle.Tick();
     harness.timedEvent.Tick();
     return 0;

@@ -39,6 +39,7 @@ protected:
     std::unique_ptr<RealTimeStepper> stepper;
     ScriptedClient second;
     std::int32_t secondId = 0;
+    std::uint64_t secondToken = 0;
 
     void SetUp() override {
         engine::Application::SetVersion("1.4.0");
@@ -46,6 +47,7 @@ protected:
         env = std::make_unique<ClientEnvironment>();
         LocalServerConfig config = BaseConfig();
         config.NpcCount = 0;
+        Configure(config);
         server = std::make_unique<LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<RealTimeStepper>(eng, server.get());
@@ -61,6 +63,9 @@ protected:
         for (const char* secret : {"dev-password", "second-password"})
             EXPECT_EQ(log.AllText().find(secret), std::string::npos) << secret;
     }
+
+    // Changes the server's configuration before it starts.
+    virtual void Configure(LocalServerConfig&) {}
 
     // Takes what the second player received since the last poll (after its Poll).
     virtual void OnSecondPolled() {}
@@ -96,6 +101,7 @@ protected:
         const auto response = second.Take<Network::Packets::LoginResponse>(Network::PacketType::LoginResponse);
         ASSERT_TRUE(response && response->Success);
         secondId = response->PlayerId;
+        secondToken = response->SessionToken;
     }
 };
 

@@ -216,13 +216,15 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                       .modelPrefab = engine::Resources::LoadTemplate(path),
                                       .sizeUnits = 5.0f});
         }
-        // The guild islands' bastions, one tower for every tier.
+        // The guild islands' bastions, one tower for every tier, blowing up as a
+        // ship does (the island-battle finale spawns it for their copies too).
         for (const std::int32_t id : {Ids::BastionT1, Ids::BastionT2, Ids::BastionT3, Ids::BastionT4, Ids::BastionT5}) {
             const std::string path = std::string(BastionModelPrefix) + std::to_string(Ids::BastionTierOf(id));
             table->designs.push_back({.designId = id,
                                       .displayName = "Bastion",
                                       .modelPrefab = engine::Resources::LoadTemplate(path),
-                                      .sizeUnits = 7.0f});
+                                      .sizeUnits = 7.0f,
+                                      .explosionPrefab = explosion});
         }
         return table;
     }();

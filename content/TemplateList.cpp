@@ -9,6 +9,7 @@
 #include "content/GuidanceTemplates.h"
 #include "content/GuildTemplates.h"
 #include "content/HudTemplates.h"
+#include "content/IslandBattleTemplates.h"
 #include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
 #include "content/MapTemplates.h"
@@ -32,6 +33,7 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterStationTemplates();
     RegisterMapTemplates();
+    RegisterIslandBattleTemplates();
     RegisterEconomyTemplates();
     RegisterBankTemplates();
     RegisterShopTemplates();

@@ -20,7 +20,7 @@
 #include "input/GameplayView.h"
 #include "input/ShipTargetingSystem.h"
 #include "input/audio/Sfx.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "maps/MapTileConfig.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"

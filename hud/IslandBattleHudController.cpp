@@ -14,7 +14,7 @@
 #include "hud/HudRestriction.h"
 #include "hud/IbTopBarView.h"
 #include "hud/ScoreboardInput.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"

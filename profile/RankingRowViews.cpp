@@ -5,7 +5,7 @@
 #include "engine/Format.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RichText.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "profile/RankEmblems.h"
 #include "ui/UiFormat.h"
 #include "ui/UiHeaderView.h"

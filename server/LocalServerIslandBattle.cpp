@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConfig.h"
@@ -22,9 +23,14 @@ using Reason = Packets::IslandBattleReasonCode;
 namespace {
 
 constexpr std::uint8_t NoSide = 255;
-// Where each side enters the battle's map (attack bottom right, defence bottom left).
-constexpr float EntryX[2] = {40.0f, -40.0f};
-constexpr float EntryY = -40.0f;
+// Where a side enters the battle's map: inside its start zone (attack bottom
+// right, defence bottom left), 10 units from the corner towards the centre.
+engine::Vector3 EntryPoint(std::int32_t mapId, std::uint8_t side) {
+    engine::Vector3 corner;
+    if (!Maps::IslandBattleZone::CornerOf(mapId, side, corner)) return {};
+    constexpr float Inset = 7.0710678f;  // 10 / sqrt(2) on each axis
+    return {corner.x + (Maps::IslandBattleZone::SpawnsOnRight(side) ? -Inset : Inset), 0.0f, corner.z + Inset};
+}
 
 std::string PlayerText(std::int32_t id) {
     return "player " + std::to_string(id);
@@ -310,8 +316,9 @@ void LocalServerIslandBattle::Enter(ServerConnection& connection, Participant& p
     const std::int32_t freezeLeft = static_cast<std::int32_t>(std::max<std::int64_t>(0, _combatStartsAtMs - now));
     Packets::IslandBattleMatchTeleport teleport;
     teleport.MapId = _config.IslandBattleMapId;
-    teleport.EntryX = EntryX[participant.Side];
-    teleport.EntryZ = EntryY;
+    const engine::Vector3 entry = EntryPoint(teleport.MapId, participant.Side);
+    teleport.EntryX = entry.x;
+    teleport.EntryZ = entry.z;
     teleport.Side = participant.Side;
     teleport.CombatStartsAtMs = _combatStartsAtMs;
     teleport.EndsAtMs = _endsAtMs;

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "hud/DamagePopup.h"
 #include "input/CameraController.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
 #include "world/AoeZoneManager.h"

@@ -8,7 +8,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/DamagePopup.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "net/NetworkClient.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"

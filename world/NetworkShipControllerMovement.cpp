@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/Time.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "state/LocalMovementLock.h"

@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+
+namespace engine {
+class Material;
+}
 
 namespace engine::ui {
 
@@ -73,6 +78,10 @@ public:
     void SetRaycastPadding(Vector4 p) { _raycastPadding = p; }
     bool Maskable() const { return _maskable; }
     void SetMaskable(bool v);
+    // A material of its own that the graphic is drawn with (an effect's shader
+    // and its values); none: the toolkit's default.
+    const std::shared_ptr<engine::Material>& GetMaterial() const { return _material; }
+    void SetMaterial(std::shared_ptr<engine::Material> material) { _material = std::move(material); }
 
     RectTransform* Rect() const;
     // The nearest canvas above (or on) the object.
@@ -110,6 +119,7 @@ protected:
     bool _raycastTarget = true;
     Vector4 _raycastPadding{};
     bool _maskable = true;
+    std::shared_ptr<engine::Material> _material;
     int _depth = -1;
     bool _meshDirty = true;
     std::uint64_t _meshRebuilds = 0;

@@ -10,8 +10,8 @@
 #include "guidance/first_battle/PrologueBattle.h"
 #include "guidance/tests/PrologueTestSupport.h"
 #include "engine/Format.h"
-#include "maps/IslandBattleFinaleSequence.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "state/SelfStatusClientState.h"
 

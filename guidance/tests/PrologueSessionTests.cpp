@@ -16,7 +16,7 @@
 #include "guidance/first_battle/PrologueBattle.h"
 #include "guidance/tests/PrologueTestSupport.h"
 #include "input/ShipTargetingSystem.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "maps/MapTileLoader.h"
 #include "hud/HudRestriction.h"
 #include "state/IslandBattleMatchClientState.h"

@@ -18,8 +18,9 @@
 #include "engine/SceneGraph.h"
 #include "input/audio/Sfx.h"
 #include "testing/SoundRig.h"
-#include "maps/IslandBattleFinaleSequence.h"
-#include "maps/IslandBattleZone.h"
+#include "content/GameplayCamera.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
 #include "handlers/IslandBattleHandlers.h"
@@ -167,8 +168,8 @@ TEST_F(IslandBattleHandlersTest, TeleportInPlacesTheShipAndHoldsItInTheStartZone
     EXPECT_EQ(loader->GetCurrentMapId(), 7);
     EXPECT_TRUE(Match::InMatch());
     EXPECT_TRUE(Match::InFreezetime());
-    EXPECT_EQ(IslandBattleZone::MarkersMapId(), std::optional<std::int32_t>(7));
-    EXPECT_EQ(IslandBattleZone::MarkersSide(), 1);
+    EXPECT_EQ(IslandBattleZone::MarkerMapId(), 7);
+    EXPECT_EQ(IslandBattleZone::MarkerSide(), 1);
     EXPECT_TRUE(IslandBattleZone::IsActive());
     EXPECT_EQ(IslandBattleZone::ZoneSide(), 1);
     EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (40.0,-40.5) side 1, combatStarted=False"));
@@ -184,7 +185,7 @@ TEST_F(IslandBattleHandlersTest, TeleportIntoARunningBattleShowsMarkersButNoStar
     SpawnOwnShip();
     Dispatch(PacketType::IslandBattleMatchTeleport, TeleportBytes(7, 1.0f, 2.0f, 0, true));
     EXPECT_TRUE(Match::CombatStarted());
-    EXPECT_TRUE(IslandBattleZone::MarkersMapId().has_value());
+    EXPECT_NE(IslandBattleZone::MarkerMapId(), 0);
     EXPECT_FALSE(IslandBattleZone::IsActive());
 }
 
@@ -220,7 +221,7 @@ TEST_F(IslandBattleHandlersTest, EndPutsTheShipAtTheExitBeforeTheMatchIsReset) {
     EXPECT_EQ(seenAtReset.back(), std::make_pair(false, 1));
     EXPECT_FLOAT_EQ(xAtReset, -12.0f);
     EXPECT_FALSE(IslandBattleZone::IsActive());
-    EXPECT_FALSE(IslandBattleZone::MarkersMapId().has_value());
+    EXPECT_EQ(IslandBattleZone::MarkerMapId(), 0);
     EXPECT_FALSE(IslandBattleFinaleSequence::IsPlaying());
     EXPECT_EQ(Match::ResultsExpireAtMs(), 5000);
     EXPECT_TRUE(Match::IsLastResultPending());
@@ -310,6 +311,7 @@ TEST_F(IslandBattleHandlersTest, SpawnBuffBeforeTheLoginIsNotTheOwn) {
 
 // The handlers that hand their record to a store, each with one body and what it leaves behind.
 TEST_F(IslandBattleHandlersTest, StoreHandlersPassTheirRecordOn) {
+    QELT::Content::BuildGameplayCamera();  // the finale flies the gameplay camera
     std::vector<std::string> events;
     const auto a = QELT::Testing::Listen(
         Meta::OnRegisterResult, [&](const auto& r) { events.push_back("register " + std::to_string(r.ReasonCode)); });

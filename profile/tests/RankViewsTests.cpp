@@ -11,7 +11,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "profile/RankEmblems.h"
 #include "profile/RankingRowViews.h"
 #include "ui/Loc.h"

@@ -26,8 +26,8 @@
 #include "hud/ChatController.h"
 #include "testing/ChatReads.h"
 #include "hud/IslandBattleHudController.h"
-#include "maps/IslandBattleFinaleSequence.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "maps/MapPvpHint.h"
 #include "maps/MapTileLoader.h"
 #include "input/BankStation.h"
@@ -47,6 +47,9 @@
 #include "state/IslandTreasuryClientState.h"
 #include "ui/AmountSliderView.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/UIManager.h"
+#include "engine/ui/Canvas.h"
+#include "input/CameraController.h"
 #include "ui/ResultDialog.h"
 #include "input/interaction/WreckLootController.h"
 #include "state/LootClientState.h"
@@ -592,7 +595,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     EXPECT_TRUE(server->IslandBattle().IsInBattle(1));
     // The spawn buff reached the own ship and the own status.
     ASSERT_TRUE(Follow([] { return OwnShip() && OwnShip()->IbSpawnBuffMs() > 0; }));
-    EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (40.0,-40.0) side 0, combatStarted=False"));
+    EXPECT_TRUE(log.Contains("[IslandBattle] Teleport → map 7 pos (112.9,-112.9) side 0, combatStarted=False"));
 
     // The freeze time ends with the server's start; then points.
     ASSERT_TRUE(Follow([] { return Match::CombatStarted(); })) << log.AllText();
@@ -627,7 +630,7 @@ TEST_F(EndToEndIslandBattle, SignUpEnterScoreAndEndThroughTheHandlers) {
     EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "fighting", "out"}));
     // In at the attack's entry point on map 7, home where the ship stood on map 1.
     ASSERT_EQ(jumps.size(), 2u);
-    EXPECT_EQ(jumps[0], (Jump{7, 40.0f, -40.0f}));
+    EXPECT_EQ(jumps[0], (Jump{7, 120.0f - 7.0710678f, -120.0f + 7.0710678f}));  // inside the own start zone
     EXPECT_EQ(jumps[1].map, 1);
     EXPECT_NEAR(jumps[1].x, 4.0f, 0.01f);
     EXPECT_NEAR(jumps[1].z, -3.0f, 0.01f);
@@ -657,7 +660,7 @@ TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
     EXPECT_EQ(acks, (std::vector<Packets::IbEntryAction>{Packets::IbEntryAction::BeginExit}));
     EXPECT_EQ(phases, (std::vector<std::string>{"out", "freeze", "out"}));
     ASSERT_EQ(jumps.size(), 2u);
-    EXPECT_EQ(jumps[0], (Jump{7, -40.0f, -40.0f}));
+    EXPECT_EQ(jumps[0], (Jump{7, -120.0f + 7.0710678f, -120.0f + 7.0710678f}));
     EXPECT_EQ(jumps[1].map, 1);
     EXPECT_FALSE(QELT::Maps::IslandBattleZone::IsActive());
     EXPECT_FALSE(server->IslandBattle().IsInBattle(1));
@@ -669,6 +672,74 @@ TEST_F(EndToEndIslandBattle, LeavingBeforeTheEndThroughTheExitTeleport) {
         const auto lines = QELT::Testing::SystemTexts(*QELT::Hud::ChatController::Instance());
         return std::find(lines.begin(), lines.end(), refused) != lines.end();
     }));
+}
+
+// The battle by clicks: in the freeze time a click on the sea inside the own
+// start zone sails there and one outside it moves nothing; after the start the
+// ship sails free; the finale flies the camera with the HUD hidden and the ship
+// held; the end's teleport gives camera, sea, HUD and movement back.
+TEST_F(EndToEndIslandBattle, FreezeClicksTheFinaleAndTheWayBack) {
+    using QELT::Maps::IslandBattleFinaleSequence;
+    using QELT::Maps::IslandBattleZone;
+    StartBattleServer(6000, 2500);
+    SignUpAndEnter(0);
+    ASSERT_TRUE(IslandBattleZone::IsActive());
+    auto* loader = QELT::Maps::MapTileLoader::Instance();
+    ASSERT_TRUE(Follow([&] { return OwnShip() && loader->GetCurrentMapId() == 7; })) << log.AllText();
+    stepper->For(0.5);  // the camera settles on the ship
+    QELT::World::NetworkShipController* own = OwnShip();
+    const engine::Vector3 entry = own->GetObject().Position();
+    EXPECT_LT(engine::Vector3::Distance(entry, IslandBattleZone::Corner()), IslandBattleZone::Radius);
+
+    engine::ui::UiTestDriver ui{eng};
+    const auto clickSea = [&](float x, float z) {
+        const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint({x, 0.0f, z});
+        EXPECT_TRUE(p.x > 0 && p.x < engine::ui::Screen::Width() && p.y > 0 && p.y < engine::ui::Screen::Height())
+            << x << "," << z;
+        ui.Click(engine::Vector2{p.x, p.y});
+        stepper->Step();
+    };
+    clickSea(108.0f, -115.0f);  // 13 units from the corner
+    EXPECT_NEAR(own->GetTargetPosition().x, 108.0f, 0.3f);
+    EXPECT_NEAR(own->GetTargetPosition().z, -115.0f, 0.3f);
+    ASSERT_TRUE(Follow([&] { return !own->IsMoving(); })) << log.AllText();
+    clickSea(101.0f, -104.0f);  // 24 units out: no ground under the pointer
+    EXPECT_NEAR(own->GetTargetPosition().x, 108.0f, 0.3f);
+    EXPECT_NEAR(own->GetTargetPosition().z, -115.0f, 0.3f);
+    EXPECT_FALSE(own->IsMoving());
+
+    ASSERT_TRUE(Follow([] { return Match::CombatStarted(); }, 2 * Limit)) << log.AllText();
+    EXPECT_FALSE(IslandBattleZone::IsActive());
+    stepper->For(0.3);
+    clickSea(101.0f, -104.0f);
+    EXPECT_NEAR(own->GetTargetPosition().x, 101.0f, 0.3f);
+    EXPECT_NEAR(own->GetTargetPosition().z, -104.0f, 0.3f);
+
+    // The finale: the camera in its cut-scene, the sea enlarged, the HUD dark.
+    auto* camera = engine::Camera::Main()->GetObject().GetComponent<QELT::Input::CameraController>();
+    const engine::Object* sea = engine::FindObject("Ocean");
+    ASSERT_NE(sea, nullptr);
+    const engine::Vector3 seaScale = sea->LocalScale();
+    const auto hudAlpha = [] {
+        const auto* root = QELT::UI::UIManager::Instance()->GetLayerRoot(QELT::UI::UILayer::Hud);
+        const auto* group = root->GetComponent<engine::ui::CanvasGroup>();
+        return group ? group->Alpha() : 1.0f;
+    };
+    ASSERT_TRUE(Follow([] { return IslandBattleFinaleSequence::IsPlaying(); }, 2 * Limit)) << log.AllText();
+    EXPECT_TRUE(camera->IsCinematic());
+    EXPECT_GT(sea->LocalScale().x, seaScale.x);
+    EXPECT_FLOAT_EQ(hudAlpha(), 0.0f);
+    EXPECT_TRUE(QELT::State::LocalMovementLock::IsLocked());
+
+    // The end's teleport ends the cut-scene; the title still holds, then all comes back.
+    ASSERT_TRUE(Follow([] { return !Match::InMatch(); }, 2 * Limit)) << log.AllText();
+    EXPECT_FALSE(IslandBattleFinaleSequence::IsPlaying());
+    EXPECT_FALSE(camera->IsCinematic());
+    EXPECT_EQ(sea->LocalScale(), seaScale);
+    ASSERT_TRUE(Follow([] { return !IslandBattleFinaleSequence::IsShowingOutcome(); }, 3 * Limit)) << log.AllText();
+    EXPECT_FLOAT_EQ(hudAlpha(), 1.0f);
+    EXPECT_FALSE(QELT::State::LocalMovementLock::IsLocked());
+    EXPECT_EQ(engine::FindObject("FinaleBarTop"), nullptr);
 }
 
 // --- failures -----------------------------------------------------------------------------
@@ -945,8 +1016,9 @@ TEST_F(EndToEndTest, WrecksAndChestsAnswerTheApproaches) {
     std::vector<std::pair<std::int32_t, WreckLootRejectReason>> rejected;
     std::vector<float> started;
     int completed = 0;
-    engine::EventSubscription onRejected(WreckLootClientState::OnRejected,
-                                         [&](std::int32_t id, WreckLootRejectReason r) { rejected.emplace_back(id, r); });
+    engine::EventSubscription onRejected(
+        WreckLootClientState::OnRejected,
+        [&](std::int32_t id, WreckLootRejectReason r) { rejected.emplace_back(id, r); });
     engine::EventSubscription onStarted(WreckLootClientState::OnStarted,
                                         [&](std::int32_t, float remaining) { started.push_back(remaining); });
     engine::EventSubscription onCompleted(WreckLootClientState::OnCompleted, [&](std::int32_t) { ++completed; });

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "content/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -158,6 +159,9 @@ TEST_P(IslandBattleHudEndToEndOutcome, TheBattleEndsAndTheResultBoardShowsTheSer
         << log.AllText();
     ASSERT_TRUE(Until([] { return Hud()->EntryButtonLabelKey() == "event.results_show"; }));
     EXPECT_FALSE(Hud()->_topBar->GetObject().ActiveInHierarchy());
+    // The finale's title keeps the HUD hidden until it starts to fade.
+    ASSERT_TRUE(Until([] { return !QELT::Maps::IslandBattleFinaleSequence::IsShowingOutcome(); }, 8.0))
+        << log.AllText();
     ClickMain();
     ASSERT_TRUE(Until([] { return Hud()->BoardShown() && Match::LastResult().HasResult; })) << log.AllText();
     stepper->Step();

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "content/GameplayCamera.h"
 #include "hud/ChatController.h"
 #include "testing/ChatReads.h"
-#include "maps/IslandBattleFinaleSequence.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "net/NetworkTime.h"
 #include "state/IslandBattleMatchClientState.h"
 #include "state/tests/StateTestSupport.h"
@@ -331,7 +332,7 @@ TEST_F(IslandBattleMatchTest, ExitClearsTheMatchButKeepsPanelResultAndThreshold)
     EXPECT_EQ(Match::PanelMode(), IbPanelMode::Leaving);
     EXPECT_TRUE(Match::LastResult().HasResult);
     EXPECT_FALSE(QELT::Maps::IslandBattleZone::IsActive());
-    EXPECT_FALSE(QELT::Maps::IslandBattleZone::MarkersMapId().has_value());
+    EXPECT_EQ(QELT::Maps::IslandBattleZone::MarkerMapId(), 0);
 
     Match::ClearPanel();
     EXPECT_EQ(Match::PanelMode(), IbPanelMode::Hidden);
@@ -353,6 +354,7 @@ TEST_F(IslandBattleMatchTest, TheThresholdGoesWithTheForgottenResult) {
 
 // Reset also ends a running finale; the exit leaves it to the teleport.
 TEST_F(IslandBattleMatchTest, ResetEndsTheFinaleAndExitDoesNot) {
+    QELT::Content::BuildGameplayCamera();  // the finale flies the gameplay camera
     Packets::IslandBattleFinale finale;
     finale.DurationMs = 60000;
     QELT::Maps::IslandBattleFinaleSequence::Play(finale);

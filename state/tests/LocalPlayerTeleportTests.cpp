@@ -12,7 +12,7 @@
 #include "engine/Resources.h"
 #include "hud/DamagePopup.h"
 #include "input/CameraController.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
 #include "world/Projectile.h"
 #include "maps/MapTileLoader.h"
 #include "net/tests/NetTestSupport.h"

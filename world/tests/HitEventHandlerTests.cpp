@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/ShipTemplate.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -15,7 +16,9 @@
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "hud/DamagePopup.h"
-#include "maps/IslandBattleFinaleSequence.h"
+#include "maps/battle/IslandBattleFinaleSequence.h"
+#include "state/IslandBattleMatchClientState.h"
+#include "world/GameConstants.h"
 #include "protocol/CombatPackets.h"
 #include "protocol/WorldPackets.h"
 #include "world/HitEventHandler.h"
@@ -85,7 +88,8 @@ protected:
     }
     void TearDown() override {
         QELT::Hud::DamagePopup::Created.Unsubscribe(popupToken);
-        QELT::Maps::IslandBattleFinaleSequence::SetLastBastionArmer(nullptr);
+        QELT::Maps::IslandBattleFinaleSequence::EndNow();
+        QELT::Network::IslandBattleMatchClientState::Reset();
         engine::Engine::DestroyAllObjects();
         QELT::World::Projectile::ResetForTests();
         ShipController::ResetShotsForTests();
@@ -258,16 +262,61 @@ TEST_F(HitEventHandlerTest, OwnShipHitsAreTold) {
     HitEventHandler::OnLocalPlayerHitLanded().Clear();
 }
 
-// When the island-battle finale takes the killed bastion over, no explosion
-// plays here, but the kill is still marked.
+// In an island battle the last attackable bastion's explosion is held for
+// the finale: a bastion killed while another stands explodes at once, the last
+// one not (the kill is still marked); with no finale it blows 3 s later.
 TEST_F(HitEventHandlerTest, FinaleTakesTheLastBastionOver) {
-    NetworkShipController* tower = Enter(-9);
-    QELT::Maps::IslandBattleFinaleSequence::SetLastBastionArmer(
-        [](NetworkShipController& ship, NetworkEntityManager&) { return ship.networkPlayerId == -9; });
+    QELT::Network::IslandBattleMatchClientState::OnTeleport({7, 0.0f, 0.0f, 0, 0, 0, true, 0});
+    manager->shipBasePrefab = QELT::Content::ShipTemplate();
+    const auto bastion = [this](std::int32_t id, float x) {
+        Packets::EntityEnterAOI entry;
+        entry.EntityId = id;
+        entry.DesignId = QELT::World::GameConstants::DesignIds::BastionT1;
+        entry.Position = {x, 20.0f};
+        entry.Destination = entry.Position;
+        entry.MaxHp = 500;
+        entry.CurrentHp = 500;
+        entry.Attackable = true;
+        manager->SpawnRemotePlayer(entry);
+        eng.Step(0.0);
+        NetworkShipController* ship = manager->GetEntity(id);
+        ship->SetHPFromServer(500, 500);
+        return ship;
+    };
+    // The explosions that play now (each removes itself when it is over).
+    const auto explosions = [] {
+        int count = 0;
+        engine::ForEachLoadedObject([&count](engine::Object& o) {
+            count += o.Name() == "ShipExplosion";
+            return false;
+        });
+        return count;
+    };
+    NetworkShipController* first = bastion(-9, -10.0f);
+    NetworkShipController* last = bastion(-10, 10.0f);
+    ASSERT_TRUE(first->IsBastionVisual());
     hits->Handle(Hit(0, -9, 0));
-    EXPECT_EQ(ShipController::SpawnedEffectCount(), 0u);
-    EXPECT_TRUE(tower->HasExploded());
-    EXPECT_EQ(numbers, (std::vector<int>{500}));
+    eng.Step();
+    EXPECT_EQ(explosions(), 1);
+    EXPECT_FALSE(QELT::Maps::IslandBattleFinaleSequence::Instance() &&
+                 QELT::Maps::IslandBattleFinaleSequence::Instance()->Armed(-9));
+    eng.StepFrames(600, 1.0 / 60.0);  // that explosion is over
+    ASSERT_EQ(explosions(), 0);
+
+    hits->Handle(Hit(0, -10, 0));
+    EXPECT_TRUE(last->HasExploded());
+    eng.Step();
+    EXPECT_EQ(explosions(), 0);
+    ASSERT_NE(QELT::Maps::IslandBattleFinaleSequence::Instance(), nullptr);
+    EXPECT_TRUE(QELT::Maps::IslandBattleFinaleSequence::Instance()->Armed(-10));
+    eng.Step(2.8);
+    EXPECT_EQ(explosions(), 0);
+    eng.Step(0.2);
+    EXPECT_EQ(explosions(), 1);
+    EXPECT_FALSE(QELT::Maps::IslandBattleFinaleSequence::Instance()->Armed(-10));
+    EXPECT_NE(engine::FindObject("FinaleBastion_-10"), nullptr);
+    eng.Step(0.6);
+    EXPECT_EQ(engine::FindObject("FinaleBastion_-10"), nullptr);
 }
 
 // A target the client does not hold: nothing is shown; both ids are asked for.

@@ -16,7 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
-#include "maps/IslandBattleZone.h"
+#include "maps/battle/IslandBattleZone.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
 #include "state/LocalMovementLock.h"

@@ -59,10 +59,14 @@ bool LocalServerGuildBattles::Handle(ServerConnection& connection, std::uint16_t
         HandleState(connection);
         return true;
     }
-    case PacketType::IslandBattleRegisterRequest:
-        if (!inGuild) return false;
+    case PacketType::IslandBattleRegisterRequest: {
+        // A guild's officer registers for a guild event; the open event of
+        // the island-battle family keeps its own registration.
+        const std::optional<std::int64_t> id = PeekEventId(body);
+        if (!inGuild || !id || !FindEvent(*id)) return false;
         HandleRegister(connection, body);
         return true;
+    }
     case PacketType::IslandBattleSignupRequest:
     case PacketType::IslandBattleRosterRequest:
     case PacketType::IslandBattleRosterSetRequest: {

@@ -116,7 +116,8 @@ void MapOverlayController::WireRuntime() {
         _material->SetFloat(SeaChartRooms::ChartUnitsId(), ChartW());
     }
     _entityManager = Network::GameplaySceneContext::ResolveEntityManager(_context);
-    ApplyStaticTexts();
+    // Before any locale is chosen the texts wait for its selection (OnLocaleChanged).
+    if (engine::Localisation::Instance().HasSelectedLocale()) ApplyStaticTexts();
 }
 
 void MapOverlayController::BuildRegions() {

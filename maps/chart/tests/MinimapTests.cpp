@@ -4,6 +4,7 @@
 // clock, grid labels and redraws on store changes.
 #include "maps/chart/tests/ChartTestSupport.h"
 
+#include <array>
 #include <cmath>
 
 #include "content/GameplayCamera.h"
@@ -191,6 +192,33 @@ TEST_F(MinimapTest, PressAndDragMoveTheCamera) {
     ui.Frame();
     camera->FocusOnWorldPoint(0, 0);
     EXPECT_FALSE(minimap->MoveCameraToPointer(Screen({0, 0}), true));
+}
+
+TEST_F(MinimapTest, TheViewRingFollowsTheCameraAndTheHeaderTheCell) {
+    EXPECT_FALSE(minimap->ViewRing()->GetObject().ActiveSelf()) << "no camera";
+    QELT::Input::CameraController* camera = QELT::Content::BuildGameplayCamera();
+    Remake();
+    camera->FocusOnWorldPoint(30, -40);
+    ui.Frame();
+    ui.Frame();
+    RectTransform* ring = minimap->ViewRing();
+    ASSERT_TRUE(ring->GetObject().ActiveSelf());
+    const engine::Vector3 focus = camera->GetGroundFocus();
+    EXPECT_NEAR(minimap->WorldToChart(focus.x, focus.z).x, ring->AnchoredPosition().x, 1e-3f);
+    EXPECT_NEAR(minimap->WorldToChart(focus.x, focus.z).y, ring->AnchoredPosition().y, 1e-3f);
+    const float diameter = ring->SizeDelta().x;
+    EXPECT_GT(diameter, 0.0f);
+    minimap->_ringScaleMul = 2.0f;
+    ui.Frame();
+    EXPECT_NEAR(2.0f * diameter, ring->SizeDelta().x, 1e-2f);
+
+    // The header shows the own ship's grid cell.
+    SpawnOwn({-100, 0, 100});
+    std::int32_t col = 0, row = 0;
+    ASSERT_TRUE(QELT::Maps::MapGrid::TryGetCell(1, -100, 100, col, row));
+    std::array<char, 5> label{};
+    QELT::Maps::MapGrid::WriteLabel(col, row, label);
+    EXPECT_EQ(std::string(label.data(), label.size()), minimap->_coords->GetText());
 }
 
 TEST_F(MinimapTest, TheProfileHotkeyOpensTheTargetOrTheOwnProfile) {

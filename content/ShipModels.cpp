@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "content/LootEffectTemplates.h"
 #include "engine/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -21,12 +22,15 @@ Color Darker(Color c, float k) {
 }
 
 // One model template: the mesh under a renderer, and the muzzle marker.
-void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle) {
+// dress adds the model's own effects after the mesh.
+void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle,
+                   void (*dress)(engine::Object&) = nullptr) {
     if (engine::Resources::LoadTemplate(path)) return;
-    engine::Resources::RegisterTemplate(path, [mesh, muzzle](engine::Object& model) {
+    engine::Resources::RegisterTemplate(path, [mesh, muzzle, dress](engine::Object& model) {
         model.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
         model.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MeshBuilder::VertexColourMaterial());
         engine::Object::Create("Muzzle", &model)->SetLocalPosition(muzzle);
+        if (dress) dress(model);
     });
 }
 
@@ -296,8 +300,8 @@ void ShipModels::RegisterBastionTemplates(std::string_view pathPrefix) {
 
 void ShipModels::RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
                                        std::string_view chestPath) {
-    RegisterModel(std::string(wreckPath), WreckMesh(false), {0.0f, 0.5f, 0.0f});
-    RegisterModel(std::string(treasureWreckPath), WreckMesh(true), {0.0f, 0.5f, 0.0f});
+    RegisterModel(std::string(wreckPath), WreckMesh(false), {0.0f, 0.5f, 0.0f}, AddWreckGlow);
+    RegisterModel(std::string(treasureWreckPath), WreckMesh(true), {0.0f, 0.5f, 0.0f}, AddWreckGlow);
     RegisterModel(std::string(chestPath), ChestMesh(), {0.0f, 0.8f, 0.0f});
 }
 

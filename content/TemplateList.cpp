@@ -13,6 +13,7 @@
 #include "content/IslandBattleTemplates.h"
 #include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
+#include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
@@ -44,6 +45,7 @@ void RegisterAllTemplates() {
     RegisterLevelUpTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterLootEffectTemplates();
     RegisterProfileTemplates();
     RegisterRankingTemplates();
     RegisterJournalTemplates();

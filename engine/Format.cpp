@@ -125,6 +125,55 @@ Decimal ExactDecimal(double v) {
     return d;
 }
 
+// The exact value of a finite double rounded half away from zero to `decimals`
+// places, the same digits as ExactDecimal followed by RoundToDecimals, without
+// writing out the whole expansion: v = m * 2^e, and m * 10^decimals fits in
+// 128 bits for up to 22 places, so the shift that divides by 2^-e gives the
+// rounded digits and its remainder says whether the dropped part is half or more.
+constexpr int kMaxQuickDecimals = 22;
+
+Decimal RoundedDecimal(double v, int decimals) {
+    if (decimals < 0 || decimals > kMaxQuickDecimals) {
+        Decimal d = ExactDecimal(v);
+        RoundToDecimals(d, decimals);
+        return d;
+    }
+    Decimal d;
+    d.negative = std::signbit(v);
+    v = std::fabs(v);
+    if (v == 0.0) return d;
+    int exp = 0;
+    const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exp;  // v = mantissa * 2^-shift
+    if (shift <= 0) {  // a whole number: the exact digits need no rounding
+        Decimal whole = ExactDecimal(v);
+        whole.negative = d.negative;
+        return whole;
+    }
+    unsigned __int128 scaled = mantissa;
+    for (int i = 0; i < decimals; ++i) scaled *= 10u;
+    unsigned __int128 rounded = 0;
+    if (shift < 128) {
+        rounded = scaled >> shift;
+        const unsigned __int128 rest = scaled - (rounded << shift);
+        if (rest >> (shift - 1)) ++rounded;  // half or more of the last place
+    }
+    // Below 2^-128 of a unit, times 10^22, is far under half of the last place: zero.
+    if (rounded == 0) return d;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* at = end;
+    while (rounded != 0) {
+        *--at = static_cast<char>('0' + static_cast<int>(rounded % 10u));
+        rounded /= 10u;
+    }
+    d.digits.assign(at, end);
+    d.point = static_cast<int>(d.digits.size()) - decimals;
+    Trim(d);
+    return d;
+}
+
 // The shortest digits that read back as the same value (float or double).
 template <typename F>
 Decimal ShortestDecimal(F v) {
@@ -862,7 +911,19 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     case Kind::Double:
     case Kind::Float: {
         NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
-        if (std::isfinite(_d) && !TakesShortest(spec, ParseStandard(spec))) n.exact = ExactDecimal(_d);
+        const Standard st = ParseStandard(spec);
+        if (std::isfinite(_d) && !TakesShortest(spec, st)) {
+            // Fixed, grouped and percent formats need the value only to their
+            // count of places (percent: two more, as it moves the point by two).
+            const bool fixed = st.valid && (st.letter == 'F' || st.letter == 'f' || st.letter == 'N' ||
+                                            st.letter == 'n' || st.letter == 'P' || st.letter == 'p');
+            if (fixed && st.precision <= kMaxPrecision) {
+                const int places = st.precision < 0 ? 2 : st.precision;
+                n.exact = RoundedDecimal(_d, st.letter == 'P' || st.letter == 'p' ? places + 2 : places);
+            } else {
+                n.exact = ExactDecimal(_d);
+            }
+        }
         return AppendNumber(out, n, spec, culture);
     }
     }

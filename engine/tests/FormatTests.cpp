@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -101,6 +105,63 @@ TEST(Format, NumberFormatsTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatValue(c.value, c.spec), c.expected) << "spec " << c.spec << " value " << c.value.ToString();
     }
+}
+
+// The C library's "%.*f" with enough places writes a double's exact binary
+// value; rounding that text half away from zero by hand gives what "Fn", "Nn"
+// and "Pn" must show, for values across the magnitudes a double takes.
+std::string ExactRoundedHalfAway(double v, int places) {
+    std::vector<char> text(1400);
+    std::snprintf(text.data(), text.size(), "%.1100f", std::fabs(v));
+    std::string s(text.data());
+    const size_t dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<size_t>(places));
+    const bool up = s[dot + 1 + static_cast<size_t>(places)] >= '5';
+    if (up) {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string whole = digits.substr(0, digits.size() - static_cast<size_t>(places));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    std::string out = whole;
+    if (places > 0) out += "." + digits.substr(digits.size() - static_cast<size_t>(places));
+    if (std::signbit(v) && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
+    return out;
+}
+
+TEST(Format, FixedPlacesRoundTheExactValueHalfAwayFromZero) {
+    std::mt19937_64 random(68);
+    std::vector<double> values = {0.5,     1.5,  2.5,   0.125, 0.375, -2.25, 2.675, 1e-7, -1e-7, 9.995,
+                                  999.995, 1e22, 1e-300, 5e-324, 0.05,  -0.005, 123456.0, 4503599627370495.5};
+    std::vector<double> halves;  // values that end exactly on a half at some place
+    for (int i = 0; i < 2000; ++i) {
+        const int magnitude = static_cast<int>(random() % 40) - 25;  // 1e-25 .. 1e14
+        const double unit = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+        values.push_back(unit * std::pow(10.0, magnitude));
+        halves.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1024.0);
+    }
+    values.insert(values.end(), halves.begin(), halves.end());
+    for (double v : values) {
+        for (int places : {0, 1, 2, 3, 5, 9, 17, 22, 24}) {
+            const std::string spec = "{0:F" + std::to_string(places) + "}";
+            ASSERT_EQ(engine::Format(spec, v), ExactRoundedHalfAway(v, places)) << v << " " << spec;
+        }
+    }
+    for (double v : halves) {  // times 100 is exact for these
+        for (const char* places : {"0", "1", "3"}) {
+            ASSERT_EQ(engine::Format(std::string("{0:P") + places + "}", v),
+                      engine::Format(std::string("{0:N") + places + "}", v * 100.0) + "%")
+                << v;
+        }
+    }
+    // A float is written from its own exact value.
+    EXPECT_EQ(engine::Format("{0:F1}", 2.35f), "2.3");
+    EXPECT_EQ(engine::Format("{0:F1}", 2.35), "2.4");
 }
 
 TEST(Format, DefaultFormatsTable) {

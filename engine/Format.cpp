@@ -125,53 +125,81 @@ Decimal ExactDecimal(double v) {
     return d;
 }
 
-// The exact value of a finite double rounded half away from zero to `decimals`
-// places, the same digits as ExactDecimal followed by RoundToDecimals, without
-// writing out the whole expansion: v = m * 2^e, and m * 10^decimals fits in
-// 128 bits for up to 22 places, so the shift that divides by 2^-e gives the
-// rounded digits and its remainder says whether the dropped part is half or more.
+// A finite double's magnitude times 10^places, rounded half away from zero on
+// its exact binary value: |v| = m * 2^-shift, and m * 10^places fits in 128
+// bits for up to 22 places, so the shift that divides by 2^shift gives the
+// rounded digits and its remainder says whether the dropped part is half or
+// more. False for more places, and for magnitudes of 2^53 and up (whole
+// numbers, which have no dropped part).
 constexpr int kMaxQuickDecimals = 22;
 
+bool ScaledRounded(double v, int places, unsigned __int128& rounded) {
+    rounded = 0;
+    if (places < 0 || places > kMaxQuickDecimals) return false;
+    v = std::fabs(v);
+    if (v == 0.0) return true;
+    int exp = 0;
+    const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
+    const int shift = 53 - exp;
+    if (shift <= 0) return false;
+    unsigned __int128 scaled = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    for (int i = 0; i < places; ++i) scaled *= 10u;
+    // From 2^128 on, the whole product is far under half of the last place: zero.
+    if (shift < 128) {
+        rounded = scaled >> shift;
+        const unsigned __int128 rest = scaled - (rounded << shift);
+        if (rest >> (shift - 1)) ++rounded;
+    }
+    return true;
+}
+
+// The decimal digits of n, written backwards from end; returns their start.
+char* DigitsBackwards(unsigned __int128 n, char* end) {
+    do {
+        *--end = static_cast<char>('0' + static_cast<int>(n % 10u));
+        n /= 10u;
+    } while (n != 0);
+    return end;
+}
+
+// The exact value of a finite double rounded to `decimals` places: the same
+// digits as ExactDecimal followed by RoundToDecimals, without writing out the
+// whole expansion.
 Decimal RoundedDecimal(double v, int decimals) {
-    if (decimals < 0 || decimals > kMaxQuickDecimals) {
+    unsigned __int128 rounded = 0;
+    if (!ScaledRounded(v, decimals, rounded)) {
         Decimal d = ExactDecimal(v);
         RoundToDecimals(d, decimals);
         return d;
     }
     Decimal d;
     d.negative = std::signbit(v);
-    v = std::fabs(v);
-    if (v == 0.0) return d;
-    int exp = 0;
-    const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exp;  // v = mantissa * 2^-shift
-    if (shift <= 0) {  // a whole number: the exact digits need no rounding
-        Decimal whole = ExactDecimal(v);
-        whole.negative = d.negative;
-        return whole;
-    }
-    unsigned __int128 scaled = mantissa;
-    for (int i = 0; i < decimals; ++i) scaled *= 10u;
-    unsigned __int128 rounded = 0;
-    if (shift < 128) {
-        rounded = scaled >> shift;
-        const unsigned __int128 rest = scaled - (rounded << shift);
-        if (rest >> (shift - 1)) ++rounded;  // half or more of the last place
-    }
-    // Below 2^-128 of a unit, times 10^22, is far under half of the last place: zero.
     if (rounded == 0) return d;
     char buf[48];
     char* end = buf + sizeof buf;
-    char* at = end;
-    while (rounded != 0) {
-        *--at = static_cast<char>('0' + static_cast<int>(rounded % 10u));
-        rounded /= 10u;
-    }
-    d.digits.assign(at, end);
+    d.digits.assign(DigitsBackwards(rounded, end), end);
     d.point = static_cast<int>(d.digits.size()) - decimals;
     Trim(d);
     return d;
+}
+
+// "Fn" of a finite double written straight from its rounded digits; false
+// where ScaledRounded does not apply.
+bool AppendFixedQuick(std::string& out, double v, int places, const Culture& c) {
+    unsigned __int128 rounded = 0;
+    if (!ScaledRounded(v, places, rounded)) return false;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* at = DigitsBackwards(rounded, end);
+    while (end - at < places + 1) *--at = '0';
+    if (std::signbit(v) && rounded != 0) out.push_back('-');
+    char* point = end - places;
+    out.append(at, point);
+    if (places > 0) {
+        out += c.decimalSeparator;
+        out.append(point, end);
+    }
+    return true;
 }
 
 // The shortest digits that read back as the same value (float or double).
@@ -919,6 +947,7 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
                                             st.letter == 'n' || st.letter == 'P' || st.letter == 'p');
             if (fixed && st.precision <= kMaxPrecision) {
                 const int places = st.precision < 0 ? 2 : st.precision;
+                if ((st.letter == 'F' || st.letter == 'f') && AppendFixedQuick(out, _d, places, culture)) return true;
                 n.exact = RoundedDecimal(_d, st.letter == 'P' || st.letter == 'p' ? places + 2 : places);
             } else {
                 n.exact = ExactDecimal(_d);

@@ -621,6 +621,39 @@ bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec,
     }
 }
 
+// The default format of a finite value in the range that shows without an
+// exponent (from 0.0001 up to 10^7 for floats, 10^15 for doubles): the
+// shortest digits that read back as the same value, written straight by the
+// standard library's shortest fixed form. False outside that range.
+bool AppendShortestQuick(std::string& out, double v, bool isFloat, const Culture& c) {
+    const double magnitude = std::fabs(v);
+    if (magnitude == 0.0) {
+        out.push_back('0');
+        return true;
+    }
+    char buf[64];
+    std::to_chars_result r{};
+    if (isFloat) {
+        const auto f = static_cast<float>(v);
+        if (!(std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) return false;
+        r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    } else {
+        if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    }
+    if (r.ec != std::errc()) return false;
+    const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos || c.decimalSeparator == ".") {
+        out.append(text);
+    } else {
+        out.append(text.substr(0, dot));
+        out += c.decimalSeparator;
+        out.append(text.substr(dot + 1));
+    }
+    return true;
+}
+
 // --- Dates -------------------------------------------------------------------------
 
 struct CivilTime {
@@ -925,8 +958,15 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
         [[fallthrough]];
     case Kind::Int:
     case Kind::UInt: {
-        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
         bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
+        if (spec.empty()) {  // plain decimal digits
+            char buf[24];
+            const auto r =
+                isUnsigned ? std::to_chars(buf, buf + sizeof buf, _u) : std::to_chars(buf, buf + sizeof buf, _i);
+            out.append(buf, r.ptr);
+            return true;
+        }
+        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
         n.isUnsigned = isUnsigned;
         if (isUnsigned) {
             n.exact = FromUnsigned(_u, false);
@@ -938,6 +978,7 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     }
     case Kind::Double:
     case Kind::Float: {
+        if (spec.empty() && std::isfinite(_d) && AppendShortestQuick(out, _d, _kind == Kind::Float, culture)) return true;
         NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
         const Standard st = ParseStandard(spec);
         if (std::isfinite(_d) && !TakesShortest(spec, st)) {

@@ -132,8 +132,9 @@ Decimal ExactDecimal(double v) {
 // more. False for more places, and for magnitudes of 2^53 and up (whole
 // numbers, which have no dropped part).
 constexpr int kMaxQuickDecimals = 22;
+__extension__ typedef unsigned __int128 UInt128;  // GCC and Clang
 
-bool ScaledRounded(double v, int places, unsigned __int128& rounded) {
+bool ScaledRounded(double v, int places, UInt128& rounded) {
     rounded = 0;
     if (places < 0 || places > kMaxQuickDecimals) return false;
     v = std::fabs(v);
@@ -142,23 +143,28 @@ bool ScaledRounded(double v, int places, unsigned __int128& rounded) {
     const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
     const int shift = 53 - exp;
     if (shift <= 0) return false;
-    unsigned __int128 scaled = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    UInt128 scaled = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     for (int i = 0; i < places; ++i) scaled *= 10u;
     // From 2^128 on, the whole product is far under half of the last place: zero.
     if (shift < 128) {
         rounded = scaled >> shift;
-        const unsigned __int128 rest = scaled - (rounded << shift);
+        const UInt128 rest = scaled - (rounded << shift);
         if (rest >> (shift - 1)) ++rounded;
     }
     return true;
 }
 
 // The decimal digits of n, written backwards from end; returns their start.
-char* DigitsBackwards(unsigned __int128 n, char* end) {
-    do {
+char* DigitsBackwards(UInt128 n, char* end) {
+    while (n > std::numeric_limits<std::uint64_t>::max()) {
         *--end = static_cast<char>('0' + static_cast<int>(n % 10u));
         n /= 10u;
-    } while (n != 0);
+    }
+    auto small = static_cast<std::uint64_t>(n);  // the usual case: divisions by 10 the CPU does by multiplying
+    do {
+        *--end = static_cast<char>('0' + static_cast<int>(small % 10u));
+        small /= 10u;
+    } while (small != 0);
     return end;
 }
 
@@ -166,7 +172,7 @@ char* DigitsBackwards(unsigned __int128 n, char* end) {
 // digits as ExactDecimal followed by RoundToDecimals, without writing out the
 // whole expansion.
 Decimal RoundedDecimal(double v, int decimals) {
-    unsigned __int128 rounded = 0;
+    UInt128 rounded = 0;
     if (!ScaledRounded(v, decimals, rounded)) {
         Decimal d = ExactDecimal(v);
         RoundToDecimals(d, decimals);
@@ -186,7 +192,7 @@ Decimal RoundedDecimal(double v, int decimals) {
 // "Fn" of a finite double written straight from its rounded digits; false
 // where ScaledRounded does not apply.
 bool AppendFixedQuick(std::string& out, double v, int places, const Culture& c) {
-    unsigned __int128 rounded = 0;
+    UInt128 rounded = 0;
     if (!ScaledRounded(v, places, rounded)) return false;
     char buf[48];
     char* end = buf + sizeof buf;

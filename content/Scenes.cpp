@@ -20,6 +20,8 @@
 #include "content/CursorContent.h"
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
+#include "content/MobileHudTemplates.h"
+#include "input/mobile/KeyboardInputBar.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/StationManagers.h"
@@ -96,6 +98,7 @@ void BuildMainScene(engine::Scene&) {
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();
+    Content::MakeMobileControls(*root);
     Content::MakeNameplateManager();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>()->bannerPrefab =
@@ -124,6 +127,7 @@ void Content::RegisterScenes(SceneSessionParts session) {
     SessionParts() = std::move(session);
     RegisterAllTemplates();
     Hud::DiagnosticsOverlay::BootstrapAfterFirstLoad();
+    Mobile::KeyboardInputBar::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

@@ -13,6 +13,7 @@
 #include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
 #include "content/MapTemplates.h"
+#include "content/MobileHudTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
 #include "content/SettingsTemplates.h"
@@ -47,6 +48,7 @@ void RegisterAllTemplates() {
     RegisterJournalTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
+    RegisterMobileTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

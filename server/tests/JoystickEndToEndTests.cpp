@@ -2,7 +2,8 @@
 // the local server: pushing it steers the own ship with movement orders that
 // the server answers with segments, switching the joystick to the camera stops
 // the ship with one more order and then sends none, and switching back steers
-// again. The orders are counted where they arrive, at the server. Each wait
+// again. The orders are counted where they arrive, at the server. The mobile
+// HUD's drawer and the keyboard bar stand in the program's scene. Each wait
 // is bounded in real time.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "engine/SceneGraph.h"
 #include "engine/device/Device.h"
 #include "input/mobile/JoystickDriver.h"
+#include "input/mobile/KeyboardInputBar.h"
+#include "input/mobile/MobileHud.h"
 #include "input/mobile/VirtualJoystick.h"
 #include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
@@ -97,6 +100,14 @@ TEST_F(JoystickEndToEndTest, TheStickSteersTheShipAndAModeSwitchStopsIt) {
     ASSERT_NE(stick, nullptr) << "the mobile HUD carries the joystick";
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(stick->GetObject().ActiveInHierarchy());
+    // The rest of the program's mobile HUD: the drawer mirrors the seven buttons
+    // of the desktop menu bar, which hides, and the keyboard bar is made.
+    auto* menu = engine::FindFirstObjectOfType<QELT::Mobile::MobileSideMenuController>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Rows().size(), 7u);
+    ASSERT_NE(menu->pcButtons.Get(), nullptr);
+    EXPECT_FALSE(menu->pcButtons->ActiveSelf());
+    EXPECT_NE(QELT::Mobile::KeyboardInputBar::Instance(), nullptr);
     QELT::World::NetworkShipController* own = Own();
     server->RecordReceivedTypes(true);
 

@@ -19,7 +19,9 @@
 #include "engine/device/Device.h"
 #include "input/mobile/JoystickDriver.h"
 #include "input/mobile/KeyboardInputBar.h"
+#include "hud/SkillIconState.h"
 #include "input/mobile/MobileHud.h"
+#include "input/mobile/PlatformLayout.h"
 #include "input/mobile/VirtualJoystick.h"
 #include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
@@ -108,6 +110,9 @@ TEST_F(JoystickEndToEndTest, TheStickSteersTheShipAndAModeSwitchStopsIt) {
     ASSERT_NE(menu->pcButtons.Get(), nullptr);
     EXPECT_FALSE(menu->pcButtons->ActiveSelf());
     EXPECT_NE(QELT::Mobile::KeyboardInputBar::Instance(), nullptr);
+    auto* round = engine::FindFirstObjectOfType<QELT::Mobile::SkillButtonMobileStyle>();
+    ASSERT_NE(round, nullptr) << "the skill buttons turn round";
+    EXPECT_TRUE(round->iconState->CircleIcon());
     QELT::World::NetworkShipController* own = Own();
     server->RecordReceivedTypes(true);
 

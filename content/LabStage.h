@@ -30,6 +30,11 @@ struct LabStage {
 
 LabStage BuildLabStage(std::string_view rootName);
 
+// The lab scenes' names.
+inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
+inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
+inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";
+
 // Registers the developer lab scenes by name (content/LabScenes.cpp). None is
 // one of the client's scenes: they are opened by hand (scripts, tests).
 void RegisterLabScenes();

@@ -110,10 +110,11 @@ engine::Object* SpawnCaption(std::string text, engine::Vector3 position, float f
                              const engine::ui::Text* fontFrom) {
     constexpr float UnitsPerWorld = 10.0f;
     engine::Object* caption = engine::ui::CreateUiObject("Caption", nullptr);
-    caption->SetPositionAndRotation(position, engine::Quaternion::Euler(45.0f, 0.0f, 0.0f));
-    caption->SetLocalScale({1.0f / UnitsPerWorld, 1.0f / UnitsPerWorld, 1.0f / UnitsPerWorld});
     auto* canvas = caption->AddComponent<engine::ui::Canvas>();
     canvas->SetRenderMode(engine::ui::RenderMode::WorldSpace);
+    // Placed once it is a world canvas (a screen canvas lays its root over the screen).
+    caption->SetPositionAndRotation(position, engine::Quaternion::Euler(45.0f, 0.0f, 0.0f));
+    caption->SetLocalScale({1.0f / UnitsPerWorld, 1.0f / UnitsPerWorld, 1.0f / UnitsPerWorld});
     caption->GetComponent<engine::ui::RectTransform>()->SetSizeDelta(size * UnitsPerWorld);
     engine::Object* line = engine::ui::CreateUiObject("Text", caption);
     auto* rect = line->GetComponent<engine::ui::RectTransform>();

@@ -12,6 +12,7 @@
 #include "content/IslandBattleTemplates.h"
 #include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
+#include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
@@ -42,6 +43,7 @@ void RegisterAllTemplates() {
     RegisterLevelUpTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterLootEffectTemplates();
     RegisterProfileTemplates();
     RegisterRankingTemplates();
     RegisterJournalTemplates();

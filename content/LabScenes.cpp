@@ -11,6 +11,7 @@
 #include "effects/labs/HavenStationLabPlayer.h"
 #include "effects/labs/ProjectileLabPlayer.h"
 #include "effects/labs/SpeedLabPlayer.h"
+#include "effects/labs/WreckLabPlayer.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
@@ -34,7 +35,7 @@ Lab* MakeLab(const LabStage& stage, const char* name) {
 }
 
 void BuildSpeedLab(engine::Scene&) {
-    auto* lab = MakeLab<Effects::SpeedLab::SpeedLabPlayer>(BuildLabStage("SpeedLab"), "SpeedLabPlayer");
+    auto* lab = MakeLab<VFX::SpeedLab::SpeedLabPlayer>(BuildLabStage("SpeedLab"), "SpeedLabPlayer");
     // Every speed design in its own column, each on the hull that suits it.
     int group = 0;
     for (const auto& row : SpeedDesigns()->designs) {
@@ -45,8 +46,7 @@ void BuildSpeedLab(engine::Scene&) {
 }
 
 void BuildProjectileLab(engine::Scene&) {
-    auto* lab =
-        MakeLab<Effects::ProjectileLab::ProjectileLabPlayer>(BuildLabStage("ProjectileLab"), "ProjectileLabPlayer");
+    auto* lab = MakeLab<VFX::ProjectileLab::ProjectileLabPlayer>(BuildLabStage("ProjectileLab"), "ProjectileLabPlayer");
     lab->database = ProjectileDesigns();
 }
 
@@ -78,9 +78,14 @@ void BuildHavenStationLab(engine::Scene&) {
     lab->drafts.push_back(VaultLockDraft());
 }
 
+void BuildWreckLab(engine::Scene&) {
+    MakeLab<VFX::Wreck::WreckLabPlayer>(BuildLabStage("WreckLab"), "WreckLabPlayer");
+}
+
 }  // namespace
 
 void RegisterLabScenes() {
+    engine::SceneManager::RegisterScene(std::string(WreckLabSceneName), BuildWreckLab);
     engine::SceneManager::RegisterScene(std::string(SpeedLabSceneName), BuildSpeedLab);
     engine::SceneManager::RegisterScene(std::string(ProjectileLabSceneName), BuildProjectileLab);
     engine::SceneManager::RegisterScene(std::string(HavenStationLabSceneName), BuildHavenStationLab);

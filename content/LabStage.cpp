@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameplayCamera.h"
+#include "content/TemplateList.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraPipelineData.h"
@@ -16,6 +17,8 @@
 namespace QELT::Content {
 
 LabStage BuildLabStage(std::string_view rootName) {
+    // What the program registers before its first scene (a lab opened alone too).
+    RegisterAllTemplates();
     LabStage stage;
     stage.root = engine::Object::Create(std::string(rootName));
     World::SeaSurface::Build(*stage.root);

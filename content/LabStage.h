@@ -31,6 +31,7 @@ struct LabStage {
 LabStage BuildLabStage(std::string_view rootName);
 
 // The lab scenes' names.
+inline constexpr std::string_view WreckLabSceneName = "WreckLab";
 inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
 inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
 inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";

@@ -13,7 +13,9 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipController.h"
 
-namespace QELT::Effects::ProjectileLab {
+namespace QELT::VFX::ProjectileLab {
+
+namespace Labs = Effects::Labs;
 
 namespace {
 constexpr float AllViewSize = 30.0f;
@@ -237,4 +239,4 @@ void ProjectileLabPlayer::OnGui() {
     if (Gui::Button({129, 138, 113, 30}, "Zoom -")) Zoom(+2.0f);
 }
 
-}  // namespace QELT::Effects::ProjectileLab
+}  // namespace QELT::VFX::ProjectileLab

@@ -26,7 +26,7 @@ class ProjectileDesignDatabase;
 class ShipController;
 }  // namespace QELT::World
 
-namespace QELT::Effects::ProjectileLab {
+namespace QELT::VFX::ProjectileLab {
 
 class ProjectileLabPlayer : public engine::Component {
 public:
@@ -95,4 +95,4 @@ private:
     float _autoNext = 0.0f;
 };
 
-}  // namespace QELT::Effects::ProjectileLab
+}  // namespace QELT::VFX::ProjectileLab

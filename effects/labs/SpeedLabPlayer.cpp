@@ -13,7 +13,9 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipSpeedTrail.h"
 
-namespace QELT::Effects::SpeedLab {
+namespace QELT::VFX::SpeedLab {
+
+namespace Labs = Effects::Labs;
 
 namespace {
 constexpr float CaptionLift = 1.5f;
@@ -241,4 +243,4 @@ void SpeedLabPlayer::OnGui() {
     if (Gui::Button({129, 138, 113, 30}, "Zoom -")) Zoom(+2.0f);
 }
 
-}  // namespace QELT::Effects::SpeedLab
+}  // namespace QELT::VFX::SpeedLab

@@ -28,7 +28,7 @@ class ShipAppearanceManager;
 class ShipSpeedTrail;
 }  // namespace QELT::World
 
-namespace QELT::Effects::SpeedLab {
+namespace QELT::VFX::SpeedLab {
 
 class SpeedLabPlayer : public engine::Component {
 public:
@@ -106,4 +106,4 @@ private:
     bool _paused = false;
 };
 
-}  // namespace QELT::Effects::SpeedLab
+}  // namespace QELT::VFX::SpeedLab

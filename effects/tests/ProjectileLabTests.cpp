@@ -18,7 +18,7 @@
 
 namespace {
 
-using QELT::Effects::ProjectileLab::ProjectileLabPlayer;
+using QELT::VFX::ProjectileLab::ProjectileLabPlayer;
 using QELT::World::ProjectileDesignDatabase;
 
 class ProjectileLabTest : public labtest::LabTest {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using QELT::Effects::SpeedLab::SpeedLabPlayer;
+using QELT::VFX::SpeedLab::SpeedLabPlayer;
 using Entry = SpeedLabPlayer::Entry;
 
 class SpeedLabTest : public labtest::LabTest {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/LabStage.h"
+#include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ShipParts.h"
 #include "content/ShipTemplate.h"
@@ -11,6 +12,7 @@
 #include "effects/labs/HavenStationLabPlayer.h"
 #include "effects/labs/ProjectileLabPlayer.h"
 #include "effects/labs/SpeedLabPlayer.h"
+#include "effects/labs/TreasureLabPlayer.h"
 #include "effects/labs/WreckLabPlayer.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -82,9 +84,16 @@ void BuildWreckLab(engine::Scene&) {
     MakeLab<VFX::Wreck::WreckLabPlayer>(BuildLabStage("WreckLab"), "WreckLabPlayer");
 }
 
+void BuildTreasureLab(engine::Scene&) {
+    auto* lab = MakeLab<VFX::Treasure::TreasureLabPlayer>(BuildLabStage("TreasureLab"), "TreasureLabPlayer");
+    lab->threadPrefab = engine::Resources::LoadTemplate(TreasureThreadPath);
+    lab->coinsPrefab = engine::Resources::LoadTemplate(BankCoinFlightPath);
+}
+
 }  // namespace
 
 void RegisterLabScenes() {
+    engine::SceneManager::RegisterScene(std::string(TreasureLabSceneName), BuildTreasureLab);
     engine::SceneManager::RegisterScene(std::string(WreckLabSceneName), BuildWreckLab);
     engine::SceneManager::RegisterScene(std::string(SpeedLabSceneName), BuildSpeedLab);
     engine::SceneManager::RegisterScene(std::string(ProjectileLabSceneName), BuildProjectileLab);

@@ -32,6 +32,7 @@ LabStage BuildLabStage(std::string_view rootName);
 
 // The lab scenes' names.
 inline constexpr std::string_view WreckLabSceneName = "WreckLab";
+inline constexpr std::string_view TreasureLabSceneName = "TreasureLab";
 inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
 inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
 inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";

@@ -13,10 +13,12 @@
 #include "effects/labs/ProjectileLabPlayer.h"
 #include "effects/labs/SpeedLabPlayer.h"
 #include "effects/labs/TreasureLabPlayer.h"
+#include "effects/labs/VfxGalleryPlayer.h"
 #include "effects/labs/WreckLabPlayer.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "world/DayNightCycle.h"
@@ -90,9 +92,21 @@ void BuildTreasureLab(engine::Scene&) {
     lab->coinsPrefab = engine::Resources::LoadTemplate(BankCoinFlightPath);
 }
 
+void BuildVfxGallery(engine::Scene&) {
+    const LabStage stage = BuildLabStage("VfxGallery");
+    stage.camera->SetOrthographicSize(9.0f);
+    auto* lab = engine::Object::Create("VfxGalleryPlayer", stage.root)->AddComponent<VFX::VfxGalleryPlayer>();
+    lab->shipBasePrefab = ShipTemplate();
+    lab->label = stage.label;
+    lab->effects = {engine::Resources::LoadTemplate(ShipExplosionTemplatePath),
+                    engine::Resources::LoadTemplate(HitSparkTemplatePath)};
+    lab->captions = {"Eksplozja zatopionego statku", "Iskra trafienia w burtę"};
+}
+
 }  // namespace
 
 void RegisterLabScenes() {
+    engine::SceneManager::RegisterScene(std::string(VfxGallerySceneName), BuildVfxGallery);
     engine::SceneManager::RegisterScene(std::string(TreasureLabSceneName), BuildTreasureLab);
     engine::SceneManager::RegisterScene(std::string(WreckLabSceneName), BuildWreckLab);
     engine::SceneManager::RegisterScene(std::string(SpeedLabSceneName), BuildSpeedLab);

@@ -36,6 +36,7 @@ inline constexpr std::string_view TreasureLabSceneName = "TreasureLab";
 inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
 inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
 inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";
+inline constexpr std::string_view VfxGallerySceneName = "VfxGallery";
 
 // Registers the developer lab scenes by name (content/LabScenes.cpp). None is
 // one of the client's scenes: they are opened by hand (scripts, tests).

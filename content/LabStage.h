@@ -4,6 +4,7 @@
 // on the sun, and a status label along the bottom of the screen. No network
 // object: a lab runs without a server. The lab's own component is added by the
 // scene that builds the stage.
+#include <array>
 #include <string_view>
 
 namespace engine {
@@ -37,6 +38,9 @@ inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
 inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
 inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";
 inline constexpr std::string_view VfxGallerySceneName = "VfxGallery";
+inline constexpr std::array<std::string_view, 6> LabSceneNames{WreckLabSceneName,        TreasureLabSceneName,
+                                                               SpeedLabSceneName,        ProjectileLabSceneName,
+                                                               HavenStationLabSceneName, VfxGallerySceneName};
 
 // Registers the developer lab scenes by name (content/LabScenes.cpp). None is
 // one of the client's scenes: they are opened by hand (scripts, tests).

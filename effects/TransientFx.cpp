@@ -45,4 +45,11 @@ engine::SpriteRenderer* CopySprite(const engine::SpriteRenderer& source, engine:
     return sr;
 }
 
+void ScaleVectorProperty(engine::Renderer& renderer, int materialIndex, engine::MaterialPropertyBlock& block, int id,
+                         engine::Vector4 base, float k) {
+    renderer.GetPropertyBlock(block, materialIndex);
+    block.SetVector(id, {base.x * k, base.y * k, base.z * k, base.w * k});
+    renderer.SetPropertyBlock(block, materialIndex);
+}
+
 }  // namespace QELT::Effects

@@ -6,6 +6,8 @@
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -30,6 +32,11 @@ float IndexHash(int i, float k, float m);
 // colour, materials, sorting, flips) and the source object's local rotation
 // and scale; hidden.
 engine::SpriteRenderer* CopySprite(const engine::SpriteRenderer& source, engine::Object& parent, std::string name);
+
+// Writes base x k (all four components) as the vector property id into the
+// renderer's block of one material, keeping the block's other values.
+void ScaleVectorProperty(engine::Renderer& renderer, int materialIndex, engine::MaterialPropertyBlock& block, int id,
+                         engine::Vector4 base, float k);
 
 // The colour with its alpha replaced.
 constexpr engine::Color WithAlpha(engine::Color c, float a) {

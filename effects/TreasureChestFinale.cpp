@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/BankDepositView.h"
+#include "effects/TransientFx.h"
 #include "engine/SceneGraph.h"
 #include "engine/Time.h"
 #include "engine/render/Shader.h"
@@ -46,11 +47,8 @@ void TreasureChestFinale::Start() {
 
 void TreasureChestFinale::ApplyGlow(float k) {
     _applied = k;
-    engine::Renderer* gold = _gold.Get();
-    if (!gold) return;
-    gold->GetPropertyBlock(_mpb, _goldIndex);
-    _mpb.SetVector(EmissionId(), {_baseGlow.x * k, _baseGlow.y * k, _baseGlow.z * k, _baseGlow.w * k});
-    gold->SetPropertyBlock(_mpb, _goldIndex);
+    if (engine::Renderer* gold = _gold.Get())
+        Effects::ScaleVectorProperty(*gold, _goldIndex, _mpb, EmissionId(), _baseGlow, k);
 }
 
 void TreasureChestFinale::Update() {

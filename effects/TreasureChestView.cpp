@@ -112,11 +112,8 @@ void TreasureChestView::SetHidden(bool hidden) {
 }
 
 void TreasureChestView::ApplyGlow(float k) {
-    engine::Renderer* gold = goldRenderer.Get();
-    if (!gold) return;
-    gold->GetPropertyBlock(_mpb, goldMaterialIndex);
-    _mpb.SetVector(EmissionId(), {_baseGlow.x * k, _baseGlow.y * k, _baseGlow.z * k, _baseGlow.w * k});
-    gold->SetPropertyBlock(_mpb, goldMaterialIndex);
+    if (engine::Renderer* gold = goldRenderer.Get())
+        Effects::ScaleVectorProperty(*gold, goldMaterialIndex, _mpb, EmissionId(), _baseGlow, k);
 }
 
 void TreasureChestView::SyncEntityId() {

@@ -129,9 +129,30 @@ void TreasureThreadView::LateUpdate() {
     const float k = _own ? ownMultiplier : 1.0f;
 
     if (engine::LineRenderer* l = line.Get()) {
-        for (int i = 0; i < Points; ++i)
-            _points[static_cast<std::size_t>(i)] =
-                PathPoint(frame, static_cast<float>(i) / static_cast<float>(Points - 1));
+        // PathPoint at t = i / 19, with the sines of the fixed parameters taken
+        // once: sin(5t + w) = sin 5t cos w + cos 5t sin w.
+        struct Table {
+            std::array<float, Points> sinPi{}, sin5{}, cos5{};
+        };
+        static const Table table = [] {
+            Table t;
+            for (int i = 0; i < Points; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(Points - 1);
+                t.sinPi[static_cast<std::size_t>(i)] = std::sin(Pi * u);
+                t.sin5[static_cast<std::size_t>(i)] = std::sin(5.0f * u);
+                t.cos5[static_cast<std::size_t>(i)] = std::cos(5.0f * u);
+            }
+            return t;
+        }();
+        const float w = 2.2f * now + 6.28f * _phase;
+        const float sw = std::sin(w), cw = std::cos(w);
+        for (int i = 0; i < Points; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const float along = frame.a + (frame.b - frame.a) * (static_cast<float>(i) / static_cast<float>(Points - 1));
+            const float lateral = wave * table.sinPi[k] * (table.sin5[k] * cw + table.cos5[k] * sw);
+            _points[k] = {frame.F.x + frame.u.x * along + frame.s.x * lateral, height,
+                          frame.F.z + frame.u.y * along + frame.s.y * lateral};
+        }
         l->SetPositions(_points);
         _pulsePhase += 2.0f * Pi * dt * Lerp(chargePulseHz.x, chargePulseHz.y, c);
         const float pulse = 1.0f + 0.25f * c * std::sin(_pulsePhase);
@@ -158,21 +179,27 @@ void TreasureThreadView::LateUpdate() {
     const float size = glintSize * k * (1.0f + c * (chargeGlintScale - 1.0f));
     const float sw = swirl * (1.0f + c * (chargeSwirl - 1.0f));
     for (Glint& g : _glints) {
+        if (g.Launch < 0.0f && !g.Shown) continue;
         engine::Object* t = g.T.Get();
         engine::SpriteRenderer* sr = g.Sr.Get();
         if (!t || !sr) continue;
         if (g.Launch < 0.0f) {
-            if (t->ActiveSelf()) t->SetActive(false);
+            t->SetActive(false);
+            g.Shown = false;
             continue;
         }
         if (now < g.Launch) continue;
         const float q = (now - g.Launch) / std::max(g.Flight, 0.05f);
         if (q >= 1.0f) {
             t->SetActive(false);
+            g.Shown = false;
             g.Launch = -1.0f;
             continue;
         }
-        if (!t->ActiveSelf()) t->SetActive(true);
+        if (!g.Shown) {
+            t->SetActive(true);
+            g.Shown = true;
+        }
         const float e = q * q * (1.6f - 0.6f * q);
         const Vector3 base = PathPoint(frame, e);
         const float off = (1.0f - q) * g.Side * sw * std::sin(g.Phase + 9.0f * q);

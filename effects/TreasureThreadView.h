@@ -68,6 +68,7 @@ public:
         float Side = 0.0f;
         float Phase = 0.0f;
         bool Burst = false;
+        bool Shown = false;  // its object is on (kept here, so that free glints cost no look-up)
     };
 
     // The frame of this frame's path: chest F, direction u, side s, start a, end b.

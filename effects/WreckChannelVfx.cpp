@@ -229,6 +229,8 @@ void WreckSalvageLineView::Step() {
     const int streams = std::max(streamCount, 0);
     for (std::size_t i = 0; i < _glints.size(); ++i) {
         Glint& g = _glints[i];
+        // Unlaunched and hidden: nothing to do.
+        if (!g.falling && !g.active && (g.launch < 0.0f || g.launch > now)) continue;
         engine::Object* t = g.t.Get();
         engine::SpriteRenderer* sr = g.sr.Get();
         if (!t || !sr) continue;

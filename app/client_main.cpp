@@ -1,5 +1,6 @@
 // qelt_client [--server HOST] [--port N] [--email ADDRESS] [--password-env VAR] [--moves N] [--timeout S]
 //             [--window [--screenshots DIR | --play]]
+//             [--window --lab NAME]
 //
 // The client's main job, headless (or in a window with --window), on the real
 // clock at 60 frames a second:
@@ -38,9 +39,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AssetsDir.h"
+#include "app/LabRun.h"
 #include "app/MainRoad.h"
 #include "app/PlayMode.h"
 #include "engine/Application.h"
@@ -85,6 +88,8 @@ void PrintUsage() {
         "  --window            draw the client in a window (default: headless)\n"
         "  --screenshots DIR   with --window: a PNG of each stage of the road in DIR\n"
         "  --play              with --window: no script; log in and play yourself until you quit\n"
+        "  --lab NAME          a developer lab scene in a window (WreckLab, TreasureLab, SpeedLab,\n"
+        "                      ProjectileLab, HavenStationLab, VfxGallery) instead of the main job\n"
         "  --loss PERCENT      without --server: lose this share of datagrams each way on a\n"
         "                      loopback relay in front of the in-process server (default 0)\n"
         "  --loss-seed N       the relay's random seed (default 1)\n");
@@ -255,11 +260,34 @@ int RunPlay(const Options& options) {
     engine::Log::Info(engine::Format("[PlayMode] Quit after {0} frames", frames));
     return 0;
 }
+
+// A developer lab scene in the window until the person quits: 0 then, 1 when
+// there is no such lab or no window opens.
+int RunLab(const char* name) {
+    engine::window::WindowOptions windowOptions;
+    windowOptions.title = std::string("QELT lab: ") + name;
+    windowOptions.imageFolder = QELT_ASSETS_DIR;
+    std::string error;
+    std::unique_ptr<engine::window::Window> window = engine::window::Window::Open(windowOptions, &error);
+    if (!window) {
+        engine::Log::Error(std::string("[Lab] No window: ") + error);
+        return 1;
+    }
+    if (!QELT::App::OpenLab(name)) return 1;
+    window->RunMainLoop();
+    engine::Engine::DestroyAllObjects();
+    return 0;
+}
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef QELT_HAVE_WINDOW
+    // --lab NAME: a developer lab scene in the window instead of the main job.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--lab") return RunLab(argv[i + 1]);
+#endif
     Options options;
     if (const int status = ParseArgs(argc, argv, options); status != 0) return status < 0 ? 0 : status;
 

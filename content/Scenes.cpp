@@ -24,6 +24,7 @@
 #include "content/MobileHudTemplates.h"
 #include "input/mobile/KeyboardInputBar.h"
 #include "content/GuidanceTemplates.h"
+#include "content/LabStage.h"
 #include "content/MapScene.h"
 #include "content/StationManagers.h"
 #include "content/StationTemplates.h"
@@ -132,6 +133,7 @@ void Content::RegisterScenes(SceneSessionParts session) {
     Mobile::KeyboardInputBar::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
+    RegisterLabScenes();
 }
 
 }  // namespace QELT

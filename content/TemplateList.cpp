@@ -2,6 +2,7 @@
 
 #include "content/AudioContent.h"
 #include "content/BankTemplates.h"
+#include "content/BastionLabTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -47,6 +48,7 @@ void RegisterAllTemplates() {
     RegisterJournalTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
+    RegisterBastionLabTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -21,6 +21,7 @@
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/GuidanceTemplates.h"
+#include "content/LabStage.h"
 #include "content/MapScene.h"
 #include "content/StationManagers.h"
 #include "content/StationTemplates.h"
@@ -126,6 +127,7 @@ void Content::RegisterScenes(SceneSessionParts session) {
     Hud::DiagnosticsOverlay::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
+    RegisterLabScenes();
 }
 
 }  // namespace QELT

@@ -96,6 +96,13 @@ void EraseApplications(std::int32_t guildId, std::optional<std::int32_t> applica
 std::uint8_t GuildClientState::OwnFactionId() {
     return S().ownFactionId;
 }
+std::uint8_t GuildClientState::SetOwnFactionId(std::uint8_t factionId) {
+    const std::uint8_t previous = S().ownFactionId;
+    if (previous == factionId) return previous;
+    S().ownFactionId = factionId;
+    OnChanged.Raise();
+    return previous;
+}
 std::int32_t GuildClientState::OwnGuildId() {
     return S().ownGuildId;
 }

@@ -40,6 +40,10 @@ public:
     static std::int64_t FactionChangeCooldownMs();
 
     static bool HasFaction() { return OwnFactionId() != 0; }
+    // Puts a faction in place of the own one (a scene without a server that
+    // plays the own faction's colours) and returns the one it replaced, for the
+    // caller to put back the same way when it ends. Raises OnChanged when the id changes.
+    static std::uint8_t SetOwnFactionId(std::uint8_t factionId);
     static bool InGuild() { return OwnGuildId() != 0; }
     // Lieutenant or captain.
     static bool IsOfficer();

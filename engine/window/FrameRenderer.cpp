@@ -279,6 +279,7 @@ void FrameRenderer::Draw(int width, int height) {
     // The list runs highest sorting order first: the lowest is drawn first, below the rest.
     const auto& roots = ui::Canvas::DrawingRootsByOrder();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
+    DrawImmediateGui(width, height);
     Flush();
     SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);

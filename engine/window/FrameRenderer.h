@@ -92,6 +92,8 @@ private:
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     void DrawItem(const ui::DrawItem& item, float scale);
+    // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
+    void DrawImmediateGui(int width, int height);
     // Scissors to the clip (none: no scissor), flushing only when it changes.
     void SetClip(const ui::Rect* clip);
 

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ScreenCapture.h"
 #include "engine/Time.h"
 #include "engine/device/Display.h"
 #include "engine/input/InputSystem.h"
@@ -274,6 +275,7 @@ void Window::Frame() {
         SaveScreenshot(_screenshotPath);
         _screenshotPath.clear();
     }
+    SavePendingScreenshots();
     Present();
 }
 
@@ -326,6 +328,13 @@ RgbaImage Window::ReadFrame() const {
 
 bool Window::SaveScreenshot(const std::string& path) const {
     return WritePng(path, ReadFrame());
+}
+
+void Window::SavePendingScreenshots() const {
+    if (!ScreenCapture::HasPending()) return;
+    for (const std::string& path : ScreenCapture::TakePending()) {
+        if (!SaveScreenshot(path)) Log::Warning("[Window] The screenshot could not be written: " + path);
+    }
 }
 
 }  // namespace engine::window

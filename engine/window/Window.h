@@ -79,6 +79,9 @@ public:
     bool SaveScreenshot(const std::string& path) const;
     // Writes the next frame Frame draws to path.
     void RequestScreenshot(std::string path) { _screenshotPath = std::move(path); }
+    // Writes the frame as drawn to every file that ScreenCapture::CaptureScreenshot
+    // asked for since the last call (Frame calls it after drawing).
+    void SavePendingScreenshots() const;
 
     // What the close button (and the system's quit) does instead of
     // Application::Quit: an owner with something to finish first quits itself.

@@ -1,6 +1,6 @@
 #pragma once
-// The prototype bastions of the bastion lab: the vortex with its eight
-// materials and caption.
+// The prototype bastions of the bastion lab (the vortex with its eight
+// materials and caption), and the bastion and skill effects lab scenes.
 #include <string_view>
 
 namespace QELT::Content {
@@ -9,5 +9,14 @@ inline constexpr std::string_view BastionVortexTemplatePath = "Labs/BastionVorte
 
 // Registers each of them that is not registered yet.
 void RegisterBastionLabTemplates();
+
+}  // namespace QELT::Content
+
+namespace QELT::Content {
+
+// The developer scenes "BastionLab" and "SkillEffectsLab" (not among the client's scenes).
+inline constexpr std::string_view BastionLabSceneName = "BastionLab";
+inline constexpr std::string_view SkillEffectsLabSceneName = "SkillEffectsLab";
+void RegisterBastionAndSkillLabScenes();
 
 }  // namespace QELT::Content

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "effects/labs/BastionConceptVisual.h"
+#include "effects/labs/LabScaffold.h"
 #include "engine/Format.h"
 #include "engine/Time.h"
-#include "engine/input/Keyboard.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "world/BastionFortressView.h"
 #include "world/ExplosionSpawnSettings.h"
+#include "world/GameConstants.h"
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipController.h"
 
@@ -23,23 +23,9 @@ using engine::Key;
 using engine::Vector3;
 
 constexpr const char* KeyHelp =
-    "<size=55%>strzałki L/P tryb · H spadek HP · 0/1/5/9 HP · R przebudowa · SPACJA salwa · K zniszczenie · +/- "
-    "zoom</size>";
+    "strzałki L/P tryb · H spadek HP · 0/1/5/9 HP · R przebudowa · SPACJA salwa · K zniszczenie · +/- zoom";
 constexpr const char* GameCaption =
     "Modele wież z gry T1..T5 (BastionModelSet): kamień, mury, blanki i korona rosną z poziomem; niebieska linia = HP";
-
-// The puppet: every component of the copy and its children, inactive ones
-// included, is switched off except its looks.
-void DisableBehaviours(engine::Object& o) {
-    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        engine::Component* c = o.GetComponentAt(i);
-        if (dynamic_cast<World::ShipAppearanceManager*>(c) || dynamic_cast<engine::Renderer*>(c) ||
-            dynamic_cast<engine::ParticleSystem*>(c))
-            continue;
-        c->SetEnabled(false);
-    }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DisableBehaviours(*o.GetChild(i));
-}
 
 }  // namespace
 
@@ -59,23 +45,19 @@ void BastionLabPlayer::Start() {
 void BastionLabPlayer::ApplyCamera() {
     engine::Camera* cam = _cam.Get();
     if (!cam) return;
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(orthoSize);
-    cam->GetObject().SetPosition({0.0f, 30.0f, -30.0f});
-    cam->GetObject().SetRotation(engine::Quaternion::Euler(45.0f, 0.0f, 0.0f));
+    Labs::SetOrthographic(cam, orthoSize);
+    cam->GetObject().SetPositionAndRotation({0.0f, 30.0f, -30.0f}, engine::Quaternion::Euler(45.0f, 0.0f, 0.0f));
 }
 
 World::ShipController* BastionLabPlayer::SpawnRig(std::int32_t designId, Vector3 position) {
-    if (!shipBasePrefab) return nullptr;
-    engine::Object* holder = engine::Object::Create("rig_holder");
-    holder->SetActive(false);
-    engine::Object* copy = engine::Instantiate(*shipBasePrefab, holder);
-    copy->SetName(designId < 100000 ? std::string("Statek") : engine::Format("Bastion_{0}", designId));
-    DisableBehaviours(*copy);
-    holder->SetActive(true);
-    copy->SetParent(nullptr, true);
-    copy->SetPosition(position);
-    engine::Destroy(holder);
+    engine::Object* copy = Labs::SpawnRig(shipBasePrefab.get(),
+                                          World::GameConstants::DesignIds::IsStructure(designId)
+                                              ? engine::Format("Bastion_{0}", designId)
+                                              : std::string("Statek"),
+                                          position, engine::Quaternion::Identity(),
+                                          Labs::Keep<World::ShipAppearanceManager>());
+    if (!copy) return nullptr;
+    // A bastion design brings its tower view, made after the switching off: it runs.
     if (auto* appearance = copy->GetComponent<World::ShipAppearanceManager>()) appearance->ApplyDesign(designId);
     return copy->GetComponent<World::ShipController>();
 }
@@ -229,7 +211,7 @@ engine::Routine BastionLabPlayer::Kill(engine::Ref<engine::Object> rig, engine::
 }
 
 void BastionLabPlayer::Zoom(float delta) {
-    orthoSize = std::clamp(orthoSize + delta, orthoRange.x, orthoRange.y);
+    orthoSize = Labs::ClampZoom(orthoSize, delta, orthoRange);
     ApplyCamera();
     RefreshLabel();
 }
@@ -262,21 +244,20 @@ void BastionLabPlayer::Update() {
 }
 
 void BastionLabPlayer::HandleKeys() {
-    const engine::Keyboard* kb = engine::Keyboard::Current();
-    if (!kb) return;
-    auto pressed = [kb](Key k) { return kb->WasPressedThisFrame(k); };
-    if (pressed(Key::RightArrow)) StepMode(+1);
-    else if (pressed(Key::LeftArrow)) StepMode(-1);
-    else if (pressed(Key::H)) StartHpDemo();
-    else if (pressed(Key::R)) Rebuild();
-    else if (pressed(Key::Digit0)) SetHp(0.0f);
-    else if (pressed(Key::Digit1)) SetHp(0.1f);
-    else if (pressed(Key::Digit5)) SetHp(0.5f);
-    else if (pressed(Key::Digit9)) SetHp(1.0f);
-    else if (pressed(Key::Space)) Salvo();
-    else if (pressed(Key::K)) DestroyAll();
-    else if (pressed(Key::Equals) || pressed(Key::NumpadPlus)) Zoom(-2.0f);
-    else if (pressed(Key::Minus) || pressed(Key::NumpadMinus)) Zoom(+2.0f);
+    using Labs::KeyPressed;
+    if (!Labs::HasKeyboard()) return;
+    if (KeyPressed(Key::RightArrow)) StepMode(+1);
+    else if (KeyPressed(Key::LeftArrow)) StepMode(-1);
+    else if (KeyPressed(Key::H)) StartHpDemo();
+    else if (KeyPressed(Key::R)) Rebuild();
+    else if (KeyPressed(Key::Digit0)) SetHp(0.0f);
+    else if (KeyPressed(Key::Digit1)) SetHp(0.1f);
+    else if (KeyPressed(Key::Digit5)) SetHp(0.5f);
+    else if (KeyPressed(Key::Digit9)) SetHp(1.0f);
+    else if (KeyPressed(Key::Space)) Salvo();
+    else if (KeyPressed(Key::K)) DestroyAll();
+    else if (Labs::ZoomInPressed()) Zoom(-2.0f);
+    else if (Labs::ZoomOutPressed()) Zoom(+2.0f);
 }
 
 void BastionLabPlayer::RefreshLabel() {
@@ -299,8 +280,9 @@ void BastionLabPlayer::RefreshLabel() {
             }
         }
     }
-    _labelText = engine::Format("{0}   <size=60%>HP {1:0}% · zoom {2:0.#}</size>\n<size=60%>{3}</size>\n{4}", title,
-                                _hp * 100.0f, orthoSize, caption, KeyHelp);
+    _labelText = Labs::WithKeyHelp(engine::Format("{0}   <size=60%>HP {1:0}% · zoom {2:0.#}</size>\n<size=60%>{3}</size>\n",
+                                                  title, _hp * 100.0f, orthoSize, caption),
+                                   KeyHelp);
     text->SetText(_labelText);
 }
 

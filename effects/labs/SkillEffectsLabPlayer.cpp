@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "effects/SlowFieldZoneView.h"
+#include "effects/labs/LabScaffold.h"
 #include "engine/Format.h"
 #include "engine/Time.h"
-#include "engine/input/Keyboard.h"
+#include "engine/gui/ImmediateGui.h"
+#include "engine/ui/Screen.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/post/Volume.h"
 #include "engine/ui/Text.h"
 #include "input/settings/SettingsData.h"
@@ -34,24 +34,9 @@ using engine::Vector3;
 using Network::Packets::ShipEffectKind;
 
 constexpr const char* KeyHelp =
-    "<size=55%>1–4 poziom naprawy · Q naprawa · E pełna · F szron · G wypłynięcie · R Nieustępliwość · C Kontratak · "
+    "1–4 poziom naprawy · Q naprawa · E pełna · F szron · G wypłynięcie · R Nieustępliwość · C Kontratak · "
     "I buff IB · M scenariusz Mrozu · TAB statek · A wszystkie · D design · B szarość · S płyń · W kilwater · X "
-    "wyczyść · N noc · +/- zoom</size>";
-
-// The puppet keeps its looks and effects and loses movement, networking and controller logic.
-bool KeptOnPuppet(engine::Component* c) {
-    return dynamic_cast<World::ShipAppearanceManager*>(c) || dynamic_cast<World::ShipSkillEffects*>(c) ||
-           dynamic_cast<World::ShipStatusOverlay*>(c) || dynamic_cast<World::ShipAttachedVfx*>(c) ||
-           dynamic_cast<engine::Renderer*>(c) || dynamic_cast<engine::ParticleSystem*>(c);
-}
-
-void DisableBehaviours(engine::Object& o) {
-    for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        engine::Component* c = o.GetComponentAt(i);
-        if (!KeptOnPuppet(c)) c->SetEnabled(false);
-    }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) DisableBehaviours(*o.GetChild(i));
-}
+    "wyczyść · N noc · +/- zoom";
 
 }  // namespace
 
@@ -91,7 +76,7 @@ void SkillEffectsLabPlayer::Start() {
         _ships.push_back(ship);
     }
     _selected = _ships.size() >= 2 ? 1 : (_ships.empty() ? -1 : 0);
-    if (World::DayNightCycle* cycle = dayNight.Get()) cycle->SetEnabled(false);
+    Labs::SwitchOffCycle(dayNight.Get());
     SetGrayscale(false);
     ApplyDayNight();
     ApplyCamera();
@@ -99,16 +84,13 @@ void SkillEffectsLabPlayer::Start() {
 }
 
 World::ShipController* SkillEffectsLabPlayer::SpawnRig(std::int32_t designId, Vector3 position, bool legacy) {
-    if (!shipBasePrefab) return nullptr;
-    engine::Object* holder = engine::Object::Create("rig_holder");
-    holder->SetActive(false);
-    engine::Object* copy = engine::Instantiate(*shipBasePrefab, holder);
-    copy->SetName(engine::Format("Statek_{0}", designId));
-    DisableBehaviours(*copy);
-    holder->SetActive(true);
-    copy->SetParent(nullptr, true);
-    copy->SetPosition(position);
-    engine::Destroy(holder);
+    // The puppet keeps its looks and effects and loses movement, networking and controller logic.
+    engine::Object* copy =
+        Labs::SpawnRig(shipBasePrefab.get(), engine::Format("Statek_{0}", designId), position,
+                       engine::Quaternion::Identity(),
+                       Labs::Keep<World::ShipAppearanceManager, World::ShipSkillEffects, World::ShipStatusOverlay,
+                                  World::ShipAttachedVfx>());
+    if (!copy) return nullptr;
     if (auto* appearance = copy->GetComponent<World::ShipAppearanceManager>()) {
         if (legacy) appearance->UseDatabase(LegacyDatabase(appearance->DesignDatabase()));
         appearance->ApplyDesign(designId);
@@ -156,6 +138,7 @@ void SkillEffectsLabPlayer::Update() {
         _zones.erase(_zones.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (engine::Time::FrameCount() % 15 == 0) RefreshLabel();
+    DrawPanel();
 }
 
 void SkillEffectsLabPlayer::LateUpdate() {
@@ -163,31 +146,30 @@ void SkillEffectsLabPlayer::LateUpdate() {
 }
 
 void SkillEffectsLabPlayer::HandleKeys() {
-    const engine::Keyboard* kb = engine::Keyboard::Current();
-    if (!kb) return;
-    auto pressed = [kb](Key k) { return kb->WasPressedThisFrame(k); };
-    if (pressed(Key::Digit1)) Repair(0);
-    else if (pressed(Key::Digit2)) Repair(1);
-    else if (pressed(Key::Digit3)) Repair(2);
-    else if (pressed(Key::Digit4)) Repair(3);
-    else if (pressed(Key::Q)) Repair(_repairLevel);
-    else if (pressed(Key::E)) FullRepair();
-    else if (pressed(Key::F)) Effect(ShipEffectKind::Frost, -1, 0);
-    else if (pressed(Key::G)) Effect(ShipEffectKind::Frost, FrostLingerMs, 0);
-    else if (pressed(Key::R)) Effect(ShipEffectKind::SlowResist, ResistMs, 0);
-    else if (pressed(Key::C)) Effect(ShipEffectKind::Counter, CounterMs, CounterPercent);
-    else if (pressed(Key::I)) IbSpawnBuff(IbSpawnBuffMs);
-    else if (pressed(Key::M)) FrostScenario();
-    else if (pressed(Key::Tab)) NextShip();
-    else if (pressed(Key::A)) ToggleAll();
-    else if (pressed(Key::D)) NextDesign();
-    else if (pressed(Key::B)) SetGrayscale(!_grayscale);
-    else if (pressed(Key::S)) ToggleSail();
-    else if (pressed(Key::X)) ClearAll();
-    else if (pressed(Key::N)) ToggleNight();
-    else if (pressed(Key::Equals) || pressed(Key::NumpadPlus)) Zoom(-2.0f);
-    else if (pressed(Key::Minus) || pressed(Key::NumpadMinus)) Zoom(+2.0f);
-    else if (pressed(Key::W)) NextWakeRun();
+    using Labs::KeyPressed;
+    if (!Labs::HasKeyboard()) return;
+    if (KeyPressed(Key::Digit1)) Repair(0);
+    else if (KeyPressed(Key::Digit2)) Repair(1);
+    else if (KeyPressed(Key::Digit3)) Repair(2);
+    else if (KeyPressed(Key::Digit4)) Repair(3);
+    else if (KeyPressed(Key::Q)) Repair(_repairLevel);
+    else if (KeyPressed(Key::E)) FullRepair();
+    else if (KeyPressed(Key::F)) Effect(ShipEffectKind::Frost, -1, 0);
+    else if (KeyPressed(Key::G)) Effect(ShipEffectKind::Frost, FrostLingerMs, 0);
+    else if (KeyPressed(Key::R)) Effect(ShipEffectKind::SlowResist, ResistMs, 0);
+    else if (KeyPressed(Key::C)) Effect(ShipEffectKind::Counter, CounterMs, CounterPercent);
+    else if (KeyPressed(Key::I)) IbSpawnBuff(IbSpawnBuffMs);
+    else if (KeyPressed(Key::M)) FrostScenario();
+    else if (KeyPressed(Key::Tab)) NextShip();
+    else if (KeyPressed(Key::A)) ToggleAll();
+    else if (KeyPressed(Key::D)) NextDesign();
+    else if (KeyPressed(Key::B)) SetGrayscale(!_grayscale);
+    else if (KeyPressed(Key::S)) ToggleSail();
+    else if (KeyPressed(Key::X)) ClearAll();
+    else if (KeyPressed(Key::N)) ToggleNight();
+    else if (Labs::ZoomInPressed()) Zoom(-2.0f);
+    else if (Labs::ZoomOutPressed()) Zoom(+2.0f);
+    else if (KeyPressed(Key::W)) NextWakeRun();
 }
 
 void SkillEffectsLabPlayer::NextShip() {
@@ -387,8 +369,7 @@ void SkillEffectsLabPlayer::TickWake(LabShip& s, float dt) {
 void SkillEffectsLabPlayer::ApplyCamera() {
     engine::Camera* cam = _cam.Get();
     if (!cam) return;
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(orthoSize);
+    Labs::SetOrthographic(cam, orthoSize);
     float z = -28.0f;
     if (_wakeRun != 0 && !_ships.empty()) {
         if (World::ShipController* first = _ships.front().Ship.Get())
@@ -398,7 +379,7 @@ void SkillEffectsLabPlayer::ApplyCamera() {
 }
 
 void SkillEffectsLabPlayer::Zoom(float delta) {
-    orthoSize = std::clamp(orthoSize + delta, orthoRange.x, orthoRange.y);
+    orthoSize = Labs::ClampZoom(orthoSize, delta, orthoRange);
     ApplyCamera();
     RefreshLabel();
 }
@@ -406,10 +387,7 @@ void SkillEffectsLabPlayer::Zoom(float delta) {
 void SkillEffectsLabPlayer::ApplyDayNight() {
     World::DayNightCycle* cycle = dayNight.Get();
     if (!cycle) return;
-    const auto& settings = cycle->Settings();
-    const float f = std::clamp(settings.dayMinutes / settings.cycleMinutes, 0.05f, 0.95f);
-    const float phase = _night ? f + (1.0f - f) / 2.0f : f / 2.0f;
-    cycle->Apply(World::DayNightCycle::Evaluate(phase, settings, cycle->Day()));
+    Labs::ApplyFixedLighting(cycle, _night);
     RefreshLabel();
 }
 
@@ -426,9 +404,10 @@ std::string SkillEffectsLabPlayer::LabelText() const {
                                       World::ShipDamageBuffPillar::HeightFor(pct));
         }
     }
-    return engine::Format("Efekty statusów — {0}   {1}   {2}   {3}{4}   zoom {5:0.#}", target, repair, buff,
-                          _night ? "NOC" : "DZIEŃ", _grayscale ? "   SZAROŚĆ" : "", orthoSize) +
-           "\n" + KeyHelp;
+    return Labs::WithKeyHelp(engine::Format("Efekty statusów — {0}   {1}   {2}   {3}{4}   zoom {5:0.#}\n", target,
+                                            repair, buff, std::string(Labs::DayNightWord(_night)),
+                                            _grayscale ? "   SZAROŚĆ" : "", orthoSize),
+                             KeyHelp);
 }
 
 void SkillEffectsLabPlayer::RefreshLabel() {
@@ -436,6 +415,113 @@ void SkillEffectsLabPlayer::RefreshLabel() {
     if (!text) return;
     std::string next = LabelText();
     if (next != text->GetText()) text->SetText(std::move(next));
+}
+
+}  // namespace QELT::Effects
+
+namespace QELT::Effects {
+
+void SkillEffectsLabPlayer::DrawPanel() {
+    using engine::Gui;
+    using engine::GuiRect;
+    if (compareSizes) {
+        if (engine::Camera* cam = _cam.Get()) {
+            const float screenHeight = static_cast<float>(engine::ui::Screen::Height());
+            for (const LabShip& s : _ships) {
+                const World::ShipController* ship = s.Ship.Get();
+                if (!ship) continue;
+                const Vector3 p = cam->WorldToScreenPoint(ship->GetObject().Position() + Vector3{0.0f, 0.0f, -2.0f});
+                if (p.z <= 0.0f) continue;
+                Gui::Label({p.x - 40.0f, screenHeight - p.y, 80.0f, 22.0f},
+                           engine::Format("{0} {1}", s.DesignId, s.Legacy ? "stary" : "nowy"));
+            }
+        }
+    }
+    Labs::BeginPanel();
+    constexpr float H = 26.0f, Left = 12.0f, Right = 139.0f, Half = 123.0f, Full = 250.0f;
+    auto one = [](float y) { return GuiRect{Left, y, Full, H}; };
+    auto left = [](float y) { return GuiRect{Left, y, Half, H}; };
+    auto right = [](float y) { return GuiRect{Right, y, Half, H}; };
+    Gui::Box({6.0f, 28.0f, 262.0f, _panelBottom - 34.0f + 12.0f});
+
+    float y = 34.0f;
+    Gui::Label(one(y), "CEL");
+    y += 20.0f;
+    const int count = static_cast<int>(_ships.size());
+    if (Gui::Button(one(y), _all ? std::string("Wszystkie statki (zmień)")
+                                 : engine::Format("Statek {0}/{1} (zmień)", _selected + 1, count))) {
+        if (_all) {
+            _all = false;
+            RefreshLabel();
+        } else {
+            NextShip();
+        }
+    }
+    y += 29.0f;
+    if (Gui::Button(left(y), _all ? "Jeden statek" : "Wszystkie")) ToggleAll();
+    if (Gui::Button(right(y), _sail ? "Stop" : "Płyń")) ToggleSail();
+    y += 29.0f;
+    const bool inList = _selected >= 0 && _selected < count;
+    const std::string design =
+        inList ? std::to_string(_ships[static_cast<std::size_t>(_selected)].DesignId) : std::string("-");
+    if (Gui::Button(one(y), engine::Format("Design statku {0}: {1} (zmień)", _selected + 1, design))) NextDesign();
+    y += 29.0f;
+    const std::string run = _wakeRun == 0 ? std::string("wył.")
+                                          : engine::Format("{0:0.#}× BaseSpeed",
+                                                           WakeRunSpeeds[static_cast<std::size_t>(_wakeRun)]);
+    if (Gui::Button(one(y), "Kilwater — rejs prosto: " + run)) NextWakeRun();
+
+    y += 36.0f;
+    Gui::Label(one(y), "NAPRAWA AWARYJNA (MOC NAPRAWY)");
+    y += 20.0f;
+    for (int level = 0; level < 4; ++level) {
+        const std::string name = std::string(level == _repairLevel ? "● " : "") +
+                                 RepairLevelNames[static_cast<std::size_t>(level)];
+        if (Gui::Button(level % 2 == 0 ? left(y) : right(y), name)) Repair(level);
+        if (level % 2 == 1) y += 29.0f;
+    }
+    if (Gui::Button(one(y), "Pełna naprawa (+złoto, +Kontratak)")) FullRepair();
+
+    y += 36.0f;
+    Gui::Label(one(y), "MRÓZ");
+    y += 20.0f;
+    if (Gui::Button(left(y), "Szron w polu")) Effect(ShipEffectKind::Frost, -1, 0);
+    if (Gui::Button(right(y), "Wypłynięcie")) Effect(ShipEffectKind::Frost, FrostLingerMs, 0);
+    y += 29.0f;
+    if (Gui::Button(left(y), "Zgaś szron")) Effect(ShipEffectKind::Frost, 0, 0);
+    if (Gui::Button(right(y), "Scenariusz")) FrostScenario();
+
+    y += 36.0f;
+    Gui::Label(one(y), "NIEUSTĘPLIWOŚĆ I WZMOCNIENIE");
+    y += 20.0f;
+    if (Gui::Button(one(y), "Nieustępliwość (złoto, 5 s)")) Effect(ShipEffectKind::SlowResist, ResistMs, 0);
+    y += 29.0f;
+    if (Gui::Button(left(y), engine::Format("Kontratak +{0}%", CounterPercent)))
+        Effect(ShipEffectKind::Counter, CounterMs, CounterPercent);
+    if (Gui::Button(right(y), "Buff IB +100%")) IbSpawnBuff(IbSpawnBuffMs);
+
+    y += 36.0f;
+    Gui::Label(one(y), "POLE SPOWALNIAJĄCE");
+    y += 20.0f;
+    if (Gui::Button(one(y), "Żywa woda — leczy mnie (zielone)")) Zone(SlowFieldZoneView::HealTint, true);
+    y += 29.0f;
+    if (Gui::Button(left(y), "Moje (niebieskie)")) Zone(SlowFieldZoneView::AllyTint, false);
+    if (Gui::Button(right(y), "Wroga (czerwone)")) Zone(SlowFieldZoneView::EnemyTint, false);
+
+    y += 36.0f;
+    if (Gui::Button(left(y), "Wyczyść")) ClearAll();
+    if (Gui::Button(right(y), _night ? "→ Dzień" : "→ Noc")) ToggleNight();
+    y += 29.0f;
+    if (Gui::Button(left(y), "Zoom +")) Zoom(-2.0f);
+    if (Gui::Button(right(y), "Zoom −")) Zoom(+2.0f);
+    y += 29.0f;
+    if (Gui::Button(one(y), _grayscale ? "Skala szarości: WŁ" : "Skala szarości: WYŁ")) SetGrayscale(!_grayscale);
+    y += 29.0f;
+    const bool extra = Settings::SettingsData::ExtraVfxEnabled();
+    Settings::SettingsData::SetExtraVfxEnabled(Gui::Toggle(one(y), extra,
+                                                           extra ? "Efekty dodatkowe: WŁ" : "Efekty dodatkowe: WYŁ",
+                                                           engine::GuiToggleStyle::Button));
+    _panelBottom = y + H;
 }
 
 }  // namespace QELT::Effects

@@ -124,6 +124,8 @@ public:
     void NextShip();
     void ToggleAll();
     void ToggleNight();
+    // The compare captions and the button panel: one pass of the immediate-mode interface.
+    void DrawPanel();
 
     // The text the label shows (or would show) now.
     std::string LabelText() const;

@@ -9,6 +9,7 @@
 #include "content/ShipTemplate.h"
 #include "effects/labs/BastionLabPlayer.h"
 #include "effects/labs/BastionVortexVisual.h"
+#include "effects/tests/LabTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/input/InputScript.h"
@@ -25,19 +26,16 @@ using QELT::Effects::BastionLabPlayer;
 using QELT::Effects::BastionVortexVisual;
 using QELT::World::BastionFortressView;
 
-class BastionLabTest : public ::testing::Test {
+class BastionLabTest : public labtest::LabTest {
 protected:
     void SetUp() override {
+        LabTest::SetUp();
         QELT::Content::RegisterShipTemplates();
         QELT::Content::RegisterBastionLabTemplates();
         engine::Object* cam = engine::Object::Create("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<engine::Camera>();
         text = engine::ui::CreateUiObject("Label", nullptr)->AddComponent<engine::ui::Text>();
-    }
-    void TearDown() override {
-        engine::Engine::DestroyAllObjects();
-        engine::Resources::ResetForTests();
     }
     BastionLabPlayer* Make(int concepts = 2, bool hitEffect = true) {
         engine::Object* o = engine::Object::Create("BastionLab");
@@ -52,12 +50,6 @@ protected:
         eng.Step();
         return lab;
     }
-    void Press(Key key) {
-        engine::InputScript::Next().KeyDown(key);
-        eng.Step();
-        engine::InputScript::Next().KeyUp(key);
-        eng.Step();
-    }
     std::string Line(int i) const {
         const std::string& t = text->GetText();
         std::size_t from = 0;
@@ -65,7 +57,6 @@ protected:
         return t.substr(from, t.find('\n', from) - from);
     }
 
-    engine::TestEngine eng;
     engine::Camera* camera = nullptr;
     engine::ui::Text* text = nullptr;
     BastionLabPlayer* lab = nullptr;
@@ -194,7 +185,7 @@ TEST_F(BastionLabTest, HealthDemoFallsHoldsAndRisesAndRestarts) {
     // H again restarts from full health.
     Press(Key::H);
     EXPECT_TRUE(lab->HpDemoRunning());
-    EXPECT_NEAR(lab->Hp(), 1.0f - 1.0f / 480.0f, 1e-4f);
+    EXPECT_NEAR(lab->Hp(), 1.0f - static_cast<float>(labtest::Frame) / 8.0f, 1e-4f);
     eng.StepFrames(8 * 60, 1.0 / 60.0);
     EXPECT_FLOAT_EQ(lab->Hp(), 0.0f);
     eng.StepFrames(60, 1.0 / 60.0);  // within the 1.5 s hold

@@ -11,6 +11,7 @@
 #include "content/ShipTemplate.h"
 #include "content/WorldTemplates.h"
 #include "effects/labs/SkillEffectsLabPlayer.h"
+#include "effects/tests/LabTestSupport.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Resources.h"
@@ -32,9 +33,10 @@ using engine::Key;
 using QELT::Effects::SkillEffectsLabPlayer;
 using QELT::Settings::SettingsData;
 
-class SkillLabTest : public ::testing::Test {
+class SkillLabTest : public labtest::LabTest {
 protected:
     void SetUp() override {
+        LabTest::SetUp();
         QELT::Content::RegisterShipTemplates();
         QELT::Content::RegisterShipPartTemplates();
         QELT::Content::RegisterWorldTemplates();
@@ -44,8 +46,7 @@ protected:
         text = engine::ui::CreateUiObject("Label", nullptr)->AddComponent<engine::ui::Text>();
     }
     void TearDown() override {
-        engine::Engine::DestroyAllObjects();
-        engine::Resources::ResetForTests();
+        LabTest::TearDown();
         SettingsData::SetExtraVfxEnabled(false);
     }
     SkillEffectsLabPlayer* Make(bool compare = true, std::vector<std::int32_t> designs = {1, 20, 28}) {
@@ -61,16 +62,9 @@ protected:
         eng.Step();
         return lab;
     }
-    void Press(Key key) {
-        engine::InputScript::Next().KeyDown(key);
-        eng.Step();
-        engine::InputScript::Next().KeyUp(key);
-        eng.Step();
-    }
     std::string FirstLine() const { return text->GetText().substr(0, text->GetText().find('\n')); }
     engine::Vector3 PosOf(std::size_t i) const { return lab->Ships()[i].Ship->GetObject().Position(); }
 
-    engine::TestEngine eng;
     engine::Camera* camera = nullptr;
     engine::ui::Text* text = nullptr;
     SkillEffectsLabPlayer* lab = nullptr;

@@ -3,6 +3,7 @@
 #include "content/AudioContent.h"
 #include "content/BankTemplates.h"
 #include "content/BastionLabTemplates.h"
+#include "content/ChartTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -34,6 +35,7 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterStationTemplates();
     RegisterMapTemplates();
+    RegisterChartTemplates();
     RegisterIslandBattleTemplates();
     RegisterEconomyTemplates();
     RegisterBankTemplates();

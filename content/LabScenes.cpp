@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BastionLabTemplates.h"
 #include "content/LabStage.h"
 #include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
@@ -112,6 +113,7 @@ void RegisterLabScenes() {
     engine::SceneManager::RegisterScene(std::string(SpeedLabSceneName), BuildSpeedLab);
     engine::SceneManager::RegisterScene(std::string(ProjectileLabSceneName), BuildProjectileLab);
     engine::SceneManager::RegisterScene(std::string(HavenStationLabSceneName), BuildHavenStationLab);
+    RegisterBastionAndSkillLabScenes();
 }
 
 }  // namespace QELT::Content

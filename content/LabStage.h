@@ -38,9 +38,11 @@ inline constexpr std::string_view SpeedLabSceneName = "SpeedLab";
 inline constexpr std::string_view ProjectileLabSceneName = "ProjectileLab";
 inline constexpr std::string_view HavenStationLabSceneName = "HavenStationLab";
 inline constexpr std::string_view VfxGallerySceneName = "VfxGallery";
-inline constexpr std::array<std::string_view, 6> LabSceneNames{WreckLabSceneName,        TreasureLabSceneName,
-                                                               SpeedLabSceneName,        ProjectileLabSceneName,
-                                                               HavenStationLabSceneName, VfxGallerySceneName};
+inline constexpr std::string_view BastionLabSceneName = "BastionLab";
+inline constexpr std::string_view SkillEffectsLabSceneName = "SkillEffectsLab";
+inline constexpr std::array<std::string_view, 8> LabSceneNames{
+    WreckLabSceneName,        TreasureLabSceneName, SpeedLabSceneName,   ProjectileLabSceneName,
+    HavenStationLabSceneName, VfxGallerySceneName,  BastionLabSceneName, SkillEffectsLabSceneName};
 
 // Registers the developer lab scenes by name (content/LabScenes.cpp). None is
 // one of the client's scenes: they are opened by hand (scripts, tests).

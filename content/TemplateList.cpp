@@ -2,6 +2,7 @@
 
 #include "content/AudioContent.h"
 #include "content/BankTemplates.h"
+#include "content/BastionLabTemplates.h"
 #include "content/ChartTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
@@ -53,6 +54,7 @@ void RegisterAllTemplates() {
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
     RegisterMobileTemplates();
+    RegisterBastionLabTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

@@ -31,6 +31,12 @@ struct ShipData {
     bool Validate() const;
 };
 
+// The base ship's figures.
+struct BaseShipStatsConfig {
+    // Speed without modifiers, in units per second.
+    static constexpr float BaseSpeed = 4.6f;
+};
+
 struct NetworkGameConfig {
     float defaultRegenAmount = 500.0f;
     float defaultRegenInterval = 5.0f;

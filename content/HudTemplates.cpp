@@ -1,6 +1,7 @@
 #include "content/HudTemplates.h"
 
 #include "content/CombatHudTemplates.h"
+#include "content/EventHudTemplates.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/IslandBattleHudTemplates.h"
 
@@ -10,6 +11,7 @@ void RegisterHudTemplates() {
     RegisterIslandBattleHudTemplates();
     RegisterGameplayHudTemplates();
     RegisterCombatHudTemplates();
+    RegisterEventHudTemplates();
 }
 
 }  // namespace QELT::Content

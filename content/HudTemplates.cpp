@@ -1,5 +1,6 @@
 #include "content/HudTemplates.h"
 
+#include "content/CalendarTemplates.h"
 #include "content/CombatHudTemplates.h"
 #include "content/EventHudTemplates.h"
 #include "content/GameplayHudTemplate.h"
@@ -12,6 +13,7 @@ void RegisterHudTemplates() {
     RegisterGameplayHudTemplates();
     RegisterCombatHudTemplates();
     RegisterEventHudTemplates();
+    RegisterCalendarTemplates();
 }
 
 }  // namespace QELT::Content

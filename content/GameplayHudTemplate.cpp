@@ -1,3 +1,4 @@
+#include "content/CalendarTemplates.h"
 #include "content/GameplayHudTemplate.h"
 
 #include <array>
@@ -210,6 +211,7 @@ void BuildMenuBar(engine::Object& root) {
     menu->journalWindowTemplate = engine::Resources::LoadTemplate(JournalWindowPath);
     menu->shopWindowTemplate = engine::Resources::LoadTemplate(ShopMenuPath);
     menu->settingsTemplate = engine::Resources::LoadTemplate(UI::SettingsMenuController::TemplatePath);
+    menu->calendarTemplate = engine::Resources::LoadTemplate(CalendarTemplatePath);
 }
 
 void BuildNearestPort(engine::Object& root) {

@@ -1,6 +1,8 @@
 #include "content/HudTemplates.h"
 
+#include "content/CalendarTemplates.h"
 #include "content/CombatHudTemplates.h"
+#include "content/EventHudTemplates.h"
 #include "content/GameplayHudTemplate.h"
 #include "content/IslandBattleHudTemplates.h"
 
@@ -10,6 +12,8 @@ void RegisterHudTemplates() {
     RegisterIslandBattleHudTemplates();
     RegisterGameplayHudTemplates();
     RegisterCombatHudTemplates();
+    RegisterEventHudTemplates();
+    RegisterCalendarTemplates();
 }
 
 }  // namespace QELT::Content

@@ -25,6 +25,7 @@
 #include "server/LocalServerCombat.h"
 #include "server/LocalServerBonuses.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerEvents.h"
 #include "server/LocalServerLoot.h"
 #include "server/LocalServerLooks.h"
 #include "server/LocalServerMissions.h"
@@ -143,6 +144,26 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _sessions->OnEnteredWorld = [this](ServerConnection& connection) {
         _missions->OnEnteredWorld(connection);
         _abilities->OnEnteredWorld(connection);
+        _events->OnEnteredWorld(connection);
+    };
+    WireEvents();
+}
+
+void LocalServer::WireEvents() {
+    _events = std::make_unique<LocalServerEvents>(_config, *_output);
+    _combat->OnPatrolSunk = [this](ServerConnection& player) { _events->OnShipSunk(player); };
+    // The island battle shows in the calendar while it is fought.
+    _events->IslandBattleEntry = [this]() -> std::optional<Network::Packets::GameEventEntry> {
+        using P = LocalServerIslandBattle::Phase;
+        const P phase = _islandBattle->CurrentPhase();
+        if (phase != P::Freeze && phase != P::Fighting && phase != P::Finale) return std::nullopt;
+        Network::Packets::GameEventEntry entry;
+        entry.Type = 1;
+        entry.StartMs = _now;
+        entry.DurationMs = _config.IslandBattleDurationMs;
+        entry.MapId = _config.IslandBattleMapId;
+        entry.Live = true;
+        return entry;
     };
 }
 
@@ -314,6 +335,7 @@ void LocalServer::Tick(std::int64_t nowMs) {
     _islandBattle->Tick();
     _loot->Tick();
     _timedEvent->Tick();
+    _events->Tick();
     _rankings->Tick();
 }
 
@@ -510,7 +532,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_loot->Handle(connection, type, body) && !_looks->Handle(connection, type, body) &&
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
             !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body) &&
-            !_timedEvent->Handle(connection, type, body) && !_bonuses->Handle(connection, type, body)) {
+            !_timedEvent->Handle(connection, type, body) && !_bonuses->Handle(connection, type, body) &&
+            !_events->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

@@ -89,6 +89,7 @@ void LocalServerCombat::HandleAttack(ServerConnection& connection, ByteReader& b
     npc->Motion = ShipMotion::At(nx, ny, now);
     _respawns.push_back({npc->Id, now + NpcRespawnMs});
     engine::Log::Info("[LocalServer] Player " + std::to_string(own) + " sank " + npc->Name);
+    if (OnPatrolSunk) OnPatrolSunk(connection);
 }
 
 void LocalServerCombat::HandleSpeedBoost(ServerConnection& connection, ByteReader& body) {

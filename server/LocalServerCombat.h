@@ -56,6 +56,8 @@ public:
     // After a port fee was charged ("nearest_port" or "safe_port"), and after a player was sunk by a patrol.
     std::function<void(ServerConnection& connection, std::int64_t silver, std::string_view fee)> OnFeeCharged;
     std::function<void(ServerConnection& player, std::int32_t killerId)> OnSunk;
+    // After a player sank a patrol.
+    std::function<void(ServerConnection& player)> OnPatrolSunk;
 
     // Handles one message of the combat family; false when the type is not one.
     bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);

@@ -222,6 +222,24 @@ bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view
     return false;
 }
 
+bool ApplyEventsKey(LocalEventSchedule& events, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "raid_map_id") return SetInteger(value, events.RaidMapId, bad, 1);
+    if (key == "raid_score_mode") {
+        SetInteger(value, events.RaidScoreMode, bad, 0);
+        bad = bad || events.RaidScoreMode > 2;
+        return true;
+    }
+    if (key == "raid_starts_after_ms") return SetInteger(value, events.RaidStartsAfterMs, bad, 0);
+    if (key == "raid_duration_ms") return SetInteger(value, events.RaidDurationMs, bad, 0);
+    if (key == "raid_results_ms") return SetInteger(value, events.RaidResultsMs, bad, 0);
+    if (key == "grand_map_id") return SetInteger(value, events.GrandMapId, bad, 1);
+    if (key == "grand_starts_after_ms") return SetInteger(value, events.GrandStartsAfterMs, bad, 0);
+    if (key == "grand_duration_ms") return SetInteger(value, events.GrandDurationMs, bad, 0);
+    if (key == "grand_results_ms") return SetInteger(value, events.GrandResultsMs, bad, 0);
+    if (key == "points_per_sink") return SetInteger(value, events.PointsPerSink, bad, 0);
+    return false;
+}
+
 bool ApplyIslandKey(LocalIslandSeed& island, std::string_view key, std::string_view value, bool& bad) {
     if (key == "guild") return SetText(value, island.GuildTag, bad, true);
     if (key == "map_id") return SetInteger(value, island.MapId, bad, 1);
@@ -277,7 +295,7 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
     // The section the keys belong to: the server's own, or the last one opened.
-    enum class Section { Server, Account, Guild, Island } section = Section::Server;
+    enum class Section { Server, Account, Guild, Island, Events } section = Section::Server;
     bool failed = false;
     ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
@@ -295,9 +313,13 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
             section = Section::Island;
             return true;
         }
+        if (line == "[events]") {
+            section = Section::Events;
+            return true;
+        }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
-            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\", [account], [guild] or [island]";
+            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\", [account], [guild], [island] or [events]";
             failed = true;
             return false;
         }
@@ -310,6 +332,7 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         case Section::Account: known = ApplyAccountKey(config.Accounts.back(), key, value, bad); break;
         case Section::Guild: known = ApplyGuildKey(config.Guilds.back(), key, value, bad); break;
         case Section::Island: known = ApplyIslandKey(config.Islands.back(), key, value, bad); break;
+        case Section::Events: known = ApplyEventsKey(config.Events, key, value, bad); break;
         }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +

@@ -69,6 +69,21 @@ struct LocalIslandSeed {
     double LevelPointsPerSilver = 0.0;
 };
 
+// The scheduled events of the local server: one bounty raid and one grand
+// battle, each from this long after the start for its length, then its
+// results for a while. A length of 0 leaves the event out.
+struct LocalEventSchedule {
+    std::int32_t RaidMapId = 1;
+    std::uint8_t RaidScoreMode = 2;  // BountyRaidScoreMode: solo
+    std::int64_t RaidStartsAfterMs = 0;
+    std::int64_t RaidDurationMs = 0;
+    std::int64_t RaidResultsMs = 120000;
+    std::int32_t GrandMapId = 1;
+    std::int64_t GrandStartsAfterMs = 0;
+    std::int64_t GrandDurationMs = 0;
+    std::int64_t GrandResultsMs = 120000;
+    std::int64_t PointsPerSink = 10;
+};
 // One lot of the local server's auction: its prize and the result of the
 // previous auction that the first auction after start shows.
 struct LocalAuctionLot {
@@ -151,6 +166,7 @@ struct LocalServerConfig {
     std::vector<LocalAccountSeed> Accounts;
     std::vector<LocalGuildSeed> Guilds;
     std::vector<LocalIslandSeed> Islands;
+    LocalEventSchedule Events;  // the [events] section
 
     // Parses the file format above. On failure returns nullopt and sets error.
     static std::optional<LocalServerConfig> Parse(std::string_view text, std::string& error);

@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 // already does without (a fallback or an error in the log). The list only
 // shrinks: a path registered since, or loaded nowhere any more, fails below.
 const std::set<std::string> StillMissing = {
-    "UI/BountyRaidHud",        // the raid's event HUD window
-    "UI/GrandBattleHud",       // the grand battle's event HUD window
     "UI/UiTypography",         // the interface's type scale (the code falls back to its built-in sizes)
 };
 

@@ -34,6 +34,7 @@
 #include "server/LocalServerTravel.h"
 #include "server/LocalServerTreasury.h"
 #include "server/LocalServerTimedEvent.h"
+#include "server/LocalServerEvents.h"
 #include "server/LocalServerWorld.h"
 
 namespace {
@@ -62,6 +63,7 @@ struct Harness {
     LocalServerTravel travel{world, output};
     LocalServerTimedEvent timedEvent{output};
     LocalServerBonuses bonuses{output};
+    LocalServerEvents events{config, output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -91,6 +93,10 @@ struct Harness {
         };
         // Quick phases, so that inputs reach every one of them.
         timedEvent.Timing() = {.CountdownMs = 500, .FightMs = 3000, .WipeMs = 1000, .WonMs = 500, .LavaEveryMs = 500};
+        config.Events.RaidDurationMs = 3000;
+        config.Events.RaidResultsMs = 1000;
+        config.Events.GrandDurationMs = 3000;
+        config.Events.GrandResultsMs = 1000;
         world.Start(now);
         // A connection without a session: everything the server answers is
         // built and then dropped by the send path.
@@ -115,7 +121,8 @@ struct Harness {
                guildBattles.Handle(c, type, body) || islandBattle.Handle(c, type, body) || chat.Handle(c, type, body) ||
                economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
-               travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body);
+               travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body) ||
+               events.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)
@@ -158,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness.guildBattles.Tick();
     harness.islandBattle.Tick();
     harness.timedEvent.Tick();
+    harness.events.Tick();
     harness.rankings.Tick();
     return 0;
 }

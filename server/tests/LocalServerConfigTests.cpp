@@ -117,6 +117,8 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
         {"[island]\nguild = SEA\nlevel_points_per_silver = -0.5\n", "line 3"},
         {"[guild]\ntag = SEA\n", "members"},  // a guild of nobody
         {"[island]\nmap_id = 2\n", "guild"},
+        {"[events]\nraid_score_mode = 3\n", "line 2"},
+        {"[events]\nraid_duration_ms = -5\n", "line 2"},
         {"just words\n", "line 1"},
         {"[server]\n", "line 1"},
     };
@@ -130,6 +132,38 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
     EXPECT_EQ(error.find("hunter22"), std::string::npos);
     EXPECT_FALSE(LocalServerConfig::Parse("[account]\nemail = a@b\nlevel = hunter22\n", error));
     EXPECT_EQ(error.find("hunter22"), std::string::npos);
+}
+
+TEST(LocalServerConfigTest, TheEventsSectionSchedulesTheRaidAndTheGrandBattle) {
+    const std::string text =
+        "[island]\n"
+        "guild = SEA\n"
+        "[events]\n"
+        "raid_map_id = 4\n"
+        "raid_score_mode = 1\n"
+        "raid_starts_after_ms = 1000\n"
+        "raid_duration_ms = 60000\n"
+        "raid_results_ms = 5000\n"
+        "grand_map_id = 6\n"
+        "grand_starts_after_ms = 2000\n"
+        "grand_duration_ms = 70000\n"
+        "grand_results_ms = 6000\n"
+        "points_per_sink = 7\n";
+    std::string error;
+    const auto config = LocalServerConfig::Parse(text, error);
+    ASSERT_TRUE(config) << error;
+    const auto& e = config->Events;
+    EXPECT_EQ(config->Islands.size(), 1u);
+    EXPECT_EQ(e.RaidMapId, 4);
+    EXPECT_EQ(e.RaidScoreMode, 1);
+    EXPECT_EQ(e.RaidStartsAfterMs, 1000);
+    EXPECT_EQ(e.RaidDurationMs, 60000);
+    EXPECT_EQ(e.RaidResultsMs, 5000);
+    EXPECT_EQ(e.GrandMapId, 6);
+    EXPECT_EQ(e.GrandStartsAfterMs, 2000);
+    EXPECT_EQ(e.GrandDurationMs, 70000);
+    EXPECT_EQ(e.GrandResultsMs, 6000);
+    EXPECT_EQ(e.PointsPerSink, 7);
 }
 
 TEST(LocalServerConfigTest, AuctionLotsCarryTheirPrizeAndThePreviousResult) {

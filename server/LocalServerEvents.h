@@ -1,0 +1,79 @@
+#pragma once
+// The scheduled events of the local server: one bounty raid and one grand
+// battle on the schedule of the configuration's [events] section, and the
+// calendar that lists them with the island battle. While an event runs every
+// player in the world sees its panel (174, 22); sinking a patrol scores the
+// configured points (the own scores 175 and 23 follow); after it the panels
+// show results, and 176 and 24 are answered with the ranking (177, 25). The
+// calendar request (151) is answered with 152.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/EventPackets.h"
+
+#include "engine/transport/ByteReader.h"
+#include "server/LocalServerConfig.h"
+#include "server/LocalServerConnection.h"
+
+namespace QELT::Server {
+
+class LocalServerEvents {
+public:
+    static constexpr std::int64_t RaidEventId = 1;
+    static constexpr std::int64_t GrandEventId = 2;
+
+    LocalServerEvents(const LocalServerConfig& config, ServerOutput& output);
+
+    bool Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body);
+    // The panels of the events that show to a player entering the world.
+    void OnEnteredWorld(ServerConnection& connection);
+    // A player sank a patrol: points in every running event.
+    void OnShipSunk(ServerConnection& connection);
+    // The same for a player by id; false when it has no session.
+    bool AwardSink(std::int32_t playerId);
+    // Sends the panels whose phase changed.
+    void Tick();
+
+    // The island battle's entry while one runs (unset or none: not listed).
+    std::function<std::optional<Network::Packets::GameEventEntry>()> IslandBattleEntry;
+
+private:
+    enum class Phase : std::uint8_t { Before, Running, Results, Over };
+    struct Score {
+        std::string Nick;
+        std::uint8_t FactionId = 0;
+        std::int64_t Points = 0;
+        std::int32_t Sinks = 0;
+    };
+    struct Event {
+        std::int64_t Id = 0;
+        std::int32_t MapId = 1;
+        std::int64_t StartMs = 0, EndMs = 0, ExpireMs = 0;
+        Phase Shown = Phase::Before;
+        std::map<std::int32_t, Score> Scores;
+    };
+
+    void Start();
+    Phase PhaseOf(const Event& e, std::int64_t now) const;
+    void SendPanels(ServerConnection& connection);
+    void SendRaidPanel(ServerConnection& connection);
+    void SendGrandPanel(ServerConnection& connection);
+    void SendRaidScore(ServerConnection& connection);
+    void SendGrandScore(ServerConnection& connection);
+    void SendCalendar(ServerConnection& connection);
+    void SendRaidResult(ServerConnection& connection, std::int64_t eventId);
+    void SendGrandResult(ServerConnection& connection, std::int64_t eventId);
+    // The players of an event by points, best first (ties by player id).
+    std::vector<std::pair<std::int32_t, const Score*>> Ranked(const Event& e) const;
+
+    const LocalServerConfig& _config;
+    ServerOutput& _output;
+    bool _started = false;
+    Event _raid, _grand;
+};
+
+}  // namespace QELT::Server

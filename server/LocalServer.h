@@ -62,6 +62,7 @@ class LocalServerMissions;
 class LocalServerTreasury;
 class LocalServerTravel;
 class LocalServerTimedEvent;
+class LocalServerFactionVote;
 struct ServerConnection;
 class ServerOutput;
 
@@ -159,6 +160,7 @@ public:
     LocalServerRankings& Rankings() { return *_rankings; }
     LocalServerCombat& Combat();
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
+    LocalServerFactionVote& FactionVote() { return *_factionVote; }
 
     static std::int64_t SystemNowMs();
 
@@ -191,6 +193,7 @@ private:
     // The skills module and the hooks that join it and the port fee to the other modules.
     void WireAbilities();
     void WireRankings();
+    void WireFactionVote();
     class Listener;
     friend class Listener;
 
@@ -236,6 +239,7 @@ private:
     std::unique_ptr<LocalServerTreasury> _treasury;
     std::unique_ptr<LocalServerTravel> _travel;
     std::unique_ptr<LocalServerTimedEvent> _timedEvent;
+    std::unique_ptr<LocalServerFactionVote> _factionVote;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

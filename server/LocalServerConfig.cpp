@@ -238,6 +238,62 @@ bool ApplyIslandKey(LocalIslandSeed& island, std::string_view key, std::string_v
     return false;
 }
 
+// Numbers separated by commas ("1000, 2500"), each at least 0; at most four.
+bool SetCostList(std::string_view value, std::vector<std::int64_t>& field, bool& bad) {
+    field.clear();
+    bad = false;
+    for (std::size_t start = 0; !bad;) {
+        const auto comma = value.find(',', start);
+        std::int64_t cost = 0;
+        bad = !ParseInteger(Trim(value.substr(start, comma - start)), cost) || cost < 0 || field.size() >= 4;
+        field.push_back(cost);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// "kind percent": a kind of 1 to 4 and a percent of 0 to 255; at most eight options.
+bool AddBonusOption(std::string_view value, std::vector<std::pair<std::uint8_t, std::uint8_t>>& options, bool& bad) {
+    const auto blank = value.find(' ');
+    std::uint8_t kind = 0, percent = 0;
+    bad = blank == std::string_view::npos || !ParseInteger(Trim(value.substr(0, blank)), kind) ||
+          !ParseInteger(Trim(value.substr(blank + 1)), percent) || kind < 1 || kind > 4 || options.size() >= 8;
+    if (!bad) options.emplace_back(kind, percent);
+    return true;
+}
+
+bool ApplyTreasuryKey(LocalTreasurySettings& treasury, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "bastions") {
+        SetInteger(value, treasury.Bastions, bad, 1);
+        bad = bad || treasury.Bastions > 8;
+        return true;
+    }
+    if (key == "upgrade_costs") return SetCostList(value, treasury.UpgradeCosts, bad);
+    if (key == "bonus") return AddBonusOption(value, treasury.BonusOptions, bad);
+    if (key == "won_island_cap") return SetInteger(value, treasury.WonIslandCap, bad, 0);
+    if (key == "abandon_locked") return SetBool(value, treasury.AbandonLocked, bad);
+    return false;
+}
+
+bool ApplyFactionVoteKey(LocalFactionVoteSettings& vote, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "required_captain_level") return SetInteger(value, vote.RequiredCaptainLevel, bad, 0);
+    if (key == "guild_change_cooldown_ms") return SetInteger(value, vote.GuildChangeCooldownMs, bad, 0);
+    if (key == "window_enabled") return SetBool(value, vote.WindowEnabled, bad);
+    if (key == "window_open_hour_utc" || key == "window_close_hour_utc") {
+        int& hour = key == "window_open_hour_utc" ? vote.WindowOpenHourUtc : vote.WindowCloseHourUtc;
+        SetInteger(value, hour, bad, 0);
+        bad = bad || hour > 23;
+        return true;
+    }
+    if (key == "population_lock_pct") {
+        SetInteger(value, vote.PopulationLockPct, bad, 1);
+        bad = bad || vote.PopulationLockPct > 100;
+        return true;
+    }
+    return false;
+}
+
 // Finds and reads a file; on failure says why, naming it as `what`.
 std::optional<std::string> ReadServerFile(const std::string& path, const char* what, std::string& resolvedPath,
                                           std::string& error) {
@@ -277,7 +333,7 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
     // The section the keys belong to: the server's own, or the last one opened.
-    enum class Section { Server, Account, Guild, Island } section = Section::Server;
+    enum class Section { Server, Account, Guild, Island, Treasury, FactionVote } section = Section::Server;
     bool failed = false;
     ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
@@ -295,6 +351,10 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
             section = Section::Island;
             return true;
         }
+        if (line == "[treasury]" || line == "[faction_vote]") {
+            section = line == "[treasury]" ? Section::Treasury : Section::FactionVote;
+            return true;
+        }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
             error = "line " + std::to_string(lineNumber) + ": expected \"key = value\", [account], [guild] or [island]";
@@ -310,6 +370,8 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         case Section::Account: known = ApplyAccountKey(config.Accounts.back(), key, value, bad); break;
         case Section::Guild: known = ApplyGuildKey(config.Guilds.back(), key, value, bad); break;
         case Section::Island: known = ApplyIslandKey(config.Islands.back(), key, value, bad); break;
+        case Section::Treasury: known = ApplyTreasuryKey(config.Treasury, key, value, bad); break;
+        case Section::FactionVote: known = ApplyFactionVoteKey(config.FactionVote, key, value, bad); break;
         }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +

@@ -170,6 +170,10 @@ void LocalServer::WireAbilities() {
 void LocalServer::WireFactionVote() {
     _factionVote = std::make_unique<LocalServerFactionVote>(_config.FactionVote, *_accounts, *_guilds, *_output);
     _factionVote->IsChallenger = [this](std::int32_t guildId) { return _guildBattles->IsChallenger(guildId); };
+    _factionVote->OnGuildFactionChanged = [this](std::int32_t guildId, std::uint8_t factionId) {
+        if (const LocalServerGuilds::Guild* guild = _guilds->Find(guildId))
+            _treasury->SetOwnerFaction(guild->Tag, factionId);
+    };
     // The winner of a battle between guilds holds the map's island.
     _guildBattles->OnIslandWon = [this](std::int32_t mapId, std::int32_t guildId) {
         if (const LocalServerGuilds::Guild* guild = _guilds->Find(guildId))

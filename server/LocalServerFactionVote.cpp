@@ -178,6 +178,7 @@ void LocalServerFactionVote::HandleOp(ServerConnection& connection, const GuildF
             _votes.erase(guildId);
             _changeAvailableAt[guildId] = engine::SaturatingAdd(_output.NowMs(), _settings.GuildChangeCooldownMs);
             _guilds.ChangeFaction(guildId, target);
+            if (OnGuildFactionChanged) OnGuildFactionChanged(guildId, target);
             changed = true;
         }
         break;

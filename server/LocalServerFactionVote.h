@@ -55,6 +55,8 @@ public:
 
     // Whether a guild stands as an island-battle challenger (none: never).
     std::function<bool(std::int32_t guildId)> IsChallenger;
+    // After a guild moved to another faction by its vote.
+    std::function<void(std::int32_t guildId, std::uint8_t factionId)> OnGuildFactionChanged;
 
 private:
     bool ConditionsMet(std::int32_t guildId) const;

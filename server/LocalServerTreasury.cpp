@@ -113,6 +113,14 @@ void LocalServerTreasury::GiveIsland(std::int32_t mapId, const std::string& guil
     if (!previous.empty() && previous != guildTag) PushState(previous);
 }
 
+void LocalServerTreasury::SetOwnerFaction(const std::string& guildTag, std::uint8_t factionId) {
+    for (Island& island : _islands) {
+        if (guildTag.empty() || island.Seed.GuildTag != guildTag || island.FactionId == factionId) continue;
+        island.FactionId = factionId;
+        ShowBastions(island, false);
+    }
+}
+
 void LocalServerTreasury::PushState(const std::string& guildTag) {
     if (guildTag.empty()) return;
     for (const auto& connection : _output.Connections())

@@ -91,6 +91,8 @@ public:
     // with its tiers, its contributors start afresh, and the players on the map
     // see its bastions under the new owner.
     void GiveIsland(std::int32_t mapId, const std::string& guildTag, std::uint8_t factionId);
+    // The owner guild moved to another faction: its island's bastions show it.
+    void SetOwnerFaction(const std::string& guildTag, std::uint8_t factionId);
     // Where a bastion stands.
     static engine::Vector2 BastionAt(const Island& island, std::size_t index);
 

@@ -194,25 +194,29 @@ constexpr float ColumnWidth = RowWidth / 2 - 10;
 constexpr float LeftX = -RowWidth / 4 - 5;
 constexpr float RightX = RowWidth / 4 + 5;
 
-// The population ring's shape: an annulus, as coverage; the shader (or the plain image) colours it.
-engine::ui::SpriteRef RingPicture() {
-    constexpr int Size = 128;
-    const std::string name = "Guild/PopulationRing";
+// A disc or a ring (inner radius above 0) of the square, as coverage; radii in half widths.
+engine::ui::SpriteRef RoundPicture(const std::string& name, int size, float outer, float inner) {
     if (!engine::MaskPictures::Find(name)) {
-        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(Size * Size));
-        for (int y = 0; y < Size; ++y) {
-            for (int x = 0; x < Size; ++x) {
-                const float u = (static_cast<float>(x) + 0.5f) / Size * 2 - 1;
-                const float v = (static_cast<float>(y) + 0.5f) / Size * 2 - 1;
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(size * size));
+        const float n = static_cast<float>(size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / n * 2 - 1;
+                const float v = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
                 const float r = std::sqrt(u * u + v * v);
-                const float edge = std::max(r - 0.98f, 0.62f - r);
-                const float inside = std::clamp(0.5f - edge * Size * 0.5f, 0.0f, 1.0f);
-                coverage[static_cast<std::size_t>(y * Size + x)] = static_cast<std::uint8_t>(inside * 255.0f);
+                const float edge = std::max(r - outer, inner - r);
+                const float inside = std::clamp(0.5f - edge * n * 0.5f, 0.0f, 1.0f);
+                coverage[static_cast<std::size_t>(y * size + x)] = static_cast<std::uint8_t>(inside * 255.0f);
             }
         }
-        engine::MaskPictures::Register(name, Size, Size, std::move(coverage));
+        engine::MaskPictures::Register(name, size, size, std::move(coverage));
     }
-    return engine::ui::MakeSprite(name, {Size, Size});
+    return engine::ui::MakeSprite(name, {static_cast<float>(size), static_cast<float>(size)});
+}
+
+// The population ring's shape; the shader (or the plain image) colours it.
+engine::ui::SpriteRef RingPicture() {
+    return RoundPicture("Guild/PopulationRing", 128, 0.98f, 0.62f);
 }
 
 engine::ui::Text* Note(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
@@ -301,24 +305,9 @@ void BuildFaction(GuildMenuController& w, engine::Object* page) {
 
 // --- Bastions ---------------------------------------------------------------------------------
 
-// A round pip, filled or as a ring, as coverage.
+// A round pip, filled or as a ring.
 engine::ui::SpriteRef Pip(const std::string& name, bool filled) {
-    constexpr int Size = 24;
-    if (!engine::MaskPictures::Find(name)) {
-        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(Size * Size));
-        for (int y = 0; y < Size; ++y) {
-            for (int x = 0; x < Size; ++x) {
-                const float u = (static_cast<float>(x) + 0.5f) / Size * 2 - 1;
-                const float v = (static_cast<float>(y) + 0.5f) / Size * 2 - 1;
-                const float r = std::sqrt(u * u + v * v);
-                const float edge = filled ? r - 0.9f : std::max(r - 0.9f, 0.6f - r);
-                const float inside = std::clamp(0.5f - edge * Size * 0.5f, 0.0f, 1.0f);
-                coverage[static_cast<std::size_t>(y * Size + x)] = static_cast<std::uint8_t>(inside * 255.0f);
-            }
-        }
-        engine::MaskPictures::Register(name, Size, Size, std::move(coverage));
-    }
-    return engine::ui::MakeSprite(name, {Size, Size});
+    return RoundPicture(name, 24, 0.9f, filled ? -1.0f : 0.6f);
 }
 
 void BuildBastions(GuildMenuController& w, engine::Object* page) {

@@ -186,16 +186,7 @@ void FactionPopulationRingView::Redraw() {
 // --- the tab -------------------------------------------------------------------------------------
 
 engine::ui::SpriteRef GuildFactionTabView::GemFor(std::uint8_t factionId) const {
-    switch (factionId) {
-    case 1:
-        return _gemSapphire;
-    case 2:
-        return _gemEmerald;
-    case 3:
-        return _gemRuby;
-    default:
-        return {};
-    }
+    return FactionGem(factionId, _gemSapphire, _gemEmerald, _gemRuby);
 }
 
 std::int64_t GuildFactionTabView::CooldownDays() {
@@ -314,17 +305,22 @@ void GuildFactionTabView::RenderChoiceRows(bool mayChange) {
         auto* row = MakeRow<GuildFactionChoiceRowView>(_choiceRowTemplate, root);
         if (!row) continue;
         _spawned.emplace_back(&row->GetObject());
-        std::string_view label = "faction.population_locked";
-        bool interactable = false;
-        if (f == own) {
-            label = "faction.current";
-        } else if (FactionPopulationClientState::Reachable(f)) {
-            label = "faction.choose";
-            interactable = !joinPending;
-        }
-        row->Bind(FactionCatalog::FactionName(f), GemFor(f), interactable, Loc::L(label),
-                  [this, f] { ConfirmJoin(f); });
+        BindChoice(*row, f, own, "faction.choose", !joinPending, [this, f] { ConfirmJoin(f); });
     }
+}
+
+void GuildFactionTabView::BindChoice(GuildFactionChoiceRowView& row, std::uint8_t factionId, std::uint8_t current,
+                                     std::string_view actionKey, bool free, GuildFactionChoiceRowView::Action action) {
+    std::string_view label = "faction.population_locked";
+    bool interactable = false;
+    if (factionId == current) {
+        label = "faction.current";
+    } else if (FactionPopulationClientState::Reachable(factionId)) {
+        label = actionKey;
+        interactable = free;
+    }
+    row.Bind(FactionCatalog::FactionName(factionId), GemFor(factionId), interactable, Loc::L(label),
+             std::move(action));
 }
 
 void GuildFactionTabView::ConfirmJoin(std::uint8_t factionId) {
@@ -469,15 +465,7 @@ void GuildFactionTabView::RenderVoteStart() {
         auto* row = MakeRow<GuildFactionChoiceRowView>(_choiceRowTemplate, root);
         if (!row) continue;
         _voteSpawned.emplace_back(&row->GetObject());
-        std::string_view label = "faction.population_locked";
-        bool interactable = false;
-        if (f == vote.CurrentFactionId) {
-            label = "faction.current";
-        } else if (FactionPopulationClientState::Reachable(f)) {
-            label = "faction.vote_start_button";
-            interactable = !busy;
-        }
-        row->Bind(FactionCatalog::FactionName(f), GemFor(f), interactable, Loc::L(label), [f] {
+        BindChoice(*row, f, vote.CurrentFactionId, "faction.vote_start_button", !busy, [f] {
             Ask(Loc::L("faction.vote_confirm_start_fmt", FactionCatalog::FactionShortName(f)),
                 [f] { GuildFactionVoteClientState::SendStart(f); });
         });

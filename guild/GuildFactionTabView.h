@@ -134,6 +134,10 @@ public:
 private:
     void WriteCooldownLine(std::int64_t nowMs);
     void RenderChoiceRows(bool mayChange);
+    // A faction's row of either list: "faction.current" on the current faction, the action
+    // (interactable when free) on a reachable one, "faction.population_locked" on the others.
+    void BindChoice(GuildFactionChoiceRowView& row, std::uint8_t factionId, std::uint8_t current,
+                    std::string_view actionKey, bool free, GuildFactionChoiceRowView::Action action);
     void ConfirmJoin(std::uint8_t factionId);
     void RenderVote();
     void RenderConditions();

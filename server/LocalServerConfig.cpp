@@ -158,16 +158,19 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     return false;
 }
 
-// Waiting level-up picks per tier, separated by commas ("1, 0, 2, 0"): at most four counts of 0 to 255.
-bool SetTierCounts(std::string_view value, std::vector<std::uint8_t>& field, bool& bad) {
+// Whole numbers separated by commas ("1, 0, 2"): each within T and at least
+// minimum, at most maxCount of them.
+template <typename T>
+bool SetNumberList(std::string_view value, std::vector<T>& field, bool& bad, long long minimum,
+                   std::size_t maxCount = std::numeric_limits<std::size_t>::max()) {
     field.clear();
     bad = false;
     for (std::size_t start = 0; !bad;) {
         const auto comma = value.find(',', start);
-        int count = 0;
-        bad = !ParseInteger(Trim(value.substr(start, comma - start)), count) || count < 0 || count > 255 ||
-              field.size() >= 4;
-        field.push_back(static_cast<std::uint8_t>(count));
+        T number = 0;
+        bad = !ParseInteger(Trim(value.substr(start, comma - start)), number) ||
+              static_cast<long long>(number) < minimum || field.size() >= maxCount;
+        field.push_back(number);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -187,28 +190,14 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
     if (key == "tutorial_step") return SetInteger(value, account.TutorialStep, bad);
-    if (key == "bonus_tiers") return SetTierCounts(value, account.PendingBonusTiers, bad);
+    // Waiting level-up picks per tier ("1, 0, 2, 0"): at most four counts of 0 to 255.
+    if (key == "bonus_tiers") return SetNumberList(value, account.PendingBonusTiers, bad, 0, 4);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
     if (key == "admin") return SetBool(value, account.Admin, bad);
     if (key == "bandera_sinks_milli") return SetInteger(value, account.BanderaDaySinksMilli, bad, 0);
     if (key == "bandera_deaths") return SetInteger(value, account.BanderaDayDeaths, bad, 0);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
-}
-
-// Player ids separated by commas ("1, 2"); at least one.
-bool SetIdList(std::string_view value, std::vector<std::int32_t>& field, bool& bad) {
-    field.clear();
-    bad = false;
-    for (std::size_t start = 0; !bad;) {
-        const auto comma = value.find(',', start);
-        std::int32_t id = 0;
-        bad = !ParseInteger(Trim(value.substr(start, comma - start)), id) || id < 1;
-        field.push_back(id);
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return true;
 }
 
 bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view value, bool& bad) {
@@ -218,7 +207,8 @@ bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view
         bad = bad || guild.FactionId > 3;
         return true;
     }
-    if (key == "members") return SetIdList(value, guild.Members, bad);
+    // Player ids ("1, 2"); at least one.
+    if (key == "members") return SetNumberList(value, guild.Members, bad, 1);
     return false;
 }
 
@@ -238,21 +228,6 @@ bool ApplyIslandKey(LocalIslandSeed& island, std::string_view key, std::string_v
     return false;
 }
 
-// Numbers separated by commas ("1000, 2500"), each at least 0; at most four.
-bool SetCostList(std::string_view value, std::vector<std::int64_t>& field, bool& bad) {
-    field.clear();
-    bad = false;
-    for (std::size_t start = 0; !bad;) {
-        const auto comma = value.find(',', start);
-        std::int64_t cost = 0;
-        bad = !ParseInteger(Trim(value.substr(start, comma - start)), cost) || cost < 0 || field.size() >= 4;
-        field.push_back(cost);
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return true;
-}
-
 // "kind percent": a kind of 1 to 4 and a percent of 0 to 255; at most eight options.
 bool AddBonusOption(std::string_view value, std::vector<std::pair<std::uint8_t, std::uint8_t>>& options, bool& bad) {
     const auto blank = value.find(' ');
@@ -269,7 +244,8 @@ bool ApplyTreasuryKey(LocalTreasurySettings& treasury, std::string_view key, std
         bad = bad || treasury.Bastions > 8;
         return true;
     }
-    if (key == "upgrade_costs") return SetCostList(value, treasury.UpgradeCosts, bad);
+    // Prices ("1000, 2500"): at most four, none below 0.
+    if (key == "upgrade_costs") return SetNumberList(value, treasury.UpgradeCosts, bad, 0, 4);
     if (key == "bonus") return AddBonusOption(value, treasury.BonusOptions, bad);
     if (key == "won_island_cap") return SetInteger(value, treasury.WonIslandCap, bad, 0);
     if (key == "abandon_locked") return SetBool(value, treasury.AbandonLocked, bad);

@@ -19,7 +19,7 @@
 #include "protocol/GuildPackets.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerTreasury.h"
-#include "server/tests/TwoPlayerEndToEnd.h"
+#include "server/tests/GuildWindowEndToEnd.h"
 #include "state/FactionPopulationClientState.h"
 #include "state/GuildClientState.h"
 #include "state/GuildFactionVoteClientState.h"
@@ -42,12 +42,9 @@ using QELT::Server::LocalServerConfig;
 using QELT::State::GuildClientState;
 using QELT::State::GuildFactionVoteClientState;
 using QELT::UI::Loc;
-using Tab = GuildMenuController::Tab;
 
-class GuildFactionEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {
+class GuildFactionEndToEndTest : public QELT::Testing::TestSupport::GuildWindowEndToEndTest {
 protected:
-    engine::ui::UiTestDriver ui{eng};
-
     void Configure(LocalServerConfig& config) override {
         for (auto& account : config.Accounts) account.FactionId = 1;
         config.Guilds.push_back({"AAA", 1, {1, 2}});
@@ -64,50 +61,19 @@ protected:
         config.Treasury.BonusOptions = {{1, 10}, {2, 15}};
     }
     void SetUp() override {
-        TwoPlayerEndToEndTest::SetUp();
+        GuildWindowEndToEndTest::SetUp();
         GuildFactionVoteClientState::Reset();
         QELT::State::FactionPopulationClientState::Reset();
         QELT::State::IslandTreasuryClientState::Reset();
-        Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
     }
     void TearDown() override {
-        QELT::UI::ResultDialog::Clear();
-        TwoPlayerEndToEndTest::TearDown();
+        GuildWindowEndToEndTest::TearDown();
         GuildFactionVoteClientState::Reset();
         QELT::State::FactionPopulationClientState::Reset();
         QELT::State::IslandTreasuryClientState::Reset();
-        engine::Localisation::Instance().Clear();
-        Loc::ResetWarnings();
     }
 
-    GuildMenuController* Window() { return GuildMenuController::Instance(); }
     GuildFactionTabView* FactionTab() { return Window()->_factionView.Get(); }
-    void Click(engine::ui::Button* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->GetObject().ActiveInHierarchy()) << engine::ui::UiTestDriver::PathOf(button->GetObject());
-        ASSERT_TRUE(button->IsInteractable()) << engine::ui::UiTestDriver::PathOf(button->GetObject());
-        ui.Click(button->GetObject());
-    }
-    void ClickTab(Tab tab) { Click(Window()->_tabs[static_cast<std::size_t>(tab)]->Button()); }
-    // Waits for the dialog with this text and closes it with its button.
-    void Answer(const std::string& text) {
-        ASSERT_TRUE(Until([] { return QELT::UI::ConfirmDialog::IsOpen(); })) << text << log.AllText();
-        EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(), text);
-        Click(QELT::UI::ConfirmDialog::Live()->confirmButton.Get());
-        ASSERT_TRUE(Until([] { return !QELT::UI::ConfirmDialog::IsOpen(); }));
-    }
-    template <class Row>
-    std::vector<Row*> Rows(engine::Object* root) {
-        return root ? root->GetComponentsInChildren<Row>() : std::vector<Row*>{};
-    }
-    template <class Reply, class Request>
-    Reply SecondAsks(PacketType type, const Request& request, PacketType replyType) {
-        while (second.TakeMessage(static_cast<std::uint16_t>(replyType))) {
-        }
-        second.Send(type, request);
-        EXPECT_TRUE(Until([&] { return second.HasReceived(replyType); }));
-        return second.Take<Reply>(replyType).value_or(Reply{});
-    }
 };
 
 TEST_F(GuildFactionEndToEndTest, TheGuildMovesFactionByVoteAndTheCaptainUpgradesABastionAndPicksABonus) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/LootEffectTemplates.h"
 #include "effects/EmotePopup.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
@@ -113,9 +114,19 @@ void RegisterEmoteTemplates() {
         engine::Resources::RegisterAsset<EmoteDatabase>(EmoteDatabase::ResourcePath, Catalogue());
     if (!engine::Resources::LoadTemplate(PopupPath)) {
         engine::Resources::RegisterTemplate(PopupPath, [](engine::Object& popup) {
-            popup.AddComponent<Effects::EmoteBubble>();
-            popup.AddComponent<engine::SpriteRenderer>();
-            popup.SetLocalPosition({0, 6, 0});
+            auto* view = popup.AddComponent<VFX::Emotes::EmotePopup>();
+            // A soft frame behind the picture, drawn first.
+            engine::Object* frame = engine::Object::Create("Frame", &popup);
+            frame->SetLocalPosition({0.0f, 0.0f, 0.02f});
+            frame->SetLocalScale({1.35f, 1.35f, 1.0f});
+            auto* back = frame->AddComponent<engine::SpriteRenderer>();
+            back->SetSprite(SoftGlintSprite());
+            back->SetColor({0.06f, 0.07f, 0.09f, 0.75f});
+            back->SetSortingOrder(10);
+            engine::Object* picture = engine::Object::Create("Image", &popup);
+            auto* image = picture->AddComponent<engine::SpriteRenderer>();
+            image->SetSortingOrder(11);
+            view->image = image;
         });
     }
     if (!engine::Resources::LoadTemplate(EmoteWheelController::ResourcePath))

@@ -15,6 +15,7 @@
 #include "input/settings/GraphicsSettingsManager.h"
 #include "maps/MapTileLoader.h"
 #include "maps/MapTransition.h"
+#include "content/ChartTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/CombatHudTemplates.h"
 #include "content/CursorContent.h"
@@ -96,6 +97,7 @@ void BuildMainScene(engine::Scene&) {
     Hud::ChatController* chat = Content::MakeChatPanel();
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();
+    Content::MakeMinimap();
     Content::MakeNameplateManager();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>()->bannerPrefab =

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
+#include "content/LootEffectTemplates.h"
 #include "engine/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -21,12 +23,15 @@ Color Darker(Color c, float k) {
 }
 
 // One model template: the mesh under a renderer, and the muzzle marker.
-void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle) {
+// dress adds the model's own effects after the mesh.
+void RegisterModel(const std::string& path, std::shared_ptr<engine::Mesh> mesh, Vector3 muzzle,
+                   std::function<void(engine::Object&)> dress = {}) {
     if (engine::Resources::LoadTemplate(path)) return;
-    engine::Resources::RegisterTemplate(path, [mesh, muzzle](engine::Object& model) {
+    engine::Resources::RegisterTemplate(path, [mesh, muzzle, dress](engine::Object& model) {
         model.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
         model.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MeshBuilder::VertexColourMaterial());
         engine::Object::Create("Muzzle", &model)->SetLocalPosition(muzzle);
+        if (dress) dress(model);
     });
 }
 
@@ -231,11 +236,9 @@ std::shared_ptr<engine::Mesh> WreckMesh(bool treasure) {
 std::shared_ptr<engine::Mesh> ChestMesh() {
     MeshBuilder b;
     const Color wood{0.50f, 0.30f, 0.14f, 1.0f};
-    const Color gold{0.95f, 0.76f, 0.22f, 1.0f};
+    // The float and the box; the lid and its gold lock are the chest view's parts.
     b.Box({0.0f, 0.1f, 0.0f}, {2.6f, 0.3f, 2.0f}, {0.62f, 0.50f, 0.34f, 1.0f});
     b.Box({0.0f, 0.65f, 0.0f}, {1.6f, 0.8f, 1.1f}, wood);
-    b.Box({0.0f, 1.15f, 0.0f}, {1.7f, 0.25f, 1.2f}, Darker(wood, 0.8f));
-    b.Box({0.0f, 0.75f, 0.57f}, {0.3f, 0.35f, 0.06f}, gold);
     return b.Build("TreasureChest");
 }
 
@@ -296,9 +299,10 @@ void ShipModels::RegisterBastionTemplates(std::string_view pathPrefix) {
 
 void ShipModels::RegisterLootTemplates(std::string_view wreckPath, std::string_view treasureWreckPath,
                                        std::string_view chestPath) {
-    RegisterModel(std::string(wreckPath), WreckMesh(false), {0.0f, 0.5f, 0.0f});
-    RegisterModel(std::string(treasureWreckPath), WreckMesh(true), {0.0f, 0.5f, 0.0f});
-    RegisterModel(std::string(chestPath), ChestMesh(), {0.0f, 0.8f, 0.0f});
+    RegisterModel(std::string(wreckPath), WreckMesh(false), {0.0f, 0.5f, 0.0f}, AddWreckGlow);
+    RegisterModel(std::string(treasureWreckPath), WreckMesh(true), {0.0f, 0.5f, 0.0f}, AddWreckGlow);
+    RegisterModel(std::string(chestPath), ChestMesh(), {0.0f, 0.8f, 0.0f},
+                  [path = std::string(chestPath)](engine::Object& model) { AddTreasureChestView(model, path); });
 }
 
 }  // namespace QELT::Content

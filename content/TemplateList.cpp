@@ -2,6 +2,7 @@
 
 #include "content/AudioContent.h"
 #include "content/BankTemplates.h"
+#include "content/ChartTemplates.h"
 #include "content/ChatTemplates.h"
 #include "content/ConfirmDialogTemplate.h"
 #include "content/EconomyTemplates.h"
@@ -12,6 +13,7 @@
 #include "content/IslandBattleTemplates.h"
 #include "content/JournalTemplates.h"
 #include "content/LevelUpTemplates.h"
+#include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
@@ -33,6 +35,7 @@ void RegisterAllTemplates() {
     RegisterHudTemplates();
     RegisterStationTemplates();
     RegisterMapTemplates();
+    RegisterChartTemplates();
     RegisterIslandBattleTemplates();
     RegisterEconomyTemplates();
     RegisterBankTemplates();
@@ -42,6 +45,7 @@ void RegisterAllTemplates() {
     RegisterLevelUpTemplates();
     RegisterChatTemplates();
     RegisterEmoteTemplates();
+    RegisterLootEffectTemplates();
     RegisterProfileTemplates();
     RegisterRankingTemplates();
     RegisterJournalTemplates();

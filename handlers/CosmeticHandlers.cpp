@@ -118,7 +118,7 @@ void EmotePlayedHandler::Handle(ByteReader& reader) {
     const auto bubble = engine::Resources::LoadTemplate(table->popupTemplate);
     if (!bubble) return;
     engine::Object& shipObject = ship->GetObject();
-    Effects::EmotePopup::Show(bubble.get(), &shipObject, picture);
+    VFX::Emotes::EmotePopup::Show(bubble.get(), &shipObject, VFX::Emotes::EmotePopup::PictureSprite(*picture));
     Audio::Sfx::PlayAt(Audio::SfxId::Emote, shipObject.Position(), IsOwnShip(_context, played.PlayerId));
 }
 

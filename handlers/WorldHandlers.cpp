@@ -91,14 +91,14 @@ void WreckChannelVisualHandler::Handle(ByteReader& reader) {
     switch (visual.State) {
     case State::Looted:
     case State::Ended:
-        Effects::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
+        VFX::Wreck::WreckChannelVfx::EndRemote(visual.LooterId, visual.State == State::Looted);
         return;
     case State::Started: {
         World::NetworkEntityManager* manager = _context.EntityManager.Get();
         World::NetworkShipController* wreck = manager ? manager->GetEntity(visual.WreckId) : nullptr;
         World::NetworkShipController* looter = manager ? manager->GetEntity(visual.LooterId) : nullptr;
         if (wreck && looter) {
-            Effects::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->GetObject(), &looter->GetObject(),
+            VFX::Wreck::WreckChannelVfx::BeginRemote(visual.LooterId, &wreck->GetObject(), &looter->GetObject(),
                                                   static_cast<float>(visual.RemainingMs) / 1000.0f);
         }
         return;

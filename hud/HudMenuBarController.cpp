@@ -15,7 +15,7 @@
 #include "input/KeybindManager.h"
 #include "input/settings/SettingsMenuController.h"
 #include "input/mobile/PlatformHud.h"
-#include "maps/MinimapController.h"
+#include "maps/chart/MinimapController.h"
 #include "net/NetworkClient.h"
 #include "profile/JournalMenuController.h"
 #include "profile/RankingMenuController.h"

@@ -124,6 +124,44 @@ void LocalServerLoot::SendChest(ServerConnection& connection, std::int32_t id, s
     _output.Send(connection, PacketType::TreasureOpenUpdate, update);
 }
 
+bool LocalServerLoot::Shares(const Structure& s, const ServerConnection& opener, const ServerConnection& player) const {
+    if (player.Hp <= 0) return false;
+    const std::uint8_t faction = opener.Account ? opener.Account->FactionId : 0;
+    const bool same = &player == &opener || (faction != 0 && player.Account && player.Account->FactionId == faction);
+    if (!same) return false;
+    float x = 0.0f, y = 0.0f;
+    player.Ship.PositionAt(_output.NowMs(), x, y);
+    return std::hypot(s.X - x, s.Y - y) <= ClaimRadius;
+}
+
+void LocalServerLoot::SendChestToAll(const Structure& s, const ServerConnection& opener, std::uint8_t state,
+                                     std::uint8_t reason, std::int32_t remainingMs) {
+    Packets::TreasureOpenUpdate update;
+    update.ChestId = s.Id;
+    update.OpenerId = opener.PlayerId();
+    update.FactionId = opener.Account ? opener.Account->FactionId : 0;
+    update.State = static_cast<Packets::TreasureOpenState>(state);
+    update.Reason = static_cast<Packets::TreasureOpenRejectReason>(reason);
+    update.RemainingMs = remainingMs;
+    const bool opened = update.State == Packets::TreasureOpenState::Opened;
+    // The reward's rarity: common, rare, epic and legendary in turn.
+    const auto tier = static_cast<std::uint8_t>(opened ? _openings++ % 4 : 0);
+    for (ServerConnection* p : _world.PlayersOnMap(0, nullptr)) {
+        update.Tier = opened && Shares(s, opener, *p) ? tier : Packets::TreasureOpenUpdate::NoTier;
+        _output.Send(*p, PacketType::TreasureOpenUpdate, update);
+    }
+}
+
+void LocalServerLoot::SendChannelVisual(const Structure& s, const ServerConnection& looter, std::uint8_t state,
+                                        std::int32_t remainingMs) {
+    Packets::WreckChannelVisual visual;
+    visual.WreckId = s.Id;
+    visual.LooterId = looter.PlayerId();
+    visual.State = static_cast<Packets::WreckChannelVisualState>(state);
+    visual.RemainingMs = remainingMs;
+    for (ServerConnection* p : _world.PlayersOnMap(0, &looter)) _output.Send(*p, PacketType::WreckChannelVisual, visual);
+}
+
 void LocalServerLoot::Salvage(ServerConnection& connection, std::int32_t id) {
     Structure* s = Find(id);
     if (const std::uint8_t reason = Refusal(connection, s, false)) {
@@ -133,6 +171,7 @@ void LocalServerLoot::Salvage(ServerConnection& connection, std::int32_t id) {
     s->ChannelBy = connection.PlayerId();
     s->ChannelEndMs = _output.NowMs() + SalvageMs;
     SendWreck(connection, id, static_cast<std::uint8_t>(Packets::WreckLootState::Started), 0, SalvageMs);
+    SendChannelVisual(*s, connection, static_cast<std::uint8_t>(Packets::WreckChannelVisualState::Started), SalvageMs);
 }
 
 void LocalServerLoot::Open(ServerConnection& connection, std::int32_t id) {
@@ -143,7 +182,7 @@ void LocalServerLoot::Open(ServerConnection& connection, std::int32_t id) {
     }
     s->ChannelBy = connection.PlayerId();
     s->ChannelEndMs = _output.NowMs() + OpenMs;
-    SendChest(connection, id, static_cast<std::uint8_t>(Packets::TreasureOpenState::Started), 0, OpenMs);
+    SendChestToAll(*s, connection, static_cast<std::uint8_t>(Packets::TreasureOpenState::Started), 0, OpenMs);
 }
 
 void LocalServerLoot::Finish(Structure& s) {
@@ -167,23 +206,29 @@ void LocalServerLoot::Tick() {
         ServerConnection* player = Player(s.ChannelBy);
         const bool chest = Ids::IsTreasureChest(s.DesignId);
         if (!player) {
+            // The looter left: the others' line of it ends (its entity leaves their view too).
             s.ChannelBy = 0;
             continue;
         }
         if (Sailing(player->Ship, now)) {
             s.ChannelBy = 0;
             const auto interrupted = static_cast<std::uint8_t>(Packets::WreckLootRejectReason::Interrupted);
-            if (chest)
-                SendChest(*player, s.Id, static_cast<std::uint8_t>(Packets::TreasureOpenState::Cancelled), interrupted, 0);
-            else
+            if (chest) {
+                SendChestToAll(s, *player, static_cast<std::uint8_t>(Packets::TreasureOpenState::Cancelled), interrupted,
+                               0);
+            } else {
                 SendWreck(*player, s.Id, static_cast<std::uint8_t>(Packets::WreckLootState::Cancelled), interrupted, 0);
+                SendChannelVisual(s, *player, static_cast<std::uint8_t>(Packets::WreckChannelVisualState::Ended), 0);
+            }
             continue;
         }
         if (now < s.ChannelEndMs) continue;
-        if (chest)
-            SendChest(*player, s.Id, static_cast<std::uint8_t>(Packets::TreasureOpenState::Opened), 0, 0);
-        else
+        if (chest) {
+            SendChestToAll(s, *player, static_cast<std::uint8_t>(Packets::TreasureOpenState::Opened), 0, 0);
+        } else {
             SendWreck(*player, s.Id, static_cast<std::uint8_t>(Packets::WreckLootState::Completed), 0, 0);
+            SendChannelVisual(s, *player, static_cast<std::uint8_t>(Packets::WreckChannelVisualState::Looted), 0);
+        }
         Finish(s);
     }
 }

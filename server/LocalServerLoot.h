@@ -5,6 +5,10 @@
 // chest here, Moving while the ship sails, TooFar beyond the range, Busy for a
 // chest that someone else opens. A ship that starts sailing during the channel
 // interrupts it; the last half unit of a stop counts as standing. A finished structure leaves and comes back after a while.
+// The other players on the map see a salvage as its channel line (236) and a
+// chest's opening as its updates (251); when a chest opens, the opener and the
+// living players of the opener's faction within the claim radius share it and
+// are told the reward's tier, the others none.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +27,7 @@ public:
     static constexpr std::int32_t SalvageMs = 4000;
     static constexpr std::int32_t OpenMs = 20000;
     static constexpr std::int64_t RespawnMs = 15000;
+    static constexpr float ClaimRadius = 10.0f;
 
     struct Structure {
         std::int32_t Id = 0;
@@ -57,10 +62,19 @@ private:
                    std::int32_t remainingMs);
     void SendChest(ServerConnection& connection, std::int32_t id, std::uint8_t state, std::uint8_t reason,
                    std::int32_t remainingMs);
+    // The opening's update to every player on the map; an Opened one carries
+    // the tier to those who share.
+    void SendChestToAll(const Structure& s, const ServerConnection& opener, std::uint8_t state, std::uint8_t reason,
+                        std::int32_t remainingMs);
+    bool Shares(const Structure& s, const ServerConnection& opener, const ServerConnection& player) const;
+    // A salvage's line to the other players on the map.
+    void SendChannelVisual(const Structure& s, const ServerConnection& looter, std::uint8_t state,
+                           std::int32_t remainingMs);
 
     LocalServerWorld& _world;
     ServerOutput& _output;
     std::vector<Structure> _structures;
+    std::uint32_t _openings = 0;
 };
 
 }  // namespace QELT::Server

@@ -9,6 +9,7 @@
 // HasProperty answers whether the shader declares the property; reads of a
 // property give the value set on the material, else the shader's default.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,16 @@ public:
     void SetColor(std::string_view name, Color c) { SetColor(Shader::PropertyToID(name), c); }
     void SetVector(int id, Vector4 v) { _values.SetVector(id, v); }
     void SetVector(std::string_view name, Vector4 v) { SetVector(Shader::PropertyToID(name), v); }
+    // A vector array is the material's own copy; reads of an array the
+    // material does not hold give an empty span (shaders declare no array defaults).
+    void SetVectorArray(int id, std::span<const Vector4> values) { _values.SetVectorArray(id, values); }
+    void SetVectorArray(std::string_view name, std::span<const Vector4> values) {
+        SetVectorArray(Shader::PropertyToID(name), values);
+    }
+    std::span<const Vector4> GetVectorArray(int id) const { return _values.GetVectorArray(id); }
+    std::span<const Vector4> GetVectorArray(std::string_view name) const {
+        return GetVectorArray(Shader::PropertyToID(name));
+    }
     void SetTexture(int id, std::shared_ptr<Texture> t) { _values.SetTexture(id, std::move(t)); }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
         SetTexture(Shader::PropertyToID(name), std::move(t));

@@ -12,6 +12,7 @@ PropertySheet::Entry& PropertySheet::Put(int id, PropertyValueType type) {
             if (e.type != type) {
                 e.type = type;
                 e.texture.reset();
+                e.array.clear();
             }
             return e;
         }
@@ -20,6 +21,16 @@ PropertySheet::Entry& PropertySheet::Put(int id, PropertyValueType type) {
     e.id = id;
     e.type = type;
     return e;
+}
+
+void PropertySheet::SetVectorArray(int id, std::span<const Vector4> values) {
+    Entry& e = Put(id, PropertyValueType::VectorArray);
+    e.array.assign(values.begin(), values.end());
+}
+
+std::span<const Vector4> PropertySheet::GetVectorArray(int id) const {
+    const Entry* e = Find(id, PropertyValueType::VectorArray);
+    return e ? std::span<const Vector4>(e->array) : std::span<const Vector4>();
 }
 
 const PropertySheet::Entry* PropertySheet::Find(int id, PropertyValueType type) const {
@@ -49,6 +60,13 @@ bool PropertySheet::operator==(const PropertySheet& other) const {
         if (o->value.x != e.value.x || o->value.y != e.value.y || o->value.z != e.value.z || o->value.w != e.value.w)
             return false;
         if (e.type == PropertyValueType::Matrix && !(o->matrix == e.matrix)) return false;
+        if (e.type == PropertyValueType::VectorArray) {
+            if (o->array.size() != e.array.size()) return false;
+            for (std::size_t i = 0; i < e.array.size(); ++i) {
+                const Vector4 &a = e.array[i], &b = o->array[i];
+                if (a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w) return false;
+            }
+        }
     }
     return true;
 }

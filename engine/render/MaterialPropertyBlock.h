@@ -11,8 +11,10 @@
 //   renderer->SetPropertyBlock(nullptr, 1);      // removed
 //
 // Setting an existing value reuses its slot: a block written every frame
-// allocates nothing once its properties exist.
+// allocates nothing once its properties exist. A vector array keeps its
+// storage too: writing an array no longer than the last one allocates nothing.
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +26,7 @@ namespace engine {
 class Texture;
 
 // The kind of value stored under an id (a colour is four floats kept apart from vectors).
-enum class PropertyValueType { Float = 0, Int = 1, Color = 2, Vector = 3, Texture = 4, Matrix = 5 };
+enum class PropertyValueType { Float = 0, Int = 1, Color = 2, Vector = 3, Texture = 4, Matrix = 5, VectorArray = 6 };
 
 class PropertySheet {
 public:
@@ -34,6 +36,7 @@ public:
         Vector4 value{};  // x for Float / Int, all four for Color / Vector
         std::shared_ptr<Texture> texture;
         Matrix4x4 matrix{};
+        std::vector<Vector4> array;  // VectorArray only
     };
 
     void SetFloat(int id, float v) { Put(id, PropertyValueType::Float).value = {v, 0, 0, 0}; }
@@ -42,6 +45,10 @@ public:
     void SetVector(int id, Vector4 v) { Put(id, PropertyValueType::Vector).value = v; }
     void SetTexture(int id, std::shared_ptr<Texture> t) { Put(id, PropertyValueType::Texture).texture = std::move(t); }
     void SetMatrix(int id, const Matrix4x4& m) { Put(id, PropertyValueType::Matrix).matrix = m; }
+    // Copies the values: later writes to the caller's array change nothing here.
+    void SetVectorArray(int id, std::span<const Vector4> values);
+    // The array under id, empty when the sheet holds none.
+    std::span<const Vector4> GetVectorArray(int id) const;
 
     // The entry under id with that type, or nullptr.
     const Entry* Find(int id, PropertyValueType type) const;
@@ -73,6 +80,10 @@ public:
         SetTexture(Shader::PropertyToID(name), std::move(t));
     }
     void SetMatrix(int id, const Matrix4x4& m) { _sheet.SetMatrix(id, m); }
+    void SetVectorArray(int id, std::span<const Vector4> values) { _sheet.SetVectorArray(id, values); }
+    void SetVectorArray(std::string_view name, std::span<const Vector4> values) {
+        SetVectorArray(Shader::PropertyToID(name), values);
+    }
 
     // Reads give 0 / zero / clear / nullptr for a value the block does not hold.
     float GetFloat(int id) const;
@@ -84,12 +95,17 @@ public:
     Vector4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
     std::shared_ptr<Texture> GetTexture(int id) const;
     Matrix4x4 GetMatrix(int id) const;
+    std::span<const Vector4> GetVectorArray(int id) const { return _sheet.GetVectorArray(id); }
+    std::span<const Vector4> GetVectorArray(std::string_view name) const {
+        return GetVectorArray(Shader::PropertyToID(name));
+    }
 
     bool HasFloat(int id) const { return _sheet.Find(id, PropertyValueType::Float) != nullptr; }
     bool HasInt(int id) const { return _sheet.Find(id, PropertyValueType::Int) != nullptr; }
     bool HasColor(int id) const { return _sheet.Find(id, PropertyValueType::Color) != nullptr; }
     bool HasVector(int id) const { return _sheet.Find(id, PropertyValueType::Vector) != nullptr; }
     bool HasTexture(int id) const { return _sheet.Find(id, PropertyValueType::Texture) != nullptr; }
+    bool HasVectorArray(int id) const { return _sheet.Find(id, PropertyValueType::VectorArray) != nullptr; }
     bool HasProperty(int id) const { return _sheet.Find(id) != nullptr; }
     bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
 

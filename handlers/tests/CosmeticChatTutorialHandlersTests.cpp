@@ -229,23 +229,31 @@ TEST_F(CosmeticChatTutorialHandlersTest, TheOwnTeleportDesignReachesThePlayerCac
 }
 
 TEST_F(CosmeticChatTutorialHandlersTest, AnEmoteBubbleNeedsThePictureAndTheTemplate) {
-    engine::Resources::RegisterTemplate("Test/Bubble", [](engine::Object&) {});
+    using QELT::VFX::Emotes::EmotePopup;
+    engine::Resources::RegisterTemplate("Test/Bubble", [](engine::Object& o) {
+        o.AddComponent<EmotePopup>()->image = o.AddComponent<engine::SpriteRenderer>();
+    });
     QELT::Guild::EmoteDatabase table;
     table.emotes = {{101, "emote.101", "Emotes/wave"}, {702, "emote.702", "Emotes/arr"}};
     table.popupTemplate = "Test/Bubble";
     engine::Resources::RegisterAsset<QELT::Guild::EmoteDatabase>(QELT::Guild::EmoteDatabase::ResourcePath, table);
 
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(999).bytes);  // not in the table
-    EXPECT_EQ(QELT::Effects::EmotePopup::Current(manager->GetEntity(OtherId)->GetObject()), nullptr);
+    EXPECT_EQ(EmotePopup::Current(manager->GetEntity(OtherId)->GetObject()), nullptr);
     EXPECT_TRUE(sound.Played().empty());
 
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(101).bytes);
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OtherId).I32(702).bytes);  // replaces the first bubble
     eng.Step();
     const engine::Object& other = manager->GetEntity(OtherId)->GetObject();
-    ASSERT_NE(QELT::Effects::EmotePopup::Current(other), nullptr);
-    EXPECT_EQ(QELT::Effects::EmotePopup::Current(other)->picture, "Emotes/arr");
-    EXPECT_EQ(other.GetComponentsInChildren<QELT::Effects::EmoteBubble>().size(), 1u);
+    ASSERT_NE(EmotePopup::Current(other), nullptr);
+    EXPECT_EQ(EmotePopup::Current(other)->image->GetSprite()->Name(), "Emotes/arr");
+    int bubbles = 0;
+    engine::ForEachLoadedObject([&](engine::Object& o) {
+        bubbles += o.GetComponent<EmotePopup>() != nullptr;
+        return false;
+    });
+    EXPECT_EQ(bubbles, 1);
     Dispatch(PacketType::EmotePlayed, Le{}.I32(OwnId).I32(101).bytes);
     const auto heard = sound.Sounds();
     ASSERT_EQ(heard.size(), 3u);

@@ -18,6 +18,7 @@
 #include "handlers/WorldHandlers.h"
 #include "protocol/tests/WireTestUtil.h"
 #include "state/LocalPlayerCache.h"
+#include "content/LootEffectTemplates.h"
 #include "effects/WreckChannelVfx.h"
 #include "hud/EntityNameplate.h"
 #include "world/DayNightCycle.h"
@@ -345,10 +346,9 @@ TEST_F(WorldHandlersTest, PortChannelOfShipsAround) {
 }
 
 TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
-    using QELT::Effects::WreckChannelVfx;
+    using QELT::VFX::Wreck::WreckChannelVfx;
     WreckChannelVfx::ResetForTests();
-    engine::Resources::RegisterTemplate("Test/SalvageLine", [](engine::Object&) {});
-    WreckChannelVfx::SetLineTemplate(engine::Resources::LoadTemplate("Test/SalvageLine"));
+    QELT::Content::RegisterLootEffectTemplates();
     loginId = 42;
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(-900, 0, 0, 0, 0, 0, Now()));  // the wreck
     Dispatch(PacketType::EntityEnterAOI, EnterBytes(5, 3, 4, 3, 4, 0, Now()));     // the looter
@@ -356,14 +356,16 @@ TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
         Dispatch(PacketType::WreckChannelVisual, Le().I32(wreck).I32(looter).U8(state).I32(ms).bytes);
     };
     visual(-900, 5, 0, 2500);
-    const WreckChannelVfx::Line* line = WreckChannelVfx::RunningLine(5);
+    const auto* line = WreckChannelVfx::RemoteLine(5);
     ASSERT_NE(line, nullptr);
-    EXPECT_FLOAT_EQ(line->durationS, 2.5f);
-    EXPECT_EQ(line->wreck.Get(), &Ship(-900)->GetObject());
-    EXPECT_EQ(line->looter.Get(), &Ship(5)->GetObject());
+    EXPECT_FLOAT_EQ(line->Duration(), 2.5f);
+    EXPECT_TRUE(line->EndWhenTargetGone());
+    EXPECT_EQ(line->WreckObject(), &Ship(-900)->GetObject());
+    EXPECT_EQ(line->ShipObject(), &Ship(5)->GetObject());
     visual(-900, 5, 2, 0);
-    EXPECT_EQ(WreckChannelVfx::RunningLine(5), nullptr);
-    EXPECT_EQ(WreckChannelVfx::LootedFinishes(), 1);
+    EXPECT_EQ(WreckChannelVfx::RemoteLine(5), nullptr);
+    EXPECT_TRUE(line->Ended());
+    EXPECT_TRUE(line->Looted());
 
     // A wreck out of view draws nothing, and its end does nothing either;
     // the own salvage and unknown states are left alone.
@@ -371,9 +373,9 @@ TEST_F(WorldHandlersTest, SalvageLinesOfOtherPlayers) {
     visual(-901, 5, 1, 0);
     visual(-900, 42, 0, 2500);
     visual(-900, 5, 9, 2500);
-    EXPECT_EQ(WreckChannelVfx::RunningLine(5), nullptr);
-    EXPECT_EQ(WreckChannelVfx::RunningLine(42), nullptr);
-    EXPECT_EQ(WreckChannelVfx::PlainFinishes(), 0);
+    EXPECT_EQ(WreckChannelVfx::RemoteLine(5), nullptr);
+    EXPECT_EQ(WreckChannelVfx::RemoteLine(42), nullptr);
+    EXPECT_EQ(WreckChannelVfx::OwnLine(), nullptr);
     WreckChannelVfx::ResetForTests();
 }
 

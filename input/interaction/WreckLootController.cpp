@@ -40,7 +40,7 @@ void WreckLootController::OnEnable() {
         if (!c || id != c->_targetId || c->_state != State::Requested) return;
         c->ChannelStartedFor(remaining);
         if (c->TargetAlive() && c->_ship.Get())
-            Effects::WreckChannelVfx::Begin(&c->Target()->GetObject(), &c->_ship.Get()->GetObject(), remaining);
+            VFX::Wreck::WreckChannelVfx::Begin(&c->Target()->GetObject(), &c->_ship.Get()->GetObject(), remaining);
     });
     _cancelled = engine::EventSubscription(QELT::State::WreckLootClientState::OnCancelled,
                                            [self](std::int32_t id, WreckLootRejectReason reason) {
@@ -57,7 +57,7 @@ void WreckLootController::OnEnable() {
     _completed = engine::EventSubscription(QELT::State::WreckLootClientState::OnCompleted, [self](std::int32_t id) {
         WreckLootController* c = self.Get();
         if (!c || id != c->_targetId) return;
-        Effects::WreckChannelVfx::End(true);
+        VFX::Wreck::WreckChannelVfx::End(true);
         c->ToIdle();
     });
 }
@@ -67,11 +67,11 @@ void WreckLootController::OnDisable() {
     _cancelled.Reset();
     _rejected.Reset();
     _completed.Reset();
-    Effects::WreckChannelVfx::Stop();
+    VFX::Wreck::WreckChannelVfx::Stop();
 }
 
 void WreckLootController::EndChannel(WreckLootRejectReason reason) {
-    Effects::WreckChannelVfx::End(false);
+    VFX::Wreck::WreckChannelVfx::End(false);
     if (_state != State::Requested) return;
     ShowLine(ReasonKey(reason));
     ToIdle();
@@ -82,7 +82,7 @@ void WreckLootController::SendRequest(std::int32_t id) { QELT::State::WreckLootC
 void WreckLootController::GiveUp() {
     engine::Log::Warning(engine::Format("[WreckLoot] wreck={0}: no verdict from server (channelStarted={1}) — giving up",
                                         _targetId, _channelStarted));
-    Effects::WreckChannelVfx::End(false);
+    VFX::Wreck::WreckChannelVfx::End(false);
 }
 
 }  // namespace QELT::Interaction

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/tests/TestShips.h"
+#include "content/LootEffectTemplates.h"
 #include "effects/WreckChannelVfx.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -51,9 +52,8 @@ protected:
     TreasureOpenController* chestOpen = nullptr;
 
     void SetUp() override {
-        QELT::Effects::WreckChannelVfx::ResetForTests();
-        engine::Resources::RegisterTemplate("Test/Beam", [](engine::Object&) {});
-        QELT::Effects::WreckChannelVfx::SetLineTemplate(engine::Resources::LoadTemplate("Test/Beam"));
+        QELT::VFX::Wreck::WreckChannelVfx::ResetForTests();
+        QELT::Content::RegisterLootEffectTemplates();
         chat = engine::Object::Create("Chat")->AddComponent<QELT::Hud::ChatController>();
         own = Ship(1, 1, {0.0f, 0.0f, 0.0f}, true);
         own->SetMoveSpeedFromServer(5.0f);
@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         engine::Engine::DestroyAllObjects();
         engine::Resources::ResetForTests();
-        QELT::Effects::WreckChannelVfx::ResetForTests();
+        QELT::VFX::Wreck::WreckChannelVfx::ResetForTests();
     }
     NetworkShipController* Ship(std::int32_t id, std::int32_t design, Vector3 at, bool local = false) {
         return QELT::Testing::MakeShip(id, design, at, local);
@@ -142,16 +142,16 @@ TEST_F(ApproachTest, TheChannelMovesTheDeadlineAndTheVerdictEndsIt) {
     WreckLootClientState::OnStarted.Raise(-20, 4.0f);
     EXPECT_TRUE(wreckLoot->ChannelStarted());
     EXPECT_NEAR(wreckLoot->Deadline(), engine::Time::ScaledTime() + 7.0f, 1e-4f);
-    const auto* beam = QELT::Effects::WreckChannelVfx::OwnLine();
+    const auto* beam = QELT::VFX::Wreck::WreckChannelVfx::OwnLine();
     ASSERT_NE(beam, nullptr);
-    EXPECT_EQ(beam->wreck.Get(), &wreck->GetObject());
-    EXPECT_EQ(beam->looter.Get(), &own->GetObject());
-    EXPECT_EQ(beam->durationS, 4.0f);
+    EXPECT_EQ(beam->WreckObject(), &wreck->GetObject());
+    EXPECT_EQ(beam->ShipObject(), &own->GetObject());
+    EXPECT_EQ(beam->Duration(), 4.0f);
     eng.Step(5.0);  // past the request's own 3 s, within the channel and its grace
     EXPECT_EQ(wreckLoot->GetState(), State::Requested);
     WreckLootClientState::OnCompleted.Raise(-20);
     EXPECT_EQ(wreckLoot->GetState(), State::Idle);
-    EXPECT_EQ(QELT::Effects::WreckChannelVfx::OwnLine(), nullptr);
+    EXPECT_EQ(QELT::VFX::Wreck::WreckChannelVfx::OwnLine(), nullptr);
     EXPECT_TRUE(Lines().empty());
 }
 

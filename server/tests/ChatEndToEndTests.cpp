@@ -185,11 +185,12 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     ASSERT_NE(entities, nullptr);
     ASSERT_TRUE(Until([&] {
         const auto* own = entities->LocalPlayer();
-        return !secondEmotes.empty() && own && QELT::Effects::EmotePopup::Current(own->GetObject());
+        return !secondEmotes.empty() && own && QELT::VFX::Emotes::EmotePopup::Current(own->GetObject());
     })) << log.AllText();
     EXPECT_EQ(secondEmotes[0].PlayerId, ownId);
     EXPECT_EQ(secondEmotes[0].EmoteId, LocalServerChat::StarterEmotes[2]);
-    EXPECT_EQ(QELT::Effects::EmotePopup::Current(entities->LocalPlayer()->GetObject())->picture, "Emotes/103");
+    EXPECT_EQ(QELT::VFX::Emotes::EmotePopup::Current(entities->LocalPlayer()->GetObject())->image->GetSprite()->Name(),
+              "Emotes/103");
 }
 
 TEST_F(ChatEndToEndTest, LinesWithNowhereToGoAreAnsweredWithFeedback) {

@@ -368,3 +368,38 @@ TEST(Lighting, LightsAndAmbientKeepTheirValues) {
     Destroy(sun);
     EXPECT_EQ(nullptr, RenderSettings::Sun());
 }
+
+TEST(PropertyBlocks, VectorArraysAreCopiesThatKeepTheirStorage) {
+    auto shader = Shader::Register("Tests/ArrayShader", {{"_Color", ShaderPropertyType::Color, {1, 1, 1, 1}}});
+    Material m(shader, "chart");
+    std::vector<Vector4> rects = {{0, 0, 0.5f, 0.5f}, {0.5f, 0, 1, 0.5f}, {0, 0.5f, 1, 1}};
+    m.SetVectorArray("_RoomRect", rects);
+    rects[0] = {9, 9, 9, 9};  // the material holds its own copy
+    ASSERT_EQ(3u, m.GetVectorArray("_RoomRect").size());
+    EXPECT_FLOAT_EQ(0.0f, m.GetVectorArray("_RoomRect")[0].x);
+    EXPECT_FLOAT_EQ(0.5f, m.GetVectorArray("_RoomRect")[2].y);
+    EXPECT_TRUE(m.GetVectorArray("_Missing").empty());
+
+    // A copy of the material is independent; equal sheets compare equal until one changes.
+    Material copy(m);
+    EXPECT_TRUE(copy.Values() == m.Values());
+    const Vector4 one[] = {{1, 2, 3, 4}};
+    copy.SetVectorArray("_RoomRect", one);
+    EXPECT_FALSE(copy.Values() == m.Values());
+    EXPECT_EQ(3u, m.GetVectorArray("_RoomRect").size());
+
+    // Rewriting an array of the same or a shorter length reuses its storage (no allocation).
+    MaterialPropertyBlock b;
+    b.SetVectorArray("_RoomState", rects);
+    const Vector4* storage = b.GetVectorArray("_RoomState").data();
+    b.SetVectorArray("_RoomState", rects);
+    b.SetVectorArray("_RoomState", std::span<const Vector4>(rects).first(2));
+    EXPECT_EQ(storage, b.GetVectorArray("_RoomState").data());
+    EXPECT_EQ(2u, b.GetVectorArray("_RoomState").size());
+    EXPECT_TRUE(b.HasVectorArray(Shader::PropertyToID("_RoomState")));
+    EXPECT_FALSE(b.HasVector(Shader::PropertyToID("_RoomState")));
+    // A value of another type under the same id replaces the array.
+    b.SetFloat("_RoomState", 1.0f);
+    EXPECT_TRUE(b.GetVectorArray("_RoomState").empty());
+    EXPECT_FLOAT_EQ(1.0f, b.GetFloat("_RoomState"));
+}

@@ -98,6 +98,16 @@ void BuildRow(engine::Object& root) {
     tip->row = row;
 }
 
+// On phones the chat stands right of the touch joystick, bottom-anchored in the
+// safe area; the open chat docks above the keyboard and shortens to fit.
+constexpr float MobileChatX = 420.0f;
+void MobilePlacement(Mobile::PlatformLayout& layout, engine::Vector2 at, bool aboveKeyboard) {
+    layout.mobileAnchor = layout.mobilePivot = {0, 0};
+    layout.mobilePosition = at;
+    layout.mobileAboveKeyboard = aboveKeyboard;
+    layout.mobileFitAboveKeyboard = aboveKeyboard;
+}
+
 void BuildPanel(engine::Object& root) {
     Parts::FillParent(root);
 
@@ -118,6 +128,9 @@ void BuildPanel(engine::Object& root) {
     RectTransform* panelRect = Place(panel, {0, 0}, {0, 0}, {16, 84}, {560, 380});
     panel->AddComponent<engine::ui::Image>()->SetColor({0.08f, 0.09f, 0.11f, 0.88f});
     auto* panelLayout = panel->AddComponent<Mobile::PlatformLayout>();
+    MobilePlacement(*panelLayout, {MobileChatX, 84}, true);
+    MobilePlacement(*icon->GetObject().AddComponent<Mobile::PlatformLayout>(), {MobileChatX, 16}, false);
+    MobilePlacement(*ghosts->AddComponent<Mobile::PlatformLayout>(), {MobileChatX, 84}, false);
 
     engine::Object* scroll = engine::ui::CreateUiObject("Messages", panel);
     auto* scrollRect = scroll->GetComponent<RectTransform>();

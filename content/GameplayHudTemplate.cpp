@@ -27,6 +27,7 @@
 #include "hud/SkillIconState.h"
 #include "hud/StatusWidgets.h"
 #include "input/GameAction.h"
+#include "input/mobile/PlatformLayout.h"
 #include "state/SelfStatusClientState.h"
 #include "ui/LogoutScreenController.h"
 #include "ui/SelfStatusBarView.h"
@@ -132,9 +133,17 @@ SkillButtonParts SkillButton(engine::Object* bar, const std::string& name, int i
     auto* state = button->GetObject().AddComponent<UI::SkillIconState>();
     state->frame = Picture(&button->GetObject(), "Frame", {0, 0}, {SkillSize, SkillSize}, {0.85f, 0.72f, 0.45f, 1.0f},
                            UI::UiTheme::Rounded());
-    Picture(&button->GetObject(), "Back", {0, 0}, {SkillSize - 6, SkillSize - 6}, SlotBack, UI::UiTheme::Rounded());
+    Image* back =
+        Picture(&button->GetObject(), "Back", {0, 0}, {SkillSize - 6, SkillSize - 6}, SlotBack, UI::UiTheme::Rounded());
     state->icon = Picture(&button->GetObject(), "Icon", {0, 0}, {44, 44}, Ink, HudIcon(icon));
     KeyBadge(&button->GetObject(), key);
+    // Round on phones: a disc behind the icon and a ring for the frame.
+    auto* round = button->GetObject().AddComponent<Mobile::SkillButtonMobileStyle>();
+    round->background = back;
+    round->frame = state->frame;
+    round->iconState = state;
+    round->disc = UI::UiTheme::Rounded();
+    round->ring = HudIcon("Ring");
     return {button, state};
 }
 

@@ -21,6 +21,8 @@
 #include "content/CursorContent.h"
 #include "content/GameplayCamera.h"
 #include "content/GameplayHudTemplate.h"
+#include "content/MobileHudTemplates.h"
+#include "input/mobile/KeyboardInputBar.h"
 #include "content/GuidanceTemplates.h"
 #include "content/MapScene.h"
 #include "content/StationManagers.h"
@@ -98,6 +100,7 @@ void BuildMainScene(engine::Scene&) {
     Content::MakeProfileWindow();
     Content::MakeGameplayHud();
     Content::MakeMinimap();
+    Content::MakeMobileControls(*root);
     Content::MakeNameplateManager();
     Maps::MapTileLoader* loader = Content::BuildMapScene(*root);
     loader->GetObject().AddComponent<Maps::MapTransition>()->bannerPrefab =
@@ -126,6 +129,7 @@ void Content::RegisterScenes(SceneSessionParts session) {
     SessionParts() = std::move(session);
     RegisterAllTemplates();
     Hud::DiagnosticsOverlay::BootstrapAfterFirstLoad();
+    Mobile::KeyboardInputBar::BootstrapAfterFirstLoad();
     engine::SceneManager::RegisterScene(std::string(LoginSceneName), BuildLoginScene);
     engine::SceneManager::RegisterScene(std::string(MainSceneName), BuildMainScene);
 }

@@ -15,6 +15,7 @@
 #include "content/LevelUpTemplates.h"
 #include "content/LootEffectTemplates.h"
 #include "content/MapTemplates.h"
+#include "content/MobileHudTemplates.h"
 #include "content/ProfileTemplates.h"
 #include "content/RankingTemplates.h"
 #include "content/SettingsTemplates.h"
@@ -51,6 +52,7 @@ void RegisterAllTemplates() {
     RegisterJournalTemplates();
     RegisterGuildTemplates();
     RegisterSettingsTemplates();
+    RegisterMobileTemplates();
     UI::LoginScreenController::RegisterDefaultTemplates();
     UI::LoadingScreenController::RegisterDefaultTemplate();
     UI::LogoutScreenController::RegisterDefaultTemplate();

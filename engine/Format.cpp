@@ -125,6 +125,89 @@ Decimal ExactDecimal(double v) {
     return d;
 }
 
+// A finite double's magnitude times 10^places, rounded half away from zero on
+// its exact binary value: |v| = m * 2^-shift, and m * 10^places fits in 128
+// bits for up to 22 places, so the shift that divides by 2^shift gives the
+// rounded digits and its remainder says whether the dropped part is half or
+// more. False for more places, and for magnitudes of 2^53 and up (whole
+// numbers, which have no dropped part).
+constexpr int kMaxQuickDecimals = 22;
+__extension__ typedef unsigned __int128 UInt128;  // GCC and Clang
+
+bool ScaledRounded(double v, int places, UInt128& rounded) {
+    rounded = 0;
+    if (places < 0 || places > kMaxQuickDecimals) return false;
+    v = std::fabs(v);
+    if (v == 0.0) return true;
+    int exp = 0;
+    const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
+    const int shift = 53 - exp;
+    if (shift <= 0) return false;
+    UInt128 scaled = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    for (int i = 0; i < places; ++i) scaled *= 10u;
+    // From 2^128 on, the whole product is far under half of the last place: zero.
+    if (shift < 128) {
+        rounded = scaled >> shift;
+        const UInt128 rest = scaled - (rounded << shift);
+        if (rest >> (shift - 1)) ++rounded;
+    }
+    return true;
+}
+
+// The decimal digits of n, written backwards from end; returns their start.
+char* DigitsBackwards(UInt128 n, char* end) {
+    while (n > std::numeric_limits<std::uint64_t>::max()) {
+        *--end = static_cast<char>('0' + static_cast<int>(n % 10u));
+        n /= 10u;
+    }
+    auto small = static_cast<std::uint64_t>(n);  // the usual case: divisions by 10 the CPU does by multiplying
+    do {
+        *--end = static_cast<char>('0' + static_cast<int>(small % 10u));
+        small /= 10u;
+    } while (small != 0);
+    return end;
+}
+
+// The exact value of a finite double rounded to `decimals` places: the same
+// digits as ExactDecimal followed by RoundToDecimals, without writing out the
+// whole expansion.
+Decimal RoundedDecimal(double v, int decimals) {
+    UInt128 rounded = 0;
+    if (!ScaledRounded(v, decimals, rounded)) {
+        Decimal d = ExactDecimal(v);
+        RoundToDecimals(d, decimals);
+        return d;
+    }
+    Decimal d;
+    d.negative = std::signbit(v);
+    if (rounded == 0) return d;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    d.digits.assign(DigitsBackwards(rounded, end), end);
+    d.point = static_cast<int>(d.digits.size()) - decimals;
+    Trim(d);
+    return d;
+}
+
+// "Fn" of a finite double written straight from its rounded digits; false
+// where ScaledRounded does not apply.
+bool AppendFixedQuick(std::string& out, double v, int places, const Culture& c) {
+    UInt128 rounded = 0;
+    if (!ScaledRounded(v, places, rounded)) return false;
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* at = DigitsBackwards(rounded, end);
+    while (end - at < places + 1) *--at = '0';
+    if (std::signbit(v) && rounded != 0) out.push_back('-');
+    char* point = end - places;
+    out.append(at, point);
+    if (places > 0) {
+        out += c.decimalSeparator;
+        out.append(point, end);
+    }
+    return true;
+}
+
 // The shortest digits that read back as the same value (float or double).
 template <typename F>
 Decimal ShortestDecimal(F v) {
@@ -544,6 +627,39 @@ bool AppendNumber(std::string& out, const NumberValue& n, std::string_view spec,
     }
 }
 
+// The default format of a finite value in the range that shows without an
+// exponent (from 0.0001 up to 10^7 for floats, 10^15 for doubles): the
+// shortest digits that read back as the same value, written straight by the
+// standard library's shortest fixed form. False outside that range.
+bool AppendShortestQuick(std::string& out, double v, bool isFloat, const Culture& c) {
+    const double magnitude = std::fabs(v);
+    if (magnitude == 0.0) {
+        out.push_back('0');
+        return true;
+    }
+    char buf[64];
+    std::to_chars_result r{};
+    if (isFloat) {
+        const auto f = static_cast<float>(v);
+        if (!(std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) return false;
+        r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed);
+    } else {
+        if (!(magnitude >= 1e-4 && magnitude < 1e15)) return false;
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    }
+    if (r.ec != std::errc()) return false;
+    const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos || c.decimalSeparator == ".") {
+        out.append(text);
+    } else {
+        out.append(text.substr(0, dot));
+        out += c.decimalSeparator;
+        out.append(text.substr(dot + 1));
+    }
+    return true;
+}
+
 // --- Dates -------------------------------------------------------------------------
 
 struct CivilTime {
@@ -848,8 +964,15 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
         [[fallthrough]];
     case Kind::Int:
     case Kind::UInt: {
-        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
         bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
+        if (spec.empty()) {  // plain decimal digits
+            char buf[24];
+            const auto r =
+                isUnsigned ? std::to_chars(buf, buf + sizeof buf, _u) : std::to_chars(buf, buf + sizeof buf, _i);
+            out.append(buf, r.ptr);
+            return true;
+        }
+        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
         n.isUnsigned = isUnsigned;
         if (isUnsigned) {
             n.exact = FromUnsigned(_u, false);
@@ -861,8 +984,22 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     }
     case Kind::Double:
     case Kind::Float: {
+        if (spec.empty() && std::isfinite(_d) && AppendShortestQuick(out, _d, _kind == Kind::Float, culture)) return true;
         NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
-        if (std::isfinite(_d) && !TakesShortest(spec, ParseStandard(spec))) n.exact = ExactDecimal(_d);
+        const Standard st = ParseStandard(spec);
+        if (std::isfinite(_d) && !TakesShortest(spec, st)) {
+            // Fixed, grouped and percent formats need the value only to their
+            // count of places (percent: two more, as it moves the point by two).
+            const bool fixed = st.valid && (st.letter == 'F' || st.letter == 'f' || st.letter == 'N' ||
+                                            st.letter == 'n' || st.letter == 'P' || st.letter == 'p');
+            if (fixed && st.precision <= kMaxPrecision) {
+                const int places = st.precision < 0 ? 2 : st.precision;
+                if ((st.letter == 'F' || st.letter == 'f') && AppendFixedQuick(out, _d, places, culture)) return true;
+                n.exact = RoundedDecimal(_d, st.letter == 'P' || st.letter == 'p' ? places + 2 : places);
+            } else {
+                n.exact = ExactDecimal(_d);
+            }
+        }
         return AppendNumber(out, n, spec, culture);
     }
     }

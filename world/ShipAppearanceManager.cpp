@@ -47,9 +47,10 @@ void ShipAppearanceManager::ApplyDesign(std::int32_t designId) {
                                   GetObject().Name(), "!"));
         return;
     }
-    std::shared_ptr<const engine::Template> prefab = designDatabase->GetDesignPrefab(designId);
+    bool firstMiss = false;
+    std::shared_ptr<const engine::Template> prefab = designDatabase->GetDesignPrefab(designId, firstMiss);
     if (!prefab) {
-        LogWarning("[ShipAppearanceManager] Nie można załadować modelu dla DesignId={0}", designId);
+        if (firstMiss) LogWarning("[ShipAppearanceManager] Nie można załadować modelu dla DesignId={0}", designId);
         return;
     }
     engine::Object* container = ModelContainer();

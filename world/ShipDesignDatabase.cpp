@@ -1,5 +1,7 @@
 #include "world/ShipDesignDatabase.h"
 
+#include <algorithm>
+
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "world/DesignCatalogue.h"
@@ -24,9 +26,20 @@ float ShipDesignDatabase::GetWakeBowZ(std::int32_t designId) const {
 }
 
 std::shared_ptr<const engine::Template> ShipDesignDatabase::GetDesignPrefab(std::int32_t designId) const {
+    bool firstMiss = false;
+    return GetDesignPrefab(designId, firstMiss);
+}
+
+std::shared_ptr<const engine::Template> ShipDesignDatabase::GetDesignPrefab(std::int32_t designId,
+                                                                            bool& firstMiss) const {
+    firstMiss = false;
     const DesignEntry* entry = Find(designId);
     if (entry && entry->modelPrefab) return entry->modelPrefab;
-    engine::Log::Warning(engine::Format("[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}", designId));
+    if (std::find(_reportedMissing.begin(), _reportedMissing.end(), designId) == _reportedMissing.end()) {
+        _reportedMissing.push_back(designId);
+        firstMiss = true;
+        engine::Log::Warning(engine::Format("[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}", designId));
+    }
     return nullptr;
 }
 

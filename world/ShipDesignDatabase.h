@@ -44,9 +44,13 @@ public:
     // without an entry or with a size not above 0.
     float GetModelScale(std::int32_t designId) const;
     float GetWakeBowZ(std::int32_t designId) const;
-    // The model template; without one the warning
-    // "[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}" and none.
+    // The model template; without one none, and the warning
+    // "[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}" the first
+    // time this table misses that id (every ship of a missing design asks again).
     std::shared_ptr<const engine::Template> GetDesignPrefab(std::int32_t designId) const;
+    // The same; firstMiss is true when this call is that first miss, so that a
+    // caller's own warning about the design is written once as well.
+    std::shared_ptr<const engine::Template> GetDesignPrefab(std::int32_t designId, bool& firstMiss) const;
     std::shared_ptr<const engine::Template> GetExplosionPrefab(std::int32_t designId) const;
     std::shared_ptr<const engine::Template> GetProjectilePrefab(std::int32_t designId) const;
     bool IsAirborne(std::int32_t designId) const;
@@ -58,6 +62,10 @@ public:
     std::shared_ptr<engine::Sprite> GetThumbnail(std::int32_t designId) const;
 
     const DesignEntry* Find(std::int32_t designId) const;
+
+private:
+    // The ids whose missing model has been reported.
+    mutable std::vector<std::int32_t> _reportedMissing;
 };
 
 }  // namespace QELT::World

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Format.h"
@@ -101,6 +107,123 @@ TEST(Format, NumberFormatsTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatValue(c.value, c.spec), c.expected) << "spec " << c.spec << " value " << c.value.ToString();
     }
+}
+
+// The C library's "%.*f" with enough places writes a double's exact binary
+// value; rounding that text half away from zero by hand gives what "Fn", "Nn"
+// and "Pn" must show, for values across the magnitudes a double takes.
+std::string ExactRoundedHalfAway(double v, int places) {
+    std::vector<char> text(1400);
+    std::snprintf(text.data(), text.size(), "%.1100f", std::fabs(v));
+    std::string s(text.data());
+    const size_t dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<size_t>(places));
+    const bool up = s[dot + 1 + static_cast<size_t>(places)] >= '5';
+    if (up) {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    std::string whole = digits.substr(0, digits.size() - static_cast<size_t>(places));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    std::string out = whole;
+    if (places > 0) out += "." + digits.substr(digits.size() - static_cast<size_t>(places));
+    if (std::signbit(v) && out.find_first_not_of("0.") != std::string::npos) out.insert(out.begin(), '-');
+    return out;
+}
+
+TEST(Format, FixedPlacesRoundTheExactValueHalfAwayFromZero) {
+    std::mt19937_64 random(68);
+    std::vector<double> values = {0.5,     1.5,  2.5,   0.125, 0.375, -2.25, 2.675, 1e-7, -1e-7, 9.995,
+                                  999.995, 1e22, 1e-300, 5e-324, 0.05,  -0.005, 123456.0, 4503599627370495.5};
+    std::vector<double> halves;  // values that end exactly on a half at some place
+    for (int i = 0; i < 2000; ++i) {
+        const int magnitude = static_cast<int>(random() % 40) - 25;  // 1e-25 .. 1e14
+        const double unit = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+        values.push_back(unit * std::pow(10.0, magnitude));
+        halves.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1024.0);
+    }
+    values.insert(values.end(), halves.begin(), halves.end());
+    for (double v : values) {
+        for (int places : {0, 1, 2, 3, 5, 9, 17, 22, 24}) {
+            const std::string spec = "{0:F" + std::to_string(places) + "}";
+            ASSERT_EQ(engine::Format(spec, v), ExactRoundedHalfAway(v, places)) << v << " " << spec;
+        }
+    }
+    for (double v : halves) {  // times 100 is exact for these
+        for (const char* places : {"0", "1", "3"}) {
+            ASSERT_EQ(engine::Format(std::string("{0:P") + places + "}", v),
+                      engine::Format(std::string("{0:N") + places + "}", v * 100.0) + "%")
+                << v;
+        }
+    }
+    // A float is written from its own exact value.
+    EXPECT_EQ(engine::Format("{0:F1}", 2.35f), "2.3");
+    EXPECT_EQ(engine::Format("{0:F1}", 2.35), "2.4");
+}
+
+// The text read back as an F by the C library.
+template <typename F>
+F ReadBack(const char* text) {
+    if constexpr (std::is_same_v<F, float>) {
+        return std::strtof(text, nullptr);
+    } else {
+        return std::strtod(text, nullptr);
+    }
+}
+
+// The fewest significant digits with which the C library's "%.*g" reads back
+// as the same value.
+template <typename F>
+int FewestDigits(F v) {
+    for (int digits = 1;; ++digits) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (ReadBack<F>(text) == v || digits >= 17) return digits;
+    }
+}
+
+// The significant digits of a plainly written number (no exponent).
+int SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (char ch : text)
+        if (ch >= '0' && ch <= '9') digits.push_back(ch);
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+template <typename F>
+void ExpectShortestPlainForm(F v) {
+    const std::string text = engine::Format("{0}", v);
+    ASSERT_EQ(text.find_first_of("Ee"), std::string::npos) << text;
+    ASSERT_EQ(ReadBack<F>(text.c_str()), v) << text;
+    ASSERT_EQ(SignificantDigits(text), FewestDigits(v)) << text;
+}
+
+TEST(Format, DefaultFormatOfNumbersIsTheShortestTextThatReadsBack) {
+    std::mt19937_64 random(681);
+    for (int i = 0; i < 3000; ++i) {
+        const double unit = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+        const int magnitude = static_cast<int>(random() % 18) - 3;  // 1e-4 .. 1e14
+        const double d = unit * std::pow(10.0, magnitude);
+        if (std::fabs(d) >= 1e-4) ExpectShortestPlainForm(d);
+        const auto f = static_cast<float>(unit * std::pow(10.0, magnitude % 7));
+        if (std::fabs(f) >= 1e-4f) ExpectShortestPlainForm(f);
+    }
+    // The edges of the plain form, the sign of zero and the culture's separator.
+    EXPECT_EQ(engine::Format("{0} {1} {2} {3}", 0.0001, 0.00001, 999999999999999.0, 1e15),
+              "0.0001 1E-05 999999999999999 1E+15");
+    EXPECT_EQ(engine::Format("{0} {1} {2}", 9999999.0f, 10000000.0f, 0.0001f), "9999999 1E+07 0.0001");
+    EXPECT_EQ(engine::Format("{0} {1} {2}", -0.0, -0.0f, -2.5f), "0 0 -2.5");
+    EXPECT_EQ(engine::FormatWithCulture(engine::Culture::ForLocale("pl"), "{0}", 1234.5), "1234,5");
+    EXPECT_EQ(engine::Format("{0} {1} {2}", std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::uint64_t>::max(), -0),
+              "-9223372036854775808 18446744073709551615 0");
 }
 
 TEST(Format, DefaultFormatsTable) {

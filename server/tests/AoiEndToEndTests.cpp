@@ -18,6 +18,7 @@
 #include "server/tests/LocalServerTestSupport.h"
 #include "session/ClientSessionCoordinator.h"
 #include "content/Scenes.h"
+#include "server/tests/LoopbackLogin.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "world/NetworkEntityManager.h"
@@ -57,13 +58,8 @@ protected:
         server = std::make_unique<QELT::Server::LocalServer>(AoiConfig());
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until(
-            [] { return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady; }, 10.0))
-            << log.AllText();
+        ASSERT_TRUE(QELT::Testing::TestSupport::LogInOverLoopback(*stepper, server->Port(), log,
+                                                                  QELT::Testing::TestSupport::LoginWait::GameplayReady, 20.0));
     }
     void TearDown() override {
         env.reset();

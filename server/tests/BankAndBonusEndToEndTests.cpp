@@ -27,6 +27,7 @@
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerEconomy.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "server/tests/LoopbackLogin.h"
 #include "session/ClientSessionCoordinator.h"
 #include "state/BankClientState.h"
 #include "state/LocalPlayerCache.h"
@@ -81,17 +82,7 @@ protected:
         server = std::make_unique<LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until([] {
-            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
-        })) << log.AllText();
-        ASSERT_TRUE(Until([] {
-            auto* overlay = QELT::UI::LoadingScreenController::Instance();
-            return overlay && !overlay->IsVisible();
-        }));
+        ASSERT_TRUE(QELT::Testing::TestSupport::LogInOverLoopback(*stepper, server->Port(), log));
         ASSERT_TRUE(Until([] { return LocalPlayerCache::Silver() == LocalServerEconomy::StartSilver; }));
         QELT::Maps::MapTileLoader* maps = QELT::Maps::MapTileLoader::Instance();
         ASSERT_NE(maps, nullptr);

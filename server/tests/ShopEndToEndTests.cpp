@@ -25,6 +25,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "server/tests/LoopbackLogin.h"
 #include "session/ClientSessionCoordinator.h"
 #include "state/AuctionClientState.h"
 #include "state/LocalPlayerCache.h"
@@ -68,13 +69,8 @@ protected:
         server = std::make_unique<QELT::Server::LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until([] {
-            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
-        })) << log.AllText();
+        ASSERT_TRUE(QELT::Testing::TestSupport::LogInOverLoopback(*stepper, server->Port(), log,
+                                                                  QELT::Testing::TestSupport::LoginWait::GameplayReady));
     }
     void TearDown() override {
         env.reset();

@@ -229,6 +229,20 @@ TEST_F(ShipAppearanceTest, FailuresShowNoModelKeepTheOldIdAndTryAgain) {
     EXPECT_NE(look->CurrentModel(), nullptr);
 }
 
+// Every ship of a missing design asks for it: the two warnings are written for
+// the first ship only, and again for the next missing design.
+TEST_F(ShipAppearanceTest, AMissingDesignIsReportedOnceNotOncePerShip) {
+    for (int ship = 0; ship < 3; ++ship) MakeEntity()->ApplyDesign(11);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId=11"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[ShipAppearanceManager] Nie można załadować modelu dla DesignId=11"));
+    log.Clear();
+    MakeEntity()->ApplyDesign(4321);  // no entry at all
+    MakeEntity()->ApplyDesign(4321);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[ShipAppearanceManager] Nie można załadować modelu dla DesignId=4321"));
+}
+
 TEST_F(ShipAppearanceTest, AComputerShipWithoutAChoiceShootsItsHullsProjectileInItsPaletteColour) {
     ShipAppearanceManager* look = MakeEntity();
     // Design 7's own projectile belongs to row 6's palette of three colours.

@@ -14,6 +14,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "guild/BastionRowViews.h"
+#include "guild/GuildFactionTabView.h"
 #include "guild/GuildJoinTabs.h"
 #include "guild/GuildMenuController.h"
 #include "guild/GuildRowViews.h"
@@ -23,8 +25,10 @@
 #include "ui/RectButtonView.h"
 #include "ui/UiHeaderView.h"
 #include "ui/UiHeroCardView.h"
+#include "ui/UiHoverFx.h"
 #include "ui/UiKeyValueRowView.h"
 #include "ui/UiParts.h"
+#include "ui/UiShaderEffects.h"
 #include "ui/UiTextStyle.h"
 #include "ui/WindowFrameView.h"
 
@@ -184,6 +188,138 @@ void BuildCreate(GuildMenuController& w, engine::Object* page) {
     w._createView = create;
 }
 
+// --- Faction ----------------------------------------------------------------------------------
+
+constexpr float ColumnWidth = RowWidth / 2 - 10;
+constexpr float LeftX = -RowWidth / 4 - 5;
+constexpr float RightX = RowWidth / 4 + 5;
+
+// A disc or a ring (inner radius above 0) of the square, as coverage; radii in half widths.
+engine::ui::SpriteRef RoundPicture(const std::string& name, int size, float outer, float inner) {
+    if (!engine::MaskPictures::Find(name)) {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(size * size));
+        const float n = static_cast<float>(size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / n * 2 - 1;
+                const float v = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(u * u + v * v);
+                const float edge = std::max(r - outer, inner - r);
+                const float inside = std::clamp(0.5f - edge * n * 0.5f, 0.0f, 1.0f);
+                coverage[static_cast<std::size_t>(y * size + x)] = static_cast<std::uint8_t>(inside * 255.0f);
+            }
+        }
+        engine::MaskPictures::Register(name, size, size, std::move(coverage));
+    }
+    return engine::ui::MakeSprite(name, {static_cast<float>(size), static_cast<float>(size)});
+}
+
+// The population ring's shape; the shader (or the plain image) colours it.
+engine::ui::SpriteRef RingPicture() {
+    return RoundPicture("Guild/PopulationRing", 128, 0.98f, 0.62f);
+}
+
+engine::ui::Text* Note(engine::Object* parent, const std::string& name, Vector2 at, Vector2 size) {
+    engine::Object* holder = Parts::Box(parent, name, at, size);
+    engine::ui::Text* text = Caption(holder, "Text", {0, 0}, size, 15, engine::ui::TextAnchor::UpperLeft);
+    text->SetColor(MetaInk);
+    return text;
+}
+
+UI::UiKeyValueRowView* KeyValue(engine::Object* parent, const std::string& name, Vector2 at, float width) {
+    engine::Object* o = Parts::Box(parent, name, at, {width, 26});
+    auto* row = o->AddComponent<UI::UiKeyValueRowView>();
+    row->_label = Caption(o, "Label", {-width / 4, 0}, {width / 2, 24}, 15);
+    row->_label->SetColor(MetaInk);
+    row->_value = Caption(o, "Value", {width / 4, 0}, {width / 2, 24}, 15, engine::ui::TextAnchor::MiddleRight);
+    return row;
+}
+
+UI::UiHeaderView* ColumnHeader(engine::Object* parent, const std::string& name, Vector2 at) {
+    engine::Object* o = Parts::Box(parent, name, at, {ColumnWidth, 30});
+    auto* header = o->AddComponent<UI::UiHeaderView>();
+    header->_title = Caption(o, "Title", {0, 0}, {ColumnWidth, 28}, 18);
+    header->_title->SetColor(Gold);
+    return header;
+}
+
+void BuildFaction(GuildMenuController& w, engine::Object* page) {
+    auto* view = page->AddComponent<Guild::GuildFactionTabView>();
+    view->_pageHeader = Header(page, "Header", {0, 270});
+    view->_gemSapphire = w._gemSapphire;
+    view->_gemEmerald = w._gemEmerald;
+    view->_gemRuby = w._gemRuby;
+
+    // Left: the own faction, the prompt and the population.
+    engine::Object* card = Parts::Box(page, "Hero", {LeftX, 180}, {ColumnWidth, 110});
+    auto* hero = card->AddComponent<UI::UiHeroCardView>();
+    hero->_background = Picture(card, "Background", {0, 0}, {ColumnWidth, 110}, {1, 1, 1, 0.06f});
+    hero->_accentBar = Picture(card, "Accent", {-ColumnWidth / 2 + 4, 0}, {8, 110}, {1, 1, 1, 1});
+    hero->_icon = Picture(card, "Icon", {-ColumnWidth / 2 + 60, 0}, {76, 76}, {1, 1, 1, 1});
+    hero->_title = Caption(card, "Title", {50, 18}, {ColumnWidth - 130, 32}, 24);
+    hero->_subtitle = Caption(card, "Subtitle", {50, -20}, {ColumnWidth - 130, 26}, 15);
+    view->_hero = hero;
+    view->_promptText = Note(page, "Prompt", {LeftX, 180}, {ColumnWidth, 60});
+    view->_populationHeader = ColumnHeader(page, "PopulationHeader", {LeftX, 105});
+    engine::Object* ringRoot = Parts::Box(page, "Population", {LeftX, 10}, {ColumnWidth, 160});
+    auto* ring = ringRoot->AddComponent<Guild::FactionPopulationRingView>();
+    engine::ui::Image* ringImage = Picture(ringRoot, "Ring", {-ColumnWidth / 2 + 80, 0}, {150, 150},
+                                           {1, 1, 1, 1}, RingPicture());
+    ring->_ring = ringImage->GetObject().AddComponent<UI::UiPopulationRingFx>();
+    const float legendX = 80;
+    ring->_legend1 = Caption(ringRoot, "Legend1", {legendX, 40}, {ColumnWidth - 170, 28}, 15);
+    ring->_legend2 = Caption(ringRoot, "Legend2", {legendX, 0}, {ColumnWidth - 170, 28}, 15);
+    ring->_legend3 = Caption(ringRoot, "Legend3", {legendX, -40}, {ColumnWidth - 170, 28}, 15);
+    view->_populationRing = ring;
+
+    // Right, without a guild: the own choice.
+    engine::Object* solo = Parts::Box(page, "Solo", {RightX, 0}, {ColumnWidth, 520});
+    view->_soloRoot = solo;
+    view->_choiceHeader = ColumnHeader(solo, "ChoiceHeader", {0, 235});
+    view->_rulesNote = Note(solo, "RulesNote", {0, 185}, {ColumnWidth, 60});
+    view->_choiceRoot = List(solo, "Choices", {0, 70}, {ColumnWidth, 150});
+    view->_choiceRowTemplate = engine::Resources::LoadTemplate(GuildFactionChoiceRowPath);
+
+    // Right, in a guild: the vote. The pending members run along the bottom.
+    engine::Object* vote = Parts::Box(page, "Vote", {0, 0}, PageSize);
+    view->_guildVoteRoot = vote;
+    view->_voteHeader = ColumnHeader(vote, "VoteHeader", {RightX, 235});
+    view->_voteStatusRow = KeyValue(vote, "Status", {RightX, 205}, ColumnWidth);
+    view->_myStanceRow = KeyValue(vote, "Stance", {RightX, 177}, ColumnWidth);
+    view->_conditionsHeader = ColumnHeader(vote, "ConditionsHeader", {RightX, 147});
+    view->_conditionsRoot = List(vote, "Conditions", {RightX, 48}, {ColumnWidth, 166});
+    view->_conditionRowTemplate = engine::Resources::LoadTemplate(GuildConditionRowPath);
+    view->_voteStartRoot = List(vote, "Start", {RightX, -95}, {ColumnWidth, 120});
+    engine::Object* actions = Parts::Box(vote, "Actions", {RightX, -180}, {ColumnWidth, 36});
+    view->_voteActionsRow = actions;
+    const float button = ColumnWidth / 3 - 6;
+    view->_agreeButton = ButtonView(actions, "Agree", {-button - 6, 0}, {button, 34});
+    view->_cancelVoteButton = ButtonView(actions, "Cancel", {0, 0}, {button, 34});
+    view->_applyButton = ButtonView(actions, "Apply", {button + 6, 0}, {button, 34});
+    view->_pendingHeader = ListHeader(vote, "PendingHeader", {0, -215});
+    view->_pendingRoot = List(vote, "Pending", {0, -265}, {RowWidth, 80});
+    view->_pendingRowTemplate = engine::Resources::LoadTemplate(GuildPlayerActionRowPath);
+    view->_voteRulesNote = Note(vote, "VoteRulesNote", {0, -250}, {RowWidth, 70});
+    w._factionView = view;
+}
+
+// --- Bastions ---------------------------------------------------------------------------------
+
+// A round pip, filled or as a ring.
+engine::ui::SpriteRef Pip(const std::string& name, bool filled) {
+    return RoundPicture(name, 24, 0.9f, filled ? -1.0f : 0.6f);
+}
+
+void BuildBastions(GuildMenuController& w, engine::Object* page) {
+    w._bastionsHint = Note(page, "Hint", {0, 222}, {RowWidth, 56});
+    w._bastionsEmpty = Empty(page, "Empty", {0, 170});
+    w._bastionsRoot = List(page, "Rows", {0, -40}, {RowWidth, 440});
+    engine::Object* holder = Parts::Box(page, "Abandon", {PageSize.x / 2 - 130, -280}, {220, 40});
+    w._abandonIslandButton = ButtonView(holder, "Button", {0, 0}, {220, 40});
+    w._bastionRowTemplate = engine::Resources::LoadTemplate(GuildBastionRowPath);
+    w._contributorRowTemplate = engine::Resources::LoadTemplate(GuildContributorRowPath);
+}
+
 // A left or right arrow, as coverage.
 engine::ui::SpriteRef Arrow(const std::string& name, bool left) {
     constexpr int Size = 32;
@@ -320,6 +456,7 @@ void BuildWindow(engine::Object& root) {
     BuildInfo(*w, page(Tab::Info));
     BuildMembers(*w, page(Tab::Members));
     BuildInvitations(*w, page(Tab::Invitations));
+    BuildFaction(*w, page(Tab::Faction));
     BuildJoin(*w, page(Tab::Join));
     BuildCreate(*w, page(Tab::Create));
     for (Tab tab : {Tab::IbRegister, Tab::IbSignup, Tab::IbRoster, Tab::Bastions})
@@ -327,6 +464,7 @@ void BuildWindow(engine::Object& root) {
     BuildIbRegister(*w, page(Tab::IbRegister));
     BuildIbSignup(*w, page(Tab::IbSignup));
     BuildIbRoster(*w, page(Tab::IbRoster));
+    BuildBastions(*w, page(Tab::Bastions));
     BuildIbChallenges(*w, page(Tab::IbChallenges));
 }
 
@@ -447,6 +585,57 @@ void BuildIbRosterDivider(engine::Object& o) {
     text->SetColor(Gold);
 }
 
+void BuildFactionChoiceRow(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({ColumnWidth, 40});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(40);
+    o.AddComponent<engine::ui::Image>()->SetColor({1, 1, 1, 0.04f});
+    auto* row = o.AddComponent<Guild::GuildFactionChoiceRowView>();
+    row->_gem = Picture(&o, "Gem", {-ColumnWidth / 2 + 22, 0}, {28, 28}, {1, 1, 1, 1});
+    row->_name = Caption(&o, "Name", {-40, 0}, {ColumnWidth - 250, 34}, 17);
+    row->_button = ButtonView(&o, "Choose", {ColumnWidth / 2 - 85, 0}, {160, 32});
+}
+
+void BuildConditionRow(engine::Object& o) {
+    o.AddComponent<engine::ui::RectTransform>()->SetSizeDelta({ColumnWidth, 24});
+    o.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(24);
+    auto* row = o.AddComponent<UI::UiKeyValueRowView>();
+    row->_label = Caption(&o, "Label", {-ColumnWidth / 4, 0}, {ColumnWidth / 2, 22}, 15);
+    row->_label->SetColor(MetaInk);
+    row->_value = Caption(&o, "Value", {ColumnWidth / 4, 0}, {ColumnWidth / 2, 22}, 15,
+                          engine::ui::TextAnchor::MiddleRight);
+}
+
+void BuildBastionRow(engine::Object& o) {
+    Row(o, 44);
+    auto* row = o.AddComponent<Guild::BastionRowView>();
+    row->_label = Caption(&o, "Name", {-RowWidth / 2 + 110, 0}, {200, 40}, 17);
+    row->_tierText = Caption(&o, "Tier", {-150, 0}, {160, 40}, 16);
+    row->_tierText->SetColor(MetaInk);
+    row->_pipFull = Pip("Guild/PipFull", true);
+    row->_pipEmpty = Pip("Guild/PipEmpty", false);
+    for (int p = 0; p < GuildMenuController::MaxBastionTier; ++p)
+        row->_tierPips.push_back(Picture(&o, "Pip" + std::to_string(p), {-40.0f + 22.0f * static_cast<float>(p), 0},
+                                         {16, 16}, row->_pipFuture, row->_pipEmpty));
+    row->_upgradeCostText = Caption(&o, "Cost", {150, 0}, {140, 40}, 16, engine::ui::TextAnchor::MiddleRight);
+    UI::RectButtonView* button = ButtonView(&o, "Upgrade", {RowWidth / 2 - 90, 0}, {160, 36});
+    row->_upgradeButtonView = button;
+    row->_upgradeButton = button->Button();
+}
+
+void BuildContributorRow(engine::Object& o) {
+    Row(o, 34);
+    auto* row = o.AddComponent<Guild::TreasuryContributorRowView>();
+    row->_hoverFx = o.AddComponent<UI::UiHoverFx>();
+    row->_rankLabel = Caption(&o, "Rank", {-RowWidth / 2 + 30, 0}, {50, 30}, 16);
+    row->_nameLabel = Caption(&o, "Name", {-200, 0}, {300, 30}, 16);
+    const auto amount = [&](const char* name, float x) {
+        return Caption(&o, name, {x, 0}, {150, 30}, 16, engine::ui::TextAnchor::MiddleRight);
+    };
+    row->_depositedLabel = amount("Deposited", 40);
+    row->_raidLabel = amount("Raid", 200);
+    row->_totalLabel = amount("Total", 340);
+}
+
 }  // namespace
 
 void RegisterGuildTemplates() {
@@ -464,6 +653,14 @@ void RegisterGuildTemplates() {
         engine::Resources::RegisterTemplate(std::string(GuildSectionHeaderPath), BuildSectionHeader);
     if (!engine::Resources::LoadTemplate(GuildPlayerActionRowPath))
         engine::Resources::RegisterTemplate(std::string(GuildPlayerActionRowPath), BuildPlayerActionRow);
+    if (!engine::Resources::LoadTemplate(GuildFactionChoiceRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildFactionChoiceRowPath), BuildFactionChoiceRow);
+    if (!engine::Resources::LoadTemplate(GuildConditionRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildConditionRowPath), BuildConditionRow);
+    if (!engine::Resources::LoadTemplate(GuildBastionRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildBastionRowPath), BuildBastionRow);
+    if (!engine::Resources::LoadTemplate(GuildContributorRowPath))
+        engine::Resources::RegisterTemplate(std::string(GuildContributorRowPath), BuildContributorRow);
     if (!engine::Resources::LoadTemplate(GuildWindowPath))
         engine::Resources::RegisterTemplate(std::string(GuildWindowPath), BuildWindow);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Differences of whole numbers that come from outside (hit points, server
+// Sums and differences of whole numbers that come from outside (hit points, server
 // times): worked out without overflow and held at the ends of the result's
 // range, so a hostile pair of values gives a large number, never undefined
 // behaviour or a wrapped sign.
@@ -12,6 +12,13 @@ inline std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
     std::int64_t out = 0;
     if (!__builtin_sub_overflow(a, b, &out)) return out;
     return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+// a + b, held at the ends of the int64 range (totals of amounts from outside).
+inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
 }
 
 // a - b for 32-bit values, held within int32.

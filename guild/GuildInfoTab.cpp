@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "engine/ui/RichText.h"
 #include "guild/GuildMenuController.h"
+#include "guild/GuildRowViews.h"
 #include "guild/GuildRulesText.h"
 #include "state/FactionCatalog.h"
 #include "state/GuildClientState.h"
@@ -57,16 +58,7 @@ bool GuildMenuController::TryFindCaptain(const std::vector<Network::Packets::Gui
 }
 
 engine::ui::SpriteRef GuildMenuController::GemFor(std::uint8_t factionId) const {
-    switch (factionId) {
-    case 1:
-        return _gemSapphire;
-    case 2:
-        return _gemEmerald;
-    case 3:
-        return _gemRuby;
-    default:
-        return {};
-    }
+    return FactionGem(factionId, _gemSapphire, _gemEmerald, _gemRuby);
 }
 
 void GuildMenuController::RenderInfo() {

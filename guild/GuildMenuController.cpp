@@ -10,6 +10,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/ui/RichText.h"
 #include "guidance/TutorialAnchor.h"
+#include "guild/GuildFactionTabView.h"
 #include "guild/GuildJoinTabs.h"
 #include "guild/GuildRowViews.h"
 #include "guild/GuildRulesText.h"
@@ -147,6 +148,8 @@ void GuildMenuController::Wire() {
     if (engine::ui::Button* leave = _leaveButton.Get()) leave->Clicked.Subscribe([this] { OnLeaveClicked(); });
     if (UI::UiInputRowView* row = _inviteRow.Get(); row && row->Button())
         row->Button()->Clicked.Subscribe([this] { OnInviteClicked(); });
+    if (UI::RectButtonView* abandon = _abandonIslandButton.Get(); abandon && abandon->Button())
+        abandon->Button()->Clicked.Subscribe([this] { OnAbandonIslandClicked(); });
     for (int i = 0; i < TabCount; ++i) {
         UI::RectButtonView* view = _tabs[static_cast<std::size_t>(i)].Get();
         engine::ui::Button* button = view ? view->Button() : nullptr;
@@ -194,6 +197,11 @@ void GuildMenuController::Subscribe() {
     _subscriptions.emplace_back(IslandBattleMetaClientState::OnStateStale, [this] { OnIbStateStale(); });
     _subscriptions.emplace_back(IslandBattleMetaClientState::OnChallengeResult,
                                 [this](const Packets::IbChallengeResult& r) { OnIbChallengeResult(r); });
+    using State::IslandTreasuryClientState;
+    _subscriptions.emplace_back(IslandTreasuryClientState::OnState,
+                                [this](const Packets::IslandTreasuryState& st) { OnTreasuryState(st); });
+    _subscriptions.emplace_back(IslandTreasuryClientState::OnResult,
+                                [this](const Packets::IslandTreasuryResult& r) { OnTreasuryResult(r); });
     _subscriptions.emplace_back(engine::Localisation::Instance().OnLocaleChanged,
                                 [this](const std::string&) { OnLocaleChanged(); });
 }
@@ -364,8 +372,11 @@ void GuildMenuController::RenderActive() {
         if (IbChallengesTabView* view = _ibChallengesView.Get()) view->Render();
         break;
     case Tab::Faction:
+        if (GuildFactionTabView* faction = _factionView.Get()) faction->Refresh();
+        break;
     case Tab::Bastions:
-        break;  // their content draws itself once it is built
+        RenderBastions();
+        break;
     }
 }
 
@@ -432,6 +443,11 @@ void GuildMenuController::Update() {
         _foreignTimedOut = true;
         UI::ResultDialog::Show(Loc::L("ib.reason.failed"));
         if (_active == Tab::Info) RenderInfo();
+    }
+    if (_active == Tab::Bastions && now >= _nextBastionNearPoll) {
+        _nextBastionNearPoll = now + BastionNearPollSeconds;
+        const bool was = _nearOwnBastions;
+        if (ComputeNearOwnBastions() != was) RenderBastions();
     }
     if (_refresh.Due()) RefreshActive();
     const engine::Keyboard* keyboard = engine::Keyboard::Current();

@@ -48,9 +48,14 @@ class UiInputRowView;
 class WindowFrameView;
 }  // namespace QELT::UI
 
+namespace QELT::World {
+class NetworkEntityManager;
+}  // namespace QELT::World
+
 namespace QELT::Guild {
 
 class GuildCreateTabView;
+class GuildFactionTabView;
 class GuildJoinTabView;
 class GuildMemberRowView;
 class IbChallengesTabView;
@@ -154,7 +159,15 @@ public:
     engine::Ref<engine::ui::Text> _ibPoolCountLabel;
     engine::Ref<engine::Object> _ibPoolRoot;
     engine::Ref<UI::UiEmptyStateView> _ibPoolEmpty;
+    // Bastions (the page header is _pageHeaders[Bastions])
+    engine::Ref<engine::ui::Text> _bastionsHint;
+    engine::Ref<UI::UiEmptyStateView> _bastionsEmpty;
+    engine::Ref<engine::Object> _bastionsRoot;
+    std::shared_ptr<const engine::Template> _bastionRowTemplate;
+    std::shared_ptr<const engine::Template> _contributorRowTemplate;
+    engine::Ref<UI::RectButtonView> _abandonIslandButton;  // inside its holder object
     // Tabs with a component of their own
+    engine::Ref<GuildFactionTabView> _factionView;
     engine::Ref<GuildJoinTabView> _joinView;
     engine::Ref<GuildCreateTabView> _createView;
     engine::Ref<IbChallengesTabView> _ibChallengesView;
@@ -289,6 +302,18 @@ public:
         return _rosterRowsByPlayer;
     }
 
+    // --- bastions and treasury ---
+    void RenderBastions();
+    // The own ship is within BastionUpgradeRange (over x and z) of a bastion of the own guild.
+    bool ComputeNearOwnBastions();
+    void RenderIslandBonus(const Network::Packets::IslandTreasuryState& st);
+    void RenderTreasuryContributors(const Network::Packets::IslandTreasuryState& st);
+    static std::string_view IslandBonusNameKey(Network::Packets::IslandOwnerBonusKind kind);
+    void OnAbandonIslandClicked();
+    void OnTreasuryState(const Network::Packets::IslandTreasuryState& st);
+    void OnTreasuryResult(const Network::Packets::IslandTreasuryResult& result);
+    bool NearOwnBastions() const { return _nearOwnBastions; }
+
     // --- island battle: challenges ---
     // The dialog text of a challenge action's result.
     static std::string ChallengeResultText(const Network::Packets::IbChallengeResult& result);
@@ -356,6 +381,10 @@ private:
     bool _rosterResultSeen = false;
     int _rosterRetries = 0;
     bool _rosterLoadFailed = false;
+    // bastions
+    engine::Ref<World::NetworkEntityManager> _entityManager;
+    bool _nearOwnBastions = false;
+    float _nextBastionNearPoll = 0.0f;
     std::vector<engine::EventSubscription> _subscriptions;
 };
 

@@ -20,6 +20,20 @@ bool Is(GuildRole role, GuildRole wanted) {
 
 }  // namespace
 
+engine::ui::SpriteRef FactionGem(std::uint8_t factionId, const engine::ui::SpriteRef& sapphire,
+                                 const engine::ui::SpriteRef& emerald, const engine::ui::SpriteRef& ruby) {
+    switch (factionId) {
+    case 1:
+        return sapphire;
+    case 2:
+        return emerald;
+    case 3:
+        return ruby;
+    default:
+        return {};
+    }
+}
+
 std::string PlayerLabel(std::string_view name, std::int32_t playerId) {
     return engine::Format("{0} <size=72%><i><color=#{1}>({2})</color></i></size>", engine::ui::RichText::Escape(name),
                           UI::UiTypography::MutedHexOn(UI::UiSurface::Dark), playerId);

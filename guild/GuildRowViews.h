@@ -39,6 +39,10 @@ T* MakeRow(const std::shared_ptr<const engine::Template>& rowTemplate, engine::O
 // "name (id)" with the id small and muted; the name is escaped.
 std::string PlayerLabel(std::string_view name, std::int32_t playerId);
 
+// The gem of faction 1, 2 or 3 among the three; none for any other id.
+engine::ui::SpriteRef FactionGem(std::uint8_t factionId, const engine::ui::SpriteRef& sapphire,
+                                 const engine::ui::SpriteRef& emerald, const engine::ui::SpriteRef& ruby);
+
 class GuildMemberRowView : public engine::Component {
 public:
     static constexpr engine::Color DefaultOnline{0.439f, 0.812f, 0.478f, 1.0f};   // #70CF7A

@@ -16,6 +16,7 @@
 #include "server/LocalServerChat.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerFactionVote.h"
 #include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerIslandBattle.h"
 #include "server/LocalServerSessions.h"
@@ -122,6 +123,7 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
         _loot->Enter(connection);
         _treasury->Enter(connection);
     };
+    WireFactionVote();
     _looks = std::make_unique<LocalServerLooks>(*_output);
     _standings = std::make_unique<LocalServerStandings>(*_accounts, *_output, *_economy);
     _economy->DiscountLevelOf = [this](std::int32_t playerId) { return _standings->DiscountLevelOf(playerId); };
@@ -183,6 +185,20 @@ void LocalServer::WireAbilities() {
     _travel->ChargeSilver = [this](ServerConnection& connection, std::int64_t silver) {
         _economy->ChargeSilver(connection, silver);
         _rankings->RecordFee(connection, silver, Network::Packets::JournalFee::Gate);
+    };
+}
+
+void LocalServer::WireFactionVote() {
+    _factionVote = std::make_unique<LocalServerFactionVote>(_config.FactionVote, *_accounts, *_guilds, *_output);
+    _factionVote->IsChallenger = [this](std::int32_t guildId) { return _guildBattles->IsChallenger(guildId); };
+    _factionVote->OnGuildFactionChanged = [this](std::int32_t guildId, std::uint8_t factionId) {
+        if (const LocalServerGuilds::Guild* guild = _guilds->Find(guildId))
+            _treasury->SetOwnerFaction(guild->Tag, factionId);
+    };
+    // The winner of a battle between guilds holds the map's island.
+    _guildBattles->OnIslandWon = [this](std::int32_t mapId, std::int32_t guildId) {
+        if (const LocalServerGuilds::Guild* guild = _guilds->Find(guildId))
+            _treasury->GiveIsland(mapId, guild->Tag, guild->FactionId);
     };
 }
 
@@ -533,7 +549,8 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_missions->Handle(connection, type, body) && !_abilities->Handle(connection, type, body) &&
             !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body) &&
             !_timedEvent->Handle(connection, type, body) && !_bonuses->Handle(connection, type, body) &&
-            !_events->Handle(connection, type, body)) {
+            !_events->Handle(connection, type, body) &&
+            !_factionVote->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

@@ -63,6 +63,7 @@ class LocalServerTreasury;
 class LocalServerTravel;
 class LocalServerTimedEvent;
 class LocalServerEvents;
+class LocalServerFactionVote;
 struct ServerConnection;
 class ServerOutput;
 
@@ -161,6 +162,7 @@ public:
     LocalServerCombat& Combat();
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
     LocalServerEvents& Events() { return *_events; }
+    LocalServerFactionVote& FactionVote() { return *_factionVote; }
 
     static std::int64_t SystemNowMs();
 
@@ -194,6 +196,7 @@ private:
     void WireAbilities();
     void WireRankings();
     void WireEvents();
+    void WireFactionVote();
     class Listener;
     friend class Listener;
 
@@ -240,6 +243,7 @@ private:
     std::unique_ptr<LocalServerTravel> _travel;
     std::unique_ptr<LocalServerTimedEvent> _timedEvent;
     std::unique_ptr<LocalServerEvents> _events;
+    std::unique_ptr<LocalServerFactionVote> _factionVote;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

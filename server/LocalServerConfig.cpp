@@ -158,16 +158,19 @@ bool ApplyServerKey(LocalServerConfig& config, std::string_view key, std::string
     return false;
 }
 
-// Waiting level-up picks per tier, separated by commas ("1, 0, 2, 0"): at most four counts of 0 to 255.
-bool SetTierCounts(std::string_view value, std::vector<std::uint8_t>& field, bool& bad) {
+// Whole numbers separated by commas ("1, 0, 2"): each within T and at least
+// minimum, at most maxCount of them.
+template <typename T>
+bool SetNumberList(std::string_view value, std::vector<T>& field, bool& bad, long long minimum,
+                   std::size_t maxCount = std::numeric_limits<std::size_t>::max()) {
     field.clear();
     bad = false;
     for (std::size_t start = 0; !bad;) {
         const auto comma = value.find(',', start);
-        int count = 0;
-        bad = !ParseInteger(Trim(value.substr(start, comma - start)), count) || count < 0 || count > 255 ||
-              field.size() >= 4;
-        field.push_back(static_cast<std::uint8_t>(count));
+        T number = 0;
+        bad = !ParseInteger(Trim(value.substr(start, comma - start)), number) ||
+              static_cast<long long>(number) < minimum || field.size() >= maxCount;
+        field.push_back(number);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -187,28 +190,14 @@ bool ApplyAccountKey(LocalAccountSeed& account, std::string_view key, std::strin
     if (key == "faction_id") return SetInteger(value, account.FactionId, bad);
     if (key == "prologue_done") return SetBool(value, account.PrologueDone, bad);
     if (key == "tutorial_step") return SetInteger(value, account.TutorialStep, bad);
-    if (key == "bonus_tiers") return SetTierCounts(value, account.PendingBonusTiers, bad);
+    // Waiting level-up picks per tier ("1, 0, 2, 0"): at most four counts of 0 to 255.
+    if (key == "bonus_tiers") return SetNumberList(value, account.PendingBonusTiers, bad, 0, 4);
     if (key == "blocked") return SetBool(value, account.Blocked, bad);
     if (key == "admin") return SetBool(value, account.Admin, bad);
     if (key == "bandera_sinks_milli") return SetInteger(value, account.BanderaDaySinksMilli, bad, 0);
     if (key == "bandera_deaths") return SetInteger(value, account.BanderaDayDeaths, bad, 0);
     if (key == "accepted_terms_version") return SetText(value, account.AcceptedTermsVersion, bad);
     return false;
-}
-
-// Player ids separated by commas ("1, 2"); at least one.
-bool SetIdList(std::string_view value, std::vector<std::int32_t>& field, bool& bad) {
-    field.clear();
-    bad = false;
-    for (std::size_t start = 0; !bad;) {
-        const auto comma = value.find(',', start);
-        std::int32_t id = 0;
-        bad = !ParseInteger(Trim(value.substr(start, comma - start)), id) || id < 1;
-        field.push_back(id);
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return true;
 }
 
 bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view value, bool& bad) {
@@ -218,7 +207,8 @@ bool ApplyGuildKey(LocalGuildSeed& guild, std::string_view key, std::string_view
         bad = bad || guild.FactionId > 3;
         return true;
     }
-    if (key == "members") return SetIdList(value, guild.Members, bad);
+    // Player ids ("1, 2"); at least one.
+    if (key == "members") return SetNumberList(value, guild.Members, bad, 1);
     return false;
 }
 
@@ -251,6 +241,48 @@ bool ApplyIslandKey(LocalIslandSeed& island, std::string_view key, std::string_v
         float rate = 0.0f;
         bad = !ParseFloat(value, rate) || rate < 0.0f;
         island.LevelPointsPerSilver = rate;
+        return true;
+    }
+    return false;
+}
+
+// "kind percent": a kind of 1 to 4 and a percent of 0 to 255; at most eight options.
+bool AddBonusOption(std::string_view value, std::vector<std::pair<std::uint8_t, std::uint8_t>>& options, bool& bad) {
+    const auto blank = value.find(' ');
+    std::uint8_t kind = 0, percent = 0;
+    bad = blank == std::string_view::npos || !ParseInteger(Trim(value.substr(0, blank)), kind) ||
+          !ParseInteger(Trim(value.substr(blank + 1)), percent) || kind < 1 || kind > 4 || options.size() >= 8;
+    if (!bad) options.emplace_back(kind, percent);
+    return true;
+}
+
+bool ApplyTreasuryKey(LocalTreasurySettings& treasury, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "bastions") {
+        SetInteger(value, treasury.Bastions, bad, 1);
+        bad = bad || treasury.Bastions > 8;
+        return true;
+    }
+    // Prices ("1000, 2500"): at most four, none below 0.
+    if (key == "upgrade_costs") return SetNumberList(value, treasury.UpgradeCosts, bad, 0, 4);
+    if (key == "bonus") return AddBonusOption(value, treasury.BonusOptions, bad);
+    if (key == "won_island_cap") return SetInteger(value, treasury.WonIslandCap, bad, 0);
+    if (key == "abandon_locked") return SetBool(value, treasury.AbandonLocked, bad);
+    return false;
+}
+
+bool ApplyFactionVoteKey(LocalFactionVoteSettings& vote, std::string_view key, std::string_view value, bool& bad) {
+    if (key == "required_captain_level") return SetInteger(value, vote.RequiredCaptainLevel, bad, 0);
+    if (key == "guild_change_cooldown_ms") return SetInteger(value, vote.GuildChangeCooldownMs, bad, 0);
+    if (key == "window_enabled") return SetBool(value, vote.WindowEnabled, bad);
+    if (key == "window_open_hour_utc" || key == "window_close_hour_utc") {
+        int& hour = key == "window_open_hour_utc" ? vote.WindowOpenHourUtc : vote.WindowCloseHourUtc;
+        SetInteger(value, hour, bad, 0);
+        bad = bad || hour > 23;
+        return true;
+    }
+    if (key == "population_lock_pct") {
+        SetInteger(value, vote.PopulationLockPct, bad, 1);
+        bad = bad || vote.PopulationLockPct > 100;
         return true;
     }
     return false;
@@ -295,7 +327,7 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
     // The section the keys belong to: the server's own, or the last one opened.
-    enum class Section { Server, Account, Guild, Island, Events } section = Section::Server;
+    enum class Section { Server, Account, Guild, Island, Events, Treasury, FactionVote } section = Section::Server;
     bool failed = false;
     ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
@@ -317,9 +349,14 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
             section = Section::Events;
             return true;
         }
+        if (line == "[treasury]" || line == "[faction_vote]") {
+            section = line == "[treasury]" ? Section::Treasury : Section::FactionVote;
+            return true;
+        }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
-            error = "line " + std::to_string(lineNumber) + ": expected \"key = value\", [account], [guild], [island] or [events]";
+            error = "line " + std::to_string(lineNumber) +
+                    ": expected \"key = value\", [account], [guild], [island], [events], [treasury] or [faction_vote]";
             failed = true;
             return false;
         }
@@ -333,6 +370,8 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         case Section::Guild: known = ApplyGuildKey(config.Guilds.back(), key, value, bad); break;
         case Section::Island: known = ApplyIslandKey(config.Islands.back(), key, value, bad); break;
         case Section::Events: known = ApplyEventsKey(config.Events, key, value, bad); break;
+        case Section::Treasury: known = ApplyTreasuryKey(config.Treasury, key, value, bad); break;
+        case Section::FactionVote: known = ApplyFactionVoteKey(config.FactionVote, key, value, bad); break;
         }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +

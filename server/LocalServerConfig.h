@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace QELT::Server {
@@ -84,6 +85,35 @@ struct LocalEventSchedule {
     std::int64_t GrandResultsMs = 120000;
     std::int64_t PointsPerSink = 10;
 };
+
+// The islands' bastions, their upgrades and the owner bonuses ([treasury]).
+struct LocalTreasurySettings {
+    // Bastions on each island, the first at the island's point, the others 30 units apart along x.
+    int Bastions = 1;
+    // The price of the next tier from tier 1, 2, ...; a tier past the list has no price (not upgradable).
+    std::vector<std::int64_t> UpgradeCosts;
+    // The owner bonuses an island's owner may choose (kind 1 to 4, percent), the first in force at the start.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> BonusOptions;
+    // The treasury limit of an island first taken in a battle.
+    std::int64_t WonIslandCap = 10000;
+    // Abandoning is refused (the state says so).
+    bool AbandonLocked = false;
+};
+
+// The guilds' faction-change votes and the factions' population ([faction_vote]).
+struct LocalFactionVoteSettings {
+    // The captain must be online and of at least this level for a change.
+    std::uint8_t RequiredCaptainLevel = 1;
+    // After a change the guild waits this long before the next one.
+    std::int64_t GuildChangeCooldownMs = 7LL * 24 * 60 * 60 * 1000;
+    // Votes only between these whole UTC hours (open included, close excluded; may wrap midnight).
+    bool WindowEnabled = false;
+    int WindowOpenHourUtc = 18;
+    int WindowCloseHourUtc = 22;
+    // A faction is closed to others while its share of all level points is above this percent.
+    int PopulationLockPct = 50;
+};
+
 // One lot of the local server's auction: its prize and the result of the
 // previous auction that the first auction after start shows.
 struct LocalAuctionLot {
@@ -167,6 +197,8 @@ struct LocalServerConfig {
     std::vector<LocalGuildSeed> Guilds;
     std::vector<LocalIslandSeed> Islands;
     LocalEventSchedule Events;  // the [events] section
+    LocalTreasurySettings Treasury;
+    LocalFactionVoteSettings FactionVote;
 
     // Parses the file format above. On failure returns nullopt and sets error.
     static std::optional<LocalServerConfig> Parse(std::string_view text, std::string& error);

@@ -129,9 +129,25 @@ void LocalServerGuildBattles::Tick() {
             ++it;
         }
     }
-    for (const Event& event : ended) PushStateStale(event);
+    for (const Event& event : ended) {
+        PushStateStale(event);
+        Decide(event);
+    }
     const bool scheduled = std::any_of(_events.begin(), _events.end(), [](const Event& e) { return !e.Challenge; });
     if (!scheduled) Schedule(now + ScheduleLeadMs);
+}
+
+void LocalServerGuildBattles::Decide(const Event& event) {
+    const std::int32_t attacker = event.Sides[0].GuildId, defender = event.Sides[1].GuildId;
+    if (!OnIslandWon || attacker == 0 || defender == 0) return;
+    OnIslandWon(event.MapId, GuildScore(attacker) > GuildScore(defender) ? attacker : defender);
+}
+
+bool LocalServerGuildBattles::IsChallenger(std::int32_t guildId) const {
+    return std::any_of(_challenges.begin(), _challenges.end(),
+                       [&](const Challenge& c) { return c.FromGuildId == guildId; }) ||
+           std::any_of(_events.begin(), _events.end(),
+                       [&](const Event& e) { return e.Challenge && e.Sides[0].GuildId == guildId; });
 }
 
 bool LocalServerGuildBattles::ChooseSides(std::int64_t eventId) {

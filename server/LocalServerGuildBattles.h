@@ -15,6 +15,7 @@
 // events beside it only where they may sign up as guests. There is no match:
 // an event ends at its start and the next one is scheduled.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -95,6 +96,11 @@ public:
     bool ChooseSides(std::int64_t eventId);
     const std::vector<Event>& Events() const { return _events; }
     const std::vector<Challenge>& Challenges() const { return _challenges; }
+    // The guild has a challenge out or an agreed challenge battle ahead as its challenger.
+    bool IsChallenger(std::int32_t guildId) const;
+    // An event with two guilds reached its start: as no match is played, the
+    // side with more level points (the defender on a tie) wins the map's island.
+    std::function<void(std::int32_t mapId, std::int32_t winnerGuildId)> OnIslandWon;
 
 private:
     using Reason = Network::Packets::IslandBattleReasonCode;
@@ -132,6 +138,7 @@ private:
     Event* FindEvent(std::int64_t id);
     void Schedule(std::int64_t startMs);
     void Choose(Event& event);
+    void Decide(const Event& event);
     // 155 to every online member of the event's guilds and to its guests.
     void PushStateStale(const Event& event);
     void PushStateStale(std::int32_t guildA, std::int32_t guildB);

@@ -428,6 +428,19 @@ void LocalServerGuilds::BroadcastFactionGuild(const LocalAccount& account) {
         if (connection->IsLoggedIn()) _output.Send(*connection, PacketType::FactionGuildUpdate, update);
 }
 
+void LocalServerGuilds::ChangeFaction(std::int32_t guildId, std::uint8_t factionId) {
+    const auto it = _guilds.find(guildId);
+    if (it == _guilds.end()) return;
+    it->second.FactionId = factionId;
+    for (std::int32_t id : it->second.Members) {
+        LocalAccount* member = _accounts.FindById(id);
+        if (!member) continue;
+        member->FactionId = factionId;
+        BroadcastFactionGuild(*member);
+    }
+    PushRoster(it->second);
+}
+
 void LocalServerGuilds::DropExpiredInvites() {
     const std::int64_t now = _output.NowMs();
     std::erase_if(_invites, [now](const Invite& i) { return i.ExpiresAtMs <= now; });

@@ -77,6 +77,10 @@ public:
     // Tags are unique regardless of case: 2 to 5 letters or digits.
     static bool IsValidTag(std::string_view tag);
     static bool SameTag(std::string_view a, std::string_view b);
+    // The member's connection while logged in, or nullptr.
+    ServerConnection* Online(std::int32_t playerId) const;
+    // Moves the guild and every member to the faction; every online player hears of each member.
+    void ChangeFaction(std::int32_t guildId, std::uint8_t factionId);
 
 private:
     using Reason = Network::Packets::GuildReasonCode;
@@ -121,7 +125,6 @@ private:
     // The roster to every online member of the guild, and to the listed extra players.
     void PushRoster(const Guild& guild, const std::vector<std::int32_t>& alsoTo = {});
     void SendInviteList(ServerConnection& connection);
-    ServerConnection* Online(std::int32_t playerId) const;
     void DropExpiredInvites();
     // A player's faction or tag changed: every online player hears of it.
     void BroadcastFactionGuild(const LocalAccount& account);

@@ -22,6 +22,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerFactionVote.h"
 #include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
@@ -64,6 +65,7 @@ struct Harness {
     LocalServerTimedEvent timedEvent{output};
     LocalServerBonuses bonuses{output};
     LocalServerEvents events{config, output};
+    LocalServerFactionVote factionVote{config.FactionVote, accounts, guilds, output};
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -83,7 +85,16 @@ struct Harness {
         config.Guilds.push_back({"Fz", 1, {1}});
         guilds.Seed(config.Guilds.back());
         config.Islands.push_back({"Fz", 1, 1.0f, 2.0f, 0, 1000, 0.5});
+        // Three bastions with prices and bonuses, so that upgrades, bonus choices and abandoning are reached.
+        config.Treasury.Bastions = 3;
+        config.Treasury.UpgradeCosts = {0, 10, 20};
+        config.Treasury.BonusOptions = {{1, 10}, {2, 5}};
         treasury.emplace(config, economy, output);
+        factionVote.IsChallenger = [this](std::int32_t guildId) { return guildBattles.IsChallenger(guildId); };
+        guildBattles.OnIslandWon = [this](std::int32_t mapId, std::int32_t guildId) {
+            if (const LocalServerGuilds::Guild* guild = guilds.Find(guildId))
+                treasury->GiveIsland(mapId, guild->Tag, guild->FactionId);
+        };
         islandBattle.AddEvents = [this](const ServerConnection& c, QELT::Network::Packets::IslandBattleStateResponse& s) {
             guildBattles.AddGuestEvents(c, s);
         };
@@ -122,7 +133,8 @@ struct Harness {
                economy.Handle(c, type, body) ||
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
                travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body) ||
-               events.Handle(c, type, body);
+               events.Handle(c, type, body) ||
+               factionVote.Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)

@@ -20,7 +20,7 @@
 #include "maps/MapTileLoader.h"
 #include "protocol/IslandBattlePackets.h"
 #include "server/LocalServerGuildBattles.h"
-#include "server/tests/TwoPlayerEndToEnd.h"
+#include "server/tests/GuildWindowEndToEnd.h"
 #include "state/GuildClientState.h"
 #include "state/IslandBattleMetaClientState.h"
 #include "ui/ConfirmDialog.h"
@@ -38,55 +38,24 @@ using QELT::Server::LocalServerConfig;
 using QELT::Server::LocalServerGuildBattles;
 using QELT::State::GuildClientState;
 using QELT::UI::Loc;
-using Tab = GuildMenuController::Tab;
 
-class GuildBattleEndToEndTest : public QELT::Testing::TestSupport::TwoPlayerEndToEndTest {
+class GuildBattleEndToEndTest : public QELT::Testing::TestSupport::GuildWindowEndToEndTest {
 protected:
-    engine::ui::UiTestDriver ui{eng};
-
     void Configure(LocalServerConfig& config) override {
         for (auto& account : config.Accounts) account.FactionId = 1;
         config.Guilds.push_back({"AAA", 1, {1}});
         config.Guilds.push_back({"BBB", 1, {2}});
     }
     void SetUp() override {
-        TwoPlayerEndToEndTest::SetUp();
+        GuildWindowEndToEndTest::SetUp();
         QELT::Network::IslandBattleMetaClientState::Reset();
-        Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
     }
     void TearDown() override {
-        QELT::UI::ResultDialog::Clear();
-        TwoPlayerEndToEndTest::TearDown();
+        GuildWindowEndToEndTest::TearDown();
         QELT::Network::IslandBattleMetaClientState::Reset();
-        engine::Localisation::Instance().Clear();
-        Loc::ResetWarnings();
     }
 
-    GuildMenuController* Window() { return GuildMenuController::Instance(); }
     LocalServerGuildBattles& Battles() { return server->GuildBattles(); }
-    void Click(engine::ui::Button* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->GetObject().ActiveInHierarchy()) << engine::ui::UiTestDriver::PathOf(button->GetObject());
-        ui.Click(button->GetObject());
-    }
-    void ClickTab(Tab tab) { Click(Window()->_tabs[static_cast<std::size_t>(tab)]->Button()); }
-    // Waits for the dialog with this text and closes it with its button.
-    void Answer(const std::string& text) {
-        ASSERT_TRUE(Until([] { return QELT::UI::ConfirmDialog::IsOpen(); })) << text << log.AllText();
-        EXPECT_EQ(QELT::UI::ConfirmDialog::Live()->messageText->GetText(), text);
-        Click(QELT::UI::ConfirmDialog::Live()->confirmButton.Get());
-        ASSERT_TRUE(Until([] { return !QELT::UI::ConfirmDialog::IsOpen(); }));
-    }
-    template <class Row>
-    std::vector<Row*> Rows(engine::Object* root) {
-        return root ? root->GetComponentsInChildren<Row>() : std::vector<Row*>{};
-    }
-    template <class Reply, class Request>
-    Reply SecondAsks(PacketType type, const Request& request, PacketType replyType) {
-        second.Send(type, request);
-        EXPECT_TRUE(Until([&] { return second.HasReceived(replyType); }));
-        return second.Take<Reply>(replyType).value_or(Reply{});
-    }
 };
 
 TEST_F(GuildBattleEndToEndTest, RegisterSignUpFillTheRosterAndAnswerChallengesThroughTheWindow) {

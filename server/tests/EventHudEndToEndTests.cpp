@@ -26,6 +26,7 @@
 #include "state/BountyRaidClientState.h"
 #include "state/GameEventCalendarClientState.h"
 #include "state/GrandBattleClientState.h"
+#include "server/tests/LoopbackLogin.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
 #include "ui/Loc.h"
@@ -80,17 +81,7 @@ protected:
         server = std::make_unique<LocalServer>(config);
         ASSERT_TRUE(server->Start(0)) << log.AllText();
         stepper = std::make_unique<QELT::Testing::RealTimeStepper>(eng, server.get());
-        engine::SceneManager::LoadScene(std::string(QELT::LoginSceneName));
-        stepper->Step();
-        ClientSessionCoordinator::Instance()->StartLogin("dev@localhost", "dev-password", "127.0.0.1", server->Port(),
-                                                         false);
-        ASSERT_TRUE(Until([] {
-            return ClientSessionCoordinator::Instance()->State() == ClientSessionState::GameplayReady;
-        })) << log.AllText();
-        ASSERT_TRUE(Until([] {
-            auto* overlay = QELT::UI::LoadingScreenController::Instance();
-            return overlay && !overlay->IsVisible();
-        }));
+        ASSERT_TRUE(QELT::Testing::TestSupport::LogInOverLoopback(*stepper, server->Port(), log));
     }
     bool Until(const std::function<bool()>& pred, double seconds = Limit) { return stepper->Until(pred, seconds); }
 };

@@ -21,6 +21,7 @@
 #include "ui/Loc.h"
 #include "ui/SidePanel.h"
 #include "ui/UiHoverFx.h"
+#include "ui/UiRefs.h"
 #include "world/DayNightCycle.h"
 
 namespace QELT::UI {
@@ -29,19 +30,8 @@ namespace {
 using Calendar = Network::GameEventCalendarClientState;
 using Match = Network::IslandBattleMatchClientState;
 
-void SetShown(engine::Object* o, bool shown) {
-    if (o && o->ActiveSelf() != shown) o->SetActive(shown);
-}
-template <class T>
-void SetShown(const engine::Ref<T>& ref, bool shown) {
-    if (T* c = ref.Get()) SetShown(&c->GetObject(), shown);
-}
-void SetShown(const engine::Ref<engine::Object>& ref, bool shown) {
-    SetShown(ref.Get(), shown);
-}
-void SetText(const engine::Ref<engine::ui::Text>& ref, std::string_view text) {
-    if (engine::ui::Text* t = ref.Get(); t && t->GetText() != text) t->SetText(std::string(text));
-}
+using Refs::SetShown;
+using Refs::SetText;
 void SetIcon(const engine::Ref<engine::ui::Image>& ref, const engine::ui::SpriteRef& sprite) {
     engine::ui::Image* image = ref.Get();
     if (!image) return;

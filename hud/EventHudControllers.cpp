@@ -25,6 +25,7 @@
 #include "ui/UIManager.h"
 #include "ui/UiFormat.h"
 #include "ui/UiHeroCardView.h"
+#include "ui/UiRefs.h"
 #include "ui/UiTypography.h"
 
 namespace QELT::Hud {
@@ -37,19 +38,8 @@ using Match = Network::IslandBattleMatchClientState;
 
 namespace {
 
-void SetShown(engine::Object* o, bool shown) {
-    if (o && o->ActiveSelf() != shown) o->SetActive(shown);
-}
-template <class T>
-void SetShown(const engine::Ref<T>& ref, bool shown) {
-    if (T* c = ref.Get()) SetShown(&c->GetObject(), shown);
-}
-void SetShown(const engine::Ref<engine::Object>& ref, bool shown) {
-    SetShown(ref.Get(), shown);
-}
-void SetText(const engine::Ref<engine::ui::Text>& ref, const std::string& text) {
-    if (engine::ui::Text* t = ref.Get(); t && t->GetText() != text) t->SetText(text);
-}
+using UI::Refs::SetShown;
+using UI::Refs::SetText;
 
 engine::ui::RectTransform* RectOf(engine::Object* o) {
     return o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;

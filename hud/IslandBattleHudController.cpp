@@ -25,6 +25,7 @@
 #include "ui/RectButtonView.h"
 #include "ui/UIManager.h"
 #include "ui/UiFormat.h"
+#include "ui/UiRefs.h"
 #include "world/NetworkEntityManager.h"
 #include "world/NetworkShipController.h"
 
@@ -42,19 +43,8 @@ engine::Ref<IslandBattleHudController>& Slot() {
     return slot;
 }
 
-void SetShown(engine::Object* o, bool shown) {
-    if (o && o->ActiveSelf() != shown) o->SetActive(shown);
-}
-template <class T>
-void SetShown(const engine::Ref<T>& ref, bool shown) {
-    if (T* c = ref.Get()) SetShown(&c->GetObject(), shown);
-}
-void SetShown(const engine::Ref<engine::Object>& ref, bool shown) {
-    SetShown(ref.Get(), shown);
-}
-void SetText(const engine::Ref<engine::ui::Text>& ref, const std::string& text) {
-    if (engine::ui::Text* t = ref.Get(); t && t->GetText() != text) t->SetText(text);
-}
+using UI::Refs::SetShown;
+using UI::Refs::SetText;
 
 std::string Escaped(const std::string& text) {
     return engine::ui::RichText::Escape(text);

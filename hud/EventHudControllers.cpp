@@ -9,6 +9,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RichText.h"
+#include "hud/HudFromTemplate.h"
 #include "hud/HudRestriction.h"
 #include "hud/IslandBattleHudController.h"
 #include "hud/ScoreboardInput.h"
@@ -66,22 +67,10 @@ std::string Escaped(std::string_view text) {
 template <class T>
 void MakeEventHud(engine::Ref<T>& slot, std::string_view path, std::string_view missingError) {
     if (slot.Get()) return;
-    const std::shared_ptr<const engine::Template> source = engine::Resources::LoadTemplate(path);
-    if (!source) {
-        engine::Log::Error(missingError);
-        return;
-    }
-    UI::UIManager* ui = UI::UIManager::Instance();
-    engine::Object* root = ui ? ui->GetLayerSafeRoot(UI::UILayer::Hud) : nullptr;
-    engine::Object* made = engine::Instantiate(*source, root);
-    if (!made) return;
-    made->SetName(source->name);
-    T* hud = made->GetComponent<T>();
-    if (!hud) hud = made->AddComponent<T>();
+    T* hud = InstantiateOnHud<T>(path, missingError);
+    if (!hud) return;
     slot = hud;
-    if (engine::Object* board = hud->_board.Get(); board && ui) {
-        if (engine::Object* layer = ui->GetLayerRoot(UI::UILayer::Scoreboard)) board->SetParent(layer, false);
-    }
+    MoveToScoreboardLayer(hud->_board.Get());
     hud->Initialise(+[] { T::TryToggleBoard(); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/ui/RichText.h"
 #include "hud/EventHudControllers.h"
+#include "hud/HudFromTemplate.h"
 #include "hud/IslandBattleHudController.h"
 #include "maps/MapTileLoader.h"
 #include "net/NetworkClient.h"
@@ -47,22 +48,11 @@ std::string FactionIslandWindowController::ColouredFaction(std::uint8_t factionI
 
 void FactionIslandWindowController::Open() {
     if (!Slot().Get()) {
-        const std::shared_ptr<const engine::Template> source = engine::Resources::LoadTemplate(TemplatePath);
-        if (!source) {
-            engine::Log::Error(MissingTemplateError);
-            return;
-        }
-        UI::UIManager* ui = UI::UIManager::Instance();
-        engine::Object* root = ui ? ui->GetLayerSafeRoot(UI::UILayer::Hud) : nullptr;
-        engine::Object* made = engine::Instantiate(*source, root);
-        if (!made) return;
-        made->SetName(source->name);
-        FactionIslandWindowController* window = made->GetComponent<FactionIslandWindowController>();
-        if (!window) window = made->AddComponent<FactionIslandWindowController>();
+        FactionIslandWindowController* window =
+            InstantiateOnHud<FactionIslandWindowController>(TemplatePath, MissingTemplateError);
+        if (!window) return;
         Slot() = window;
-        if (engine::Object* board = window->_board.Get(); board && ui) {
-            if (engine::Object* layer = ui->GetLayerRoot(UI::UILayer::Scoreboard)) board->SetParent(layer, false);
-        }
+        MoveToScoreboardLayer(window->_board.Get());
         window->Initialise();
     }
     IslandBattleHudController::CloseBoard();

@@ -1,3 +1,4 @@
+#include "hud/HudFromTemplate.h"
 #include "hud/IslandBattleHudController.h"
 
 #include <algorithm>
@@ -67,22 +68,10 @@ IslandBattleHudController* IslandBattleHudController::Instance() {
 
 void IslandBattleHudController::EnsureExists() {
     if (Slot().Get()) return;
-    const std::shared_ptr<const engine::Template> source = engine::Resources::LoadTemplate(TemplatePath);
-    if (!source) {
-        engine::Log::Error(MissingTemplateError);
-        return;
-    }
-    UI::UIManager* ui = UI::UIManager::Instance();
-    engine::Object* root = ui ? ui->GetLayerSafeRoot(UI::UILayer::Hud) : nullptr;
-    engine::Object* made = engine::Instantiate(*source, root);
-    if (!made) return;
-    made->SetName(source->name);
-    IslandBattleHudController* hud = made->GetComponent<IslandBattleHudController>();
-    if (!hud) hud = made->AddComponent<IslandBattleHudController>();
+    IslandBattleHudController* hud = InstantiateOnHud<IslandBattleHudController>(TemplatePath, MissingTemplateError);
+    if (!hud) return;
     Slot() = hud;
-    if (engine::Object* board = hud->_board.Get(); board && ui) {
-        if (engine::Object* layer = ui->GetLayerRoot(UI::UILayer::Scoreboard)) board->SetParent(layer, false);
-    }
+    MoveToScoreboardLayer(hud->_board.Get());
     hud->Initialise();
 }
 

@@ -28,10 +28,7 @@ void LocalServerBonuses::SendProgression(ServerConnection& connection) {
 
 bool LocalServerBonuses::Handle(ServerConnection& connection, std::uint16_t type, engine::transport::ByteReader& body) {
     if (static_cast<PacketType>(type) != PacketType::ClaimBonus) return false;
-    if (!connection.IsLoggedIn()) {
-        engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
-        return true;
-    }
+    if (!connection.HasSessionFor(type)) return true;
     Network::Packets::ClaimBonusPacket claim;
     claim.Deserialize(body);
     LocalAccount& account = *connection.Account;

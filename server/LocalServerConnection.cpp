@@ -13,6 +13,12 @@ std::int32_t ServerConnection::PlayerId() const {
     return Account != nullptr ? Account->PlayerId : 0;
 }
 
+bool ServerConnection::HasSessionFor(std::uint16_t type) const {
+    if (IsLoggedIn()) return true;
+    engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
+    return false;
+}
+
 void ServerOutput::SealAndSend(ServerConnection& connection, transport::DeliveryMethod method) {
     if (!connection.Session || connection.State != ServerConnection::Phase::Secure) return;
     const std::size_t sealedSize = SessionCrypto::SealedSize(_writer.Size());

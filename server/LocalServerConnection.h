@@ -93,6 +93,9 @@ struct ServerConnection {
     std::optional<std::int64_t> PortDepartEndsAtMs;
 
     bool IsLoggedIn() const { return Account != nullptr && SessionToken != 0; }
+    // IsLoggedIn, with a warning naming the packet type when it is not: the
+    // caller takes the packet and drops it.
+    bool HasSessionFor(std::uint16_t type) const;
     std::int32_t PlayerId() const;
 };
 

@@ -33,10 +33,7 @@ bool LocalServerLooks::Handle(ServerConnection& connection, std::uint16_t type, 
     default:
         return false;
     }
-    if (!connection.IsLoggedIn()) {
-        engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
-        return true;
-    }
+    if (!connection.HasSessionFor(type)) return true;
     if (static_cast<PacketType>(type) == PacketType::EmoteWheelSetRequest) {
         HandleWheel(connection, body);
         return true;

@@ -41,10 +41,7 @@ bool LocalServerRankings::Handle(ServerConnection& connection, std::uint16_t typ
     default:
         return false;
     }
-    if (!connection.IsLoggedIn()) {
-        engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
-        return true;
-    }
+    if (!connection.HasSessionFor(type)) return true;
     TakeFinishedBattles();
     switch (static_cast<PacketType>(type)) {
     case PacketType::RankDetailsRequest:

@@ -79,10 +79,7 @@ bool LocalServerStandings::Handle(ServerConnection& connection, std::uint16_t ty
     default:
         return false;
     }
-    if (!connection.IsLoggedIn()) {
-        engine::Log::Warning("[LocalServer] Ignored packet type " + std::to_string(type) + " without a session");
-        return true;
-    }
+    if (!connection.HasSessionFor(type)) return true;
     switch (static_cast<PacketType>(type)) {
     case PacketType::AccountInfoRequest:
         HandleAccountInfo(connection);

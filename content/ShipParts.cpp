@@ -55,6 +55,58 @@ constexpr std::string_view ShieldShardPath = "Effects/Ship/ShieldShard";
 constexpr std::string_view SpeedTrailPath = "Effects/Ship/SpeedTrail";
 constexpr std::string_view PortChannelPath = "Effects/Ship/PortChannel";
 
+constexpr std::string_view DesignHullPrefix = "Ships/Hulls/Design";
+
+// The hull designs of the shop, the events and the bots beyond the sloop and
+// the brig: each a hull of its own proportions and colours at its own size
+// (units; 5 is the sloop's), or a sea dragon (30, and the frost dragon 32).
+struct HullDesign {
+    std::int32_t id;
+    float sizeUnits;
+    HullShape shape;  // length, beam, freeboard, masts, sail width, sail height
+    ShipLivery livery;  // hull, trim, deck, sail, flag
+};
+
+struct DragonDesign {
+    std::int32_t id;
+    float sizeUnits;
+    DragonLivery livery;  // scales, belly, wings, horns
+};
+
+using C = engine::Color;
+
+const HullDesign HullDesigns[] = {
+    {11, 5.0f, {9.0f, 2.8f, 1.0f, 1, 4.0f, 4.2f},  // cutter
+     {C{0.52f, 0.36f, 0.20f}, C{0.18f, 0.46f, 0.26f}, C{0.76f, 0.64f, 0.44f}, C{0.96f, 0.95f, 0.90f}, C{0.18f, 0.46f, 0.26f}}},
+    {12, 5.5f, {10.5f, 4.0f, 1.4f, 1, 5.0f, 4.4f},  // broad merchant cog
+     {C{0.40f, 0.27f, 0.15f}, C{0.72f, 0.54f, 0.18f}, C{0.66f, 0.52f, 0.32f}, C{0.88f, 0.80f, 0.62f}, C{0.72f, 0.54f, 0.18f}}},
+    {31, 6.0f, {13.0f, 3.0f, 0.9f, 2, 3.8f, 4.0f},  // low corsair raider
+     {C{0.10f, 0.09f, 0.09f}, C{0.62f, 0.08f, 0.08f}, C{0.34f, 0.26f, 0.20f}, C{0.16f, 0.14f, 0.14f}, C{0.62f, 0.08f, 0.08f}}},
+    {33, 6.0f, {11.0f, 3.8f, 1.5f, 2, 4.6f, 4.8f},  // ice breaker
+     {C{0.78f, 0.84f, 0.90f}, C{0.28f, 0.44f, 0.62f}, C{0.60f, 0.64f, 0.70f}, C{0.66f, 0.86f, 0.98f}, C{0.28f, 0.44f, 0.62f}}},
+    {36, 6.5f, {13.5f, 3.8f, 1.4f, 2, 5.2f, 5.4f},  // royal frigate
+     {C{0.10f, 0.16f, 0.36f}, C{0.90f, 0.72f, 0.20f}, C{0.70f, 0.58f, 0.40f}, C{0.98f, 0.97f, 0.94f}, C{0.90f, 0.72f, 0.20f}}},
+    {37, 7.0f, {14.0f, 4.4f, 1.7f, 2, 5.6f, 5.8f},  // war galleon
+     {C{0.30f, 0.12f, 0.08f}, C{0.86f, 0.66f, 0.22f}, C{0.62f, 0.48f, 0.30f}, C{0.70f, 0.12f, 0.10f}, C{0.86f, 0.66f, 0.22f}}},
+    {40, 4.8f, {8.5f, 2.6f, 0.9f, 1, 3.6f, 4.8f},  // scout with a tall sail
+     {C{0.16f, 0.40f, 0.42f}, C{0.90f, 0.90f, 0.86f}, C{0.72f, 0.62f, 0.46f}, C{0.86f, 0.94f, 0.92f}, C{0.10f, 0.62f, 0.66f}}},
+    {43, 5.2f, {10.0f, 3.0f, 1.0f, 1, 5.2f, 5.6f},  // dhow under a broad orange sail
+     {C{0.74f, 0.60f, 0.40f}, C{0.50f, 0.24f, 0.10f}, C{0.84f, 0.72f, 0.52f}, C{0.94f, 0.52f, 0.16f}, C{0.50f, 0.24f, 0.10f}}},
+    {51, 6.0f, {12.0f, 3.4f, 1.2f, 2, 4.8f, 5.0f},  // ghost ship
+     {C{0.42f, 0.48f, 0.44f}, C{0.20f, 0.26f, 0.24f}, C{0.48f, 0.52f, 0.46f}, C{0.62f, 0.90f, 0.74f}, C{0.30f, 0.80f, 0.56f}}},
+    {52, 6.0f, {12.5f, 3.6f, 1.3f, 2, 5.0f, 5.2f},  // gilded ship
+     {C{0.86f, 0.66f, 0.20f}, C{0.42f, 0.16f, 0.52f}, C{0.92f, 0.80f, 0.50f}, C{0.98f, 0.96f, 0.90f}, C{0.42f, 0.16f, 0.52f}}},
+};
+
+const DragonDesign DragonDesigns[] = {
+    {30, 7.5f, {C{0.22f, 0.42f, 0.24f}, C{0.78f, 0.70f, 0.42f}, C{0.50f, 0.20f, 0.16f}, C{0.90f, 0.86f, 0.74f}}},
+    {32, 7.5f, {C{0.56f, 0.76f, 0.92f}, C{0.90f, 0.95f, 1.00f}, C{0.30f, 0.52f, 0.80f}, C{0.86f, 0.96f, 1.00f}}},
+};
+
+std::string DesignHullPath(std::int32_t id) {
+    return std::string(DesignHullPrefix) + std::to_string(id);
+}
+
 template <typename T>
 T* Child(engine::Object& parent, const char* name) {
     return engine::Object::Create(name, &parent)->AddComponent<T>();
@@ -206,6 +258,17 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                       .explosionPrefab = explosion,
                                       .projectilePrefab = ball});
         }
+        // The designs with hulls (or dragons) of their own.
+        const auto designEntry = [&](std::int32_t id, float sizeUnits, float bowZ) {
+            table->designs.push_back({.designId = id,
+                                      .modelPrefab = engine::Resources::LoadTemplate(DesignHullPath(id)),
+                                      .sizeUnits = sizeUnits,
+                                      .wakeBowZ = bowZ,
+                                      .explosionPrefab = explosion,
+                                      .projectilePrefab = ball});
+        };
+        for (const HullDesign& d : HullDesigns) designEntry(d.id, d.sizeUnits, d.shape.length * 0.24f);
+        for (const DragonDesign& d : DragonDesigns) designEntry(d.id, d.sizeUnits, 2.6f);
         // The loot structures: salvaged wrecks and treasure chests.
         using Ids = World::GameConstants::DesignIds;
         for (const auto& [id, path, name] : {std::tuple{Ids::Wreck, WreckModelPath, "Wreck"},
@@ -265,6 +328,8 @@ void RegisterShipPartTemplates() {
     RegisterEffectTemplates();
     RegisterOutlineMaterial();
     ShipModels::RegisterHullTemplates(PlayerHullPath, PatrolHullPath);
+    for (const HullDesign& d : HullDesigns) ShipModels::RegisterHullTemplate(DesignHullPath(d.id), d.shape, d.livery);
+    for (const DragonDesign& d : DragonDesigns) ShipModels::RegisterDragonTemplate(DesignHullPath(d.id), d.livery);
     ShipModels::RegisterLootTemplates(WreckModelPath, TreasureWreckModelPath, ChestModelPath);
     ShipModels::RegisterBastionTemplates(BastionModelPrefix);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The ships' looks, made in code: low-poly hulls with masts and sails in the
-// colours of their side, the model templates of the hull designs the local
-// server hands out (the player's sloop, the patrol's brig), which the design
-// table names. Each model is one mesh in vertex colours (one renderer, drawn in
-// the hulls' batch) with a "Muzzle" marker at the bow.
+// colours of their side, and sea dragons, the model templates of the hull
+// designs (the player's sloop, the patrol's brig and the designs the design
+// table gives hulls or dragons of their own). Each model is one mesh in vertex
+// colours (one renderer, drawn in the hulls' batch) with a "Muzzle" marker at
+// the bow.
 //
 // Model space: +z is the bow, +y up, the waterline at y = 0; a hull is about
 // 10 units long at model scale 1.

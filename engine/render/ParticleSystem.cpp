@@ -79,7 +79,7 @@ Color Gradient::Evaluate(float t) const {
     Color c = Color::White();
     if (_colorCount > 0) {
         c = KeyValue<GradientColorKey, Color>(_colors.data(), _colorCount, t,
-                                               [](const GradientColorKey& k) { return k.color; });
+                                              [](const GradientColorKey& k) { return k.color; });
     }
     c.a = _alphaCount > 0 ? KeyValue<GradientAlphaKey, float>(_alphas.data(), _alphaCount, t,
                                                               [](const GradientAlphaKey& k) { return k.alpha; })

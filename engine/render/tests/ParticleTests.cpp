@@ -336,23 +336,22 @@ TEST(ParticleSystem, SameSeedSameParticles) {
 
 TEST(Gradient, KeysBlendLinearlyAndHoldOutsideTheirRange) {
     // Keys given out of order are sorted; the colour and alpha keys run apart.
-    const Gradient g({{Color{0, 0, 1}, 0.75f}, {Color{1, 0, 0}, 0.25f}},
-                     {{0.0f, 0.0f}, {1.0f, 0.2f}, {0.0f, 1.0f}});
+    const Gradient g({{Color{0, 0, 1}, 0.75f}, {Color{1, 0, 0}, 0.25f}}, {{0.0f, 0.0f}, {1.0f, 0.2f}, {0.0f, 1.0f}});
     struct Case {
         float t;
         Color expected;
     };
     const Case cases[] = {
-        {-1.0f, {1, 0, 0, 0}},         // before every key: the first keys' values
-        {0.0f, {1, 0, 0, 0}},          // at the first alpha key
-        {0.1f, {1, 0, 0, 0.5f}},       // half way to the alpha peak
-        {0.2f, {1, 0, 0, 1}},          // at the alpha peak
-        {0.25f, {1, 0, 0, 0.9375f}},   // at the first colour key
+        {-1.0f, {1, 0, 0, 0}},            // before every key: the first keys' values
+        {0.0f, {1, 0, 0, 0}},             // at the first alpha key
+        {0.1f, {1, 0, 0, 0.5f}},          // half way to the alpha peak
+        {0.2f, {1, 0, 0, 1}},             // at the alpha peak
+        {0.25f, {1, 0, 0, 0.9375f}},      // at the first colour key
         {0.5f, {0.5f, 0, 0.5f, 0.625f}},  // half way between the colour keys
-        {0.75f, {0, 0, 1, 0.3125f}},   // at the last colour key
-        {0.9f, {0, 0, 1, 0.125f}},     // after it the colour holds
+        {0.75f, {0, 0, 1, 0.3125f}},      // at the last colour key
+        {0.9f, {0, 0, 1, 0.125f}},        // after it the colour holds
         {1.0f, {0, 0, 1, 0}},
-        {2.0f, {0, 0, 1, 0}},          // after every key: the last keys' values
+        {2.0f, {0, 0, 1, 0}},  // after every key: the last keys' values
     };
     for (const Case& c : cases) {
         const Color got = g.Evaluate(c.t);
@@ -400,8 +399,8 @@ TEST(ParticleSystem, ColourOverLifetimeFadesEachParticleByItsAge) {
         float colour, alpha;
     };
     const Case cases[] = {
-        {0, 1.0f, 0.0f},      // birth: invisible
-        {4, 0.75f, 0.625f},   // half its life: on the way out
+        {0, 1.0f, 0.0f},     // birth: invisible
+        {4, 0.75f, 0.625f},  // half its life: on the way out
         {3, 0.5625f, 0.15625f},
     };
     for (const Case& c : cases) {

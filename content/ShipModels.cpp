@@ -205,17 +205,53 @@ void ShipModels::DressExplosion(engine::ParticleSystem& boom) {
     foamObject->AddComponent<engine::ParticleSystemRenderer>();
 }
 
+std::shared_ptr<engine::Mesh> ShipModels::MakeDragonMesh(const DragonLivery& livery) {
+    MeshBuilder b;
+    // The body: humps out of the water, thinning towards the tail, each with a fin on its spine.
+    constexpr int Humps = 5;
+    for (int i = 0; i < Humps; ++i) {
+        const float k = 1.0f - 0.15f * static_cast<float>(i);
+        const float z = 1.6f - 1.8f * static_cast<float>(i);
+        const float y = (i % 2 == 0 ? 0.35f : 0.05f) * k;
+        const Color scales = i % 2 == 0 ? livery.scales : Darker(livery.scales, 0.85f);
+        b.Box({0, y, z}, {1.9f * k, 1.3f * k, 1.9f}, scales);
+        const float top = y + 0.65f * k;
+        b.Triangle({0, top, z - 0.7f}, {0, top, z + 0.7f}, {0, top + 0.9f * k, z - 0.5f}, livery.horn);
+    }
+    // The neck rising at the bow, the head with its lighter jaw and two horns swept back.
+    b.Box({0, 1.3f, 3.1f}, {1.0f, 2.2f, 1.0f}, livery.scales);
+    b.Box({0, 2.6f, 4.0f}, {1.2f, 0.8f, 2.0f}, livery.scales);
+    b.Box({0, 2.05f, 4.3f}, {0.9f, 0.3f, 1.6f}, livery.belly);
+    for (const float side : {-0.4f, 0.4f}) {
+        b.Triangle({side, 3.0f, 3.6f}, {side, 3.0f, 3.2f}, {side * 1.6f, 3.8f, 2.4f}, livery.horn);
+    }
+    // The wings, half spread from the first hump, a membrane in two panes each.
+    for (const float side : {-1.0f, 1.0f}) {
+        const Vector3 root{side * 0.8f, 0.9f, 1.9f}, rootBack{side * 0.8f, 0.9f, -0.6f};
+        const Vector3 tip{side * 4.4f, 2.8f, 0.6f}, trail{side * 3.2f, 1.4f, -1.6f};
+        b.Triangle(root, tip, rootBack, livery.wing);
+        b.Triangle(rootBack, tip, trail, Darker(livery.wing, 0.8f));
+    }
+    return b.Build("DragonHull");
+}
+
+void ShipModels::RegisterHullTemplate(std::string_view path, const HullShape& shape, const ShipLivery& livery) {
+    if (engine::Resources::LoadTemplate(path)) return;
+    RegisterModel(std::string(path), MakeShipMesh(shape, livery), {0, 1.4f, shape.length * 0.5f + 0.2f});
+}
+
+void ShipModels::RegisterDragonTemplate(std::string_view path, const DragonLivery& livery) {
+    if (engine::Resources::LoadTemplate(path)) return;
+    RegisterModel(std::string(path), MakeDragonMesh(livery), {0, 2.3f, 5.1f});
+}
+
 void ShipModels::RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath) {
-    if (!engine::Resources::LoadTemplate(sloopPath)) {
-        RegisterModel(std::string(sloopPath), MakeShipMesh({}, PlayerLivery()), {0, 1.4f, 5.2f});
-    }
-    if (!engine::Resources::LoadTemplate(brigPath)) {
-        HullShape brig;
-        brig.length = 12.0f;
-        brig.beam = 3.6f;
-        brig.masts = 2;
-        RegisterModel(std::string(brigPath), MakeShipMesh(brig, PatrolLivery()), {0, 1.4f, 6.2f});
-    }
+    RegisterHullTemplate(sloopPath, {}, PlayerLivery());
+    HullShape brig;
+    brig.length = 12.0f;
+    brig.beam = 3.6f;
+    brig.masts = 2;
+    RegisterHullTemplate(brigPath, brig, PatrolLivery());
 }
 
 namespace {

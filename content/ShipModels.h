@@ -1,9 +1,10 @@
 #pragma once
 // The ships' looks, made in code: low-poly hulls with masts and sails in the
-// colours of their side, the model templates of the hull designs the local
-// server hands out (the player's sloop, the patrol's brig), which the design
-// table names. Each model is one mesh in vertex colours (one renderer, drawn in
-// the hulls' batch) with a "Muzzle" marker at the bow.
+// colours of their side, and sea dragons, the model templates of the hull
+// designs (the player's sloop, the patrol's brig and the designs the design
+// table gives hulls or dragons of their own). Each model is one mesh in vertex
+// colours (one renderer, drawn in the hulls' batch) with a "Muzzle" marker at
+// the bow.
 //
 // Model space: +z is the bow, +y up, the waterline at y = 0; a hull is about
 // 10 units long at model scale 1.
@@ -29,6 +30,14 @@ struct ShipLivery {
     engine::Color flag{0.16f, 0.30f, 0.62f, 1.0f};
 };
 
+// The colours of a sea dragon.
+struct DragonLivery {
+    engine::Color scales{0.22f, 0.42f, 0.24f, 1.0f};
+    engine::Color belly{0.78f, 0.70f, 0.42f, 1.0f};
+    engine::Color wing{0.50f, 0.20f, 0.16f, 1.0f};
+    engine::Color horn{0.90f, 0.86f, 0.74f, 1.0f};
+};
+
 struct HullShape {
     float length = 10.0f;
     float beam = 3.2f;
@@ -45,9 +54,16 @@ public:
 
     // A hull with its masts and sails.
     static std::shared_ptr<engine::Mesh> MakeShipMesh(const HullShape& shape, const ShipLivery& livery);
+    // A sea dragon swimming in humps, its neck raised at the bow and its wings
+    // half spread; about as long as a sloop.
+    static std::shared_ptr<engine::Mesh> MakeDragonMesh(const DragonLivery& livery);
 
     // The sloop's and the brig's model templates at these paths, each when absent.
     static void RegisterHullTemplates(std::string_view sloopPath, std::string_view brigPath);
+    // A hull model's template at path when absent, its muzzle at the bow.
+    static void RegisterHullTemplate(std::string_view path, const HullShape& shape, const ShipLivery& livery);
+    // A sea dragon's model template at path when absent, its muzzle at the jaws.
+    static void RegisterDragonTemplate(std::string_view path, const DragonLivery& livery);
 
     // The loot structures' model templates, each when absent: a wreck (a
     // broken, listing hull), a treasure wreck (the same with a gold glint) and

@@ -55,6 +55,74 @@ constexpr std::string_view ShieldShardPath = "Effects/Ship/ShieldShard";
 constexpr std::string_view SpeedTrailPath = "Effects/Ship/SpeedTrail";
 constexpr std::string_view PortChannelPath = "Effects/Ship/PortChannel";
 
+constexpr std::string_view DesignHullPrefix = "Ships/Hulls/Design";
+
+// The hull designs of the shop, the events and the bots beyond the sloop and
+// the brig: each a hull of its own proportions and colours at its own size
+// (units; 5 is the sloop's), or a sea dragon (30, and the frost dragon 32).
+struct HullDesign {
+    std::int32_t id;
+    float sizeUnits;
+    HullShape shape;
+    ShipLivery livery;
+};
+
+struct DragonDesign {
+    std::int32_t id;
+    float sizeUnits;
+    DragonLivery livery;
+};
+
+// A colour from its 8-bit red, green and blue, written 0xRRGGBB.
+constexpr engine::Color Rgb(std::uint32_t rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+}
+constexpr ShipLivery Livery(std::uint32_t hull, std::uint32_t trim, std::uint32_t deck, std::uint32_t sail,
+                            std::uint32_t flag) {
+    return {Rgb(hull), Rgb(trim), Rgb(deck), Rgb(sail), Rgb(flag)};
+}
+constexpr DragonLivery Dragon(std::uint32_t scales, std::uint32_t belly, std::uint32_t wing, std::uint32_t horn) {
+    return {Rgb(scales), Rgb(belly), Rgb(wing), Rgb(horn)};
+}
+
+// Hulls: length, beam, freeboard, masts, sail width and height; livery: hull,
+// trim, deck, sail and flag.
+const HullDesign HullDesigns[] = {
+    // Cutter
+    {11, 5.0f, {9.0f, 2.8f, 1.0f, 1, 4.0f, 4.2f}, Livery(0x855C33, 0x2E7542, 0xC2A370, 0xF5F2E6, 0x2E7542)},
+    // Broad merchant cog
+    {12, 5.5f, {10.5f, 4.0f, 1.4f, 1, 5.0f, 4.4f}, Livery(0x664526, 0xB88A2E, 0xA88552, 0xE0CC9E, 0xB88A2E)},
+    // Low corsair raider
+    {31, 6.0f, {13.0f, 3.0f, 0.9f, 2, 3.8f, 4.0f}, Livery(0x1A1717, 0x9E1414, 0x574233, 0x292424, 0x9E1414)},
+    // Ice breaker
+    {33, 6.0f, {11.0f, 3.8f, 1.5f, 2, 4.6f, 4.8f}, Livery(0xC7D6E6, 0x47709E, 0x99A3B2, 0xA8DBFA, 0x47709E)},
+    // Royal frigate
+    {36, 6.5f, {13.5f, 3.8f, 1.4f, 2, 5.2f, 5.4f}, Livery(0x1A295C, 0xE6B833, 0xB29466, 0xFAF7F0, 0xE6B833)},
+    // War galleon
+    {37, 7.0f, {14.0f, 4.4f, 1.7f, 2, 5.6f, 5.8f}, Livery(0x4C1F14, 0xDBA838, 0x9E7A4C, 0xB21F1A, 0xDBA838)},
+    // Scout with a tall sail
+    {40, 4.8f, {8.5f, 2.6f, 0.9f, 1, 3.6f, 4.8f}, Livery(0x29666B, 0xE6E6DB, 0xB89E75, 0xDBF0EB, 0x1A9EA8)},
+    // Dhow under a broad orange sail
+    {43, 5.2f, {10.0f, 3.0f, 1.0f, 1, 5.2f, 5.6f}, Livery(0xBD9966, 0x803D1A, 0xD6B885, 0xF08529, 0x803D1A)},
+    // Ghost ship
+    {51, 6.0f, {12.0f, 3.4f, 1.2f, 2, 4.8f, 5.0f}, Livery(0x6B7A70, 0x33423D, 0x7A8575, 0x9EE6BD, 0x4CCC8F)},
+    // Gilded ship
+    {52, 6.0f, {12.5f, 3.6f, 1.3f, 2, 5.0f, 5.2f}, Livery(0xDBA833, 0x6B2985, 0xEBCC80, 0xFAF5E6, 0x6B2985)},
+};
+
+// Dragons: scales, belly, wings and horns.
+const DragonDesign DragonDesigns[] = {
+    // The sea dragon
+    {30, 7.5f, Dragon(0x386B3D, 0xC7B26B, 0x803329, 0xE6DBBD)},
+    // The frost dragon
+    {32, 7.5f, Dragon(0x8FC2EB, 0xE6F2FF, 0x4C85CC, 0xDBF5FF)},
+};
+
+std::string DesignHullPath(std::int32_t id) {
+    return std::string(DesignHullPrefix) + std::to_string(id);
+}
+
 template <typename T>
 T* Child(engine::Object& parent, const char* name) {
     return engine::Object::Create(name, &parent)->AddComponent<T>();
@@ -206,6 +274,18 @@ std::shared_ptr<const World::ShipDesignDatabase> ShipDesigns() {
                                       .explosionPrefab = explosion,
                                       .projectilePrefab = ball});
         }
+        // The designs with hulls (or dragons) of their own.
+        const auto designEntry = [&](std::int32_t id, float sizeUnits, float bowZ) {
+            const std::string path = DesignHullPath(id);
+            table->designs.push_back({.designId = id,
+                                      .modelPrefab = engine::Resources::LoadTemplate(path),
+                                      .sizeUnits = sizeUnits,
+                                      .wakeBowZ = bowZ,
+                                      .explosionPrefab = explosion,
+                                      .projectilePrefab = ball});
+        };
+        for (const HullDesign& d : HullDesigns) designEntry(d.id, d.sizeUnits, d.shape.length * 0.24f);
+        for (const DragonDesign& d : DragonDesigns) designEntry(d.id, d.sizeUnits, 2.6f);
         // The loot structures: salvaged wrecks and treasure chests.
         using Ids = World::GameConstants::DesignIds;
         for (const auto& [id, path, name] : {std::tuple{Ids::Wreck, WreckModelPath, "Wreck"},
@@ -265,6 +345,8 @@ void RegisterShipPartTemplates() {
     RegisterEffectTemplates();
     RegisterOutlineMaterial();
     ShipModels::RegisterHullTemplates(PlayerHullPath, PatrolHullPath);
+    for (const HullDesign& d : HullDesigns) ShipModels::RegisterHullTemplate(DesignHullPath(d.id), d.shape, d.livery);
+    for (const DragonDesign& d : DragonDesigns) ShipModels::RegisterDragonTemplate(DesignHullPath(d.id), d.livery);
     ShipModels::RegisterLootTemplates(WreckModelPath, TreasureWreckModelPath, ChestModelPath);
     ShipModels::RegisterBastionTemplates(BastionModelPrefix);
 }

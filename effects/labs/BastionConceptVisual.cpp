@@ -86,6 +86,10 @@ engine::ParticleSystem* BastionConceptVisual::Particles(std::string name, engine
     ps->Emission().rateOverTime = engine::MinMaxCurve(rate);
     ps->Shape().shapeType = engine::ParticleShapeType::Sphere;
     ps->Shape().radius = shapeRadius;
+    // Each particle fades in over the first fifth of its life and out by its end.
+    ps->ColorOverLifetime().enabled = true;
+    ps->ColorOverLifetime().color = engine::Gradient({{engine::Color::White(), 0.0f}, {engine::Color::White(), 1.0f}},
+                                                     {{0.0f, 0.0f}, {1.0f, 0.2f}, {0.0f, 1.0f}});
     if (engine::ParticleSystemRenderer* renderer = ps->Renderer()) {
         renderer->SetSharedMaterial(std::move(material));
         renderer->SetShadowCasting(engine::ShadowCastingMode::Off);

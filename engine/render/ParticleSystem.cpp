@@ -36,7 +36,56 @@ void InSteps(float t, Fn&& step) {
 Vector3 RotateAbout(Vector3 p, Vector3 axis, float radians) {
     return Quaternion::AngleAxis(radians * Mathf::Rad2Deg, axis) * p;
 }
+
+// Copies up to `store.size()` keys, times clamped, sorted stably by time; returns how many.
+template <typename Key, std::size_t N>
+int TakeKeys(std::span<const Key> from, std::array<Key, N>& store) {
+    const int n = static_cast<int>(std::min(from.size(), N));
+    for (int i = 0; i < n; ++i) {
+        Key k = from[static_cast<std::size_t>(i)];
+        k.time = Mathf::Clamp01(k.time);
+        int j = i;
+        for (; j > 0 && store[static_cast<std::size_t>(j - 1)].time > k.time; --j) {
+            store[static_cast<std::size_t>(j)] = store[static_cast<std::size_t>(j - 1)];
+        }
+        store[static_cast<std::size_t>(j)] = k;
+    }
+    return n;
+}
+
+// The value of sorted keys at t: held before the first and after the last,
+// linear between neighbours. value(key) reads what a key holds.
+template <typename Key, typename Value, typename Read>
+Value KeyValue(const Key* keys, int count, float t, Read value) {
+    if (t <= keys[0].time) return value(keys[0]);
+    for (int i = 1; i < count; ++i) {
+        const Key& b = keys[i];
+        if (t > b.time) continue;
+        const Key& a = keys[i - 1];
+        const float span = b.time - a.time;
+        const float f = span > 0.0f ? (t - a.time) / span : 1.0f;
+        return value(a) + (value(b) - value(a)) * f;
+    }
+    return value(keys[count - 1]);
+}
 }  // namespace
+
+void Gradient::SetKeys(std::span<const GradientColorKey> colors, std::span<const GradientAlphaKey> alphas) {
+    _colorCount = TakeKeys(colors, _colors);
+    _alphaCount = TakeKeys(alphas, _alphas);
+}
+
+Color Gradient::Evaluate(float t) const {
+    Color c = Color::White();
+    if (_colorCount > 0) {
+        c = KeyValue<GradientColorKey, Color>(_colors.data(), _colorCount, t,
+                                              [](const GradientColorKey& k) { return k.color; });
+    }
+    c.a = _alphaCount > 0 ? KeyValue<GradientAlphaKey, float>(_alphas.data(), _alphaCount, t,
+                                                              [](const GradientAlphaKey& k) { return k.alpha; })
+                          : 1.0f;
+    return c;
+}
 
 ParticleSystem::ParticleSystem() : _rng(0) {
     SetRandomSeed(GlobalRandom::Instance().NextUInt());
@@ -393,6 +442,13 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const {
 void ParticleSystem::SetParticles(std::span<const Particle> particles) {
     size_t n = std::min(particles.size(), static_cast<size_t>(std::max(_main.maxParticles, 0)));
     _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+Color ParticleSystem::CurrentColor(const Particle& particle) const {
+    const Color start = particle.startColor.ToColor();
+    if (!_colorOverLifetime.enabled) return start;
+    const float age = particle.startLifetime > 0.0f ? particle.Age() / particle.startLifetime : 1.0f;
+    return start * _colorOverLifetime.color.Evaluate(Mathf::Clamp01(age));
 }
 
 Bounds ParticleSystem::ParticleBounds() const {

@@ -31,9 +31,15 @@
 // The multipliers of MinMaxCurve scale the authored values: a value is
 // lerp(constantMin, constantMax, random) x multiplier.
 //
+// Colour over lifetime (off by default): a particle shows its start colour
+// times a gradient taken at its normalised age (age / start lifetime, 0 at
+// birth, 1 at death); CurrentColor gives that colour, and the renderers draw it.
+//
 // The particle list keeps its capacity: a system in steady state (emitting
 // and dying at the same rate) allocates nothing per frame.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -94,6 +100,48 @@ struct MinMaxGradient {
     Color Evaluate(float t) const {
         return mode == Mode::Color ? colorMax : Color::LerpUnclamped(colorMin, colorMax, t);
     }
+};
+
+struct GradientColorKey {
+    Color color = Color::White();  // the alpha channel is not used
+    float time = 0.0f;             // 0..1
+};
+
+struct GradientAlphaKey {
+    float alpha = 1.0f;
+    float time = 0.0f;  // 0..1
+};
+
+// A colour over 0..1 made of colour keys and alpha keys (at most MaxKeys of
+// each, held sorted by time). The channels blend linearly between the two keys
+// around t; before the first key and after the last one they hold that key's
+// value. Without colour keys the colour is white, without alpha keys the alpha
+// is 1. The keys live in fixed storage: setting and evaluating allocate nothing.
+class Gradient {
+public:
+    static constexpr int MaxKeys = 8;
+
+    Gradient() = default;
+    Gradient(std::initializer_list<GradientColorKey> colors, std::initializer_list<GradientAlphaKey> alphas) {
+        SetKeys(std::span<const GradientColorKey>(colors.begin(), colors.size()),
+                std::span<const GradientAlphaKey>(alphas.begin(), alphas.size()));
+    }
+    // Keeps the first MaxKeys keys of each list, times clamped to 0..1 and
+    // sorted (keys at the same time keep their order).
+    void SetKeys(std::span<const GradientColorKey> colors, std::span<const GradientAlphaKey> alphas);
+    std::span<const GradientColorKey> ColorKeys() const {
+        return {_colors.data(), static_cast<std::size_t>(_colorCount)};
+    }
+    std::span<const GradientAlphaKey> AlphaKeys() const {
+        return {_alphas.data(), static_cast<std::size_t>(_alphaCount)};
+    }
+    Color Evaluate(float t) const;
+
+private:
+    std::array<GradientColorKey, MaxKeys> _colors{};
+    std::array<GradientAlphaKey, MaxKeys> _alphas{};
+    int _colorCount = 0;
+    int _alphaCount = 0;
 };
 
 enum class ParticleSimulationSpace { Local = 0, World = 1 };
@@ -174,6 +222,12 @@ struct VelocityOverLifetimeModule {
     MinMaxCurve speedModifier{1.0f};
 };
 
+// Each particle's colour multiplied by the gradient at its normalised age.
+struct ColorOverLifetimeModule {
+    bool enabled = false;
+    Gradient color;
+};
+
 struct Particle {
     Vector3 position;  // in the simulation space
     Vector3 velocity;
@@ -223,6 +277,8 @@ public:
     const RotationOverLifetimeModule& RotationOverLifetime() const { return _rotation; }
     VelocityOverLifetimeModule& VelocityOverLifetime() { return _velocity; }
     const VelocityOverLifetimeModule& VelocityOverLifetime() const { return _velocity; }
+    ColorOverLifetimeModule& ColorOverLifetime() { return _colorOverLifetime; }
+    const ColorOverLifetimeModule& ColorOverLifetime() const { return _colorOverLifetime; }
 
     // --- playback (withChildren: also every system below, inactive ones included) ---
     void Play(bool withChildren = true);
@@ -251,6 +307,9 @@ public:
     // Replaces the live particles (cut to the maximum count).
     void SetParticles(std::span<const Particle> particles);
     const std::vector<Particle>& Particles() const { return _particles; }
+    // The colour a particle of this system shows now: its start colour, times
+    // the colour over lifetime at its normalised age when that module is on.
+    Color CurrentColor(const Particle& particle) const;
 
     // The random seed of the system (a new one from the global generator at creation).
     std::uint32_t RandomSeed() const { return _seed; }
@@ -282,6 +341,7 @@ private:
     ShapeModule _shape;
     RotationOverLifetimeModule _rotation;
     VelocityOverLifetimeModule _velocity;
+    ColorOverLifetimeModule _colorOverLifetime;
 
     std::vector<Particle> _particles;
     std::vector<int> _burstNext;  // next cycle of each burst

@@ -490,7 +490,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
             const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
             const float half = std::max(0.01f, p.StartSize()) * 0.5f;
             const Vector3 r = right * half, u = up * half;
-            const Color c = Multiply(tint, p.startColor.ToColor());
+            const Color c = Multiply(tint, system->CurrentColor(p));
             Quad(center - r - u, center - r + u, center + r + u, center + r - u, c, uvMin, uvMax);
         }
         return;

@@ -292,6 +292,34 @@ TEST_F(VortexTest, HealthDrivesSpeedGlowGaugeIrisAndPupil) {
     }
 }
 
+// The sparks are born invisible, reach full strength at a fifth of their
+// 0.35 s and fade out by their end; the stored start colour stays white.
+TEST_F(VortexTest, SparksFadeInAndOutOverTheirLifetime) {
+    MakeCamera({45.0f, 0.0f, 0.0f});
+    BastionVortexVisual* v = MakeVortex();
+    v->SetTier(4);
+    auto* sparks = v->SparksRenderer()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_TRUE(sparks->ColorOverLifetime().enabled);
+    EXPECT_FLOAT_EQ(sparks->Main().startLifetime.Constant(), 0.35f);
+    const auto fade = [](float u) { return u < 0.2f ? u / 0.2f : (1.0f - u) / 0.8f; };
+    bool risingSeen = false, fallingSeen = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        eng.Step(1.0 / 64.0);
+        for (const engine::Particle& p : sparks->Particles()) {
+            const float u = p.Age() / p.startLifetime;
+            const Color c = sparks->CurrentColor(p);
+            EXPECT_NEAR(c.a, fade(u), 1e-4f) << u;
+            ExpectNear(c.WithAlpha(1.0f), Color::White());
+            EXPECT_EQ(p.startColor, (engine::Color32{255, 255, 255, 255}));
+            risingSeen = risingSeen || (u > 0.0f && u < 0.2f);
+            fallingSeen = fallingSeen || (u > 0.5f && u < 1.0f);
+        }
+    }
+    EXPECT_TRUE(risingSeen);
+    EXPECT_TRUE(fallingSeen);
+}
+
 TEST_F(VortexTest, EyeLooksAtTheViewerOrTheTargetUnlessTheTargetIsTooClose) {
     engine::Camera* cam = MakeCamera({45.0f, 0.0f, 0.0f});
     const Vector3 towardsViewer = cam->GetObject().Forward() * -1.0f;

@@ -11,10 +11,12 @@
 #include "effects/labs/BastionVortexVisual.h"
 #include "effects/labs/SkillEffectsLabPlayer.h"
 #include "effects/tests/LabTestSupport.h"
+#include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/post/Volume.h"
 #include "input/settings/SettingsData.h"
 #include "net/NetworkClient.h"
+#include "world/ShipAppearanceManager.h"
 #include "world/ShipController.h"
 #include "world/ShipSkillEffects.h"
 
@@ -59,6 +61,29 @@ TEST_F(LabSceneTest, BastionLabRunsWithoutAServerAndStepsToTheVortex) {
     EXPECT_GT(engine::Vector3::Dot(v->AimDir(), toShip), engine::Vector3::Dot(toViewer, toShip));
     Press(Key::Digit1);
     EXPECT_FLOAT_EQ(v->Health(), 0.1f);
+}
+
+// The design key steps the selected ship and its old-sizing partner through
+// the whole cycle and round again: every design shows a model and none is missing.
+TEST_F(LabSceneTest, SkillLabDesignCycleFindsEveryDesign) {
+    engine::LogCapture log;
+    Open(QELT::Content::SkillEffectsLabSceneName);
+    auto* lab = Lab<SkillEffectsLabPlayer>();
+    ASSERT_NE(lab, nullptr);
+    ASSERT_EQ(lab->designCycle.size(), 29u);
+    const std::int32_t first = lab->Ships()[1].DesignId;
+    for (std::size_t step = 0; step < lab->designCycle.size(); ++step) {
+        Press(Key::D);
+        for (std::size_t ship : {0u, 1u}) {
+            const auto& s = lab->Ships()[ship];
+            EXPECT_EQ(s.Appearance->GetCurrentDesignId(), s.DesignId);
+            EXPECT_NE(s.Appearance->CurrentModel(), nullptr) << s.DesignId;
+        }
+    }
+    EXPECT_EQ(lab->Ships()[1].DesignId, first);
+    EXPECT_FALSE(log.Contains("Nie znaleziono prefabu"));
+    EXPECT_FALSE(log.Contains("Nie można załadować modelu"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 
 TEST_F(LabSceneTest, SkillLabPanelRowsStandWhereTheLayoutPutsThem) {

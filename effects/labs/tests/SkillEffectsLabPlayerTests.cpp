@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "content/ShipParts.h"
 #include "content/ShipTemplate.h"
@@ -15,7 +17,10 @@
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Resources.h"
+#include "engine/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -146,6 +151,49 @@ TEST_F(SkillLabTest, DesignKeyStepsTheCycleAndTheComparePartner) {
     EXPECT_EQ(lab->Ships()[static_cast<std::size_t>(lab->Selected())].DesignId, 1);
     // The old-sizing ship keeps its old-sizing table.
     EXPECT_FLOAT_EQ(lab->Ships()[4].Appearance->DesignDatabase()->globalShipScale, 0.8f);
+}
+
+// Every design the lab names has a model of its own kind in the program's
+// table: each shows a hull (or a dragon) on a puppet in both sizings without a
+// warning, and no two models of different templates look alike.
+TEST_F(SkillLabTest, EveryDesignTheLabNamesShowsAModelWithoutAWarning) {
+    engine::LogCapture log;
+    Make();
+    std::vector<std::int32_t> ids = lab->designCycle;
+    ids.insert(ids.end(), lab->shipDesignIds.begin(), lab->shipDesignIds.end());
+    ids.insert(ids.end(), lab->compareDesignIds.begin(), lab->compareDesignIds.end());
+    const auto designs = QELT::Content::ShipDesigns();
+    std::set<const engine::Template*> templates;
+    std::set<std::tuple<int, float, float, float, float, float, float>> looks;
+    for (const std::int32_t id : ids) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(designs->HasDesign(id));
+        for (int ship : {0, 1}) {  // old sizing, then current
+            lab->SetDesign(ship, id);
+            const auto* look = lab->Ships()[static_cast<std::size_t>(ship)].Appearance.Get();
+            EXPECT_EQ(look->GetCurrentDesignId(), id);
+            ASSERT_NE(look->CurrentModel(), nullptr);
+            const auto* filter = look->CurrentModel()->GetComponent<engine::MeshFilter>();
+            ASSERT_NE(filter, nullptr);
+            const auto& mesh = filter->SharedMesh();
+            ASSERT_NE(mesh, nullptr);
+            ASSERT_GT(mesh->VertexCount(), 0);
+            ASSERT_EQ(mesh->Colors().size(), static_cast<std::size_t>(mesh->VertexCount()));
+            if (ship == 1 && templates.insert(designs->GetDesignPrefab(id).get()).second) {
+                const engine::Vector3 size = mesh->GetBounds().Size();
+                const engine::Color first = mesh->Colors().front();
+                looks.emplace(mesh->VertexCount(), size.x, size.y, size.z, first.r, first.g, first.b);
+            }
+        }
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    // The sloop, the brig and the twelve designs with hulls or dragons of their own.
+    EXPECT_GE(templates.size(), 14u);
+    EXPECT_EQ(looks.size(), templates.size());
+    // The dragons are the largest; the old sizing makes every large design 8 units.
+    EXPECT_FLOAT_EQ(designs->GetModelScale(30), 1.5f);
+    EXPECT_FLOAT_EQ(lab->Ships()[0].Appearance->DesignDatabase()->GetModelScale(37), 8.0f / 5.0f * 0.8f);
 }
 
 TEST_F(SkillLabTest, RepairLevelsClampAndNameTheLevel) {

@@ -333,3 +333,90 @@ TEST(ParticleSystem, SameSeedSameParticles) {
     }
     EXPECT_NE(a[0].position.x, c[0].position.x);
 }
+
+TEST(Gradient, KeysBlendLinearlyAndHoldOutsideTheirRange) {
+    // Keys given out of order are sorted; the colour and alpha keys run apart.
+    const Gradient g({{Color{0, 0, 1}, 0.75f}, {Color{1, 0, 0}, 0.25f}}, {{0.0f, 0.0f}, {1.0f, 0.2f}, {0.0f, 1.0f}});
+    struct Case {
+        float t;
+        Color expected;
+    };
+    const Case cases[] = {
+        {-1.0f, {1, 0, 0, 0}},            // before every key: the first keys' values
+        {0.0f, {1, 0, 0, 0}},             // at the first alpha key
+        {0.1f, {1, 0, 0, 0.5f}},          // half way to the alpha peak
+        {0.2f, {1, 0, 0, 1}},             // at the alpha peak
+        {0.25f, {1, 0, 0, 0.9375f}},      // at the first colour key
+        {0.5f, {0.5f, 0, 0.5f, 0.625f}},  // half way between the colour keys
+        {0.75f, {0, 0, 1, 0.3125f}},      // at the last colour key
+        {0.9f, {0, 0, 1, 0.125f}},        // after it the colour holds
+        {1.0f, {0, 0, 1, 0}},
+        {2.0f, {0, 0, 1, 0}},  // after every key: the last keys' values
+    };
+    for (const Case& c : cases) {
+        const Color got = g.Evaluate(c.t);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-5f) << c.t;
+        EXPECT_NEAR(got.g, c.expected.g, 1e-5f) << c.t;
+        EXPECT_NEAR(got.b, c.expected.b, 1e-5f) << c.t;
+        EXPECT_NEAR(got.a, c.expected.a, 1e-5f) << c.t;
+    }
+    EXPECT_FLOAT_EQ(g.ColorKeys()[0].time, 0.25f);
+    ASSERT_EQ(g.AlphaKeys().size(), 3u);
+
+    // No keys: opaque white; one key holds everywhere; times outside 0..1 are
+    // clamped; keys beyond the fixed storage are dropped.
+    EXPECT_EQ(Gradient().Evaluate(0.3f), Color::White());
+    const Gradient one({{Color{0.2f, 0.4f, 0.6f}, 0.5f}}, {{0.25f, 3.0f}});
+    EXPECT_EQ(one.Evaluate(0.0f), (Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    EXPECT_EQ(one.Evaluate(1.0f), (Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    EXPECT_FLOAT_EQ(one.AlphaKeys()[0].time, 1.0f);
+    std::vector<GradientAlphaKey> many(Gradient::MaxKeys + 3, GradientAlphaKey{0.5f, 0.5f});
+    Gradient full;
+    full.SetKeys({}, many);
+    EXPECT_EQ(full.AlphaKeys().size(), static_cast<std::size_t>(Gradient::MaxKeys));
+}
+
+TEST(ParticleSystem, ColourOverLifetimeFadesEachParticleByItsAge) {
+    TestEngine eng;
+    ParticleSystem* ps = MakeSystem();
+    ps->Emission().rateOverTime = 0.0f;
+    ps->Main().startLifetime = 1.0f;  // eight frames
+    ps->Main().startColor = Color{1.0f, 0.5f, 0.25f, 0.8f};
+    ps->Play();
+    ps->Emit(1);
+    // Off by default: the start colour as it was stored.
+    EXPECT_FALSE(ps->ColorOverLifetime().enabled);
+    EXPECT_EQ(ps->CurrentColor(ps->Particles()[0]), ps->Particles()[0].startColor.ToColor());
+
+    // A fade in to full over the first fifth and out to nothing at the end,
+    // towards a darker tint, multiplied into the start colour.
+    ps->ColorOverLifetime().enabled = true;
+    ps->ColorOverLifetime().color =
+        Gradient({{Color::White(), 0.0f}, {Color{0.5f, 0.5f, 0.5f}, 1.0f}}, {{0.0f, 0.0f}, {1.0f, 0.2f}, {0.0f, 1.0f}});
+    const Color start = ps->Particles()[0].startColor.ToColor();
+    struct Case {
+        int frames;  // frames stepped since the last case
+        float colour, alpha;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 0.0f},     // birth: invisible
+        {4, 0.75f, 0.625f},  // half its life: on the way out
+        {3, 0.5625f, 0.15625f},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.frames; ++i) eng.Step(kDt);
+        ASSERT_EQ(ps->ParticleCount(), 1);
+        const Color got = ps->CurrentColor(ps->Particles()[0]);
+        EXPECT_NEAR(got.r, start.r * c.colour, 1e-5f) << c.frames;
+        EXPECT_NEAR(got.g, start.g * c.colour, 1e-5f) << c.frames;
+        EXPECT_NEAR(got.b, start.b * c.colour, 1e-5f) << c.frames;
+        EXPECT_NEAR(got.a, start.a * c.alpha, 1e-5f) << c.frames;
+    }
+    // At the end of its life (a particle set by hand with nothing left) it is gone.
+    Particle last = ps->Particles()[0];
+    last.remainingLifetime = 0.0f;
+    EXPECT_NEAR(ps->CurrentColor(last).a, 0.0f, 1e-6f);
+    EXPECT_NEAR(ps->CurrentColor(last).r, start.r * 0.5f, 1e-5f);
+    // The stored start colour itself is never changed by the module.
+    EXPECT_EQ(ps->Particles()[0].startColor, Color32::FromColor(Color{1.0f, 0.5f, 0.25f, 0.8f}));
+}

@@ -347,6 +347,37 @@ TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {
         Near(window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color32{255, 128, 0, 255}.ToColor()));
 }
 
+// With colour over lifetime on, a particle is drawn in its faded colour: a
+// newborn spark of a fade-in is not seen, one at full strength is.
+TEST_F(WindowTest, ParticlesDrawInTheirColourOverLifetime) {
+    Camera* camera = MakeCamera({0, 0, 0, 1});
+    Object* o = Object::Create("Sparks");
+    ParticleSystem* system = AddParticleSystem(*o);
+    system->Main().simulationSpace = ParticleSimulationSpace::World;
+    system->ColorOverLifetime().enabled = true;
+    system->ColorOverLifetime().color = Gradient({{Color{1, 1, 1}, 0.0f}}, {{0.0f, 0.0f}, {1.0f, 0.5f}});
+    o->GetComponent<ParticleSystemRenderer>()->SetSharedMaterial(Colored({1, 1, 1, 1}));
+    Particle born, grown;
+    born.position = {-2, 2, 0};
+    grown.position = {2, 2, 0};
+    for (Particle* p : {&born, &grown}) {
+        p->startSize3D = {0.8f, 0.8f, 0.8f};
+        p->startColor = {255, 128, 0, 255};
+        p->startLifetime = 10.0f;
+    }
+    born.remainingLifetime = 10.0f;
+    grown.remainingLifetime = 5.0f;
+    const Particle both[] = {born, grown};
+    system->SetParticles(both);
+    Draw();
+    auto pixel = [&](const Particle& p) {
+        const Vector3 s = camera->WorldToScreenPoint(p.position);
+        return window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    EXPECT_TRUE(Near(pixel(born), window::FrameRenderer::EmptyColor));
+    EXPECT_TRUE(Near(pixel(grown), Color32{255, 128, 0, 255}.ToColor()));
+}
+
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {
     Canvas* canvas = MakeCanvas();
     Panel(&canvas->GetObject(), "Marker", {0, 0}, {20, 10}, {1, 0, 0, 1});

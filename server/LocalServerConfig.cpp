@@ -451,7 +451,9 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         case Section::Events: known = ApplyEventsKey(config.Events, key, value, bad); break;
         case Section::Treasury: known = ApplyTreasuryKey(config.Treasury, key, value, bad); break;
         case Section::FactionVote: known = ApplyFactionVoteKey(config.FactionVote, key, value, bad); break;
-        case Section::FactionIsland: known = ApplyFactionIslandKey(config.FactionIsland, key, value, bad); break;
+        case Section::FactionIsland:
+            known = ApplyFactionIslandKey(config.FactionIsland, key, value, bad);
+            break;
         }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +

@@ -153,4 +153,36 @@ TEST_F(EventHudEndToEnd, ARaidAndAGrandBattleAreScoredTheirResultsShownAndACalen
               Loc::L("grand_battle.my_result", "1", "50", "5", "500", "2"));
 }
 
+// In the guild mode the raid scores per guild: the development account's
+// sinks count for its guild, whose points its live score and the results'
+// row carry under the guild's tag.
+TEST_F(EventHudEndToEnd, AGuildModeRaidScoresTheGuildAndRanksItByItsTag) {
+    config.Events.RaidScoreMode = 1;
+    config.Events.GrandDurationMs = 0;
+    config.Accounts[0].FactionId = 1;
+    config.Guilds.push_back({"SEA", 1, {1}});
+    Start();
+    ASSERT_TRUE(Until([] { return BountyRaidHudController::Instance() && Raid::PanelMode() == 1; })) << log.AllText();
+    EXPECT_EQ(Raid::Panel().ScoreMode, 1);
+    ASSERT_TRUE(server->Events().AwardSink(1));
+    ASSERT_TRUE(server->Events().AwardSink(1));
+    ASSERT_TRUE(Until([] { return Raid::MyScore().TeamPoints == 50; })) << log.AllText();
+    EXPECT_EQ(Raid::MyScore().TeamKind, 1);
+    EXPECT_EQ(Raid::MyScore().GuildTag, "SEA");
+    EXPECT_EQ(Raid::MyScore().MyPoints, 50);
+
+    ASSERT_TRUE(Until([] { return Raid::PanelMode() == 2; })) << log.AllText();
+    BountyRaidHudController::CloseBoard();
+    stepper->Step();
+    ASSERT_TRUE(BountyRaidHudController::TryToggleBoard());
+    ASSERT_TRUE(Until([] { return Raid::HasFreshResult() && !BountyRaidHudController::Instance()->Rows().empty(); }))
+        << log.AllText();
+    stepper->Step();
+    ASSERT_EQ(Raid::Result().Rows.size(), 1u);
+    EXPECT_EQ(Raid::Result().MyTeamKind, 1);
+    const auto* row = BountyRaidHudController::Instance()->Rows()[0].Get();
+    EXPECT_EQ(row->_nameLabel->GetText(), "[" + engine::ui::RichText::Escape("SEA") + "]");
+    EXPECT_EQ(row->_scoreLabel->GetText(), "50");
+}
+
 }  // namespace

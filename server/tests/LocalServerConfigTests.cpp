@@ -121,9 +121,9 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
         {"[events]\nraid_score_mode = 3\n", "line 2"},
         {"[events]\nraid_duration_ms = -5\n", "line 2"},
         {"[faction_island]\nowner_faction = 4\n", "line 2"},
-        {"[faction_island]\ntower = 0 100 100 6\n", "line 2"},    // tiers 1 to 5
-        {"[faction_island]\ntower = 8 100 100 1\n", "line 2"},    // numbers 0 to 7
-        {"[faction_island]\ntower = 0 200 100 1\n", "line 2"},    // more hp than its most
+        {"[faction_island]\ntower = 0 100 100 6\n", "line 2"},  // tiers 1 to 5
+        {"[faction_island]\ntower = 8 100 100 1\n", "line 2"},  // numbers 0 to 7
+        {"[faction_island]\ntower = 0 200 100 1\n", "line 2"},  // more hp than its most
         {"[faction_island]\ntower = 0 100 100\n", "line 2"},
         {"[faction_island]\ntower = 0 100 100 1 9\n", "line 2"},
         {"[faction_island]\ntower = 1 1 1 1\ntower = 1 1 1 1\n", "line 3"},  // one line a tower

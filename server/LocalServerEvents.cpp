@@ -115,8 +115,7 @@ void LocalServerEvents::OnShipSunk(ServerConnection& connection) {
         const Team team = RaidTeamOf(id, score);
         for (const auto& c : _output.Connections()) {
             if (!c || !c->IsLoggedIn() || !c->InWorld || c.get() == &connection) continue;
-            const auto other = _raid.Scores.find(c->PlayerId());
-            if (other != _raid.Scores.end() && RaidTeamOf(other->first, other->second) == team) SendRaidScore(*c);
+            if (RaidTeamOf(c->PlayerId(), RaidScoreOf(*c)) == team) SendRaidScore(*c);
         }
         SendRaidScore(connection);
     }
@@ -174,17 +173,30 @@ std::vector<std::pair<std::int32_t, const LocalServerEvents::Score*>> LocalServe
     return out;
 }
 
-void LocalServerEvents::SendRaidScore(ServerConnection& connection) {
+LocalServerEvents::Score LocalServerEvents::RaidScoreOf(const ServerConnection& connection) const {
     const auto it = _raid.Scores.find(connection.PlayerId());
+    if (it != _raid.Scores.end()) return it->second;
+    Score none;
+    if (const LocalAccount* account = connection.Account) {
+        none.Nick = account->Nickname;
+        none.FactionId = account->FactionId;
+        none.GuildTag = account->GuildTag;
+    }
+    return none;
+}
+
+void LocalServerEvents::SendRaidScore(ServerConnection& connection) {
+    const Score mine = RaidScoreOf(connection);
+    const Team team = RaidTeamOf(connection.PlayerId(), mine);
     Packets::BountyRaidMyScore s;
     s.EventId = _raid.Id;
-    s.MyPoints = it == _raid.Scores.end() ? 0 : it->second.Points;
-    s.TeamPoints = s.MyPoints;  // alone, the team is the player
+    s.MyPoints = mine.Points;
+    s.TeamPoints = mine.Points;  // alone, the team is the player
+    s.TeamKind = team.Kind;
     s.FactionId = connection.Account ? connection.Account->FactionId : 0;
-    if (it != _raid.Scores.end()) {
-        const Team team = RaidTeamOf(it->first, it->second);
-        s.TeamKind = team.Kind;
-        if (team.Kind == 1) s.GuildTag = team.Name;
+    if (team.Kind == 1) s.GuildTag = team.Name;
+    if (team.Kind != 0) {
+        s.TeamPoints = 0;
         for (const Team& t : RankedRaidTeams())
             if (t == team) s.TeamPoints = t.Points;
     }

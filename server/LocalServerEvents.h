@@ -7,8 +7,8 @@
 // show results, and 176 and 24 are answered with the ranking (177, 25). The
 // raid ranks what its score mode names: players (solo), or guilds or
 // factions with the points of their players summed; a sink sends the raid
-// score to the scorer's team online. The calendar request (151) is answered
-// with 152.
+// score to the scorer's team online, those who have not scored yet included.
+// The calendar request (151) is answered with 152.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -91,6 +91,8 @@ private:
     // The raid team a player's score counts for; a player without a guild (or
     // faction) in that mode counts alone.
     Team RaidTeamOf(std::int32_t playerId, const Score& score) const;
+    // The player's raid score, or none yet with its account's nickname, faction and guild.
+    Score RaidScoreOf(const ServerConnection& connection) const;
     // The raid's teams by points, best first (ties in the order of their first player's id).
     std::vector<Team> RankedRaidTeams() const;
 

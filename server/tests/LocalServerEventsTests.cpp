@@ -1,7 +1,8 @@
 // The local server's bounty raid in each of its score modes, with scripted
 // players: two of one guild and faction and a third alone in another faction
-// sink patrols; the own scores carry the team's points, and the results rank
-// players, guilds or factions.
+// sink patrols, beside a fourth of the guild who does not; the own scores
+// carry the team's points, also to the team's player without points, and the
+// results rank players, guilds or factions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +36,14 @@ protected:
         third.PlayerId = 3;
         third.FactionId = 2;
         config.Accounts.push_back(third);
-        config.Guilds.push_back({"SEA", 1, {1, 2}});
+        LocalAccountSeed fourth = third;
+        fourth.Email = "fourth@localhost";
+        fourth.Password = "fourth-password";
+        fourth.Nickname = "Fourth";
+        fourth.PlayerId = 4;
+        fourth.FactionId = 1;
+        config.Accounts.push_back(fourth);
+        config.Guilds.push_back({"SEA", 1, {1, 2, 4}});
     }
 
     // The last own score a player was sent.
@@ -55,22 +63,25 @@ TEST_F(LocalServerRaidModesTest, EachModeRanksItsTeamsAndTellsTheTeamsPoints) {
         std::string devGuildTag;
         std::vector<Row> rows;
         std::int32_t secondRank;
+        bool fourthHears;  // the guild's player without points hears the team's points
     };
     const Case cases[] = {
-        {"solo", 2, 0, 20, "", {{1, 0, "Developer", 1, 20}, {2, 0, "Second", 1, 10}, {3, 0, "Third", 2, 10}}, 2},
+        {"solo", 2, 0, 20, "", {{1, 0, "Developer", 1, 20}, {2, 0, "Second", 1, 10}, {3, 0, "Third", 2, 10}}, 2, false},
         // The player without a guild ranks alone beside the guilds.
-        {"guild", 1, 1, 30, "SEA", {{1, 1, "SEA", 1, 30}, {2, 0, "Third", 2, 10}}, 1},
-        {"faction", 0, 2, 30, "", {{1, 2, "", 1, 30}, {2, 2, "", 2, 10}}, 1},
+        {"guild", 1, 1, 30, "SEA", {{1, 1, "SEA", 1, 30}, {2, 0, "Third", 2, 10}}, 1, true},
+        {"faction", 0, 2, 30, "", {{1, 2, "", 1, 30}, {2, 2, "", 2, 10}}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         config = BaseConfig();
         Configure(c.mode);
         StartServer();
-        ScriptedClient dev, second, third;
+        ScriptedClient dev, second, third, fourth;
         EnterWorld(dev);
         EnterWorld(second, "second@localhost", "second-password");
         EnterWorld(third, "third@localhost", "third-password");
+        EnterWorld(fourth, "fourth@localhost", "fourth-password");
+        for (ScriptedClient* client : {&dev, &second, &third, &fourth}) Barrier(*client);  // all in the world
         for (std::int32_t id : {1, 1, 2, 3}) ASSERT_TRUE(server->Events().AwardSink(id));
         Barrier(dev);
         const auto score = LastScore(dev);
@@ -80,6 +91,14 @@ TEST_F(LocalServerRaidModesTest, EachModeRanksItsTeamsAndTellsTheTeamsPoints) {
         EXPECT_EQ(score.TeamPoints, c.devTeamPoints);
         EXPECT_EQ(score.GuildTag, c.devGuildTag);
         EXPECT_EQ(score.FactionId, 1);
+        Barrier(fourth);
+        ASSERT_EQ(fourth.HasReceived(PacketType::BountyRaidMyScore), c.fourthHears);
+        if (c.fourthHears) {
+            const auto heard = LastScore(fourth);
+            EXPECT_EQ(heard.MyPoints, 0);
+            EXPECT_EQ(heard.TeamKind, c.kind);
+            EXPECT_EQ(heard.TeamPoints, 30);
+        }
 
         // The results, once the raid is over.
         now += 61000;

@@ -16,6 +16,7 @@
 #include "server/LocalServerChat.h"
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerHandshake.h"
+#include "server/LocalServerFactionIsland.h"
 #include "server/LocalServerFactionVote.h"
 #include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerIslandBattle.h"
@@ -119,9 +120,11 @@ LocalServer::LocalServer(LocalServerConfig config, LocalServerOptions options)
     _economy->OnOwnershipChanged = [this](ServerConnection& connection) { _sessions->SendShipData(connection); };
     _loot = std::make_unique<LocalServerLoot>(_config.LootStructures, *_world, *_output);
     _treasury = std::make_unique<LocalServerTreasury>(_config, *_economy, *_output);
+    _factionIsland = std::make_unique<LocalServerFactionIsland>(_config.FactionIsland, *_output);
     _world->OnEntered = [this](ServerConnection& connection) {
         _loot->Enter(connection);
         _treasury->Enter(connection);
+        _factionIsland->Enter(connection);
     };
     WireFactionVote();
     _looks = std::make_unique<LocalServerLooks>(*_output);
@@ -550,7 +553,7 @@ void LocalServer::HandleSecure(ServerConnection& connection, std::span<const std
             !_treasury->Handle(connection, type, body) && !_travel->Handle(connection, type, body) &&
             !_timedEvent->Handle(connection, type, body) && !_bonuses->Handle(connection, type, body) &&
             !_events->Handle(connection, type, body) &&
-            !_factionVote->Handle(connection, type, body)) {
+            !_factionVote->Handle(connection, type, body) && !_factionIsland->Handle(connection, type, body)) {
             if (_unhandled.Count()) {
                 engine::Log::Warning("[LocalServer] No handler for packet type " + std::to_string(type) + " from " +
                                      PeerText(connection) + " (" + std::to_string(_unhandled.Total()) + " so far)");

@@ -11,7 +11,7 @@
 // skill-tree commits and workshop upgrades from its own small state, an island
 // battle to sign up for, enter and finish, a timed event to form rooms for and
 // fight, a wallet with buy-now purchases, an auction and bank deposits, guild
-// islands with their treasuries, map-edge and gate travel, and sealed kicks.
+// islands with their treasuries, the faction island of map 16, map-edge and gate travel, and sealed kicks.
 // Accounts live in memory, seeded from the configuration.
 //
 // It is a tool, not a game server: no combat, one process, and no persistence
@@ -64,6 +64,7 @@ class LocalServerTravel;
 class LocalServerTimedEvent;
 class LocalServerEvents;
 class LocalServerFactionVote;
+class LocalServerFactionIsland;
 struct ServerConnection;
 class ServerOutput;
 
@@ -163,6 +164,7 @@ public:
     LocalServerTimedEvent& TimedEvent() { return *_timedEvent; }
     LocalServerEvents& Events() { return *_events; }
     LocalServerFactionVote& FactionVote() { return *_factionVote; }
+    LocalServerFactionIsland& FactionIsland() { return *_factionIsland; }
 
     static std::int64_t SystemNowMs();
 
@@ -244,6 +246,7 @@ private:
     std::unique_ptr<LocalServerTimedEvent> _timedEvent;
     std::unique_ptr<LocalServerEvents> _events;
     std::unique_ptr<LocalServerFactionVote> _factionVote;
+    std::unique_ptr<LocalServerFactionIsland> _factionIsland;
     std::vector<std::uint8_t> _plaintext;
     int _nextConnectionId = 1;
     engine::LogThrottle _dropped;

@@ -288,6 +288,79 @@ bool ApplyFactionVoteKey(LocalFactionVoteSettings& vote, std::string_view key, s
     return false;
 }
 
+// The first count blank-separated words of a value, and the rest of the line
+// (trimmed) in rest when it is given; false when there are fewer words.
+bool SplitWords(std::string_view value, std::string_view* words, std::size_t count, std::string_view* rest = nullptr) {
+    for (std::size_t i = 0; i < count; ++i) {
+        value = Trim(value);
+        if (value.empty()) return false;
+        const auto blank = value.find_first_of(" \t");
+        words[i] = value.substr(0, blank);
+        value = blank == std::string_view::npos ? std::string_view{} : value.substr(blank);
+    }
+    if (rest) *rest = Trim(value);
+    return rest || Trim(value).empty();
+}
+
+// "index hp max_hp tier": a tower number below MaxTowers not given before, at
+// least one hit point at most, and a tier of 1 to 5.
+bool AddFactionIslandTower(std::string_view value, LocalFactionIslandSettings& island, bool& bad) {
+    std::string_view w[4];
+    LocalFactionIslandTower tower;
+    bad = !SplitWords(value, w, 4) || !ParseInteger(w[0], tower.Index) || !ParseInteger(w[1], tower.Hp) ||
+          !ParseInteger(w[2], tower.MaxHp) || !ParseInteger(w[3], tower.Tier) || tower.MaxHp < 1 ||
+          tower.Hp > tower.MaxHp || tower.Tier < 1 || tower.Tier > 5 ||
+          tower.Index >= LocalFactionIslandSettings::MaxTowers;
+    for (const auto& other : island.Towers) bad = bad || other.Index == tower.Index;
+    if (!bad) island.Towers.push_back(tower);
+    return true;
+}
+
+// "faction damage": a faction of 1 to 3, once each, and damage of at least 0.
+bool AddFactionIslandDamage(std::string_view value, LocalFactionIslandSettings& island, bool& bad) {
+    std::string_view w[2];
+    std::uint8_t faction = 0;
+    std::int64_t damage = 0;
+    bad = !SplitWords(value, w, 2) || !ParseInteger(w[0], faction) || !ParseInteger(w[1], damage) || faction < 1 ||
+          faction > 3 || damage < 0;
+    for (const auto& [other, _] : island.Damage) bad = bad || other == faction;
+    if (!bad) island.Damage.emplace_back(faction, damage);
+    return true;
+}
+
+// "player_id silver nickname": the nickname is the rest of the line; at most 255 contributors.
+bool AddFactionIslandContributor(std::string_view value, LocalFactionIslandSettings& island, bool& bad) {
+    std::string_view w[2], nick;
+    LocalFactionIslandContributor contributor;
+    bad = !SplitWords(value, w, 2, &nick) || !ParseInteger(w[0], contributor.PlayerId) ||
+          !ParseInteger(w[1], contributor.Silver) || contributor.PlayerId < 1 || contributor.Silver < 0 ||
+          nick.empty() || island.Contributors.size() >= 255;
+    contributor.Nick = std::string(nick);
+    if (!bad) island.Contributors.push_back(std::move(contributor));
+    return true;
+}
+
+bool ApplyFactionIslandKey(LocalFactionIslandSettings& island, std::string_view key, std::string_view value,
+                           bool& bad) {
+    if (key == "active") return SetBool(value, island.Active, bad);
+    if (key == "owner_faction") {
+        SetInteger(value, island.OwnerFaction, bad, 0);
+        bad = bad || island.OwnerFaction > 3;
+        return true;
+    }
+    if (key == "owner_since_ms") return SetInteger(value, island.OwnerSinceMs, bad, 0);
+    if (key == "balance") return SetInteger(value, island.Balance, bad, 0);
+    if (key == "cap") return SetInteger(value, island.Cap, bad, 0);
+    if (key == "x") return SetFloat(value, island.X, bad);
+    if (key == "y") return SetFloat(value, island.Y, bad);
+    // Prices ("500, 1500"): at most four, none below 1.
+    if (key == "upgrade_costs") return SetNumberList(value, island.UpgradeCosts, bad, 1, 4);
+    if (key == "tower") return AddFactionIslandTower(value, island, bad);
+    if (key == "damage") return AddFactionIslandDamage(value, island, bad);
+    if (key == "contributor") return AddFactionIslandContributor(value, island, bad);
+    return false;
+}
+
 // Finds and reads a file; on failure says why, naming it as `what`.
 std::optional<std::string> ReadServerFile(const std::string& path, const char* what, std::string& resolvedPath,
                                           std::string& error) {
@@ -327,7 +400,8 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text, std::string& error) {
     LocalServerConfig config;
     // The section the keys belong to: the server's own, or the last one opened.
-    enum class Section { Server, Account, Guild, Island, Events, Treasury, FactionVote } section = Section::Server;
+    enum class Section { Server, Account, Guild, Island, Events, Treasury, FactionVote, FactionIsland } section =
+        Section::Server;
     bool failed = false;
     ForEachLine(text, [&](int lineNumber, std::string_view line) {
         if (line == "[account]") {
@@ -353,10 +427,15 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
             section = line == "[treasury]" ? Section::Treasury : Section::FactionVote;
             return true;
         }
+        if (line == "[faction_island]") {
+            section = Section::FactionIsland;
+            return true;
+        }
         const auto equals = line.find('=');
         if (line.front() == '[' || equals == std::string_view::npos) {
             error = "line " + std::to_string(lineNumber) +
-                    ": expected \"key = value\", [account], [guild], [island], [events], [treasury] or [faction_vote]";
+                    ": expected \"key = value\", [account], [guild], [island], [events], [treasury], [faction_vote] or "
+                    "[faction_island]";
             failed = true;
             return false;
         }
@@ -372,6 +451,9 @@ std::optional<LocalServerConfig> LocalServerConfig::Parse(std::string_view text,
         case Section::Events: known = ApplyEventsKey(config.Events, key, value, bad); break;
         case Section::Treasury: known = ApplyTreasuryKey(config.Treasury, key, value, bad); break;
         case Section::FactionVote: known = ApplyFactionVoteKey(config.FactionVote, key, value, bad); break;
+        case Section::FactionIsland:
+            known = ApplyFactionIslandKey(config.FactionIsland, key, value, bad);
+            break;
         }
         if (!known) {
             engine::Log::Warning("[LocalServerConfig] Unknown key \"" + engine::LogSafeText(key) + "\" on line " +

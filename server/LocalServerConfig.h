@@ -6,7 +6,8 @@
 // File format (see assets/local-server.conf): one "key = value" per line,
 // '#' or ';' starts a comment line, and every "[account]", "[guild]" or
 // "[island]" line opens a new seeded account, guild or island whose keys
-// follow it. Unknown keys are warned about and skipped; a malformed value
+// follow it; "[events]", "[treasury]", "[faction_vote]" and "[faction_island]"
+// open the one section of that name. Unknown keys are warned about and skipped; a malformed value
 // fails the whole load with its line number.
 #include <cstdint>
 #include <optional>
@@ -114,6 +115,41 @@ struct LocalFactionVoteSettings {
     int PopulationLockPct = 50;
 };
 
+// The faction island on map 16 ([faction_island]): its owner, its treasury,
+// its towers (standing 30 units apart along x from the island's point, each
+// with its tower number), the damage each faction dealt to it and the
+// treasury's contributors.
+struct LocalFactionIslandTower {
+    std::uint8_t Index = 0;
+    std::int32_t Hp = 0;  // 0 or less: the tower is down
+    std::int32_t MaxHp = 1;
+    std::uint8_t Tier = 1;  // 1 to 5
+    bool operator==(const LocalFactionIslandTower&) const = default;
+};
+struct LocalFactionIslandContributor {
+    std::int32_t PlayerId = 0;
+    std::int64_t Silver = 0;
+    std::string Nick;
+    bool operator==(const LocalFactionIslandContributor&) const = default;
+};
+struct LocalFactionIslandSettings {
+    // At most this many towers, numbered 0 to MaxTowers - 1.
+    static constexpr std::size_t MaxTowers = 8;
+    // The island is in play; otherwise its state says it is not, and no tower stands.
+    bool Active = false;
+    std::uint8_t OwnerFaction = 0;  // 0: nobody
+    std::int64_t OwnerSinceMs = 0;  // Unix ms; 0: since the server started
+    std::int64_t Balance = 0;
+    std::int64_t Cap = 0;
+    float X = 0.0f;
+    float Y = 0.0f;
+    // The treasury price of the next tier from tier 1, 2, 3 and 4; a tier past the list is the tower's top.
+    std::vector<std::int64_t> UpgradeCosts;
+    std::vector<LocalFactionIslandTower> Towers;
+    std::vector<std::pair<std::uint8_t, std::int64_t>> Damage;  // faction, damage dealt
+    std::vector<LocalFactionIslandContributor> Contributors;
+};
+
 // One lot of the local server's auction: its prize and the result of the
 // previous auction that the first auction after start shows.
 struct LocalAuctionLot {
@@ -199,6 +235,7 @@ struct LocalServerConfig {
     LocalEventSchedule Events;  // the [events] section
     LocalTreasurySettings Treasury;
     LocalFactionVoteSettings FactionVote;
+    LocalFactionIslandSettings FactionIsland;
 
     // Parses the file format above. On failure returns nullopt and sets error.
     static std::optional<LocalServerConfig> Parse(std::string_view text, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/SaturatingMath.h"
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 
@@ -103,13 +104,55 @@ void LocalServerEvents::OnShipSunk(ServerConnection& connection) {
         Score& score = e->Scores[id];
         score.Nick = connection.Account->Nickname;
         score.FactionId = connection.Account->FactionId;
-        score.Points = points > INT64_MAX - score.Points ? INT64_MAX : score.Points + points;
+        score.GuildTag = connection.Account->GuildTag;
+        score.Points = engine::SaturatingAdd(score.Points, points);
         ++score.Sinks;
-        if (e == &_raid)
-            SendRaidScore(connection);
-        else
+        if (e != &_raid) {
             SendGrandScore(connection);
+            continue;
+        }
+        // The team's points moved for every player of the team online.
+        const Team team = RaidTeamOf(id, score);
+        for (const auto& c : _output.Connections()) {
+            if (!c || !c->IsLoggedIn() || !c->InWorld || c.get() == &connection) continue;
+            if (RaidTeamOf(c->PlayerId(), RaidScoreOf(*c)) == team) SendRaidScore(*c);
+        }
+        SendRaidScore(connection);
     }
+}
+
+std::uint8_t LocalServerEvents::RaidTeamKind() const {
+    switch (_config.Events.RaidScoreMode) {
+    case 0:
+        return 2;  // factions
+    case 1:
+        return 1;  // guilds
+    default:
+        return 0;
+    }
+}
+
+LocalServerEvents::Team LocalServerEvents::RaidTeamOf(std::int32_t playerId, const Score& score) const {
+    const std::uint8_t kind = RaidTeamKind();
+    if (kind == 1 && !score.GuildTag.empty()) return {1, score.GuildTag, score.FactionId, 0, 0};
+    if (kind == 2 && score.FactionId != 0) return {2, std::string(), score.FactionId, 0, 0};
+    return {0, score.Nick, score.FactionId, 0, playerId};
+}
+
+std::vector<LocalServerEvents::Team> LocalServerEvents::RankedRaidTeams() const {
+    std::vector<Team> teams;
+    for (const auto& [id, score] : _raid.Scores) {
+        Team team = RaidTeamOf(id, score);
+        const auto it = std::find(teams.begin(), teams.end(), team);
+        if (it == teams.end()) {
+            team.Points = score.Points;
+            teams.push_back(std::move(team));
+        } else {
+            it->Points = engine::SaturatingAdd(it->Points, score.Points);
+        }
+    }
+    std::stable_sort(teams.begin(), teams.end(), [](const Team& a, const Team& b) { return a.Points > b.Points; });
+    return teams;
 }
 
 bool LocalServerEvents::AwardSink(std::int32_t playerId) {
@@ -130,14 +173,33 @@ std::vector<std::pair<std::int32_t, const LocalServerEvents::Score*>> LocalServe
     return out;
 }
 
-void LocalServerEvents::SendRaidScore(ServerConnection& connection) {
+LocalServerEvents::Score LocalServerEvents::RaidScoreOf(const ServerConnection& connection) const {
     const auto it = _raid.Scores.find(connection.PlayerId());
+    if (it != _raid.Scores.end()) return it->second;
+    Score none;
+    if (const LocalAccount* account = connection.Account) {
+        none.Nick = account->Nickname;
+        none.FactionId = account->FactionId;
+        none.GuildTag = account->GuildTag;
+    }
+    return none;
+}
+
+void LocalServerEvents::SendRaidScore(ServerConnection& connection) {
+    const Score mine = RaidScoreOf(connection);
+    const Team team = RaidTeamOf(connection.PlayerId(), mine);
     Packets::BountyRaidMyScore s;
     s.EventId = _raid.Id;
-    s.MyPoints = it == _raid.Scores.end() ? 0 : it->second.Points;
-    s.TeamPoints = s.MyPoints;  // solo: the team is the player
-    s.TeamKind = 0;
+    s.MyPoints = mine.Points;
+    s.TeamPoints = mine.Points;  // alone, the team is the player
+    s.TeamKind = team.Kind;
     s.FactionId = connection.Account ? connection.Account->FactionId : 0;
+    if (team.Kind == 1) s.GuildTag = team.Name;
+    if (team.Kind != 0) {
+        s.TeamPoints = 0;
+        for (const Team& t : RankedRaidTeams())
+            if (t == team) s.TeamPoints = t.Points;
+    }
     _output.Send(connection, PacketType::BountyRaidMyScore, s);
 }
 
@@ -164,16 +226,21 @@ void LocalServerEvents::SendRaidResult(ServerConnection& connection, std::int64_
         r.ScoreMode = _config.Events.RaidScoreMode;
         r.MapId = _raid.MapId;
         r.ResultsExpireAtMs = _raid.ExpireMs;
-        const auto ranked = Ranked(_raid);
-        for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const auto mine = _raid.Scores.find(connection.PlayerId());
+        const std::optional<Team> myTeam =
+            mine == _raid.Scores.end() ? std::nullopt : std::optional<Team>(RaidTeamOf(mine->first, mine->second));
+        const auto teams = RankedRaidTeams();
+        for (std::size_t i = 0; i < teams.size(); ++i) {
+            const Team& t = teams[i];
             const auto rank = static_cast<std::int32_t>(i + 1);
-            r.Rows.push_back({rank, 0, ranked[i].second->Nick, ranked[i].second->FactionId, ranked[i].second->Points});
-            if (ranked[i].first == connection.PlayerId()) {
+            r.Rows.push_back({rank, t.Kind, t.Name, t.FactionId, t.Points});
+            if (myTeam && t == *myTeam) {
                 r.MyRank = rank;
-                r.MyPoints = ranked[i].second->Points;
-                r.MyTeamPoints = r.MyPoints;
+                r.MyTeamKind = t.Kind;
+                r.MyPoints = mine->second.Points;
+                r.MyTeamPoints = t.Points;
                 r.MyLp = r.MyPoints / 10;
-                r.MySilver = r.MyPoints * 10;
+                r.MySilver = r.MyPoints > INT64_MAX / 10 ? INT64_MAX : r.MyPoints * 10;
             }
         }
     }

@@ -2,7 +2,7 @@
 // the connect data, the configuration text, and every family of message
 // handlers in the server's own order (sessions, world, guilds and factions,
 // standings, combat, guild battles, island battle, chat, economy, looks, missions, treasury,
-// travel, timed event; after the envelope, as type + body), on a connection
+// travel, timed event, events, faction vote, faction island; after the envelope, as type + body), on a connection
 // that has not logged in (even sizes) and on one logged in and in the world
 // (odd sizes), beside a second player online.
 // Nothing may crash; a short body may only fail with WireError, which the
@@ -22,6 +22,7 @@
 #include "server/LocalServerConfig.h"
 #include "server/LocalServerConnection.h"
 #include "server/LocalServerEconomy.h"
+#include "server/LocalServerFactionIsland.h"
 #include "server/LocalServerFactionVote.h"
 #include "server/LocalServerGuildBattles.h"
 #include "server/LocalServerGuilds.h"
@@ -66,6 +67,7 @@ struct Harness {
     LocalServerBonuses bonuses{output};
     LocalServerEvents events{config, output};
     LocalServerFactionVote factionVote{config.FactionVote, accounts, guilds, output};
+    std::optional<LocalServerFactionIsland> factionIsland;  // after its settings
 
     Harness() {
         engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
@@ -90,6 +92,17 @@ struct Harness {
         config.Treasury.UpgradeCosts = {0, 10, 20};
         config.Treasury.BonusOptions = {{1, 10}, {2, 5}};
         treasury.emplace(config, economy, output);
+        // The faction island in play and held by the first player's faction, with two towers
+        // (numbers 0 and 3), so that upgrades are taken and refused for every reason.
+        config.FactionIsland.Active = true;
+        config.FactionIsland.OwnerFaction = 1;
+        config.FactionIsland.Balance = 50;
+        config.FactionIsland.Cap = 1000;
+        config.FactionIsland.UpgradeCosts = {10, 20};
+        config.FactionIsland.Towers = {{0, 100, 100, 1}, {3, 0, 100, 2}};
+        config.FactionIsland.Damage = {{2, 500}};
+        config.FactionIsland.Contributors = {{1, 40, "Alpha"}};
+        factionIsland.emplace(config.FactionIsland, output);
         factionVote.IsChallenger = [this](std::int32_t guildId) { return guildBattles.IsChallenger(guildId); };
         guildBattles.OnIslandWon = [this](std::int32_t mapId, std::int32_t guildId) {
             if (const LocalServerGuilds::Guild* guild = guilds.Find(guildId))
@@ -134,7 +147,7 @@ struct Harness {
                looks.Handle(c, type, body) || missions.Handle(c, type, body) || treasury->Handle(c, type, body) ||
                travel.Handle(c, type, body) || timedEvent.Handle(c, type, body) || bonuses.Handle(c, type, body) ||
                events.Handle(c, type, body) ||
-               factionVote.Handle(c, type, body);
+               factionVote.Handle(c, type, body) || factionIsland->Handle(c, type, body);
     }
 
     // The second connection logged in as the seeded account (session token 1)
@@ -166,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto type = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
     engine::transport::ByteReader body(input.subspan(2));
     ServerConnection& connection = size % 2 == 0 ? *harness.connections.front() : harness.LoggedIn();
+    // One logged-in input in two stands on the faction island's map.
+    if (size % 4 == 1) connection.Account->MapId = LocalServerFactionIsland::MapId;
     try {
         harness.Handle(connection, type, body);
     } catch (const engine::transport::WireError&) {}

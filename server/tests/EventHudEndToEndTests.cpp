@@ -1,6 +1,7 @@
 // The bounty-raid and grand-battle HUDs and the calendar over loopback (ENet)
 // against the local server's scheduled events: the development account scores
-// in both, sees their results, and opens the raid's board from the calendar.
+// in both, sees their results, and opens an event's board by clicking its row
+// in the calendar.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,14 +87,15 @@ protected:
     bool Until(const std::function<bool()>& pred, double seconds = Limit) { return stepper->Until(pred, seconds); }
 };
 
-TEST_F(EventHudEndToEnd, ARaidAndAGrandBattleAreScoredTheirResultsShownAndTheCalendarOpensTheRaidsBoard) {
+TEST_F(EventHudEndToEnd, ARaidAndAGrandBattleAreScoredTheirResultsShownAndACalendarRowClickOpensItsBoard) {
     Start();
     ASSERT_TRUE(Until([] { return BountyRaidHudController::Instance() && GrandBattleHudController::Instance(); }))
         << log.AllText();
     EXPECT_EQ(Raid::PanelMode(), 1);
     EXPECT_EQ(Grand::Panel().Mode, 1);
 
-    // The calendar lists both running events; a click on the live raid opens its board.
+    // The calendar lists both running events: one on its card, the other as a
+    // row of today's section; a click on that live row opens its event's board.
     auto* menu = engine::FindFirstObjectOfType<QELT::Hud::HudMenuBarController>();
     ASSERT_NE(menu, nullptr);
     menu->ToggleCalendar();
@@ -103,10 +105,20 @@ TEST_F(EventHudEndToEnd, ARaidAndAGrandBattleAreScoredTheirResultsShownAndTheCal
     stepper->Step();
     ASSERT_TRUE(calendar->HasCard());
     EXPECT_TRUE(calendar->Card().Live);
-    QELT::UI::CalendarController::OnEventClicked(calendar->Card());
-    const bool raidCard = calendar->Card().Type == QELT::UI::GameEventText::TypeBountyRaid;
-    EXPECT_TRUE(raidCard ? BountyRaidHudController::Instance()->BoardOpen()
-                         : GrandBattleHudController::Instance()->BoardOpen());
+    const auto sections = calendar->Sections();
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_TRUE(sections[0]->Expanded());
+    const auto rows = sections[0]->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0]->Ongoing());
+    EXPECT_NE(rows[0]->Entry().Type, calendar->Card().Type);
+    const bool raidRow = rows[0]->Entry().Type == QELT::UI::GameEventText::TypeBountyRaid;
+    ASSERT_FALSE(BountyRaidHudController::Instance()->BoardOpen() || GrandBattleHudController::Instance()->BoardOpen());
+    ui.Click(rows[0]->GetObject());
+    EXPECT_TRUE(raidRow ? BountyRaidHudController::Instance()->BoardOpen()
+                        : GrandBattleHudController::Instance()->BoardOpen());
+    EXPECT_FALSE(raidRow ? GrandBattleHudController::Instance()->BoardOpen()
+                         : BountyRaidHudController::Instance()->BoardOpen());
     menu->ToggleCalendar();
 
     // Two sinks score in both events.
@@ -139,6 +151,38 @@ TEST_F(EventHudEndToEnd, ARaidAndAGrandBattleAreScoredTheirResultsShownAndTheCal
     stepper->Step();
     EXPECT_EQ(GrandBattleHudController::Instance()->_resultSummary->GetText(),
               Loc::L("grand_battle.my_result", "1", "50", "5", "500", "2"));
+}
+
+// In the guild mode the raid scores per guild: the development account's
+// sinks count for its guild, whose points its live score and the results'
+// row carry under the guild's tag.
+TEST_F(EventHudEndToEnd, AGuildModeRaidScoresTheGuildAndRanksItByItsTag) {
+    config.Events.RaidScoreMode = 1;
+    config.Events.GrandDurationMs = 0;
+    config.Accounts[0].FactionId = 1;
+    config.Guilds.push_back({"SEA", 1, {1}});
+    Start();
+    ASSERT_TRUE(Until([] { return BountyRaidHudController::Instance() && Raid::PanelMode() == 1; })) << log.AllText();
+    EXPECT_EQ(Raid::Panel().ScoreMode, 1);
+    ASSERT_TRUE(server->Events().AwardSink(1));
+    ASSERT_TRUE(server->Events().AwardSink(1));
+    ASSERT_TRUE(Until([] { return Raid::MyScore().TeamPoints == 50; })) << log.AllText();
+    EXPECT_EQ(Raid::MyScore().TeamKind, 1);
+    EXPECT_EQ(Raid::MyScore().GuildTag, "SEA");
+    EXPECT_EQ(Raid::MyScore().MyPoints, 50);
+
+    ASSERT_TRUE(Until([] { return Raid::PanelMode() == 2; })) << log.AllText();
+    BountyRaidHudController::CloseBoard();
+    stepper->Step();
+    ASSERT_TRUE(BountyRaidHudController::TryToggleBoard());
+    ASSERT_TRUE(Until([] { return Raid::HasFreshResult() && !BountyRaidHudController::Instance()->Rows().empty(); }))
+        << log.AllText();
+    stepper->Step();
+    ASSERT_EQ(Raid::Result().Rows.size(), 1u);
+    EXPECT_EQ(Raid::Result().MyTeamKind, 1);
+    const auto* row = BountyRaidHudController::Instance()->Rows()[0].Get();
+    EXPECT_EQ(row->_nameLabel->GetText(), "[" + engine::ui::RichText::Escape("SEA") + "]");
+    EXPECT_EQ(row->_scoreLabel->GetText(), "50");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <sys/stat.h>
@@ -119,6 +120,18 @@ TEST(LocalServerConfigTest, RefusesBadValuesWithTheirLineAndNeverEchoesThem) {
         {"[island]\nmap_id = 2\n", "guild"},
         {"[events]\nraid_score_mode = 3\n", "line 2"},
         {"[events]\nraid_duration_ms = -5\n", "line 2"},
+        {"[faction_island]\nowner_faction = 4\n", "line 2"},
+        {"[faction_island]\ntower = 0 100 100 6\n", "line 2"},  // tiers 1 to 5
+        {"[faction_island]\ntower = 8 100 100 1\n", "line 2"},  // numbers 0 to 7
+        {"[faction_island]\ntower = 0 200 100 1\n", "line 2"},  // more hp than its most
+        {"[faction_island]\ntower = 0 100 100\n", "line 2"},
+        {"[faction_island]\ntower = 0 100 100 1 9\n", "line 2"},
+        {"[faction_island]\ntower = 1 1 1 1\ntower = 1 1 1 1\n", "line 3"},  // one line a tower
+        {"[faction_island]\ndamage = 0 10\n", "line 2"},
+        {"[faction_island]\ndamage = 2 10\ndamage = 2 5\n", "line 3"},
+        {"[faction_island]\ncontributor = 3 10\n", "line 2"},  // no nickname
+        {"[faction_island]\ncontributor = 3 -1 Nick\n", "line 2"},
+        {"[faction_island]\nupgrade_costs = 500, 0\n", "line 2"},
         {"just words\n", "line 1"},
         {"[server]\n", "line 1"},
     };
@@ -166,6 +179,40 @@ TEST(LocalServerConfigTest, TheEventsSectionSchedulesTheRaidAndTheGrandBattle) {
     EXPECT_EQ(e.PointsPerSink, 7);
 }
 
+TEST(LocalServerConfigTest, TheFactionIslandSectionSeedsItsOwnerTreasuryTowersDamageAndContributors) {
+    const std::string text =
+        "[faction_island]\n"
+        "active = true\n"
+        "owner_faction = 2\n"
+        "owner_since_ms = 1700000000000\n"
+        "balance = 3000\n"
+        "cap = 20000\n"
+        "x = 20\n"
+        "y = -10.5\n"
+        "upgrade_costs = 500, 1500\n"
+        "tower = 0 5000 5000 1\n"
+        "tower = 3 -5 5000 5\n"
+        "damage = 1 12500\n"
+        "contributor = 3 1800 Sea Wolf\n";
+    std::string error;
+    const auto config = LocalServerConfig::Parse(text, error);
+    ASSERT_TRUE(config) << error;
+    const auto& f = config->FactionIsland;
+    EXPECT_TRUE(f.Active);
+    EXPECT_EQ(f.OwnerFaction, 2);
+    EXPECT_EQ(f.OwnerSinceMs, 1700000000000);
+    EXPECT_EQ(f.Balance, 3000);
+    EXPECT_EQ(f.Cap, 20000);
+    EXPECT_FLOAT_EQ(f.X, 20.0f);
+    EXPECT_FLOAT_EQ(f.Y, -10.5f);
+    EXPECT_EQ(f.UpgradeCosts, (std::vector<std::int64_t>{500, 1500}));
+    EXPECT_EQ(f.Towers, (std::vector<LocalFactionIslandTower>{{0, 5000, 5000, 1}, {3, -5, 5000, 5}}));
+    EXPECT_EQ(f.Damage, (std::vector<std::pair<std::uint8_t, std::int64_t>>{{1, 12500}}));
+    EXPECT_EQ(f.Contributors, (std::vector<LocalFactionIslandContributor>{{3, 1800, "Sea Wolf"}}));
+    // Without the section the island is out of play.
+    EXPECT_FALSE(LocalServerConfig::Parse("port = 9051\n", error)->FactionIsland.Active);
+}
+
 TEST(LocalServerConfigTest, AuctionLotsCarryTheirPrizeAndThePreviousResult) {
     std::string error;
     const auto config = LocalServerConfig::Parse(
@@ -211,6 +258,14 @@ TEST(LocalServerConfigTest, ShippedConfigLoadsWithTheDevelopmentAccount) {
     ASSERT_EQ(config->Islands.size(), 1u);
     EXPECT_EQ(config->Islands[0].GuildTag, config->Guilds[0].Tag);
     EXPECT_EQ(config->Islands[0].MapId, config->Accounts[0].MapId);
+    // An account of the owning faction starts on the faction island, whose towers stand there.
+    const auto& island = config->FactionIsland;
+    EXPECT_TRUE(island.Active);
+    EXPECT_FALSE(island.Towers.empty());
+    const auto islander = std::find_if(config->Accounts.begin(), config->Accounts.end(),
+                                       [](const LocalAccountSeed& a) { return a.MapId == 16; });
+    ASSERT_NE(islander, config->Accounts.end());
+    EXPECT_EQ(islander->FactionId, island.OwnerFaction);
 }
 
 // The committed development seed must be the private half of the key the

@@ -8,6 +8,7 @@
 // whole frame's cost, not the time to queue it.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -112,11 +113,24 @@ void BuildBusyScene(bool lit) {
     }
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void DrawFrames(benchmark::State& state, window::Window& w) {
+    // The software renderer shades on threads of its own: the process's CPU time
+    // per frame counts their work too, and moves less than the wall time on a
+    // busy machine.
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         w.Draw();
         benchmark::DoNotOptimize(w.ReadPixel(0, 0));  // waits for the renderer
     }
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] =
+            (ProcessCpuSeconds() - cpuStart) * 1e3 / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = w.Renderer().Stats().drawCalls;
     state.counters["ui_items"] = w.Renderer().Stats().uiItems;
     state.counters["world_renderers"] = w.Renderer().Stats().worldRenderers;

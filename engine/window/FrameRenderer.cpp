@@ -24,6 +24,9 @@ namespace engine::window {
 
 namespace {
 
+// The side of the cells of the grid that finds overlapping interface items, in pixels.
+constexpr int CellSize = 32;
+
 constexpr const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -38,22 +41,33 @@ void main() {
 }
 )";
 
-constexpr const char* FragmentShader = R"(#version 330 core
+// By Mode: plain colours, coverage from the atlas's red channel, a picture's texels.
+constexpr const char* FragmentShaders[] = {R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-uniform int uMode;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)",
+                                           R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
-    } else if (uMode == 2) {
-        fragColor = vColor * texture(uTexture, vUv);
-    } else {
-        fragColor = vColor;
-    }
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
 }
-)";
+)",
+                                           R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)"};
 
 unsigned Compile(unsigned kind, const char* source) {
     unsigned shader = glCreateShader(kind);
@@ -138,27 +152,30 @@ Color FrameRenderer::FallbackColor(RendererKind kind) {
 }
 
 FrameRenderer::FrameRenderer() {
-    unsigned vs = Compile(GL_VERTEX_SHADER, VertexShader);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
-    if (vs && fs) {
-        _program = glCreateProgram();
-        glAttachShader(_program, vs);
-        glAttachShader(_program, fs);
-        glLinkProgram(_program);
+    const unsigned vs = Compile(GL_VERTEX_SHADER, VertexShader);
+    for (int m = 0; m < ModeCount && vs; ++m) {
+        const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShaders[m]);
+        if (!fs) break;
+        unsigned program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(fs);
         int ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (!ok) {
             Log::Error("[Window] The drawing program did not link");
-            glDeleteProgram(_program);
-            _program = 0;
+            glDeleteProgram(program);
+            break;
         }
+        _programs[m].id = program;
+        _programs[m].matrixLoc = glGetUniformLocation(program, "uMatrix");
+        glUseProgram(program);
+        if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
     }
+    glUseProgram(0);
     if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (!_program) return;
-    _matrixLoc = glGetUniformLocation(_program, "uMatrix");
-    _modeLoc = glGetUniformLocation(_program, "uMode");
-    _texLoc = glGetUniformLocation(_program, "uTexture");
+    if (!Valid()) return;
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -169,6 +186,7 @@ FrameRenderer::FrameRenderer() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindVertexArray(0);
     _atlas = std::make_unique<GlyphAtlas>();
     if (!MaskPictures::Find(ParticleDotName)) {
         // A disc whose edge fades out over its outer third.
@@ -194,7 +212,8 @@ FrameRenderer::~FrameRenderer() {
     _atlas.reset();
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_program) glDeleteProgram(_program);
+    for (const Program& p : _programs)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
@@ -212,31 +231,69 @@ void FrameRenderer::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color
     Push(d, color, {uvMax.x, uvMin.y});
 }
 
+void FrameRenderer::Reserve(std::size_t count) {
+    if (_bufferUsed + count <= _bufferCapacity) return;
+    // What this frame wrote before is drawn already: the new store starts empty.
+    _bufferCapacity = std::max({_bufferCapacity * 2, count, std::size_t{1} << 16});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    _bufferUsed = 0;
+}
+
+int FrameRenderer::WriteVertices(const Vertex* vertices, std::size_t count) {
+    Reserve(count);
+    const int first = static_cast<int>(_bufferUsed);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_bufferUsed * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices);
+    _bufferUsed += count;
+    return first;
+}
+
+void FrameRenderer::UseProgram(Mode mode) {
+    Program& p = _programs[static_cast<int>(mode)];
+    if (_currentProgram != static_cast<int>(mode)) {
+        glUseProgram(p.id);
+        _currentProgram = static_cast<int>(mode);
+    }
+    if (p.matrixSerial != _matrixSerial) {
+        glUniformMatrix4fv(p.matrixLoc, 1, GL_TRUE, &_matrix.m[0][0]);
+        p.matrixSerial = _matrixSerial;
+    }
+}
+
+void FrameRenderer::BindTexture(unsigned texture) {
+    if (!texture || texture == _boundTexture) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    _boundTexture = texture;
+}
+
+void FrameRenderer::UploadAtlas() {
+    _atlas->Upload();
+    _boundTexture = 0;  // the upload may have bound the atlas
+}
+
 void FrameRenderer::Flush() {
     if (_vertices.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    const int first = WriteVertices(_vertices.data(), _vertices.size());
+    UseProgram(_mode);
+    if (_mode != Mode::Solid) BindTexture(_texture);
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
     ++_stats.drawCalls;
     _vertices.clear();
 }
 
 void FrameRenderer::SetState(Mode mode, unsigned texture) {
-    if (mode == _mode && texture == _boundTexture) return;
+    if (mode == Mode::Solid) texture = 0;
+    if (mode == _mode && texture == _texture) return;
     Flush();
     _mode = mode;
-    _boundTexture = texture;
-    glUniform1i(_modeLoc, static_cast<int>(mode));
-    if (texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-    }
+    _texture = texture;
 }
 
 void FrameRenderer::SetMatrix(const Matrix4x4& m) {
     Flush();
-    glUniformMatrix4fv(_matrixLoc, 1, GL_TRUE, &m.m[0][0]);
+    _matrix = m;
+    ++_matrixSerial;
 }
 
 void FrameRenderer::Draw(int width, int height) {
@@ -258,12 +315,15 @@ void FrameRenderer::Draw(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (!Valid()) return;
-    glUseProgram(_program);
+    _width = width;
+    _height = height;
     glBindVertexArray(_vao);
-    glUniform1i(_texLoc, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    _bufferUsed = 0;
+    _currentProgram = -1;
     _mode = Mode::Solid;
+    _texture = 0;
     _boundTexture = 0;
-    glUniform1i(_modeLoc, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -285,6 +345,7 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    _currentProgram = -1;
 }
 
 // --- world -------------------------------------------------------------------
@@ -481,7 +542,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         // Each particle a soft round dot from the atlas, in the same batch as the rest.
         const GlyphRegion dot = _atlas->FindMask(ParticleDotName);
         if (!dot.empty) {
-            _atlas->Upload();
+            UploadAtlas();
             SetState(Mode::Glyph, _atlas->Texture());
         }
         const Vector2 uvMin = dot.empty ? Vector2{GlyphAtlas::SolidU, GlyphAtlas::SolidV} : Vector2{dot.u0, dot.v1};
@@ -503,41 +564,179 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     const ui::Canvas* root = canvas.RootCanvas();
     const bool world = root && root->GetRenderMode() == ui::RenderMode::WorldSpace;
     SetMatrix(world ? worldMatrix : screenMatrix);
+    SetClip(nullptr);
     _snapGlyphs = !world;
     const float scale = std::max(0.01f, canvas.ScaleFactor());
+    // Screen-space items lie in window pixels, so their overlaps are known; a
+    // world-space canvas keeps its order.
+    const int columns = (_width + CellSize - 1) / CellSize, rows = (_height + CellSize - 1) / CellSize;
+    if (columns != _cellColumns || rows != _cellRows) {
+        _cells.assign(static_cast<std::size_t>(columns) * rows, {});
+        _cellColumns = columns;
+        _cellRows = rows;
+    }
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
-        // Items under the same masks share one scissor and one batch.
-        SetClip(item.clipped ? &item.clip : nullptr);
-        DrawItem(item, scale);
+        int clip[4];
+        if (item.clipped) ClipBox(item.clip, clip);
+        const auto begin = static_cast<std::uint32_t>(_vertices.size());
+        const ItemState state = DrawItem(item, scale);
+        AddSegment(state, item.clipped ? clip : nullptr, begin, world);
         ++_stats.uiItems;
+    }
+    DrawBatches();
+}
+
+void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, bool inOrder) {
+    const auto count = static_cast<std::uint32_t>(_vertices.size()) - begin;
+    if (count == 0) return;
+    if (state.mode == Mode::Solid) state.texture = 0;
+    auto sameState = [&](const Batch& b) {
+        return b.state.mode == state.mode && b.state.texture == state.texture && b.clipped == (clip != nullptr) &&
+               (!clip || std::equal(clip, clip + 4, b.clip));
+    };
+    PixelBox box{0, 0, _width - 1, _height - 1};
+    int lowest = 0;  // the first batch it may join
+    if (inOrder) {
+        if (!_batches.empty()) lowest = static_cast<int>(_batches.size()) - (sameState(_batches.back()) ? 1 : 0);
+    } else {
+        // The pixels whose centres its triangles can reach (a margin for the
+        // rasteriser's rounding), within the window and its masks.
+        float minX = _vertices[begin].x, maxX = minX, minY = _vertices[begin].y, maxY = minY;
+        for (std::uint32_t i = begin + 1; i < begin + count; ++i) {
+            minX = std::min(minX, _vertices[i].x);
+            maxX = std::max(maxX, _vertices[i].x);
+            minY = std::min(minY, _vertices[i].y);
+            maxY = std::max(maxY, _vertices[i].y);
+        }
+        constexpr float Margin = 1.0f / 16.0f;
+        auto lo = [](float v) {
+            return std::isfinite(v) ? static_cast<int>(std::max(-1e6f, std::ceil(v - 0.5f - Margin))) : 0;
+        };
+        auto hi = [](float v) {
+            return std::isfinite(v) ? static_cast<int>(std::min(1e6f, std::floor(v - 0.5f + Margin))) : 1 << 20;
+        };
+        box = {std::max(0, lo(minX)), std::max(0, lo(minY)), std::min(_width - 1, hi(maxX)),
+               std::min(_height - 1, hi(maxY))};
+        if (clip) {
+            box.x0 = std::max(box.x0, clip[0]);
+            box.y0 = std::max(box.y0, clip[1]);
+            box.x1 = std::min(box.x1, clip[0] + clip[2] - 1);
+            box.y1 = std::min(box.y1, clip[1] + clip[3] - 1);
+        }
+        if (box.x0 > box.x1 || box.y0 > box.y1) {
+            _vertices.resize(begin);  // reaches no pixel
+            return;
+        }
+        // After every earlier item it shares a pixel with: in that item's batch
+        // when the state is the same, else in a later one.
+        for (int cy = box.y0 / CellSize; cy <= box.y1 / CellSize; ++cy) {
+            for (int cx = box.x0 / CellSize; cx <= box.x1 / CellSize; ++cx) {
+                for (int other : _cells[static_cast<std::size_t>(cy) * _cellColumns + cx]) {
+                    const Segment& o = _segments[static_cast<std::size_t>(other)];
+                    if (o.box.x0 > box.x1 || box.x0 > o.box.x1 || o.box.y0 > box.y1 || box.y0 > o.box.y1) continue;
+                    lowest =
+                        std::max(lowest, o.batch + (sameState(_batches[static_cast<std::size_t>(o.batch)]) ? 0 : 1));
+                }
+            }
+        }
+    }
+    int batch = lowest;
+    while (batch < static_cast<int>(_batches.size()) && !sameState(_batches[static_cast<std::size_t>(batch)])) ++batch;
+    if (batch == static_cast<int>(_batches.size())) {
+        Batch b{state, clip != nullptr, {}, 0, 0, 0};
+        if (clip) std::copy(clip, clip + 4, b.clip);
+        _batches.push_back(b);
+    }
+    _batches[static_cast<std::size_t>(batch)].vertices += count;
+    const int index = static_cast<int>(_segments.size());
+    _segments.push_back({begin, count, box, batch});
+    if (inOrder) return;
+    for (int cy = box.y0 / CellSize; cy <= box.y1 / CellSize; ++cy) {
+        for (int cx = box.x0 / CellSize; cx <= box.x1 / CellSize; ++cx) {
+            const int cell = cy * _cellColumns + cx;
+            auto& list = _cells[static_cast<std::size_t>(cell)];
+            if (list.empty()) _touchedCells.push_back(cell);
+            list.push_back(index);
+        }
     }
 }
 
-void FrameRenderer::SetClip(const ui::Rect* clip) {
-    if (!clip) {
+void FrameRenderer::DrawBatches() {
+    if (!_batches.empty()) {
+        std::uint32_t total = 0;
+        for (Batch& b : _batches) {
+            b.first = total;
+            b.filled = 0;
+            total += b.vertices;
+        }
+        // The items' vertices in batch order, straight into the buffer.
+        Reserve(total);
+        const std::size_t base = _bufferUsed;
+        auto* out = static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(base * sizeof(Vertex)),
+                                                          static_cast<GLsizeiptr>(total * sizeof(Vertex)),
+                                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+        if (out) {
+            for (const Segment& s : _segments) {
+                Batch& b = _batches[static_cast<std::size_t>(s.batch)];
+                std::copy_n(_vertices.data() + s.begin, s.count, out + b.first + b.filled);
+                b.filled += s.count;
+            }
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+            _bufferUsed += total;
+            UploadAtlas();
+            for (const Batch& b : _batches) {
+                UseProgram(b.state.mode);
+                if (b.state.mode != Mode::Solid) BindTexture(b.state.texture);
+                SetScissor(b.clipped ? b.clip : nullptr);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + b.first), static_cast<GLsizei>(b.vertices));
+                ++_stats.drawCalls;
+            }
+        }
+    }
+    _vertices.clear();
+    _segments.clear();
+    _batches.clear();
+    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
+    _touchedCells.clear();
+}
+
+void FrameRenderer::ClipBox(const ui::Rect& clip, int box[4]) {
+    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+    const int x1 = static_cast<int>(std::ceil(clip.x + clip.width));
+    const int y1 = static_cast<int>(std::ceil(clip.y + clip.height));
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+}
+
+void FrameRenderer::SetScissor(const int* box) {
+    if (!box) {
         if (!_clipOn) return;
-        Flush();
         glDisable(GL_SCISSOR_TEST);
         _clipOn = false;
         return;
     }
-    const int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
-    const int x1 = static_cast<int>(std::ceil(clip->x + clip->width));
-    const int y1 = static_cast<int>(std::ceil(clip->y + clip->height));
-    const int box[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (_clipOn && std::equal(box, box + 4, _clipBox)) return;
-    Flush();
     if (!_clipOn) glEnable(GL_SCISSOR_TEST);
     glScissor(box[0], box[1], box[2], box[3]);
     std::copy(box, box + 4, _clipBox);
     _clipOn = true;
 }
 
-void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
+void FrameRenderer::SetClip(const ui::Rect* clip) {
+    int box[4];
+    if (clip) ClipBox(*clip, box);
+    if (clip ? _clipOn && std::equal(box, box + 4, _clipBox) : !_clipOn) return;
+    Flush();
+    SetScissor(clip ? box : nullptr);
+}
+
+FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
-    if (mesh.indices.empty()) return;
+    if (mesh.indices.empty()) return {};
     const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -569,12 +768,11 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
             regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
         }
-        _atlas->Upload();
-        SetState(Mode::Glyph, _atlas->Texture());
+        const ItemState glyphs{Mode::Glyph, _atlas->Texture()};
         if (const float w = text->OutlineWidth(); w > 0.0f) {
             // The outline: every glyph eight times around its place, in the outline colour, behind the glyphs.
             const Color outline = text->OutlineColor();
-            static constexpr float Around[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
+            static constexpr float Around[8][2] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
                                                    {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
             for (const auto& d : Around) {
                 const Vector3 shift{d[0] * w, d[1] * w, 0.0f};
@@ -614,7 +812,7 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             }
         }
         triangles(regions.size() * 6, false);
-        return;
+        return glyphs;
     }
 
     unsigned picture = 0;
@@ -622,8 +820,6 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
         // A mask made in code lies in the atlas: the same batch as texts and plain rects.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
         if (!mask.empty) {
-            _atlas->Upload();
-            SetState(Mode::Glyph, _atlas->Texture());
             for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
                 for (int j = 0; j < 3; ++j) {
                     const std::uint32_t i = mesh.indices[k + j];
@@ -633,17 +829,12 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
                     vertex(i, {mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y});
                 }
             }
-            return;
+            return {Mode::Glyph, _atlas->Texture()};
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
-    if (picture) {
-        SetState(Mode::Picture, picture);
-    } else {
-        _atlas->Upload();
-        SetState(Mode::Glyph, _atlas->Texture());
-    }
     triangles(0, picture != 0);
+    return picture ? ItemState{Mode::Picture, picture} : ItemState{};
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

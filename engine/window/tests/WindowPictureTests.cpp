@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -157,6 +158,25 @@ void BuildInterface(const SpriteRef& rounded, const SpriteRef& checker) {
     Label(upper, {235, 175}, {220, 40}, "Nad wszystkim", 22, {1, 0.9f, 0.5f, 1});
 }
 
+// A picture file for the interface in a folder of its own: 16 x 16 texels in a
+// 4 x 4 checker, light (240, 200, 60) where the cell's column and row (from
+// the top) add up even, dark (40, 90, 60) elsewhere.
+std::filesystem::path WriteChecker() {
+    const auto folder = std::filesystem::temp_directory_path() / ("qelt-window-picture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    window::RgbaImage checker;
+    checker.width = checker.height = 16;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool light = ((x / 4) + (y / 4)) % 2 == 0;
+            checker.pixels.insert(checker.pixels.end(), {static_cast<std::uint8_t>(light ? 240 : 40),
+                                                         static_cast<std::uint8_t>(light ? 200 : 90), 60, 255});
+        }
+    }
+    EXPECT_TRUE(window::WritePng((folder / "Checker.png").string(), checker));
+    return folder;
+}
+
 // The mean colour of each block, three bytes per block, row by row from the bottom.
 std::vector<int> BlockMeans(const window::RgbaImage& frame) {
     std::vector<int> means;
@@ -228,19 +248,7 @@ constexpr const char* BusyFrameMeans =
 TEST_F(WindowTest, ABusyFrameKeepsItsPicture) {
     if (std::string(window->GlRenderer()).find("llvmpipe") == std::string::npos)
         GTEST_SKIP() << "the saved picture is the software renderer's, not " << window->GlRenderer();
-    // A picture file for the interface: a 4 x 4 checker of two colours.
-    const auto folder = std::filesystem::temp_directory_path() / ("qelt-window-picture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    window::RgbaImage checker;
-    checker.width = checker.height = 16;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const bool light = ((x / 4) + (y / 4)) % 2 == 0;
-            checker.pixels.insert(checker.pixels.end(), {static_cast<std::uint8_t>(light ? 240 : 40),
-                                                         static_cast<std::uint8_t>(light ? 200 : 90), 60, 255});
-        }
-    }
-    ASSERT_TRUE(window::WritePng((folder / "Checker.png").string(), checker));
+    const std::filesystem::path folder = WriteChecker();
     window->Renderer().SetImageFolder(folder.string());
     RenderSettings::ResetForTests();
     MaskPictures::Register("Picture/Rounded", 32, 32, RoundedRectCoverage(32, 10.0f));
@@ -268,6 +276,26 @@ TEST_F(WindowTest, ABusyFrameKeepsItsPicture) {
     EXPECT_LE(worst, 2) << "block " << block % columns << ", " << block / columns << " (from the bottom left) moved by "
                         << worst << "; the frame now reads:\n"
                         << Hex(got);
+}
+
+TEST_F(WindowTest, APictureDrawnBeforeNewGlyphsShowsItsTexelsInTheFirstFrame) {
+    const std::filesystem::path folder = WriteChecker();
+    window->Renderer().SetImageFolder(folder.string());
+    Object* canvas = CreateUiObject("Hud", nullptr);
+    canvas->AddComponent<Canvas>();
+    // 80 x 80 pixels over the 16 x 16 texels: cells of 20 pixels; a text after it
+    // puts glyphs never drawn before into the atlas in the same frame.
+    Panel(canvas, "Picture", {100, 100}, {80, 80}, {1, 1, 1, 1}, MakeSprite("Checker", {16, 16}));
+    Label(canvas, {200, 100}, {200, 30}, "Nowe znaki", 18, {1, 1, 1, 1});
+    Frame();
+    std::filesystem::remove_all(folder);
+    // Rows run bottom up on the screen: the lowest 20 pixels are the checker's last row of cells.
+    const Color32 dark{40, 90, 60, 255}, light{240, 200, 60, 255};
+    for (auto [x, y, want] : {std::tuple{110, 110, dark}, {130, 110, light}, {110, 130, light}, {170, 170, dark}}) {
+        const Color32 got = window->ReadPixel(x, y);
+        EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b)
+            << x << ", " << y << ": (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ")";
+    }
 }
 
 }  // namespace

@@ -178,8 +178,10 @@ FrameRenderer::FrameRenderer() {
     if (!Valid()) return;
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ebo);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);  // kept by the vertex array
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
@@ -204,6 +206,7 @@ FrameRenderer::FrameRenderer() {
         MaskPictures::Register(std::string(ParticleDotName), Size, Size, std::move(dot));
     }
     _vertices.reserve(1 << 16);
+    _indices.reserve(1 << 17);
 }
 
 FrameRenderer::~FrameRenderer() {
@@ -211,6 +214,7 @@ FrameRenderer::~FrameRenderer() {
         if (texture) glDeleteTextures(1, &texture);
     _atlas.reset();
     if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ebo) glDeleteBuffers(1, &_ebo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
     for (const Program& p : _programs)
         if (p.id) glDeleteProgram(p.id);
@@ -237,6 +241,14 @@ void FrameRenderer::Reserve(std::size_t count) {
     _bufferCapacity = std::max({_bufferCapacity * 2, count, std::size_t{1} << 16});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
     _bufferUsed = 0;
+}
+
+void FrameRenderer::ReserveIndices(std::size_t count) {
+    if (_indexUsed + count <= _indexCapacity) return;
+    _indexCapacity = std::max({_indexCapacity * 2, count, std::size_t{1} << 16});
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexCapacity * sizeof(std::uint32_t)), nullptr,
+                 GL_STREAM_DRAW);
+    _indexUsed = 0;
 }
 
 int FrameRenderer::WriteVertices(const Vertex* vertices, std::size_t count) {
@@ -320,6 +332,7 @@ void FrameRenderer::Draw(int width, int height) {
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     _bufferUsed = 0;
+    _indexUsed = 0;
     _currentProgram = -1;
     _mode = Mode::Solid;
     _texture = 0;
@@ -579,17 +592,23 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
         int clip[4];
         if (item.clipped) ClipBox(item.clip, clip);
-        const auto begin = static_cast<std::uint32_t>(_vertices.size());
+        const auto vertexBegin = static_cast<std::uint32_t>(_vertices.size());
+        const auto indexBegin = static_cast<std::uint32_t>(_indices.size());
         const ItemState state = DrawItem(item, scale);
-        AddSegment(state, item.clipped ? clip : nullptr, begin, world);
+        AddSegment(state, item.clipped ? clip : nullptr, vertexBegin, indexBegin, world);
         ++_stats.uiItems;
     }
     DrawBatches();
 }
 
-void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, bool inOrder) {
+void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, std::uint32_t indexBegin,
+                               bool inOrder) {
     const auto count = static_cast<std::uint32_t>(_vertices.size()) - begin;
-    if (count == 0) return;
+    const auto indexCount = static_cast<std::uint32_t>(_indices.size()) - indexBegin;
+    if (indexCount == 0) {
+        _vertices.resize(begin);
+        return;
+    }
     if (state.mode == Mode::Solid) state.texture = 0;
     auto sameState = [&](const Batch& b) {
         return b.state.mode == state.mode && b.state.texture == state.texture && b.clipped == (clip != nullptr) &&
@@ -626,6 +645,7 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
         }
         if (box.x0 > box.x1 || box.y0 > box.y1) {
             _vertices.resize(begin);  // reaches no pixel
+            _indices.resize(indexBegin);
             return;
         }
         // After every earlier item it shares a pixel with: in that item's batch
@@ -644,13 +664,14 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
     int batch = lowest;
     while (batch < static_cast<int>(_batches.size()) && !sameState(_batches[static_cast<std::size_t>(batch)])) ++batch;
     if (batch == static_cast<int>(_batches.size())) {
-        Batch b{state, clip != nullptr, {}, 0, 0, 0};
+        Batch b{state, clip != nullptr, {}, 0, 0, 0, 0, 0, 0};
         if (clip) std::copy(clip, clip + 4, b.clip);
         _batches.push_back(b);
     }
     _batches[static_cast<std::size_t>(batch)].vertices += count;
+    _batches[static_cast<std::size_t>(batch)].indices += indexCount;
     const int index = static_cast<int>(_segments.size());
-    _segments.push_back({begin, count, box, batch});
+    _segments.push_back({begin, count, indexBegin, indexCount, box, batch});
     if (inOrder) return;
     for (int cy = box.y0 / CellSize; cy <= box.y1 / CellSize; ++cy) {
         for (int cx = box.x0 / CellSize; cx <= box.x1 / CellSize; ++cx) {
@@ -664,37 +685,56 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
 
 void FrameRenderer::DrawBatches() {
     if (!_batches.empty()) {
-        std::uint32_t total = 0;
+        std::uint32_t vertices = 0, indices = 0;
         for (Batch& b : _batches) {
-            b.first = total;
-            b.filled = 0;
-            total += b.vertices;
+            b.firstVertex = vertices;
+            b.firstIndex = indices;
+            b.filledVertices = b.filledIndices = 0;
+            vertices += b.vertices;
+            indices += b.indices;
         }
-        // The items' vertices in batch order, straight into the buffer.
-        Reserve(total);
-        const std::size_t base = _bufferUsed;
-        auto* out = static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(base * sizeof(Vertex)),
-                                                          static_cast<GLsizeiptr>(total * sizeof(Vertex)),
-                                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
-        if (out) {
+        // The items' vertices and triangles in batch order, straight into the buffers.
+        Reserve(vertices);
+        ReserveIndices(indices);
+        const std::size_t vertexBase = _bufferUsed, indexBase = _indexUsed;
+        constexpr GLbitfield Write = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        auto* vertexOut =
+            static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexBase * sizeof(Vertex)),
+                                                  static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), Write));
+        auto* indexOut = static_cast<std::uint32_t*>(
+            glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexBase * sizeof(std::uint32_t)),
+                             static_cast<GLsizeiptr>(indices * sizeof(std::uint32_t)), Write));
+        if (vertexOut && indexOut) {
             for (const Segment& s : _segments) {
                 Batch& b = _batches[static_cast<std::size_t>(s.batch)];
-                std::copy_n(_vertices.data() + s.begin, s.count, out + b.first + b.filled);
-                b.filled += s.count;
+                const std::uint32_t at = b.firstVertex + b.filledVertices;
+                std::copy_n(_vertices.data() + s.vertexBegin, s.vertexCount, vertexOut + at);
+                // The item's indices named its vertices where it made them: now where they lie.
+                const auto shift = static_cast<std::uint32_t>(vertexBase + at) - s.vertexBegin;
+                std::uint32_t* out = indexOut + b.firstIndex + b.filledIndices;
+                for (std::uint32_t k = 0; k < s.indexCount; ++k) out[k] = _indices[s.indexBegin + k] + shift;
+                b.filledVertices += s.vertexCount;
+                b.filledIndices += s.indexCount;
             }
-            glUnmapBuffer(GL_ARRAY_BUFFER);
-            _bufferUsed += total;
+        }
+        if (vertexOut) glUnmapBuffer(GL_ARRAY_BUFFER);
+        if (indexOut) glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        if (vertexOut && indexOut) {
+            _bufferUsed += vertices;
+            _indexUsed += indices;
             UploadAtlas();
             for (const Batch& b : _batches) {
                 UseProgram(b.state.mode);
                 if (b.state.mode != Mode::Solid) BindTexture(b.state.texture);
                 SetScissor(b.clipped ? b.clip : nullptr);
-                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + b.first), static_cast<GLsizei>(b.vertices));
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>((indexBase + b.firstIndex) * sizeof(std::uint32_t)));
                 ++_stats.drawCalls;
             }
         }
     }
     _vertices.clear();
+    _indices.clear();
     _segments.clear();
     _batches.clear();
     for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
@@ -744,16 +784,40 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         c.a *= item.alpha;
         Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
     };
-    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
-    // Triangles [from, end) of the mesh: with their own uv on a picture, else on the atlas's solid texel.
-    auto triangles = [&](std::size_t from, bool picture) {
-        for (std::size_t k = from; k + 2 < mesh.indices.size(); k += 3) {
-            for (int j = 0; j < 3; ++j) {
-                const std::uint32_t i = mesh.indices[k + j];
-                if (i < mesh.vertices.size()) vertex(i, picture ? mesh.vertices[i].uv0 : solid);
-            }
-        }
+    // The two triangles of a quad whose four corners were pushed last.
+    auto quadIndices = [&] {
+        const auto b = static_cast<std::uint32_t>(_vertices.size()) - 4;
+        _indices.insert(_indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     };
+    // Whole triangles [from, end) of the mesh, each vertex they name pushed once with uvOf(vertex).
+    auto triangles = [&](std::size_t from, auto&& uvOf) {
+        if (from >= mesh.indices.size()) return;
+        const std::size_t end = from + (mesh.indices.size() - from) / 3 * 3;
+        std::uint32_t lo = UINT32_MAX, hi = 0;
+        bool named = true;
+        for (std::size_t k = from; k < end && named; ++k) {
+            named = mesh.indices[k] < mesh.vertices.size();
+            lo = std::min(lo, mesh.indices[k]);
+            hi = std::max(hi, mesh.indices[k]);
+        }
+        if (end == from) return;
+        if (!named) {
+            // Indices past the vertices: the vertices that exist, in index order, three a triangle.
+            const std::size_t first = _vertices.size();
+            for (std::size_t k = from; k < end; ++k) {
+                const std::uint32_t i = mesh.indices[k];
+                if (i < mesh.vertices.size()) vertex(i, uvOf(i));
+            }
+            _vertices.resize(first + (_vertices.size() - first) / 3 * 3);
+            for (std::size_t i = first; i < _vertices.size(); ++i) _indices.push_back(static_cast<std::uint32_t>(i));
+            return;
+        }
+        const auto base = static_cast<std::uint32_t>(_vertices.size());
+        for (std::uint32_t i = lo; i <= hi; ++i) vertex(i, uvOf(i));
+        for (std::size_t k = from; k < end; ++k) _indices.push_back(base + mesh.indices[k] - lo);
+    };
+    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
+    auto solidUv = [&](std::uint32_t) { return solid; };
 
     if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
         // The text's mesh holds one quad (4 vertices, 6 indices) per visible glyph
@@ -781,12 +845,13 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
                     if (r.empty) continue;
                     const std::uint32_t b = static_cast<std::uint32_t>(q * 4);
                     const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
-                    for (int k : {0, 1, 2, 0, 2, 3}) {
+                    for (int k = 0; k < 4; ++k) {
                         const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
                         Color c = outline;
                         c.a *= v.color.a * item.alpha;
                         Push(toScreen.MultiplyPoint3x4(v.position + shift), c, uv[k]);
                     }
+                    quadIndices();
                 }
             }
         }
@@ -797,44 +862,46 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
             // Corners lower-left, upper-left, upper-right, lower-right; the bitmap's rows run top down.
             const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
             if (!_snapGlyphs) {
-                for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                for (int k = 0; k < 4; ++k) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                quadIndices();
                 continue;
             }
             // On the screen a glyph starts on a whole pixel: thin stems stay one sharp pixel
             // wide instead of two faint halves.
             const Vector3 corner = toScreen.MultiplyPoint3x4(mesh.vertices[b].position);
             const Vector3 shift{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0.0f};
-            for (int k : {0, 1, 2, 0, 2, 3}) {
+            for (int k = 0; k < 4; ++k) {
                 const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
                 Color c = v.color;
                 c.a *= item.alpha;
                 Push(toScreen.MultiplyPoint3x4(v.position) + shift, c, uv[k]);
             }
+            quadIndices();
         }
-        triangles(regions.size() * 6, false);
+        triangles(regions.size() * 6, solidUv);
         return glyphs;
     }
 
     unsigned picture = 0;
     if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
-        // A mask made in code lies in the atlas: the same batch as texts and plain rects.
+        // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
         if (!mask.empty) {
-            for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
-                for (int j = 0; j < 3; ++j) {
-                    const std::uint32_t i = mesh.indices[k + j];
-                    if (i >= mesh.vertices.size()) continue;
-                    const Vector2 uv = mesh.vertices[i].uv0;
-                    // Picture rows run top down in the atlas: uv v = 0 is the picture's bottom row.
-                    vertex(i, {mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y});
-                }
-            }
+            triangles(0, [&](std::uint32_t i) {
+                const Vector2 uv = mesh.vertices[i].uv0;
+                // Picture rows run top down in the atlas: uv v = 0 is the picture's bottom row.
+                return Vector2{mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y};
+            });
             return {Mode::Glyph, _atlas->Texture()};
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
-    triangles(0, picture != 0);
-    return picture ? ItemState{Mode::Picture, picture} : ItemState{};
+    if (picture) {
+        triangles(0, [&](std::uint32_t i) { return mesh.vertices[i].uv0; });
+        return {Mode::Picture, picture};
+    }
+    triangles(0, solidUv);
+    return {};
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

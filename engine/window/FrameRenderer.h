@@ -108,9 +108,9 @@ private:
     struct PixelBox {
         int x0, y0, x1, y1;
     };
-    // One interface item's vertices in _vertices and the batch that draws them.
+    // One interface item's vertices and triangles in _vertices and _indices, and the batch that draws them.
     struct Segment {
-        std::uint32_t begin, count;
+        std::uint32_t vertexBegin, vertexCount, indexBegin, indexCount;
         PixelBox box;
         int batch;
     };
@@ -119,18 +119,20 @@ private:
         ItemState state;
         bool clipped;
         int clip[4];
-        std::uint32_t vertices, first, filled;
+        std::uint32_t vertices, indices;
+        std::uint32_t firstVertex, firstIndex, filledVertices, filledIndices;
     };
 
     void DrawWorld(Camera& camera);
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
-    // Pushes an item's vertices and says what draws them.
+    // Pushes an item's vertices and triangles and says what draws them.
     ItemState DrawItem(const ui::DrawItem& item, float scale);
     // Puts the segment just made into the first batch of its state that is drawn
     // after everything it overlaps (inOrder: after every item before it).
-    void AddSegment(ItemState state, const int* clip, std::uint32_t begin, bool inOrder);
-    // Sends the canvas's batches: one upload, one call per batch.
+    void AddSegment(ItemState state, const int* clip, std::uint32_t vertexBegin, std::uint32_t indexBegin,
+                    bool inOrder);
+    // Sends the canvas's batches: one upload of vertices and one of indices, one call per batch.
     void DrawBatches();
     // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
     void DrawImmediateGui(int width, int height);
@@ -149,17 +151,20 @@ private:
     void BindTexture(unsigned texture);
     // Copies vertices into the frame's stretch of the vertex buffer; the first one's index.
     int WriteVertices(const Vertex* vertices, std::size_t count);
-    // Room for count more vertices in the buffer (grown, never shrunk).
+    // Room for count more vertices (indices) in the buffer (grown, never shrunk).
     void Reserve(std::size_t count);
+    void ReserveIndices(std::size_t count);
     void UploadAtlas();
     unsigned ImageTexture(const std::string& spriteName);
 
     Program _programs[ModeCount];
     int _currentProgram = -1;
-    unsigned _vao = 0, _vbo = 0;
+    unsigned _vao = 0, _vbo = 0, _ebo = 0;
     std::size_t _bufferCapacity = 0, _bufferUsed = 0;  // in vertices; used: this frame's
+    std::size_t _indexCapacity = 0, _indexUsed = 0;
     std::vector<Vertex> _vertices;
-    Mode _mode = Mode::Solid;  // of the vertices waiting in _vertices
+    std::vector<std::uint32_t> _indices;  // an interface canvas's triangles, into _vertices
+    Mode _mode = Mode::Solid;             // of the vertices waiting in _vertices
     unsigned _texture = 0;
     unsigned _boundTexture = 0;
     Matrix4x4 _matrix = Matrix4x4::Identity();

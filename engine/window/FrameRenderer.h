@@ -19,11 +19,12 @@
 // rest in another. Texts and mask pictures made in code (MaskPictures) lie in
 // the glyph atlas; plain rects draw without a texture, pictures with their own.
 // A screen-space canvas's items are gathered by what draws them (program,
-// texture, masks) into as few batches as their overlaps allow: an item moves
-// ahead of later items only where it shares no pixel with them, so the picture
-// is the one drawn item by item. Each program has no branch: the software
-// renderer shades every pixel of every draw, so a plain rect costs no texel.
-// The vertex buffer lives across frames; each frame writes its own stretch.
+// texture, masks) into as few batches as their overlaps allow: an item joins
+// an earlier batch only past items it shares no pixel with, so the picture is
+// the one drawn item by item. Each batch is one indexed draw. Each program has
+// no branch: the software renderer shades every pixel of every draw, so a
+// plain rect costs no texel. The vertex and index buffers live across frames;
+// each frame writes its own stretch of them.
 //
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
 // box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a

@@ -24,6 +24,9 @@ namespace engine::window {
 
 namespace {
 
+// The side of the cells of the grid that finds overlapping interface items, in pixels.
+constexpr int CellSize = 32;
+
 constexpr const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -38,22 +41,33 @@ void main() {
 }
 )";
 
-constexpr const char* FragmentShader = R"(#version 330 core
+// By Mode: plain colours, coverage from the atlas's red channel, a picture's texels.
+constexpr const char* FragmentShaders[] = {R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-uniform int uMode;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)",
+                                           R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
-    } else if (uMode == 2) {
-        fragColor = vColor * texture(uTexture, vUv);
-    } else {
-        fragColor = vColor;
-    }
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
 }
-)";
+)",
+                                           R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)"};
 
 unsigned Compile(unsigned kind, const char* source) {
     unsigned shader = glCreateShader(kind);
@@ -138,37 +152,43 @@ Color FrameRenderer::FallbackColor(RendererKind kind) {
 }
 
 FrameRenderer::FrameRenderer() {
-    unsigned vs = Compile(GL_VERTEX_SHADER, VertexShader);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
-    if (vs && fs) {
-        _program = glCreateProgram();
-        glAttachShader(_program, vs);
-        glAttachShader(_program, fs);
-        glLinkProgram(_program);
+    const unsigned vs = Compile(GL_VERTEX_SHADER, VertexShader);
+    for (int m = 0; m < ModeCount && vs; ++m) {
+        const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShaders[m]);
+        if (!fs) break;
+        unsigned program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(fs);
         int ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (!ok) {
             Log::Error("[Window] The drawing program did not link");
-            glDeleteProgram(_program);
-            _program = 0;
+            glDeleteProgram(program);
+            break;
         }
+        _programs[m].id = program;
+        _programs[m].matrixLoc = glGetUniformLocation(program, "uMatrix");
+        glUseProgram(program);
+        if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
     }
+    glUseProgram(0);
     if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (!_program) return;
-    _matrixLoc = glGetUniformLocation(_program, "uMatrix");
-    _modeLoc = glGetUniformLocation(_program, "uMode");
-    _texLoc = glGetUniformLocation(_program, "uTexture");
+    if (!Valid()) return;
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ebo);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);  // kept by the vertex array
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindVertexArray(0);
     _atlas = std::make_unique<GlyphAtlas>();
     if (!MaskPictures::Find(ParticleDotName)) {
         // A disc whose edge fades out over its outer third.
@@ -186,6 +206,7 @@ FrameRenderer::FrameRenderer() {
         MaskPictures::Register(std::string(ParticleDotName), Size, Size, std::move(dot));
     }
     _vertices.reserve(1 << 16);
+    _indices.reserve(1 << 17);
 }
 
 FrameRenderer::~FrameRenderer() {
@@ -193,8 +214,10 @@ FrameRenderer::~FrameRenderer() {
         if (texture) glDeleteTextures(1, &texture);
     _atlas.reset();
     if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ebo) glDeleteBuffers(1, &_ebo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
-    if (_program) glDeleteProgram(_program);
+    for (const Program& p : _programs)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
@@ -212,31 +235,77 @@ void FrameRenderer::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color
     Push(d, color, {uvMax.x, uvMin.y});
 }
 
+void FrameRenderer::Reserve(std::size_t count) {
+    if (_bufferUsed + count <= _bufferCapacity) return;
+    // What this frame wrote before is drawn already: the new store starts empty.
+    _bufferCapacity = std::max({_bufferCapacity * 2, count, std::size_t{1} << 16});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    _bufferUsed = 0;
+}
+
+void FrameRenderer::ReserveIndices(std::size_t count) {
+    if (_indexUsed + count <= _indexCapacity) return;
+    _indexCapacity = std::max({_indexCapacity * 2, count, std::size_t{1} << 16});
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indexCapacity * sizeof(std::uint32_t)), nullptr,
+                 GL_STREAM_DRAW);
+    _indexUsed = 0;
+}
+
+int FrameRenderer::WriteVertices(const Vertex* vertices, std::size_t count) {
+    Reserve(count);
+    const int first = static_cast<int>(_bufferUsed);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_bufferUsed * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices);
+    _bufferUsed += count;
+    return first;
+}
+
+void FrameRenderer::UseProgram(Mode mode) {
+    Program& p = _programs[static_cast<int>(mode)];
+    if (_currentProgram != static_cast<int>(mode)) {
+        glUseProgram(p.id);
+        _currentProgram = static_cast<int>(mode);
+    }
+    if (p.matrixSerial != _matrixSerial) {
+        glUniformMatrix4fv(p.matrixLoc, 1, GL_TRUE, &_matrix.m[0][0]);
+        p.matrixSerial = _matrixSerial;
+    }
+}
+
+void FrameRenderer::BindTexture(unsigned texture) {
+    if (!texture || texture == _boundTexture) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    _boundTexture = texture;
+}
+
+void FrameRenderer::UploadAtlas() {
+    _atlas->Upload();
+    _boundTexture = 0;  // the upload may have bound the atlas
+}
+
 void FrameRenderer::Flush() {
     if (_vertices.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    const int first = WriteVertices(_vertices.data(), _vertices.size());
+    UseProgram(_mode);
+    if (_mode != Mode::Solid) BindTexture(_texture);
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
     ++_stats.drawCalls;
     _vertices.clear();
 }
 
 void FrameRenderer::SetState(Mode mode, unsigned texture) {
-    if (mode == _mode && texture == _boundTexture) return;
+    if (mode == Mode::Solid) texture = 0;
+    if (mode == _mode && texture == _texture) return;
     Flush();
     _mode = mode;
-    _boundTexture = texture;
-    glUniform1i(_modeLoc, static_cast<int>(mode));
-    if (texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-    }
+    _texture = texture;
 }
 
 void FrameRenderer::SetMatrix(const Matrix4x4& m) {
     Flush();
-    glUniformMatrix4fv(_matrixLoc, 1, GL_TRUE, &m.m[0][0]);
+    _matrix = m;
+    ++_matrixSerial;
 }
 
 void FrameRenderer::Draw(int width, int height) {
@@ -258,12 +327,16 @@ void FrameRenderer::Draw(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     if (!Valid()) return;
-    glUseProgram(_program);
+    _width = width;
+    _height = height;
     glBindVertexArray(_vao);
-    glUniform1i(_texLoc, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    _bufferUsed = 0;
+    _indexUsed = 0;
+    _currentProgram = -1;
     _mode = Mode::Solid;
+    _texture = 0;
     _boundTexture = 0;
-    glUniform1i(_modeLoc, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -285,6 +358,7 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glUseProgram(0);
+    _currentProgram = -1;
 }
 
 // --- world -------------------------------------------------------------------
@@ -481,7 +555,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         // Each particle a soft round dot from the atlas, in the same batch as the rest.
         const GlyphRegion dot = _atlas->FindMask(ParticleDotName);
         if (!dot.empty) {
-            _atlas->Upload();
+            UploadAtlas();
             SetState(Mode::Glyph, _atlas->Texture());
         }
         const Vector2 uvMin = dot.empty ? Vector2{GlyphAtlas::SolidU, GlyphAtlas::SolidV} : Vector2{dot.u0, dot.v1};
@@ -503,41 +577,206 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     const ui::Canvas* root = canvas.RootCanvas();
     const bool world = root && root->GetRenderMode() == ui::RenderMode::WorldSpace;
     SetMatrix(world ? worldMatrix : screenMatrix);
+    SetClip(nullptr);
     _snapGlyphs = !world;
     const float scale = std::max(0.01f, canvas.ScaleFactor());
+    // Screen-space items lie in window pixels, so their overlaps are known; a
+    // world-space canvas keeps its order.
+    const int columns = (_width + CellSize - 1) / CellSize, rows = (_height + CellSize - 1) / CellSize;
+    if (columns != _cellColumns || rows != _cellRows) {
+        _cells.assign(static_cast<std::size_t>(columns) * rows, {});
+        _cellColumns = columns;
+        _cellRows = rows;
+    }
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
-        // Items under the same masks share one scissor and one batch.
-        SetClip(item.clipped ? &item.clip : nullptr);
-        DrawItem(item, scale);
+        int clip[4];
+        if (item.clipped) ClipBox(item.clip, clip);
+        const auto vertexBegin = static_cast<std::uint32_t>(_vertices.size());
+        const auto indexBegin = static_cast<std::uint32_t>(_indices.size());
+        const ItemState state = DrawItem(item, scale);
+        AddSegment(state, item.clipped ? clip : nullptr, vertexBegin, indexBegin, world);
         ++_stats.uiItems;
+    }
+    DrawBatches();
+}
+
+void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, std::uint32_t indexBegin,
+                               bool inOrder) {
+    const auto count = static_cast<std::uint32_t>(_vertices.size()) - begin;
+    const auto indexCount = static_cast<std::uint32_t>(_indices.size()) - indexBegin;
+    if (indexCount == 0) {
+        _vertices.resize(begin);
+        return;
+    }
+    if (state.mode == Mode::Solid) state.texture = 0;
+    auto sameState = [&](const Batch& b) {
+        return b.state.mode == state.mode && b.state.texture == state.texture && b.clipped == (clip != nullptr) &&
+               (!clip || std::equal(clip, clip + 4, b.clip));
+    };
+    PixelBox box{0, 0, _width - 1, _height - 1};
+    int lowest = 0;  // the first batch it may join
+    if (inOrder) {
+        if (!_batches.empty()) lowest = static_cast<int>(_batches.size()) - (sameState(_batches.back()) ? 1 : 0);
+    } else {
+        // The pixels whose centres its triangles can reach (a margin for the
+        // rasteriser's rounding), within the window and its masks.
+        float minX = _vertices[begin].x, maxX = minX, minY = _vertices[begin].y, maxY = minY;
+        for (std::uint32_t i = begin + 1; i < begin + count; ++i) {
+            minX = std::min(minX, _vertices[i].x);
+            maxX = std::max(maxX, _vertices[i].x);
+            minY = std::min(minY, _vertices[i].y);
+            maxY = std::max(maxY, _vertices[i].y);
+        }
+        constexpr float Margin = 1.0f / 16.0f;
+        auto lo = [](float v) {
+            return std::isfinite(v) ? static_cast<int>(std::max(-1e6f, std::ceil(v - 0.5f - Margin))) : 0;
+        };
+        auto hi = [](float v) {
+            return std::isfinite(v) ? static_cast<int>(std::min(1e6f, std::floor(v - 0.5f + Margin))) : 1 << 20;
+        };
+        box = {std::max(0, lo(minX)), std::max(0, lo(minY)), std::min(_width - 1, hi(maxX)),
+               std::min(_height - 1, hi(maxY))};
+        if (clip) {
+            box.x0 = std::max(box.x0, clip[0]);
+            box.y0 = std::max(box.y0, clip[1]);
+            box.x1 = std::min(box.x1, clip[0] + clip[2] - 1);
+            box.y1 = std::min(box.y1, clip[1] + clip[3] - 1);
+        }
+        if (box.x0 > box.x1 || box.y0 > box.y1) {
+            _vertices.resize(begin);  // reaches no pixel
+            _indices.resize(indexBegin);
+            return;
+        }
+        // After every earlier item it shares a pixel with: in that item's batch
+        // when the state is the same, else in a later one.
+        for (int cy = box.y0 / CellSize; cy <= box.y1 / CellSize; ++cy) {
+            for (int cx = box.x0 / CellSize; cx <= box.x1 / CellSize; ++cx) {
+                for (int other : _cells[static_cast<std::size_t>(cy) * _cellColumns + cx]) {
+                    const Segment& o = _segments[static_cast<std::size_t>(other)];
+                    if (o.box.x0 > box.x1 || box.x0 > o.box.x1 || o.box.y0 > box.y1 || box.y0 > o.box.y1) continue;
+                    lowest =
+                        std::max(lowest, o.batch + (sameState(_batches[static_cast<std::size_t>(o.batch)]) ? 0 : 1));
+                }
+            }
+        }
+    }
+    int batch = lowest;
+    while (batch < static_cast<int>(_batches.size()) && !sameState(_batches[static_cast<std::size_t>(batch)])) ++batch;
+    if (batch == static_cast<int>(_batches.size())) {
+        Batch b{state, clip != nullptr, {}, 0, 0, 0, 0, 0, 0};
+        if (clip) std::copy(clip, clip + 4, b.clip);
+        _batches.push_back(b);
+    }
+    _batches[static_cast<std::size_t>(batch)].vertices += count;
+    _batches[static_cast<std::size_t>(batch)].indices += indexCount;
+    const int index = static_cast<int>(_segments.size());
+    _segments.push_back({begin, count, indexBegin, indexCount, box, batch});
+    if (inOrder) return;
+    for (int cy = box.y0 / CellSize; cy <= box.y1 / CellSize; ++cy) {
+        for (int cx = box.x0 / CellSize; cx <= box.x1 / CellSize; ++cx) {
+            const int cell = cy * _cellColumns + cx;
+            auto& list = _cells[static_cast<std::size_t>(cell)];
+            if (list.empty()) _touchedCells.push_back(cell);
+            list.push_back(index);
+        }
     }
 }
 
-void FrameRenderer::SetClip(const ui::Rect* clip) {
-    if (!clip) {
+void FrameRenderer::DrawBatches() {
+    if (!_batches.empty()) {
+        std::uint32_t vertices = 0, indices = 0;
+        for (Batch& b : _batches) {
+            b.firstVertex = vertices;
+            b.firstIndex = indices;
+            b.filledVertices = b.filledIndices = 0;
+            vertices += b.vertices;
+            indices += b.indices;
+        }
+        // The items' vertices and triangles in batch order, straight into the buffers.
+        Reserve(vertices);
+        ReserveIndices(indices);
+        const std::size_t vertexBase = _bufferUsed, indexBase = _indexUsed;
+        constexpr GLbitfield Write = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        auto* vertexOut =
+            static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexBase * sizeof(Vertex)),
+                                                  static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), Write));
+        auto* indexOut = static_cast<std::uint32_t*>(
+            glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexBase * sizeof(std::uint32_t)),
+                             static_cast<GLsizeiptr>(indices * sizeof(std::uint32_t)), Write));
+        if (vertexOut && indexOut) {
+            for (const Segment& s : _segments) {
+                Batch& b = _batches[static_cast<std::size_t>(s.batch)];
+                const std::uint32_t at = b.firstVertex + b.filledVertices;
+                std::copy_n(_vertices.data() + s.vertexBegin, s.vertexCount, vertexOut + at);
+                // The item's indices named its vertices where it made them: now where they lie.
+                const auto shift = static_cast<std::uint32_t>(vertexBase + at) - s.vertexBegin;
+                std::uint32_t* out = indexOut + b.firstIndex + b.filledIndices;
+                for (std::uint32_t k = 0; k < s.indexCount; ++k) out[k] = _indices[s.indexBegin + k] + shift;
+                b.filledVertices += s.vertexCount;
+                b.filledIndices += s.indexCount;
+            }
+        }
+        if (vertexOut) glUnmapBuffer(GL_ARRAY_BUFFER);
+        if (indexOut) glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        if (vertexOut && indexOut) {
+            _bufferUsed += vertices;
+            _indexUsed += indices;
+            UploadAtlas();
+            for (const Batch& b : _batches) {
+                UseProgram(b.state.mode);
+                if (b.state.mode != Mode::Solid) BindTexture(b.state.texture);
+                SetScissor(b.clipped ? b.clip : nullptr);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>((indexBase + b.firstIndex) * sizeof(std::uint32_t)));
+                ++_stats.drawCalls;
+            }
+        }
+    }
+    _vertices.clear();
+    _indices.clear();
+    _segments.clear();
+    _batches.clear();
+    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
+    _touchedCells.clear();
+}
+
+void FrameRenderer::ClipBox(const ui::Rect& clip, int box[4]) {
+    const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+    const int x1 = static_cast<int>(std::ceil(clip.x + clip.width));
+    const int y1 = static_cast<int>(std::ceil(clip.y + clip.height));
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(0, x1 - x0);
+    box[3] = std::max(0, y1 - y0);
+}
+
+void FrameRenderer::SetScissor(const int* box) {
+    if (!box) {
         if (!_clipOn) return;
-        Flush();
         glDisable(GL_SCISSOR_TEST);
         _clipOn = false;
         return;
     }
-    const int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
-    const int x1 = static_cast<int>(std::ceil(clip->x + clip->width));
-    const int y1 = static_cast<int>(std::ceil(clip->y + clip->height));
-    const int box[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (_clipOn && std::equal(box, box + 4, _clipBox)) return;
-    Flush();
     if (!_clipOn) glEnable(GL_SCISSOR_TEST);
     glScissor(box[0], box[1], box[2], box[3]);
     std::copy(box, box + 4, _clipBox);
     _clipOn = true;
 }
 
-void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
+void FrameRenderer::SetClip(const ui::Rect* clip) {
+    int box[4];
+    if (clip) ClipBox(*clip, box);
+    if (clip ? _clipOn && std::equal(box, box + 4, _clipBox) : !_clipOn) return;
+    Flush();
+    SetScissor(clip ? box : nullptr);
+}
+
+FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
-    if (mesh.indices.empty()) return;
+    if (mesh.indices.empty()) return {};
     const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -545,16 +784,40 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
         c.a *= item.alpha;
         Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
     };
-    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
-    // Triangles [from, end) of the mesh: with their own uv on a picture, else on the atlas's solid texel.
-    auto triangles = [&](std::size_t from, bool picture) {
-        for (std::size_t k = from; k + 2 < mesh.indices.size(); k += 3) {
-            for (int j = 0; j < 3; ++j) {
-                const std::uint32_t i = mesh.indices[k + j];
-                if (i < mesh.vertices.size()) vertex(i, picture ? mesh.vertices[i].uv0 : solid);
-            }
-        }
+    // The two triangles of a quad whose four corners were pushed last.
+    auto quadIndices = [&] {
+        const auto b = static_cast<std::uint32_t>(_vertices.size()) - 4;
+        _indices.insert(_indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     };
+    // Whole triangles [from, end) of the mesh, each vertex they name pushed once with uvOf(vertex).
+    auto triangles = [&](std::size_t from, auto&& uvOf) {
+        if (from >= mesh.indices.size()) return;
+        const std::size_t end = from + (mesh.indices.size() - from) / 3 * 3;
+        std::uint32_t lo = UINT32_MAX, hi = 0;
+        bool named = true;
+        for (std::size_t k = from; k < end && named; ++k) {
+            named = mesh.indices[k] < mesh.vertices.size();
+            lo = std::min(lo, mesh.indices[k]);
+            hi = std::max(hi, mesh.indices[k]);
+        }
+        if (end == from) return;
+        if (!named) {
+            // Indices past the vertices: the vertices that exist, in index order, three a triangle.
+            const std::size_t first = _vertices.size();
+            for (std::size_t k = from; k < end; ++k) {
+                const std::uint32_t i = mesh.indices[k];
+                if (i < mesh.vertices.size()) vertex(i, uvOf(i));
+            }
+            _vertices.resize(first + (_vertices.size() - first) / 3 * 3);
+            for (std::size_t i = first; i < _vertices.size(); ++i) _indices.push_back(static_cast<std::uint32_t>(i));
+            return;
+        }
+        const auto base = static_cast<std::uint32_t>(_vertices.size());
+        for (std::uint32_t i = lo; i <= hi; ++i) vertex(i, uvOf(i));
+        for (std::size_t k = from; k < end; ++k) _indices.push_back(base + mesh.indices[k] - lo);
+    };
+    const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
+    auto solidUv = [&](std::uint32_t) { return solid; };
 
     if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
         // The text's mesh holds one quad (4 vertices, 6 indices) per visible glyph
@@ -569,12 +832,11 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
             regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
         }
-        _atlas->Upload();
-        SetState(Mode::Glyph, _atlas->Texture());
+        const ItemState glyphs{Mode::Glyph, _atlas->Texture()};
         if (const float w = text->OutlineWidth(); w > 0.0f) {
             // The outline: every glyph eight times around its place, in the outline colour, behind the glyphs.
             const Color outline = text->OutlineColor();
-            static constexpr float Around[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
+            static constexpr float Around[8][2] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
                                                    {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
             for (const auto& d : Around) {
                 const Vector3 shift{d[0] * w, d[1] * w, 0.0f};
@@ -583,12 +845,13 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
                     if (r.empty) continue;
                     const std::uint32_t b = static_cast<std::uint32_t>(q * 4);
                     const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
-                    for (int k : {0, 1, 2, 0, 2, 3}) {
+                    for (int k = 0; k < 4; ++k) {
                         const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
                         Color c = outline;
                         c.a *= v.color.a * item.alpha;
                         Push(toScreen.MultiplyPoint3x4(v.position + shift), c, uv[k]);
                     }
+                    quadIndices();
                 }
             }
         }
@@ -599,51 +862,46 @@ void FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
             // Corners lower-left, upper-left, upper-right, lower-right; the bitmap's rows run top down.
             const Vector2 uv[4] = {{r.u0, r.v1}, {r.u0, r.v0}, {r.u1, r.v0}, {r.u1, r.v1}};
             if (!_snapGlyphs) {
-                for (int k : {0, 1, 2, 0, 2, 3}) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                for (int k = 0; k < 4; ++k) vertex(b + static_cast<std::uint32_t>(k), uv[k]);
+                quadIndices();
                 continue;
             }
             // On the screen a glyph starts on a whole pixel: thin stems stay one sharp pixel
             // wide instead of two faint halves.
             const Vector3 corner = toScreen.MultiplyPoint3x4(mesh.vertices[b].position);
             const Vector3 shift{std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0.0f};
-            for (int k : {0, 1, 2, 0, 2, 3}) {
+            for (int k = 0; k < 4; ++k) {
                 const ui::UiVertex& v = mesh.vertices[b + static_cast<std::uint32_t>(k)];
                 Color c = v.color;
                 c.a *= item.alpha;
                 Push(toScreen.MultiplyPoint3x4(v.position) + shift, c, uv[k]);
             }
+            quadIndices();
         }
-        triangles(regions.size() * 6, false);
-        return;
+        triangles(regions.size() * 6, solidUv);
+        return glyphs;
     }
 
     unsigned picture = 0;
     if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
-        // A mask made in code lies in the atlas: the same batch as texts and plain rects.
+        // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
         if (!mask.empty) {
-            _atlas->Upload();
-            SetState(Mode::Glyph, _atlas->Texture());
-            for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
-                for (int j = 0; j < 3; ++j) {
-                    const std::uint32_t i = mesh.indices[k + j];
-                    if (i >= mesh.vertices.size()) continue;
-                    const Vector2 uv = mesh.vertices[i].uv0;
-                    // Picture rows run top down in the atlas: uv v = 0 is the picture's bottom row.
-                    vertex(i, {mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y});
-                }
-            }
-            return;
+            triangles(0, [&](std::uint32_t i) {
+                const Vector2 uv = mesh.vertices[i].uv0;
+                // Picture rows run top down in the atlas: uv v = 0 is the picture's bottom row.
+                return Vector2{mask.u0 + (mask.u1 - mask.u0) * uv.x, mask.v1 - (mask.v1 - mask.v0) * uv.y};
+            });
+            return {Mode::Glyph, _atlas->Texture()};
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
     if (picture) {
-        SetState(Mode::Picture, picture);
-    } else {
-        _atlas->Upload();
-        SetState(Mode::Glyph, _atlas->Texture());
+        triangles(0, [&](std::uint32_t i) { return mesh.vertices[i].uv0; });
+        return {Mode::Picture, picture};
     }
-    triangles(0, picture != 0);
+    triangles(0, solidUv);
+    return {};
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

@@ -16,9 +16,15 @@
 // Meshes are flat shaded by the scene's sun and ambient colour (SceneShading;
 // unlit without a shining directional light); the world's colours then take the
 // fog and the camera's colour adjustments. Hulls draw in one batch, the blended
-// rest in another; interface items share one batch per run of equal masks, with
-// texts, plain rects and mask pictures made in code (MaskPictures) all in the
-// glyph atlas.
+// rest in another. Texts and mask pictures made in code (MaskPictures) lie in
+// the glyph atlas; plain rects draw without a texture, pictures with their own.
+// A screen-space canvas's items are gathered by what draws them (program,
+// texture, masks) into as few batches as their overlaps allow: an item joins
+// an earlier batch only past items it shares no pixel with, so the picture is
+// the one drawn item by item. Each batch is one indexed draw. Each program has
+// no branch: the software renderer shades every pixel of every draw, so a
+// plain rect costs no texel. The vertex and index buffers live across frames;
+// each frame writes its own stretch of them.
 //
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
 // box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a
@@ -61,7 +67,7 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    bool Valid() const { return _program != 0; }
+    bool Valid() const { return _programs[0].id != 0 && _programs[1].id != 0 && _programs[2].id != 0; }
 
     // Draws one frame into the default framebuffer of width x height pixels.
     void Draw(int width, int height);
@@ -86,16 +92,55 @@ private:
         float r, g, b, a;
         float u, v;
     };
+    // Plain vertex colours; coverage from the glyph atlas; a picture's texels.
     enum class Mode : int { Solid = 0, Glyph = 1, Picture = 2 };
+    static constexpr int ModeCount = 3;
+    struct Program {
+        unsigned id = 0;
+        int matrixLoc = -1;
+        std::uint64_t matrixSerial = 0;  // the matrix it holds
+    };
+    // What draws an interface item: its program and texture.
+    struct ItemState {
+        Mode mode = Mode::Solid;
+        unsigned texture = 0;
+    };
+    // The window pixels an item's triangles can reach, inclusive.
+    struct PixelBox {
+        int x0, y0, x1, y1;
+    };
+    // One interface item's vertices and triangles in _vertices and _indices, and the batch that draws them.
+    struct Segment {
+        std::uint32_t vertexBegin, vertexCount, indexBegin, indexCount;
+        PixelBox box;
+        int batch;
+    };
+    // Items of one state drawn with one call; batches are drawn in their order.
+    struct Batch {
+        ItemState state;
+        bool clipped;
+        int clip[4];
+        std::uint32_t vertices, indices;
+        std::uint32_t firstVertex, firstIndex, filledVertices, filledIndices;
+    };
 
     void DrawWorld(Camera& camera);
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
-    void DrawItem(const ui::DrawItem& item, float scale);
+    // Pushes an item's vertices and triangles and says what draws them.
+    ItemState DrawItem(const ui::DrawItem& item, float scale);
+    // Puts the segment just made into the first batch of its state that is drawn
+    // after everything it overlaps (inOrder: after every item before it).
+    void AddSegment(ItemState state, const int* clip, std::uint32_t vertexBegin, std::uint32_t indexBegin,
+                    bool inOrder);
+    // Sends the canvas's batches: one upload of vertices and one of indices, one call per batch.
+    void DrawBatches();
     // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
     void DrawImmediateGui(int width, int height);
     // Scissors to the clip (none: no scissor), flushing only when it changes.
     void SetClip(const ui::Rect* clip);
+    static void ClipBox(const ui::Rect& clip, int box[4]);
+    void SetScissor(const int* box);
 
     void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
     void Push(Vector3 p, Color c, Vector2 uv = {});
@@ -103,14 +148,28 @@ private:
     void Flush();
     void SetState(Mode mode, unsigned texture);
     void SetMatrix(const Matrix4x4& m);
+    void UseProgram(Mode mode);
+    void BindTexture(unsigned texture);
+    // Copies vertices into the frame's stretch of the vertex buffer; the first one's index.
+    int WriteVertices(const Vertex* vertices, std::size_t count);
+    // Room for count more vertices (indices) in the buffer (grown, never shrunk).
+    void Reserve(std::size_t count);
+    void ReserveIndices(std::size_t count);
+    void UploadAtlas();
     unsigned ImageTexture(const std::string& spriteName);
 
-    unsigned _program = 0;
-    unsigned _vao = 0, _vbo = 0;
-    int _matrixLoc = -1, _modeLoc = -1, _texLoc = -1;
+    Program _programs[ModeCount];
+    int _currentProgram = -1;
+    unsigned _vao = 0, _vbo = 0, _ebo = 0;
+    std::size_t _bufferCapacity = 0, _bufferUsed = 0;  // in vertices; used: this frame's
+    std::size_t _indexCapacity = 0, _indexUsed = 0;
     std::vector<Vertex> _vertices;
-    Mode _mode = Mode::Solid;
+    std::vector<std::uint32_t> _indices;  // an interface canvas's triangles, into _vertices
+    Mode _mode = Mode::Solid;             // of the vertices waiting in _vertices
+    unsigned _texture = 0;
     unsigned _boundTexture = 0;
+    Matrix4x4 _matrix = Matrix4x4::Identity();
+    std::uint64_t _matrixSerial = 1;
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
@@ -124,10 +183,17 @@ private:
     std::vector<SortKey> _sortKeys;
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
+    // The canvas being drawn: its items, batches, and which items lie in each
+    // cell of a coarse grid over the window (to find overlaps).
+    std::vector<Segment> _segments;
+    std::vector<Batch> _batches;
+    std::vector<std::vector<int>> _cells;
+    std::vector<int> _touchedCells;
+    int _cellColumns = 0, _cellRows = 0;
+    int _width = 0, _height = 0;
     SceneShading _shading;
-    bool _world = false;
-    bool _snapGlyphs =
-        false;  // screen-space canvases: glyphs start on whole pixels  // world vertices take fog and the colour adjustments
+    bool _world = false;       // world vertices take fog and the colour adjustments
+    bool _snapGlyphs = false;  // screen-space canvases: glyphs start on whole pixels
     Vector3 _eye;
     bool _clipOn = false;
     int _clipBox[4] = {};

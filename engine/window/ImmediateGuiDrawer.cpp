@@ -42,7 +42,7 @@ void FrameRenderer::DrawImmediateGui(int width, int height) {
     const auto font = ui::Font::Default();
     const ui::FontFace& face = font->Face(ui::FontStyle::Regular);
     const Vector2 solidUv{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
-    _atlas->Upload();
+    UploadAtlas();
     SetState(Mode::Glyph, _atlas->Texture());
 
     // y grows downwards here: a quad's "lower" corners have the larger y.
@@ -81,7 +81,7 @@ void FrameRenderer::DrawImmediateGui(int width, int height) {
             const ui::GlyphBox box = face.Box(cp, size);
             const GlyphRegion g = _atlas->Find(ui::FontStyle::Regular, px, cp);
             if (!g.empty && box.width > 0.0f && box.height > 0.0f) {
-                _atlas->Upload();
+                UploadAtlas();
                 SetState(Mode::Glyph, _atlas->Texture());
                 const float x0 = std::round(pen + box.bearingX), y0 = line - box.bearingY;
                 const float x1 = x0 + box.width, y1 = y0 + box.height;

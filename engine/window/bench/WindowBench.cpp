@@ -5,9 +5,12 @@
 // and a wake line each) through a perspective main camera, unlit and under a
 // sun with haze. Each iteration draws into the back buffer and waits
 // for the renderer to finish (a one-pixel read-back), so the figure is the
-// whole frame's cost, not the time to queue it.
+// whole frame's cost, not the time to queue it. "allocs/frame" counts the heap
+// allocations of the program's own code (operator new) in the timed loop.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -23,6 +26,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "engine/window/Window.h"
+
+// The counting allocation functions of this executable.
+#include "engine/bench/CountingAllocator.h"
 
 namespace {
 
@@ -112,10 +118,26 @@ void BuildBusyScene(bool lit) {
     }
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void DrawFrames(benchmark::State& state, window::Window& w) {
+    // The software renderer shades on threads of its own: the process's CPU time
+    // per frame counts their work too, and moves less than the wall time on a
+    // busy machine.
+    const double cpuStart = ProcessCpuSeconds();
+    const std::int64_t allocationsBefore = engine::bench::Allocations();
     for (auto _ : state) {
         w.Draw();
         benchmark::DoNotOptimize(w.ReadPixel(0, 0));  // waits for the renderer
+    }
+    if (state.iterations() > 0) {
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1e3 / frames;
+        state.counters["allocs/frame"] = static_cast<double>(engine::bench::Allocations() - allocationsBefore) / frames;
     }
     state.counters["draw_calls"] = w.Renderer().Stats().drawCalls;
     state.counters["ui_items"] = w.Renderer().Stats().uiItems;

@@ -303,9 +303,10 @@ TEST_F(WindowTest, MaskPicturesMadeInCodeShapeSlicedImagesAndManyItemsDrawInFewB
     for (auto [x, y] : {std::pair{200, 160}, {101, 160}, {200, 101}, {298, 160}}) {
         EXPECT_TRUE(Near(window->ReadPixel(x, y), {0.9f, 0.7f, 0.2f, 1})) << x << ", " << y;
     }
-    // Texts, rounded and plain rects share one batch; the masked run is one more, and one after it.
+    // Texts and rounded rects share the atlas's batch, plain rects have one without a
+    // texture; the masked run takes the same two again, whatever the order of the items.
     EXPECT_GE(window->Renderer().Stats().uiItems, 240);
-    EXPECT_LE(window->Renderer().Stats().drawCalls, 3);
+    EXPECT_LE(window->Renderer().Stats().drawCalls, 4);
     MaskPictures::ResetForTests();
 }
 

@@ -157,16 +157,36 @@ WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
     Scratch& sc = Shared();
     Rows rows{sc};
     if (_count == 0) return rows;
-    rows.firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
+    const std::uint8_t firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
     const auto& alphaOf = AlphaOfByte();
-    auto driftAndGather = [&](Point& p) {
-        p.Pos += p.Vel * dt;
-        p.Vel *= damp;
-        rows.Add(p, now, alphaOf);
+    float* px = sc.x.data();
+    float* pz = sc.z.data();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    float* alpha = sc.alpha.data();
+    bool sameAlpha = true;
+    int k = 0;
+    auto driftAndGather = [&](Point* p, int count) {
+        for (int i = 0; i < count; ++i, ++k) {
+            Point& q = p[i];
+            q.Pos += q.Vel * dt;
+            q.Vel *= damp;
+            sameAlpha &= q.Alpha == firstAlpha;
+            px[k] = q.Pos.x;
+            pz[k] = q.Pos.y;
+            age[k] = now - q.Born;
+            life[k] = q.Life;
+            rnd[k] = q.Rand;
+            alpha[k] = alphaOf[q.Alpha];
+        }
     };
     const int firstRun = std::min(_count, Capacity - _oldest);
-    for (int i = 0; i < firstRun; ++i) driftAndGather(_pts[static_cast<size_t>(_oldest + i)]);
-    for (int i = 0; i < _count - firstRun; ++i) driftAndGather(_pts[static_cast<size_t>(i)]);
+    driftAndGather(_pts.data() + _oldest, firstRun);
+    driftAndGather(_pts.data(), _count - firstRun);
+    rows.k = k;
+    rows.sameAlpha = sameAlpha;
+    rows.firstAlpha = firstAlpha;
     return rows;
 }
 

@@ -121,8 +121,7 @@ void NetworkEntityManager::TickShips(float dt) {
 }
 
 NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) const {
-    auto it = _entities.find(playerId);
-    return it == _entities.end() ? nullptr : it->second.Get();
+    return _index.Find(playerId);
 }
 
 bool NetworkEntityManager::IsLocalId(std::int32_t id) const {
@@ -134,7 +133,10 @@ bool NetworkEntityManager::IsLocalId(std::int32_t id) const {
 }
 
 void NetworkEntityManager::RemoveFromMap(std::int32_t id) {
-    if (_entities.erase(id) > 0) OnEntityDespawned.Raise(id);
+    if (_entities.erase(id) > 0) {
+        _index.Remove(id);
+        OnEntityDespawned.Raise(id);
+    }
 }
 
 NetworkShipController* NetworkEntityManager::CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
@@ -192,6 +194,7 @@ bool NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
     }
     if (!object.GetComponent<AttackRangeRing>()) object.AddComponent<AttackRangeRing>();
     _entities[playerId] = ship;
+    _index.Set(playerId, ship);
     _localPlayer = ship;
     if (wasActive) object.SetActive(true);
 
@@ -366,6 +369,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         reused->PrepareForReuse(id);
         object.SetActive(true);
         _entities[id] = reused;
+        _index.Set(id, reused);
         ConfigureAppearanceAndNameplate(*reused, e);
         ApplyEffectSeed(*reused, e);
         handOver(*reused);
@@ -381,6 +385,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         if (!ship) return;
         ship->Initialize(id, false);
         _entities[id] = ship;
+        _index.Set(id, ship);
         handOver(*ship);  // kept until the ship starts while the object is inactive
         if (wasActive) ship->GetObject().SetActive(true);
         ConfigureAppearanceAndNameplate(*ship, e);
@@ -584,6 +589,7 @@ void NetworkEntityManager::ClearAllEntities() {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }
     _entities.clear();
+    _index.Clear();
     for (auto& ref : _sinking) {
         if (NetworkShipController* ship = ref.Get()) engine::Destroy(ship->GetObject());
     }

@@ -42,6 +42,7 @@
 #include "world/ShipCloakGhostVisual.h"
 #include "world/ShipDissolveSettings.h"
 #include "world/ShipDissolveVisual.h"
+#include "world/ShipIdIndex.h"
 #include "world/ShipTeleportVisual.h"
 #include "world/ShipRuneAura.h"
 #include "world/ShipWake.h"
@@ -238,6 +239,8 @@ private:
                                       Maps::GateTeleportSettings settings);
 
     std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+    // The same ids and ships as _entities, for the lookup of every message.
+    ShipIdIndex _index;
     engine::Ref<NetworkShipController> _localPlayer;
     std::int32_t _localPlayerId = 0;
     ShipQueue _pool;

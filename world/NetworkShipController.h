@@ -309,23 +309,26 @@ private:
     void TurnAlong(engine::Vector3 direction, float fraction);
     engine::Vector3 ShipPositionAtOwnHeight(engine::Vector3 p) const;
 
-    // movement
+    // movement: first what every server segment writes, side by side (a
+    // receive touches few cache lines of each of hundreds of ships).
+    alignas(64) std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
+    Segment _cur;
     engine::Vector3 _serverPosition{};
     engine::Vector3 _serverDestination{};
     float _serverSpeed = 0.0f;
-    Segment _cur;
-    Segment _history[SegmentHistory];
+    float _lastServerTrajectoryAt = -1.0f;
     int _historyCount = 0;
     int _historyNext = 0;
-    std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
-    std::uint64_t _lastPredictedCommandMs = 0;
-    float _lastMoveSentAt = -1.0f;
-    float _lastServerTrajectoryAt = -1.0f;
-    float _interpDelayMs = 50.0f;
+    int _trajectoryCount = 0;
     float _interpTargetMs = 50.0f;
     std::int64_t _stalenessBucketA = 0;
     std::int64_t _stalenessBucketB = 0;
     std::int64_t _stalenessBucketStartMs = 0;
+    std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
+    Segment _history[SegmentHistory];
+    std::uint64_t _lastPredictedCommandMs = 0;
+    float _lastMoveSentAt = -1.0f;
+    float _interpDelayMs = 50.0f;
     bool _renderStarted = false;
     bool _isReadyToPlay = false;
     bool _speedInitializedFromServer = false;
@@ -339,8 +342,6 @@ private:
     engine::Vector3 _headingDirection{};
     engine::Quaternion _headingRotation{};
     bool _headingSettled = false;
-    std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
-    int _trajectoryCount = 0;
 
     // commands
     engine::Ref<ShipHealAura> _healAura;

@@ -20,22 +20,25 @@ void ShipBobbing::Awake() {
     _rollPhase = engine::GlobalRandom::Range(0.0f, 100.0f);
 }
 
-bool ShipBobbing::Resolve() {
-    if (_resolved && _container) return true;
+engine::Object* ShipBobbing::Resolve() {
+    if (_resolved) {
+        if (engine::Object* container = _container.Get()) return container;
+    }
     ShipAppearanceManager* appearance = GetComponent<ShipAppearanceManager>();
     engine::Object* container = appearance ? appearance->ModelContainer() : nullptr;
-    if (!container) return false;
+    if (!container) return nullptr;
     _container = container;
     _baseLocalPos = container->LocalPosition();
     _baseLocalRot = container->LocalRotation();
     _resolved = true;
-    return true;
+    return container;
 }
 
 void ShipBobbing::Tick(float dt, float speed, bool applyPose) {
     if (dt <= 0.0f) return;
     if (!applyPose && !IsSinking()) return;
-    if (!Resolve()) return;
+    engine::Object* container = Resolve();
+    if (!container) return;
     float heave = 0.0f, pitch = 0.0f, roll = 0.0f;
     if (applyPose) {
         _wavePhase += bobbingSpeed * (engine::Mathf::Max(speed, 0.0f) * encounterGain / 4.6f + 1.0f) * dt;
@@ -55,7 +58,6 @@ void ShipBobbing::Tick(float dt, float speed, bool applyPose) {
         roll = roll * (1.0f - t) + _sinkRoll * (0.15f * t + 0.85f * (1.0f - r * r));
         heave = heave * (1.0f - t) - _sinkDepth * std::pow(t, sinkDepthExponent);
     }
-    engine::Object* container = _container.Get();
     container->SetLocalPosition(_baseLocalPos + engine::Vector3{0.0f, heave, 0.0f});
     // Roll about Z first, then pitch about X.
     container->SetLocalRotation(_baseLocalRot * engine::Quaternion::Euler(pitch, 0.0f, roll));
@@ -72,10 +74,11 @@ void ShipBobbing::BeginSink(float side) {
 }
 
 float ShipBobbing::MeasureSinkDepth() {
-    if (!Resolve()) return FallbackSinkDepth;
+    engine::Object* container = Resolve();
+    if (!container) return FallbackSinkDepth;
     bool any = false;
     engine::Bounds joined;
-    for (engine::Renderer* r : _container->GetComponentsInChildren<engine::Renderer>()) {
+    for (engine::Renderer* r : container->GetComponentsInChildren<engine::Renderer>()) {
         if (!r->Enabled() || r->Kind() == engine::RendererKind::Particle) continue;
         const engine::Bounds b = r->WorldBounds();
         if (!any) {
@@ -96,9 +99,10 @@ void ShipBobbing::ResetSink() {
 }
 
 void ShipBobbing::ResetToBase() {
-    if (!Resolve()) return;
-    _container->SetLocalPosition(_baseLocalPos);
-    _container->SetLocalRotation(_baseLocalRot);
+    engine::Object* container = Resolve();
+    if (!container) return;
+    container->SetLocalPosition(_baseLocalPos);
+    container->SetLocalRotation(_baseLocalRot);
 }
 
 }  // namespace QELT::World

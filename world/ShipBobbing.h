@@ -55,7 +55,8 @@ public:
     void Awake() override;
 
 private:
-    bool Resolve();
+    // The model container (its base pose taken the first time), or nullptr.
+    engine::Object* Resolve();
     float MeasureSinkDepth();
 
     float _sinkStartTime = -1.0f;

@@ -1,12 +1,14 @@
 #include "world/ShipWake.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/WorldMatrix.h"
 #include "input/mobile/PlatformHud.h"
 #include "world/ShipAppearanceManager.h"
 
@@ -16,6 +18,12 @@ using engine::Vector3;
 using engine::Mathf::Clamp01;
 
 namespace {
+// Equal to the bit (the vectors' operator== is approximate).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 Vector3 Flat(Vector3 v) {
     const Vector3 f{v.x, 0.0f, v.z};
     const float m = f.Magnitude();
@@ -150,10 +158,22 @@ void ShipWake::TickRibbons(bool emitNow, float dt, float speed, float s, float p
     Vector3 starPoint = pos + right * (c.x + side) + forward * along;
     portPoint.y = 0.0f;
     starPoint.y = 0.0f;
+    // Arms placed alike under one parent (as the wake templates make them)
+    // share one world-to-local matrix: the same levels give the same product.
+    engine::Matrix4x4 shared;
+    const engine::Matrix4x4* toLocal = nullptr;
+    const engine::Object* armL = _ribbonL ? _ribbonL->Arm() : nullptr;
+    const engine::Object* armR = _ribbonR ? _ribbonR->Arm() : nullptr;
+    if (armL && armR && armL->Parent() == armR->Parent() && SameBits(armL->LocalPosition(), armR->LocalPosition()) &&
+        SameBits(armL->LocalRotation(), armR->LocalRotation()) && SameBits(armL->LocalScale(), armR->LocalScale())) {
+        shared = engine::WorldToLocalMatrix(*armL);
+        toLocal = &shared;
+    }
     if (_ribbonL)
-        _ribbonL->Tick(emitNow, dt, portPoint, -right * k, spacing, life, bowDrag, widthHead, widthTail, alpha);
+        _ribbonL->Tick(emitNow, dt, portPoint, -right * k, spacing, life, bowDrag, widthHead, widthTail, alpha,
+                       toLocal);
     if (_ribbonR)
-        _ribbonR->Tick(emitNow, dt, starPoint, right * k, spacing, life, bowDrag, widthHead, widthTail, alpha);
+        _ribbonR->Tick(emitNow, dt, starPoint, right * k, spacing, life, bowDrag, widthHead, widthTail, alpha, toLocal);
 }
 
 void ShipWake::EmitSternPlates(float dt, float speed, float p, float density, Vector3 pos, Vector3 c, Vector3 h,

@@ -99,60 +99,103 @@ void WakeRibbon::DropOldest() {
 }
 
 void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, float spacing, float life, float drag,
-                      float widthHead, float widthTail, float alpha) {
+                      float widthHead, float widthTail, float alpha, const engine::Matrix4x4* toLocal) {
     const float now = engine::Time::ScaledTime();
-    if (_count > 0) {
-        // The dead are dropped from the old end first (drift does not change
-        // who is dead), then the living drift in one pass over contiguous runs.
-        while (_count > 0) {
-            const Point& oldest = _pts[static_cast<size_t>(_oldest)];
-            if (now - oldest.Born < oldest.Life) break;
-            DropOldest();
-        }
-        const float damp = std::exp(-drag * dt);
-        const int firstRun = std::min(_count, Capacity - _oldest);
-        for (int i = 0; i < firstRun; ++i) {
-            Point& p = _pts[static_cast<size_t>(_oldest + i)];
-            p.Pos += p.Vel * dt;
-            p.Vel *= damp;
-        }
-        for (int i = 0; i < _count - firstRun; ++i) {
-            Point& p = _pts[static_cast<size_t>(i)];
-            p.Pos += p.Vel * dt;
-            p.Vel *= damp;
-        }
+    // The dead are dropped from the old end first (drift does not change who is dead).
+    while (_count > 0) {
+        const Point& oldest = _pts[static_cast<size_t>(_oldest)];
+        if (now - oldest.Born < oldest.Life) break;
+        DropOldest();
     }
-    const bool full = _count == Capacity;
     const auto headAlpha = static_cast<std::uint8_t>(engine::Mathf::Clamp01(alpha) * 255.0f);
     const Vector2 at{emitWorld.x, emitWorld.z};
+    // Whether a point is laid at the bow this frame (drift does not change it).
+    bool lay = false;
     if (emit) {
         if (!_hasLastEmit) {
             _lastEmit = at;
             _hasLastEmit = true;
         }
-        if ((at - _lastEmit).SqrMagnitude() >= spacing * spacing) {
-            if (full) DropOldest();
-            Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
-            p.Pos = at;
-            p.Vel = {lateral.x, lateral.z};
-            p.Born = now;
-            p.Life = life;
-            p.Rand = engine::GlobalRandom::Value();
-            p.Alpha = headAlpha;
-            ++_count;
-            _lastEmit = at;
-        }
+        lay = (at - _lastEmit).SqrMagnitude() >= spacing * spacing;
+        // A full ring gives up its oldest point for the new one.
+        if (lay && _count == Capacity) DropOldest();
     } else {
         _hasLastEmit = false;
     }
-    Build(emit, at, widthHead, widthTail, headAlpha, now);
+    // The living drift and are gathered into the build's rows in one pass.
+    const float damp = _count > 0 ? std::exp(-drag * dt) : 0.0f;
+    Rows rows = Gather(now, dt, damp);
+    if (lay) {
+        Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
+        p.Pos = at;
+        p.Vel = {lateral.x, lateral.z};
+        p.Born = now;
+        p.Life = life;
+        p.Rand = engine::GlobalRandom::Value();
+        p.Alpha = headAlpha;
+        ++_count;
+        _lastEmit = at;
+        rows.Add(p, now, AlphaOfByte());
+    }
+    Build(rows, emit, at, widthHead, widthTail, headAlpha, toLocal);
 }
 
-void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float widthTail, std::uint8_t headAlpha,
-                       float now) {
+inline void WakeRibbon::Rows::Add(const Point& p, float now, const std::array<float, 256>& alphaOf) {
+    if (k == 0) firstAlpha = p.Alpha;
+    sameAlpha &= p.Alpha == firstAlpha;
+    const auto i = static_cast<size_t>(k);
+    sc.x[i] = p.Pos.x;
+    sc.z[i] = p.Pos.y;
+    sc.age[i] = now - p.Born;
+    sc.life[i] = p.Life;
+    sc.rand[i] = p.Rand;
+    sc.alpha[i] = alphaOf[p.Alpha];
+    ++k;
+}
+
+WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
+    Scratch& sc = Shared();
+    Rows rows{sc};
+    if (_count == 0) return rows;
+    const std::uint8_t firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
+    const auto& alphaOf = AlphaOfByte();
+    float* px = sc.x.data();
+    float* pz = sc.z.data();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    float* alpha = sc.alpha.data();
+    bool sameAlpha = true;
+    int k = 0;
+    auto driftAndGather = [&](Point* p, int count) {
+        for (int i = 0; i < count; ++i, ++k) {
+            Point& q = p[i];
+            q.Pos += q.Vel * dt;
+            q.Vel *= damp;
+            sameAlpha &= q.Alpha == firstAlpha;
+            px[k] = q.Pos.x;
+            pz[k] = q.Pos.y;
+            age[k] = now - q.Born;
+            life[k] = q.Life;
+            rnd[k] = q.Rand;
+            alpha[k] = alphaOf[q.Alpha];
+        }
+    };
+    const int firstRun = std::min(_count, Capacity - _oldest);
+    driftAndGather(_pts.data() + _oldest, firstRun);
+    driftAndGather(_pts.data(), _count - firstRun);
+    rows.k = k;
+    rows.sameAlpha = sameAlpha;
+    rows.firstAlpha = firstAlpha;
+    return rows;
+}
+
+void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead, float widthTail,
+                       std::uint8_t headAlpha, const engine::Matrix4x4* givenToLocal) {
     if (!_mesh) return;
-    // The live points oldest first, then (while laying) a head at the bow
-    // with age 0 and its neighbour's random value, so the ribbon reaches it.
+    // The live points oldest first (gathered with their drift), then (while
+    // laying) a head at the bow with age 0 and its neighbour's random value,
+    // so the ribbon reaches it.
     const int n = _count + (withHead ? 1 : 0);
     if (n < 2) {
         if (!_meshEmpty) _mesh->Clear();
@@ -161,9 +204,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         _uniformAlpha = -1;
         return;
     }
-    // Gathered into flat per-point rows, so that the divisions and square
-    // roots below run several points at a time.
-    Scratch& sc = Shared();
+    Scratch& sc = rows.sc;
     float* px = sc.x.data();
     float* pz = sc.z.data();
     float* age = sc.age.data();
@@ -173,22 +214,9 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
     const auto& alphaOf = AlphaOfByte();
     // Whether every point has the alpha of the first: then a colour stream
     // that already holds only that alpha is kept as it is.
-    const std::uint8_t firstAlpha = _count > 0 ? _pts[static_cast<size_t>(_oldest)].Alpha : headAlpha;
-    bool sameAlpha = true;
-    int k = 0;
-    auto gather = [&](const Point& p) {
-        sameAlpha &= p.Alpha == firstAlpha;
-        px[k] = p.Pos.x;
-        pz[k] = p.Pos.y;
-        age[k] = now - p.Born;
-        life[k] = p.Life;
-        rnd[k] = p.Rand;
-        alpha[k] = alphaOf[p.Alpha];
-        ++k;
-    };
-    const int firstRun = std::min(_count, Capacity - _oldest);
-    for (int i = 0; i < firstRun; ++i) gather(_pts[static_cast<size_t>(_oldest + i)]);
-    for (int i = 0; i < _count - firstRun; ++i) gather(_pts[static_cast<size_t>(i)]);
+    const std::uint8_t firstAlpha = _count > 0 ? rows.firstAlpha : headAlpha;
+    bool sameAlpha = rows.sameAlpha;
+    int k = rows.k;
     if (withHead) {
         px[k] = head.x;
         pz[k] = head.y;
@@ -199,7 +227,28 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
         sameAlpha &= headAlpha == firstAlpha;
         ++k;
     }
-    for (int i = 0; i < n; ++i) age[i] = engine::Mathf::Clamp01(age[i] / life[i]);
+    float* along = sc.along.data();
+    const float last = static_cast<float>(n - 1);
+    int r = 0;
+#if defined(__SSE2__)
+    // Four at a time: the same correctly rounded quotients, and the clamp's
+    // answers (a NaN and a negative zero pass as they are).
+    {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), four = _mm_set1_ps(4.0f);
+        const __m128 lastOf = _mm_set1_ps(last);
+        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+        for (; r + 4 <= n; r += 4) {
+            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + r), _mm_loadu_ps(life + r));
+            _mm_storeu_ps(age + r, _mm_max_ps(zero, _mm_min_ps(one, q)));
+            _mm_storeu_ps(along + r, _mm_div_ps(index, lastOf));
+            index = _mm_add_ps(index, four);
+        }
+    }
+#endif
+    for (; r < n; ++r) {
+        age[r] = engine::Mathf::Clamp01(age[r] / life[r]);
+        along[r] = static_cast<float>(r) / last;
+    }
 
     // Across the ribbon: the normal of the direction between the neighbours.
     float* nx = sc.nx.data();
@@ -213,12 +262,11 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float widthHead, float width
     nx[n - 1] = px[n - 1] - px[n - 2];
     nz[n - 1] = pz[n - 1] - pz[n - 2];
     Normals(nx, nz, n);
-    float* along = sc.along.data();
-    const float last = static_cast<float>(n - 1);
-    for (int i = 0; i < n; ++i) along[i] = static_cast<float>(i) / last;
 
-    engine::Object* arm = _transform.Get();
-    const engine::Matrix4x4 toLocal = arm ? engine::WorldToLocalMatrix(*arm) : engine::Matrix4x4::Identity();
+    engine::Object* arm = givenToLocal ? nullptr : _transform.Get();
+    const engine::Matrix4x4 toLocal = givenToLocal ? *givenToLocal
+                                      : arm        ? engine::WorldToLocalMatrix(*arm)
+                                                   : engine::Matrix4x4::Identity();
     const float m00 = toLocal(0, 0), m02 = toLocal(0, 2), m03 = toLocal(0, 3);
     const float m10 = toLocal(1, 0), m12 = toLocal(1, 2), m13 = toLocal(1, 3);
     const float m20 = toLocal(2, 0), m22 = toLocal(2, 2), m23 = toLocal(2, 3);

@@ -35,19 +35,36 @@ public:
 
     explicit WakeRibbon(engine::MeshFilter& filter);
 
+    // One frame: the dead dropped, the living drifted, a point laid at the
+    // bow when it has moved far enough, and the mesh rebuilt. toLocal is the
+    // arm's world-to-local matrix when the caller has it (else it is made here).
     void Tick(bool emit, float dt, engine::Vector3 emitWorld, engine::Vector3 lateral, float spacing, float life,
-              float drag, float widthHead, float widthTail, float alpha);
-    void Build(bool withHead, engine::Vector2 head, float widthHead, float widthTail, std::uint8_t headAlpha,
-               float now);
+              float drag, float widthHead, float widthTail, float alpha, const engine::Matrix4x4* toLocal = nullptr);
     void Clear();
     void Destroy();
     bool Alive() const { return _count > 0; }
     int Count() const { return _count; }
     const Point& At(int i) const { return _pts[static_cast<size_t>((_oldest + i) % Capacity)]; }
     const std::shared_ptr<engine::Mesh>& GetMesh() const { return _mesh; }
+    // The object whose mesh this is (nullptr once it is gone).
+    engine::Object* Arm() const { return _transform.Get(); }
 
 private:
+    struct Scratch;
+    // The live points, oldest first, as the build's per-point rows.
+    struct Rows {
+        Scratch& sc;
+        int k = 0;
+        bool sameAlpha = true;
+        std::uint8_t firstAlpha = 0;
+        void Add(const Point& p, float now, const std::array<float, 256>& alphaOf);
+    };
+
     void DropOldest();
+    // Drifts the living by dt and gathers them.
+    Rows Gather(float now, float dt, float damp);
+    void Build(Rows& rows, bool withHead, engine::Vector2 head, float widthHead, float widthTail,
+               std::uint8_t headAlpha, const engine::Matrix4x4* toLocal);
 
     // Per-point rows of one Build, shared by every ribbon (filled and used
     // within one Build on the main thread).

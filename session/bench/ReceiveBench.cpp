@@ -1,9 +1,10 @@
 // The receive path per datagram: a sealed movement message (TrajectoryUpdate)
 // opened, its type read, dispatched through the table to the real movement
 // handler, decoded and applied to a ship of the world (the entity manager's
-// lookup, the segment checks, the ship following its segment), against the
-// bare ChaCha20-Poly1305 open of the same datagram's ciphertext and the
-// envelope open alone. Reported as ratios to the bare AEAD call.
+// lookup, the segment checks and ring, the staleness against the server
+// clock, the ship following its segment), against the bare ChaCha20-Poly1305
+// open of the same datagram's ciphertext and the envelope open alone. Reported
+// as ratios to the bare AEAD call.
 #include <benchmark/benchmark.h>
 
 #include <sodium.h>
@@ -20,6 +21,7 @@
 #include "engine/SceneGraph.h"
 #include "engine/transport/ByteWriter.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkTime.h"
 #include "net/crypto/CryptoPrimitives.h"
 #include "net/crypto/CryptoSelfTest.h"
 #include "net/crypto/SessionCrypto.h"
@@ -131,6 +133,10 @@ void ClientReceivePath(benchmark::State& state) {
             fleet.push_back(entities->GetEntity(ShipId + k));
         }
         client->RegisterEntityManager(entities);
+        // The server clock known, as in play: every segment of a remote ship
+        // also measures its staleness against it.
+        QELT::Network::NetworkTime::Reset();
+        for (int i = 0; i < 3; ++i) QELT::Network::NetworkTime::OnLatencySample(40, 0);
         auto trajectories = [&fleet] {
             std::int64_t n = 0;
             for (const auto* ship : fleet) n += ship->TrajectoryCount();

@@ -1,9 +1,12 @@
-// One frame of 256 ships under way: the movement step alone (the baseline: the
-// engine frame in which the entity manager steps every ship along its server
-// segment), and the same frame with each ship carrying its wake ribbons and
-// stern foam, bobbing pose and status visuals (a frost, a slow resist's gold
-// sheen and a damage pillar, with the hull overlay's draw), all driven from
-// the ship's own frame step. Goal: the visual frame under 1 ms.
+// One frame of 256 ships under way: the movement step alone (the engine frame
+// in which the entity manager steps every ship along its server segment), the
+// program's ship template alone with the extra effects and the bobbing
+// switched off in the preferences (the baseline), and the program's ship with
+// the preferences the program loads (extra effects and bobbing on), each ship
+// carrying its wake ribbons and stern foam, bobbing pose and status visuals (a
+// frost, a slow resist's gold sheen and a damage pillar, with the hull
+// overlay's draw), all driven from the ship's own frame step. Goal: the visual
+// frame under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkEntityManager.h"
@@ -80,7 +84,18 @@ struct World {
     };
     std::vector<Ship> ships;
 
-    explicit World(bool visuals) {
+    enum class Kind { Movement, Template, Visuals };
+
+    explicit World(Kind kind) {
+        const bool visuals = kind == Kind::Visuals;
+        // The preferences of an empty store, as the program loads them at its
+        // first scene: extra effects and bobbing on. The template baseline
+        // switches both off.
+        QELT::Settings::SettingsData::Load();
+        if (!visuals) {
+            QELT::Settings::SettingsData::SetExtraVfxEnabled(false);
+            QELT::Settings::SettingsData::SetShipBobbingEnabled(false);
+        }
         engine::SceneManager::RegisterScene("Bench", [](engine::Scene&) {});
         engine::SceneManager::LoadScene("Bench");
         eng.Step(0.0);
@@ -106,8 +121,10 @@ struct World {
                 Carried<ShipStatusOverlay>(root)->overlayMaterial = overlayMaterial;
                 Carried<ShipSkillEffects>(root);
             });
+        } else if (kind == Kind::Template) {
+            QELT::Content::ShipTemplateWith("Bench/Ship", [](engine::Object&) {});
         } else {
-            // The baseline: a ship that only moves along its segment.
+            // A ship that only moves along its segment.
             engine::Resources::RegisterTemplate("Bench/Ship", [](engine::Object& root) {
                 root.AddComponent<NetworkShipController>()->shipData = std::make_shared<ShipData>();
                 root.AddComponent<ShipAppearanceManager>();
@@ -160,19 +177,30 @@ struct World {
 };
 
 void BM_MovementFrame256(benchmark::State& state) {
-    World world(false);
+    World world(World::Kind::Movement);
     for (int i = 0; i < 120; ++i) world.Frame();
     for (auto _ : state) world.Frame();
 }
 BENCHMARK(BM_MovementFrame256)->Unit(benchmark::kMicrosecond);
 
+void BM_ShipTemplateFrame256(benchmark::State& state) {
+    World world(World::Kind::Template);
+    for (int i = 0; i < 120; ++i) world.Frame();
+    for (auto _ : state) world.Frame();
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_ShipTemplateFrame256)->Unit(benchmark::kMicrosecond);
+
 void BM_MovementAndVisualsFrame256(benchmark::State& state) {
-    World world(true);
+    World world(World::Kind::Visuals);
     for (int i = 0; i < 180; ++i) world.Frame();  // ribbons filled, frost and gold settled
     for (auto _ : state) world.Frame();
     double points = 0;
-    for (const auto& s : world.ships) points += s.wake->PortArm()->Count() + s.wake->StarboardArm()->Count();
+    for (const auto& s : world.ships) {
+        for (const WakeRibbon* arm : {s.wake->PortArm(), s.wake->StarboardArm()}) points += arm ? arm->Count() : 0;
+    }
     state.counters["ribbon_points_per_ship"] = points / Ships;
+    if (points == 0) state.SkipWithError("no wake ribbon was laid");
     state.counters["wakes_on"] = 0;
     for (const auto& s : world.ships) state.counters["wakes_on"] += s.controller->IsWakeOn() ? 1 : 0;
 }

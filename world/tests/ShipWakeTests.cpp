@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -15,6 +18,7 @@
 #include "engine/Time.h"
 #include "engine/SceneGraph.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -402,6 +406,62 @@ TEST_F(ShipWakeTest, SinkFoamBurstDurationAndPreference) {
 
     ShipSinkFoam::ClearAll();
     EXPECT_TRUE(ShipSinkFoam::Live().empty());
+}
+
+// The ribbon's mesh, frame by frame, over a fixed course of the arm's hull
+// (curving, turning, the arm offset, turned and scaled on it): the ring
+// filling past its capacity and wrapping, the head laid and dropped, mixed and
+// uniform alphas, widths and lives changing, the ribbon dying out and
+// starting again. Every stream, the indices and the bounds of every frame go
+// into one digest, which must stay what this course has always drawn.
+TEST_F(ShipWakeTest, RibbonMeshOfAFixedCourseStaysTheSame) {
+    engine::Object* hull = engine::Object::Create("Hull");
+    engine::Object* arm = engine::Object::Create("Arm", hull);
+    arm->SetLocalPosition({0.4f, 0.25f, -1.5f});
+    arm->SetLocalRotation(engine::Quaternion::Euler(0.0f, 12.0f, 0.0f));
+    arm->SetLocalScale({1.0f, 1.0f, 1.25f});
+    auto* filter = arm->AddComponent<engine::MeshFilter>();
+    arm->AddComponent<engine::MeshRenderer>();
+    WakeRibbon ribbon(*filter);
+
+    std::uint64_t digest = 14695981039346656037ull;
+    auto fold = [&digest](const void* data, std::size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) digest = (digest ^ b[i]) * 1099511628211ull;
+    };
+    auto foldMesh = [&](const engine::Mesh& mesh) {
+        const int count = ribbon.Count();
+        fold(&count, sizeof count);
+        fold(mesh.Vertices().data(), mesh.Vertices().size() * sizeof(V));
+        fold(mesh.Uvs(0).data(), mesh.Uvs(0).size() * sizeof(engine::Vector4));
+        fold(mesh.Colors().data(), mesh.Colors().size() * sizeof(engine::Color));
+        fold(mesh.GetIndices(0).data(), mesh.GetIndices(0).size() * sizeof(std::uint32_t));
+        const engine::Bounds& b = mesh.GetBounds();
+        fold(&b.center, sizeof b.center);
+        fold(&b.extents, sizeof b.extents);
+    };
+    constexpr float Dt = 1.0f / 60.0f;
+    int peak = 0;
+    for (int frame = 0; frame < 960; ++frame) {
+        const float t = static_cast<float>(frame) * Dt;
+        hull->SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
+                                     engine::Quaternion::Euler(0.0f, 25.0f * std::sin(0.5f * t), 0.0f));
+        eng.Step(Dt);
+        const bool emit = frame < 520 || frame >= 640;
+        const float life = frame < 640 ? 6.0f : 1.1f;
+        const float spacing = frame < 640 ? 0.05f : 0.3f;
+        // The alpha ramps at first (mixed colours), then holds (one colour).
+        const float alpha = frame < 300 ? 0.3f + 0.002f * static_cast<float>(frame) : 0.8f;
+        const float widthTail = 2.4f + 0.5f * std::sin(0.7f * t);
+        const V bow = hull->TransformPoint({0.0f, 0.0f, 2.0f});
+        const V lateral = hull->TransformDirection(V{1.0f, 0.0f, 0.0f}) * 1.3f;
+        ribbon.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        peak = std::max(peak, ribbon.Count());
+        foldMesh(*ribbon.GetMesh());
+    }
+    EXPECT_EQ(peak, WakeRibbon::Capacity);  // the ring filled and wrapped
+    EXPECT_GT(ribbon.Count(), 10);
+    EXPECT_EQ(digest, 0xae1a4799927380d8ull) << std::hex << digest;
 }
 
 TEST_F(ShipWakeTest, SinkFoamEndsWhenItsLastPlateIsGone) {

@@ -427,6 +427,10 @@ std::uint64_t Engine::FrameSerial() {
     return g_frameSerial.load(std::memory_order_relaxed);
 }
 
+std::uint64_t Engine::DestroyCount() {
+    return State().destroyCount;
+}
+
 bool Engine::InFrame() {
     return State().inFrame;
 }

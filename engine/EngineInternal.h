@@ -168,6 +168,7 @@ struct EngineState {
     // every component with a lower sequence has been merged into the lists (or destroyed before)
     std::uint64_t mergedBelow = 1;
     bool anyDestroyed = false;
+    std::uint64_t destroyCount = 0;  // Destroy calls that took effect (Engine::DestroyCount)
     std::vector<std::unique_ptr<Component>> freeComponents;
     std::vector<std::unique_ptr<Object>> freeObjects;
     // bumped by every change of a children or component list (walks restart on it)
@@ -191,6 +192,7 @@ struct EngineState {
 
     // routines, in start order
     std::vector<std::shared_ptr<detail::RoutineState>> routines;
+    bool anyRoutineFinished = false;  // since the last compaction
 };
 
 EngineState& State();

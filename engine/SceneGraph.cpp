@@ -554,6 +554,7 @@ void EngineAccess::DestroyObject(Object* o) {
     std::unique_ptr<Object> owned = Detach(o);
     if (owned) st.freeObjects.push_back(std::move(owned));
     st.anyDestroyed = true;
+    ++st.destroyCount;
     MarkTree(o);
     NotifyDestroyedTree(o);
 }
@@ -584,6 +585,7 @@ void EngineAccess::DestroyComponent(Component* c) {
     Object* o = c->_object;
     c->MarkDestroyed();
     st.anyDestroyed = true;
+    ++st.destroyCount;
     auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {

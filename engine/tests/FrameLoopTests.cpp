@@ -4,6 +4,7 @@
 // pass calls, as they are added, enabled, disabled and destroyed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -395,15 +396,22 @@ TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
     EXPECT_EQ(frameUpdates(), expectedUpdates());
 
     // Whole trees and single components, between frames, and a second wave.
+    // Each Destroy that takes effect counts once (the count of kept pointers).
+    const std::uint64_t destroyedBefore = engine::Engine::DestroyCount();
+    std::uint64_t destroys = 0;
     for (size_t i = 0; i < model.size(); i += 10) {
         gone(model[i].object);
         engine::Destroy(model[i].object);
+        engine::Destroy(model[i].object);  // again: no effect
+        ++destroys;
     }
     for (size_t i = 3; i < model.size(); i += 7) {
         if (!model[i].alive) continue;
         engine::Destroy(model[i].probe);
         model[i].alive = false;
+        ++destroys;
     }
+    EXPECT_EQ(engine::Engine::DestroyCount() - destroyedBefore, destroys);
     addWave(25);
     EXPECT_EQ(frameUpdates(), expectedUpdates());
     EXPECT_EQ(frameUpdates(), expectedUpdates());

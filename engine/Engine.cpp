@@ -256,6 +256,11 @@ void EngineAccess::DropDestroyedFromFrameLists() {
 
 namespace {
 
+// How many components ahead a pass asks for the memory of the one it will call:
+// after a sleep every component is a cache miss, and the misses of the next
+// ones then overlap the current call instead of following it.
+constexpr std::size_t PrefetchAhead = 4;
+
 // Marks a component started in an update list.
 void MarkStartedIn(FrameList& list, const Component* c) {
     const std::size_t i = list.Find(c->GetExecutionOrder(), EngineAccess::Sequence(c));
@@ -295,6 +300,7 @@ void Engine::Step() {
     if (anyStarted) unstarted.EraseStarted();
     const FrameList& updaters = st.updaters;
     for (size_t i = 0; i < updaters.Size(); ++i) {
+        updaters.Prefetch(i + PrefetchAhead);
         if (!updaters.Runs(i)) continue;
         Component* c = updaters.At(i);
         EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
@@ -302,6 +308,7 @@ void Engine::Step() {
     detail::ResumeRoutines();
     const FrameList& lateUpdaters = st.lateUpdaters;
     for (size_t i = 0; i < lateUpdaters.Size(); ++i) {
+        lateUpdaters.Prefetch(i + PrefetchAhead);
         if (!lateUpdaters.Runs(i)) continue;
         Component* c = lateUpdaters.At(i);
         EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });

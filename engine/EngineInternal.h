@@ -60,6 +60,14 @@ public:
     unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
     // Live and started.
     bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == FlagMask; }
+    // Asks for the first two cache lines of the i-th component when it will be
+    // called (the class's header and the first of its own members).
+    void Prefetch(std::size_t i) const {
+        if (i >= _entries.size() || (_entries[i] & FlagMask) != FlagMask) return;
+        const char* c = reinterpret_cast<const char*>(_entries[i] & ~FlagMask);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+    }
     void SetFlag(std::size_t i, FrameSlot::Flag flag, bool on) {
         if (on)
             _entries[i] |= flag;

@@ -121,6 +121,154 @@ void CarryOutSceneLoad(EngineState& st) {
 
 }  // namespace
 
+// --- the frame lists -------------------------------------------------------------------
+
+namespace {
+
+FrameSlot SlotOf(const Component* c) {
+    FrameSlot slot;
+    slot.component = const_cast<Component*>(c);
+    slot.sequence = EngineAccess::Sequence(c);
+    slot.order = c->GetExecutionOrder();
+    slot.flags =
+        (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) | (EngineAccess::Started(c) ? FrameSlot::Started : 0u);
+    return slot;
+}
+
+template <typename Note>
+void NoteComponentsOfTree(const Object* o, Note& note) {
+    for (size_t i = 0; i < o->ComponentCount(); ++i) note(o->GetComponentAt(i));
+    for (size_t i = 0; i < o->ChildCount(); ++i) NoteComponentsOfTree(o->GetChild(i), note);
+}
+
+}  // namespace
+
+std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
+    const std::size_t n = _keys.size();
+    if (n == 0) return NotFound;
+    for (std::size_t i = std::min(_hint, n - 1), end = std::min(_hint + 2, n); i < end; ++i) {
+        if (_keys[i].sequence == sequence && _keys[i].order == order) return _hint = i;
+    }
+    const Key key{sequence, order};
+    auto it = std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore);
+    if (it == _keys.end() || it->sequence != sequence || it->order != order) return NotFound;
+    return _hint = static_cast<std::size_t>(it - _keys.begin());
+}
+
+void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
+    if (sorted.empty() || _keys.empty()) return;
+    const std::size_t n = _keys.size();
+    std::size_t in = static_cast<std::size_t>(
+        std::lower_bound(_keys.begin(), _keys.end(), KeyOf(sorted.front()), KeyBefore) - _keys.begin());
+    std::size_t out = in;
+    std::size_t gone = 0;
+    for (; in < n; ++in) {
+        while (gone < sorted.size() && KeyBefore(KeyOf(sorted[gone]), _keys[in])) ++gone;
+        if (gone == sorted.size()) break;
+        if (_keys[in].sequence == sorted[gone].sequence && _keys[in].order == sorted[gone].order) {
+            ++gone;
+            continue;
+        }
+        _entries[out] = _entries[in];
+        _keys[out] = _keys[in];
+        ++out;
+    }
+    for (; in < n; ++in, ++out) {
+        _entries[out] = _entries[in];
+        _keys[out] = _keys[in];
+    }
+    _entries.resize(out);
+    _keys.resize(out);
+    _hint = 0;
+}
+
+void FrameList::EraseStarted() {
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < _entries.size(); ++in) {
+        if (_entries[in] & FrameSlot::Started) continue;
+        _entries[out] = _entries[in];
+        _keys[out] = _keys[in];
+        ++out;
+    }
+    _entries.resize(out);
+    _keys.resize(out);
+    _hint = 0;
+}
+
+namespace detail {
+
+void EngineAccess::MergePending() {
+    EngineState& st = State();
+    st.mergedBelow = st.nextSequence;
+    if (st.pendingAdd.empty()) return;
+    // One merge of the sorted additions into each sorted list (a frame may add
+    // thousands of components: one insertion each would move the list each time).
+    auto& added = st.mergeScratch;
+    added.clear();
+    for (Component* c : st.pendingAdd) {
+        if (!c->IsDestroyed()) added.push_back(SlotOf(c));
+    }
+    st.pendingAdd.clear();
+    if (added.empty()) return;
+    // Usually already in order (one execution order, creation order).
+    if (!std::is_sorted(added.begin(), added.end(), FrameList::RunsBefore))
+        std::stable_sort(added.begin(), added.end(), FrameList::RunsBefore);
+    const auto all = [](const FrameSlot&) { return true; };
+    st.components.Merge(added, all);
+    st.unstarted.Merge(added, all);
+    st.updaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasUpdate) != 0; });
+    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasLateUpdate) != 0; });
+}
+
+void EngineAccess::EnableChanged(Component* c) {
+    EngineState& st = State();
+    if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
+    const bool live = c->_enableCalled;
+    const std::int32_t order = c->_executionOrder;
+    const std::uint64_t sequence = c->_sequence;
+    auto follow = [&](FrameList& list) {
+        const std::size_t i = list.Find(order, sequence);
+        if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Live, live);
+    };
+    if (!c->_started) follow(st.unstarted);
+    if (c->_frameHooks & HasUpdate) follow(st.updaters);
+    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
+}
+
+void EngineAccess::DropDestroyedFromFrameLists() {
+    EngineState& st = State();
+    auto& gone = st.eraseScratch;
+    gone.clear();
+    auto note = [&](const Component* c) {
+        if (c->_sequence < st.mergedBelow) gone.push_back(SlotOf(c));
+    };
+    for (const auto& c : st.freeComponents) note(c.get());
+    for (const auto& o : st.freeObjects) NoteComponentsOfTree(o.get(), note);
+    if (gone.empty()) return;
+    std::sort(gone.begin(), gone.end(), FrameList::RunsBefore);
+    st.components.Erase(gone);
+    st.unstarted.Erase(gone);
+    st.updaters.Erase(gone);
+    st.lateUpdaters.Erase(gone);
+}
+
+}  // namespace detail
+
+namespace {
+
+// How many components ahead a pass asks for the memory of the one it will call:
+// after a sleep every component is a cache miss, and the misses of the next
+// ones then overlap the current call instead of following it.
+constexpr std::size_t PrefetchAhead = 4;
+
+// Marks a component started in an update list.
+void MarkStartedIn(FrameList& list, const Component* c) {
+    const std::size_t i = list.Find(c->GetExecutionOrder(), EngineAccess::Sequence(c));
+    if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Started, true);
+}
+
+}  // namespace
+
 void Engine::Step() {
     EngineState& st = State();
     if (st.inFrame) {
@@ -133,32 +281,37 @@ void Engine::Step() {
     AudioSource::AdvanceAll(static_cast<float>(st.unscaledDeltaTime));
     EngineAccess::MergePending();
 
-    // The lists are fixed during the frame: additions wait in pendingAdd.
-    const auto& unstarted = st.unstarted;
+    // The lists are fixed during the frame: additions wait in pendingAdd. A
+    // slot says whether its component is live and started, so the passes call
+    // on the components that run and read no other.
+    FrameList& unstarted = st.unstarted;
     bool anyStarted = false;
-    for (size_t i = 0; i < unstarted.size(); ++i) {
-        Component* c = unstarted[i];
-        if (c->IsActiveAndEnabled() && !EngineAccess::Started(c)) {
-            EngineAccess::MarkStarted(c);
-            anyStarted = true;
-            EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
-        }
+    for (size_t i = 0; i < unstarted.Size(); ++i) {
+        if (unstarted.Flags(i) != FrameSlot::Live) continue;
+        unstarted.SetFlag(i, FrameSlot::Started, true);
+        Component* c = unstarted.At(i);
+        EngineAccess::MarkStarted(c);
+        const unsigned hooks = EngineAccess::FrameHooks(c);
+        if (hooks & detail::HasUpdate) MarkStartedIn(st.updaters, c);
+        if (hooks & detail::HasLateUpdate) MarkStartedIn(st.lateUpdaters, c);
+        anyStarted = true;
+        EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
     }
-    if (anyStarted) std::erase_if(st.unstarted, [](const Component* c) { return EngineAccess::Started(c); });
-    const auto& updaters = st.updaters;
-    for (size_t i = 0; i < updaters.size(); ++i) {
-        Component* c = updaters[i];
-        if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
-            EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
-        }
+    if (anyStarted) unstarted.EraseStarted();
+    const FrameList& updaters = st.updaters;
+    for (size_t i = 0; i < updaters.Size(); ++i) {
+        updaters.Prefetch(i + PrefetchAhead);
+        if (!updaters.Runs(i)) continue;
+        Component* c = updaters.At(i);
+        EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
     }
     detail::ResumeRoutines();
-    const auto& lateUpdaters = st.lateUpdaters;
-    for (size_t i = 0; i < lateUpdaters.size(); ++i) {
-        Component* c = lateUpdaters[i];
-        if (c->IsActiveAndEnabled() && EngineAccess::Started(c)) {
-            EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
+    const FrameList& lateUpdaters = st.lateUpdaters;
+    for (size_t i = 0; i < lateUpdaters.Size(); ++i) {
+        lateUpdaters.Prefetch(i + PrefetchAhead);
+        if (!lateUpdaters.Runs(i)) continue;
+        Component* c = lateUpdaters.At(i);
+        EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     EndOfFrame(st);
     detail::CompactRoutines();
@@ -197,10 +350,10 @@ void Engine::DestroyAllObjects() {
 void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     DestroyAllObjects();
     EngineState& st = State();
-    st.updateList.clear();
-    st.unstarted.clear();
-    st.updaters.clear();
-    st.lateUpdaters.clear();
+    st.components.Clear();
+    st.unstarted.Clear();
+    st.updaters.Clear();
+    st.lateUpdaters.Clear();
     st.pendingAdd.clear();
     st.deferred.clear();
     st.wakeDeferral = 0;
@@ -261,7 +414,7 @@ std::int64_t Engine::RunMainLoop(std::int64_t maxFrames) {
 size_t Engine::ComponentCount() {
     EngineState& st = State();
     size_t n = 0;
-    for (Component* c : st.updateList) n += c->IsDestroyed() ? 0 : 1;
+    for (size_t i = 0; i < st.components.Size(); ++i) n += st.components.At(i)->IsDestroyed() ? 0 : 1;
     for (Component* c : st.pendingAdd) n += c->IsDestroyed() ? 0 : 1;
     return n;
 }
@@ -279,6 +432,10 @@ size_t Engine::PendingFreeCount() {
 
 std::uint64_t Engine::FrameSerial() {
     return g_frameSerial.load(std::memory_order_relaxed);
+}
+
+std::uint64_t Engine::DestroyCount() {
+    return State().destroyCount;
 }
 
 bool Engine::InFrame() {

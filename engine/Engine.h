@@ -11,7 +11,7 @@
 //   5. LateUpdate, in the same order as Update;
 //   6. end of frame: OnApplicationQuit when a quit was asked, the scene load asked
 //      during the frame, then the memory of destroyed objects and components is freed.
-// Steady-state frames allocate nothing: components sit in one flat sorted array.
+// Steady-state frames allocate nothing: components sit in flat sorted arrays.
 //
 // Tests:
 //   engine::TestEngine eng;           // fresh engine on a FakeClock; reset again on exit
@@ -61,6 +61,10 @@ public:
     // Time::FrameCount, which a test engine resets): a key for values cached
     // for one frame.
     static std::uint64_t FrameSerial();
+    // Grows by one with every Destroy that takes effect (of an object or a
+    // component) and never restarts: a raw pointer to an object or component
+    // taken while it read n still points at a live target as long as it reads n.
+    static std::uint64_t DestroyCount();
 };
 
 // A fresh engine on a FakeClock for one test; resets again when it goes out of scope.

@@ -1,6 +1,8 @@
 #pragma once
 // Private to the engine's own sources: the state behind the frame loop, scenes,
 // components and routines. Game code includes the public headers only.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +29,127 @@ struct SceneAccess {
     }
 };
 
+// A component with its key in the frame loop's lists (execution order, then
+// creation order) and whether it is live and started.
+struct FrameSlot {
+    enum Flag : unsigned {
+        Live = 1,     // active and enabled: OnEnable ran and OnDisable has not yet
+        Started = 2,  // Start ran
+    };
+    Component* component = nullptr;
+    std::uint64_t sequence = 0;  // creation order
+    std::int32_t order = 0;      // the class's execution order
+    unsigned flags = 0;
+};
+
+// Components in frame order. What a pass reads is one word per component: its
+// pointer with the Live and Started flags in the low bits, so that a pass
+// touches only the components it calls. The keys lie apart, for the searches.
+class FrameList {
+public:
+    static constexpr std::uintptr_t FlagMask = FrameSlot::Live | FrameSlot::Started;
+    static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+    std::size_t Size() const { return _entries.size(); }
+    void Clear() {
+        _entries.clear();
+        _keys.clear();
+        _hint = 0;
+    }
+    Component* At(std::size_t i) const { return reinterpret_cast<Component*>(_entries[i] & ~FlagMask); }
+    unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
+    // Live and started.
+    bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == FlagMask; }
+    // Asks for the first two cache lines of the i-th component when it will be
+    // called (the class's header and the first of its own members).
+    void Prefetch(std::size_t i) const {
+        if (i >= _entries.size() || (_entries[i] & FlagMask) != FlagMask) return;
+        const char* c = reinterpret_cast<const char*>(_entries[i] & ~FlagMask);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+    }
+    void SetFlag(std::size_t i, FrameSlot::Flag flag, bool on) {
+        if (on)
+            _entries[i] |= flag;
+        else
+            _entries[i] &= ~static_cast<std::uintptr_t>(flag);
+    }
+
+    // The index of the component with that key, or NotFound. Looks next to the
+    // last one found first: components are mostly enabled and started in frame order.
+    std::size_t Find(std::int32_t order, std::uint64_t sequence);
+    // Merges sorted additions (those that pass keep) into the list in one pass.
+    template <typename Keep>
+    void Merge(const std::vector<FrameSlot>& added, Keep keep);
+    // Removes the components whose keys are in sorted (in frame order).
+    void Erase(const std::vector<FrameSlot>& sorted);
+    // Removes the started components.
+    void EraseStarted();
+
+    static bool RunsBefore(const FrameSlot& a, const FrameSlot& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    }
+
+private:
+    struct Key {
+        std::uint64_t sequence;
+        std::int32_t order;
+    };
+    static bool KeyBefore(const Key& a, const Key& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    }
+    static Key KeyOf(const FrameSlot& s) { return {s.sequence, s.order}; }
+    static std::uintptr_t EntryOf(const FrameSlot& s) {
+        return reinterpret_cast<std::uintptr_t>(s.component) | (s.flags & FlagMask);
+    }
+
+    std::vector<std::uintptr_t> _entries;
+    std::vector<Key> _keys;
+    // kept from merge to merge
+    std::vector<std::uintptr_t> _mergedEntries;
+    std::vector<Key> _mergedKeys;
+    std::size_t _hint = 0;
+};
+
+template <typename Keep>
+void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
+    auto first = std::find_if(added.begin(), added.end(), keep);
+    if (first == added.end()) return;
+    if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {
+        for (auto it = first; it != added.end(); ++it) {
+            if (!keep(*it)) continue;
+            _entries.push_back(EntryOf(*it));
+            _keys.push_back(KeyOf(*it));
+        }
+        return;
+    }
+    const std::size_t room = _keys.size() + static_cast<std::size_t>(added.end() - first);
+    _mergedEntries.clear();
+    _mergedKeys.clear();
+    _mergedEntries.reserve(room);
+    _mergedKeys.reserve(room);
+    std::size_t at = 0;
+    for (auto it = first; it != added.end(); ++it) {
+        if (!keep(*it)) continue;
+        const Key key = KeyOf(*it);
+        const auto upTo = static_cast<std::size_t>(
+            std::upper_bound(_keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end(), key, KeyBefore) -
+            _keys.begin());
+        _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at),
+                              _entries.begin() + static_cast<std::ptrdiff_t>(upTo));
+        _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at),
+                           _keys.begin() + static_cast<std::ptrdiff_t>(upTo));
+        _mergedEntries.push_back(EntryOf(*it));
+        _mergedKeys.push_back(key);
+        at = upTo;
+    }
+    _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at), _entries.end());
+    _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end());
+    _entries.swap(_mergedEntries);
+    _keys.swap(_mergedKeys);
+    _hint = 0;
+}
+
 struct EngineState {
     // time
     std::shared_ptr<IClock> clock;
@@ -42,15 +165,18 @@ struct EngineState {
     bool inFrame = false;
 
     // components in the frame loop, sorted by (execution order, creation order)
-    std::vector<Component*> updateList;
+    FrameList components;
     // the frame's passes, each in the same order: components not yet started,
     // and those whose class has an Update or a LateUpdate
-    std::vector<Component*> unstarted, updaters, lateUpdaters;
+    FrameList unstarted, updaters, lateUpdaters;
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
-    // buffers the merge of pendingAdd into updateList keeps from frame to frame
-    std::vector<Component*> mergeScratch, mergeOutput;
+    // buffers the merge of pendingAdd and the removal of destroyed components keep from frame to frame
+    std::vector<FrameSlot> mergeScratch, eraseScratch;
     std::uint64_t nextSequence = 1;
+    // every component with a lower sequence has been merged into the lists (or destroyed before)
+    std::uint64_t mergedBelow = 1;
     bool anyDestroyed = false;
+    std::uint64_t destroyCount = 0;  // Destroy calls that took effect (Engine::DestroyCount)
     std::vector<std::unique_ptr<Component>> freeComponents;
     std::vector<std::unique_ptr<Object>> freeObjects;
     // bumped by every change of a children or component list (walks restart on it)
@@ -74,6 +200,7 @@ struct EngineState {
 
     // routines, in start order
     std::vector<std::shared_ptr<detail::RoutineState>> routines;
+    bool anyRoutineFinished = false;  // since the last compaction
 };
 
 EngineState& State();
@@ -94,6 +221,12 @@ struct EngineAccess {
     static void DestroyComponent(Component* c);
     static void FreeDestroyed();
     static void MergePending();
+    // After _enableCalled of c changed: the frame lists follow (a component not
+    // merged yet is read when it is).
+    static void EnableChanged(Component* c);
+    // Takes the components that are destroyed and not yet freed (those of
+    // freeComponents and of the trees of freeObjects) out of the frame lists.
+    static void DropDestroyedFromFrameLists();
     static bool Started(const Component* c) { return c->_started; }
     static std::uint64_t Sequence(const Component* c) { return c->_sequence; }
     static unsigned FrameHooks(const Component* c) { return c->_frameHooks; }
@@ -130,8 +263,8 @@ void EngineAccess::Invoke(Component* c, const char* what, Fn&& fn) {
 template <typename Fn>
 void EngineAccess::ForEachLiveComponent(Fn&& fn) {
     EngineState& st = State();
-    for (size_t i = 0; i < st.updateList.size(); ++i) {
-        Component* c = st.updateList[i];
+    for (size_t i = 0; i < st.components.Size(); ++i) {
+        Component* c = st.components.At(i);
         if (c->_enableCalled && !c->IsDestroyed()) fn(c);
     }
     for (size_t i = 0; i < st.pendingAdd.size(); ++i) {

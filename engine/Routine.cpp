@@ -50,6 +50,7 @@ void EndRoutine(RoutineState* s) {
         s->host = nullptr;
     }
     s->finished = true;
+    State().anyRoutineFinished = true;
     s->DestroyFrames();
 }
 
@@ -134,7 +135,10 @@ void ResumeRoutines() {
 }
 
 void CompactRoutines() {
-    std::erase_if(State().routines, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+    EngineState& st = State();
+    if (!st.anyRoutineFinished) return;  // no pass over every routine's state for nothing
+    st.anyRoutineFinished = false;
+    std::erase_if(st.routines, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
 }
 
 void StopAllRoutinesEverywhere() {

@@ -505,9 +505,11 @@ void EngineAccess::Reconcile(Component* c) {
     bool want = o->_activeInHierarchy && c->_enabled && c->_awoken;
     if (want && !c->_enableCalled) {
         c->_enableCalled = true;
+        EnableChanged(c);
         Invoke(c, "OnEnable", [c] { c->OnEnable(); });
     } else if (!want && c->_enableCalled) {
         c->_enableCalled = false;
+        EnableChanged(c);
         Invoke(c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
@@ -552,6 +554,7 @@ void EngineAccess::DestroyObject(Object* o) {
     std::unique_ptr<Object> owned = Detach(o);
     if (owned) st.freeObjects.push_back(std::move(owned));
     st.anyDestroyed = true;
+    ++st.destroyCount;
     MarkTree(o);
     NotifyDestroyedTree(o);
 }
@@ -563,6 +566,7 @@ void EngineAccess::NotifyDestroyedTree(Object* o) {
         if (c->_routineCount > 0) StopRoutinesOf(c);
         if (c->_enableCalled) {
             c->_enableCalled = false;
+            EnableChanged(c);
             Invoke(c, "OnDisable", [c] { c->OnDisable(); });
         }
     }
@@ -581,6 +585,7 @@ void EngineAccess::DestroyComponent(Component* c) {
     Object* o = c->_object;
     c->MarkDestroyed();
     st.anyDestroyed = true;
+    ++st.destroyCount;
     auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) {
@@ -591,6 +596,7 @@ void EngineAccess::DestroyComponent(Component* c) {
     if (c->_routineCount > 0) StopRoutinesOf(c);
     if (c->_enableCalled) {
         c->_enableCalled = false;
+        EnableChanged(c);
         Invoke(c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->_awoken) {
@@ -609,74 +615,13 @@ void EngineAccess::MarkPersistent(Object* o) {
     SceneAccess::Roots(*st.persistentScene).push_back(std::move(owned));
 }
 
-namespace {
-
-bool RunsBefore(const Component* a, const Component* b) {
-    const int orderA = a->GetExecutionOrder(), orderB = b->GetExecutionOrder();
-    return orderA != orderB ? orderA < orderB : EngineAccess::Sequence(a) < EngineAccess::Sequence(b);
-}
-
-// One merge of sorted additions (those that pass keep) into a sorted list.
-template <typename Keep>
-void MergeInto(std::vector<Component*>& list, const std::vector<Component*>& added, std::vector<Component*>& scratch,
-               Keep keep) {
-    auto first = std::find_if(added.begin(), added.end(), keep);
-    if (first == added.end()) return;
-    if (list.empty() || RunsBefore(list.back(), *first)) {
-        for (auto it = first; it != added.end(); ++it) {
-            if (keep(*it)) list.push_back(*it);
-        }
-        return;
-    }
-    scratch.clear();
-    scratch.reserve(list.size() + static_cast<std::size_t>(added.end() - first));
-    auto at = list.begin();
-    for (auto it = first; it != added.end(); ++it) {
-        if (!keep(*it)) continue;
-        auto upTo = std::upper_bound(at, list.end(), *it, RunsBefore);
-        scratch.insert(scratch.end(), at, upTo);
-        scratch.push_back(*it);
-        at = upTo;
-    }
-    scratch.insert(scratch.end(), at, list.end());
-    list.swap(scratch);
-}
-
-}  // namespace
-
-void EngineAccess::MergePending() {
-    EngineState& st = State();
-    if (st.pendingAdd.empty()) return;
-    // One merge of the sorted additions into each sorted list (a frame may add
-    // thousands of components: one insertion each would move the list each time).
-    auto& added = st.mergeScratch;
-    added.clear();
-    for (Component* c : st.pendingAdd) {
-        if (!c->IsDestroyed()) added.push_back(c);
-    }
-    st.pendingAdd.clear();
-    if (added.empty()) return;
-    // Usually already in order (one execution order, creation order).
-    if (!std::is_sorted(added.begin(), added.end(), RunsBefore)) std::stable_sort(added.begin(), added.end(), RunsBefore);
-    const auto all = [](const Component*) { return true; };
-    MergeInto(st.updateList, added, st.mergeOutput, all);
-    MergeInto(st.unstarted, added, st.mergeOutput, all);
-    MergeInto(st.updaters, added, st.mergeOutput,
-              [](const Component* c) { return (EngineAccess::FrameHooks(c) & detail::HasUpdate) != 0; });
-    MergeInto(st.lateUpdaters, added, st.mergeOutput,
-              [](const Component* c) { return (EngineAccess::FrameHooks(c) & detail::HasLateUpdate) != 0; });
-}
-
 void EngineAccess::FreeDestroyed() {
     EngineState& st = State();
     auto gone = [](const Component* c) { return c->IsDestroyed(); };
     for (;;) {
         if (st.anyDestroyed) {
             st.anyDestroyed = false;
-            std::erase_if(st.updateList, gone);
-            std::erase_if(st.unstarted, gone);
-            std::erase_if(st.updaters, gone);
-            std::erase_if(st.lateUpdaters, gone);
+            DropDestroyedFromFrameLists();
             std::erase_if(st.pendingAdd, gone);
             std::erase_if(st.deferred, gone);
         }

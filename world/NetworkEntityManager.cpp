@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -114,10 +115,30 @@ void NetworkEntityManager::Update() {
 }
 
 void NetworkEntityManager::TickShips(float dt) {
-    for (auto& [id, ref] : _entities) {
-        NetworkShipController* ship = ref.Get();
+    constexpr std::uint64_t Unresolved = ~std::uint64_t{0};
+    if (_stepListVersion != _entities.Version()) {
+        _stepList.clear();
+        for (const auto& [id, ref] : _entities) _stepList.push_back({ref, nullptr});
+        _stepListVersion = _entities.Version();
+        _stepListResolvedAt = Unresolved;
+    }
+    // The kept pointers hold while nothing was destroyed since they were
+    // taken; a Tick that destroys something sends the rest of the list back
+    // to its refs.
+    const std::uint64_t destroyed = engine::Engine::DestroyCount();
+    const bool resolve = _stepListResolvedAt != destroyed;
+    for (StepEntry& entry : _stepList) {
+        NetworkShipController* ship = nullptr;
+        if (resolve) {
+            ship = entry.ship = entry.ref.Get();
+        } else if (engine::Engine::DestroyCount() == destroyed) {
+            ship = entry.ship;
+        } else {
+            ship = entry.ref.Get();
+        }
         if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
     }
+    _stepListResolvedAt = engine::Engine::DestroyCount() == destroyed ? destroyed : Unresolved;
 }
 
 NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) const {

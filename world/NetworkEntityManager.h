@@ -238,9 +238,58 @@ private:
     engine::Routine PortDepartRoutine(engine::Ref<NetworkShipController> ship, std::uint64_t serial,
                                       Maps::GateTeleportSettings settings);
 
-    std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> _entities;
+    // The map from id to ship. Changes only through operator[], erase(id) and
+    // clear(), each of which raises its version (the step list compares it).
+    class EntityMap : public std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> {
+        using Base = std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>;
+
+    public:
+        engine::Ref<NetworkShipController>& operator[](std::int32_t id) {
+            ++_version;
+            return Base::operator[](id);
+        }
+        std::size_t erase(std::int32_t id) {
+            const std::size_t n = Base::erase(id);
+            _version += n;
+            return n;
+        }
+        void clear() {
+            ++_version;
+            Base::clear();
+        }
+        const_iterator find(std::int32_t id) const { return Base::find(id); }
+        const_iterator begin() const { return Base::begin(); }
+        const_iterator end() const { return Base::end(); }
+        template <typename... A>
+        void insert(A&&...) = delete;
+        template <typename... A>
+        void emplace(A&&...) = delete;
+        template <typename... A>
+        void try_emplace(A&&...) = delete;
+        template <typename... A>
+        void insert_or_assign(A&&...) = delete;
+        template <typename... A>
+        void extract(A&&...) = delete;
+        std::uint64_t Version() const { return _version; }
+
+    private:
+        std::uint64_t _version = 0;
+    };
+    // A ship of the step list: its ref and the pointer the ref gave when
+    // engine::Engine::DestroyCount read _stepListResolvedAt.
+    struct StepEntry {
+        engine::Ref<NetworkShipController> ref;
+        NetworkShipController* ship = nullptr;
+    };
+
+    EntityMap _entities;
     // The same ids and ships as _entities, for the lookup of every message.
     ShipIdIndex _index;
+    // The ships of _entities in the map's order, stepped every frame without
+    // walking the map or resolving a ref while nothing was destroyed.
+    std::vector<StepEntry> _stepList;
+    std::uint64_t _stepListVersion = ~std::uint64_t{0};
+    std::uint64_t _stepListResolvedAt = ~std::uint64_t{0};
     engine::Ref<NetworkShipController> _localPlayer;
     std::int32_t _localPlayerId = 0;
     ShipQueue _pool;

@@ -376,6 +376,18 @@ private:
     engine::Ref<ShipSkillEffects> _skillEffects;
     engine::Ref<ShipWake> _wake;
     bool _wakeOn = false;
+    // The siblings the frame step calls, as the refs above (and Appearance())
+    // gave them while engine::Engine::DestroyCount read `at`: a step reads no
+    // ref while nothing was destroyed. Setting one of the refs drops them.
+    struct StepSiblings {
+        ShipBobbing* bobbing = nullptr;
+        ShipSkillEffects* skillEffects = nullptr;
+        ShipWake* wake = nullptr;
+        const ShipAppearanceManager* appearance = nullptr;
+        std::uint64_t at = ~std::uint64_t{0};
+    };
+    StepSiblings _stepSiblings;
+    const StepSiblings& CurrentStepSiblings();
     bool _hullHidden = false;
     int _teleportCount = 0;
     std::optional<ShipEffect> _effects[3];  // Frost, SlowResist, Counter

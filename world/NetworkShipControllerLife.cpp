@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -64,6 +65,7 @@ void NetworkShipController::Start() {
     SpeedTrail();
     _healAura = GetComponent<ShipHealAura>();
     _wake = GetComponent<ShipWake>();
+    _stepSiblings = {};
     if (isLocalPlayer) return;
     if (auto* click = GetComponent<Input::ClickToMove>()) click->SetEnabled(false);
     rotationSmoothing = remoteRotationSmoothing;
@@ -166,7 +168,7 @@ void NetworkShipController::Tick(float dt) {
         FollowServerTrajectory(dt);
     }
     UpdateVisualSpeed(dt);
-    if (ShipBobbing* bobbing = _bobbing.Get()) {
+    if (ShipBobbing* bobbing = CurrentStepSiblings().bobbing) {
         const bool apply = Settings::SettingsData::ShipBobbingEnabled();
         bobbing->Tick(dt, _visualSpeed, apply);
         if (apply) {
@@ -176,7 +178,7 @@ void NetworkShipController::Tick(float dt) {
             _bobbingReset = true;
         }
     }
-    if (ShipSkillEffects* effects = _skillEffects.Get()) effects->Tick(dt);
+    if (ShipSkillEffects* effects = CurrentStepSiblings().skillEffects) effects->Tick(dt);
     if (_sunkHideAt >= 0.0f && Now() >= _sunkHideAt) {
         if (_sunkVisual) {
             HideSunkHull();
@@ -184,8 +186,8 @@ void NetworkShipController::Tick(float dt) {
             BeginLocalSink(std::nullopt);
         }
     }
-    if (ShipWake* wake = _wake.Get()) {
-        const ShipAppearanceManager* appearance = Appearance();
+    if (ShipWake* wake = CurrentStepSiblings().wake) {
+        const ShipAppearanceManager* appearance = CurrentStepSiblings().appearance;
         const bool wanted =
             IsMoving() && Settings::SettingsData::ExtraVfxEnabled() && !(appearance && appearance->CurrentAirborne());
         if (wanted != _wakeOn) {
@@ -200,10 +202,21 @@ void NetworkShipController::Tick(float dt) {
     }
 }
 
+const NetworkShipController::StepSiblings& NetworkShipController::CurrentStepSiblings() {
+    const std::uint64_t destroyed = engine::Engine::DestroyCount();
+    if (_stepSiblings.at != destroyed) {
+        _stepSiblings = {_bobbing.Get(), _skillEffects.Get(), _wake.Get(), Appearance(), destroyed};
+    }
+    return _stepSiblings;
+}
+
 // --- status effects and channels ---------------------------------------------------------------
 
 ShipSkillEffects* NetworkShipController::SkillEffects() {
-    if (!_skillEffects) _skillEffects = GetComponent<ShipSkillEffects>();
+    if (!_skillEffects) {
+        _skillEffects = GetComponent<ShipSkillEffects>();
+        _stepSiblings = {};
+    }
     return _skillEffects.Get();
 }
 
@@ -267,7 +280,10 @@ void NetworkShipController::BeginLocalSink(std::optional<Vector3> shooterPos) {
 
 bool NetworkShipController::BeginSinkVisual(std::optional<Vector3> shooterPos) {
     if (_sunkVisual) return true;
-    if (!_bobbing) _bobbing = GetComponent<ShipBobbing>();
+    if (!_bobbing) {
+        _bobbing = GetComponent<ShipBobbing>();
+        _stepSiblings = {};
+    }
     ShipBobbing* bobbing = _bobbing.Get();
     if (!bobbing || !Sinks()) return false;
     if (ShipRuneAura* aura = GetComponent<ShipRuneAura>()) aura->Vanish();

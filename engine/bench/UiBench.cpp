@@ -1,10 +1,13 @@
 // Interface toolkit: a layout rebuild of a 500-row window, and 60-frame runs of
 // a screen with 2,000 elements (unchanged, and with one text changing per
-// frame), against an empty frame measured in the same run. Every benchmark
-// reports the heap allocations per frame it saw.
+// frame), against an empty frame measured in the same run; then the idle
+// screen at the program's pace (a sleep before each frame), against an empty
+// frame and as many plain components paced the same way. The 60-frame runs
+// report the heap allocations per frame they saw.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -19,6 +22,7 @@
 
 // The counting allocation functions of this executable.
 #include "engine/bench/CountingAllocator.h"
+#include "engine/bench/PacedFrames.h"
 
 namespace {
 
@@ -137,33 +141,95 @@ void BM_LayoutRebuild500Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutRebuild500Rows)->Unit(benchmark::kMicrosecond);
 
-// 60 frames of a screen with 2,000 elements (four windows of 125 rows) and a
-// mouse resting over it; ArgName changes: 0 = nothing changes, 1 = one text
-// changes every frame (its row is laid out and the draw list rebuilt).
+// A screen with 2,000 elements (four windows of 125 rows) and a mouse resting over it.
+struct Screen2000 {
+    explicit Screen2000(TestEngine& eng) {
+        Screen::ResetForTests();
+        canvas = BuildCanvas();
+        for (int w = 0; w < 4; ++w) BuildWindow(canvas, 125, 200.0f * w);
+        Object* es = Object::Create("EventSystem");
+        auto* events = es->AddComponent<EventSystem>();
+        events->SubmitPointer({0, PointerType::Mouse, PointerPhase::Move, {100, 1000}, PointerButton::Left, {}});
+        for (int i = 0; i < 3; ++i) eng.Step();
+        drawing = canvas->GetComponent<Canvas>();
+        builds = drawing->DrawListBuilds();
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["draw_list_builds"] = static_cast<double>(drawing->DrawListBuilds() - builds);
+        state.counters["graphics"] = static_cast<double>(drawing->DrawList().size());
+        state.counters["components"] = static_cast<double>(Engine::ComponentCount());
+    }
+    Object* canvas = nullptr;
+    Canvas* drawing = nullptr;
+    std::uint64_t builds = 0;
+};
+
+// 60 frames of the 2,000-element screen; ArgName changes: 0 = nothing
+// changes, 1 = one text changes every frame (its row is laid out and the draw
+// list rebuilt).
 void BM_Screen2000Elements60Frames(benchmark::State& state) {
     TestEngine eng;
-    Screen::ResetForTests();
-    Object* canvas = BuildCanvas();
-    for (int w = 0; w < 4; ++w) BuildWindow(canvas, 125, 200.0f * w);
-    Object* es = Object::Create("EventSystem");
-    auto* events = es->AddComponent<EventSystem>();
-    events->SubmitPointer({0, PointerType::Mouse, PointerPhase::Move, {100, 1000}, PointerButton::Left, {}});
-    for (int i = 0; i < 3; ++i) eng.Step();
-    auto texts = canvas->GetComponentsInChildren<Text>();
+    Screen2000 screen(eng);
+    auto texts = screen.canvas->GetComponentsInChildren<Text>();
     Text* changing = texts.at(10);
     bool change = state.range(0) == 1;
     std::string a = "pierwszy", b = "drugi";
-    auto builds = canvas->GetComponent<Canvas>()->DrawListBuilds();
-    Canvas* c = canvas->GetComponent<Canvas>();
     // A renderer reads the draw list every frame; the previous frame's read comes first.
     Run60(state, eng, [&](int i) {
-        benchmark::DoNotOptimize(c->DrawList().size());
+        benchmark::DoNotOptimize(screen.drawing->DrawList().size());
         if (change) changing->SetText((i & 1) ? a : b);
     });
-    state.counters["draw_list_builds"] = static_cast<double>(canvas->GetComponent<Canvas>()->DrawListBuilds() - builds);
-    state.counters["graphics"] = static_cast<double>(canvas->GetComponent<Canvas>()->DrawList().size());
-    state.counters["components"] = static_cast<double>(Engine::ComponentCount());
+    screen.Report(state);
 }
 BENCHMARK(BM_Screen2000Elements60Frames)->ArgName("changes")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// --- at the program's pace -------------------------------------------------------------
+// One frame per iteration after the rest of a 60th of a second slept: the
+// idle screen, beside an empty engine's frame and the frame of as many plain
+// components as the screen has, each paced the same way.
+
+void BM_EmptyFramePaced(benchmark::State& state) {
+    TestEngine eng;
+    engine::bench::PacedFrames paced;
+    for (auto _ : state) paced.Run(state, [&] { eng.Step(1.0 / 60.0); });
+    paced.Report(state);
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_EmptyFramePaced)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(240);
+
+void BM_PlainComponentsPaced(benchmark::State& state) {
+    TestEngine eng;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; i += 5) {
+        Object* o = Object::Create("o");
+        for (int k = 0; k < 5 && i + k < count; ++k) o->AddComponent<Component>();
+    }
+    eng.Step();
+    engine::bench::PacedFrames paced;
+    for (auto _ : state) paced.Run(state, [&] { eng.Step(1.0 / 60.0); });
+    paced.Report(state);
+    state.counters["components"] = static_cast<double>(Engine::ComponentCount());
+    state.SetLabel("baseline");
+}
+BENCHMARK(BM_PlainComponentsPaced)
+    ->ArgName("components")
+    ->Arg(5017)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(240);
+
+// The idle 2,000-element screen (nothing changes; the renderer reads the draw list).
+void BM_Screen2000ElementsIdlePaced(benchmark::State& state) {
+    TestEngine eng;
+    Screen2000 screen(eng);
+    engine::bench::PacedFrames paced;
+    for (auto _ : state) {
+        paced.Run(state, [&] { eng.Step(1.0 / 60.0); });
+        benchmark::DoNotOptimize(screen.drawing->DrawList().size());
+    }
+    paced.Report(state);
+    screen.Report(state);
+}
+BENCHMARK(BM_Screen2000ElementsIdlePaced)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(240);
 
 }  // namespace

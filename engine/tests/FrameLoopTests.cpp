@@ -1,15 +1,18 @@
-// The frame loop in steady state: no heap allocation per frame.
-//
-// Counted through the sanitizer's malloc hooks, so the check runs in the
-// sanitizer build (the test build) and is skipped elsewhere.
+// The frame loop: no heap allocation per frame in steady state (counted
+// through the sanitizer's malloc hooks, so that check runs in the sanitizer
+// build, the test build, and is skipped elsewhere); which components each
+// pass calls, as they are added, enabled, disabled and destroyed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Routine.h"
 #include "engine/SceneGraph.h"
+#include "engine/tests/CoreTestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CORE_HAVE_MALLOC_HOOKS 1
@@ -152,4 +155,287 @@ TEST(FrameLoop, PassesVisitTheComponentsWithThatCallback) {
     EXPECT_EQ(calls, (std::vector<std::string>{"e.Start", "f.Start", "b.Update", "d.Update", "e.Update", "f.Update",
                                                "f.Update", "c.LateUpdate", "d.LateUpdate"}));
     g_calls = nullptr;
+}
+
+// --- components that change while the frame runs -----------------------------------------
+
+namespace {
+
+using coretest::Journal;
+using coretest::Lines;
+using coretest::Probe;
+
+// Runs an action from one of its callbacks, once, in the frame it is told.
+struct Actor : engine::Component {
+    enum class When { Start, Update, LateUpdate };
+    When when = When::Update;
+    int frame = 1;  // the frame (1 = the first) whose callback acts
+    std::function<void()> act;
+    int seen = 0;
+    void Start() override { Fire(When::Start); }
+    void Update() override {
+        ++seen;
+        Fire(When::Update);
+    }
+    void LateUpdate() override { Fire(When::LateUpdate); }
+    void Fire(When w) {
+        if (w != when || !act || (w != When::Start && seen != frame)) return;
+        auto once = std::move(act);
+        act = nullptr;
+        once();
+    }
+};
+struct FirstActor : Actor {
+    static constexpr int ExecutionOrder = -100;
+};
+struct LastActor : Actor {
+    static constexpr int ExecutionOrder = 100;
+};
+
+struct Row {
+    engine::Object* object;
+    Probe* probe;
+};
+
+}  // namespace
+
+// A component disabled, deactivated, destroyed or enabled from a callback of
+// a component before or after it in the same pass: it is called in that pass
+// only while it is live and started, and starts in the frame after the pass
+// that could not start it.
+TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
+    using When = Actor::When;
+    struct Case {
+        const char* name;
+        bool first;  // the acting component runs before a, b, c (else after them)
+        When when;   // and acts from this callback
+        int frame;   // in this frame (1 or 2)
+        bool bDisabledAtStart;
+        std::function<void(Row& b)> act;
+        Lines acting;  // a, b and c in the acting frame
+        Lines next;    // and in the frame after
+    };
+    const Lines all{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+    const Lines withoutB{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"};
+    // clang-format off
+    const std::vector<Case> cases{
+        {"disabled before its Update", true, When::Update, 2, false, [](Row& b) { b.probe->SetEnabled(false); },
+         {"b.OnDisable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}, withoutB},
+        {"object deactivated before its Update", true, When::Update, 2, false,
+         [](Row& b) { b.object->SetActive(false); },
+         {"b.OnDisable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}, withoutB},
+        {"destroyed before its Update", true, When::Update, 2, false, [](Row& b) { engine::Destroy(b.object); },
+         {"b.OnDisable", "b.OnDestroy", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}, withoutB},
+        {"disabled and enabled again before its Update", true, When::Update, 2, false,
+         [](Row& b) {
+             b.probe->SetEnabled(false);
+             b.probe->SetEnabled(true);
+         },
+         [&] {
+             Lines l{"b.OnDisable", "b.OnEnable"};
+             l.insert(l.end(), all.begin(), all.end());
+             return l;
+         }(),
+         all},
+        {"disabled after its Update, before its LateUpdate", false, When::Update, 2, false,
+         [](Row& b) { b.probe->SetEnabled(false); },
+         {"a.Update", "b.Update", "c.Update", "b.OnDisable", "a.LateUpdate", "c.LateUpdate"}, withoutB},
+        {"destroyed in the late pass before its LateUpdate", true, When::LateUpdate, 2, false,
+         [](Row& b) { engine::Destroy(b.probe); },
+         {"a.Update", "b.Update", "c.Update", "b.OnDisable", "b.OnDestroy", "a.LateUpdate", "c.LateUpdate"},
+         withoutB},
+        {"never started, enabled before the update pass", true, When::Update, 2, true,
+         [](Row& b) { b.probe->SetEnabled(true); },
+         {"b.OnEnable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"},
+         {"b.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+        {"never started, enabled in the late pass", true, When::LateUpdate, 2, true,
+         [](Row& b) { b.probe->SetEnabled(true); },
+         {"a.Update", "c.Update", "b.OnEnable", "a.LateUpdate", "c.LateUpdate"},
+         {"b.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+        {"enabled by a Start before its turn to start", true, When::Start, 1, true,
+         [](Row& b) { b.probe->SetEnabled(true); },
+         {"b.OnEnable", "a.Start", "b.Start", "c.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate",
+          "b.LateUpdate", "c.LateUpdate"},
+         all},
+        {"enabled by a Start after its turn to start", false, When::Start, 1, true,
+         [](Row& b) { b.probe->SetEnabled(true); },
+         {"a.Start", "c.Start", "b.OnEnable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"},
+         {"b.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+    };
+    // clang-format on
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Journal j;
+        engine::TestEngine eng;
+        std::vector<Row> rows;
+        for (const char* name : {"a", "b", "c"}) {
+            engine::Object* o = engine::Object::Create(name);
+            rows.push_back({o, o->AddComponent<Probe>(j, name)});
+        }
+        if (tc.bDisabledAtStart) rows[1].probe->SetEnabled(false);
+        engine::Object* actorObject = engine::Object::Create("actor");
+        Actor* actor = tc.first ? static_cast<Actor*>(actorObject->AddComponent<FirstActor>())
+                                : static_cast<Actor*>(actorObject->AddComponent<LastActor>());
+        actor->when = tc.when;
+        actor->frame = tc.frame;
+        Row& b = rows[1];
+        actor->act = [&b, &tc] { tc.act(b); };
+        auto frame = [&] {
+            j.Clear();
+            eng.Step();
+            Lines out;
+            for (const auto& l : j.lines) {
+                if (l.find(".Awake") == std::string::npos) out.push_back(l);
+            }
+            return out;
+        };
+        if (tc.frame == 2) frame();
+        EXPECT_EQ(frame(), tc.acting);
+        EXPECT_EQ(frame(), tc.next);
+        Lines steady;
+        for (const auto& l : tc.next) {
+            if (l.find(".Start") == std::string::npos) steady.push_back(l);
+        }
+        EXPECT_EQ(frame(), steady);
+    }
+}
+
+namespace {
+
+template <int Order>
+struct OrderedProbe : Probe {
+    static constexpr int ExecutionOrder = Order;
+    using Probe::Probe;
+};
+
+// What the test expects of one probe.
+struct Expected {
+    std::string label;
+    int order;
+    int created;
+    Probe* probe;
+    engine::Object* object;
+    bool alive = true;
+    bool enabled = true;
+};
+
+Probe* AddOrdered(engine::Object* o, int order, Journal& j, const std::string& label) {
+    switch (order) {
+    case -5:
+        return o->AddComponent<OrderedProbe<-5>>(j, label);
+    case 7:
+        return o->AddComponent<OrderedProbe<7>>(j, label);
+    default:
+        return o->AddComponent<OrderedProbe<0>>(j, label);
+    }
+}
+
+// Destroys the objects it is given from its Update, before every probe's Update.
+struct Reaper : engine::Component {
+    static constexpr int ExecutionOrder = -100;
+    std::vector<engine::Object*> victims;
+    void Update() override {
+        for (engine::Object* o : victims) engine::Destroy(o);
+        victims.clear();
+    }
+};
+
+}  // namespace
+
+// Many components of three execution orders: through waves of additions,
+// destroyed trees and single components (between frames and from a callback
+// during the frame) and components disabled and enabled again in reverse
+// order, every frame updates exactly the live ones, in execution order and
+// then creation order.
+TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
+    Journal j;
+    engine::TestEngine eng;
+    auto* reaper = engine::Object::Create("reaper")->AddComponent<Reaper>();
+    std::vector<Expected> model;
+    constexpr int Orders[] = {-5, 0, 7};
+    auto add = [&](engine::Object* o, int order) {
+        const std::string label = "p" + std::to_string(model.size());
+        model.push_back({label, order, static_cast<int>(model.size()), AddOrdered(o, order, j, label), o});
+    };
+    auto addWave = [&](int objects) {
+        for (int i = 0; i < objects; ++i) {
+            engine::Object* o = engine::Object::Create("o");
+            add(o, Orders[i % 3]);
+            add(engine::Object::Create("child", o), Orders[(i + 1) % 3]);
+        }
+    };
+    auto expectedUpdates = [&] {
+        std::vector<const Expected*> live;
+        for (const Expected& e : model) {
+            if (e.alive && e.enabled) live.push_back(&e);
+        }
+        std::stable_sort(live.begin(), live.end(), [](const Expected* a, const Expected* b) {
+            return a->order != b->order ? a->order < b->order : a->created < b->created;
+        });
+        Lines out;
+        for (const Expected* e : live) out.push_back(e->label + ".Update");
+        return out;
+    };
+    auto frameUpdates = [&] {
+        j.Clear();
+        eng.Step();
+        Lines out;
+        for (const auto& l : j.lines) {
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0) out.push_back(l);
+        }
+        return out;
+    };
+    // Marks the probes of o's tree gone.
+    auto gone = [&](engine::Object* o) {
+        for (Expected& e : model) {
+            if (e.alive && e.object->IsChildOf(*o)) e.alive = false;
+        }
+    };
+
+    addWave(60);
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+
+    // Whole trees and single components, between frames, and a second wave.
+    // Each Destroy that takes effect counts once (the count of kept pointers).
+    const std::uint64_t destroyedBefore = engine::Engine::DestroyCount();
+    std::uint64_t destroys = 0;
+    for (size_t i = 0; i < model.size(); i += 10) {
+        gone(model[i].object);
+        engine::Destroy(model[i].object);
+        engine::Destroy(model[i].object);  // again: no effect
+        ++destroys;
+    }
+    for (size_t i = 3; i < model.size(); i += 7) {
+        if (!model[i].alive) continue;
+        engine::Destroy(model[i].probe);
+        model[i].alive = false;
+        ++destroys;
+    }
+    EXPECT_EQ(engine::Engine::DestroyCount() - destroyedBefore, destroys);
+    addWave(25);
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+
+    // Disabled in creation order, enabled again in reverse order.
+    std::vector<Expected*> toggled;
+    for (size_t i = 2; i < model.size(); i += 4) {
+        if (model[i].alive) toggled.push_back(&model[i]);
+    }
+    for (Expected* e : toggled) e->probe->SetEnabled(false), e->enabled = false;
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    for (auto it = toggled.rbegin(); it != toggled.rend(); ++it) (*it)->probe->SetEnabled(true), (*it)->enabled = true;
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+
+    // Trees destroyed during the frame, before any probe's turn.
+    for (size_t i = 4; i < model.size(); i += 6) {
+        if (!model[i].alive || model[i].object->Parent()) continue;
+        reaper->victims.push_back(model[i].object);
+        gone(model[i].object);
+    }
+    ASSERT_FALSE(reaper->victims.empty());
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    size_t alive = 1;  // the reaper
+    for (const Expected& e : model) alive += e.alive ? 1 : 0;
+    EXPECT_EQ(engine::Engine::ComponentCount(), alive);
 }

@@ -8,9 +8,12 @@
 // (the server's rate: 10 a second), so at 60 frames a second a sixth of the
 // ships get one per frame. The engine runs on the system clock, as the program
 // does. Reported per frame: mean (Google Benchmark's time), median and p99 in
-// microseconds, beside the empty frame of the same client. Paced (1): as the
-// program runs, the process sleeping between frames to hold 60 frames a
-// second, so that every frame starts cold; 0: frames back to back.
+// microseconds, beside the empty frame of the same client, and the median of
+// the thread's own processor time in a frame (thread_median_us: without the
+// time another process held the processor). Paced (1): as the program runs,
+// the process sleeping between frames to hold 60 frames a second, so that
+// every frame starts cold; 0: frames back to back. A steady frame writes no
+// log line, so the log's mode does not enter these cases.
 //
 // ShipsEnter: 1,000 area-of-interest entries arriving in one frame, through
 // the same path, plus the next frame, in which the new ships start (their
@@ -37,6 +40,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
+#include "engine/bench/PacedFrames.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkTime.h"
 #include "protocol/PacketType.h"
@@ -150,11 +154,14 @@ void SleepToNextFrame(SteadyClock::time_point& frameStart) {
     frameStart = SteadyClock::now();
 }
 
-// One client frame, timed; its time goes to the benchmark and to the list.
-void TimedFrame(benchmark::State& state, std::vector<double>& micros) {
+// One client frame, timed; its time goes to the benchmark and to the list,
+// the thread's own processor time in it to the second list.
+void TimedFrame(benchmark::State& state, std::vector<double>& micros, std::vector<double>& threadMicros) {
+    const double threadStart = engine::bench::ThreadSeconds();
     const auto start = SteadyClock::now();
     engine::Engine::Step();
     const double seconds = SecondsSince(start);
+    threadMicros.push_back((engine::bench::ThreadSeconds() - threadStart) * 1e6);
     state.SetIterationTime(seconds);
     micros.push_back(seconds * 1e6);
 }
@@ -164,14 +171,15 @@ void EmptyFrame(benchmark::State& state) {
     const bool paced = state.range(0) != 0;
     World world;
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
-    std::vector<double> micros;
+    std::vector<double> micros, threadMicros;
     auto frameStart = SteadyClock::now();
     for (auto _ : state) {
         if (paced) SleepToNextFrame(frameStart);
-        TimedFrame(state, micros);
+        TimedFrame(state, micros, threadMicros);
     }
     state.SetLabel("baseline");
     ReportQuantiles(state, micros);
+    state.counters["thread_median_us"] = engine::bench::Median(threadMicros);
 }
 BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
@@ -187,7 +195,7 @@ void ShipsFrame(benchmark::State& state) {
     engine::Engine::Step();
     if (static_cast<int>(world.entities->Entities().size()) != ships) return state.SkipWithError("ships missing");
 
-    std::vector<double> micros;
+    std::vector<double> micros, threadMicros;
     std::int64_t frame = 0;
     std::int64_t segments = 0;
     auto frameStart = SteadyClock::now();
@@ -199,7 +207,7 @@ void ShipsFrame(benchmark::State& state) {
         }
         world.Send(arriving);
         if (paced) SleepToNextFrame(frameStart);  // they arrive while the process sleeps
-        TimedFrame(state, micros);
+        TimedFrame(state, micros, threadMicros);
         segments += static_cast<std::int64_t>(arriving.size());
         ++frame;
     }
@@ -207,6 +215,7 @@ void ShipsFrame(benchmark::State& state) {
     if (!probe || probe->TrajectoryCount() == 0) return state.SkipWithError("segments did not reach the ships");
     state.counters["segments_per_frame"] = frame ? static_cast<double>(segments) / static_cast<double>(frame) : 0.0;
     ReportQuantiles(state, micros);
+    state.counters["thread_median_us"] = engine::bench::Median(threadMicros);
 }
 BENCHMARK(ShipsFrame)
     ->ArgNames({"ships", "paced"})

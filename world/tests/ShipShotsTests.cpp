@@ -98,6 +98,9 @@ protected:
         engine::SceneManager::LoadScene("ShotsTest");
         eng.Step(0.0);
         eng.Step(10.0);  // game time well past zero
+        // The figures below are for a salvo of one ball, whatever settings an
+        // earlier test in this process loaded.
+        SettingsData::SetSalvoCount(SettingsData::SalvoMin);
         engine::Resources::RegisterTemplate("Test/Spark", [](engine::Object& root) {
             auto* ps = root.AddComponent<engine::ParticleSystem>();
             ps->Main().duration = 0.5f;

@@ -152,13 +152,25 @@ public:
     }
 
     FormatArg(const FormatArg& other)
-        : _kind(other._kind), _enumUnsigned(other._enumUnsigned), _i(other._i), _u(other._u), _d(other._d),
-          _s(other._s), _kept(other._kept), _keeps(other._keeps) {
+        : _kind(other._kind),
+          _enumUnsigned(other._enumUnsigned),
+          _i(other._i),
+          _u(other._u),
+          _d(other._d),
+          _s(other._s),
+          _kept(other._kept),
+          _keeps(other._keeps) {
         if (_keeps) _s = _kept;
     }
     FormatArg(FormatArg&& other) noexcept
-        : _kind(other._kind), _enumUnsigned(other._enumUnsigned), _i(other._i), _u(other._u), _d(other._d),
-          _s(other._s), _kept(std::move(other._kept)), _keeps(other._keeps) {
+        : _kind(other._kind),
+          _enumUnsigned(other._enumUnsigned),
+          _i(other._i),
+          _u(other._u),
+          _d(other._d),
+          _s(other._s),
+          _kept(std::move(other._kept)),
+          _keeps(other._keeps) {
         if (_keeps) _s = _kept;
         other._s = {};
         other._keeps = false;

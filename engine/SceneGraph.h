@@ -175,9 +175,9 @@ template <typename T>
     T* cast = dynamic_cast<T*>(c);
     if (classId != 0) {
         if (table.offsets.size() <= classId) table.offsets.resize(classId + 1, CastOffsets::Unknown);
-        table.offsets[classId] = cast ? static_cast<std::int32_t>(reinterpret_cast<char*>(cast) -
-                                                                  reinterpret_cast<char*>(c))
-                                      : CastOffsets::NotT;
+        table.offsets[classId] =
+            cast ? static_cast<std::int32_t>(reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c))
+                 : CastOffsets::NotT;
     }
     return cast;
 }

@@ -39,13 +39,15 @@ void LogEntry(std::string_view what, std::int32_t id, engine::Vector3 at, const 
               float speed, float effective) {
     if (!Log::Takes(engine::LogLevel::Info)) return;
     if (to) {
-        Log::Info(Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=({5:F2}, {6:F2}, "
-                         "{7:F2}), speed={8}, eff={9}",
-                         what, id, at.x, at.y, at.z, to->x, to->y, to->z, speed, effective));
+        Log::Info(
+            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=({5:F2}, {6:F2}, "
+                   "{7:F2}), speed={8}, eff={9}",
+                   what, id, at.x, at.y, at.z, to->x, to->y, to->z, speed, effective));
     } else {
-        Log::Info(Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=none, speed={5}, "
-                         "eff={6}",
-                         what, id, at.x, at.y, at.z, speed, effective));
+        Log::Info(
+            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=none, speed={5}, "
+                   "eff={6}",
+                   what, id, at.x, at.y, at.z, speed, effective));
     }
 }
 

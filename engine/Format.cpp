@@ -1,11 +1,16 @@
 #include "engine/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -139,11 +144,14 @@ bool ScaledRounded(double v, int places, UInt128& rounded) {
     if (places < 0 || places > kMaxQuickDecimals) return false;
     v = std::fabs(v);
     if (v == 0.0) return true;
-    int exp = 0;
-    const double fraction = std::frexp(v, &exp);  // v = fraction * 2^exp, fraction in [0.5, 1)
-    const int shift = 53 - exp;
+    // v = mantissa * 2^-shift, read from the bits (subnormals have no hidden bit).
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto biased = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+    const int shift = 1075 - (biased != 0 ? biased : 1);
     if (shift <= 0) return false;
-    UInt128 scaled = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    UInt128 scaled = mantissa;
     for (int i = 0; i < places; ++i) scaled *= 10u;
     // From 2^128 on, the whole product is far under half of the last place: zero.
     if (shift < 128) {
@@ -194,11 +202,22 @@ Decimal RoundedDecimal(double v, int decimals) {
 bool AppendFixedQuick(std::string& out, double v, int places, const Culture& c) {
     UInt128 rounded = 0;
     if (!ScaledRounded(v, places, rounded)) return false;
-    char buf[48];
+    char buf[80];
     char* end = buf + sizeof buf;
     char* at = DigitsBackwards(rounded, end);
     while (end - at < places + 1) *--at = '0';
-    if (std::signbit(v) && rounded != 0) out.push_back('-');
+    const bool minus = std::signbit(v) && rounded != 0;
+    if (places > 0 && c.decimalSeparator.size() == 1) {
+        // The whole part one place to the left, the separator in the gap: one append.
+        char* point = end - places;
+        std::memmove(at - 1, at, static_cast<size_t>(point - at));
+        --at;
+        point[-1] = c.decimalSeparator[0];
+        if (minus) *--at = '-';
+        out.append(at, static_cast<size_t>(end - at));
+        return true;
+    }
+    if (minus) out.push_back('-');
     char* point = end - places;
     out.append(at, point);
     if (places > 0) {
@@ -639,6 +658,12 @@ bool AppendShortestQuick(std::string& out, double v, bool isFloat, const Culture
     }
     char buf[64];
     std::to_chars_result r{};
+    // A whole number in that range: its shortest digits are its integer digits.
+    if (magnitude < 1e15 && v == std::trunc(v) && (!isFloat || magnitude < 1e7)) {
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+        out.append(buf, r.ptr);
+        return true;
+    }
     if (isFloat) {
         const auto f = static_cast<float>(v);
         if (!(std::fabs(f) >= 1e-4f && std::fabs(f) < 1e7f)) return false;
@@ -844,8 +869,19 @@ void SkipSpaces(std::string_view s, size_t& pos) {
     while (pos < s.size() && s[pos] == ' ') ++pos;
 }
 
-// The position of the next '{' or '}' from i, or the format's length.
+// The position of the next '{' or '}' from i, or the format's length: sixteen
+// characters at a time where the processor compares them at once.
 size_t NextBrace(std::string_view format, size_t i) {
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (i + 16 <= format.size()) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(format.data() + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)));
+        if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+        i += 16;
+    }
+#endif
     while (i < format.size() && format[i] != '{' && format[i] != '}') ++i;
     return i;
 }
@@ -985,6 +1021,11 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     case Kind::Double:
     case Kind::Float: {
         if (spec.empty() && std::isfinite(_d) && AppendShortestQuick(out, _d, _kind == Kind::Float, culture)) return true;
+        // "F0" .. "F9", the usual places of coordinates and speeds in log lines.
+        if (spec.size() == 2 && (spec[0] == 'F' || spec[0] == 'f') && spec[1] >= '0' && spec[1] <= '9' &&
+            std::isfinite(_d) && AppendFixedQuick(out, _d, spec[1] - '0', culture)) {
+            return true;
+        }
         NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
         const Standard st = ParseStandard(spec);
         if (std::isfinite(_d) && !TakesShortest(spec, st)) {

@@ -91,21 +91,24 @@ std::string CallToString(const T& v) {
 }
 }  // namespace format_detail
 
-// One argument of a composite format, holding its value.
+// One argument of a composite format. A text argument given as a view, a
+// C string or a std::string that someone else holds is viewed, not copied: it
+// must outlive the argument (as it does in a Format call); a temporary string,
+// a character and a value's ToString are kept in the argument itself.
 class FormatArg {
 public:
     enum class Kind { Int, UInt, Double, Float, Bool, String, Enum, DateTime };
 
     FormatArg() : _kind(Kind::String) {}
     FormatArg(bool v) : _kind(Kind::Bool), _i(v ? 1 : 0) {}
-    FormatArg(char c) : _kind(Kind::String), _s(1, c) {}
+    FormatArg(char c) : _kind(Kind::String) { Keep(std::string(1, c)); }
     FormatArg(float v) : _kind(Kind::Float), _d(v) {}
     FormatArg(double v) : _kind(Kind::Double), _d(v) {}
     FormatArg(long double v) : _kind(Kind::Double), _d(static_cast<double>(v)) {}
     FormatArg(const char* s) : _kind(Kind::String), _s(s ? s : "") {}
     FormatArg(std::string_view s) : _kind(Kind::String), _s(s) {}
     FormatArg(const std::string& s) : _kind(Kind::String), _s(s) {}
-    FormatArg(std::string&& s) : _kind(Kind::String), _s(std::move(s)) {}
+    FormatArg(std::string&& s) : _kind(Kind::String) { Keep(std::move(s)); }
     FormatArg(DateTimeUtc t) : _kind(Kind::DateTime), _i(t.unixMs) {}
 
     template <typename T>
@@ -132,8 +135,10 @@ public:
             auto name = EnumName(e);
             if constexpr (std::is_pointer_v<decltype(name)>) {
                 if (name) _s = name;
+            } else if constexpr (std::is_same_v<decltype(name), std::string>) {
+                Keep(std::move(name));
             } else {
-                _s = std::string(std::string_view(name));
+                _s = std::string_view(name);  // a name with static storage
             }
         }
     }
@@ -142,7 +147,53 @@ public:
     requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_same_v<std::remove_cvref_t<T>, FormatArg> &&
              !std::is_convertible_v<const T&, std::string_view> &&
              (format_detail::HasFreeToString<T> || format_detail::HasMemberToString<T>)) FormatArg(const T& v)
-        : _kind(Kind::String), _s(format_detail::CallToString(v)) {}
+        : _kind(Kind::String) {
+        Keep(format_detail::CallToString(v));
+    }
+
+    FormatArg(const FormatArg& other)
+        : _kind(other._kind),
+          _enumUnsigned(other._enumUnsigned),
+          _i(other._i),
+          _u(other._u),
+          _d(other._d),
+          _s(other._s),
+          _kept(other._kept),
+          _keeps(other._keeps) {
+        if (_keeps) _s = _kept;
+    }
+    FormatArg(FormatArg&& other) noexcept
+        : _kind(other._kind),
+          _enumUnsigned(other._enumUnsigned),
+          _i(other._i),
+          _u(other._u),
+          _d(other._d),
+          _s(other._s),
+          _kept(std::move(other._kept)),
+          _keeps(other._keeps) {
+        if (_keeps) _s = _kept;
+        other._s = {};
+        other._keeps = false;
+    }
+    FormatArg& operator=(const FormatArg& other) {
+        if (this != &other) *this = FormatArg(other);
+        return *this;
+    }
+    FormatArg& operator=(FormatArg&& other) noexcept {
+        if (this == &other) return *this;
+        _kind = other._kind;
+        _enumUnsigned = other._enumUnsigned;
+        _i = other._i;
+        _u = other._u;
+        _d = other._d;
+        _kept = std::move(other._kept);
+        _keeps = other._keeps;
+        _s = _keeps ? std::string_view(_kept) : other._s;
+        other._s = {};
+        other._keeps = false;
+        return *this;
+    }
+    ~FormatArg() = default;
 
     Kind GetKind() const { return _kind; }
 
@@ -153,12 +204,20 @@ public:
     std::string ToString() const;
 
 private:
+    void Keep(std::string text) {
+        _kept = std::move(text);
+        _keeps = true;
+        _s = _kept;
+    }
+
     Kind _kind = Kind::String;
     bool _enumUnsigned = false;
     std::int64_t _i = 0;
     std::uint64_t _u = 0;
     double _d = 0.0;
-    std::string _s;
+    std::string_view _s;  // the text: the caller's, or _kept
+    std::string _kept;
+    bool _keeps = false;
 };
 
 // Formats with a list of arguments; malformed placeholders are written as they stand.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <typeinfo>
@@ -56,6 +57,61 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 }
 
 }  // namespace
+
+// --- life blocks ----------------------------------------------------------------
+
+namespace {
+
+// Freed life blocks kept for reuse, per thread (a block freed on another
+// thread than the one that made it simply joins that thread's cache).
+constexpr std::size_t KeptLifeBlocks = 1u << 16;
+struct LifeBlockCache {
+    detail::LifeBlock* head = nullptr;
+    std::size_t count = 0;
+    ~LifeBlockCache();
+};
+thread_local bool lifeCacheGone = false;  // the thread is ending: blocks go straight back
+thread_local LifeBlockCache lifeCache;
+
+LifeBlockCache::~LifeBlockCache() {
+    lifeCacheGone = true;
+    while (head) {
+        detail::LifeBlock* next = head->nextFree;
+        delete head;
+        head = next;
+    }
+    count = 0;
+}
+
+}  // namespace
+
+detail::LifeBlock* detail::NewLifeBlock() {
+    if (!lifeCacheGone) {
+        LifeBlockCache& cache = lifeCache;
+        if (LifeBlock* block = cache.head) {
+            cache.head = block->nextFree;
+            --cache.count;
+            block->nextFree = nullptr;
+            block->alive = true;
+            block->shares.store(1, std::memory_order_relaxed);
+            return block;
+        }
+    }
+    return new LifeBlock();
+}
+
+void detail::FreeLifeBlock(LifeBlock* block) {
+    if (!lifeCacheGone) {
+        LifeBlockCache& cache = lifeCache;
+        if (cache.count < KeptLifeBlocks) {
+            block->nextFree = cache.head;
+            cache.head = block;
+            ++cache.count;
+            return;
+        }
+    }
+    delete block;
+}
 
 // --- Component ------------------------------------------------------------------
 
@@ -319,7 +375,8 @@ void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 // --- components ---------------------------------------------------------------------
 
-bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks) {
+bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks,
+                             std::uint32_t classId) {
     EngineState& st = State();
     if (IsDestroyed()) {
         Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" + _name +
@@ -330,6 +387,7 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     c->_object = this;
     c->_executionOrder = executionOrder;
     c->_frameHooks = static_cast<unsigned char>(frameHooks);
+    c->_classId = classId;
     c->_sequence = st.nextSequence++;
     // Most objects that get components get several: room for a few at once.
     if (_components.capacity() == 0) _components.reserve(4);
@@ -346,6 +404,11 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
 }
 
 // --- free functions -------------------------------------------------------------------
+
+std::uint32_t detail::NextComponentClassId() {
+    static std::atomic<std::uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Destroy(Object* object) {
     if (object && !object->IsDestroyed()) detail::EngineAccess::DestroyObject(object);

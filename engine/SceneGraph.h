@@ -46,6 +46,16 @@ struct EngineAccess;
 // Raised by every change of any object's local pose or parent: caches of world
 // poses (colliders, renderer bounds) compare it with the value they were built at.
 inline std::uint64_t transformEpoch = 1;
+// Dense ids of the component classes objects are made of (1, 2, ... in the
+// order of first use; 0: a component not made by AddComponent).
+std::uint32_t NextComponentClassId();
+template <typename T>
+std::uint32_t ComponentClassId() {
+    static const std::uint32_t id = NextComponentClassId();
+    return id;
+}
+template <typename T>
+T* ComponentAs(Component* c);
 // Execution order of a component class: T::ExecutionOrder when declared, else 0.
 template <typename T>
 constexpr int ExecutionOrderOf() {
@@ -133,6 +143,8 @@ public:
 private:
     friend class Object;
     friend struct detail::EngineAccess;
+    template <typename T>
+    friend T* detail::ComponentAs(Component* c);
     Object* _object = nullptr;
     int _executionOrder = 0;
     std::uint64_t _sequence = 0;  // creation order
@@ -143,33 +155,47 @@ private:
     unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
     int _routineCount = 0;
+    std::uint32_t _classId = 0;  // detail::ComponentClassId of the class it was made as
     mutable std::string _typeName;
 };
 
 namespace detail {
-// c as a T, or nullptr: dynamic_cast<T*>(c), with the outcome per dynamic type
-// remembered, so that a search through an object's components does not walk
-// the class tree of every component that is not a T (the walk compares type
-// names as strings). The offset of T inside a class is fixed, so only whether
-// the class is a T is kept; a class that is exactly T needs no cast at all.
-struct CastMemo {
-    static constexpr std::size_t Size = 32;
-    const std::type_info* types[Size] = {};
-    bool isT[Size] = {};
+// Per requested type T, per thread: where T sits inside each component class
+// seen so far, indexed by the class's id. A class's layout is fixed, and
+// AddComponent makes each component as exactly its class (one Component base),
+// so the offset from the Component base to T is one number per (class, T),
+// multiple and virtual bases included; only the first search per pair casts.
+struct CastOffsets {
+    static constexpr std::int32_t Unknown = INT32_MIN;
+    static constexpr std::int32_t NotT = INT32_MIN + 1;
+    std::vector<std::int32_t> offsets;
 };
 template <typename T>
-T* ComponentAs(Component* c) {
-    const std::type_info* type = &typeid(*c);
-    if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
-        if (type == &typeid(T)) return static_cast<T*>(c);
-    }
-    thread_local CastMemo memo;
-    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % CastMemo::Size;
-    if (memo.types[slot] == type) return memo.isT[slot] ? dynamic_cast<T*>(c) : nullptr;
+[[gnu::noinline]] T* ComponentAsFirst(Component* c, std::uint32_t classId, CastOffsets& table) {
     T* cast = dynamic_cast<T*>(c);
-    memo.types[slot] = type;
-    memo.isT[slot] = cast != nullptr;
+    if (classId != 0) {
+        if (table.offsets.size() <= classId) table.offsets.resize(classId + 1, CastOffsets::Unknown);
+        table.offsets[classId] =
+            cast ? static_cast<std::int32_t>(reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c))
+                 : CastOffsets::NotT;
+    }
     return cast;
+}
+// c as a T, or nullptr: what dynamic_cast<T*>(c) gives, without its walk of
+// the class tree (which compares type names as strings) after the first time.
+template <typename T>
+T* ComponentAs(Component* c) {
+    const std::uint32_t classId = c->_classId;
+    if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
+        if (classId == ComponentClassId<T>()) return static_cast<T*>(c);
+    }
+    thread_local CastOffsets table;
+    if (classId < table.offsets.size()) {
+        const std::int32_t offset = table.offsets[classId];
+        if (offset == CastOffsets::NotT) return nullptr;
+        if (offset != CastOffsets::Unknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    return ComponentAsFirst<T>(c, classId, table);
 }
 }  // namespace detail
 
@@ -285,8 +311,10 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
-        return AttachComponent(std::move(component), detail::ExecutionOrderOf<T>(), detail::FrameHooksOf<T>()) ? raw
-                                                                                                             : nullptr;
+        return AttachComponent(std::move(component), detail::ExecutionOrderOf<T>(), detail::FrameHooksOf<T>(),
+                               detail::ComponentClassId<T>())
+                   ? raw
+                   : nullptr;
     }
     // This object, then its ancestors; only active objects unless includeInactive.
     template <typename T>
@@ -324,8 +352,8 @@ public:
     Object(PassKey, std::string name);  // use Object::Create
 
 private:
-    bool AttachComponent(std::unique_ptr<Component> component, int executionOrder,
-                         unsigned frameHooks = detail::HasUpdate | detail::HasLateUpdate);
+    bool AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks,
+                         std::uint32_t classId);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;

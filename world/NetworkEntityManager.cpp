@@ -34,8 +34,22 @@ namespace Packets = Network::Packets;
 
 namespace {
 
-std::string DestinationText(const std::optional<engine::Vector3>& destination) {
-    return destination ? engine::ToString(*destination) : std::string("none");
+// "<what> - ID: <id> at (x, y, z), dest=(x, y, z), speed=<base>, eff=<effective>" (dest=none
+// without one): the vectors as engine::ToString writes them, in the one format of the line.
+void LogEntry(std::string_view what, std::int32_t id, engine::Vector3 at, const std::optional<engine::Vector3>& to,
+              float speed, float effective) {
+    if (!Log::Takes(engine::LogLevel::Info)) return;
+    if (to) {
+        Log::Info(
+            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=({5:F2}, {6:F2}, "
+                   "{7:F2}), speed={8}, eff={9}",
+                   what, id, at.x, at.y, at.z, to->x, to->y, to->z, speed, effective));
+    } else {
+        Log::Info(
+            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=none, speed={5}, "
+                   "eff={6}",
+                   what, id, at.x, at.y, at.z, speed, effective));
+    }
 }
 
 }  // namespace
@@ -378,7 +392,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         rotation = engine::Quaternion::LookRotation(target - position, engine::Vector3::Up());
     }
 
-    const std::string name = "RemotePlayer_" + std::to_string(id);
+    std::string name = "RemotePlayer_" + std::to_string(id);
     auto handOver = [&](NetworkShipController& ship) {
         ship.ApplyRemoteSpawnData(baseSpeed, destination, boostActive, boostMultiplier, boostDuration, e.MaxHp,
                                   e.CurrentHp, static_cast<std::int64_t>(e.Timestamp), effectiveSpeed);
@@ -386,7 +400,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
     if (NetworkShipController* reused = _pool.PopOldest()) {
         engine::Object& object = reused->GetObject();
         object.SetPositionAndRotation(position, rotation);
-        object.SetName(name);
+        object.SetName(std::move(name));
         reused->PrepareForReuse(id);
         object.SetActive(true);
         _entities[id] = reused;
@@ -394,12 +408,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         ConfigureAppearanceAndNameplate(*reused, e);
         ApplyEffectSeed(*reused, e);
         handOver(*reused);
-        if (Log::Takes(engine::LogLevel::Info)) {
-            Log::Info(
-                Format("[NetworkEntityManager] Remote player REUSED from pool - ID: {0} at {1}, dest={2}, speed={3}, "
-                       "eff={4}",
-                       id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
-        }
+        LogEntry("Remote player REUSED from pool", id, position, destination, baseSpeed, effectiveSpeed);
     } else {
         bool wasActive = false;
         NetworkShipController* ship = CreateShipObject(position, rotation, name, wasActive);
@@ -411,11 +420,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         if (wasActive) ship->GetObject().SetActive(true);
         ConfigureAppearanceAndNameplate(*ship, e);
         ApplyEffectSeed(*ship, e);
-        if (Log::Takes(engine::LogLevel::Info)) {
-            Log::Info(
-                Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}, speed={3}, eff={4}",
-                       id, engine::ToString(position), DestinationText(destination), baseSpeed, effectiveSpeed));
-        }
+        LogEntry("Remote player spawned", id, position, destination, baseSpeed, effectiveSpeed);
     }
     if (e.ViaCloak) {
         if (NetworkShipController* arrived = GetEntity(id)) StartCloak(*arrived, false);

@@ -285,6 +285,40 @@ TEST(Format, CompositeFormat) {
     EXPECT_EQ(Format("{ 0 }", 9), "9");
     EXPECT_EQ(Format("[Loc] '{0}' ({1}): {2}", "key", "pl", "brak wpisu w tabeli"),
               "[Loc] 'key' (pl): brak wpisu w tabeli");
+    // Long texts, braces on and around every sixteenth place and at the very end.
+    EXPECT_EQ(Format("0123456789abcde{0}0123456789abcdef{{{1}}}0123456789abcdef0123456789 {0}", 1, 2),
+              "0123456789abcde10123456789abcdef{2}0123456789abcdef0123456789 1");
+    EXPECT_EQ(
+        Format("[NetworkEntityManager] Remote player spawned - ID: {0} at {1}, dest={2}", -1, "(1.00, 0.00)", "none"),
+        "[NetworkEntityManager] Remote player spawned - ID: -1 at (1.00, 0.00), dest=none");
+    EXPECT_EQ(Format("0123456789abcdef0123456789abcdef}"), "0123456789abcdef0123456789abcdef}");
+    EXPECT_EQ(engine::TryFormat("0123456789abcdef0123456789abcdef{0"), std::nullopt);
+}
+
+TEST(Format, ArgumentsKeepTheTextsTheyOwnThroughCopiesAndMoves) {
+    const std::string held = "a text someone else holds, longer than a short string";
+    std::vector<FormatArg> args;
+    args.emplace_back(std::string("a temporary text, longer than a short string's room"));
+    args.emplace_back(std::string("short"));
+    args.emplace_back('c');
+    args.emplace_back(held);
+    args.emplace_back(fleet::Point{3, 4});
+    args.emplace_back(fleet::Stance::Attack);
+    std::vector<FormatArg> copies = args;               // copied...
+    for (int i = 0; i < 40; ++i) args.emplace_back(i);  // ...and moved as the vector grows
+    FormatArg assigned;
+    assigned = copies[0];
+    FormatArg movedInto;
+    movedInto = std::move(copies[1]);
+    const std::vector<std::string> expected = {
+        "a temporary text, longer than a short string's room", "short", "c", held, "(3, 4)", "Attack"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(args[i].ToString(), expected[i]) << i;
+        if (i != 1) EXPECT_EQ(copies[i].ToString(), expected[i]) << i;  // [1] was moved from
+    }
+    EXPECT_EQ(assigned.ToString(), "a temporary text, longer than a short string's room");
+    EXPECT_EQ(movedInto.ToString(), "short");
+    EXPECT_EQ(engine::FormatArgs("{3}/{0}", args), held + "/a temporary text, longer than a short string's room");
 }
 
 TEST(Format, EnumerationsByName) {

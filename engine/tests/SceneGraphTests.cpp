@@ -241,6 +241,20 @@ struct Rudder : Mast, Steerable {
 };
 template <int N>
 struct Numbered : engine::Component {};
+// Layouts where the asked-for class does not start where the Component does:
+// a base before the Component base, and a Component shared as a virtual base.
+struct Keel {
+    virtual ~Keel() = default;
+    int depth = 3;
+};
+struct Ballast : Keel, engine::Component {};
+struct Deck : virtual engine::Component {
+    int planks = 5;
+};
+struct Cabin : virtual engine::Component {
+    int bunks = 2;
+};
+struct Quarterdeck : Deck, Cabin {};
 
 template <int... N>
 void AddNumbered(Object& o, std::integer_sequence<int, N...>) {
@@ -282,6 +296,28 @@ TEST_F(LifeCycle, GetComponentFindsBasesExactTypesAndInterfacesAgainAndAgain) {
     EXPECT_TRUE(FindsEachNumbered(*crowd, many));
     EXPECT_EQ(crowd->GetComponent<Hull>(), nullptr);
     EXPECT_EQ(crowd->GetComponent<Numbered<70>>(), nullptr);
+
+    Object* odd = Object::Create("odd");
+    Ballast* ballast = odd->AddComponent<Ballast>();
+    Quarterdeck* quarterdeck = odd->AddComponent<Quarterdeck>();
+    for (int round = 0; round < 3; ++round) {
+        Keel* keel = odd->GetComponent<Keel>();
+        EXPECT_EQ(keel, static_cast<Keel*>(ballast));
+        ASSERT_NE(keel, nullptr);
+        EXPECT_EQ(keel->depth, 3);
+        EXPECT_EQ(odd->GetComponent<Ballast>(), ballast);
+        Deck* deck = odd->GetComponent<Deck>();
+        Cabin* cabin = odd->GetComponent<Cabin>();
+        EXPECT_EQ(deck, static_cast<Deck*>(quarterdeck));
+        EXPECT_EQ(cabin, static_cast<Cabin*>(quarterdeck));
+        ASSERT_NE(deck, nullptr);
+        ASSERT_NE(cabin, nullptr);
+        EXPECT_EQ(deck->planks + cabin->bunks, 7);
+        EXPECT_EQ(odd->GetComponent<Quarterdeck>(), quarterdeck);
+        EXPECT_EQ(odd->GetComponent<Hull>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Keel>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Deck>(), nullptr);
+    }
 }
 
 // --- destroy and Ref -----------------------------------------------------------------
@@ -362,6 +398,38 @@ TEST_F(LifeCycle, ComponentMayDestroyItsOwnObjectInUpdate) {
     eng.Step();
     EXPECT_EQ(j.With("s."), (Lines{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "s.OnDisable", "s.OnDestroy"}));
     EXPECT_EQ(j.With("p.Update").size(), 2u);
+}
+
+TEST_F(LifeCycle, RefsOutliveTheirTargetGoneWhileNewTargetsAreMade) {
+    Object* a = Object::Create("a");
+    auto* probe = a->AddComponent<Probe>(j, "p");
+    engine::Ref<Object> kept(a);
+    engine::Ref<Object> copied = kept;
+    engine::Ref<Object> moved = std::move(copied);
+    engine::Ref<engine::Component> asBase = engine::Ref<Probe>(probe);
+    EXPECT_EQ(asBase.Get(), probe);
+    engine::Destroy(a);
+    eng.Step();  // the memory of a and its probe is freed; the refs still tell it is gone
+    std::vector<engine::Ref<Object>> fresh;
+    for (int i = 0; i < 100; ++i) fresh.emplace_back(Object::Create("n"));
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(asBase);
+    for (const auto& ref : fresh) EXPECT_TRUE(ref);
+    kept = fresh[0];
+    moved = std::move(fresh[1]);
+    EXPECT_EQ(kept.Get(), fresh[0].Get());
+    EXPECT_EQ(moved->Name(), "n");
+    EXPECT_FALSE(fresh[1]);
+    const engine::Ref<Object>& same = kept;
+    kept = same;  // onto itself: still there
+    EXPECT_TRUE(kept);
+    for (auto& ref : fresh) engine::Destroy(ref.Get());
+    EXPECT_FALSE(kept);  // the target of fresh[0]
+    EXPECT_TRUE(moved);  // the target of fresh[1], whose ref was moved out before
+    engine::Destroy(moved.Get());
+    EXPECT_FALSE(moved);
 }
 
 TEST_F(LifeCycle, RefResolvesToLiveTargetAndComparesByTarget) {

@@ -3,7 +3,8 @@
 // spawn data; leave record in, ship back in the pool), beside the same road
 // with a new ship object for every entry, and the bare map insert and erase of
 // the id. The log goes to a sink that drops it, so that what is
-// measured is the manager's own work.
+// measured is the manager's own work; allocs_per_entry counts the heap
+// allocations of one entry and its leave.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "content/ShipTemplate.h"
 #include "engine/Engine.h"
+#include "engine/bench/CountingAllocator.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -82,6 +84,7 @@ void BM_SpawnDespawnThroughPool(benchmark::State& state) {
     leave.EntityId = id;
     rig.manager->DespawnRemotePlayer(leave);
     rig.eng.Step();
+    const std::int64_t allocationsBefore = engine::bench::Allocations();
     for (auto _ : state) {
         --id;
         rig.manager->SpawnRemotePlayer(Entry(id));
@@ -89,6 +92,8 @@ void BM_SpawnDespawnThroughPool(benchmark::State& state) {
         rig.manager->DespawnRemotePlayer(leave);
     }
     state.counters["pooled"] = static_cast<double>(rig.manager->PooledShipCount());
+    state.counters["allocs_per_entry"] =
+        static_cast<double>(engine::bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpawnDespawnThroughPool);
 
@@ -99,6 +104,7 @@ void BM_SpawnDespawnWithoutReuse(benchmark::State& state) {
     Packets::EntityLeaveAOI leave;
     std::int32_t id = -1;
     int made = 0;
+    const std::int64_t allocationsBefore = engine::bench::Allocations();
     for (auto _ : state) {
         --id;
         rig.manager->SpawnRemotePlayer(Entry(id));
@@ -108,6 +114,8 @@ void BM_SpawnDespawnWithoutReuse(benchmark::State& state) {
         // Destroyed objects are freed at the end of a frame.
         if (++made % 256 == 0) rig.eng.Step();
     }
+    state.counters["allocs_per_entry"] =
+        static_cast<double>(engine::bench::Allocations() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpawnDespawnWithoutReuse);
 

@@ -471,6 +471,39 @@ TEST_F(EntityManagerTest, ThePoolHandsOutItsOldestShipFirst) {
     EXPECT_EQ(manager->PooledShipCount(), 0u);
 }
 
+TEST_F(EntityManagerTest, EachEntryIsLoggedWithItsPlaceDestinationAndSpeeds) {
+    auto standing = [](std::int32_t id) {
+        auto e = Entry(id, -3.125f, 7.5f);
+        e.Destination = e.Position;
+        e.Speed = 2.5f;
+        e.BaseSpeed = 0.0f;  // the speed stands in
+        return e;
+    };
+    manager->SpawnRemotePlayer(Entry(-1));
+    manager->SpawnRemotePlayer(standing(-2));
+    manager->DespawnRemotePlayer(Leave(-1));
+    manager->DespawnRemotePlayer(Leave(-2));
+    manager->SpawnRemotePlayer(Entry(-3));  // out of the pool from here on
+    manager->SpawnRemotePlayer(standing(-4));
+    std::vector<std::string> lines;
+    for (const auto& entry : log.Entries()) {
+        if (entry.level == LogLevel::Info && entry.text.find(" - ID: ") != std::string::npos &&
+            entry.text.find(" at (") != std::string::npos) {
+            lines.push_back(entry.text);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[NetworkEntityManager] Remote player spawned - ID: -1 at (10.00, 0.00, 0.00), "
+                         "dest=(30.00, 0.00, 0.00), speed=4, eff=4",
+                         "[NetworkEntityManager] Remote player spawned - ID: -2 at (-3.13, 0.00, 7.50), dest=none, "
+                         "speed=2.5, eff=2.5",
+                         "[NetworkEntityManager] Remote player REUSED from pool - ID: -3 at (10.00, 0.00, 0.00), "
+                         "dest=(30.00, 0.00, 0.00), speed=4, eff=4",
+                         "[NetworkEntityManager] Remote player REUSED from pool - ID: -4 at (-3.13, 0.00, 7.50), "
+                         "dest=none, speed=2.5, eff=2.5",
+                     }));
+}
+
 TEST_F(EntityManagerTest, NamesRanksAndFactionsReachTheShipAndItsNameplate) {
     manager->SpawnRemotePlayer(Entry(7));
     manager->UpdateDisplayName(7, "Nowa");

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Color32.h"
+#include "engine/render/Material.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/window/Gl.h"
 #include "engine/window/PngFile.h"
+#include "engine/window/SeaChartPicture.h"
 
 namespace engine::window {
 
@@ -212,6 +215,8 @@ FrameRenderer::FrameRenderer() {
 FrameRenderer::~FrameRenderer() {
     for (auto& [name, texture] : _images)
         if (texture) glDeleteTextures(1, &texture);
+    for (auto& [owner, chart] : _charts)
+        if (chart.texture) glDeleteTextures(1, &chart.texture);
     _atlas.reset();
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ebo) glDeleteBuffers(1, &_ebo);
@@ -310,6 +315,7 @@ void FrameRenderer::SetMatrix(const Matrix4x4& m) {
 
 void FrameRenderer::Draw(int width, int height) {
     _stats = {};
+    ++_frame;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     // A main camera that clears the whole window clears it once, in its own colour.
@@ -354,6 +360,7 @@ void FrameRenderer::Draw(int width, int height) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
     DrawImmediateGui(width, height);
     Flush();
+    DropUnusedCharts();
     SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -778,9 +785,10 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
     const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
+    bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
-        Color c = v.color;
+        Color c = white ? Color{1, 1, 1, v.color.a} : v.color;
         c.a *= item.alpha;
         Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
     };
@@ -896,12 +904,57 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
+    if (auto* raw = dynamic_cast<ui::RawImage*>(&graphic);
+        raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
+        // The chart's picture holds the image's colour: the vertices keep only its alpha.
+        picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
+        white = true;
+    }
     if (picture) {
         triangles(0, [&](std::uint32_t i) { return mesh.vertices[i].uv0; });
         return {Mode::Picture, picture};
     }
     triangles(0, solidUv);
     return {};
+}
+
+unsigned FrameRenderer::ChartTexture(const Material& material, Color sea) {
+    // One picture per material and colour: within a frame each one's values stand still.
+    const Color32 c = Color32::FromColor(sea);
+    ChartPicture& chart = _charts[{&material, (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b}];
+    chart.frame = _frame;
+    SeaChartPicture::Key(material, sea, _chartKey);
+    if (chart.texture && chart.key == _chartKey) return chart.texture;
+    chart.key = _chartKey;
+    SeaChartPicture::Paint(chart.key, _chartPixels);
+    if (!chart.texture) {
+        glGenTextures(1, &chart.texture);
+        glBindTexture(GL_TEXTURE_2D, chart.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        // Draws sent earlier read the old picture: GL keeps the order.
+        glBindTexture(GL_TEXTURE_2D, chart.texture);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SeaChartPicture::Size, SeaChartPicture::Size, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, _chartPixels.data());
+    ++_chartPaints;
+    glBindTexture(GL_TEXTURE_2D, _boundTexture);
+    return chart.texture;
+}
+
+void FrameRenderer::DropUnusedCharts() {
+    for (auto it = _charts.begin(); it != _charts.end();) {
+        if (it->second.frame == _frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+        it = _charts.erase(it);
+    }
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

@@ -31,6 +31,7 @@
 // particle system each draw in the colour of their kind (FallbackColor).
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@
 
 namespace engine {
 class Camera;
+class Material;
 namespace ui {
 class Canvas;
 struct DrawItem;
@@ -72,6 +74,8 @@ public:
     // Draws one frame into the default framebuffer of width x height pixels.
     void Draw(int width, int height);
     const FrameStats& Stats() const { return _stats; }
+    // How many times a sea chart's picture was painted (its values changed).
+    std::uint64_t ChartPaints() const { return _chartPaints; }
 
     // Where interface sprites' pictures are looked up ("" : none).
     void SetImageFolder(std::string folder) {
@@ -157,6 +161,10 @@ private:
     void ReserveIndices(std::size_t count);
     void UploadAtlas();
     unsigned ImageTexture(const std::string& spriteName);
+    // The sea chart's picture for a chart material, painted again only when its values change.
+    unsigned ChartTexture(const Material& material, Color sea);
+    // Deletes the pictures of charts this frame did not draw.
+    void DropUnusedCharts();
 
     Program _programs[ModeCount];
     int _currentProgram = -1;
@@ -173,6 +181,16 @@ private:
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
+    struct ChartPicture {
+        unsigned texture = 0;
+        std::vector<float> key;  // what it was painted from
+        std::uint64_t frame = 0;  // the last frame that drew it
+    };
+    std::map<std::pair<const Material*, std::uint32_t>, ChartPicture> _charts;  // by material and colour
+    std::vector<float> _chartKey;
+    std::vector<std::uint8_t> _chartPixels;
+    std::uint64_t _frame = 0;
+    std::uint64_t _chartPaints = 0;
     std::vector<Renderer*> _allRenderers, _renderers, _sorted;
     std::uint64_t _renderersVersion = 0;
     bool _renderersKnown = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/window/SeaChartPicture.h"
 #include "engine/window/tests/WindowTestSupport.h"
 
 namespace {
@@ -377,6 +379,56 @@ TEST_F(WindowTest, ParticlesDrawInTheirColourOverLifetime) {
     };
     EXPECT_TRUE(Near(pixel(born), window::FrameRenderer::EmptyColor));
     EXPECT_TRUE(Near(pixel(grown), Color32{255, 128, 0, 255}.ToColor()));
+}
+
+TEST_F(WindowTest, ASeaChartPaintsItsRoomsByTheirStatesAndRepaintsOnlyWhenTheyChange) {
+    const Color sea{0.1f, 0.3f, 0.5f, 1.0f};
+    Canvas* canvas = MakeCanvas();
+    auto* chart = Place(&canvas->GetObject(), "Chart", {100, 40}, {300, 300})->GetObject().AddComponent<RawImage>();
+    chart->SetColor(sea);
+    auto material = std::make_shared<Material>(nullptr, "Chart");
+    const std::vector<Vector4> rects{{0.1f, 0.1f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.9f, 0.9f}};
+    material->SetVectorArray("_RoomRect", rects);
+    material->SetFloat("_RoomCount", 2.0f);
+    material->SetVectorArray("_RoomState", std::vector<Vector4>{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    chart->SetMaterial(material);
+    Frame();
+
+    // A room's pixel by its chart fraction: the chart spans 300 pixels from (100, 40).
+    auto at = [&](float u, float v) {
+        return window->ReadPixel(100 + static_cast<int>(u * 300.0f), 40 + static_cast<int>(v * 300.0f));
+    };
+    const Color open = window::SeaChartPicture::RoomFill(sea, false, false);
+    const Color locked = window::SeaChartPicture::RoomFill(sea, true, false);
+    EXPECT_TRUE(Near(at(0.5f, 0.5f), sea));         // between the rooms
+    EXPECT_TRUE(Near(at(0.05f, 0.95f), sea));       // beside them
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), open, 3));   // the open room
+    // The locked room: darker than the open one, in its fill or its hatching.
+    int lockedFill = 0, hatched = 0;
+    for (int k = 0; k < 12; ++k) {
+        const Color32 p = at(0.7f + 0.01f * static_cast<float>(k), 0.75f);
+        EXPECT_LT(p.r + p.g + p.b, Color32::FromColor(open).r + Color32::FromColor(open).g + Color32::FromColor(open).b);
+        if (Near(p, locked, 3)) ++lockedFill;
+        else ++hatched;
+    }
+    EXPECT_GT(lockedFill, 0);
+    EXPECT_GT(hatched, 0);
+    const std::uint64_t painted = window->Renderer().ChartPaints();
+    Frame();
+    EXPECT_EQ(window->Renderer().ChartPaints(), painted);  // same values, same picture
+
+    // The first room goes current and live, the second unreleased: the next frame shows it.
+    material->SetVectorArray("_RoomState", std::vector<Vector4>{{0, 0, 1, 1}, {0, 1, 0, 0}});
+    Frame();
+    EXPECT_EQ(window->Renderer().ChartPaints(), painted + 1);
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), open, 3));
+    EXPECT_TRUE(Near(at(0.1f + 0.5f / 300.0f, 0.25f), window::SeaChartPicture::CurrentEdge, 3));  // its gold edge
+    EXPECT_TRUE(Near(at(0.4f - 0.3f * 0.12f, 0.4f - 0.3f * 0.12f), window::SeaChartPicture::LiveMark, 3));
+    EXPECT_TRUE(Near(at(0.75f, 0.75f), window::SeaChartPicture::RoomFill(sea, false, true), 3));
+    // A raw image without chart values keeps its plain colour.
+    chart->SetMaterial(nullptr);
+    Frame();
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), sea));
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {

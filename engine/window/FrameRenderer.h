@@ -26,6 +26,12 @@
 // plain rect costs no texel. The vertex and index buffers live across frames;
 // each frame writes its own stretch of them.
 //
+// The sea chart's image draws a picture painted from its material's room
+// values (SeaChartPicture), kept until they change. After the world, the
+// passes the render pipeline records for the main camera are replayed: the
+// hover outline's mask into a texture of its own, then its outline over the
+// picture with a fourth program that only shades the outline's area.
+//
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
 // box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a
 // particle system each draw in the colour of their kind (FallbackColor).
@@ -46,6 +52,9 @@
 namespace engine {
 class Camera;
 class Material;
+struct CameraFrameRecord;
+struct RenderCommand;
+struct TextureDesc;
 namespace ui {
 class Canvas;
 struct DrawItem;
@@ -129,6 +138,17 @@ private:
     };
 
     void DrawWorld(Camera& camera);
+    // Replays the passes the render pipeline records for the camera this frame:
+    // clears and renderer shapes into the passes' own textures, and outline
+    // composites (a material with "_OutlineRect") from a mask onto the picture.
+    void ReplayPasses(Camera& camera);
+    struct PassTarget {
+        unsigned framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+    };
+    // The texture (made or resized now) that stands for the graph's texture id.
+    PassTarget& PassTargetFor(int id, const TextureDesc& desc);
+    void DrawOutline(const RenderCommand& command, const CameraFrameRecord* record);
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     // Pushes an item's vertices and triangles and says what draws them.
@@ -167,6 +187,10 @@ private:
     void DropUnusedCharts();
 
     Program _programs[ModeCount];
+    Program _outline;  // outside the modes: drawn only by DrawOutline
+    int _outlineTexelLoc = -1, _outlineWidthLoc = -1;
+    std::vector<PassTarget> _passTargets;  // by the graph's texture id
+    bool _maskPass = false;                // renderers draw their shape in white
     int _currentProgram = -1;
     unsigned _vao = 0, _vbo = 0, _ebo = 0;
     std::size_t _bufferCapacity = 0, _bufferUsed = 0;  // in vertices; used: this frame's

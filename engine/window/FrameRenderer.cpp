@@ -7,11 +7,14 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Color32.h"
+#include "engine/render/Material.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MaskPictures.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/Shading.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldMatrix.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/window/Gl.h"
 #include "engine/window/PngFile.h"
+#include "engine/window/SeaChartPicture.h"
 
 namespace engine::window {
 
@@ -68,6 +72,34 @@ void main() {
     fragColor = vColor * texture(uTexture, vUv);
 }
 )"};
+
+// The outline of a mask: where the mask is empty, the strongest mask texel within
+// uWidth pixels (uTexel: one pixel in mask coordinates), in the vertex colour.
+constexpr const char* OutlineShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec2 uTexel;
+uniform float uWidth;
+out vec4 fragColor;
+void main() {
+    float near = 0.0;
+    for (int dy = -8; dy <= 8; ++dy) {
+        for (int dx = -8; dx <= 8; ++dx) {
+            float reach = step(float(dx * dx + dy * dy), uWidth * uWidth);
+            near = max(near, reach * texture(uTexture, vUv + vec2(dx, dy) * uTexel).r);
+        }
+    }
+    float inside = step(0.5, texture(uTexture, vUv).r);
+    fragColor = vec4(vColor.rgb, vColor.a * near * (1.0 - inside));
+}
+)";
+
+const int OutlineRectId = Shader::PropertyToID("_OutlineRect");
+const int OutlineWidthId = Shader::PropertyToID("_OutlineWidth");
+const int OutlineMutedId = Shader::PropertyToID("_OutlineMuted");
+const int OutlineColorId = Shader::PropertyToID("_OutlineColor");
+const int OutlineMutedColorId = Shader::PropertyToID("_OutlineMutedColor");
 
 unsigned Compile(unsigned kind, const char* source) {
     unsigned shader = glCreateShader(kind);
@@ -173,6 +205,26 @@ FrameRenderer::FrameRenderer() {
         glUseProgram(program);
         if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
     }
+    if (const unsigned fs = Valid() ? Compile(GL_FRAGMENT_SHADER, OutlineShader) : 0) {
+        const unsigned program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(fs);
+        int ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) {
+            _outline.id = program;
+            _outline.matrixLoc = glGetUniformLocation(program, "uMatrix");
+            _outlineTexelLoc = glGetUniformLocation(program, "uTexel");
+            _outlineWidthLoc = glGetUniformLocation(program, "uWidth");
+            glUseProgram(program);
+            if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
+        } else {
+            Log::Error("[Window] The outline program did not link: outlines are not drawn");
+            glDeleteProgram(program);
+        }
+    }
     glUseProgram(0);
     if (vs) glDeleteShader(vs);
     if (!Valid()) return;
@@ -212,15 +264,23 @@ FrameRenderer::FrameRenderer() {
 FrameRenderer::~FrameRenderer() {
     for (auto& [name, texture] : _images)
         if (texture) glDeleteTextures(1, &texture);
+    for (auto& [owner, chart] : _charts)
+        if (chart.texture) glDeleteTextures(1, &chart.texture);
     _atlas.reset();
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ebo) glDeleteBuffers(1, &_ebo);
     if (_vao) glDeleteVertexArrays(1, &_vao);
     for (const Program& p : _programs)
         if (p.id) glDeleteProgram(p.id);
+    if (_outline.id) glDeleteProgram(_outline.id);
+    for (const PassTarget& t : _passTargets) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        if (t.texture) glDeleteTextures(1, &t.texture);
+    }
 }
 
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
+    if (_maskPass) c = {1.0f, 1.0f, 1.0f, 1.0f};
     if (_world) c = _shading.Adjust(_shading.Fog(c, (p - _eye).Magnitude()));
     _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
@@ -310,6 +370,7 @@ void FrameRenderer::SetMatrix(const Matrix4x4& m) {
 
 void FrameRenderer::Draw(int width, int height) {
     _stats = {};
+    ++_frame;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     // A main camera that clears the whole window clears it once, in its own colour.
@@ -342,7 +403,10 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     _clipOn = false;
 
-    if (camera) DrawWorld(*camera);
+    if (camera) {
+        DrawWorld(*camera);
+        ReplayPasses(*camera);
+    }
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -354,6 +418,7 @@ void FrameRenderer::Draw(int width, int height) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DrawCanvas(**it, pixels, world);
     DrawImmediateGui(width, height);
     Flush();
+    DropUnusedCharts();
     SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -571,6 +636,135 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     }
 }
 
+// --- recorded passes -----------------------------------------------------------
+
+void FrameRenderer::ReplayPasses(Camera& camera) {
+    if (!RenderPipeline::ActiveAsset()) return;
+    RenderPipeline::Render();
+    const CameraFrameRecord* record = RenderPipeline::LastFrameOf(camera);
+    if (!record || record->targetWidth < 1 || record->targetHeight < 1) return;
+    const RenderRect view = camera.PixelRect();
+    // The camera's target is the graph's first texture; the textures its passes made follow it.
+    auto transient = [&](TextureHandle h) -> const TextureDesc* {
+        if (h.id < 1 || static_cast<std::size_t>(h.id) > record->transientTextures.size()) return nullptr;
+        return &record->transientTextures[static_cast<std::size_t>(h.id - 1)];
+    };
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (const RecordedPass& pass : record->passes) {
+        if (pass.writes.empty()) continue;
+        const TextureHandle target = pass.writes.front();
+        PassTarget* into = nullptr;
+        if (target.id != 0) {
+            const TextureDesc* desc = transient(target);
+            if (!desc) continue;
+            into = &PassTargetFor(target.id, *desc);
+            if (!into->framebuffer) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, into->framebuffer);
+            glViewport(0, 0, into->width, into->height);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(static_cast<int>(view.x), static_cast<int>(view.y), std::max(1, static_cast<int>(view.width)),
+                       std::max(1, static_cast<int>(view.height)));
+        }
+        const Renderer* last = nullptr;
+        for (const RenderCommand& c : pass.commands) {
+            switch (c.kind) {
+                case RenderCommandKind::ClearRenderTarget:
+                    // Only a texture of the graph: the camera's own picture is never wiped by a pass.
+                    if (!into) break;
+                    glClearColor(c.clearColor.r, c.clearColor.g, c.clearColor.b, c.clearColor.a);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    break;
+                case RenderCommandKind::DrawRenderer: {
+                    // Into a mask: the renderer's shape in white, once whatever its sub-meshes.
+                    Renderer* r = c.renderer.Get();
+                    if (!into || !r || r == last || !r->IsActiveAndEnabled()) break;
+                    last = r;
+                    _maskPass = true;
+                    SetMatrix(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
+                    DrawRenderer(*r, camera);
+                    Flush();
+                    _maskPass = false;
+                    break;
+                }
+                case RenderCommandKind::DrawFullScreen:
+                    if (!into && c.material && c.material->HasProperty(OutlineRectId)) DrawOutline(c, record);
+                    break;
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _width, _height);
+    glDepthMask(GL_TRUE);
+}
+
+FrameRenderer::PassTarget& FrameRenderer::PassTargetFor(int id, const TextureDesc& desc) {
+    if (static_cast<std::size_t>(id) >= _passTargets.size()) _passTargets.resize(static_cast<std::size_t>(id) + 1);
+    PassTarget& t = _passTargets[static_cast<std::size_t>(id)];
+    const int w = std::clamp(desc.width, 1, 8192), h = std::clamp(desc.height, 1, 8192);
+    if (t.framebuffer && t.width == w && t.height == h) return t;
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    // Every target is kept as RGBA: a one-channel mask reads the same from its red channel.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int filter = desc.filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, _boundTexture);
+    if (!t.framebuffer) glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("[Window] A pass's texture cannot be drawn into");
+        glDeleteFramebuffers(1, &t.framebuffer);
+        t.framebuffer = 0;
+    }
+    t.width = w;
+    t.height = h;
+    return t;
+}
+
+void FrameRenderer::DrawOutline(const RenderCommand& command, const CameraFrameRecord* record) {
+    if (!_outline.id || command.source.id < 1 || static_cast<std::size_t>(command.source.id) >= _passTargets.size())
+        return;
+    const PassTarget& mask = _passTargets[static_cast<std::size_t>(command.source.id)];
+    if (!mask.framebuffer) return;
+    const Material& m = *command.material;
+    // Its area in viewport units, at least nothing outside the viewport.
+    const Vector4 rect = m.GetVector(OutlineRectId);
+    const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(rect.z, 0.0f, 1.0f), y1 = std::clamp(rect.w, 0.0f, 1.0f);
+    if (!(x1 > x0 && y1 > y0)) return;
+    const bool muted = m.GetFloat(OutlineMutedId) > 0.5f;
+    const Color color = m.GetColor(muted ? OutlineMutedColorId : OutlineColorId);
+    const float width = std::clamp(m.GetFloat(OutlineWidthId), 0.0f, 8.0f);
+    Flush();
+    const Vector4 so = command.scaleOffset;
+    auto corner = [&](float x, float y) {
+        return Vertex{x * 2.0f - 1.0f, y * 2.0f - 1.0f, 0.0f, color.r, color.g, color.b, color.a,
+                      x * so.x + so.z, y * so.y + so.w};
+    };
+    const Vertex quad[6] = {corner(x0, y0), corner(x0, y1), corner(x1, y1),
+                            corner(x0, y0), corner(x1, y1), corner(x1, y0)};
+    const int first = WriteVertices(quad, 6);
+    glUseProgram(_outline.id);
+    _currentProgram = -1;
+    const Matrix4x4 identity = Matrix4x4::Identity();
+    glUniformMatrix4fv(_outline.matrixLoc, 1, GL_TRUE, &identity.m[0][0]);
+    // One pixel of the camera's target in the mask's coordinates.
+    glUniform2f(_outlineTexelLoc, 1.0f / static_cast<float>(record->targetWidth),
+                1.0f / static_cast<float>(record->targetHeight));
+    glUniform1f(_outlineWidthLoc, width);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    _boundTexture = mask.texture;
+    glDrawArrays(GL_TRIANGLES, first, 6);
+    ++_stats.drawCalls;
+}
+
 // --- interface ---------------------------------------------------------------
 
 void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix) {
@@ -778,9 +972,10 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
     const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
+    bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
-        Color c = v.color;
+        Color c = white ? Color{1, 1, 1, v.color.a} : v.color;
         c.a *= item.alpha;
         Push(toScreen.MultiplyPoint3x4(v.position), c, uv);
     };
@@ -896,12 +1091,57 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
+    if (auto* raw = dynamic_cast<ui::RawImage*>(&graphic);
+        raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
+        // The chart's picture holds the image's colour: the vertices keep only its alpha.
+        picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
+        white = true;
+    }
     if (picture) {
         triangles(0, [&](std::uint32_t i) { return mesh.vertices[i].uv0; });
         return {Mode::Picture, picture};
     }
     triangles(0, solidUv);
     return {};
+}
+
+unsigned FrameRenderer::ChartTexture(const Material& material, Color sea) {
+    // One picture per material and colour: within a frame each one's values stand still.
+    const Color32 c = Color32::FromColor(sea);
+    ChartPicture& chart = _charts[{&material, (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b}];
+    chart.frame = _frame;
+    SeaChartPicture::Key(material, sea, _chartKey);
+    if (chart.texture && chart.key == _chartKey) return chart.texture;
+    chart.key = _chartKey;
+    SeaChartPicture::Paint(chart.key, _chartPixels);
+    if (!chart.texture) {
+        glGenTextures(1, &chart.texture);
+        glBindTexture(GL_TEXTURE_2D, chart.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        // Draws sent earlier read the old picture: GL keeps the order.
+        glBindTexture(GL_TEXTURE_2D, chart.texture);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SeaChartPicture::Size, SeaChartPicture::Size, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, _chartPixels.data());
+    ++_chartPaints;
+    glBindTexture(GL_TEXTURE_2D, _boundTexture);
+    return chart.texture;
+}
+
+void FrameRenderer::DropUnusedCharts() {
+    for (auto it = _charts.begin(); it != _charts.end();) {
+        if (it->second.frame == _frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+        it = _charts.erase(it);
+    }
 }
 
 unsigned FrameRenderer::ImageTexture(const std::string& spriteName) {

@@ -26,11 +26,18 @@
 // plain rect costs no texel. The vertex and index buffers live across frames;
 // each frame writes its own stretch of them.
 //
+// The sea chart's image draws a picture painted from its material's room
+// values (SeaChartPicture), kept until they change. After the world, the
+// passes the render pipeline records for the main camera are replayed: the
+// hover outline's mask into a texture of its own, then its outline over the
+// picture with a fourth program that only shades the outline's area.
+//
 // What has no asset still shows: a mesh renderer without a mesh draws a unit
 // box (an empty mesh draws nothing), a material without a colour property, a sprite without a picture and a
 // particle system each draw in the colour of their kind (FallbackColor).
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +51,10 @@
 
 namespace engine {
 class Camera;
+class Material;
+struct CameraFrameRecord;
+struct RenderCommand;
+struct TextureDesc;
 namespace ui {
 class Canvas;
 struct DrawItem;
@@ -72,6 +83,8 @@ public:
     // Draws one frame into the default framebuffer of width x height pixels.
     void Draw(int width, int height);
     const FrameStats& Stats() const { return _stats; }
+    // How many times a sea chart's picture was painted (its values changed).
+    std::uint64_t ChartPaints() const { return _chartPaints; }
 
     // Where interface sprites' pictures are looked up ("" : none).
     void SetImageFolder(std::string folder) {
@@ -125,6 +138,17 @@ private:
     };
 
     void DrawWorld(Camera& camera);
+    // Replays the passes the render pipeline records for the camera this frame:
+    // clears and renderer shapes into the passes' own textures, and outline
+    // composites (a material with "_OutlineRect") from a mask onto the picture.
+    void ReplayPasses(Camera& camera);
+    struct PassTarget {
+        unsigned framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+    };
+    // The texture (made or resized now) that stands for the graph's texture id.
+    PassTarget& PassTargetFor(int id, const TextureDesc& desc);
+    void DrawOutline(const RenderCommand& command, const CameraFrameRecord* record);
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     // Pushes an item's vertices and triangles and says what draws them.
@@ -157,8 +181,16 @@ private:
     void ReserveIndices(std::size_t count);
     void UploadAtlas();
     unsigned ImageTexture(const std::string& spriteName);
+    // The sea chart's picture for a chart material, painted again only when its values change.
+    unsigned ChartTexture(const Material& material, Color sea);
+    // Deletes the pictures of charts this frame did not draw.
+    void DropUnusedCharts();
 
     Program _programs[ModeCount];
+    Program _outline;  // outside the modes: drawn only by DrawOutline
+    int _outlineTexelLoc = -1, _outlineWidthLoc = -1;
+    std::vector<PassTarget> _passTargets;  // by the graph's texture id
+    bool _maskPass = false;                // renderers draw their shape in white
     int _currentProgram = -1;
     unsigned _vao = 0, _vbo = 0, _ebo = 0;
     std::size_t _bufferCapacity = 0, _bufferUsed = 0;  // in vertices; used: this frame's
@@ -173,6 +205,16 @@ private:
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
+    struct ChartPicture {
+        unsigned texture = 0;
+        std::vector<float> key;  // what it was painted from
+        std::uint64_t frame = 0;  // the last frame that drew it
+    };
+    std::map<std::pair<const Material*, std::uint32_t>, ChartPicture> _charts;  // by material and colour
+    std::vector<float> _chartKey;
+    std::vector<std::uint8_t> _chartPixels;
+    std::uint64_t _frame = 0;
+    std::uint64_t _chartPaints = 0;
     std::vector<Renderer*> _allRenderers, _renderers, _sorted;
     std::uint64_t _renderersVersion = 0;
     bool _renderersKnown = false;

@@ -2,10 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/Cursor.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ScreenCapture.h"
@@ -89,6 +92,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+    if (!_cursors.empty()) SDL_SetCursor(SDL_GetDefaultCursor());
+    for (const MadeCursor& c : _cursors) SDL_FreeCursor(c.cursor);
     _audio.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -259,7 +264,65 @@ void Window::PumpEvents() {
 }
 
 void Window::Draw() {
+    FollowCursor();
     _renderer->Draw(_width, _height);
+}
+
+SDL_Cursor* Window::MakeCursor(const std::shared_ptr<Texture2D>& image, Vector2 hotspot) {
+    if (!image->IsReadable()) return nullptr;
+    const int w = image->Width(), h = image->Height();
+    const auto pixels = image->GetPixels32();
+    if (w <= 0 || h <= 0 || pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return nullptr;
+    const int hotX = std::clamp(static_cast<int>(std::lround(hotspot.x)), 0, w - 1);
+    const int hotY = std::clamp(static_cast<int>(std::lround(hotspot.y)), 0, h - 1);
+    const std::uint64_t applied = image->ApplyCount();
+    for (const MadeCursor& c : _cursors)
+        if (c.image.lock() == image && c.applied == applied && c.hotX == hotX && c.hotY == hotY) return c.cursor;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    // The image's rows run from the bottom, the pointer's from the top.
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            const Color32 p = pixels[static_cast<std::size_t>(h - 1 - y) * w + x];
+            row[x * 4 + 0] = p.r;
+            row[x * 4 + 1] = p.g;
+            row[x * 4 + 2] = p.b;
+            row[x * 4 + 3] = p.a;
+        }
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    if (!cursor) {
+        Log::Warning(std::string("[Window] The cursor image could not become a pointer: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Pointers of images no one holds any more go.
+    std::erase_if(_cursors, [](const MadeCursor& c) {
+        if (!c.image.expired()) return false;
+        SDL_FreeCursor(c.cursor);
+        return true;
+    });
+    _cursors.push_back({image, applied, hotX, hotY, cursor});
+    ++_cursorsMade;
+    return cursor;
+}
+
+void Window::FollowCursor() {
+    const int visible = Cursor::Visible() ? 1 : 0;
+    if (visible != _cursorVisible) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        _cursorVisible = visible;
+    }
+    const std::shared_ptr<Texture2D>& image = Cursor::Image();
+    const std::uint64_t applied = image ? image->ApplyCount() : 0;
+    if (Cursor::SetCount() == _cursorSetCount && image.get() == _cursorImage && applied == _cursorApplied) return;
+    _cursorSetCount = Cursor::SetCount();
+    _cursorImage = image.get();
+    _cursorApplied = applied;
+    SDL_Cursor* cursor = image ? MakeCursor(image, Cursor::Hotspot()) : nullptr;
+    SDL_SetCursor(cursor ? cursor : SDL_GetDefaultCursor());
+    _shownCursor = cursor ? image.get() : nullptr;
 }
 
 void Window::Present() {

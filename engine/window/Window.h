@@ -8,7 +8,11 @@
 //   - a new window size reaches Display::SetWindowSize (the screen size every
 //     camera and canvas follows), focus changes Application::SetFocused, and the
 //     close button Application::Quit (or the close handler, when one is set);
-//   - a window size the game asks through Display::SetResolution is applied.
+//   - a window size the game asks through Display::SetResolution is applied;
+//   - the engine's cursor image (Cursor::Image, with its hotspot) is the mouse's
+//     pointer over the window, made from the image's pixels once per image and
+//     hotspot, the platform's arrow when there is none or it cannot be read;
+//     Cursor::Visible shows or hides it.
 // Positions are pixels of the drawn surface with the origin at the bottom left,
 // as the engine's devices keep them.
 //
@@ -20,14 +24,17 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
 #include "engine/window/AudioDevice.h"
 #include "engine/window/FrameRenderer.h"
 #include "engine/window/PngFile.h"
 
 union SDL_Event;
 struct SDL_Window;
+struct SDL_Cursor;
 
 namespace engine::window {
 
@@ -89,6 +96,10 @@ public:
     void SetCloseHandler(std::function<void()> handler) { _closeHandler = std::move(handler); }
 
     FrameRenderer& Renderer() { return *_renderer; }
+    // The cursor image the pointer shows now (nullptr: the platform's arrow), and
+    // how many pointers were made from images so far.
+    const Texture2D* ShownCursor() const { return _shownCursor; }
+    int CursorsMade() const { return _cursorsMade; }
     const char* GlRenderer() const;
 
 private:
@@ -98,6 +109,9 @@ private:
     void ReportSize();
     void FollowRequestedSize();
     int TouchId(std::int64_t finger);
+    // Shows the engine's cursor image when it changed since the last call.
+    void FollowCursor();
+    SDL_Cursor* MakeCursor(const std::shared_ptr<Texture2D>& image, Vector2 hotspot);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
@@ -112,6 +126,20 @@ private:
     std::string _screenshotPath;
     std::function<void()> _closeHandler;
     bool _closeAsked = false;  // within one PumpEvents
+    // Pointers made from cursor images, by image, its pixels' version and hotspot.
+    struct MadeCursor {
+        std::weak_ptr<Texture2D> image;
+        std::uint64_t applied;
+        int hotX, hotY;
+        SDL_Cursor* cursor;
+    };
+    std::vector<MadeCursor> _cursors;
+    std::uint64_t _cursorSetCount = UINT64_MAX;  // Cursor::SetCount when last followed
+    const Texture2D* _cursorImage = nullptr;      // Cursor::Image then
+    std::uint64_t _cursorApplied = 0;
+    const Texture2D* _shownCursor = nullptr;
+    int _cursorsMade = 0;
+    int _cursorVisible = -1;
 };
 
 }  // namespace engine::window

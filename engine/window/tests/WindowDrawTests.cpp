@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -13,11 +14,14 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/device/Display.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/window/SeaChartPicture.h"
 #include "engine/window/tests/WindowTestSupport.h"
 
 namespace {
@@ -377,6 +381,158 @@ TEST_F(WindowTest, ParticlesDrawInTheirColourOverLifetime) {
     };
     EXPECT_TRUE(Near(pixel(born), window::FrameRenderer::EmptyColor));
     EXPECT_TRUE(Near(pixel(grown), Color32{255, 128, 0, 255}.ToColor()));
+}
+
+TEST_F(WindowTest, ASeaChartPaintsItsRoomsByTheirStatesAndRepaintsOnlyWhenTheyChange) {
+    const Color sea{0.1f, 0.3f, 0.5f, 1.0f};
+    Canvas* canvas = MakeCanvas();
+    auto* chart = Place(&canvas->GetObject(), "Chart", {100, 40}, {300, 300})->GetObject().AddComponent<RawImage>();
+    chart->SetColor(sea);
+    auto material = std::make_shared<Material>(nullptr, "Chart");
+    const std::vector<Vector4> rects{{0.1f, 0.1f, 0.4f, 0.4f}, {0.6f, 0.6f, 0.9f, 0.9f}};
+    material->SetVectorArray("_RoomRect", rects);
+    material->SetFloat("_RoomCount", 2.0f);
+    material->SetVectorArray("_RoomState", std::vector<Vector4>{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    chart->SetMaterial(material);
+    Frame();
+
+    // A room's pixel by its chart fraction: the chart spans 300 pixels from (100, 40).
+    auto at = [&](float u, float v) {
+        return window->ReadPixel(100 + static_cast<int>(u * 300.0f), 40 + static_cast<int>(v * 300.0f));
+    };
+    const Color open = window::SeaChartPicture::RoomFill(sea, false, false);
+    const Color locked = window::SeaChartPicture::RoomFill(sea, true, false);
+    EXPECT_TRUE(Near(at(0.5f, 0.5f), sea));         // between the rooms
+    EXPECT_TRUE(Near(at(0.05f, 0.95f), sea));       // beside them
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), open, 3));   // the open room
+    // The locked room: darker than the open one, in its fill or its hatching.
+    int lockedFill = 0, hatched = 0;
+    for (int k = 0; k < 12; ++k) {
+        const Color32 p = at(0.7f + 0.01f * static_cast<float>(k), 0.75f);
+        EXPECT_LT(p.r + p.g + p.b, Color32::FromColor(open).r + Color32::FromColor(open).g + Color32::FromColor(open).b);
+        if (Near(p, locked, 3)) ++lockedFill;
+        else ++hatched;
+    }
+    EXPECT_GT(lockedFill, 0);
+    EXPECT_GT(hatched, 0);
+    const std::uint64_t painted = window->Renderer().ChartPaints();
+    Frame();
+    EXPECT_EQ(window->Renderer().ChartPaints(), painted);  // same values, same picture
+
+    // The first room goes current and live, the second unreleased: the next frame shows it.
+    material->SetVectorArray("_RoomState", std::vector<Vector4>{{0, 0, 1, 1}, {0, 1, 0, 0}});
+    Frame();
+    EXPECT_EQ(window->Renderer().ChartPaints(), painted + 1);
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), open, 3));
+    EXPECT_TRUE(Near(at(0.1f + 0.5f / 300.0f, 0.25f), window::SeaChartPicture::CurrentEdge, 3));  // its gold edge
+    EXPECT_TRUE(Near(at(0.4f - 0.3f * 0.12f, 0.4f - 0.3f * 0.12f), window::SeaChartPicture::LiveMark, 3));
+    EXPECT_TRUE(Near(at(0.75f, 0.75f), window::SeaChartPicture::RoomFill(sea, false, true), 3));
+    // A raw image without chart values keeps its plain colour.
+    chart->SetMaterial(nullptr);
+    Frame();
+    EXPECT_TRUE(Near(at(0.25f, 0.25f), sea));
+}
+
+// Records what the game's hover outline records: the hovered renderers into a
+// one-channel mask, then the outline composite from the mask over the picture.
+class OutlineFeature : public RendererFeature {
+public:
+    class Pass : public RenderPass {
+    public:
+        explicit Pass(OutlineFeature& f) : _f(f) {}
+        void RecordRenderGraph(RenderGraph& graph, const CameraFrame&) override {
+            const TextureDesc target = graph.Describe(graph.ActiveColorTexture());
+            TextureDesc desc;
+            desc.name = "_Mask";
+            desc.width = target.width;
+            desc.height = target.height;
+            desc.format = GraphicsFormat::R8_UNorm;
+            desc.filter = FilterMode::Point;
+            const TextureHandle mask = graph.CreateTexture(desc);
+            auto maskPass = graph.AddRasterPass("Mask");
+            maskPass.SetRenderAttachment(mask);
+            maskPass.SetRenderFunc([targets = _f.targets](RasterCommandBuffer& cmd) {
+                cmd.ClearRenderTarget(Color::Clear());
+                for (Renderer* r : targets) cmd.DrawRenderer(*r, 0, nullptr, 0);
+            });
+            auto composite = graph.AddRasterPass("Composite");
+            composite.UseTexture(mask);
+            composite.SetRenderAttachment(graph.ActiveColorTexture());
+            composite.SetRenderFunc([material = _f.composite, mask](RasterCommandBuffer& cmd) {
+                cmd.DrawFullScreen(mask, {1, 1, 0, 0}, material, 0);
+            });
+        }
+
+    private:
+        OutlineFeature& _f;
+    };
+    void AddRenderPasses(CameraFrame& frame) override {
+        if (!targets.empty()) frame.EnqueuePass(&_pass);
+    }
+    std::vector<Renderer*> targets;
+    std::shared_ptr<Material> composite;
+
+private:
+    Pass _pass{*this};
+};
+
+TEST_F(WindowTest, AHoveredShipHasItsOutlineAroundItAndAnUnhoveredOneNone) {
+    struct PipelineReset {
+        ~PipelineReset() { RenderPipeline::ResetForTests(); }
+    } reset;
+    Camera* camera = MakeCamera({0, 0, 0, 1});
+    const Color hull{0.1f, 0.4f, 0.8f, 1};
+    auto ship = [&](const char* name, float x) {
+        Object* o = Object::Create(name);
+        o->SetPosition({x, 0, 0});
+        o->AddComponent<MeshFilter>()->SetSharedMesh(MakeBoxMesh({1.5f, 1.5f, 1.5f}));
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(Colored(hull));
+        return r;
+    };
+    MeshRenderer* hovered = ship("Hovered", -3);
+    MeshRenderer* other = ship("Other", 3);
+    const Color outline{1.0f, 0.93f, 0.62f, 1};
+    const Color muted{0.7f, 0.72f, 0.75f, 1};
+    auto feature = std::make_shared<OutlineFeature>();
+    feature->composite = std::make_shared<Material>(
+        Shader::Register("Test/OutlineComposite", {{"_OutlineRect", ShaderPropertyType::Vector, {0, 0, 1, 1}},
+                                                   {"_OutlineWidth", ShaderPropertyType::Float, {3, 0, 0, 0}},
+                                                   {"_OutlineMuted", ShaderPropertyType::Float, {}},
+                                                   {"_OutlineColor", ShaderPropertyType::Color, {outline.r, outline.g, outline.b, outline.a}},
+                                                   {"_OutlineMutedColor", ShaderPropertyType::Color, {muted.r, muted.g, muted.b, muted.a}}}));
+    auto asset = std::make_shared<RenderPipelineAsset>();
+    asset->AddRendererFeature(feature);
+    RenderPipeline::SetActiveAsset(asset);
+
+    // The pixels in a ship's row from its centre outwards: its hull, then what lies past its right edge.
+    auto pastEdge = [&](Renderer* r, int beyond) {
+        const Vector3 c = camera->WorldToScreenPoint(r->GetObject().Position());
+        const int y = static_cast<int>(c.y);
+        int x = static_cast<int>(c.x);
+        while (x < windowtest::Width - 1 && Near(window->ReadPixel(x, y), hull, 8)) ++x;
+        return window->ReadPixel(std::min(windowtest::Width - 1, x + beyond), y);
+    };
+    struct Case {
+        const char* what;
+        bool hover, mute;
+        Color around;  // just past the hovered ship's edge
+    } cases[] = {
+        {"nothing hovered", false, false, {0, 0, 0, 1}},
+        {"hovered", true, false, outline},
+        {"hovered, muted", true, true, muted},
+    };
+    for (const Case& c : cases) {
+        feature->targets = c.hover ? std::vector<Renderer*>{hovered} : std::vector<Renderer*>{};
+        feature->composite->SetFloat("_OutlineMuted", c.mute ? 1.0f : 0.0f);
+        Frame();
+        EXPECT_TRUE(Near(pastEdge(hovered, 1), c.around, 6)) << c.what;
+        EXPECT_TRUE(Near(pastEdge(hovered, 8), {0, 0, 0, 1})) << c.what;  // past the outline's width
+        EXPECT_TRUE(Near(pastEdge(other, 1), {0, 0, 0, 1})) << c.what;
+        // The hull itself keeps its colour.
+        const Vector3 centre = camera->WorldToScreenPoint(hovered->GetObject().Position());
+        EXPECT_TRUE(Near(window->ReadPixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), hull, 8)) << c.what;
+    }
 }
 
 TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {

@@ -114,6 +114,12 @@ void MapOverlayController::WireRuntime() {
         _material->SetName(std::string(RuntimeMaterialName));
         chart->SetMaterial(_material);
         _material->SetFloat(SeaChartRooms::ChartUnitsId(), ChartW());
+        // The region cards sit at the rooms' plain chart fractions, so the picture
+        // shows the chart without the texture's margin, as the minimap does.
+        RoomDef whole;
+        whole.W = ChartW();
+        whole.H = ChartH();
+        chart->SetUvRect(SeaChartRooms::RoomUv(whole, _material->GetFloat(SeaChartRooms::MarginId())));
     }
     _entityManager = Network::GameplaySceneContext::ResolveEntityManager(_context);
     // Before any locale is chosen the texts wait for its selection (OnLocaleChanged).

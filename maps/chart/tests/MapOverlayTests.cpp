@@ -106,6 +106,23 @@ TEST_F(OverlayTest, CardsShowLevelsLocksAndOwnersAsSent) {
     EXPECT_FALSE(Card(7)->_icon->GetObject().ActiveSelf()) << "a PvP room without an owner record has no icon";
 }
 
+// The cards sit at the rooms' plain chart fractions; the picture leaves out the
+// texture's margin, so each room's card lies over the texels the room was drawn in.
+TEST_F(OverlayTest, TheChartPictureLinesUpWithTheRegionCards) {
+    overlay->Toggle();
+    const auto material = overlay->RuntimeMaterial();
+    ASSERT_NE(material, nullptr);
+    const float margin = material->GetFloat("_Margin");
+    ASSERT_GT(margin, 0.0f) << "the program's chart keeps a margin";
+    const engine::ui::Rect uv = overlay->_chart->UvRect();
+    for (const QELT::Maps::RoomDef& room : QELT::Maps::MapLayoutDef::Rooms()) {
+        const engine::ui::Rect want = QELT::Maps::SeaChartRooms::RoomUv(room, margin);
+        EXPECT_NEAR(want.x, uv.x + uv.width * room.X / 960.0f, 1e-5f) << room.Id;
+        EXPECT_NEAR(want.y, uv.y + uv.height * room.Y / 960.0f, 1e-5f) << room.Id;
+        EXPECT_NEAR(want.width, uv.width * room.W / 960.0f, 1e-5f) << room.Id;
+    }
+}
+
 TEST_F(OverlayTest, BeaconsZoneBandsAndRedrawsOnChanges) {
     overlay->Toggle();
     const auto material = overlay->RuntimeMaterial();

@@ -71,6 +71,7 @@ public:
     static std::string ColouredFaction(std::uint8_t factionId);
 
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

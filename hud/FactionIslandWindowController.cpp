@@ -107,6 +107,9 @@ void FactionIslandWindowController::Update() {
         Close();
         return;
     }
+    // The Scoreboard layer lies above the dialogs: the board steps aside while
+    // one is open, so that its own upgrade confirmation can be answered.
+    SetShown(_board, !UI::ConfirmDialog::IsOpen());
     const float now = engine::Time::UnscaledTime();
     if (now >= _nextPollAt) {
         _nextPollAt = now + PollSec;
@@ -208,13 +211,6 @@ void FactionIslandWindowController::Redraw() {
     SetShown(_resultSummary, true);
     SetText(_resultSummary, Loc::L("faction_island.summary", owner, UiFormat::Thousands(s.Balance),
                                    UiFormat::Thousands(s.Cap), damage));
-}
-
-// The Scoreboard layer lies above the dialogs: the board steps aside while one
-// is open, so that its own upgrade confirmation and the result can be answered.
-// After every update, so a dialog opened in this frame is already uncovered.
-void FactionIslandWindowController::LateUpdate() {
-    if (IsOpen()) SetShown(_board, !UI::ConfirmDialog::IsOpen());
 }
 
 void FactionIslandWindowController::ConfirmUpgrade(std::uint8_t index, std::int32_t tier, std::int64_t cost) {

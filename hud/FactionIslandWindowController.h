@@ -71,7 +71,6 @@ public:
     static std::string ColouredFaction(std::uint8_t factionId);
 
     void Update() override;
-    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

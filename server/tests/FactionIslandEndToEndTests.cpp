@@ -113,6 +113,8 @@ protected:
     std::string TakeResult() {
         if (!Until([] { return ResultDialog::Current().has_value() && ConfirmDialog::Live(); })) return {};
         const std::string text = *ResultDialog::Current();
+        // The board steps aside for the dialog in the frame after it opened.
+        stepper->Step();
         ui.Click(ConfirmDialog::Live()->confirmButton->GetObject());
         stepper->Step();
         return text;

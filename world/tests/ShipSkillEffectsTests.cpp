@@ -277,8 +277,8 @@ TEST_F(ShipSkillEffectsTest, ASettledShipSkipsItsTickWithoutChangingAnything) {
          [](ShipSkillEffects& e) { e.Set(Kind::Frost, 400, 0); }},
         {"timed frost", [](ShipSkillEffects& e) { e.Set(Kind::Frost, 500, 0); }, nullptr},
         {"slow resist", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 1500, 0); }, nullptr},
-        {"slow resist without extra effects", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 1500, 0); },
-         nullptr, false},
+        {"slow resist without extra effects", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 1500, 0); }, nullptr,
+         false},
         {"slow resist, cleared", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 5000, 0); },
          [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 0, 0); }},
         {"counter", [](ShipSkillEffects& e) { e.Set(Kind::Counter, 1000, 25); }, nullptr},
@@ -287,7 +287,8 @@ TEST_F(ShipSkillEffectsTest, ASettledShipSkipsItsTickWithoutChangingAnything) {
         {"open spawn buff, cleared", [](ShipSkillEffects& e) { e.SetIbSpawnBuff(-1); },
          [](ShipSkillEffects& e) { e.SetIbSpawnBuff(0); }},
         {"timed spawn buff", [](ShipSkillEffects& e) { e.SetIbSpawnBuff(800); }, nullptr},
-        {"everything, stopped", [](ShipSkillEffects& e) {
+        {"everything, stopped",
+         [](ShipSkillEffects& e) {
              e.Set(Kind::Frost, -1, 0);
              e.Set(Kind::SlowResist, 5000, 0);
              e.Set(Kind::Counter, 5000, 10);

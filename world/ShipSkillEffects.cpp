@@ -29,6 +29,7 @@ void ShipSkillEffects::Awake() {
     _resistVfx = GetComponent<ShipResistVfx>();
     _pillar = GetComponent<ShipDamageBuffPillar>();
     _repairBurst = GetComponent<ShipRepairBurst>();
+    _overlayCleared = false;
 }
 
 void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t strength) {
@@ -90,7 +91,16 @@ float ShipSkillEffects::DamageBuffPercent() const {
     return (_ibSpawnEndsAt >= 0.0f ? IbSpawnPercent : 0.0f) + (_counterEndsAt >= 0.0f ? _counterPercent : 0.0f);
 }
 
+bool ShipSkillEffects::Settled() const {
+    return _frostEndsAt < 0.0f && _resistEndsAt < 0.0f && _ibSpawnEndsAt < 0.0f && _counterEndsAt < 0.0f &&
+           _frostAmount == 0.0f && _goldAmount == 0.0f && !_frostVfxOn && !_resistVfxOn && !_pillarOn &&
+           _overlayCleared;
+}
+
 void ShipSkillEffects::Tick(float dt) {
+    // Settled, a step of dt >= 0 keeps both amounts at 0 and every switch off,
+    // and the overlay draws nothing at 0.
+    if (skipWhenSettled && dt >= 0.0f && Settled()) return;
     const float now = engine::Time::ScaledTime();
     bool wantFrost;
     if (_frostEndsAt >= 0.0f && now >= _frostEndsAt) {
@@ -134,6 +144,7 @@ void ShipSkillEffects::Tick(float dt) {
         overlay->Gold = _goldAmount;
         overlay->Tick();
     }
+    _overlayCleared = _frostAmount == 0.0f && _goldAmount == 0.0f;
 }
 
 void ShipSkillEffects::StopAll() {
@@ -146,6 +157,7 @@ void ShipSkillEffects::StopAll() {
     if (ShipDamageBuffPillar* v = _pillar.Get()) v->StopAndClear();
     if (ShipRepairBurst* v = _repairBurst.Get()) v->StopAndClear();
     if (ShipStatusOverlay* overlay = _overlay.Get()) overlay->Clear();
+    _overlayCleared = true;
 }
 
 void ShipSkillEffects::OnTeleported() {

@@ -47,9 +47,16 @@ public:
     bool PillarOn() const { return _pillarOn; }
     float FrostThawFrom() const { return _frostThawFrom; }
 
+    // Off makes every Tick take the full path, for comparing the two.
+    bool skipWhenSettled = true;
+
     void Awake() override;
 
 private:
+    // Nothing active and nothing left to ease, switch or clear: a full Tick
+    // would change nothing.
+    bool Settled() const;
+
     static void SetVfx(ShipAttachedVfx* effect, bool& flag, bool want);
 
     engine::Ref<ShipStatusOverlay> _overlay;
@@ -69,6 +76,8 @@ private:
     float _counterEndsAt = -1.0f;
     float _counterPercent = 0.0f;
     bool _pillarOn = false;
+    // The overlay last got 0 for both amounts (it has no other writer).
+    bool _overlayCleared = false;
 };
 
 }  // namespace QELT::World

@@ -36,6 +36,8 @@ public:
 
     std::shared_ptr<engine::Material> overlayMaterial;
 
+    // Written only by the ship's ShipSkillEffects, which skips its writes
+    // while both stay at 0.
     float Frost = 0.0f;
     float Gold = 0.0f;
 

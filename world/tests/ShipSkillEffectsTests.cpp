@@ -252,6 +252,94 @@ TEST_F(ShipSkillEffectsTest, OverlayDrawsTheModelWhileAnAmountShowsAndNotUnderAD
     EXPECT_TRUE(engine::Graphics::DrawsThisFrame().empty());
 }
 
+// A settled driver skips its Tick; the skipping must be invisible. Two ships
+// take the same effects on the same frames, one always through the full Tick,
+// and every amount, switch and overlay value agrees frame by frame.
+TEST_F(ShipSkillEffectsTest, ASettledShipSkipsItsTickWithoutChangingAnything) {
+    struct Driven {
+        ShipSkillEffects* effects;
+        ShipFrostVfx* frost;
+        ShipResistVfx* resist;
+        ShipDamageBuffPillar* pillar;
+        ShipStatusOverlay* overlay;
+    };
+    using Action = void (*)(ShipSkillEffects&);
+    struct Case {
+        const char* name;
+        Action start;
+        Action stop;  // nullptr: the effect runs out by itself
+        bool decor = true;
+    };
+    const Case cases[] = {
+        {"open frost, cleared", [](ShipSkillEffects& e) { e.Set(Kind::Frost, -1, 0); },
+         [](ShipSkillEffects& e) { e.Set(Kind::Frost, 0, 0); }},
+        {"open frost, then a thaw", [](ShipSkillEffects& e) { e.Set(Kind::Frost, -1, 0); },
+         [](ShipSkillEffects& e) { e.Set(Kind::Frost, 400, 0); }},
+        {"timed frost", [](ShipSkillEffects& e) { e.Set(Kind::Frost, 500, 0); }, nullptr},
+        {"slow resist", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 1500, 0); }, nullptr},
+        {"slow resist without extra effects", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 1500, 0); }, nullptr,
+         false},
+        {"slow resist, cleared", [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 5000, 0); },
+         [](ShipSkillEffects& e) { e.Set(Kind::SlowResist, 0, 0); }},
+        {"counter", [](ShipSkillEffects& e) { e.Set(Kind::Counter, 1000, 25); }, nullptr},
+        {"counter, cleared", [](ShipSkillEffects& e) { e.Set(Kind::Counter, 5000, 25); },
+         [](ShipSkillEffects& e) { e.Set(Kind::Counter, 0, 0); }},
+        {"open spawn buff, cleared", [](ShipSkillEffects& e) { e.SetIbSpawnBuff(-1); },
+         [](ShipSkillEffects& e) { e.SetIbSpawnBuff(0); }},
+        {"timed spawn buff", [](ShipSkillEffects& e) { e.SetIbSpawnBuff(800); }, nullptr},
+        {"everything, stopped",
+         [](ShipSkillEffects& e) {
+             e.Set(Kind::Frost, -1, 0);
+             e.Set(Kind::SlowResist, 5000, 0);
+             e.Set(Kind::Counter, 5000, 10);
+             e.SetIbSpawnBuff(-1);
+         },
+         [](ShipSkillEffects& e) { e.StopAll(); }},
+        {"repair burst", [](ShipSkillEffects& e) { e.Set(Kind::RepairBurst, 1, 2); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QELT::Settings::SettingsData::SetExtraVfxEnabled(c.decor);
+        Driven ships[2];
+        for (Driven& d : ships) {
+            MakeShip();
+            d.overlay = ship->AddComponent<ShipStatusOverlay>();
+            effects->Awake();  // pick up the overlay added after the driver
+            d = {effects, frost, resist, pillar, d.overlay};
+        }
+        ships[1].effects->skipWhenSettled = false;
+        for (int frame = 0; frame < 150; ++frame) {
+            SCOPED_TRACE(frame);
+            for (Driven& d : ships) {
+                if (frame == 10) c.start(*d.effects);
+                if (frame == 40 && c.stop) c.stop(*d.effects);
+            }
+            eng.Step(1.0 / 60.0);
+            for (Driven& d : ships) d.effects->Tick(1.0f / 60.0f);
+            const Driven& a = ships[0];
+            const Driven& b = ships[1];
+            ASSERT_EQ(a.effects->FrostAmount(), b.effects->FrostAmount());
+            ASSERT_EQ(a.effects->GoldAmount(), b.effects->GoldAmount());
+            ASSERT_EQ(a.effects->DamageBuffPercent(), b.effects->DamageBuffPercent());
+            ASSERT_EQ(a.effects->FrostVfxOn(), b.effects->FrostVfxOn());
+            ASSERT_EQ(a.effects->ResistVfxOn(), b.effects->ResistVfxOn());
+            ASSERT_EQ(a.effects->PillarOn(), b.effects->PillarOn());
+            ASSERT_EQ(a.frost->IsPlaying(), b.frost->IsPlaying());
+            ASSERT_EQ(a.resist->IsPlaying(), b.resist->IsPlaying());
+            ASSERT_EQ(a.pillar->IsPlaying(), b.pillar->IsPlaying());
+            ASSERT_EQ(a.pillar->Height(), b.pillar->Height());
+            ASSERT_EQ(a.overlay->Frost, b.overlay->Frost);
+            ASSERT_EQ(a.overlay->Gold, b.overlay->Gold);
+        }
+        // Both end settled: the overlay cleared and every effect switched off.
+        EXPECT_EQ(ships[0].overlay->Frost, 0.0f);
+        EXPECT_EQ(ships[0].overlay->Gold, 0.0f);
+        EXPECT_FALSE(ships[0].effects->FrostVfxOn() || ships[0].effects->ResistVfxOn() || ships[0].effects->PillarOn());
+        for (Driven& d : ships) engine::Destroy(&d.effects->GetObject());
+        eng.Step(0.0);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -239,17 +239,7 @@ void EventHudBase::SetSummary(const std::string& text) {
 }
 
 void EventHudBase::EnsureRows(std::size_t count) {
-    engine::ui::RectTransform* parent = _rowsRoot.Get();
-    while (_rows.size() < count && _rowTemplate && parent) {
-        engine::Object* made = engine::Instantiate(*_rowTemplate, &parent->GetObject());
-        auto* view = made ? made->GetComponent<UI::Ranking::RankingRowView>() : nullptr;
-        if (!view) {
-            if (made) engine::Destroy(made);
-            break;
-        }
-        _rows.emplace_back(view);
-    }
-    for (std::size_t i = 0; i < _rows.size(); ++i) SetShown(_rows[i], i < count);
+    EnsureRowViews(_rows, _rowTemplate, _rowsRoot.Get(), count);
 }
 
 void EventHudBase::ScrollToRow(std::ptrdiff_t index, std::size_t count) {

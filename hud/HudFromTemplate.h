@@ -1,14 +1,20 @@
 #pragma once
 // Making a HUD window from its template on the HUD layer, with its board (if
-// any) moved to the Scoreboard layer, shared by the event HUDs and windows.
+// any) moved to the Scoreboard layer, and its board's rows, shared by the event
+// HUDs and windows.
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneGraph.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UILayer.h"
 #include "ui/UIManager.h"
+#include "ui/UiRefs.h"
 
 namespace QELT::Hud {
 
@@ -36,6 +42,25 @@ inline void MoveToScoreboardLayer(engine::Object* board) {
     UI::UIManager* ui = UI::UIManager::Instance();
     if (!board || !ui) return;
     if (engine::Object* layer = ui->GetLayerRoot(UI::UILayer::Scoreboard)) board->SetParent(layer, false);
+}
+
+// Grows rows to count views made from rowTemplate under parent (stopping when a
+// copy carries no T) and shows the first count of them, hiding the rest; the
+// number of rows shown.
+template <class T>
+std::size_t EnsureRowViews(std::vector<engine::Ref<T>>& rows, const std::shared_ptr<const engine::Template>& rowTemplate,
+                           engine::ui::RectTransform* parent, std::size_t count) {
+    while (rows.size() < count && rowTemplate && parent) {
+        engine::Object* made = engine::Instantiate(*rowTemplate, &parent->GetObject());
+        T* view = made ? made->GetComponent<T>() : nullptr;
+        if (!view) {
+            if (made) engine::Destroy(made);
+            break;
+        }
+        rows.emplace_back(view);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) UI::Refs::SetShown(rows[i], i < count);
+    return std::min(count, rows.size());
 }
 
 }  // namespace QELT::Hud

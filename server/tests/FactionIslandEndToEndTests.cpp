@@ -113,8 +113,7 @@ protected:
     std::string TakeResult() {
         if (!Until([] { return ResultDialog::Current().has_value() && ConfirmDialog::Live(); })) return {};
         const std::string text = *ResultDialog::Current();
-        // The board steps aside for the dialog in the frame after it opened.
-        stepper->Step();
+        // Clicked in the frame after the one the dialog opened in: the board has stepped aside already.
         ui.Click(ConfirmDialog::Live()->confirmButton->GetObject());
         stepper->Step();
         return text;

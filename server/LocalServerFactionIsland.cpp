@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "protocol/CosmeticPackets.h"
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
@@ -143,10 +144,12 @@ void LocalServerFactionIsland::Upgrade(ServerConnection& connection, std::uint8_
                       std::to_string(tower->Tier) + " by player " + std::to_string(account.PlayerId) + "; " +
                       std::to_string(_island.Balance) + " silver left");
     SendResult(connection, UpgradedKey, {std::to_string(index + 1), std::to_string(tower->Tier)});
-    // The map sees the tower's new tier.
+    // The map sees the tower's new tier as a change of its design, as every
+    // structure's upgrade reaches the client: its model is rebuilt to the tier.
+    const Packets::DesignChangedEvent changed{FirstTowerId - tower->Index, TowerDesign(tower->Tier)};
     for (const auto& other : _output.Connections())
         if (other->InWorld && other->IsLoggedIn() && other->Account->MapId == MapId)
-            _output.Send(*other, PacketType::EntityEnterAOI, TowerEntry(*tower));
+            _output.Send(*other, PacketType::DesignChangedEvent, changed);
 }
 
 }  // namespace QELT::Server

@@ -165,6 +165,15 @@ void EventHudBase::Update() {
     RefreshBoard(mode, now);
 }
 
+// The board lies on the Scoreboard layer, above the dialogs: a dialog opened
+// after this frame's update hides it now; the next update shows it again once
+// the dialog is gone.
+void EventHudBase::LateUpdate() {
+    if (!_boardShown || !UI::ConfirmDialog::IsOpen()) return;
+    _boardShown = false;
+    SetShown(_board, false);
+}
+
 void EventHudBase::RefreshPanel(Mode mode, std::int64_t now) {
     const std::int32_t version = StoreVersion();
     const std::int64_t nowSec = now / 1000;

@@ -64,7 +64,13 @@ public:
     engine::Ref<engine::ui::Text> _resultSummary, _boardTimer;
     float _liveBoardHeight = DefaultLiveBoardHeight;
 
+    // After the components of the default order (0) and before the canvases
+    // (100000), as the faction-island window: a dialog opened anywhere in the
+    // frame's updates, a result in the result queue's late update included,
+    // hides the board before the frame is drawn.
+    static constexpr int ExecutionOrder = 1000;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     bool BoardOpen() const { return _boardOpen; }

@@ -107,9 +107,6 @@ void FactionIslandWindowController::Update() {
         Close();
         return;
     }
-    // The Scoreboard layer lies above the dialogs: the board steps aside while
-    // one is open, so that its own upgrade confirmation can be answered.
-    SetShown(_board, !UI::ConfirmDialog::IsOpen());
     const float now = engine::Time::UnscaledTime();
     if (now >= _nextPollAt) {
         _nextPollAt = now + PollSec;
@@ -123,6 +120,14 @@ void FactionIslandWindowController::Update() {
         _version = Island::DataVersion();
         Redraw();
     }
+}
+
+// The Scoreboard layer lies above the dialogs: the board steps aside while one
+// is open, so that its own upgrade confirmation and the result can be answered.
+// The window's late update runs after those of the default order, among them
+// the result queue's, which opens a result in its late update.
+void FactionIslandWindowController::LateUpdate() {
+    if (IsOpen()) SetShown(_board, !UI::ConfirmDialog::IsOpen());
 }
 
 std::size_t FactionIslandWindowController::EnsureRows(std::size_t count) {

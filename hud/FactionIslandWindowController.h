@@ -37,6 +37,10 @@ public:
         "[FactionIslandWindow] Template UI/FactionIslandWindow is missing; the island window will not be created";
     static constexpr std::int32_t IslandMapId = 16;
     static constexpr float PollSec = 5.0f;
+    // After the components of the default order (0) and before the canvases
+    // (100000): a dialog opened anywhere in the frame's updates, the result
+    // queue's late update included, hides the board before the frame is drawn.
+    static constexpr int ExecutionOrder = 1000;
 
     std::string_view TypeName() const override { return "FactionIslandWindowController"; }
 
@@ -71,6 +75,7 @@ public:
     static std::string ColouredFaction(std::uint8_t factionId);
 
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -403,6 +403,13 @@ bool IslandBattleHudController::BoardWanted(bool live, std::int64_t now) const {
     return _boardOpen && !(ScoreboardInput::IsHeld() && BountyRaidHudController::HasBoard(now));
 }
 
+// The board lies on the Scoreboard layer, above the dialogs: a dialog opened
+// after this frame's update hides it now; the next update shows it again once
+// the dialog is gone.
+void IslandBattleHudController::LateUpdate() {
+    if (_boardShown && UI::ConfirmDialog::IsOpen()) ApplyBoardShown(false);
+}
+
 void IslandBattleHudController::ApplyBoardShown(bool shown) {
     _boardShown = shown;
     SetShown(_board, shown);

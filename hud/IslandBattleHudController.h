@@ -101,7 +101,13 @@ public:
     // The results window is open: the panel is in Results and now is before its expiry.
     static bool InResultsWindow(std::int64_t nowMs);
 
+    // After the components of the default order (0) and before the canvases
+    // (100000), as the faction-island window: a dialog opened anywhere in the
+    // frame's updates, a result in the result queue's late update included,
+    // hides the board before the frame is drawn.
+    static constexpr int ExecutionOrder = 1000;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     bool BoardOpen() const { return _boardOpen; }

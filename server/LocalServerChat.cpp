@@ -164,7 +164,9 @@ void LocalServerChat::HandleEmote(ServerConnection& connection, engine::transpor
     Network::Packets::EmotePlayRequest request;
     request.Deserialize(body);
     if (!connection.IsLoggedIn()) return;
-    if (std::find(StarterEmotes.begin(), StarterEmotes.end(), request.EmoteId) == StarterEmotes.end()) return;
+    // Only an emote the player owns is played: a starter or one bought in the shop.
+    const std::vector<std::int32_t>& owned = connection.Account->Looks.OwnedEmotes;
+    if (std::find(owned.begin(), owned.end(), request.EmoteId) == owned.end()) return;
     const Network::Packets::EmotePlayed played{connection.PlayerId(), request.EmoteId};
     for (const auto& peer : _output.Connections())
         if (peer->IsLoggedIn()) _output.Send(*peer, Network::PacketType::EmotePlayed, played);

@@ -9,7 +9,6 @@
 // past that is dropped and the sender told once (SlowDownKey) until a line
 // passes again. Control characters are taken out of every line and name before
 // it is passed on. No history.
-#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -42,9 +41,6 @@ public:
 
     static constexpr std::size_t ChatBurstLines = 5;
     static constexpr std::int64_t ChatRefillMs = 1000;
-
-    // The emotes every player owns, in wheel order.
-    static constexpr std::array<std::int32_t, 5> StarterEmotes = {101, 102, 103, 104, 105};
 
     LocalServerChat(LocalServerAccounts& accounts, ServerOutput& output);
 

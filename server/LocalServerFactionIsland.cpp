@@ -4,27 +4,17 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "protocol/CosmeticPackets.h"
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
-#include "world/GameConstants.h"
+#include "server/LocalServerTreasury.h"
 
 namespace QELT::Server {
 
 namespace Packets = Network::Packets;
 using engine::transport::ByteReader;
 using Network::PacketType;
-
-namespace {
-
-std::int32_t TowerDesign(std::uint8_t tier) {
-    using Ids = World::GameConstants::DesignIds;
-    static constexpr std::int32_t Designs[] = {Ids::BastionT1, Ids::BastionT2, Ids::BastionT3, Ids::BastionT4,
-                                               Ids::BastionT5};
-    return Designs[std::clamp<int>(tier, 1, 5) - 1];
-}
-
-}  // namespace
 
 LocalServerFactionIsland::LocalServerFactionIsland(const LocalFactionIslandSettings& settings, ServerOutput& output)
     : _island(settings), _output(output) {
@@ -82,7 +72,7 @@ Packets::EntityEnterAOI LocalServerFactionIsland::TowerEntry(const LocalFactionI
     entry.EntityId = FirstTowerId - tower.Index;
     entry.Position = TowerAt(tower.Index);
     entry.Destination = entry.Position;
-    entry.DesignId = TowerDesign(tower.Tier);
+    entry.DesignId = LocalServerTreasury::BastionDesign(tower.Tier);
     entry.Timestamp = static_cast<std::uint64_t>(_output.NowMs());
     entry.CurrentHp = std::max(0, tower.Hp);
     entry.MaxHp = tower.MaxHp;
@@ -143,10 +133,13 @@ void LocalServerFactionIsland::Upgrade(ServerConnection& connection, std::uint8_
                       std::to_string(tower->Tier) + " by player " + std::to_string(account.PlayerId) + "; " +
                       std::to_string(_island.Balance) + " silver left");
     SendResult(connection, UpgradedKey, {std::to_string(index + 1), std::to_string(tower->Tier)});
-    // The map sees the tower's new tier.
+    // The map sees the tower's new tier as a change of its design, as every
+    // structure's upgrade reaches the client: its model is rebuilt to the tier.
+    const Packets::DesignChangedEvent changed{FirstTowerId - tower->Index,
+                                              LocalServerTreasury::BastionDesign(tower->Tier)};
     for (const auto& other : _output.Connections())
         if (other->InWorld && other->IsLoggedIn() && other->Account->MapId == MapId)
-            _output.Send(*other, PacketType::EntityEnterAOI, TowerEntry(*tower));
+            _output.Send(*other, PacketType::DesignChangedEvent, changed);
 }
 
 }  // namespace QELT::Server

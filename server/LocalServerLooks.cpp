@@ -8,8 +8,20 @@
 #include "protocol/PacketType.h"
 #include "server/LocalServerAccounts.h"
 #include "server/LocalServerConnection.h"
+#include "state/CosmeticShopCatalog.h"
 
 namespace QELT::Server {
+
+std::vector<std::int32_t> LocalAccountLooks::StarterEmotes() {
+    const auto starters = Network::CosmeticShopCatalog::EmoteStarters();
+    return {starters.begin(), starters.end()};
+}
+
+std::vector<std::int32_t> LocalAccountLooks::StarterWheel() {
+    std::vector<std::int32_t> wheel = StarterEmotes();
+    wheel.resize(WheelSlots, 0);
+    return wheel;
+}
 
 namespace Packets = Network::Packets;
 using Network::PacketType;
@@ -86,7 +98,7 @@ void LocalServerLooks::HandleDesign(ServerConnection& connection, std::uint16_t 
 }
 
 bool LocalServerLooks::IsValidWheel(const LocalAccountLooks& looks, const std::vector<std::int32_t>& slots) {
-    if (slots.size() != 5) return false;
+    if (slots.size() != LocalAccountLooks::WheelSlots) return false;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const std::int32_t id = slots[i];
         if (id == 0) continue;

@@ -8,11 +8,11 @@
 // holds five slots, each empty or an owned emote at most once, and answered
 // with the wheel in force (233).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/transport/ByteReader.h"
-#include "server/LocalServerChat.h"
 
 namespace QELT::Server {
 
@@ -22,6 +22,12 @@ class ServerOutput;
 struct LocalAccountLooks {
     // What every new account owns.
     static constexpr std::array<std::int32_t, 2> StarterDesigns = {1, 2};
+    static constexpr std::size_t WheelSlots = 5;
+    // The emotes every player owns for good, as the shop's catalogue names them
+    // (it never offers them), and a new account's wheel: those emotes in their
+    // order, the remaining slots empty (0).
+    static std::vector<std::int32_t> StarterEmotes();
+    static std::vector<std::int32_t> StarterWheel();
 
     std::vector<std::int32_t> OwnedDesigns{StarterDesigns.begin(), StarterDesigns.end()};
     std::int32_t SpeedDesignId = 1;
@@ -30,8 +36,8 @@ struct LocalAccountLooks {
     std::vector<std::int32_t> OwnedProjectileDesigns{StarterDesigns.begin(), StarterDesigns.end()};
     std::int32_t TeleportDesignId = 1;
     std::vector<std::int32_t> OwnedTeleportDesigns{StarterDesigns.begin(), StarterDesigns.end()};
-    std::vector<std::int32_t> OwnedEmotes{LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end()};
-    std::vector<std::int32_t> EmoteWheel{LocalServerChat::StarterEmotes.begin(), LocalServerChat::StarterEmotes.end()};
+    std::vector<std::int32_t> OwnedEmotes = StarterEmotes();
+    std::vector<std::int32_t> EmoteWheel = StarterWheel();
 };
 
 class LocalServerLooks {

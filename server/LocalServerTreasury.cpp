@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Rounding.h"
 #include "engine/SaturatingMath.h"
+#include "protocol/CosmeticPackets.h"
 #include "protocol/PacketType.h"
 #include "protocol/WorldPackets.h"
 #include "server/LocalServerAccounts.h"
@@ -48,6 +49,13 @@ LocalServerTreasury::Island LocalServerTreasury::MakeIsland(const LocalIslandSee
     return island;
 }
 
+std::int32_t LocalServerTreasury::BastionDesign(std::uint8_t tier) {
+    using Ids = World::GameConstants::DesignIds;
+    static constexpr std::int32_t Designs[MaxTier] = {Ids::BastionT1, Ids::BastionT2, Ids::BastionT3, Ids::BastionT4,
+                                                      Ids::BastionT5};
+    return Designs[std::clamp<int>(tier, 1, MaxTier) - 1];
+}
+
 engine::Vector2 LocalServerTreasury::BastionAt(const Island& island, std::size_t index) {
     return {island.Seed.X + BastionSpacing * static_cast<float>(index), island.Seed.Y};
 }
@@ -57,7 +65,7 @@ Packets::EntityEnterAOI LocalServerTreasury::BastionEntry(const Island& island, 
     entry.EntityId = island.BastionId - static_cast<std::int32_t>(index);
     entry.Position = BastionAt(island, index);
     entry.Destination = entry.Position;
-    entry.DesignId = World::GameConstants::DesignIds::BastionT1;
+    entry.DesignId = BastionDesign(island.Tiers[index]);
     entry.Timestamp = static_cast<std::uint64_t>(_output.NowMs());
     entry.CurrentHp = 1;
     entry.MaxHp = 1;
@@ -292,6 +300,12 @@ void LocalServerTreasury::Upgrade(ServerConnection& connection, std::uint8_t ind
     island->Seed.Balance -= cost;
     ++tier;
     SendResult(connection, UpgradedKey, {std::to_string(index + 1), std::to_string(tier)}, Action::Upgrade);
+    // The map sees the bastion rebuilt to its new tier: a change of its design.
+    const Packets::DesignChangedEvent changed{island->BastionId - static_cast<std::int32_t>(index),
+                                              BastionDesign(tier)};
+    for (const auto& other : _output.Connections())
+        if (other->InWorld && other->IsLoggedIn() && other->Account->MapId == island->Seed.MapId)
+            _output.Send(*other, PacketType::DesignChangedEvent, changed);
     PushState(island->Seed.GuildTag);
 }
 

@@ -42,6 +42,8 @@ public:
     static constexpr float UpgradeRangeUnits = 23.0f;
     static constexpr float BastionSpacing = 30.0f;
     static constexpr std::uint8_t MaxTier = 5;
+    // The tower model of a bastion of a tier (below 1 the first, above MaxTier the last).
+    static std::int32_t BastionDesign(std::uint8_t tier);
     // Each island's bastion ids take this many numbers.
     static constexpr std::int32_t IdsPerIsland = 8;
     static constexpr float RangeLeeway = 0.5f;

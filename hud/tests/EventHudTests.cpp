@@ -247,6 +247,16 @@ TEST_F(EventHudTest, TheHeldKeyInAndOutOfAnIslandBattle) {
     QELT::UI::ConfirmDialog::ShowInfo("?");
     ui.Frame();
     EXPECT_FALSE(Shown(raid->_board));
+    QELT::UI::ConfirmDialog::Close();
+    ui.Frame();
+    EXPECT_TRUE(Shown(raid->_board));
+    // So does a result, which opens in the result queue's late update: in the frame it opens.
+    QELT::UI::ResultDialog::Show("result");
+    ui.Frame();
+    ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpen());
+    EXPECT_FALSE(Shown(raid->_board));
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    EXPECT_TRUE(Shown(raid->_board));
 }
 
 TEST_F(EventHudTest, InTheResultsPhaseTheHeldKeyShowsTheRaidBoardBeforeTheGrandOne) {

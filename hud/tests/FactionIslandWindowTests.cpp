@@ -236,4 +236,26 @@ TEST_F(FactionIslandWindowTest, OpeningClosesTheEventBoardsAndAnUpgradeIsConfirm
     EXPECT_FALSE(QELT::UI::ResultDialog::Queue().empty());
 }
 
+// A result opens in the result queue's late update, after the window's update
+// in the same frame: the board steps aside before that frame is drawn, and comes
+// back in the frame the dialog is answered.
+TEST_F(FactionIslandWindowTest, TheBoardStepsAsideInTheFrameAResultOpensAndReturnsInTheFrameItIsAnswered) {
+    FactionIslandWindowController& w = OpenWindow();
+    ASSERT_TRUE(w._board->ActiveSelf());
+    Packets::IslandTreasuryResult result;
+    result.Action = Packets::IslandTreasuryAction::FactionUpgrade;
+    result.LocKey = "faction_island.upgrade_confirm";
+    Island::OnUpgradeResult().Raise(result);
+    ASSERT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
+    ui.Frame();
+    ASSERT_TRUE(QELT::UI::ResultDialog::Current().has_value());
+    auto* dialog = QELT::UI::ConfirmDialog::Live();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(w._board->ActiveSelf());
+    EXPECT_TRUE(w.IsOpen());
+    ui.Click(dialog->confirmButton->GetObject());
+    EXPECT_FALSE(QELT::UI::ConfirmDialog::IsOpen());
+    EXPECT_TRUE(w._board->ActiveSelf());
+}
+
 }  // namespace

@@ -459,6 +459,13 @@ TEST_F(IslandBattleHudTest, TheLiveBoardFollowsTheHeldKeyTheToggleAndAConfirmDia
     QELT::UI::ConfirmDialog::Close();
     ui.Frame();
     EXPECT_TRUE(BoardShown());
+    // A result opens in the result queue's late update: the board steps aside in that frame.
+    QELT::UI::ResultDialog::Show("result");
+    ui.Frame();
+    ASSERT_TRUE(QELT::UI::ConfirmDialog::IsOpen());
+    EXPECT_FALSE(BoardShown());
+    ui.Click(QELT::UI::ConfirmDialog::Live()->confirmButton->GetObject());
+    EXPECT_TRUE(BoardShown());
     ui.Click(ib->_boardClose->GetObject());
     ui.Frame();
     EXPECT_FALSE(BoardShown());

@@ -179,8 +179,8 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
     EXPECT_EQ(engine::ui::RichText::Plain(Chat().FormatBody(*hidden)), QELT::UI::Loc::L("chat.moderation.hidden"));
 
     // Emotes: the ship data gave the wheel; a play reaches the other player and shows over the own ship.
-    ASSERT_EQ(QELT::Network::EmoteClientState::Wheel()[0], LocalServerChat::StarterEmotes[0]);
-    ASSERT_TRUE(QELT::Network::EmoteClientState::SendPlay(LocalServerChat::StarterEmotes[2]));
+    ASSERT_EQ(QELT::Network::EmoteClientState::Wheel()[0], 101);
+    ASSERT_TRUE(QELT::Network::EmoteClientState::SendPlay(105));
     auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
     ASSERT_NE(entities, nullptr);
     ASSERT_TRUE(Until([&] {
@@ -188,9 +188,9 @@ TEST_F(ChatEndToEndTest, TwoPlayersChatReportSeeALineHiddenAndPlayAnEmote) {
         return !secondEmotes.empty() && own && QELT::VFX::Emotes::EmotePopup::Current(own->GetObject());
     })) << log.AllText();
     EXPECT_EQ(secondEmotes[0].PlayerId, ownId);
-    EXPECT_EQ(secondEmotes[0].EmoteId, LocalServerChat::StarterEmotes[2]);
+    EXPECT_EQ(secondEmotes[0].EmoteId, 105);
     EXPECT_EQ(QELT::VFX::Emotes::EmotePopup::Current(entities->LocalPlayer()->GetObject())->image->GetSprite()->Name(),
-              "Emotes/103");
+              "Emotes/105");
 }
 
 TEST_F(ChatEndToEndTest, LinesWithNowhereToGoAreAnsweredWithFeedback) {

@@ -35,7 +35,9 @@
 #include "ui/Loc.h"
 #include "ui/ResultDialog.h"
 #include "ui/UiFormat.h"
+#include "world/GameConstants.h"
 #include "world/NetworkEntityManager.h"
+#include "world/ShipAppearanceManager.h"
 
 namespace {
 
@@ -113,8 +115,7 @@ protected:
     std::string TakeResult() {
         if (!Until([] { return ResultDialog::Current().has_value() && ConfirmDialog::Live(); })) return {};
         const std::string text = *ResultDialog::Current();
-        // The board steps aside for the dialog in the frame after it opened.
-        stepper->Step();
+        // Clicked in the frame after the one the dialog opened in: the board has stepped aside already.
         ui.Click(ConfirmDialog::Live()->confirmButton->GetObject());
         stepper->Step();
         return text;
@@ -171,6 +172,13 @@ TEST_F(FactionIslandEndToEnd, ATowerClickOpensTheWindowWhoseRowsUpgradeATowerAnd
     EXPECT_EQ(Row(0)._scoreLabel->GetText(), UiFormat::Thousands(1500));
     EXPECT_EQ(Window()._resultSummary->GetText(), Summary(1500));
     EXPECT_EQ(server->FactionIsland().State().Towers[0].Tier, 2);
+    // The tower itself takes the model of its new tier, as a standing structure that did not move.
+    ASSERT_TRUE(Until([&] {
+        const auto* tower = entities->GetEntity(LocalServerFactionIsland::FirstTowerId);
+        const auto* look = tower ? tower->GetComponent<QELT::World::ShipAppearanceManager>() : nullptr;
+        return look && look->GetCurrentDesignId() == QELT::World::GameConstants::DesignIds::BastionT2;
+    })) << log.AllText();
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Segment with speed 0")) << log.AllText();
 
     // The second tower's upgrade is confirmed after another member spent the
     // treasury below its price: refused, and nothing changes but the buttons.

@@ -28,6 +28,10 @@
 #include "ui/Loc.h"
 #include "ui/RectButtonView.h"
 #include "ui/ResultDialog.h"
+#include "world/GameConstants.h"
+#include "world/NetworkEntityManager.h"
+#include "world/NetworkShipController.h"
+#include "world/ShipAppearanceManager.h"
 
 namespace {
 
@@ -126,6 +130,13 @@ TEST_F(GuildFactionEndToEndTest, TheGuildMovesFactionByVoteAndTheCaptainUpgrades
     ASSERT_TRUE(Until([&] {
         const auto rows = Rows<BastionRowView>(Window()->_bastionsRoot.Get());
         return rows.size() == 2 && rows[0]->_tierText->GetText() == Loc::L("bastion.tier", 2);
+    })) << log.AllText();
+    // The bastion in the world is rebuilt to the tower of its new tier.
+    ASSERT_TRUE(Until([] {
+        const auto* entities = engine::FindFirstObjectOfType<QELT::World::NetworkEntityManager>();
+        const auto* bastion = entities ? entities->GetEntity(QELT::Server::LocalServerTreasury::FirstBastionId) : nullptr;
+        const auto* look = bastion ? bastion->GetComponent<QELT::World::ShipAppearanceManager>() : nullptr;
+        return look && look->GetCurrentDesignId() == QELT::World::GameConstants::DesignIds::BastionT2;
     })) << log.AllText();
 
     // The owner bonus: the silver instead of the damage to patrols.

@@ -25,15 +25,9 @@ protected:
     using Tab = Guild::GuildMenuController::Tab;
     engine::ui::UiTestDriver ui{eng};
 
-    void SetUp() override {
-        TwoPlayerEndToEndTest::SetUp();
-        UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
-    }
     void TearDown() override {
         UI::ResultDialog::Clear();
         TwoPlayerEndToEndTest::TearDown();
-        engine::Localisation::Instance().Clear();
-        UI::Loc::ResetWarnings();
     }
 
     Guild::GuildMenuController* Window() { return Guild::GuildMenuController::Instance(); }

@@ -74,6 +74,7 @@ class HudEndToEndTest : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
+    QELT::Testing::TestSupport::EnglishTexts english;
     engine::ui::UiTestDriver ui{eng};
     LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     std::unique_ptr<QELT::Testing::ClientEnvironment> env;

@@ -53,6 +53,7 @@ class IslandBattleHudEndToEnd : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
+    QELT::Testing::TestSupport::EnglishTexts english;
     engine::ui::UiTestDriver ui{eng};
     LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     std::unique_ptr<QELT::Testing::ClientEnvironment> env;

@@ -170,13 +170,15 @@ TEST_F(LocalServerEconomyTest, CosmeticPurchasesAreCheckedPaidAndOwned) {
         {Slot::Ship, Kind::Single, 77, CosmeticBuyResult::Invalid, 150},         // not offered
         {Slot::Projectile, Kind::Single, 3, CosmeticBuyResult::Invalid, 150},    // not sold
         {Slot::Emote, Kind::Single, 101, CosmeticBuyResult::Invalid, 150},       // a starter
-        {Slot::Emote, Kind::Single, 102, CosmeticBuyResult::AlreadyOwned, 150},  // the account's own
-        {Slot::Emote, Kind::Single, 106, CosmeticBuyResult::Ok, 140},
-        {Slot::Emote, Kind::Bundle, 1, CosmeticBuyResult::Ok, 120},              // 107 and 108 missing: 20
-        {Slot::Emote, Kind::Bundle, 1, CosmeticBuyResult::AlreadyOwned, 120},
-        {Slot::Emote, Kind::Bundle, 4, CosmeticBuyResult::Invalid, 120},         // no such bundle
-        {Slot::Ship, Kind::Bundle, 1, CosmeticBuyResult::Invalid, 120},          // an emote bundle
-        {static_cast<Slot>(9), Kind::Single, 2, CosmeticBuyResult::Invalid, 120},
+        {Slot::Emote, Kind::Single, 109, CosmeticBuyResult::Invalid, 150},       // a starter
+        {Slot::Emote, Kind::Single, 102, CosmeticBuyResult::Ok, 140},            // of a bundle
+        {Slot::Emote, Kind::Single, 102, CosmeticBuyResult::AlreadyOwned, 140},
+        {Slot::Emote, Kind::Single, 106, CosmeticBuyResult::Ok, 130},
+        {Slot::Emote, Kind::Bundle, 1, CosmeticBuyResult::Ok, 100},              // 103, 107 and 108 missing: 30
+        {Slot::Emote, Kind::Bundle, 1, CosmeticBuyResult::AlreadyOwned, 100},
+        {Slot::Emote, Kind::Bundle, 4, CosmeticBuyResult::Invalid, 100},         // no such bundle
+        {Slot::Ship, Kind::Bundle, 1, CosmeticBuyResult::Invalid, 100},          // an emote bundle
+        {static_cast<Slot>(9), Kind::Single, 2, CosmeticBuyResult::Invalid, 100},
     };
     for (const Case& c : cases) {
         const auto answer = Buy(client, c.slot, c.kind, c.id);
@@ -189,13 +191,40 @@ TEST_F(LocalServerEconomyTest, CosmeticPurchasesAreCheckedPaidAndOwned) {
     Barrier(client);
     const auto wallet = Latest<Packets::WalletUpdate>(client, PacketType::WalletUpdate);
     ASSERT_TRUE(wallet);
-    EXPECT_EQ(wallet->Shards, 120);
+    EXPECT_EQ(wallet->Shards, 100);
     const auto data = Latest<Packets::PlayerShipDataResponse>(client, PacketType::PlayerShipDataResponse);
     ASSERT_TRUE(data);
     EXPECT_NE(std::find(data->OwnedDesigns.begin(), data->OwnedDesigns.end(), 34), data->OwnedDesigns.end());
     for (std::int32_t emote : {102, 103, 106, 107, 108})
         EXPECT_NE(std::find(data->OwnedEmotes.begin(), data->OwnedEmotes.end(), emote), data->OwnedEmotes.end())
             << emote;
+}
+
+// The starter emotes are the ones the shop's catalogue never offers: 101, 104,
+// 105 and 109. The ship data gives them and a wheel of them; a play goes out
+// only for an emote the player owns, bought ones included.
+TEST_F(LocalServerEconomyTest, EveryoneStartsWithTheStarterEmotesAndPlaysOnlyWhatItOwns) {
+    config.StartShards = 300;
+    StartServer();
+    ScriptedClient client;
+    EnterWorld(client);
+    const auto data = Latest<Packets::PlayerShipDataResponse>(client, PacketType::PlayerShipDataResponse);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->OwnedEmotes, (std::vector<std::int32_t>{101, 104, 105, 109}));
+    EXPECT_EQ(data->EmoteWheel, (std::vector<std::int32_t>{101, 104, 105, 109, 0}));
+
+    const auto plays = [&](std::int32_t emote) {
+        client.Send(PacketType::EmotePlayRequest, Packets::EmotePlayRequest{emote});
+        Barrier(client);
+        const auto played = Latest<Packets::EmotePlayed>(client, PacketType::EmotePlayed);
+        return played && played->EmoteId == emote && played->PlayerId == 1;
+    };
+    EXPECT_TRUE(plays(109));
+    EXPECT_FALSE(plays(102));  // offered by the shop, not owned yet
+    EXPECT_FALSE(plays(0));
+    ASSERT_EQ(Buy(client, QELT::Network::CosmeticSlot::Emote, Packets::CosmeticBuyKind::Single, 102).Result,
+              static_cast<std::uint8_t>(CosmeticBuyResult::Ok));
+    EXPECT_TRUE(plays(102));
 }
 
 }  // namespace

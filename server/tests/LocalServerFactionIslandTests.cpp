@@ -152,6 +152,12 @@ TEST_F(LocalServerFactionIslandTest, UpgradesAreTakenOrRefusedWithTheirResultAnd
     EnterWorld(dev);
     EnterWorld(second, "second@localhost", "second-password");
     EnterWorld(far, "far@localhost", "far-password");
+    // The entries of the world as each one entered it are not what follows.
+    for (ScriptedClient* c : {&dev, &second, &far}) {
+        Barrier(*c);
+        while (c->TakeMessage(static_cast<std::uint16_t>(PacketType::EntityEnterAOI))) {}
+        while (c->TakeMessage(static_cast<std::uint16_t>(PacketType::DesignChangedEvent))) {}
+    }
     struct Case {
         const char* what;
         ScriptedClient* who;
@@ -194,14 +200,21 @@ TEST_F(LocalServerFactionIslandTest, UpgradesAreTakenOrRefusedWithTheirResultAnd
     EXPECT_EQ(server->FactionIsland().State().Balance, 700);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Faction island tower 1 raised to tier 2 by player 1"));
 
-    // The players on map 16 see the tower's new tier; the one on map 1 does not.
-    Barrier(second);
-    std::int32_t seen = 0;
-    while (auto entry = second.Take<Packets::EntityEnterAOI>(PacketType::EntityEnterAOI))
-        if (entry->EntityId == LocalServerFactionIsland::FirstTowerId) seen = entry->DesignId;
-    EXPECT_EQ(seen, World::GameConstants::DesignIds::BastionT2);
+    // The players on map 16 see the tower's new tier as a design change (49:
+    // the tower's id, then its design, i32 each), once, and no second entry of
+    // a standing tower; the one on map 1 sees nothing.
+    Wire changed;
+    changed.Int<std::int32_t>(LocalServerFactionIsland::FirstTowerId)
+        .Int<std::int32_t>(World::GameConstants::DesignIds::BastionT2);
+    for (ScriptedClient* onIsland : {&dev, &second}) {
+        Barrier(*onIsland);
+        EXPECT_EQ(CountOf(*onIsland, PacketType::EntityEnterAOI), 0);
+        ASSERT_EQ(CountOf(*onIsland, PacketType::DesignChangedEvent), 1);
+        EXPECT_EQ(onIsland->TakeMessage(static_cast<std::uint16_t>(PacketType::DesignChangedEvent))->Body, changed.b);
+    }
     Barrier(far);
     EXPECT_EQ(CountOf(far, PacketType::EntityEnterAOI), 0);
+    EXPECT_EQ(CountOf(far, PacketType::DesignChangedEvent), 0);
 }
 
 TEST_F(LocalServerFactionIslandTest, AnIslandOutOfPlayIsQuietAndRefusesUpgrades) {

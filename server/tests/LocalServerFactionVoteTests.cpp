@@ -3,6 +3,9 @@
 // loopback, and the config sections that set them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Log.h"
 #include "protocol/FactionPackets.h"
 #include "protocol/GuildPackets.h"
@@ -13,6 +16,7 @@
 #include "server/LocalServerGuilds.h"
 #include "server/LocalServerTreasury.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "world/GameConstants.h"
 
 namespace QELT::Testing::TestSupport {
 
@@ -243,6 +247,7 @@ TEST_F(LocalServerFactionVoteTest, OfficersUpgradeNearTheirBastionsPickABonusAnd
         {&dev, 1, LocalServerTreasury::UpgradedKey, 50},
         {&dev, 1, LocalServerTreasury::UpgradeShortKey, 50},
     };
+    Drain(second, PacketType::DesignChangedEvent);
     for (const Upgrade& s : steps) {
         SCOPED_TRACE(s.index);
         const auto result = Act(*s.who, PacketType::BastionUpgradeRequest, Packets::BastionUpgradeRequest{s.index});
@@ -253,6 +258,22 @@ TEST_F(LocalServerFactionVoteTest, OfficersUpgradeNearTheirBastionsPickABonusAnd
     state = Treasury(dev);
     EXPECT_EQ(state.Tiers, (std::vector<std::uint8_t>{2, 2, 1}));
     EXPECT_EQ(state.NextCosts, (std::vector<std::int64_t>{200, 200, 100}));
+    // The map saw each bastion that went up rebuilt to its tier: a design change
+    // (49: the bastion's id, then its model, i32 each), none for a refusal.
+    Barrier(second);
+    const auto change = [](std::int32_t id, std::int32_t design) {
+        std::vector<std::uint8_t> b;
+        for (const std::int32_t v : {id, design})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        return b;
+    };
+    std::vector<std::vector<std::uint8_t>> changes;
+    while (auto message = second.TakeMessage(static_cast<std::uint16_t>(PacketType::DesignChangedEvent)))
+        changes.push_back(message->Body);
+    const std::int32_t tier2 = QELT::World::GameConstants::DesignIds::BastionT2;
+    const std::int32_t first = LocalServerTreasury::FirstBastionId;
+    EXPECT_EQ(changes, (std::vector<std::vector<std::uint8_t>>{change(first, tier2), change(first - 1, tier2)}));
 
     // The bonus: an offered kind only, by an officer.
     EXPECT_EQ(Act(dev, PacketType::IslandOwnerBonusSelectRequest,

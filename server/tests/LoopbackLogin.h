@@ -1,20 +1,38 @@
 #pragma once
 // The login that the single-player loopback tests begin with: the login scene,
 // the development account's login against the local server, and the waits
-// until gameplay is ready and, when asked, until the loading overlay is gone.
+// until gameplay is ready and, when asked, until the loading overlay is gone;
+// and the English texts the loopback tests read the screens in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
+#include "AssetsDir.h"
 #include "content/Scenes.h"
+#include "engine/Localisation.h"
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "session/ClientSessionCoordinator.h"
 #include "testing/EndToEnd.h"
 #include "ui/LoadingScreenController.h"
+#include "ui/Loc.h"
 
 namespace QELT::Testing::TestSupport {
+
+// The program's English texts while a fixture holds it (a member). Without a
+// locale Loc::L gives the bare key and drops its arguments, so a test that
+// compares a shown text with Loc::L would miss a wrong or missing argument.
+class EnglishTexts {
+public:
+    EnglishTexts() { UI::Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en"); }
+    ~EnglishTexts() {
+        engine::Localisation::Instance().Clear();
+        UI::Loc::ResetWarnings();
+    }
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
 
 enum class LoginWait { GameplayReady, WorldShown };
 

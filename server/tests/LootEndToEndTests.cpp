@@ -95,14 +95,14 @@ TEST_F(SalvageEndToEndTest, AnotherPlayersSalvageDrawsItsLineThatEndsLootedAndIt
     EXPECT_EQ(WreckChannelVfx::OwnLine(), nullptr);
 
     // The emote relay: the second player's emote over its ship.
-    second.Send(PacketType::EmotePlayRequest, Packets::EmotePlayRequest{102});
+    second.Send(PacketType::EmotePlayRequest, Packets::EmotePlayRequest{104});
     ASSERT_TRUE(Until([&] {
         return QELT::VFX::Emotes::EmotePopup::Current(Entities()->GetEntity(secondId)->GetObject()) != nullptr;
     })) << log.AllText();
     EXPECT_EQ(QELT::VFX::Emotes::EmotePopup::Current(Entities()->GetEntity(secondId)->GetObject())
                   ->image->GetSprite()
                   ->Name(),
-              "Emotes/102");
+              "Emotes/104");
 
     // The salvage completes: the line plays its loot outro and is forgotten.
     ASSERT_TRUE(Until([&] { return !line.Get() || line->Ended(); }, 3 * Limit)) << log.AllText();

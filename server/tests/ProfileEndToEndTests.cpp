@@ -64,7 +64,8 @@ TEST_F(ProfileEndToEndTest, TheOwnProfileEquipsADesignAndSavesAWheel) {
     Window().OnEmoteSave();
     ASSERT_TRUE(EmoteClientState::SavePending());
     ASSERT_TRUE(Until([] { return !EmoteClientState::SavePending(); })) << log.AllText();
-    const std::array<std::int32_t, 5> expected{105, 102, 103, 104, 101};
+    // From the starting wheel 101, 104, 105, 109 and an empty slot: 105 and 101 swap.
+    const std::array<std::int32_t, 5> expected{105, 104, 101, 109, 0};
     EXPECT_EQ(EmoteClientState::Wheel(), expected);
     EXPECT_EQ(Account(ownId).Looks.EmoteWheel, std::vector<std::int32_t>(expected.begin(), expected.end()));
     EXPECT_FALSE(Window().EmoteDraftDiffers());
@@ -103,8 +104,9 @@ TEST_F(ProfileEndToEndTest, AChangeToWhatTheAccountDoesNotOwnIsRefused) {
     const std::vector<Case> cases{
         {{101, 101, 0, 0, 0}, false},  // twice
         {{101, 999, 0, 0, 0}, false},  // not owned
+        {{101, 102, 0, 0, 0}, false},  // a shop emote, not owned
         {{101, 0, 0, 0}, false},       // four slots
-        {{0, 0, 0, 0, 102}, true},
+        {{0, 0, 0, 0, 109}, true},
     };
     for (const Case& c : cases) {
         second.Send(PacketType::EmoteWheelSetRequest, Packets::EmoteWheelSetRequest{c.slots});
@@ -113,7 +115,7 @@ TEST_F(ProfileEndToEndTest, AChangeToWhatTheAccountDoesNotOwnIsRefused) {
         EXPECT_EQ(answer.Accepted, c.accepted) << c.slots.size();
         EXPECT_EQ(answer.Slots, Account(secondId).Looks.EmoteWheel);
     }
-    EXPECT_EQ(Account(secondId).Looks.EmoteWheel, (std::vector<std::int32_t>{0, 0, 0, 0, 102}));
+    EXPECT_EQ(Account(secondId).Looks.EmoteWheel, (std::vector<std::int32_t>{0, 0, 0, 0, 109}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "server/LocalServer.h"
 #include "server/LocalServerConfig.h"
 #include "server/tests/LocalServerTestSupport.h"
+#include "server/tests/LoopbackLogin.h"
 #include "session/ClientSessionCoordinator.h"
 #include "content/Scenes.h"
 #include "state/GuildClientState.h"
@@ -34,6 +35,7 @@ protected:
 
     engine::TestEngine eng;
     engine::LogCapture log;
+    EnglishTexts english;
     std::unique_ptr<ClientEnvironment> env;
     std::unique_ptr<LocalServer> server;
     std::unique_ptr<RealTimeStepper> stepper;

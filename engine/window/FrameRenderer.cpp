@@ -242,6 +242,7 @@ FrameRenderer::FrameRenderer() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glBindVertexArray(0);
     _atlas = std::make_unique<GlyphAtlas>();
+    _atlas->SetBeforeStartingOver([this] { DrawBeforeTheAtlasStartsOver(); });
     if (!MaskPictures::Find(ParticleDotName)) {
         // A disc whose edge fades out over its outer third.
         constexpr int Size = 32;
@@ -403,6 +404,7 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     _clipOn = false;
 
+    _worldMatrices.Reset();
     if (camera) {
         DrawWorld(*camera);
         ReplayPasses(*camera);
@@ -501,7 +503,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     const RendererKind kind = renderer.Kind();
     Color color = FallbackColor(kind);
     const bool hasColor = RendererColor(renderer, 0, color);
-    const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.GetObject());
+    const Matrix4x4 toWorld = _worldMatrices.LocalToWorld(renderer.GetObject());
     SetState(Mode::Solid, 0);
 
     if (kind == RendererKind::Mesh || kind == RendererKind::SkinnedMesh) {
@@ -641,6 +643,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
 void FrameRenderer::ReplayPasses(Camera& camera) {
     if (!RenderPipeline::ActiveAsset()) return;
     RenderPipeline::Render();
+    _worldMatrices.Reset();  // the pipeline's own code ran
     const CameraFrameRecord* record = RenderPipeline::LastFrameOf(camera);
     if (!record || record->targetWidth < 1 || record->targetHeight < 1) return;
     const RenderRect view = camera.PixelRect();
@@ -782,17 +785,33 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         _cellColumns = columns;
         _cellRows = rows;
     }
+    _inCanvas = true;
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
         int clip[4];
         if (item.clipped) ClipBox(item.clip, clip);
-        const auto vertexBegin = static_cast<std::uint32_t>(_vertices.size());
-        const auto indexBegin = static_cast<std::uint32_t>(_indices.size());
+        _itemVertexBegin = static_cast<std::uint32_t>(_vertices.size());
+        _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
         const ItemState state = DrawItem(item, scale);
-        AddSegment(state, item.clipped ? clip : nullptr, vertexBegin, indexBegin, world);
+        AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
         ++_stats.uiItems;
     }
+    _inCanvas = false;
     DrawBatches();
+}
+
+void FrameRenderer::DrawBeforeTheAtlasStartsOver() {
+    if (_inCanvas) {
+        // The items before this one, in their batches; the item looks up its
+        // glyphs before it makes a vertex, so it starts afresh after them.
+        _vertices.resize(_itemVertexBegin);
+        _indices.resize(_itemIndexBegin);
+        DrawBatches();
+        _itemVertexBegin = _itemIndexBegin = 0;
+        return;
+    }
+    UploadAtlas();
+    Flush();
 }
 
 void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, std::uint32_t indexBegin,
@@ -971,7 +990,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
-    const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
+    const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(graphic.GetObject());
     bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -1021,12 +1040,18 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         const ui::TextLayout& layout = text->Layout();
         std::size_t quad = 0;
         std::vector<GlyphRegion>& regions = _glyphRegions;
-        regions.clear();
-        for (const ui::GlyphInfo& g : layout.glyphs) {
-            // The same spaces the text's mesh leaves out.
-            if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
-            regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
-        }
+        auto findGlyphs = [&] {
+            regions.clear();
+            for (const ui::GlyphInfo& g : layout.glyphs) {
+                // The same spaces the text's mesh leaves out.
+                if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
+                regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
+            }
+        };
+        const std::uint64_t generation = _atlas->Generation();
+        findGlyphs();
+        // The atlas started over under the text's first glyphs: found again in the new one.
+        if (_atlas->Generation() != generation) findGlyphs();
         const ItemState glyphs{Mode::Glyph, _atlas->Texture()};
         if (const float w = text->OutlineWidth(); w > 0.0f) {
             // The outline: every glyph eight times around its place, in the outline colour, behind the glyphs.

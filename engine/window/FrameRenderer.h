@@ -47,6 +47,7 @@
 #include "engine/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shading.h"
+#include "engine/render/WorldMatrix.h"
 #include "engine/window/GlyphAtlas.h"
 
 namespace engine {
@@ -85,6 +86,8 @@ public:
     const FrameStats& Stats() const { return _stats; }
     // How many times a sea chart's picture was painted (its values changed).
     std::uint64_t ChartPaints() const { return _chartPaints; }
+    // How many times the glyph atlas has filled up and started over.
+    std::uint64_t AtlasStartOvers() const { return _atlas ? _atlas->Generation() : 0; }
 
     // Where interface sprites' pictures are looked up ("" : none).
     void SetImageFolder(std::string folder) {
@@ -159,6 +162,8 @@ private:
                     bool inOrder);
     // Sends the canvas's batches: one upload of vertices and one of indices, one call per batch.
     void DrawBatches();
+    // Draws everything gathered so far, while the full atlas still holds what it names.
+    void DrawBeforeTheAtlasStartsOver();
     // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
     void DrawImmediateGui(int width, int height);
     // Scissors to the clip (none: no scissor), flushing only when it changes.
@@ -225,12 +230,16 @@ private:
     std::vector<SortKey> _sortKeys;
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
+    WorldMatrixCache _worldMatrices;  // this frame's, each parent's taken once
     // The canvas being drawn: its items, batches, and which items lie in each
     // cell of a coarse grid over the window (to find overlaps).
     std::vector<Segment> _segments;
     std::vector<Batch> _batches;
     std::vector<std::vector<int>> _cells;
     std::vector<int> _touchedCells;
+    bool _inCanvas = false;  // gathering a canvas's items into batches
+    // Where the item being gathered starts in _vertices and _indices.
+    std::uint32_t _itemVertexBegin = 0, _itemIndexBegin = 0;
     int _cellColumns = 0, _cellRows = 0;
     int _width = 0, _height = 0;
     SceneShading _shading;

@@ -165,11 +165,11 @@ void BM_BareRaySphereLoop1000x1000(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRaySphereLoop1000x1000)->Unit(benchmark::kMicrosecond);
 
-// A wake ribbon's index list set again as its point count moves by one (256
-// points at most, between 200 and 208): argument 0 alternates two lists of the
-// same lengths that differ from their first index on (each one checked and
-// converted whole, the baseline); 1 cuts and grows the same list, as the
-// ribbon does (only what it adds is checked).
+// A wake ribbon's mesh as its point count moves by one (256 points at most,
+// between 200 and 208): two vertices a point, then the index list. Argument 0
+// alternates two lists of the same lengths that differ from their first index
+// on (each one checked and converted whole, the baseline); 1 cuts and grows the
+// same list, as the ribbon does (a grown list checks only what it adds).
 void BM_MeshRibbonIndicesAsThePointCountMoves(benchmark::State& state) {
     constexpr int Points = 256;
     std::vector<int> quads, shifted;
@@ -179,13 +179,13 @@ void BM_MeshRibbonIndicesAsThePointCountMoves(benchmark::State& state) {
         shifted.insert(shifted.end(), {b + 1, b + 2, b, b, b + 2, b + 3});
     }
     Mesh mesh("ribbon");
-    mesh.SetVertices(std::vector<Vector3>(2 * Points));
     const bool sameList = state.range(0) != 0;
     int step = 0;
     for (auto _ : state) {
         const int points = 200 + (step < 8 ? step : 16 - step);
         const std::vector<int>& list = sameList || step % 2 == 0 ? quads : shifted;
         step = (step + 1) % 16;
+        benchmark::DoNotOptimize(mesh.EditVertices(2 * points).data());
         benchmark::DoNotOptimize(mesh.SetTriangles(std::span<const int>(list.data(), 6u * (points - 1)), 0, false));
     }
 }

@@ -173,21 +173,25 @@ bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int s
     auto& sm = _subMeshes[static_cast<size_t>(subMesh)];
     // The stretch that repeats the held list was checked and converted when it
     // was set; it still holds while its highest index names a vertex. Equal
-    // bytes are equal values: the held indices are below the vertex count.
+    // bytes are equal values: the held indices are below the vertex count. The
+    // held highest bounds a cut list too (not always exactly).
     static_assert(sizeof(int) == sizeof(std::uint32_t));
     const std::size_t shared = std::min(indices.size(), sm.indices.size());
     const std::uint32_t limit = _indexFormat == IndexFormat::UInt16 ? 65535u : 0xFFFFFFFFu;
     std::size_t kept = 0;
-    if (shared > 0 && sm.highest < _vertices.size() && sm.highest <= limit &&
-        std::memcmp(indices.data(), sm.indices.data(), shared * sizeof(int)) == 0) {
-        kept = shared;
+    std::uint32_t keptHighest = sm.highest;
+    if (shared > 0 && std::memcmp(indices.data(), sm.indices.data(), shared * sizeof(int)) == 0) {
+        // A cut list may fit fewer vertices than the whole held one did: its own highest.
+        if (shared < sm.indices.size() && sm.highest >= _vertices.size()) {
+            keptHighest = 0;
+            for (std::size_t i = 0; i < shared; ++i) keptHighest = std::max(keptHighest, sm.indices[i]);
+        }
+        if (keptHighest < _vertices.size() && keptHighest <= limit) kept = shared;
     }
     const std::span<const int> added = indices.subspan(kept);
     std::uint32_t highest = 0;
     if (!CheckIndices(added, highest)) return false;
-    if (kept == 0 || kept == sm.indices.size()) {
-        sm.highest = kept == 0 ? highest : std::max(sm.highest, highest);
-    }  // else a cut list: the held highest still bounds it
+    sm.highest = kept == 0 ? highest : std::max(keptHighest, highest);
     sm.indices.resize(indices.size());
     for (size_t i = kept; i < indices.size(); ++i) sm.indices[i] = static_cast<std::uint32_t>(indices[i]);
     sm.topology = topology;

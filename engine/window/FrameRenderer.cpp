@@ -1033,7 +1033,9 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
     auto solidUv = [&](std::uint32_t) { return solid; };
 
-    if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
+    const GraphicKinds kinds = KindsOf(graphic);
+    if (kinds.text) {
+        auto* text = static_cast<ui::Text*>(&graphic);
         // The text's mesh holds one quad (4 vertices, 6 indices) per visible glyph
         // in layout order, then its underlines: the glyphs take their bitmaps, the
         // underlines are solid.
@@ -1103,7 +1105,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     }
 
     unsigned picture = 0;
-    if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
+    if (auto* image = kinds.image ? static_cast<ui::Image*>(&graphic) : nullptr; image && image->GetSprite()) {
         // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
         if (!mask.empty) {
@@ -1116,7 +1118,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
-    if (auto* raw = dynamic_cast<ui::RawImage*>(&graphic);
+    if (auto* raw = kinds.rawImage ? static_cast<ui::RawImage*>(&graphic) : nullptr;
         raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
         // The chart's picture holds the image's colour: the vertices keep only its alpha.
         picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
@@ -1128,6 +1130,18 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     }
     triangles(0, solidUv);
     return {};
+}
+
+FrameRenderer::GraphicKinds FrameRenderer::KindsOf(const ui::Graphic& graphic) {
+    // What a graphic is depends on its type alone: asked once per type.
+    const std::type_info* type = &typeid(graphic);
+    for (const auto& [known, kinds] : _graphicKinds)
+        if (known == type) return kinds;
+    const GraphicKinds kinds{dynamic_cast<const ui::Text*>(&graphic) != nullptr,
+                             dynamic_cast<const ui::Image*>(&graphic) != nullptr,
+                             dynamic_cast<const ui::RawImage*>(&graphic) != nullptr};
+    _graphicKinds.emplace_back(type, kinds);
+    return kinds;
 }
 
 unsigned FrameRenderer::ChartTexture(const Material& material, Color sea) {

@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,7 @@ struct RenderCommand;
 struct TextureDesc;
 namespace ui {
 class Canvas;
+class Graphic;
 struct DrawItem;
 struct Rect;
 }  // namespace ui
@@ -156,6 +159,11 @@ private:
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     // Pushes an item's vertices and triangles and says what draws them.
     ItemState DrawItem(const ui::DrawItem& item, float scale);
+    // Which of the graphics the window draws in its own way an item's graphic is.
+    struct GraphicKinds {
+        bool text, image, rawImage;
+    };
+    GraphicKinds KindsOf(const ui::Graphic& graphic);
     // Puts the segment just made into the first batch of its state that is drawn
     // after everything it overlaps (inOrder: after every item before it).
     void AddSegment(ItemState state, const int* clip, std::uint32_t vertexBegin, std::uint32_t indexBegin,
@@ -231,6 +239,7 @@ private:
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
     WorldMatrixCache _worldMatrices;  // this frame's, each parent's taken once
+    std::vector<std::pair<const std::type_info*, GraphicKinds>> _graphicKinds;  // by the graphic's own type
     // The canvas being drawn: its items, batches, and which items lie in each
     // cell of a coarse grid over the window (to find overlaps).
     std::vector<Segment> _segments;

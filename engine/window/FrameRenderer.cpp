@@ -404,7 +404,6 @@ void FrameRenderer::Draw(int width, int height) {
     glDisable(GL_CULL_FACE);
     _clipOn = false;
 
-    _worldMatrices.Reset();
     if (camera) {
         DrawWorld(*camera);
         ReplayPasses(*camera);
@@ -413,6 +412,7 @@ void FrameRenderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    _worldMatrices.Reset();  // transforms may have moved since the last frame
     const Matrix4x4 pixels = PixelMatrix(width, height);
     const Matrix4x4 world = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix() : pixels;
     // The list runs highest sorting order first: the lowest is drawn first, below the rest.
@@ -503,7 +503,9 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     const RendererKind kind = renderer.Kind();
     Color color = FallbackColor(kind);
     const bool hasColor = RendererColor(renderer, 0, color);
-    const Matrix4x4 toWorld = _worldMatrices.LocalToWorld(renderer.GetObject());
+    // Renderers come sorted by material, not by their place in the tree: the
+    // cache would find no shared parents.
+    const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.GetObject());
     SetState(Mode::Solid, 0);
 
     if (kind == RendererKind::Mesh || kind == RendererKind::SkinnedMesh) {
@@ -643,7 +645,6 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
 void FrameRenderer::ReplayPasses(Camera& camera) {
     if (!RenderPipeline::ActiveAsset()) return;
     RenderPipeline::Render();
-    _worldMatrices.Reset();  // the pipeline's own code ran
     const CameraFrameRecord* record = RenderPipeline::LastFrameOf(camera);
     if (!record || record->targetWidth < 1 || record->targetHeight < 1) return;
     const RenderRect view = camera.PixelRect();

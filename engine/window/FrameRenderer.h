@@ -238,7 +238,7 @@ private:
     std::vector<SortKey> _sortKeys;
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
-    WorldMatrixCache _worldMatrices;  // this frame's, each parent's taken once
+    WorldMatrixCache _worldMatrices;  // this frame's interface items', each parent's taken once
     std::vector<std::pair<const std::type_info*, GraphicKinds>> _graphicKinds;  // by the graphic's own type
     // The canvas being drawn: its items, batches, and which items lie in each
     // cell of a coarse grid over the window (to find overlaps).

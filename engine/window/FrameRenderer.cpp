@@ -126,7 +126,11 @@ const int ColorId = Shader::PropertyToID("_Color");
 // The material's colour with the property blocks on top; none when neither the
 // material nor its shader has one.
 bool RendererColor(const Renderer& renderer, int index, Color& out) {
-    const auto material = renderer.GetSharedMaterial(index);
+    // Read in place: no shared owner taken (and given back) per renderer and frame.
+    const auto& materials = renderer.SharedMaterials();
+    const Material* material =
+        index >= 0 && index < static_cast<int>(materials.size()) ? materials[static_cast<std::size_t>(index)].get()
+                                                                 : nullptr;
     bool found = false;
     if (material && (material->HasProperty(ColorId) || material->Values().Find(ColorId, PropertyValueType::Color))) {
         out = material->GetColor(ColorId);

@@ -19,6 +19,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/WorldMatrix.h"
 
 // The counting allocation functions of this executable.
 #include "engine/bench/CountingAllocator.h"
@@ -163,5 +164,65 @@ void BM_BareRaySphereLoop1000x1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareRaySphereLoop1000x1000)->Unit(benchmark::kMicrosecond);
+
+// A wake ribbon's mesh as its point count moves by one (256 points at most,
+// between 200 and 208): two vertices a point, then the index list. Argument 0
+// alternates two lists of the same lengths that differ from their first index
+// on (each one checked and converted whole, the baseline); 1 cuts and grows the
+// same list, as the ribbon does (a grown list checks only what it adds).
+void BM_MeshRibbonIndicesAsThePointCountMoves(benchmark::State& state) {
+    constexpr int Points = 256;
+    std::vector<int> quads, shifted;
+    for (int k = 0; k < Points - 1; ++k) {
+        const int b = 2 * k;
+        quads.insert(quads.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+        shifted.insert(shifted.end(), {b + 1, b + 2, b, b, b + 2, b + 3});
+    }
+    Mesh mesh("ribbon");
+    const bool sameList = state.range(0) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        const int points = 200 + (step < 8 ? step : 16 - step);
+        const std::vector<int>& list = sameList || step % 2 == 0 ? quads : shifted;
+        step = (step + 1) % 16;
+        benchmark::DoNotOptimize(mesh.EditVertices(2 * points).data());
+        benchmark::DoNotOptimize(mesh.SetTriangles(std::span<const int>(list.data(), 6u * (points - 1)), 0, false));
+    }
+}
+BENCHMARK(BM_MeshRibbonIndicesAsThePointCountMoves)->Arg(0)->Arg(1);
+
+// The world matrices of 2,000 interface items four levels down (canvas, panel,
+// row, item), asked in the order a walk of the tree asks them: argument 0 takes
+// each item's whole chain (the baseline), 1 the frame's cache, each parent
+// taken once.
+void BM_WorldMatricesOf2000ItemsFourLevelsDown(benchmark::State& state) {
+    TestEngine eng;
+    Object* canvas = Object::Create("canvas");
+    canvas->SetLocalPosition({640, 360, 0});
+    std::vector<Object*> items;
+    for (int p = 0; p < 20; ++p) {
+        Object* panel = Object::Create("panel", canvas);
+        panel->SetLocalPosition({static_cast<float>(p) * 30.5f - 300.0f, 100.25f, 0});
+        for (int r = 0; r < 10; ++r) {
+            Object* row = Object::Create("row", panel);
+            row->SetLocalPosition({4.0f, static_cast<float>(r) * -18.5f, 0});
+            for (int i = 0; i < 10; ++i) {
+                Object* item = Object::Create("item", row);
+                item->SetLocalPosition({static_cast<float>(i) * 12.25f, 0.5f, 0});
+                items.push_back(item);
+            }
+        }
+    }
+    const bool cached = state.range(0) != 0;
+    WorldMatrixCache cache;
+    for (auto _ : state) {
+        cache.Reset();
+        float sum = 0.0f;
+        for (const Object* item : items) sum += (cached ? cache.LocalToWorld(*item) : LocalToWorldMatrix(*item))(0, 3);
+        benchmark::DoNotOptimize(sum);
+    }
+    Engine::DestroyAllObjects();
+}
+BENCHMARK(BM_WorldMatricesOf2000ItemsFourLevelsDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

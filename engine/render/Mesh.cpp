@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/Log.h"
@@ -131,7 +133,7 @@ void Mesh::SetSubMeshCount(int count) {
     ++_version;
 }
 
-bool Mesh::CheckIndices(std::span<const int> indices) const {
+bool Mesh::CheckIndices(std::span<const int> indices, std::uint32_t& highest) const {
     const long long vertexCount = static_cast<long long>(_vertices.size());
     const long long limit = _indexFormat == IndexFormat::UInt16 ? 65535 : 0xFFFFFFFFll;
     // The range first (one branch-free pass); only a list that leaves it is
@@ -142,6 +144,7 @@ bool Mesh::CheckIndices(std::span<const int> indices) const {
         lo = i < lo ? i : lo;
         hi = i > hi ? i : hi;
     }
+    highest = static_cast<std::uint32_t>(hi < 0 ? 0 : hi);
     if (lo >= 0 && hi < vertexCount && hi <= limit) return true;
     for (int i : indices) {
         if (i < 0 || i >= vertexCount || i > limit) {
@@ -167,10 +170,30 @@ bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int s
         Log::Error("[Mesh] '" + _name + "': sub-mesh " + std::to_string(subMesh) + " out of range");
         return false;
     }
-    if (!CheckIndices(indices)) return false;
     auto& sm = _subMeshes[static_cast<size_t>(subMesh)];
+    // The stretch that repeats the held list was checked and converted when it
+    // was set; it still holds while its highest index names a vertex. Equal
+    // bytes are equal values: the held indices are below the vertex count. The
+    // held highest bounds a cut list too (not always exactly).
+    static_assert(sizeof(int) == sizeof(std::uint32_t));
+    const std::size_t shared = std::min(indices.size(), sm.indices.size());
+    const std::uint32_t limit = _indexFormat == IndexFormat::UInt16 ? 65535u : 0xFFFFFFFFu;
+    std::size_t kept = 0;
+    std::uint32_t keptHighest = sm.highest;
+    if (shared > 0 && std::memcmp(indices.data(), sm.indices.data(), shared * sizeof(int)) == 0) {
+        // A cut list may fit fewer vertices than the whole held one did: its own highest.
+        if (shared < sm.indices.size() && sm.highest >= _vertices.size()) {
+            keptHighest = 0;
+            for (std::size_t i = 0; i < shared; ++i) keptHighest = std::max(keptHighest, sm.indices[i]);
+        }
+        if (keptHighest < _vertices.size() && keptHighest <= limit) kept = shared;
+    }
+    const std::span<const int> added = indices.subspan(kept);
+    std::uint32_t highest = 0;
+    if (!CheckIndices(added, highest)) return false;
+    sm.highest = kept == 0 ? highest : std::max(keptHighest, highest);
     sm.indices.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i) sm.indices[i] = static_cast<std::uint32_t>(indices[i]);
+    for (size_t i = kept; i < indices.size(); ++i) sm.indices[i] = static_cast<std::uint32_t>(indices[i]);
     sm.topology = topology;
     ++_version;
     if (calculateBounds) RecalculateBounds();
@@ -251,6 +274,7 @@ void Mesh::Clear() {
     }
     _subMeshes.resize(1);
     _subMeshes[0].indices.clear();
+    _subMeshes[0].highest = 0;
     _subMeshes[0].topology = MeshTopology::Triangles;
     _bounds = Bounds();
     ++_version;

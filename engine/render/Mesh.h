@@ -8,7 +8,10 @@
 // its streams in place (Edit...), with no staging copy.
 //
 // Indices are checked when set: an index past the vertex count, or one above
-// 65535 in the 16-bit format, refuses the whole list (error log, false).
+// 65535 in the 16-bit format, refuses the whole list (error log, false). A list
+// that begins with the one the sub-mesh holds (a ribbon grown or cut by a few
+// quads) checks and converts only what it adds, while the held one still fits
+// the vertices.
 // Setting triangles recomputes the bounds unless told not to; setting vertices
 // never does.
 #include <cstdint>
@@ -109,8 +112,10 @@ private:
     struct SubMesh {
         std::vector<std::uint32_t> indices;
         MeshTopology topology = MeshTopology::Triangles;
+        std::uint32_t highest = 0;  // no index above it (0 when empty)
     };
-    bool CheckIndices(std::span<const int> indices) const;
+    // True when every index names a vertex (and fits the format); highest: the largest.
+    bool CheckIndices(std::span<const int> indices, std::uint32_t& highest) const;
 
     std::string _name;
     std::vector<Vector3> _vertices;

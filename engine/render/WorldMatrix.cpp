@@ -6,12 +6,31 @@
 
 namespace engine {
 
+namespace {
+Matrix4x4 LocalMatrix(const Object& o) {
+    return Matrix4x4::TRS(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+}
+}  // namespace
+
 Matrix4x4 LocalToWorldMatrix(const Object& object) {
-    Matrix4x4 m = Matrix4x4::TRS(object.LocalPosition(), object.LocalRotation(), object.LocalScale());
-    for (const Object* o = object.Parent(); o; o = o->Parent()) {
-        m = Matrix4x4::TRS(o->LocalPosition(), o->LocalRotation(), o->LocalScale()) * m;
+    // Parent first: a cache filled from the root down takes the same products.
+    const Object* parent = object.Parent();
+    return parent ? LocalToWorldMatrix(*parent) * LocalMatrix(object) : LocalMatrix(object);
+}
+
+Matrix4x4 WorldMatrixCache::LocalToWorld(const Object& object) {
+    _path.clear();
+    for (const Object* o = &object; o; o = o->Parent()) _path.push_back(o);
+    // The levels shared with the last chain, from the root.
+    std::size_t kept = 0;
+    const std::size_t depth = _path.size();
+    while (kept < _chain.size() && kept < depth && _chain[kept].object == _path[depth - 1 - kept]) ++kept;
+    _chain.resize(kept);
+    for (std::size_t level = kept; level < depth; ++level) {
+        const Object* o = _path[depth - 1 - level];
+        _chain.push_back({o, level == 0 ? LocalMatrix(*o) : _chain[level - 1].toWorld * LocalMatrix(*o)});
     }
-    return m;
+    return _chain.back().toWorld;
 }
 
 Matrix4x4 WorldToLocalMatrix(const Object& object) {

@@ -126,7 +126,11 @@ const int ColorId = Shader::PropertyToID("_Color");
 // The material's colour with the property blocks on top; none when neither the
 // material nor its shader has one.
 bool RendererColor(const Renderer& renderer, int index, Color& out) {
-    const auto material = renderer.GetSharedMaterial(index);
+    // Read in place: no shared owner taken (and given back) per renderer and frame.
+    const auto& materials = renderer.SharedMaterials();
+    const Material* material =
+        index >= 0 && index < static_cast<int>(materials.size()) ? materials[static_cast<std::size_t>(index)].get()
+                                                                 : nullptr;
     bool found = false;
     if (material && (material->HasProperty(ColorId) || material->Values().Find(ColorId, PropertyValueType::Color))) {
         out = material->GetColor(ColorId);
@@ -242,6 +246,7 @@ FrameRenderer::FrameRenderer() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glBindVertexArray(0);
     _atlas = std::make_unique<GlyphAtlas>();
+    _atlas->SetBeforeStartingOver([this] { DrawBeforeTheAtlasStartsOver(); });
     if (!MaskPictures::Find(ParticleDotName)) {
         // A disc whose edge fades out over its outer third.
         constexpr int Size = 32;
@@ -411,6 +416,7 @@ void FrameRenderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    _worldMatrices.Reset();  // transforms may have moved since the last frame
     const Matrix4x4 pixels = PixelMatrix(width, height);
     const Matrix4x4 world = camera ? camera->ProjectionMatrix() * camera->WorldToCameraMatrix() : pixels;
     // The list runs highest sorting order first: the lowest is drawn first, below the rest.
@@ -501,6 +507,8 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
     const RendererKind kind = renderer.Kind();
     Color color = FallbackColor(kind);
     const bool hasColor = RendererColor(renderer, 0, color);
+    // Renderers come sorted by material, not by their place in the tree: the
+    // cache would find no shared parents.
     const Matrix4x4 toWorld = LocalToWorldMatrix(renderer.GetObject());
     SetState(Mode::Solid, 0);
 
@@ -782,17 +790,33 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         _cellColumns = columns;
         _cellRows = rows;
     }
+    _inCanvas = true;
     for (const ui::DrawItem& item : canvas.DrawList()) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
         int clip[4];
         if (item.clipped) ClipBox(item.clip, clip);
-        const auto vertexBegin = static_cast<std::uint32_t>(_vertices.size());
-        const auto indexBegin = static_cast<std::uint32_t>(_indices.size());
+        _itemVertexBegin = static_cast<std::uint32_t>(_vertices.size());
+        _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
         const ItemState state = DrawItem(item, scale);
-        AddSegment(state, item.clipped ? clip : nullptr, vertexBegin, indexBegin, world);
+        AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
         ++_stats.uiItems;
     }
+    _inCanvas = false;
     DrawBatches();
+}
+
+void FrameRenderer::DrawBeforeTheAtlasStartsOver() {
+    if (_inCanvas) {
+        // The items before this one, in their batches; the item looks up its
+        // glyphs before it makes a vertex, so it starts afresh after them.
+        _vertices.resize(_itemVertexBegin);
+        _indices.resize(_itemIndexBegin);
+        DrawBatches();
+        _itemVertexBegin = _itemIndexBegin = 0;
+        return;
+    }
+    UploadAtlas();
+    Flush();
 }
 
 void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t begin, std::uint32_t indexBegin,
@@ -971,7 +995,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
-    const Matrix4x4 toScreen = LocalToWorldMatrix(graphic.GetObject());
+    const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(graphic.GetObject());
     bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -1014,19 +1038,27 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     const Vector2 solid{GlyphAtlas::SolidU, GlyphAtlas::SolidV};
     auto solidUv = [&](std::uint32_t) { return solid; };
 
-    if (auto* text = dynamic_cast<ui::Text*>(&graphic)) {
+    const GraphicKinds kinds = KindsOf(graphic);
+    if (kinds.text) {
+        auto* text = static_cast<ui::Text*>(&graphic);
         // The text's mesh holds one quad (4 vertices, 6 indices) per visible glyph
         // in layout order, then its underlines: the glyphs take their bitmaps, the
         // underlines are solid.
         const ui::TextLayout& layout = text->Layout();
         std::size_t quad = 0;
         std::vector<GlyphRegion>& regions = _glyphRegions;
-        regions.clear();
-        for (const ui::GlyphInfo& g : layout.glyphs) {
-            // The same spaces the text's mesh leaves out.
-            if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
-            regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
-        }
+        auto findGlyphs = [&] {
+            regions.clear();
+            for (const ui::GlyphInfo& g : layout.glyphs) {
+                // The same spaces the text's mesh leaves out.
+                if (g.cp == U' ' || g.cp == U'\t' || g.cp == 0x00A0) continue;
+                regions.push_back(_atlas->Find(g.style, static_cast<int>(std::lround(g.size * scale)), g.cp));
+            }
+        };
+        const std::uint64_t generation = _atlas->Generation();
+        findGlyphs();
+        // The atlas started over under the text's first glyphs: found again in the new one.
+        if (_atlas->Generation() != generation) findGlyphs();
         const ItemState glyphs{Mode::Glyph, _atlas->Texture()};
         if (const float w = text->OutlineWidth(); w > 0.0f) {
             // The outline: every glyph eight times around its place, in the outline colour, behind the glyphs.
@@ -1078,7 +1110,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     }
 
     unsigned picture = 0;
-    if (auto* image = dynamic_cast<ui::Image*>(&graphic); image && image->GetSprite()) {
+    if (auto* image = kinds.image ? static_cast<ui::Image*>(&graphic) : nullptr; image && image->GetSprite()) {
         // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
         if (!mask.empty) {
@@ -1091,7 +1123,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
-    if (auto* raw = dynamic_cast<ui::RawImage*>(&graphic);
+    if (auto* raw = kinds.rawImage ? static_cast<ui::RawImage*>(&graphic) : nullptr;
         raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
         // The chart's picture holds the image's colour: the vertices keep only its alpha.
         picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
@@ -1103,6 +1135,18 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     }
     triangles(0, solidUv);
     return {};
+}
+
+FrameRenderer::GraphicKinds FrameRenderer::KindsOf(const ui::Graphic& graphic) {
+    // What a graphic is depends on its type alone: asked once per type.
+    const std::type_info* type = &typeid(graphic);
+    for (const auto& [known, kinds] : _graphicKinds)
+        if (known == type) return kinds;
+    const GraphicKinds kinds{dynamic_cast<const ui::Text*>(&graphic) != nullptr,
+                             dynamic_cast<const ui::Image*>(&graphic) != nullptr,
+                             dynamic_cast<const ui::RawImage*>(&graphic) != nullptr};
+    _graphicKinds.emplace_back(type, kinds);
+    return kinds;
 }
 
 unsigned FrameRenderer::ChartTexture(const Material& material, Color sea) {

@@ -41,12 +41,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shading.h"
+#include "engine/render/WorldMatrix.h"
 #include "engine/window/GlyphAtlas.h"
 
 namespace engine {
@@ -57,6 +60,7 @@ struct RenderCommand;
 struct TextureDesc;
 namespace ui {
 class Canvas;
+class Graphic;
 struct DrawItem;
 struct Rect;
 }  // namespace ui
@@ -85,6 +89,8 @@ public:
     const FrameStats& Stats() const { return _stats; }
     // How many times a sea chart's picture was painted (its values changed).
     std::uint64_t ChartPaints() const { return _chartPaints; }
+    // How many times the glyph atlas has filled up and started over.
+    std::uint64_t AtlasStartOvers() const { return _atlas ? _atlas->Generation() : 0; }
 
     // Where interface sprites' pictures are looked up ("" : none).
     void SetImageFolder(std::string folder) {
@@ -153,12 +159,19 @@ private:
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     // Pushes an item's vertices and triangles and says what draws them.
     ItemState DrawItem(const ui::DrawItem& item, float scale);
+    // Which of the graphics the window draws in its own way an item's graphic is.
+    struct GraphicKinds {
+        bool text, image, rawImage;
+    };
+    GraphicKinds KindsOf(const ui::Graphic& graphic);
     // Puts the segment just made into the first batch of its state that is drawn
     // after everything it overlaps (inOrder: after every item before it).
     void AddSegment(ItemState state, const int* clip, std::uint32_t vertexBegin, std::uint32_t indexBegin,
                     bool inOrder);
     // Sends the canvas's batches: one upload of vertices and one of indices, one call per batch.
     void DrawBatches();
+    // Draws everything gathered so far, while the full atlas still holds what it names.
+    void DrawBeforeTheAtlasStartsOver();
     // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
     void DrawImmediateGui(int width, int height);
     // Scissors to the clip (none: no scissor), flushing only when it changes.
@@ -225,12 +238,17 @@ private:
     std::vector<SortKey> _sortKeys;
     std::vector<Vector3> _points;
     std::vector<GlyphRegion> _glyphRegions;
+    WorldMatrixCache _worldMatrices;  // this frame's interface items', each parent's taken once
+    std::vector<std::pair<const std::type_info*, GraphicKinds>> _graphicKinds;  // by the graphic's own type
     // The canvas being drawn: its items, batches, and which items lie in each
     // cell of a coarse grid over the window (to find overlaps).
     std::vector<Segment> _segments;
     std::vector<Batch> _batches;
     std::vector<std::vector<int>> _cells;
     std::vector<int> _touchedCells;
+    bool _inCanvas = false;  // gathering a canvas's items into batches
+    // Where the item being gathered starts in _vertices and _indices.
+    std::uint32_t _itemVertexBegin = 0, _itemIndexBegin = 0;
     int _cellColumns = 0, _cellRows = 0;
     int _width = 0, _height = 0;
     SceneShading _shading;

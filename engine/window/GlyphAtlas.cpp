@@ -53,7 +53,9 @@ void* GlyphAtlas::FaceFor(ui::FontStyle style) {
     return face;
 }
 
-void GlyphAtlas::Clear() {
+void GlyphAtlas::StartOver() {
+    if (_beforeStartingOver) _beforeStartingOver();
+    ++_generation;
     _regions.clear();
     _masks.clear();
     std::memset(_pixels, 0, static_cast<std::size_t>(Size) * Size);
@@ -80,7 +82,7 @@ GlyphRegion GlyphAtlas::Find(ui::FontStyle style, int pixelSize, char32_t cp) {
     if (w > 0 && h > 0 && w + 2 < Size && h + 2 < Size) {
         int x = 0, y = 0;
         if (!Place(w, h, x, y)) {
-            Clear();
+            StartOver();
             return Find(style, pixelSize, cp);
         }
         for (int row = 0; row < h; ++row) {
@@ -123,7 +125,7 @@ GlyphRegion GlyphAtlas::FindMask(std::string_view name) {
     if (w + 2 < Size && h + 2 < Size) {
         int x = 0, y = 0;
         if (!Place(w, h, x, y)) {
-            Clear();
+            StartOver();
             return FindMask(name);
         }
         for (int row = 0; row < h; ++row) {

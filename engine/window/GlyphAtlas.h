@@ -3,6 +3,7 @@
 // files the text model measures (FontSettings) and packed into one
 // single-channel texture. A glyph is rendered once per (face, pixel size).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,8 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The glyph of a face at a pixel size (1..256), rendered on first use. A full
-    // atlas starts over (the caller's regions of this frame stay valid until Upload).
+    // atlas starts over: first the hook draws what the regions handed out so far
+    // name, then every earlier region is void (Generation moves on).
     GlyphRegion Find(ui::FontStyle style, int pixelSize, char32_t cp);
     // A mask picture made in code (MaskPictures) by name, copied in on first use
     // and again when it is registered anew; empty when no such name is registered.
@@ -41,10 +43,15 @@ public:
     static constexpr float SolidU = 0.5f / Size;
     static constexpr float SolidV = 0.5f / Size;
     std::size_t GlyphCount() const { return _regions.size(); }
+    // Called while the old contents are still there, just before a full atlas starts over.
+    void SetBeforeStartingOver(std::function<void()> hook) { _beforeStartingOver = std::move(hook); }
+    // Raised each time the atlas starts over: regions found before another value name other texels.
+    std::uint64_t Generation() const { return _generation; }
 
 private:
     void* FaceFor(ui::FontStyle style);
-    void Clear();
+    // Draws what names the old contents (the hook), then empties the atlas.
+    void StartOver();
 
     void* _library = nullptr;                       // FT_Library
     std::unordered_map<std::string, void*> _faces;  // by path: FT_Face
@@ -60,6 +67,8 @@ private:
     unsigned _texture = 0;
     bool _dirty = true;
     int _penX = 1, _penY = 1, _rowHeight = 0;
+    std::function<void()> _beforeStartingOver;
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace engine::window

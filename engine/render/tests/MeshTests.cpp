@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -168,6 +169,48 @@ TEST(Mesh, IndicesAreCheckedAgainstVerticesAndFormat) {
     EXPECT_FALSE(mesh.SetTriangles(high, 1));                          // one sub-mesh only
     EXPECT_EQ(std::vector<int>({0, 1, 69999}), mesh.GetTriangles(0));  // failed sets left it alone
     EXPECT_EQ(6u, log.Count(LogLevel::Error));
+}
+
+// A list that repeats the held one and adds or drops a few indices (a ribbon
+// whose point count moves) is checked as a whole against the vertices of now.
+TEST(Mesh, ListsThatExtendOrCutTheHeldOneAreCheckedAgainstTheVerticesOfNow) {
+    struct Case {
+        const char* name;
+        int verticesThen;
+        std::vector<int> held;
+        int verticesNow;
+        std::optional<std::vector<int>> between;  // set after the vertices changed, accepted
+        std::vector<int> set;
+        bool accepted;
+    };
+    const std::vector<int> quads = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+    const std::vector<int> oneQuad(quads.begin(), quads.begin() + 6);
+    const std::vector<int> grownBad = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 9};
+    const std::vector<int> changedInside = {0, 2, 1, 1, 7, 3};
+    const Case cases[] = {
+        {"grown by a quad", 6, oneQuad, 6, {}, quads, true},
+        {"cut by a quad", 6, quads, 6, {}, oneQuad, true},
+        {"the same again", 6, quads, 6, {}, quads, true},
+        {"grown past the vertices", 6, oneQuad, 6, {}, grownBad, false},
+        {"the held part past vertices that shrank", 6, quads, 4, {}, quads, false},
+        {"cut to fit vertices that shrank", 6, quads, 4, {}, oneQuad, true},
+        {"cut, then grown past vertices that shrank", 6, quads, 4, oneQuad, quads, false},
+        {"an index changed inside the held part", 6, quads, 6, {}, changedInside, false},
+        {"emptied", 6, quads, 6, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Mesh mesh("ribbon");
+        mesh.SetVertices(std::vector<Vector3>(static_cast<std::size_t>(c.verticesThen)));
+        ASSERT_TRUE(mesh.SetTriangles(c.held, 0, false));
+        mesh.SetVertices(std::vector<Vector3>(static_cast<std::size_t>(c.verticesNow)));
+        if (c.between) ASSERT_TRUE(mesh.SetTriangles(*c.between, 0, false));
+        const std::vector<int> before = mesh.GetTriangles(0);
+        EXPECT_EQ(c.accepted, mesh.SetTriangles(c.set, 0, false));
+        EXPECT_EQ(c.accepted ? c.set : before, mesh.GetTriangles(0));  // a refused list leaves the held one
+        EXPECT_EQ(c.accepted ? 0u : 1u, log.Count(LogLevel::Error));
+    }
 }
 
 TEST(Mesh, SubMeshesBoundsAndClear) {

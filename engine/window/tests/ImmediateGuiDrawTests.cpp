@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/ScreenCapture.h"
 #include "engine/gui/ImmediateGui.h"
@@ -80,6 +81,34 @@ TEST_F(ImmediateGuiDrawTest, AToggleDrawnAsAButtonIsLighterWhileOn) {
     Draw();
     const Color32 on = At(50, 25), off = At(50, 65);
     EXPECT_GT(on.b, off.b + 20);
+}
+
+TEST_F(ImmediateGuiDrawTest, LabelsDrawnBeforeTheGlyphAtlasFillsUpMidPassKeepTheirGlyphs) {
+    // Two labels, and between them a crowd of huge glyphs beside the window
+    // that fills the atlas more than once in the pass.
+    auto pass = [&](bool crowd) {
+        Pump();
+        eng.Step();
+        Gui::Label({20, 20, 200, 30}, "Przed");
+        if (crowd) {
+            Gui::SetMatrix(Matrix4x4::Scale({19.0f, 19.0f, 1.0f}));
+            const char* words[] = {"MWQB", "OGDH", "KNRU", "AVXZ"};
+            for (int i = 0; i < 24; ++i) {
+                Gui::SetMatrix(Matrix4x4::Scale({19.5f - 0.3f * i, 19.5f - 0.3f * i, 1.0f}));
+                Gui::Label({200, 0, 400, 20}, words[i % 4]);
+            }
+            Gui::SetMatrix(Matrix4x4::Identity());
+        }
+        Gui::Label({20, 60, 200, 30}, "Potem");
+        Draw();
+        return window->ReadFrame().pixels;
+    };
+    const std::vector<std::uint8_t> alone = pass(false);
+    ASSERT_GT(std::count_if(alone.begin(), alone.end(), [](std::uint8_t b) { return b > 150; }), 150)
+        << "the labels draw";
+    const std::uint64_t startOvers = window->Renderer().AtlasStartOvers();
+    EXPECT_TRUE(pass(true) == alone) << "both labels show the same pixels as without the crowd";
+    EXPECT_GE(window->Renderer().AtlasStartOvers(), startOvers + 2) << "the crowd fills the atlas twice a pass";
 }
 
 TEST_F(ImmediateGuiDrawTest, AScreenshotAskedDuringTheFrameIsWrittenByTheWindow) {

@@ -165,6 +165,41 @@ TEST_F(WindowTest, TextPixelsLieInsideTheTextsRectInItsRichTextColours) {
     EXPECT_GE(underline, 1);
 }
 
+TEST_F(WindowTest, TextsDrawnBeforeTheGlyphAtlasFillsUpMidFrameKeepTheirGlyphs) {
+    Canvas* canvas = MakeCanvas();
+    auto label = [&](const char* name, Vector2 corner, Vector2 size, float fontSize, const char* s) {
+        auto* text = Place(&canvas->GetObject(), name, corner, size)->GetObject().AddComponent<Text>();
+        text->SetFontSize(fontSize);
+        text->SetWrapping(false);
+        text->SetColor(Color::White());
+        text->SetText(s);
+        return text;
+    };
+    // A text before and one after a crowd of huge glyphs (beside the window, yet
+    // looked up in the atlas), which fill the atlas more than once in a frame.
+    label("Before", {20, 250}, {300, 60}, 40, "Przed");
+    std::vector<Object*> crowd;
+    const char* words[] = {"MWQB", "OGDH", "KNRU", "AVXZ"};
+    for (int i = 0; i < 24; ++i)
+        crowd.push_back(&label("Crowd", {2000, 0}, {1200, 300}, 256.0f - 4.0f * i, words[i % 4])->GetObject());
+    label("After", {20, 100}, {300, 60}, 40, "Potem");
+    // The picture of both texts with the crowd away.
+    for (Object* o : crowd) o->SetActive(false);
+    Frame();
+    const std::vector<std::uint8_t> alone = window->ReadFrame().pixels;
+    ASSERT_GT(std::count_if(alone.begin(), alone.end(), [](std::uint8_t b) { return b > 200; }), 600)
+        << "the texts draw";
+
+    for (Object* o : crowd) o->SetActive(true);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::uint64_t startOvers = window->Renderer().AtlasStartOvers();
+        Frame();
+        ASSERT_GE(window->Renderer().AtlasStartOvers(), startOvers + 2) << "the crowd fills the atlas twice a frame";
+        EXPECT_TRUE(window->ReadFrame().pixels == alone) << "both texts show the same pixels as without the crowd";
+    }
+}
+
 TEST_F(WindowTest, WorldObjectsSitAtTheirProjectedPointsInTheirMaterialsColours) {
     Camera* camera = MakeCamera({0, 0, 0, 1});
 

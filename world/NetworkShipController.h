@@ -78,7 +78,7 @@ public:
     static constexpr float SlowFieldBlockedNoticeIntervalSec = 2.0f;
     static constexpr std::uint8_t SlowFieldItemId = 3;
 
-    bool isLocalPlayer = false;
+    // isLocalPlayer is declared with the receive fields below.
     std::int32_t networkPlayerId = -1;
     float remoteRotationSmoothing = 10.0f;
     // The name its nameplate shows (empty: the id is shown).
@@ -309,24 +309,37 @@ private:
     void TurnAlong(engine::Vector3 direction, float fraction);
     engine::Vector3 ShipPositionAtOwnHeight(engine::Vector3 p) const;
 
-    // movement: first what every server segment writes, side by side (a
-    // receive touches few cache lines of each of hundreds of ships).
+    // movement: what every server segment reads and writes, in three whole
+    // cache lines (a receive touches few lines of each of hundreds of ships):
+    // the time and the current segment with the ring's head and count; the
+    // server pose, the counters and the staleness; the last update, the own
+    // ship's flag and its last order. The ring follows, a slot to a line.
     alignas(64) std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
     Segment _cur;
+    int _historyCount = 0;
+    int _historyNext = 0;
     engine::Vector3 _serverPosition{};
     engine::Vector3 _serverDestination{};
     float _serverSpeed = 0.0f;
     float _lastServerTrajectoryAt = -1.0f;
-    int _historyCount = 0;
-    int _historyNext = 0;
     int _trajectoryCount = 0;
     float _interpTargetMs = 50.0f;
     std::int64_t _stalenessBucketA = 0;
     std::int64_t _stalenessBucketB = 0;
     std::int64_t _stalenessBucketStartMs = 0;
     std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
-    Segment _history[SegmentHistory];
+
+public:
+    bool isLocalPlayer = false;
+
+private:
+    // A segment with no speed was logged (once per ship life).
+    bool _zeroSpeedLogged = false;
     std::uint64_t _lastPredictedCommandMs = 0;
+    struct alignas(64) HistorySlot {
+        Segment segment;
+    };
+    HistorySlot _history[SegmentHistory];
     float _lastMoveSentAt = -1.0f;
     float _interpDelayMs = 50.0f;
     bool _renderStarted = false;
@@ -336,8 +349,6 @@ private:
     float _visualSpeed = 0.0f;
     engine::Vector3 _visualSpeedLastPos{};
     bool _visualSpeedSampled = false;
-    // A segment with no speed was logged (once per ship life).
-    bool _zeroSpeedLogged = false;
     // The heading of the last direction turned along, reused while it holds.
     engine::Vector3 _headingDirection{};
     engine::Quaternion _headingRotation{};

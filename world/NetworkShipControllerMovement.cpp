@@ -125,7 +125,7 @@ void NetworkShipController::SeedServerTrajectory(Vector3 destination, float spee
 
 void NetworkShipController::PushSegment(const Segment& seg) {
     if (_cur.Valid) {
-        _history[_historyNext] = _cur;
+        _history[_historyNext].segment = _cur;
         _historyNext = (_historyNext + 1) % SegmentHistory;
         _historyCount = std::min(_historyCount + 1, SegmentHistory);
     }
@@ -133,7 +133,7 @@ void NetworkShipController::PushSegment(const Segment& seg) {
 }
 
 void NetworkShipController::ClearSegmentHistory() {
-    for (Segment& seg : _history) seg = {};
+    for (HistorySlot& slot : _history) slot.segment = {};
     _historyCount = 0;
     _historyNext = 0;
 }
@@ -165,7 +165,7 @@ bool NetworkShipController::TryGetSegmentAt(std::int64_t serverMs, Segment& seg)
         const Segment* oldest = nullptr;
         const int first = (_historyNext - _historyCount + SegmentHistory) % SegmentHistory;
         for (int n = 0; n < _historyCount; ++n) {
-            const Segment& h = _history[(first + n) % SegmentHistory];
+            const Segment& h = _history[(first + n) % SegmentHistory].segment;
             if (!h.Valid) continue;
             if (h.StartMs <= serverMs && (!covering || h.StartMs >= covering->StartMs)) covering = &h;
             if (!oldest || h.StartMs <= oldest->StartMs) oldest = &h;

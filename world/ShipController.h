@@ -277,7 +277,8 @@ protected:
     void EnsureMirrors();
 
     bool _hasExploded = false;
-    engine::Vector3 _targetPosition{};
+    // Written by every movement message: the target, the flag and the speed share one cache line.
+    alignas(64) engine::Vector3 _targetPosition{};
     bool _isMoving = false;
     float _moveSpeed = 0.0f;
     float _baseMoveSpeed = 0.0f;

@@ -31,7 +31,8 @@ public:
     std::size_t Count() const { return _count; }
 
 private:
-    struct Slot {
+    // 32 bytes, so that no slot straddles two cache lines.
+    struct alignas(32) Slot {
         std::int32_t id = 0;
         bool used = false;
         engine::Ref<NetworkShipController> ship;

@@ -64,9 +64,19 @@ std::size_t SessionCrypto::Seal(std::uint8_t stream, ByteView plaintext, std::si
     return Seal(stream, plaintext.subspan(offset, length), output);
 }
 
+namespace {
+// The open counters have one writer, the thread that opens this session's
+// datagrams, so a plain relaxed increment suffices. A locked read-modify-write
+// would also wait, once per datagram, for the stores of the handler before it
+// to leave the store buffer.
+void CountOnOpeningThread(std::atomic<std::int64_t>& counter) noexcept {
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+}  // namespace
+
 void SessionCrypto::Refuse(EnvelopeReject why, EnvelopeReject& reject) noexcept {
     reject = why;
-    _rejectedCount.fetch_add(1);
+    CountOnOpeningThread(_rejectedCount);
 }
 
 std::optional<SessionCrypto::Incoming> SessionCrypto::Precheck(ByteView datagram, EnvelopeReject& reject) noexcept {
@@ -108,7 +118,7 @@ std::optional<std::size_t> SessionCrypto::DecryptAndCommit(const Incoming& incom
     }
     // Only an authentic datagram may move the window.
     WindowOf(incoming.Stream).Commit(incoming.Sequence);
-    _openedCount.fetch_add(1);
+    CountOnOpeningThread(_openedCount);
     reject = EnvelopeReject::None;
     return opened;
 }

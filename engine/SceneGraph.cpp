@@ -130,12 +130,12 @@ constexpr bool KeepComponentMemory = true;
 #endif
 
 // Blocks in sizes of 16 bytes up to 1 KB (larger components go straight to the
-// allocator); up to 4,096 kept per size. Every block is its own allocation, so
+// allocator); up to 65,536 kept per size. Every block is its own allocation, so
 // one kept by a thread other than the one that made it is freed like any other.
 constexpr std::size_t BlockGrain = 16;
 constexpr std::size_t KeptBlockLimit = 1024;
 constexpr std::size_t BlockSizes = KeptBlockLimit / BlockGrain;
-constexpr std::uint32_t KeptPerSize = 4096;
+constexpr std::uint32_t KeptPerSize = 1u << 16;
 
 struct FreeBlock {
     FreeBlock* next;

@@ -48,14 +48,19 @@ public:
     }
 
     // True once Destroy has been called on this target (or on an owner of it).
-    bool IsDestroyed() const { return !_life->alive; }
+    // Read from the target itself: the life block is for the Refs.
+    bool IsDestroyed() const { return _destroyed; }
     LifeBlock* LifeHandle() const { return _life; }
 
 protected:
-    void MarkDestroyed() { _life->alive = false; }
+    void MarkDestroyed() {
+        _destroyed = true;
+        _life->alive = false;
+    }
 
 private:
     LifeBlock* _life;
+    bool _destroyed = false;  // the same as !_life->alive, on the target's own cache line
 };
 
 }  // namespace detail

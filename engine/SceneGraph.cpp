@@ -113,6 +113,85 @@ void detail::FreeLifeBlock(LifeBlock* block) {
     delete block;
 }
 
+// --- component memory ---------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KeepComponentMemory = false;  // the sanitizer sees every use after free
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool KeepComponentMemory = false;
+#else
+constexpr bool KeepComponentMemory = true;
+#endif
+#else
+constexpr bool KeepComponentMemory = true;
+#endif
+
+// Blocks in sizes of 16 bytes up to 1 KB (larger components go straight to the
+// allocator); up to 65,536 kept per size. Every block is its own allocation, so
+// one kept by a thread other than the one that made it is freed like any other.
+constexpr std::size_t BlockGrain = 16;
+constexpr std::size_t KeptBlockLimit = 1024;
+constexpr std::size_t BlockSizes = KeptBlockLimit / BlockGrain;
+constexpr std::uint32_t KeptPerSize = 1u << 16;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct ComponentMemoryCache {
+    std::array<FreeBlock*, BlockSizes> heads{};
+    std::array<std::uint32_t, BlockSizes> counts{};
+    ~ComponentMemoryCache();
+};
+thread_local bool componentCacheGone = false;  // the thread is ending: blocks go straight back
+thread_local ComponentMemoryCache componentCache;
+
+ComponentMemoryCache::~ComponentMemoryCache() {
+    componentCacheGone = true;
+    for (FreeBlock*& head : heads) {
+        while (head) {
+            FreeBlock* next = head->next;
+            ::operator delete(head);
+            head = next;
+        }
+    }
+}
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
+    const std::size_t sizeClass = (size - 1) / BlockGrain;
+    if (!componentCacheGone) {
+        ComponentMemoryCache& cache = componentCache;
+        if (FreeBlock* block = cache.heads[sizeClass]) {
+            cache.heads[sizeClass] = block->next;
+            --cache.counts[sizeClass];
+            return block;
+        }
+    }
+    return ::operator new((sizeClass + 1) * BlockGrain);
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+    if (!memory) return;
+    if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator delete(memory);
+    const std::size_t sizeClass = (size - 1) / BlockGrain;
+    if (!componentCacheGone) {
+        ComponentMemoryCache& cache = componentCache;
+        if (cache.counts[sizeClass] < KeptPerSize) {
+            auto* block = static_cast<FreeBlock*>(memory);
+            block->next = cache.heads[sizeClass];
+            cache.heads[sizeClass] = block;
+            ++cache.counts[sizeClass];
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
+
 // --- Component ------------------------------------------------------------------
 
 Component::~Component() = default;
@@ -166,7 +245,11 @@ void Component::StopAllRoutines() {
 // --- Object ---------------------------------------------------------------------
 
 Object::Object(PassKey, std::string name) : _name(std::move(name)) {}
-Object::~Object() = default;
+Object::~Object() {
+    // Components first, then children, while the rest of the object still stands.
+    _components.Clear();
+    _children.clear();
+}
 
 Object* Object::Create(std::string name, Object* parent) {
     EngineState& st = State();
@@ -208,7 +291,7 @@ Object* Object::GetChild(size_t index) const {
 }
 
 Component* Object::GetComponentAt(size_t index) const {
-    return index < _components.size() ? _components[index].get() : nullptr;
+    return index < _components.size() ? _components[index] : nullptr;
 }
 
 size_t Object::SiblingIndex() const {
@@ -387,11 +470,8 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     c->_object = this;
     c->_executionOrder = executionOrder;
     c->_frameHooks = static_cast<unsigned char>(frameHooks);
-    c->_classId = classId;
     c->_sequence = st.nextSequence++;
-    // Most objects that get components get several: room for a few at once.
-    if (_components.capacity() == 0) _components.reserve(4);
-    _components.push_back(std::move(component));
+    _components.Append(std::move(component), classId);
     ++st.structureVersion;
     st.pendingAdd.push_back(c);
     if (st.wakeDeferral > 0) {
@@ -402,6 +482,58 @@ bool Object::AttachComponent(std::unique_ptr<Component> component, int execution
     }
     return true;
 }
+
+// --- component slots ------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+constexpr std::size_t SlotBytes = sizeof(Component*) + sizeof(std::uint32_t);
+}  // namespace
+
+void ComponentSlots::Append(std::unique_ptr<Component> component, std::uint32_t classId) {
+    if (_size == _capacity) {
+        // Most objects with components have a few; the ones with many (ships) have
+        // a dozen or two: two steps reach them.
+        const std::uint32_t capacity = _capacity == 0 ? 4 : _capacity < 16 ? 16 : _capacity * 2;
+        auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
+        auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
+        if (_size > 0) {
+            std::copy_n(_components, _size, block);
+            std::copy_n(ClassIds(), _size, ids);
+        }
+        ::operator delete(_components);
+        _components = block;
+        _capacity = capacity;
+    }
+    auto* ids = reinterpret_cast<std::uint32_t*>(_components + _capacity);
+    _components[_size] = component.release();
+    ids[_size] = classId;
+    ++_size;
+}
+
+std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
+    Component** found = std::find(_components, _components + _size, c);
+    if (found == _components + _size) return nullptr;
+    const std::size_t i = static_cast<std::size_t>(found - _components);
+    std::unique_ptr<Component> owned(*found);
+    auto* ids = reinterpret_cast<std::uint32_t*>(_components + _capacity);
+    std::copy(_components + i + 1, _components + _size, _components + i);
+    std::copy(ids + i + 1, ids + _size, ids + i);
+    --_size;
+    return owned;
+}
+
+void ComponentSlots::Clear() {
+    // A destructor may still look at the list: each slot stays until the end.
+    for (std::uint32_t i = 0; i < _size; ++i) delete _components[i];
+    ::operator delete(_components);
+    _components = nullptr;
+    _size = 0;
+    _capacity = 0;
+}
+
+}  // namespace detail
 
 // --- free functions -------------------------------------------------------------------
 
@@ -517,7 +649,7 @@ std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
 void EngineAccess::NotifyParentChanged(Object* o) {
     // Indexed walks: a callback may add components or children.
     for (size_t i = 0; i < o->_components.size() && !o->IsDestroyed(); ++i) {
-        Component* c = o->_components[i].get();
+        Component* c = o->_components[i];
         if (!c->IsDestroyed()) Invoke(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
     }
     for (size_t i = 0; i < o->_children.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->_children[i].get());
@@ -530,10 +662,27 @@ void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
     for (auto& child : o->_children) SetActiveFlags(child.get(), now);
 }
 
+namespace {
+
+// Asks for the memory of an object's components at once. A walk over a tree
+// that has not run for a while (a ship back from the pool, a tree being
+// destroyed) misses on every component it reads, and the misses then overlap
+// instead of following one another. Two lines: the header and the flags may
+// straddle one.
+void PrefetchComponents(const ComponentSlots& components) {
+    for (const Component* c : components) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 56);
+    }
+}
+
+}  // namespace
+
 bool EngineAccess::ReconcileWalk(Object* o, std::uint64_t version) {
     EngineState& st = State();
+    PrefetchComponents(o->_components);
     for (size_t i = 0; i < o->_components.size(); ++i) {
-        Reconcile(o->_components[i].get());
+        Reconcile(o->_components[i]);
         if (st.structureVersion != version) return true;
     }
     for (size_t i = 0; i < o->_children.size(); ++i) {
@@ -580,13 +729,23 @@ void EngineAccess::Reconcile(Component* c) {
 void EngineAccess::WakeDeferred() {
     EngineState& st = State();
     if (st.wakeDeferral > 0) return;
+    // The lists of the batches keep their room, so that building the next
+    // object does not grow the deferred list from nothing again. A callback may
+    // build objects itself (a nested wake): each level takes a list of its own.
+    thread_local std::vector<std::vector<Component*>> spare;
     while (!st.deferred.empty()) {
         std::vector<Component*> batch;
+        if (!spare.empty()) {
+            batch = std::move(spare.back());
+            spare.pop_back();
+        }
         batch.swap(st.deferred);
         for (Component* c : batch) {
             c->_wakeDeferred = false;
             if (!c->IsDestroyed()) Reconcile(c);
         }
+        batch.clear();
+        spare.push_back(std::move(batch));
     }
 }
 
@@ -604,9 +763,10 @@ void EngineAccess::LogCallbackFailure(Component* c, const char* what, const char
 }
 
 void EngineAccess::MarkTree(Object* o) {
+    PrefetchComponents(o->_components);
     o->_activeInHierarchy = false;
     o->MarkDestroyed();
-    for (auto& c : o->_components) c->MarkDestroyed();
+    for (Component* c : o->_components) c->MarkDestroyed();
     for (auto& child : o->_children) MarkTree(child.get());
 }
 
@@ -625,7 +785,7 @@ void EngineAccess::DestroyObject(Object* o) {
 void EngineAccess::NotifyDestroyedTree(Object* o) {
     // The tree is marked: nothing can be removed from it any more, only appended.
     for (size_t i = 0; i < o->_components.size(); ++i) {
-        Component* c = o->_components[i].get();
+        Component* c = o->_components[i];
         if (c->_routineCount > 0) StopRoutinesOf(c);
         if (c->_enableCalled) {
             c->_enableCalled = false;
@@ -634,7 +794,7 @@ void EngineAccess::NotifyDestroyedTree(Object* o) {
         }
     }
     for (size_t i = 0; i < o->_components.size(); ++i) {
-        Component* c = o->_components[i].get();
+        Component* c = o->_components[i];
         if (c->_awoken) {
             c->_awoken = false;
             Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -649,11 +809,8 @@ void EngineAccess::DestroyComponent(Component* c) {
     c->MarkDestroyed();
     st.anyDestroyed = true;
     ++st.destroyCount;
-    auto& list = o->_components;
-    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != list.end()) {
-        st.freeComponents.push_back(std::move(*it));
-        list.erase(it);
+    if (std::unique_ptr<Component> owned = o->_components.Remove(c)) {
+        st.freeComponents.push_back(std::move(owned));
         ++st.structureVersion;
     }
     if (c->_routineCount > 0) StopRoutinesOf(c);

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -54,8 +55,6 @@ std::uint32_t ComponentClassId() {
     static const std::uint32_t id = NextComponentClassId();
     return id;
 }
-template <typename T>
-T* ComponentAs(Component* c);
 // Execution order of a component class: T::ExecutionOrder when declared, else 0.
 template <typename T>
 constexpr int ExecutionOrderOf() {
@@ -90,6 +89,16 @@ class Component : public detail::Tracked {
 public:
     Component() = default;
     ~Component() override;
+
+    // The memory of a freed component is kept for the next one of its size, per
+    // thread: objects made and freed by the thousand (ships, a dozen or two
+    // components each) do not go to the allocator for every component.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* memory, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(memory, size, align);
+    }
 
     // The object this component is attached to.
     Object& GetObject() const { return *_object; }
@@ -143,8 +152,6 @@ public:
 private:
     friend class Object;
     friend struct detail::EngineAccess;
-    template <typename T>
-    friend T* detail::ComponentAs(Component* c);
     Object* _object = nullptr;
     int _executionOrder = 0;
     std::uint64_t _sequence = 0;  // creation order
@@ -155,7 +162,6 @@ private:
     unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
     int _routineCount = 0;
-    std::uint32_t _classId = 0;  // detail::ComponentClassId of the class it was made as
     mutable std::string _typeName;
 };
 
@@ -181,21 +187,90 @@ template <typename T>
     }
     return cast;
 }
-// c as a T, or nullptr: what dynamic_cast<T*>(c) gives, without its walk of
-// the class tree (which compares type names as strings) after the first time.
-template <typename T>
-T* ComponentAs(Component* c) {
-    const std::uint32_t classId = c->_classId;
-    if constexpr (requires(Component * p) { static_cast<T*>(p); }) {
-        if (classId == ComponentClassId<T>()) return static_cast<T*>(c);
+
+// An object's components in their order, owned, with the class id of each in
+// an array of its own in the same block: a search reads the ids (and the cast
+// table of the class it asks for) and touches only the component it returns.
+class ComponentSlots {
+public:
+    ComponentSlots() = default;
+    ComponentSlots(const ComponentSlots&) = delete;
+    ComponentSlots& operator=(const ComponentSlots&) = delete;
+    ~ComponentSlots() { Clear(); }
+
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    Component* operator[](std::size_t i) const { return _components[i]; }
+    Component* const* begin() const { return _components; }
+    Component* const* end() const { return _components + _size; }
+    const std::uint32_t* ClassIds() const { return reinterpret_cast<const std::uint32_t*>(_components + _capacity); }
+
+    // Takes the component at the end.
+    void Append(std::unique_ptr<Component> component, std::uint32_t classId);
+    // Takes c out (the others keep their order); empty when c is not here.
+    std::unique_ptr<Component> Remove(const Component* c);
+    // Destroys the components, first to last, and frees the block.
+    void Clear();
+
+    // The first component that is a T, or nullptr; with each, every one in order.
+    // Each gives what dynamic_cast<T*> of the components gives, without its
+    // walk of the class tree (which compares type names as strings) after the
+    // first time per class.
+    template <typename T>
+    T* Find() const {
+        T* found = nullptr;
+        Scan<T>([&found](T* t) {
+            found = t;
+            return true;
+        });
+        return found;
     }
+    template <typename T, typename Fn>
+    void ForEach(Fn&& fn) const {
+        Scan<T>([&fn](T* t) {
+            fn(t);
+            return false;
+        });
+    }
+
+private:
+    // Calls take(t) for each component that is a T, in order, until it returns true.
+    template <typename T, typename Take>
+    void Scan(Take&& take) const;
+
+    Component** _components = nullptr;  // _capacity pointers, then _capacity class ids
+    std::uint32_t _size = 0;
+    std::uint32_t _capacity = 0;
+};
+
+template <typename T, typename Take>
+void ComponentSlots::Scan(Take&& take) const {
+    constexpr bool exact = requires(Component * p) {
+        static_cast<T*>(p);
+    };
+    std::uint32_t own = 0;  // no slot has id 0
+    if constexpr (exact) own = ComponentClassId<T>();
     thread_local CastOffsets table;
-    if (classId < table.offsets.size()) {
-        const std::int32_t offset = table.offsets[classId];
-        if (offset == CastOffsets::NotT) return nullptr;
-        if (offset != CastOffsets::Unknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    const std::int32_t* offsets = table.offsets.data();
+    std::size_t known = table.offsets.size();
+    const std::uint32_t* ids = ClassIds();
+    for (std::uint32_t i = 0; i < _size; ++i) {
+        const std::uint32_t id = ids[i];
+        Component* c = _components[i];
+        T* t = nullptr;
+        if (exact && id == own) {
+            if constexpr (exact) t = static_cast<T*>(c);
+        } else if (id < known && offsets[id] != CastOffsets::Unknown) {
+            if (offsets[id] == CastOffsets::NotT) continue;
+            t = reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offsets[id]);
+        } else {
+            t = ComponentAsFirst<T>(c, id, table);
+            offsets = table.offsets.data();
+            known = table.offsets.size();
+            if (!t) continue;
+        }
+        if (take(t)) return;
     }
-    return ComponentAsFirst<T>(c, classId, table);
 }
 }  // namespace detail
 
@@ -292,17 +367,12 @@ public:
     Component* GetComponentAt(size_t index) const;
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : _components) {
-            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
-        }
-        return nullptr;
+        return _components.Find<T>();
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : _components) {
-            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
-        }
+        _components.ForEach<T>([&out](T* t) { out.push_back(t); });
         return out;
     }
     // Constructs T(args...) on this object. Returns nullptr (error log) on a destroyed object.
@@ -357,25 +427,25 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (const auto& c : _components) {
-            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
-        }
+        _components.ForEach<T>([&out](T* t) { out.push_back(t); });
         for (const auto& child : _children) child->CollectInChildren<T>(out, includeInactive);
     }
 
-    std::string _name;
-    std::string _tag = "Untagged";
-    int _layer = 0;
-    engine::HideFlags _hideFlags = engine::HideFlags::None;
+    // What a frame reads most (activity, parent, components, pose) comes first,
+    // next to the header; the flags fill the header's tail.
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
-    Scene* _scene = nullptr;  // set on roots
+    int _layer = 0;
     Object* _parent = nullptr;
-    std::vector<std::unique_ptr<Object>> _children;
-    std::vector<std::unique_ptr<Component>> _components;
+    detail::ComponentSlots _components;  // destroyed first, by ~Object
     Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
+    engine::HideFlags _hideFlags = engine::HideFlags::None;
+    Scene* _scene = nullptr;  // set on roots
+    std::vector<std::unique_ptr<Object>> _children;
+    std::string _name;
+    std::string _tag = "Untagged";
 };
 
 template <typename T>

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/tests/CoreTestSupport.h"
 
 using coretest::Journal;
@@ -318,6 +323,165 @@ TEST_F(LifeCycle, GetComponentFindsBasesExactTypesAndInterfacesAgainAndAgain) {
         EXPECT_EQ(o->GetComponent<Keel>(), nullptr);
         EXPECT_EQ(o->GetComponent<Deck>(), nullptr);
     }
+}
+
+// The five classes of the crowd below, by kind: what each search must find.
+enum Kind { KHull, KSail, KMast, KRudder, KBallast };
+engine::Component* AddKind(Object& o, int kind) {
+    switch (kind % 5) {
+    case KHull:
+        return o.AddComponent<Hull>();
+    case KSail:
+        return o.AddComponent<Sail>();
+    case KMast:
+        return o.AddComponent<Mast>();
+    case KRudder:
+        return o.AddComponent<Rudder>();
+    default:
+        return o.AddComponent<Ballast>();
+    }
+}
+struct Slot {
+    engine::Component* component;
+    int kind;
+};
+// The components of the model whose kind is one of kinds, in order, as T.
+template <typename T>
+std::vector<T*> ModelOf(const std::vector<Slot>& model, std::initializer_list<int> kinds) {
+    std::vector<T*> out;
+    for (const Slot& s : model) {
+        if (std::find(kinds.begin(), kinds.end(), s.kind) != kinds.end()) out.push_back(dynamic_cast<T*>(s.component));
+    }
+    return out;
+}
+template <typename T>
+T* FirstOf(const std::vector<Slot>& model, std::initializer_list<int> kinds) {
+    auto all = ModelOf<T>(model, kinds);
+    return all.empty() ? nullptr : all.front();
+}
+void ExpectSearchesMatch(const Object& o, const std::vector<Slot>& model) {
+    ASSERT_EQ(o.ComponentCount(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(o.GetComponentAt(i), model[i].component) << i;
+    EXPECT_EQ(o.GetComponentAt(model.size()), nullptr);
+    EXPECT_EQ(o.GetComponent<Hull>(), (FirstOf<Hull>(model, {KHull, KSail})));
+    EXPECT_EQ(o.GetComponent<Sail>(), (FirstOf<Sail>(model, {KSail})));
+    EXPECT_EQ(o.GetComponent<Mast>(), (FirstOf<Mast>(model, {KMast, KRudder})));
+    EXPECT_EQ(o.GetComponent<Steerable>(), (FirstOf<Steerable>(model, {KRudder})));
+    EXPECT_EQ(o.GetComponent<Keel>(), (FirstOf<Keel>(model, {KBallast})));
+    EXPECT_EQ(o.GetComponents<Hull>(), (ModelOf<Hull>(model, {KHull, KSail})));
+    EXPECT_EQ(o.GetComponents<Steerable>(), (ModelOf<Steerable>(model, {KRudder})));
+    EXPECT_EQ(o.GetComponentsInChildren<Keel>(), (ModelOf<Keel>(model, {KBallast})));
+    EXPECT_EQ(o.GetComponent<Deck>(), nullptr);
+}
+
+TEST_F(LifeCycle, SearchesFollowTheComponentListThroughGrowthRemovalsAndAdditions) {
+    struct Case {
+        int count;                      // components made, kinds in turn
+        std::vector<std::size_t> gone;  // then destroyed, by their place at the time
+        int added;                      // then made after them
+    };
+    const Case cases[] = {
+        {1, {0}, 2},    {3, {1}, 0},   {4, {3}, 1},         {5, {0}, 0},
+        {5, {4, 0}, 3}, {16, {15}, 1}, {17, {8, 0, 14}, 4}, {40, {39, 5, 5, 5, 0}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.count << " made, " << c.gone.size() << " destroyed, " << c.added << " added");
+        Object* o = Object::Create("crowd");
+        std::vector<Slot> model;
+        for (int i = 0; i < c.count; ++i) model.push_back({AddKind(*o, i), i % 5});
+        ExpectSearchesMatch(*o, model);
+        for (std::size_t at : c.gone) {
+            engine::Destroy(model[at].component);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            ExpectSearchesMatch(*o, model);
+        }
+        for (int i = 0; i < c.added; ++i) model.push_back({AddKind(*o, c.count + i), (c.count + i) % 5});
+        ExpectSearchesMatch(*o, model);
+        eng.Step();  // the destroyed ones are freed; the rest stay where they were
+        ExpectSearchesMatch(*o, model);
+        engine::Destroy(o);
+        eng.Step();
+    }
+}
+
+// Writes its label and its object's name when its memory is freed.
+struct Remembered : engine::Component {
+    Remembered(std::vector<std::string>& freed, std::string label) : freed_(freed), label_(std::move(label)) {}
+    ~Remembered() override { freed_.push_back(GetObject().Name() + ":" + label_); }
+    std::vector<std::string>& freed_;
+    std::string label_;
+};
+
+TEST_F(LifeCycle, FreedObjectFreesItsComponentsInOrderThenItsChildren) {
+    std::vector<std::string> freed;
+    Object* root = Object::Create("root");
+    Object* child = Object::Create("child", root);
+    Object* grandchild = Object::Create("grandchild", child);
+    std::vector<engine::Component*> all;
+    for (const char* label : {"a", "b", "c", "d", "e"}) all.push_back(root->AddComponent<Remembered>(freed, label));
+    all.push_back(child->AddComponent<Remembered>(freed, "f"));
+    all.push_back(grandchild->AddComponent<Remembered>(freed, "g"));
+    all.push_back(child->AddComponent<Remembered>(freed, "h"));
+    engine::Destroy(all[2]);  // freed at the end of the frame by itself
+    std::vector<engine::Ref<engine::Component>> refs(all.begin(), all.end());
+    eng.Step();
+    EXPECT_EQ(freed, (std::vector<std::string>{"root:c"}));
+    freed.clear();
+
+    engine::Destroy(root);
+    // Gone at once, to a search of the object and to a Ref alike.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i == 2) continue;
+        EXPECT_TRUE(all[i]->IsDestroyed()) << i;
+        EXPECT_FALSE(refs[i]) << i;
+    }
+    EXPECT_TRUE(grandchild->IsDestroyed());
+    EXPECT_TRUE(freed.empty());
+    eng.Step();
+    EXPECT_EQ(freed,
+              (std::vector<std::string>{"root:a", "root:b", "root:d", "root:e", "child:f", "child:h", "grandchild:g"}));
+}
+
+// In Awake, builds the template it is given: objects built while others wake.
+struct Builder : Probe {
+    Builder(Journal& j, std::string label, std::shared_ptr<const engine::Template> inner)
+        : Probe(j, std::move(label)), inner_(std::move(inner)) {}
+    void Awake() override {
+        Probe::Awake();
+        if (inner_) engine::Instantiate(*inner_);
+    }
+    std::shared_ptr<const engine::Template> inner_;
+};
+
+TEST_F(LifeCycle, TemplatesBuiltWhileAnotherWakesWakeInsideItsAwake) {
+    engine::Resources::RegisterTemplate("Test/Inner", [this](Object& root) {
+        root.AddComponent<Probe>(j, "inner1");
+        Object::Create("part", &root)->AddComponent<Probe>(j, "inner2");
+    });
+    auto inner = engine::Resources::LoadTemplate("Test/Inner");
+    engine::Resources::RegisterTemplate("Test/Middle", [this, inner](Object& root) {
+        root.AddComponent<Probe>(j, "middle1");
+        root.AddComponent<Builder>(j, "middle2", inner);
+        root.AddComponent<Probe>(j, "middle3");
+    });
+    auto middle = engine::Resources::LoadTemplate("Test/Middle");
+    engine::Resources::RegisterTemplate("Test/Outer", [this, middle](Object& root) {
+        root.AddComponent<Builder>(j, "outer1", middle);
+        root.AddComponent<Probe>(j, "outer2");
+    });
+    auto outer = engine::Resources::LoadTemplate("Test/Outer");
+    const Lines once{"outer1.Awake",     "middle1.Awake",   "middle1.OnEnable", "middle2.Awake",    "inner1.Awake",
+                     "inner1.OnEnable",  "inner2.Awake",    "inner2.OnEnable",  "middle2.OnEnable", "middle3.Awake",
+                     "middle3.OnEnable", "outer1.OnEnable", "outer2.Awake",     "outer2.OnEnable"};
+    for (int round = 0; round < 3; ++round) {  // the later rounds reuse what the first set up
+        SCOPED_TRACE(round);
+        j.Clear();
+        Object* made = engine::Instantiate(*outer);
+        EXPECT_EQ(j.lines, once);
+        EXPECT_EQ(made->GetComponents<Probe>().size(), 2u);
+    }
+    engine::Resources::ResetForTests();
 }
 
 // --- destroy and Ref -----------------------------------------------------------------

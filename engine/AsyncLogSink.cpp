@@ -102,11 +102,11 @@ void AsyncLogSink::Push(LogLevel level, std::string_view text) {
         _written.wait(lock, [&] { return _queue.empty() || _queue.size() + need <= _capacity; });
     }
     const std::size_t at = _queue.size();
-    _queue.resize(at + need);
-    char* out = _queue.data() + at;
-    out[0] = static_cast<char>(level);
-    std::memcpy(out + 1, &length, sizeof length);
-    if (length) std::memcpy(out + RecordHeader, text.data(), length);
+    char header[RecordHeader];
+    header[0] = static_cast<char>(level);
+    std::memcpy(header + 1, &length, sizeof length);
+    _queue.insert(_queue.end(), header, header + RecordHeader);
+    _queue.insert(_queue.end(), text.data(), text.data() + length);
     ++_queuedLines;
     // One wake-up per batch, not per line: the writer is woken only from its
     // sleep on an empty queue, and hurried only when the queue is half full.

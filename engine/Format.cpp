@@ -886,49 +886,84 @@ size_t NextBrace(std::string_view format, size_t i) {
     return i;
 }
 
-bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
-    bool ok = true;
+// A format taken apart once: runs of text to copy and placeholders to fill,
+// each a range of the format's own bytes. What FormatInto writes for a format
+// depends only on these steps, the arguments and the culture.
+struct FormatStep {
+    std::uint32_t at = 0;  // text: its bytes; placeholder: the whole "{...}", written out when it cannot apply
+    std::uint32_t length = 0;
+    std::uint32_t specAt = 0;  // placeholder: the part after ':'
+    std::uint32_t specLength = 0;
+    std::int32_t index = -1;  // -1 for text
+    std::int32_t alignment = 0;
+};
+
+struct ParsedFormat {
+    std::vector<FormatStep> steps;
+    bool wellFormed = true;  // no lone brace and no malformed placeholder
+};
+
+void AddText(ParsedFormat& parsed, size_t at, size_t length) {
+    if (length == 0) return;
+    if (!parsed.steps.empty()) {
+        FormatStep& last = parsed.steps.back();
+        if (last.index < 0 && last.at + last.length == at) {
+            last.length += static_cast<std::uint32_t>(length);
+            return;
+        }
+    }
+    FormatStep step;
+    step.at = static_cast<std::uint32_t>(at);
+    step.length = static_cast<std::uint32_t>(length);
+    parsed.steps.push_back(step);
+}
+
+void Parse(std::string_view format, ParsedFormat& parsed) {
+    parsed.steps.clear();
+    parsed.wellFormed = true;
     size_t i = 0;
-    out.reserve(format.size() + 16 * args.size());
     while (i < format.size()) {
         char ch = format[i];
         if (ch == '}') {
-            out.push_back('}');
+            AddText(parsed, i, 1);
             if (i + 1 < format.size() && format[i + 1] == '}') {
                 i += 2;
             } else {
-                ok = false;
+                parsed.wellFormed = false;
                 ++i;
             }
             continue;
         }
         if (ch != '{') {
             const size_t next = NextBrace(format, i);
-            out.append(format.substr(i, next - i));
+            AddText(parsed, i, next - i);
             i = next;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '{') {
-            out.push_back('{');
+            AddText(parsed, i, 1);
             i += 2;
             continue;
         }
         const size_t close = NextBrace(format, i + 1);
         if (close == format.size() || format[close] == '{') {
-            // No closing brace for this one: write it as it stands.
-            ok = false;
-            out.push_back('{');
+            // No closing brace for this one: written as it stands.
+            parsed.wellFormed = false;
+            AddText(parsed, i, 1);
             ++i;
             continue;
         }
-        std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view whole = format.substr(i, close - i + 1);
+        const size_t itemAt = i + 1;
+        std::string_view item = format.substr(itemAt, close - itemAt);
+        const size_t wholeAt = i;
+        const size_t wholeLength = close - i + 1;
         i = close + 1;
 
         size_t pos = 0;
         int index = 0;
         int alignment = 0;
-        std::string_view spec;
+        size_t specAt = 0;
+        size_t specLength = 0;
         bool valid = true;
         SkipSpaces(item, pos);
         if (!ParseIndex(item, pos, index, 6)) valid = false;
@@ -944,38 +979,125 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
         }
         if (valid && pos < item.size()) {
             if (item[pos] == ':') {
-                spec = item.substr(pos + 1);
+                specAt = itemAt + pos + 1;
+                specLength = item.size() - pos - 1;
             } else {
                 valid = false;
             }
         }
-        if (!valid || index < 0 || static_cast<size_t>(index) >= args.size()) {
-            ok = false;
-            out.append(whole);
+        if (!valid || index < 0) {
+            parsed.wellFormed = false;
+            AddText(parsed, wholeAt, wholeLength);
             continue;
         }
-        if (alignment == 0) {  // written in place; a failed one is taken back
+        FormatStep step;
+        step.at = static_cast<std::uint32_t>(wholeAt);
+        step.length = static_cast<std::uint32_t>(wholeLength);
+        step.specAt = static_cast<std::uint32_t>(specAt);
+        step.specLength = static_cast<std::uint32_t>(specLength);
+        step.index = index;
+        step.alignment = alignment;
+        parsed.steps.push_back(step);
+    }
+}
+
+// The formats this thread used last, each taken apart once. A format is found
+// by where its text is (log lines pass the same literal every time) and taken
+// only when its bytes are still the same, so a buffer reused for another text
+// is parsed again. Sets of four, the oldest of a set replaced first; a slot
+// keeps its buffers, so that a steady state allocates nothing.
+thread_local bool formatCacheGone = false;  // the thread is ending: formats are parsed each time
+
+class FormatCache {
+public:
+    FormatCache() = default;
+    ~FormatCache() { formatCacheGone = true; }
+    FormatCache(const FormatCache&) = delete;
+    FormatCache& operator=(const FormatCache&) = delete;
+
+    static constexpr size_t Sets = 64;
+    static constexpr size_t Ways = 4;
+    // Longer formats are parsed each time.
+    static constexpr size_t MaxLength = 1024;
+
+    const ParsedFormat& Find(std::string_view format) {
+        const auto address = reinterpret_cast<std::uintptr_t>(format.data());
+        const size_t set = static_cast<size_t>(((address >> 3) ^ (address >> 12) ^ format.size()) % Sets);
+        Slot* slots = _slots + set * Ways;
+        for (size_t w = 0; w < Ways; ++w) {
+            Slot& slot = slots[w];
+            if (slot.key == format.data() && slot.text.size() == format.size() &&
+                std::memcmp(slot.text.data(), format.data(), format.size()) == 0) {
+                return slot.parsed;
+            }
+        }
+        Slot& slot = slots[_next[set]];
+        _next[set] = static_cast<std::uint8_t>((_next[set] + 1) % Ways);
+        slot.key = format.data();
+        slot.text.assign(format.data(), format.size());
+        Parse(format, slot.parsed);
+        return slot.parsed;
+    }
+
+private:
+    struct Slot {
+        const char* key = nullptr;
+        std::string text;
+        ParsedFormat parsed;
+    };
+    Slot _slots[Sets * Ways];
+    std::uint8_t _next[Sets] = {};
+};
+
+bool Run(std::string& out, std::string_view format, const ParsedFormat& parsed, std::span<const FormatArg> args,
+         const Culture& culture) {
+    bool ok = parsed.wellFormed;
+    out.reserve(out.size() + format.size() + 16 * args.size());
+    const char* bytes = format.data();
+    for (const FormatStep& step : parsed.steps) {
+        if (step.index < 0) {
+            out.append(bytes + step.at, step.length);
+            continue;
+        }
+        if (static_cast<size_t>(step.index) >= args.size()) {
+            ok = false;
+            out.append(bytes + step.at, step.length);
+            continue;
+        }
+        const FormatArg& arg = args[static_cast<size_t>(step.index)];
+        const std::string_view spec(bytes + step.specAt, step.specLength);
+        if (step.alignment == 0) {  // written in place; a failed one is taken back
             const size_t at = out.size();
-            if (!args[static_cast<size_t>(index)].AppendTo(out, spec, culture)) {
+            if (!arg.AppendTo(out, spec, culture)) {
                 ok = false;
                 out.resize(at);
-                out.append(whole);
+                out.append(bytes + step.at, step.length);
             }
             continue;
         }
         std::string text;
-        if (!args[static_cast<size_t>(index)].AppendTo(text, spec, culture)) {
+        if (!arg.AppendTo(text, spec, culture)) {
             ok = false;
-            out.append(whole);
+            out.append(bytes + step.at, step.length);
             continue;
         }
-        size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
+        size_t width = static_cast<size_t>(step.alignment < 0 ? -step.alignment : step.alignment);
         size_t length = CodePoints(text);
-        if (length < width && alignment > 0) out.append(width - length, ' ');
+        if (length < width && step.alignment > 0) out.append(width - length, ' ');
         out += text;
-        if (length < width && alignment < 0) out.append(width - length, ' ');
+        if (length < width && step.alignment < 0) out.append(width - length, ' ');
     }
     return ok;
+}
+
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+    if (format.size() > FormatCache::MaxLength || formatCacheGone) {
+        ParsedFormat parsed;
+        Parse(format, parsed);
+        return Run(out, format, parsed, args, culture);
+    }
+    thread_local FormatCache cache;
+    return Run(out, format, cache.Find(format), args, culture);
 }
 
 }  // namespace
@@ -1051,6 +1173,11 @@ std::string FormatArg::ToString() const {
     std::string out;
     AppendTo(out, {}, Culture::Invariant());
     return out;
+}
+
+bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
+                      const Culture& culture) {
+    return FormatInto(out, format, args, culture);
 }
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, const Culture& culture) {

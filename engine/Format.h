@@ -223,6 +223,10 @@ private:
 // Formats with a list of arguments; malformed placeholders are written as they stand.
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args,
                        const Culture& culture = Culture::Invariant());
+// Appends what FormatArgs makes to out (after what out holds); false when a
+// placeholder is malformed or names a missing argument (written as it stands).
+bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
+                      const Culture& culture = Culture::Invariant());
 // Like FormatArgs, but nullopt when a placeholder is malformed or names a missing argument.
 std::optional<std::string> TryFormatArgs(std::string_view format, std::span<const FormatArg> args,
                                          const Culture& culture = Culture::Invariant());

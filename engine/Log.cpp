@@ -132,33 +132,54 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-    if (!Takes(level)) return;
+namespace {
+
+// Hands a line made by fill to the sink. The sink takes a string: one buffer
+// per thread keeps its capacity from line to line (a sink that logs again
+// gets a string of its own).
+template <typename Fill>
+void WriteLine(LogLevel level, Fill&& fill) {
+    // A buffer grown past this by one long line is given back after it.
+    constexpr std::size_t KeptCapacity = 64 * 1024;
     std::shared_ptr<const LogSink> sink;
     {
         std::lock_guard<std::mutex> lock(SinkMutex());
         sink = CurrentSink();
     }
-    // The sink takes a string: one buffer per thread keeps its capacity from
-    // line to line (a sink that logs again gets a string of its own).
     thread_local std::string buffer;
     thread_local bool inUse = false;
     std::string nested;
     std::string& line = inUse ? nested : buffer;
-    line.assign(text.data(), text.size());
+    line.clear();
+    fill(line);
     const bool outer = !inUse;
     inUse = true;
     struct Release {
         bool outer;
+        std::string& line;
         ~Release() {
-            if (outer) inUse = false;
+            if (!outer) return;
+            inUse = false;
+            if (line.capacity() > KeptCapacity) std::string().swap(line);
         }
-    } release{outer};
+    } release{outer, line};
     if (sink) {
         (*sink)(level, line);
     } else {
         DefaultSink(level, line);
     }
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    if (!Takes(level)) return;
+    WriteLine(level, [text](std::string& line) { line.append(text.data(), text.size()); });
+}
+
+void Log::WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
+    if (!Takes(level)) return;
+    WriteLine(level, [&](std::string& line) { AppendFormatArgs(line, format, args); });
 }
 
 LogSink Log::SetSink(LogSink sink) {

@@ -1020,20 +1020,21 @@ public:
     // Longer formats are parsed each time.
     static constexpr size_t MaxLength = 1024;
 
-    const ParsedFormat& Find(std::string_view format) {
-        const auto address = reinterpret_cast<std::uintptr_t>(format.data());
+    // key: where the format's text is, or was when it was copied.
+    const ParsedFormat& Find(std::string_view format, const void* key) {
+        const auto address = reinterpret_cast<std::uintptr_t>(key);
         const size_t set = static_cast<size_t>(((address >> 3) ^ (address >> 12) ^ format.size()) % Sets);
         Slot* slots = _slots + set * Ways;
         for (size_t w = 0; w < Ways; ++w) {
             Slot& slot = slots[w];
-            if (slot.key == format.data() && slot.text.size() == format.size() &&
+            if (slot.key == key && slot.text.size() == format.size() &&
                 std::memcmp(slot.text.data(), format.data(), format.size()) == 0) {
                 return slot.parsed;
             }
         }
         Slot& slot = slots[_next[set]];
         _next[set] = static_cast<std::uint8_t>((_next[set] + 1) % Ways);
-        slot.key = format.data();
+        slot.key = key;
         slot.text.assign(format.data(), format.size());
         Parse(format, slot.parsed);
         return slot.parsed;
@@ -1041,7 +1042,7 @@ public:
 
 private:
     struct Slot {
-        const char* key = nullptr;
+        const void* key = nullptr;
         std::string text;
         ParsedFormat parsed;
     };
@@ -1090,15 +1091,48 @@ bool Run(std::string& out, std::string_view format, const ParsedFormat& parsed, 
     return ok;
 }
 
-bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+// key: where the format's text was first (a copy's text is found under the original's place).
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture,
+                const void* key) {
     if (format.size() > FormatCache::MaxLength || formatCacheGone) {
         ParsedFormat parsed;
         Parse(format, parsed);
         return Run(out, format, parsed, args, culture);
     }
     thread_local FormatCache cache;
-    return Run(out, format, cache.Find(format), args, culture);
+    return Run(out, format, cache.Find(format, key), args, culture);
 }
+
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+    return FormatInto(out, format, args, culture, format.data());
+}
+
+// --- Packed records ------------------------------------------------------------------
+
+template <typename T>
+char* Put(char* out, T value) {
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
+}
+
+template <typename T>
+bool Take(const char*& at, const char* end, T& value) {
+    if (static_cast<size_t>(end - at) < sizeof value) return false;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+bool TakeText(const char*& at, const char* end, std::string_view& text) {
+    std::uint32_t length = 0;
+    if (!Take(at, end, length) || static_cast<size_t>(end - at) < length) return false;
+    text = std::string_view(at, length);
+    at += length;
+    return true;
+}
+
+// Arguments of a packed record read back without a heap list up to this count.
+constexpr size_t kPackedArgsOnStack = 16;
 
 }  // namespace
 
@@ -1169,6 +1203,71 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     return false;
 }
 
+// Packed: the kind, then the value (Int, Bool, DateTime: 8 bytes signed; UInt:
+// unsigned; Double, Float: the double; String: the text as u32 length and bytes;
+// Enum: one byte signedness, the 8 bytes of its number and its name as a text).
+std::size_t FormatArg::PackedSize() const {
+    switch (_kind) {
+    case Kind::String:
+        return 1 + sizeof(std::uint32_t) + _s.size();
+    case Kind::Enum:
+        return 2 + 8 + sizeof(std::uint32_t) + _s.size();
+    default:
+        return 1 + 8;
+    }
+}
+
+char* FormatArg::Pack(char* out) const {
+    *out++ = static_cast<char>(_kind);
+    switch (_kind) {
+    case Kind::Int:
+    case Kind::Bool:
+    case Kind::DateTime:
+        return Put(out, _i);
+    case Kind::UInt:
+        return Put(out, _u);
+    case Kind::Double:
+    case Kind::Float:
+        return Put(out, _d);
+    case Kind::Enum:
+        *out++ = _enumUnsigned ? 1 : 0;
+        out = _enumUnsigned ? Put(out, _u) : Put(out, _i);
+        [[fallthrough]];
+    case Kind::String:
+        out = Put(out, static_cast<std::uint32_t>(_s.size()));
+        if (!_s.empty()) std::memcpy(out, _s.data(), _s.size());
+        return out + _s.size();
+    }
+    return out;
+}
+
+bool FormatArg::Unpack(const char*& at, const char* end, FormatArg& arg) {
+    if (at == end) return false;
+    const auto kind = static_cast<Kind>(*at++);
+    arg = FormatArg();
+    arg._kind = kind;
+    switch (kind) {
+    case Kind::Int:
+    case Kind::Bool:
+    case Kind::DateTime:
+        return Take(at, end, arg._i);
+    case Kind::UInt:
+        return Take(at, end, arg._u);
+    case Kind::Double:
+    case Kind::Float:
+        return Take(at, end, arg._d);
+    case Kind::Enum: {
+        if (at == end) return false;
+        arg._enumUnsigned = *at++ != 0;
+        if (!(arg._enumUnsigned ? Take(at, end, arg._u) : Take(at, end, arg._i))) return false;
+        return TakeText(at, end, arg._s);
+    }
+    case Kind::String:
+        return TakeText(at, end, arg._s);
+    }
+    return false;
+}
+
 std::string FormatArg::ToString() const {
     std::string out;
     AppendTo(out, {}, Culture::Invariant());
@@ -1178,6 +1277,47 @@ std::string FormatArg::ToString() const {
 bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
                       const Culture& culture) {
     return FormatInto(out, format, args, culture);
+}
+
+// A packed format: where its text was (u64), the text, the count of
+// arguments (u32) and each argument packed.
+std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args) {
+    std::size_t size = sizeof(std::uint64_t) + sizeof(std::uint32_t) + format.size() + sizeof(std::uint32_t);
+    for (const FormatArg& arg : args) size += arg.PackedSize();
+    return size;
+}
+
+char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args) {
+    out = Put(out, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data())));
+    out = Put(out, static_cast<std::uint32_t>(format.size()));
+    if (!format.empty()) std::memcpy(out, format.data(), format.size());
+    out += format.size();
+    out = Put(out, static_cast<std::uint32_t>(args.size()));
+    for (const FormatArg& arg : args) out = arg.Pack(out);
+    return out;
+}
+
+bool AppendPackedFormat(std::string& out, std::string_view packed) {
+    const char* at = packed.data();
+    const char* end = at + packed.size();
+    std::uint64_t key = 0;
+    std::string_view format;
+    std::uint32_t count = 0;
+    if (!Take(at, end, key) || !TakeText(at, end, format) || !Take(at, end, count)) return false;
+    if (count > static_cast<size_t>(end - at)) return false;  // every argument takes a byte at least
+    FormatArg onStack[kPackedArgsOnStack];
+    std::vector<FormatArg> onHeap;
+    FormatArg* args = onStack;
+    if (count > kPackedArgsOnStack) {
+        onHeap.resize(count);
+        args = onHeap.data();
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!FormatArg::Unpack(at, end, args[i])) return false;
+    }
+    FormatInto(out, format, std::span<const FormatArg>(args, count), Culture::Invariant(),
+               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key)));
+    return true;
 }
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, const Culture& culture) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/AsyncLogSink.h"
+
 namespace engine {
 
 namespace {
@@ -15,6 +17,11 @@ std::mutex& SinkMutex() {
 std::shared_ptr<const LogSink>& CurrentSink() {
     static std::shared_ptr<const LogSink> sink;
     return sink;
+}
+// The sink of a line: one count taken under the lock, never a copy of the function.
+std::shared_ptr<const LogSink> TakeSink() {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    return CurrentSink();
 }
 void DefaultSink(LogLevel level, const std::string& text) {
     std::fprintf(stderr, "%s %s\n", LogLevelName(level), text.c_str());
@@ -138,14 +145,9 @@ namespace {
 // per thread keeps its capacity from line to line (a sink that logs again
 // gets a string of its own).
 template <typename Fill>
-void WriteLine(LogLevel level, Fill&& fill) {
+void WriteLine(LogLevel level, std::shared_ptr<const LogSink> sink, Fill&& fill) {
     // A buffer grown past this by one long line is given back after it.
     constexpr std::size_t KeptCapacity = 64 * 1024;
-    std::shared_ptr<const LogSink> sink;
-    {
-        std::lock_guard<std::mutex> lock(SinkMutex());
-        sink = CurrentSink();
-    }
     thread_local std::string buffer;
     thread_local bool inUse = false;
     std::string nested;
@@ -174,12 +176,20 @@ void WriteLine(LogLevel level, Fill&& fill) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (!Takes(level)) return;
-    WriteLine(level, [text](std::string& line) { line.append(text.data(), text.size()); });
+    WriteLine(level, TakeSink(), [text](std::string& line) { line.append(text.data(), text.size()); });
 }
 
 void Log::WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
     if (!Takes(level)) return;
-    WriteLine(level, [&](std::string& line) { AppendFormatArgs(line, format, args); });
+    std::shared_ptr<const LogSink> sink = TakeSink();
+    // The program's writer thread formats the line itself: here it is only queued.
+    if (sink) {
+        if (const auto* queue = sink->target<AsyncLogSink::Queueing>()) {
+            queue->writer->PushFormat(level, format, args);
+            return;
+        }
+    }
+    WriteLine(level, std::move(sink), [&](std::string& line) { AppendFormatArgs(line, format, args); });
 }
 
 LogSink Log::SetSink(LogSink sink) {

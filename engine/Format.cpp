@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -151,6 +153,16 @@ bool ScaledRounded(double v, int places, UInt128& rounded) {
     if (biased != 0) mantissa |= std::uint64_t{1} << 52;
     const int shift = 1075 - (biased != 0 ? biased : 1);
     if (shift <= 0) return false;
+    if (places <= 3) {  // the usual places of log lines: mantissa * 10^places fits in 63 bits
+        static constexpr std::uint64_t Powers[] = {1, 10, 100, 1000};
+        if (shift >= 64) return true;  // under half of the last place: zero
+        const std::uint64_t scaled = mantissa * Powers[places];
+        std::uint64_t whole = scaled >> shift;
+        const std::uint64_t rest = scaled - (whole << shift);
+        if (rest >> (shift - 1)) ++whole;
+        rounded = whole;
+        return true;
+    }
     UInt128 scaled = mantissa;
     for (int i = 0; i < places; ++i) scaled *= 10u;
     // From 2^128 on, the whole product is far under half of the last place: zero.
@@ -1244,8 +1256,10 @@ char* FormatArg::Pack(char* out) const {
 bool FormatArg::Unpack(const char*& at, const char* end, FormatArg& arg) {
     if (at == end) return false;
     const auto kind = static_cast<Kind>(*at++);
-    arg = FormatArg();
     arg._kind = kind;
+    arg._enumUnsigned = false;
+    arg._keeps = false;
+    arg._s = {};
     switch (kind) {
     case Kind::Int:
     case Kind::Bool:
@@ -1305,19 +1319,27 @@ bool AppendPackedFormat(std::string& out, std::string_view packed) {
     std::uint32_t count = 0;
     if (!Take(at, end, key) || !TakeText(at, end, format) || !Take(at, end, count)) return false;
     if (count > static_cast<size_t>(end - at)) return false;  // every argument takes a byte at least
-    FormatArg onStack[kPackedArgsOnStack];
-    std::vector<FormatArg> onHeap;
-    FormatArg* args = onStack;
+    // Only as many arguments as the record holds are made (and unmade).
+    alignas(FormatArg) unsigned char onStack[kPackedArgsOnStack * sizeof(FormatArg)];
+    std::unique_ptr<unsigned char[]> onHeap;
+    unsigned char* room = onStack;
     if (count > kPackedArgsOnStack) {
-        onHeap.resize(count);
-        args = onHeap.data();
+        onHeap = std::make_unique<unsigned char[]>(count * sizeof(FormatArg));
+        room = onHeap.get();
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!FormatArg::Unpack(at, end, args[i])) return false;
+    auto* args = reinterpret_cast<FormatArg*>(room);
+    std::uint32_t made = 0;
+    bool ok = true;
+    for (; made < count && ok; ++made) {
+        new (args + made) FormatArg();
+        ok = FormatArg::Unpack(at, end, args[made]);
     }
-    FormatInto(out, format, std::span<const FormatArg>(args, count), Culture::Invariant(),
-               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key)));
-    return true;
+    if (ok) {
+        FormatInto(out, format, std::span<const FormatArg>(args, count), Culture::Invariant(),
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key)));
+    }
+    for (std::uint32_t i = 0; i < made; ++i) args[i].~FormatArg();
+    return ok;
 }
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, const Culture& culture) {

@@ -30,8 +30,10 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
     // A line made as engine::Format makes it, only when a sink takes its level.
-    // The text is made in a buffer of the calling thread that keeps its
-    // capacity, so a line costs no allocation of its own.
+    // To the program's writer (AsyncLogSink::Sink) the format and arguments are
+    // queued as they are and formatted on its thread; for other sinks the text
+    // is made in a buffer of the calling thread that keeps its capacity. Either
+    // way a line costs no allocation of its own.
     template <typename... Args>
     static void WriteFormat(LogLevel level, std::string_view format, const Args&... args) {
         if (!Takes(level)) return;

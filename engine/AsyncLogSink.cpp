@@ -238,7 +238,7 @@ void AsyncLogSink::WriteBatch(const std::vector<char>& batch) {
         at += RecordHeader + length;
         if (tag & PackedFlag) {
             _line.clear();
-            AppendPackedFormat(_line, bytes);
+            if (!AppendPackedFormat(_line, bytes)) continue;  // not a record PushFormat wrote
         } else {
             _line.assign(bytes.data(), bytes.size());
         }

@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr std::size_t RecordHeader = 1 + sizeof(std::uint32_t);
+// In a record's level byte: the bytes are a packed format, formatted by the writer.
+constexpr unsigned char PackedFlag = 0x80;
 // How long the writer lets a burst of lines gather before it writes them.
 constexpr std::chrono::milliseconds BatchGathering{2};
 
@@ -88,25 +90,20 @@ AsyncLogSink::~AsyncLogSink() {
 
 LogSink AsyncLogSink::Sink() {
     // The sink owns a share of the writer: installed in engine::Log, the writer lives as long as it stays there.
-    std::shared_ptr<AsyncLogSink> self = shared_from_this();
-    return [self](LogLevel level, const std::string& text) { self->Push(level, text); };
+    return Queueing{shared_from_this()};
 }
 
-void AsyncLogSink::Push(LogLevel level, std::string_view text) {
-    const bool writer = OnWriterThread();
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
-    const std::size_t need = RecordHeader + length;
-    std::unique_lock<std::mutex> lock(_mutex);
-    if (!writer) {
+char* AsyncLogSink::Reserve(std::unique_lock<std::mutex>& lock, std::size_t need) {
+    if (!OnWriterThread()) {
         // A full queue waits for the writer; a line longer than the whole queue goes alone.
         _written.wait(lock, [&] { return _queue.empty() || _queue.size() + need <= _capacity; });
     }
     const std::size_t at = _queue.size();
     _queue.resize(at + need);
-    char* out = _queue.data() + at;
-    out[0] = static_cast<char>(level);
-    std::memcpy(out + 1, &length, sizeof length);
-    if (length) std::memcpy(out + RecordHeader, text.data(), length);
+    return _queue.data() + at;
+}
+
+void AsyncLogSink::Queued(std::size_t at) {
     ++_queuedLines;
     // One wake-up per batch, not per line: the writer is woken only from its
     // sleep on an empty queue, and hurried only when the queue is half full.
@@ -115,6 +112,33 @@ void AsyncLogSink::Push(LogLevel level, std::string_view text) {
     } else if (at < _capacity / 2 && _queue.size() >= _capacity / 2) {
         _settle.notify_one();
     }
+}
+
+void AsyncLogSink::Push(LogLevel level, std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+    std::unique_lock<std::mutex> lock(_mutex);
+    char* out = Reserve(lock, RecordHeader + length);
+    const std::size_t at = static_cast<std::size_t>(out - _queue.data());
+    out[0] = static_cast<char>(level);
+    std::memcpy(out + 1, &length, sizeof length);
+    if (length) std::memcpy(out + RecordHeader, text.data(), length);
+    Queued(at);
+}
+
+void AsyncLogSink::PushFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
+    const std::size_t size = PackedFormatSize(format, args);
+    if (size > UINT32_MAX / 2) {  // absurdly large: formatted here, as one text
+        Push(level, FormatArgs(format, args));
+        return;
+    }
+    const auto length = static_cast<std::uint32_t>(size);
+    std::unique_lock<std::mutex> lock(_mutex);
+    char* out = Reserve(lock, RecordHeader + length);
+    const std::size_t at = static_cast<std::size_t>(out - _queue.data());
+    out[0] = static_cast<char>(static_cast<unsigned char>(level) | PackedFlag);
+    std::memcpy(out + 1, &length, sizeof length);
+    PackFormat(out + RecordHeader, format, args);
+    Queued(at);
 }
 
 void AsyncLogSink::Flush() {
@@ -206,11 +230,18 @@ void AsyncLogSink::Run() {
 void AsyncLogSink::WriteBatch(const std::vector<char>& batch) {
     std::size_t at = 0;
     while (at + RecordHeader <= batch.size()) {
-        const auto level = static_cast<LogLevel>(batch[at]);
+        const auto tag = static_cast<unsigned char>(batch[at]);
+        const auto level = static_cast<LogLevel>(tag & ~PackedFlag);
         std::uint32_t length = 0;
         std::memcpy(&length, batch.data() + at + 1, sizeof length);
-        _line.assign(batch.data() + at + RecordHeader, length);
+        const std::string_view bytes(batch.data() + at + RecordHeader, length);
         at += RecordHeader + length;
+        if (tag & PackedFlag) {
+            _line.clear();
+            if (!AppendPackedFormat(_line, bytes)) continue;  // not a record PushFormat wrote
+        } else {
+            _line.assign(bytes.data(), bytes.size());
+        }
         try {
             if (_downstream) _downstream(level, _line);
         } catch (...) {

@@ -28,11 +28,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -48,9 +50,18 @@ public:
     AsyncLogSink(const AsyncLogSink&) = delete;
     AsyncLogSink& operator=(const AsyncLogSink&) = delete;
 
+    // The callable of Sink(): engine::Log hands it formatted lines unformatted.
+    struct Queueing {
+        std::shared_ptr<AsyncLogSink> writer;
+        void operator()(LogLevel level, const std::string& text) const { writer->Push(level, text); }
+    };
     // A sink for engine::Log::SetSink that queues into this writer (and keeps it alive).
     LogSink Sink();
     void Push(LogLevel level, std::string_view text);
+    // Queues a line to be formatted on the writer thread: the format and the
+    // arguments are copied as bytes (texts included), so the line is the text
+    // engine::Format makes of them when they were pushed.
+    void PushFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args);
     // Returns once every line queued before the call is written and flushed.
     void Flush();
     // Writes what every live writer holds (exit and terminate paths).
@@ -68,6 +79,9 @@ private:
     void FlushFromSignal();
     friend void FlushWritersOnSignal(int);
     void WriteBatch(const std::vector<char>& batch);
+    // Room for a record of `need` bytes at the end of the queue (the lock held); its start.
+    char* Reserve(std::unique_lock<std::mutex>& lock, std::size_t need);
+    void Queued(std::size_t at);
     bool OnWriterThread() const { return std::this_thread::get_id() == _thread.get_id(); }
 
     LogSink _downstream;
@@ -78,7 +92,7 @@ private:
     std::condition_variable _wake;     // the writer, asleep on an empty queue: lines queued or stop asked
     std::condition_variable _settle;   // the writer, gathering a batch: flush, stop or a half-full queue
     std::condition_variable _written;  // waiters: a batch is out, room in the queue
-    std::vector<char> _queue;          // [level u8][length u32][bytes] per line
+    std::vector<char> _queue;          // [level u8][length u32][bytes] per line; level | 0x80: a packed format
     std::vector<char> _writing;        // the batch the writer holds (capacity kept)
     std::uint64_t _queuedLines = 0;
     std::atomic<std::uint64_t> _writtenLines{0};

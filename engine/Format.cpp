@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -151,6 +153,16 @@ bool ScaledRounded(double v, int places, UInt128& rounded) {
     if (biased != 0) mantissa |= std::uint64_t{1} << 52;
     const int shift = 1075 - (biased != 0 ? biased : 1);
     if (shift <= 0) return false;
+    if (places <= 3) {  // the usual places of log lines: mantissa * 10^places fits in 63 bits
+        static constexpr std::uint64_t Powers[] = {1, 10, 100, 1000};
+        if (shift >= 64) return true;  // under half of the last place: zero
+        const std::uint64_t scaled = mantissa * Powers[places];
+        std::uint64_t whole = scaled >> shift;
+        const std::uint64_t rest = scaled - (whole << shift);
+        if (rest >> (shift - 1)) ++whole;
+        rounded = whole;
+        return true;
+    }
     UInt128 scaled = mantissa;
     for (int i = 0; i < places; ++i) scaled *= 10u;
     // From 2^128 on, the whole product is far under half of the last place: zero.
@@ -886,49 +898,84 @@ size_t NextBrace(std::string_view format, size_t i) {
     return i;
 }
 
-bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
-    bool ok = true;
+// A format taken apart once: runs of text to copy and placeholders to fill,
+// each a range of the format's own bytes. What FormatInto writes for a format
+// depends only on these steps, the arguments and the culture.
+struct FormatStep {
+    std::uint32_t at = 0;  // text: its bytes; placeholder: the whole "{...}", written out when it cannot apply
+    std::uint32_t length = 0;
+    std::uint32_t specAt = 0;  // placeholder: the part after ':'
+    std::uint32_t specLength = 0;
+    std::int32_t index = -1;  // -1 for text
+    std::int32_t alignment = 0;
+};
+
+struct ParsedFormat {
+    std::vector<FormatStep> steps;
+    bool wellFormed = true;  // no lone brace and no malformed placeholder
+};
+
+void AddText(ParsedFormat& parsed, size_t at, size_t length) {
+    if (length == 0) return;
+    if (!parsed.steps.empty()) {
+        FormatStep& last = parsed.steps.back();
+        if (last.index < 0 && last.at + last.length == at) {
+            last.length += static_cast<std::uint32_t>(length);
+            return;
+        }
+    }
+    FormatStep step;
+    step.at = static_cast<std::uint32_t>(at);
+    step.length = static_cast<std::uint32_t>(length);
+    parsed.steps.push_back(step);
+}
+
+void Parse(std::string_view format, ParsedFormat& parsed) {
+    parsed.steps.clear();
+    parsed.wellFormed = true;
     size_t i = 0;
-    out.reserve(format.size() + 16 * args.size());
     while (i < format.size()) {
         char ch = format[i];
         if (ch == '}') {
-            out.push_back('}');
+            AddText(parsed, i, 1);
             if (i + 1 < format.size() && format[i + 1] == '}') {
                 i += 2;
             } else {
-                ok = false;
+                parsed.wellFormed = false;
                 ++i;
             }
             continue;
         }
         if (ch != '{') {
             const size_t next = NextBrace(format, i);
-            out.append(format.substr(i, next - i));
+            AddText(parsed, i, next - i);
             i = next;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '{') {
-            out.push_back('{');
+            AddText(parsed, i, 1);
             i += 2;
             continue;
         }
         const size_t close = NextBrace(format, i + 1);
         if (close == format.size() || format[close] == '{') {
-            // No closing brace for this one: write it as it stands.
-            ok = false;
-            out.push_back('{');
+            // No closing brace for this one: written as it stands.
+            parsed.wellFormed = false;
+            AddText(parsed, i, 1);
             ++i;
             continue;
         }
-        std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view whole = format.substr(i, close - i + 1);
+        const size_t itemAt = i + 1;
+        std::string_view item = format.substr(itemAt, close - itemAt);
+        const size_t wholeAt = i;
+        const size_t wholeLength = close - i + 1;
         i = close + 1;
 
         size_t pos = 0;
         int index = 0;
         int alignment = 0;
-        std::string_view spec;
+        size_t specAt = 0;
+        size_t specLength = 0;
         bool valid = true;
         SkipSpaces(item, pos);
         if (!ParseIndex(item, pos, index, 6)) valid = false;
@@ -944,39 +991,160 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
         }
         if (valid && pos < item.size()) {
             if (item[pos] == ':') {
-                spec = item.substr(pos + 1);
+                specAt = itemAt + pos + 1;
+                specLength = item.size() - pos - 1;
             } else {
                 valid = false;
             }
         }
-        if (!valid || index < 0 || static_cast<size_t>(index) >= args.size()) {
-            ok = false;
-            out.append(whole);
+        if (!valid || index < 0) {
+            parsed.wellFormed = false;
+            AddText(parsed, wholeAt, wholeLength);
             continue;
         }
-        if (alignment == 0) {  // written in place; a failed one is taken back
+        FormatStep step;
+        step.at = static_cast<std::uint32_t>(wholeAt);
+        step.length = static_cast<std::uint32_t>(wholeLength);
+        step.specAt = static_cast<std::uint32_t>(specAt);
+        step.specLength = static_cast<std::uint32_t>(specLength);
+        step.index = index;
+        step.alignment = alignment;
+        parsed.steps.push_back(step);
+    }
+}
+
+// The formats this thread used last, each taken apart once. A format is found
+// by where its text is (log lines pass the same literal every time) and taken
+// only when its bytes are still the same, so a buffer reused for another text
+// is parsed again. Sets of four, the oldest of a set replaced first; a slot
+// keeps its buffers, so that a steady state allocates nothing.
+thread_local bool formatCacheGone = false;  // the thread is ending: formats are parsed each time
+
+class FormatCache {
+public:
+    FormatCache() = default;
+    ~FormatCache() { formatCacheGone = true; }
+    FormatCache(const FormatCache&) = delete;
+    FormatCache& operator=(const FormatCache&) = delete;
+
+    static constexpr size_t Sets = 64;
+    static constexpr size_t Ways = 4;
+    // Longer formats are parsed each time.
+    static constexpr size_t MaxLength = 1024;
+
+    // key: where the format's text is, or was when it was copied.
+    const ParsedFormat& Find(std::string_view format, const void* key) {
+        const auto address = reinterpret_cast<std::uintptr_t>(key);
+        const size_t set = static_cast<size_t>(((address >> 3) ^ (address >> 12) ^ format.size()) % Sets);
+        Slot* slots = _slots + set * Ways;
+        for (size_t w = 0; w < Ways; ++w) {
+            Slot& slot = slots[w];
+            if (slot.key == key && slot.text.size() == format.size() &&
+                std::memcmp(slot.text.data(), format.data(), format.size()) == 0) {
+                return slot.parsed;
+            }
+        }
+        Slot& slot = slots[_next[set]];
+        _next[set] = static_cast<std::uint8_t>((_next[set] + 1) % Ways);
+        slot.key = key;
+        slot.text.assign(format.data(), format.size());
+        Parse(format, slot.parsed);
+        return slot.parsed;
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        std::string text;
+        ParsedFormat parsed;
+    };
+    Slot _slots[Sets * Ways];
+    std::uint8_t _next[Sets] = {};
+};
+
+bool Run(std::string& out, std::string_view format, const ParsedFormat& parsed, std::span<const FormatArg> args,
+         const Culture& culture) {
+    bool ok = parsed.wellFormed;
+    out.reserve(out.size() + format.size() + 16 * args.size());
+    const char* bytes = format.data();
+    for (const FormatStep& step : parsed.steps) {
+        if (step.index < 0) {
+            out.append(bytes + step.at, step.length);
+            continue;
+        }
+        if (static_cast<size_t>(step.index) >= args.size()) {
+            ok = false;
+            out.append(bytes + step.at, step.length);
+            continue;
+        }
+        const FormatArg& arg = args[static_cast<size_t>(step.index)];
+        const std::string_view spec(bytes + step.specAt, step.specLength);
+        if (step.alignment == 0) {  // written in place; a failed one is taken back
             const size_t at = out.size();
-            if (!args[static_cast<size_t>(index)].AppendTo(out, spec, culture)) {
+            if (!arg.AppendTo(out, spec, culture)) {
                 ok = false;
                 out.resize(at);
-                out.append(whole);
+                out.append(bytes + step.at, step.length);
             }
             continue;
         }
         std::string text;
-        if (!args[static_cast<size_t>(index)].AppendTo(text, spec, culture)) {
+        if (!arg.AppendTo(text, spec, culture)) {
             ok = false;
-            out.append(whole);
+            out.append(bytes + step.at, step.length);
             continue;
         }
-        size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
+        size_t width = static_cast<size_t>(step.alignment < 0 ? -step.alignment : step.alignment);
         size_t length = CodePoints(text);
-        if (length < width && alignment > 0) out.append(width - length, ' ');
+        if (length < width && step.alignment > 0) out.append(width - length, ' ');
         out += text;
-        if (length < width && alignment < 0) out.append(width - length, ' ');
+        if (length < width && step.alignment < 0) out.append(width - length, ' ');
     }
     return ok;
 }
+
+// key: where the format's text was first (a copy's text is found under the original's place).
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture,
+                const void* key) {
+    if (format.size() > FormatCache::MaxLength || formatCacheGone) {
+        ParsedFormat parsed;
+        Parse(format, parsed);
+        return Run(out, format, parsed, args, culture);
+    }
+    thread_local FormatCache cache;
+    return Run(out, format, cache.Find(format, key), args, culture);
+}
+
+bool FormatInto(std::string& out, std::string_view format, std::span<const FormatArg> args, const Culture& culture) {
+    return FormatInto(out, format, args, culture, format.data());
+}
+
+// --- Packed records ------------------------------------------------------------------
+
+template <typename T>
+char* Put(char* out, T value) {
+    std::memcpy(out, &value, sizeof value);
+    return out + sizeof value;
+}
+
+template <typename T>
+bool Take(const char*& at, const char* end, T& value) {
+    if (static_cast<size_t>(end - at) < sizeof value) return false;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+bool TakeText(const char*& at, const char* end, std::string_view& text) {
+    std::uint32_t length = 0;
+    if (!Take(at, end, length) || static_cast<size_t>(end - at) < length) return false;
+    text = std::string_view(at, length);
+    at += length;
+    return true;
+}
+
+// Arguments of a packed record read back without a heap list up to this count.
+constexpr size_t kPackedArgsOnStack = 16;
 
 }  // namespace
 
@@ -1047,10 +1215,131 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     return false;
 }
 
+// Packed: the kind, then the value (Int, Bool, DateTime: 8 bytes signed; UInt:
+// unsigned; Double, Float: the double; String: the text as u32 length and bytes;
+// Enum: one byte signedness, the 8 bytes of its number and its name as a text).
+std::size_t FormatArg::PackedSize() const {
+    switch (_kind) {
+    case Kind::String:
+        return 1 + sizeof(std::uint32_t) + _s.size();
+    case Kind::Enum:
+        return 2 + 8 + sizeof(std::uint32_t) + _s.size();
+    default:
+        return 1 + 8;
+    }
+}
+
+char* FormatArg::Pack(char* out) const {
+    *out++ = static_cast<char>(_kind);
+    switch (_kind) {
+    case Kind::Int:
+    case Kind::Bool:
+    case Kind::DateTime:
+        return Put(out, _i);
+    case Kind::UInt:
+        return Put(out, _u);
+    case Kind::Double:
+    case Kind::Float:
+        return Put(out, _d);
+    case Kind::Enum:
+        *out++ = _enumUnsigned ? 1 : 0;
+        out = _enumUnsigned ? Put(out, _u) : Put(out, _i);
+        [[fallthrough]];
+    case Kind::String:
+        out = Put(out, static_cast<std::uint32_t>(_s.size()));
+        if (!_s.empty()) std::memcpy(out, _s.data(), _s.size());
+        return out + _s.size();
+    }
+    return out;
+}
+
+bool FormatArg::Unpack(const char*& at, const char* end, FormatArg& arg) {
+    if (at == end) return false;
+    const auto kind = static_cast<Kind>(*at++);
+    arg._kind = kind;
+    arg._enumUnsigned = false;
+    arg._keeps = false;
+    arg._s = {};
+    switch (kind) {
+    case Kind::Int:
+    case Kind::Bool:
+    case Kind::DateTime:
+        return Take(at, end, arg._i);
+    case Kind::UInt:
+        return Take(at, end, arg._u);
+    case Kind::Double:
+    case Kind::Float:
+        return Take(at, end, arg._d);
+    case Kind::Enum: {
+        if (at == end) return false;
+        arg._enumUnsigned = *at++ != 0;
+        if (!(arg._enumUnsigned ? Take(at, end, arg._u) : Take(at, end, arg._i))) return false;
+        return TakeText(at, end, arg._s);
+    }
+    case Kind::String:
+        return TakeText(at, end, arg._s);
+    }
+    return false;
+}
+
 std::string FormatArg::ToString() const {
     std::string out;
     AppendTo(out, {}, Culture::Invariant());
     return out;
+}
+
+bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
+                      const Culture& culture) {
+    return FormatInto(out, format, args, culture);
+}
+
+// A packed format: where its text was (u64), the text, the count of
+// arguments (u32) and each argument packed.
+std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args) {
+    std::size_t size = sizeof(std::uint64_t) + sizeof(std::uint32_t) + format.size() + sizeof(std::uint32_t);
+    for (const FormatArg& arg : args) size += arg.PackedSize();
+    return size;
+}
+
+char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args) {
+    out = Put(out, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data())));
+    out = Put(out, static_cast<std::uint32_t>(format.size()));
+    if (!format.empty()) std::memcpy(out, format.data(), format.size());
+    out += format.size();
+    out = Put(out, static_cast<std::uint32_t>(args.size()));
+    for (const FormatArg& arg : args) out = arg.Pack(out);
+    return out;
+}
+
+bool AppendPackedFormat(std::string& out, std::string_view packed) {
+    const char* at = packed.data();
+    const char* end = at + packed.size();
+    std::uint64_t key = 0;
+    std::string_view format;
+    std::uint32_t count = 0;
+    if (!Take(at, end, key) || !TakeText(at, end, format) || !Take(at, end, count)) return false;
+    if (count > static_cast<size_t>(end - at)) return false;  // every argument takes a byte at least
+    // Only as many arguments as the record holds are made (and unmade).
+    alignas(FormatArg) unsigned char onStack[kPackedArgsOnStack * sizeof(FormatArg)];
+    std::unique_ptr<unsigned char[]> onHeap;
+    unsigned char* room = onStack;
+    if (count > kPackedArgsOnStack) {
+        onHeap = std::make_unique<unsigned char[]>(count * sizeof(FormatArg));
+        room = onHeap.get();
+    }
+    auto* args = reinterpret_cast<FormatArg*>(room);
+    std::uint32_t made = 0;
+    bool ok = true;
+    for (; made < count && ok; ++made) {
+        new (args + made) FormatArg();
+        ok = FormatArg::Unpack(at, end, args[made]);
+    }
+    if (ok) {
+        FormatInto(out, format, std::span<const FormatArg>(args, count), Culture::Invariant(),
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(key)));
+    }
+    for (std::uint32_t i = 0; i < made; ++i) args[i].~FormatArg();
+    return ok;
 }
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args, const Culture& culture) {

@@ -203,6 +203,14 @@ public:
     // The value in its default format, invariant culture.
     std::string ToString() const;
 
+    // The argument as bytes that hold its text too (for a line formatted later
+    // on another thread): their size, writing them at out (returns the end),
+    // and reading them back at `at` (moved past them) as an argument that
+    // views its text in the bytes; false when the bytes up to end are not one.
+    std::size_t PackedSize() const;
+    char* Pack(char* out) const;
+    static bool Unpack(const char*& at, const char* end, FormatArg& arg);
+
 private:
     void Keep(std::string text) {
         _kept = std::move(text);
@@ -223,6 +231,17 @@ private:
 // Formats with a list of arguments; malformed placeholders are written as they stand.
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args,
                        const Culture& culture = Culture::Invariant());
+// Appends what FormatArgs makes to out (after what out holds); false when a
+// placeholder is malformed or names a missing argument (written as it stands).
+bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
+                      const Culture& culture = Culture::Invariant());
+// A format and its arguments as bytes that hold every text they need (a line
+// queued to be formatted on another thread): their size, writing them at out
+// (returns the end), and appending the text FormatArgs makes of them (false,
+// appending nothing, when the bytes are not such a record).
+std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args);
+char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args);
+bool AppendPackedFormat(std::string& out, std::string_view packed);
 // Like FormatArgs, but nullopt when a placeholder is malformed or names a missing argument.
 std::optional<std::string> TryFormatArgs(std::string_view format, std::span<const FormatArg> args,
                                          const Culture& culture = Culture::Invariant());

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/AsyncLogSink.h"
+
 namespace engine {
 
 namespace {
@@ -15,6 +17,11 @@ std::mutex& SinkMutex() {
 std::shared_ptr<const LogSink>& CurrentSink() {
     static std::shared_ptr<const LogSink> sink;
     return sink;
+}
+// The sink of a line: one count taken under the lock, never a copy of the function.
+std::shared_ptr<const LogSink> TakeSink() {
+    std::lock_guard<std::mutex> lock(SinkMutex());
+    return CurrentSink();
 }
 void DefaultSink(LogLevel level, const std::string& text) {
     std::fprintf(stderr, "%s %s\n", LogLevelName(level), text.c_str());
@@ -132,33 +139,57 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-    if (!Takes(level)) return;
-    std::shared_ptr<const LogSink> sink;
-    {
-        std::lock_guard<std::mutex> lock(SinkMutex());
-        sink = CurrentSink();
-    }
-    // The sink takes a string: one buffer per thread keeps its capacity from
-    // line to line (a sink that logs again gets a string of its own).
+namespace {
+
+// Hands a line made by fill to the sink. The sink takes a string: one buffer
+// per thread keeps its capacity from line to line (a sink that logs again
+// gets a string of its own).
+template <typename Fill>
+void WriteLine(LogLevel level, std::shared_ptr<const LogSink> sink, Fill&& fill) {
+    // A buffer grown past this by one long line is given back after it.
+    constexpr std::size_t KeptCapacity = 64 * 1024;
     thread_local std::string buffer;
     thread_local bool inUse = false;
     std::string nested;
     std::string& line = inUse ? nested : buffer;
-    line.assign(text.data(), text.size());
+    line.clear();
+    fill(line);
     const bool outer = !inUse;
     inUse = true;
     struct Release {
         bool outer;
+        std::string& line;
         ~Release() {
-            if (outer) inUse = false;
+            if (!outer) return;
+            inUse = false;
+            if (line.capacity() > KeptCapacity) std::string().swap(line);
         }
-    } release{outer};
+    } release{outer, line};
     if (sink) {
         (*sink)(level, line);
     } else {
         DefaultSink(level, line);
     }
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    if (!Takes(level)) return;
+    WriteLine(level, TakeSink(), [text](std::string& line) { line.append(text.data(), text.size()); });
+}
+
+void Log::WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
+    if (!Takes(level)) return;
+    std::shared_ptr<const LogSink> sink = TakeSink();
+    // The program's writer thread formats the line itself: here it is only queued.
+    if (sink) {
+        if (const auto* queue = sink->target<AsyncLogSink::Queueing>()) {
+            queue->writer->PushFormat(level, format, args);
+            return;
+        }
+    }
+    WriteLine(level, std::move(sink), [&](std::string& line) { AppendFormatArgs(line, format, args); });
 }
 
 LogSink Log::SetSink(LogSink sink) {

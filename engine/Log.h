@@ -3,9 +3,12 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Format.h"
 
 namespace engine {
 
@@ -26,6 +29,18 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // A line made as engine::Format makes it, only when a sink takes its level.
+    // To the program's writer (AsyncLogSink::Sink) the format and arguments are
+    // queued as they are and formatted on its thread; for other sinks the text
+    // is made in a buffer of the calling thread that keeps its capacity. Either
+    // way a line costs no allocation of its own.
+    template <typename... Args>
+    static void WriteFormat(LogLevel level, std::string_view format, const Args&... args) {
+        if (!Takes(level)) return;
+        const FormatArg list[] = {FormatArg(args)..., FormatArg()};
+        WriteFormatArgs(level, format, std::span<const FormatArg>(list, sizeof...(Args)));
+    }
+    static void WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args);
 
     // Replaces the sink; an empty sink restores the default (stderr). Returns the previous one.
     static LogSink SetSink(LogSink sink);

@@ -1,5 +1,8 @@
 #include "engine/Resources.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -26,6 +29,84 @@ Registry& Reg() {
     return *registry;
 }
 
+// Counts the changes to the templates (a registration, a replacement, a
+// removal, a reset): a lookup remembered at one count is still right while
+// the count stays.
+std::atomic<std::uint64_t> g_templateChanges{0};
+
+thread_local bool lookupCacheGone = false;  // the thread is ending: every lookup goes to the registry
+
+// The template lookups this thread made since the templates last changed. A
+// path is found by where its text is (builders pass the same constant every
+// time) and taken only when its bytes are still the same. Sets of four, the
+// oldest of a set replaced first.
+class TemplateLookups {
+public:
+    static constexpr std::size_t Sets = 32;
+    static constexpr std::size_t Ways = 4;
+
+    TemplateLookups() = default;
+    ~TemplateLookups() { lookupCacheGone = true; }
+    TemplateLookups(const TemplateLookups&) = delete;
+    TemplateLookups& operator=(const TemplateLookups&) = delete;
+
+    template <typename Lookup>
+    std::shared_ptr<const Template> Find(std::string_view path, Lookup&& lookup) {
+        const std::uint64_t changes = g_templateChanges.load(std::memory_order_acquire);
+        if (changes != _changes) {
+            Clear();
+            _changes = changes;
+        }
+        const auto address = reinterpret_cast<std::uintptr_t>(path.data());
+        const std::size_t set = static_cast<std::size_t>(((address >> 3) ^ (address >> 12) ^ path.size()) % Sets);
+        Slot* slots = _slots + set * Ways;
+        for (std::size_t w = 0; w < Ways; ++w) {
+            Slot& slot = slots[w];
+            if (slot.key == path.data() && slot.path.size() == path.size() &&
+                std::memcmp(slot.path.data(), path.data(), path.size()) == 0) {
+                return slot.found;
+            }
+        }
+        Slot& slot = slots[_next[set]];
+        _next[set] = static_cast<std::uint8_t>((_next[set] + 1) % Ways);
+        slot.key = path.data();
+        slot.path.assign(path.data(), path.size());
+        slot.found = lookup(path);
+        return slot.found;
+    }
+
+    // Lets go of every template held (they may have been replaced or removed).
+    void Clear() {
+        for (Slot& slot : _slots) {
+            slot.key = nullptr;
+            slot.path.clear();
+            slot.found.reset();
+        }
+    }
+
+private:
+    struct Slot {
+        const char* key = nullptr;
+        std::string path;
+        std::shared_ptr<const Template> found;  // nullptr: no template has the path
+    };
+    Slot _slots[Sets * Ways];
+    std::uint8_t _next[Sets] = {};
+    std::uint64_t _changes = 0;
+};
+
+TemplateLookups& Lookups() {
+    thread_local TemplateLookups lookups;
+    return lookups;
+}
+
+// After a change: this thread's lookups let go of the old templates at once,
+// the other threads' at their next lookup.
+void TemplatesChanged() {
+    g_templateChanges.fetch_add(1, std::memory_order_acq_rel);
+    if (!lookupCacheGone) Lookups().Clear();
+}
+
 std::string LastPart(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -39,12 +120,17 @@ void Resources::RegisterTemplate(std::string path, TemplateBuilder builder) {
     t->name = LastPart(path);
     t->builder = std::move(builder);
     Reg().templates[std::move(path)] = std::move(t);
+    TemplatesChanged();
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
-    auto& templates = Reg().templates;
-    auto it = templates.find(path);
-    return it == templates.end() ? nullptr : it->second;
+    auto lookup = [](std::string_view p) -> std::shared_ptr<const Template> {
+        auto& templates = Reg().templates;
+        auto it = templates.find(p);
+        return it == templates.end() ? nullptr : it->second;
+    };
+    if (lookupCacheGone) return lookup(path);
+    return Lookups().Find(path, lookup);
 }
 
 void Resources::RegisterErased(std::string path, std::type_index type, std::shared_ptr<const void> asset) {
@@ -77,7 +163,10 @@ bool Resources::Exists(std::string_view path) {
 
 void Resources::Unregister(std::string_view path) {
     Registry& r = Reg();
-    if (auto it = r.templates.find(path); it != r.templates.end()) r.templates.erase(it);
+    if (auto it = r.templates.find(path); it != r.templates.end()) {
+        r.templates.erase(it);
+        TemplatesChanged();
+    }
     if (auto it = r.assets.find(path); it != r.assets.end()) r.assets.erase(it);
     if (auto it = r.texts.find(path); it != r.texts.end()) r.texts.erase(it);
 }
@@ -85,6 +174,7 @@ void Resources::Unregister(std::string_view path) {
 void Resources::ResetForTests() {
     Registry& r = Reg();
     r.templates.clear();
+    TemplatesChanged();
     r.assets.clear();
     r.texts.clear();
 }

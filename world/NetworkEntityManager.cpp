@@ -38,17 +38,16 @@ namespace {
 // without one): the vectors as engine::ToString writes them, in the one format of the line.
 void LogEntry(std::string_view what, std::int32_t id, engine::Vector3 at, const std::optional<engine::Vector3>& to,
               float speed, float effective) {
-    if (!Log::Takes(engine::LogLevel::Info)) return;
     if (to) {
-        Log::Info(
-            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=({5:F2}, {6:F2}, "
-                   "{7:F2}), speed={8}, eff={9}",
-                   what, id, at.x, at.y, at.z, to->x, to->y, to->z, speed, effective));
+        Log::WriteFormat(engine::LogLevel::Info,
+                         "[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=({5:F2}, {6:F2}, "
+                         "{7:F2}), speed={8}, eff={9}",
+                         what, id, at.x, at.y, at.z, to->x, to->y, to->z, speed, effective);
     } else {
-        Log::Info(
-            Format("[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=none, speed={5}, "
-                   "eff={6}",
-                   what, id, at.x, at.y, at.z, speed, effective));
+        Log::WriteFormat(engine::LogLevel::Info,
+                         "[NetworkEntityManager] {0} - ID: {1} at ({2:F2}, {3:F2}, {4:F2}), dest=none, speed={5}, "
+                         "eff={6}",
+                         what, id, at.x, at.y, at.z, speed, effective);
     }
 }
 
@@ -175,10 +174,10 @@ void NetworkEntityManager::RemoveFromMap(std::int32_t id) {
 }
 
 NetworkShipController* NetworkEntityManager::CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
-                                                              const std::string& name, bool& wasActive) {
+                                                              std::string name, bool& wasActive) {
     engine::Object* made = engine::Instantiate(*shipBasePrefab, position, rotation, entitiesContainer.Get());
     if (!made) return nullptr;
-    made->SetName(name);
+    made->SetName(std::move(name));
     wasActive = made->ActiveSelf();
     if (wasActive) made->SetActive(false);
     NetworkShipController* ship = made->GetComponent<NetworkShipController>();
@@ -411,7 +410,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         LogEntry("Remote player REUSED from pool", id, position, destination, baseSpeed, effectiveSpeed);
     } else {
         bool wasActive = false;
-        NetworkShipController* ship = CreateShipObject(position, rotation, name, wasActive);
+        NetworkShipController* ship = CreateShipObject(position, rotation, std::move(name), wasActive);
         if (!ship) return;
         ship->Initialize(id, false);
         _entities[id] = ship;

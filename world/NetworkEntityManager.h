@@ -211,8 +211,8 @@ private:
     // The id leaves the map; the event follows.
     void RemoveFromMap(std::int32_t id);
     bool IsLocalId(std::int32_t id) const;
-    NetworkShipController* CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
-                                            const std::string& name, bool& wasActive);
+    NetworkShipController* CreateShipObject(engine::Vector3 position, engine::Quaternion rotation, std::string name,
+                                            bool& wasActive);
     void ConfigureAppearanceAndNameplate(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
     // The entry's identity and nameplate (also for a duplicate entry).
     static void ApplyIdentity(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);

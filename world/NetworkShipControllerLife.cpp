@@ -76,10 +76,11 @@ void NetworkShipController::Start() {
     if (const HealthSystem* health = Health(); health && health->ServerReports() != _pendingHpReports) data.MaxHp = 0;
     ApplySpawnData(data);
     if (!Log::Takes(engine::LogLevel::Info)) return;
-    Log::Info(Format("[NetworkShipController] Remote player {0} spawn data applied in Start: ", networkPlayerId) +
-              Format("speed={0}, eff={1}, ", data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed)) +
-              Format("dest={0}, boost={1}, hp={2}/{3}", OptionalText(data.Destination), data.BoostActive,
-                     data.CurrentHp, data.MaxHp));
+    LogInfo(
+        "[NetworkShipController] Remote player {0} spawn data applied in Start: speed={1}, eff={2}, dest={3}, "
+        "boost={4}, hp={5}/{6}",
+        networkPlayerId, data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed),
+        OptionalText(data.Destination), data.BoostActive, data.CurrentHp, data.MaxHp);
 }
 
 // --- spawn data --------------------------------------------------------------------------------

@@ -10,7 +10,7 @@ namespace QELT::World {
 
 template <typename... Args>
 void LogLine(engine::LogLevel level, std::string_view format, const Args&... args) {
-    if (engine::Log::Takes(level)) engine::Log::Write(level, engine::Format(format, args...));
+    engine::Log::WriteFormat(level, format, args...);
 }
 template <typename... Args>
 void LogInfo(std::string_view format, const Args&... args) {

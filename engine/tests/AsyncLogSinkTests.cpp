@@ -162,6 +162,63 @@ TEST(AsyncLogSink, StreamLogWritesTheProgramsLines) {
 }
 
 namespace {
+enum class Tide : int { Low = 1, High = 2, Odd = 9 };
+const char* EnumName(Tide t) {
+    return t == Tide::Low ? "Low" : t == Tide::High ? "High" : nullptr;
+}
+struct Spot {
+    int x;
+};
+std::string ToString(const Spot& s) {
+    return "spot-" + std::to_string(s.x);
+}
+}  // namespace
+
+// Formatted lines through the installed writer are queued as their format and
+// arguments and formatted on the writer thread: each arrives as the text
+// engine::Format made of them at the call, in order among plain lines, also when
+// the caller's texts and the format's own buffer change or go right after the
+// call, with every kind of argument, with more arguments than usual, with
+// malformed and very long formats.
+TEST(AsyncLogSink, FormattedLinesArriveAsFormatMadeThemAtTheCall) {
+    Written written;
+    std::vector<std::string> expected;
+    {
+        auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush(), 4096);
+        Installed installed(writer);
+        const auto both = [&](std::string_view format, const auto&... args) {
+            expected.push_back(engine::Format(format, args...));
+            engine::Log::WriteFormat(engine::LogLevel::Info, format, args...);
+        };
+        std::string held = "a text held by the caller, longer than a short string";
+        // Two formats of one length, taking turns in one buffer.
+        const std::string formatA = "[A] {0} / {1} / {2,6} / {3:F2} / {4:X4}";
+        std::string formatB = "[B] {1} | {0} | {2,-6}| {3:0.#} | {4:x}";
+        formatB.resize(formatA.size(), '.');
+        std::string format = formatA;
+        for (int i = 0; i < 300; ++i) {
+            both(format, held, std::string("temporary ") + std::to_string(i), i, 0.125 * i, i * 7u);
+            held[0] = static_cast<char>('a' + i % 26);  // changed after the line was queued
+            if (i % 50 == 0) {
+                engine::Log::Info("plain " + std::to_string(i));
+                expected.push_back("plain " + std::to_string(i));
+            }
+            if (i % 3 == 0) format.assign((i / 3) % 2 ? formatA : formatB);
+        }
+        both("{0} {1} {2} {3} {4} {5} {6} {7}", true, 'c', -3.5f, 1e21, Tide::Low, Tide::Odd, Spot{4},
+             engine::DateTimeUtc::FromUnixSeconds(86400));
+        both("{0:D} {1:yyyy-MM-dd} {2:N1} {3:P0}", Tide::High, engine::DateTimeUtc::FromUnixSeconds(0), 12345.25, 0.5);
+        both("{0}{1}{2}{3}{4}{5}{6}{7}{8}{9}{10}{11}{12}{13}{14}{15}{16}{17}{18}{19}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+             11, 12, 13, 14, 15, 16, 17, 18, "nineteen");
+        both("bad {0 {1} {", "x");
+        both(std::string(2000, 'L') + "{0}" + std::string(10, 'T'), std::string(5000, 'v'));
+        both("", 1);
+        writer->Flush();
+    }
+    EXPECT_EQ(written.Texts(), expected);
+}
+
+namespace {
 std::string ReadAll(const std::string& path) {
     std::string all;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {

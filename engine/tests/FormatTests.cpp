@@ -359,8 +359,10 @@ TEST(Format, MalformedPlaceholdersAreWrittenAsTheyStand) {
         {"{{", "{"},
         {"{x{0}", "{xx"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Format(c.format, "x"), c.expected) << c.format;
+    for (int round = 0; round < 2; ++round) {  // the second round finds each format kept
+        for (const auto& c : cases) {
+            EXPECT_EQ(Format(c.format, "x"), c.expected) << c.format;
+        }
     }
     // Strings ignore formats; numbers reject out-of-range or unknown standard ones.
     EXPECT_EQ(Format("{0:Q}", "x"), "x");
@@ -372,6 +374,61 @@ TEST(Format, MalformedPlaceholdersAreWrittenAsTheyStand) {
     EXPECT_FALSE(engine::TryFormat("{0", 1).has_value());
     EXPECT_FALSE(engine::TryFormat("a}b", 1).has_value());
     EXPECT_EQ(engine::TryFormat("{0} {{ok}}", 1).value(), "1 {ok}");
+}
+
+// Formats are taken apart once per thread and found again by where their text
+// is: a text changed in place, the same text elsewhere, the same format with
+// more or fewer arguments, more formats than are kept and formats too long to
+// keep all give what a first use gives.
+TEST(Format, AFormatUsedAgainGivesTheSameTextAsItsFirstUse) {
+    // One buffer, rewritten with other formats of the same length between uses.
+    std::string buffer = "a={0} b={1}!";
+    EXPECT_EQ(Format(buffer, 1, 2), "a=1 b=2!");
+    buffer = "b={1} a={0}!";
+    EXPECT_EQ(Format(buffer, 1, 2), "b=2 a=1!");
+    buffer = "{{0}} {1,3}|";
+    EXPECT_EQ(Format(buffer, 1, 2), "{0}   2|");
+    buffer = "a={0} b={1}!";
+    EXPECT_EQ(Format(buffer, 1, 2), "a=1 b=2!");
+    // The same text at another address.
+    const std::string copy = buffer;
+    EXPECT_EQ(Format(copy, "x", "y"), "a=x b=y!");
+
+    // A placeholder that names a missing argument in one call and a present one in the next.
+    const std::string_view second = "[{0}] [{1:F1}]";
+    EXPECT_EQ(Format(second, 1), "[1] [{1:F1}]");
+    EXPECT_FALSE(engine::TryFormat(second, 1).has_value());
+    EXPECT_EQ(engine::TryFormat(second, 1, 2.25).value_or(""), "[1] [2.3]");
+    EXPECT_EQ(Format(second, 1, "text"), "[1] [text]");
+    EXPECT_EQ(Format(second, 1, 2.25), "[1] [2.3]");
+
+    // Far more formats than are kept, each used twice, the second round in the other order.
+    std::vector<std::string> formats;
+    for (int i = 0; i < 1500; ++i) formats.push_back("#" + std::to_string(i) + " {0}{1:00}" + std::string(i % 7, '.'));
+    auto expected = [](int i, int v) {
+        return "#" + std::to_string(i) + " v" + (v < 10 ? "0" : "") + std::to_string(v) + std::string(i % 7, '.');
+    };
+    for (int i = 0; i < 1500; ++i) ASSERT_EQ(Format(formats[i], "v", i % 100), expected(i, i % 100)) << i;
+    for (int i = 1499; i >= 0; --i) ASSERT_EQ(Format(formats[i], "v", (i + 3) % 100), expected(i, (i + 3) % 100)) << i;
+
+    // Longer than any kept format: braces and placeholders far into it.
+    const std::string filler(3000, 'q');
+    const std::string longFormat = filler + "{0}" + filler + "{{}}{1,-4}|";
+    EXPECT_EQ(Format(longFormat, 7, "ab"), filler + "7" + filler + "{}ab  |");
+    EXPECT_EQ(Format(longFormat, 8, "cd"), filler + "8" + filler + "{}cd  |");
+    EXPECT_FALSE(engine::TryFormat(filler + "{0", 1).has_value());
+}
+
+// AppendFormatArgs writes after what the text holds and says whether the format was well formed.
+TEST(Format, AppendFormatKeepsTheTextBeforeIt) {
+    const FormatArg args[] = {FormatArg(5), FormatArg(1.5)};
+    std::string out = "head ";
+    EXPECT_TRUE(engine::AppendFormatArgs(out, "{0}:{1:F2}", args));
+    EXPECT_EQ(out, "head 5:1.50");
+    EXPECT_FALSE(engine::AppendFormatArgs(out, " {2} {0}}", args));
+    EXPECT_EQ(out, "head 5:1.50 {2} 5}");
+    EXPECT_TRUE(engine::AppendFormatArgs(out, {}, args));
+    EXPECT_EQ(out, "head 5:1.50 {2} 5}");
 }
 
 TEST(Format, CultureDecidesSeparators) {

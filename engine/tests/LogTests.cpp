@@ -65,6 +65,59 @@ TEST(Log, SinkThatLogsAgainSeesBothLinesWhole) {
                                               "[outer] after a long line"}));
 }
 
+namespace {
+// A value whose text is made by its ToString, which counts its calls.
+struct Counted {
+    int* calls;
+    std::string ToString() const {
+        ++*calls;
+        return "counted";
+    }
+};
+}  // namespace
+
+// A formatted line is the text engine::Format makes, level and order kept; below
+// the minimum level its arguments are not even turned into text; a sink that
+// writes a formatted line of its own while it handles one sees both whole,
+// also after a line far longer than the buffer keeps.
+TEST(Log, FormattedLinesAreTheTextFormatMakes) {
+    std::vector<std::pair<engine::LogLevel, std::string>> seen;
+    bool relaying = false;
+    engine::LogSink previous = engine::Log::SetSink([&](engine::LogLevel level, const std::string& text) {
+        if (!relaying && text.rfind("[outer]", 0) == 0) {
+            relaying = true;
+            engine::Log::WriteFormat(engine::LogLevel::Error, "[inner] {0} of {1:F2} for {2}", 3, 0.125, text);
+            relaying = false;
+        }
+        seen.emplace_back(level, text);
+    });
+    int calls = 0;
+    const std::string longText(100000, 'w');
+    engine::Log::WriteFormat(engine::LogLevel::Info, "[A] {0} - ID: {1} at ({2:F2}, {3:F2}), {4}", "spawned", -7,
+                             1.005f, -0.5f, Counted{&calls});
+    engine::Log::WriteFormat(engine::LogLevel::Warning, "[outer] {0}", "first");
+    engine::Log::WriteFormat(engine::LogLevel::Info, "{0}|{1}", longText, "end");
+    engine::Log::WriteFormat(engine::LogLevel::Info, "[outer] {0} {1", "bad");
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    engine::Log::WriteFormat(engine::LogLevel::Info, "[dropped] {0}", Counted{&calls});
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetSink(std::move(previous));
+
+    EXPECT_EQ(calls, 1);
+    using L = engine::LogLevel;
+    const std::vector<std::pair<engine::LogLevel, std::string>> expected = {
+        {L::Info,
+         engine::Format("[A] {0} - ID: {1} at ({2:F2}, {3:F2}), {4}", "spawned", -7, 1.005f, -0.5f, "counted")},
+        {L::Error, "[inner] 3 of 0.13 for [outer] first"},
+        {L::Warning, "[outer] first"},
+        {L::Info, longText + "|end"},
+        {L::Error, "[inner] 3 of 0.13 for [outer] bad {1"},
+        {L::Info, "[outer] bad {1"},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.front().second, "[A] spawned - ID: -7 at (1.00, -0.50), counted");
+}
+
 TEST(Log, SafeTextEscapesControlCharactersOnly) {
     struct Case {
         const char* in;

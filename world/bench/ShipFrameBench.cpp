@@ -18,7 +18,7 @@
 // ShipsEnter: 1,000 area-of-interest entries arriving in one frame, through
 // the same path, plus the next frame, in which the new ships start (their
 // spawn data applied) and take their first step; fresh ships (0) or ships
-// taken from the pool (1). Both frames are timed together; entry_median_us is
+// taken from the pool (1; an untimed round before the timed ones fills it). Both frames are timed together; entry_median_us is
 // the entry frame alone. The log: 0 = at warnings, to a sink that drops the
 // lines; 1 = every line at info written as the program wrote them before its
 // writer thread (on the frame's thread, flushed line by line, to /dev/null);
@@ -280,23 +280,25 @@ void ShipsEnter(benchmark::State& state) {
     if (!world.Ready()) return state.SkipWithError("the secure channel did not open");
     EntryLog log(static_cast<int>(state.range(1)));
     std::vector<Datagram> arriving;
-    std::vector<double> micros;
-    std::vector<double> entryMicros;
-    for (auto _ : state) {
+    // One round of entries: the entry frame and the next, timed together, then the leave.
+    auto round = [&](double& entrySeconds) -> double {
         arriving.clear();
         for (int i = 0; i < Ships; ++i) arriving.push_back(world.Entry(i));
         world.Send(arriving);
         const auto start = SteadyClock::now();
         engine::Engine::Step();  // the entries: receive, handler, spawn
-        const double entrySeconds = SecondsSince(start);
+        entrySeconds = SecondsSince(start);
         engine::Engine::Step();  // the new ships start and take their first step
         const double seconds = SecondsSince(start);
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
-        entryMicros.push_back(entrySeconds * 1e6);
-        if (static_cast<int>(world.entities->Entities().size()) != Ships) return state.SkipWithError("ships missing");
+        if (static_cast<int>(world.entities->Entities().size()) != Ships) {
+            state.SkipWithError("ships missing");
+            return -1.0;
+        }
         const auto* probe = world.entities->GetEntity(World::IdOf(Ships - 1));
-        if (!probe || !probe->HasStarted() || !probe->IsMoving()) return state.SkipWithError("ships did not start");
+        if (!probe || !probe->HasStarted() || !probe->IsMoving()) {
+            state.SkipWithError("ships did not start");
+            return -1.0;
+        }
         if (pooled) {
             world.entities->ClearRemoteEntities();
         } else {
@@ -304,6 +306,19 @@ void ShipsEnter(benchmark::State& state) {
         }
         engine::Engine::Step();  // the destroyed ships are freed
         log.Drain();
+        return seconds;
+    };
+    // An untimed round first, so that every timed entry of the pooled case takes its ship from the pool.
+    double entrySeconds = 0.0;
+    if (round(entrySeconds) < 0.0) return;
+    std::vector<double> micros;
+    std::vector<double> entryMicros;
+    for (auto _ : state) {
+        const double seconds = round(entrySeconds);
+        if (seconds < 0.0) return;
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        entryMicros.push_back(entrySeconds * 1e6);
     }
     state.SetLabel(pooled ? "from the pool" : "fresh");
     ReportQuantiles(state, micros);

@@ -130,10 +130,13 @@ FrameSlot SlotOf(const Component* c) {
     slot.component = const_cast<Component*>(c);
     slot.sequence = EngineAccess::Sequence(c);
     slot.order = c->GetExecutionOrder();
-    slot.flags =
-        (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) | (EngineAccess::Started(c) ? FrameSlot::Started : 0u);
+    slot.flags = (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
+                 (EngineAccess::Started(c) ? FrameSlot::Started : 0u) | (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u);
     return slot;
 }
+
+// The flags sit in the low bits of a component's address.
+static_assert(alignof(Component) > FrameList::FlagMask);
 
 template <typename Note>
 void NoteComponentsOfTree(const Object* o, Note& note) {
@@ -235,6 +238,20 @@ void EngineAccess::EnableChanged(Component* c) {
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
 }
 
+void EngineAccess::AsleepChanged(Component* c) {
+    EngineState& st = State();
+    if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
+    const bool asleep = c->_updatesAsleep;
+    const std::int32_t order = c->_executionOrder;
+    const std::uint64_t sequence = c->_sequence;
+    auto follow = [&](FrameList& list) {
+        const std::size_t i = list.Find(order, sequence);
+        if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Asleep, asleep);
+    };
+    if (c->_frameHooks & HasUpdate) follow(st.updaters);
+    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
+}
+
 void EngineAccess::DropDestroyedFromFrameLists() {
     EngineState& st = State();
     auto& gone = st.eraseScratch;
@@ -253,6 +270,18 @@ void EngineAccess::DropDestroyedFromFrameLists() {
 }
 
 }  // namespace detail
+
+void Component::SleepUpdates() {
+    if (_updatesAsleep) return;
+    _updatesAsleep = true;
+    EngineAccess::AsleepChanged(this);
+}
+
+void Component::WakeUpdates() {
+    if (!_updatesAsleep) return;
+    _updatesAsleep = false;
+    EngineAccess::AsleepChanged(this);
+}
 
 namespace {
 
@@ -287,7 +316,8 @@ void Engine::Step() {
     FrameList& unstarted = st.unstarted;
     bool anyStarted = false;
     for (size_t i = 0; i < unstarted.Size(); ++i) {
-        if (unstarted.Flags(i) != FrameSlot::Live) continue;
+        // asleep or not: sleeping leaves only the update passes
+        if ((unstarted.Flags(i) & ~unsigned{FrameSlot::Asleep}) != FrameSlot::Live) continue;
         unstarted.SetFlag(i, FrameSlot::Started, true);
         Component* c = unstarted.At(i);
         EngineAccess::MarkStarted(c);

@@ -30,11 +30,12 @@ struct SceneAccess {
 };
 
 // A component with its key in the frame loop's lists (execution order, then
-// creation order) and whether it is live and started.
+// creation order) and whether it is live, started and asleep.
 struct FrameSlot {
     enum Flag : unsigned {
         Live = 1,     // active and enabled: OnEnable ran and OnDisable has not yet
         Started = 2,  // Start ran
+        Asleep = 4,   // Component::SleepUpdates: the update passes skip it (kept in the update lists only)
     };
     Component* component = nullptr;
     std::uint64_t sequence = 0;  // creation order
@@ -43,11 +44,12 @@ struct FrameSlot {
 };
 
 // Components in frame order. What a pass reads is one word per component: its
-// pointer with the Live and Started flags in the low bits, so that a pass
-// touches only the components it calls. The keys lie apart, for the searches.
+// pointer with the Live, Started and Asleep flags in the low bits, so that a
+// pass touches only the components it calls. The keys lie apart, for the searches.
 class FrameList {
 public:
-    static constexpr std::uintptr_t FlagMask = FrameSlot::Live | FrameSlot::Started;
+    static constexpr std::uintptr_t FlagMask = FrameSlot::Live | FrameSlot::Started | FrameSlot::Asleep;
+    static constexpr std::uintptr_t RunsMask = FrameSlot::Live | FrameSlot::Started;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
     std::size_t Size() const { return _entries.size(); }
@@ -58,12 +60,12 @@ public:
     }
     Component* At(std::size_t i) const { return reinterpret_cast<Component*>(_entries[i] & ~FlagMask); }
     unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
-    // Live and started.
-    bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == FlagMask; }
+    // Live, started and awake.
+    bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == RunsMask; }
     // Asks for the first two cache lines of the i-th component when it will be
     // called (the class's header and the first of its own members).
     void Prefetch(std::size_t i) const {
-        if (i >= _entries.size() || (_entries[i] & FlagMask) != FlagMask) return;
+        if (i >= _entries.size() || (_entries[i] & FlagMask) != RunsMask) return;
         const char* c = reinterpret_cast<const char*>(_entries[i] & ~FlagMask);
         __builtin_prefetch(c);
         __builtin_prefetch(c + 64);
@@ -224,6 +226,8 @@ struct EngineAccess {
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
     static void EnableChanged(Component* c);
+    // After _updatesAsleep of c changed: its update lists follow (likewise).
+    static void AsleepChanged(Component* c);
     // Takes the components that are destroyed and not yet freed (those of
     // freeComponents and of the trees of freeObjects) out of the frame lists.
     static void DropDestroyedFromFrameLists();

@@ -140,6 +140,18 @@ public:
     void StopAllRoutines();
     int RunningRoutineCount() const { return _routineCount; }
 
+    // Leaving the update passes while idle. A component whose Update and
+    // LateUpdate have nothing to do until its state changes calls SleepUpdates;
+    // both passes then skip it without touching it. Every change of that state
+    // calls WakeUpdates, and the component is called again from its next turn
+    // on: woken before its turn in a pass (by a component earlier in the pass,
+    // or from outside the frame), it runs in that pass. Start, enabling,
+    // disabling and destroying are not affected, and a component stays asleep
+    // through them until it is woken.
+    void SleepUpdates();
+    void WakeUpdates();
+    bool UpdatesAsleep() const { return _updatesAsleep; }
+
 private:
     friend class Object;
     friend struct detail::EngineAccess;
@@ -154,6 +166,7 @@ private:
     bool _started = false;
     unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
+    bool _updatesAsleep = false;  // SleepUpdates: skipped by the update passes until woken
     int _routineCount = 0;
     std::uint32_t _classId = 0;  // detail::ComponentClassId of the class it was made as
     mutable std::string _typeName;

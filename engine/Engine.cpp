@@ -258,7 +258,7 @@ void EngineAccess::EnableChanged(Component* c) {
 void EngineAccess::AsleepChanged(Component* c) {
     EngineState& st = State();
     if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
-    const bool asleep = c->_updatesAsleep;
+    const bool asleep = c->_sleeping;
     const std::int32_t order = c->_executionOrder;
     const std::uint64_t sequence = c->_sequence;
     auto follow = [&](FrameList& list) {
@@ -289,14 +289,14 @@ void EngineAccess::DropDestroyedFromFrameLists() {
 }  // namespace detail
 
 void Component::SleepUpdates() {
-    if (_updatesAsleep) return;
-    _updatesAsleep = true;
+    if (_sleeping) return;
+    _sleeping = true;
     EngineAccess::AsleepChanged(this);
 }
 
 void Component::WakeUpdates() {
-    if (!_updatesAsleep) return;
-    _updatesAsleep = false;
+    if (!_sleeping) return;
+    _sleeping = false;
     EngineAccess::AsleepChanged(this);
 }
 

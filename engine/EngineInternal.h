@@ -261,7 +261,7 @@ struct EngineAccess {
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
     static void EnableChanged(Component* c);
-    // After _updatesAsleep of c changed: its update lists follow (likewise).
+    // After _sleeping of c changed: its update lists follow (likewise).
     static void AsleepChanged(Component* c);
     // Takes the components that are destroyed and not yet freed (those of
     // freeComponents and of the trees of freeObjects) out of the frame lists.

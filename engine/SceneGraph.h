@@ -150,7 +150,7 @@ public:
     // through them until it is woken.
     void SleepUpdates();
     void WakeUpdates();
-    bool UpdatesAsleep() const { return _updatesAsleep; }
+    bool UpdatesAsleep() const { return _sleeping; }
 
 private:
     friend class Object;
@@ -166,7 +166,7 @@ private:
     bool _started = false;
     unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
-    bool _updatesAsleep = false;  // SleepUpdates: skipped by the update passes until woken
+    bool _sleeping = false;      // SleepUpdates: skipped by the update passes until woken
     int _routineCount = 0;
     std::uint32_t _classId = 0;  // detail::ComponentClassId of the class it was made as
     mutable std::string _typeName;

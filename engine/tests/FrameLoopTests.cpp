@@ -147,8 +147,8 @@ TEST(FrameLoop, PassesVisitTheComponentsWithThatCallback) {
     late->SetEnabled(false);
     engine::Object::Create("f")->AddComponent<AddsOne>();
     eng.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "b.Update", "d.Update", "f.Update",
-                                               "c.LateUpdate", "d.LateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "b.Update", "d.Update", "f.Update", "c.LateUpdate",
+                                               "d.LateUpdate"}));
     calls.clear();
     late->SetEnabled(true);
     eng.Step();
@@ -212,8 +212,8 @@ TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
         int frame;   // in this frame (1 or 2)
         bool bDisabledAtStart;
         std::function<void(Row& b)> act;
-        Lines acting;  // a, b and c in the acting frame
-        Lines next;    // and in the frame after
+        Lines acting;                 // a, b and c in the acting frame
+        Lines next;                   // and in the frame after
         bool bAsleepAtStart = false;  // b sleeps from its creation
     };
     const Lines all{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};

@@ -141,8 +141,8 @@ TEST_F(ShipShieldBuffTest, IdleGateAndShieldSleepAndDoWhatAwakeOnesDo) {
         {520, [](ShipDamageGate& g) { g.Initialize(2, Mode::Shield, 2); }},  // runs down at frame 820
     };
     auto state = [](const Ship& s) {
-        std::vector<float> v{static_cast<float>(s.gate->Active()), static_cast<float>(s.gate->Required()),
-                             s.gate->IsShielded() ? 1.0f : 0.0f, static_cast<float>(s.shield->Pushes()),
+        std::vector<float> v{static_cast<float>(s.gate->Active()),  static_cast<float>(s.gate->Required()),
+                             s.gate->IsShielded() ? 1.0f : 0.0f,    static_cast<float>(s.shield->Pushes()),
                              static_cast<float>(s.shield->Slots()), static_cast<float>(s.shield->Visible()),
                              s.shield->Ring() ? 1.0f : 0.0f};
         for (int i = 0; i < 5; ++i) {

@@ -83,6 +83,7 @@ public:
     // Asks for the first two cache lines of the i-th component (the class's
     // header and the first of its own members), to be called soon.
     void Prefetch(std::size_t i) const {
+        if (i >= _entries.size()) return;  // the list shrank under a pass (everything destroyed)
         const char* c = reinterpret_cast<const char*>(_entries[i] & ~FlagMask);
         __builtin_prefetch(c);
         __builtin_prefetch(c + 64);

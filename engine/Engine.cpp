@@ -130,10 +130,13 @@ FrameSlot SlotOf(const Component* c) {
     slot.component = const_cast<Component*>(c);
     slot.sequence = EngineAccess::Sequence(c);
     slot.order = c->GetExecutionOrder();
-    slot.flags =
-        (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) | (EngineAccess::Started(c) ? FrameSlot::Started : 0u);
+    slot.flags = (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
+                 (EngineAccess::Started(c) ? FrameSlot::Started : 0u) | (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u);
     return slot;
 }
+
+// The flags sit in the low bits of a component's address.
+static_assert(alignof(Component) > FrameList::FlagMask);
 
 template <typename Note>
 void NoteComponentsOfTree(const Object* o, Note& note) {
@@ -160,6 +163,7 @@ void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
     const std::size_t n = _keys.size();
     std::size_t in = static_cast<std::size_t>(
         std::lower_bound(_keys.begin(), _keys.end(), KeyOf(sorted.front()), KeyBefore) - _keys.begin());
+    const std::size_t changedFrom = in;
     std::size_t out = in;
     std::size_t gone = 0;
     for (; in < n; ++in) {
@@ -180,6 +184,21 @@ void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
     _entries.resize(out);
     _keys.resize(out);
     _hint = 0;
+    RebuildRunsFrom(changedFrom);
+}
+
+void FrameList::RebuildRunsFrom(std::size_t first) {
+    if (!_passList) return;
+    _runs.resize((_entries.size() + 63) / 64);
+    // the bits below first stay; the word that holds first is redone whole
+    std::size_t i = first & ~std::size_t{63};
+    for (std::size_t word = i >> 6; word < _runs.size(); ++word) {
+        std::uint64_t bits = 0;
+        for (std::size_t end = std::min(i + 64, _entries.size()); i < end; ++i) {
+            if (Runs(i)) bits |= std::uint64_t{1} << (i & 63);
+        }
+        _runs[word] = bits;
+    }
 }
 
 void FrameList::EraseStarted() {
@@ -193,6 +212,7 @@ void FrameList::EraseStarted() {
     _entries.resize(out);
     _keys.resize(out);
     _hint = 0;
+    RebuildRunsFrom(0);
 }
 
 namespace detail {
@@ -235,6 +255,20 @@ void EngineAccess::EnableChanged(Component* c) {
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
 }
 
+void EngineAccess::AsleepChanged(Component* c) {
+    EngineState& st = State();
+    if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
+    const bool asleep = c->_sleeping;
+    const std::int32_t order = c->_executionOrder;
+    const std::uint64_t sequence = c->_sequence;
+    auto follow = [&](FrameList& list) {
+        const std::size_t i = list.Find(order, sequence);
+        if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Asleep, asleep);
+    };
+    if (c->_frameHooks & HasUpdate) follow(st.updaters);
+    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
+}
+
 void EngineAccess::DropDestroyedFromFrameLists() {
     EngineState& st = State();
     auto& gone = st.eraseScratch;
@@ -254,12 +288,46 @@ void EngineAccess::DropDestroyedFromFrameLists() {
 
 }  // namespace detail
 
+void Component::SleepUpdates() {
+    if (_sleeping) return;
+    _sleeping = true;
+    EngineAccess::AsleepChanged(this);
+}
+
+void Component::WakeUpdates() {
+    if (!_sleeping) return;
+    _sleeping = false;
+    EngineAccess::AsleepChanged(this);
+}
+
 namespace {
 
 // How many components ahead a pass asks for the memory of the one it will call:
 // after a sleep every component is a cache miss, and the misses of the next
 // ones then overlap the current call instead of following it.
 constexpr std::size_t PrefetchAhead = 4;
+
+// Calls every component of a pass list that runs when its turn comes (a
+// callback may change which ones run after it), asking for the memory of the
+// one PrefetchAhead runners further on.
+template <typename Call>
+void RunPass(const FrameList& list, const char* what, Call call) {
+    constexpr std::size_t NotFound = FrameList::NotFound;
+    std::size_t ahead = list.NextRunning(0);
+    for (std::size_t k = 0; k < PrefetchAhead && ahead != NotFound; ++k) {
+        list.Prefetch(ahead);
+        ahead = list.NextRunning(ahead + 1);
+    }
+    for (std::size_t i = list.NextRunning(0); i != NotFound; i = list.NextRunning(i + 1)) {
+        if (ahead != NotFound && ahead <= i) ahead = list.NextRunning(i + 1);
+        if (ahead != NotFound) {
+            list.Prefetch(ahead);
+            ahead = list.NextRunning(ahead + 1);
+        }
+        Component* c = list.At(i);
+        EngineAccess::Invoke(c, what, [&call, c] { call(c); });
+    }
+}
 
 // Marks a component started in an update list.
 void MarkStartedIn(FrameList& list, const Component* c) {
@@ -287,7 +355,8 @@ void Engine::Step() {
     FrameList& unstarted = st.unstarted;
     bool anyStarted = false;
     for (size_t i = 0; i < unstarted.Size(); ++i) {
-        if (unstarted.Flags(i) != FrameSlot::Live) continue;
+        // asleep or not: sleeping leaves only the update passes
+        if ((unstarted.Flags(i) & ~unsigned{FrameSlot::Asleep}) != FrameSlot::Live) continue;
         unstarted.SetFlag(i, FrameSlot::Started, true);
         Component* c = unstarted.At(i);
         EngineAccess::MarkStarted(c);
@@ -298,21 +367,9 @@ void Engine::Step() {
         EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
     }
     if (anyStarted) unstarted.EraseStarted();
-    const FrameList& updaters = st.updaters;
-    for (size_t i = 0; i < updaters.Size(); ++i) {
-        updaters.Prefetch(i + PrefetchAhead);
-        if (!updaters.Runs(i)) continue;
-        Component* c = updaters.At(i);
-        EngineAccess::Invoke(c, "Update", [c] { c->Update(); });
-    }
+    RunPass(st.updaters, "Update", [](Component* c) { c->Update(); });
     detail::ResumeRoutines();
-    const FrameList& lateUpdaters = st.lateUpdaters;
-    for (size_t i = 0; i < lateUpdaters.Size(); ++i) {
-        lateUpdaters.Prefetch(i + PrefetchAhead);
-        if (!lateUpdaters.Runs(i)) continue;
-        Component* c = lateUpdaters.At(i);
-        EngineAccess::Invoke(c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    RunPass(st.lateUpdaters, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     EndOfFrame(st);
     detail::CompactRoutines();
     st.inFrame = false;

@@ -6,9 +6,10 @@
 //      the input devices take the reports that are due (input/InputSystem.h) and the
 //      playing audio sources move on by the unscaled delta (audio/AudioSource.h);
 //   2. Start of every active, enabled component that has not started yet;
-//   3. Update of every active, enabled component (execution order, then creation order);
+//   3. Update of every active, enabled component (execution order, then creation order)
+//      that is not asleep (Component::SleepUpdates);
 //   4. routines resume (in start order);
-//   5. LateUpdate, in the same order as Update;
+//   5. LateUpdate, in the same order as Update (asleep ones skipped likewise);
 //   6. end of frame: OnApplicationQuit when a quit was asked, the scene load asked
 //      during the frame, then the memory of destroyed objects and components is freed.
 // Steady-state frames allocate nothing: components sit in flat sorted arrays.

@@ -30,11 +30,12 @@ struct SceneAccess {
 };
 
 // A component with its key in the frame loop's lists (execution order, then
-// creation order) and whether it is live and started.
+// creation order) and whether it is live, started and asleep.
 struct FrameSlot {
     enum Flag : unsigned {
         Live = 1,     // active and enabled: OnEnable ran and OnDisable has not yet
         Started = 2,  // Start ran
+        Asleep = 4,   // Component::SleepUpdates: the update passes skip it (kept in the update lists only)
     };
     Component* component = nullptr;
     std::uint64_t sequence = 0;  // creation order
@@ -43,27 +44,46 @@ struct FrameSlot {
 };
 
 // Components in frame order. What a pass reads is one word per component: its
-// pointer with the Live and Started flags in the low bits, so that a pass
-// touches only the components it calls. The keys lie apart, for the searches.
+// pointer with the Live, Started and Asleep flags in the low bits, so that a
+// pass touches only the components it calls. The keys lie apart, for the searches.
+// A pass list also keeps one bit per component that runs (live, started and
+// awake), so that a pass skips the others 64 at a time (NextRunning).
 class FrameList {
 public:
-    static constexpr std::uintptr_t FlagMask = FrameSlot::Live | FrameSlot::Started;
+    FrameList() = default;
+    // passList: it keeps the bits NextRunning reads.
+    explicit FrameList(bool passList) : _passList(passList) {}
+
+    static constexpr std::uintptr_t FlagMask = FrameSlot::Live | FrameSlot::Started | FrameSlot::Asleep;
+    static constexpr std::uintptr_t RunsMask = FrameSlot::Live | FrameSlot::Started;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
     std::size_t Size() const { return _entries.size(); }
     void Clear() {
         _entries.clear();
         _keys.clear();
+        _runs.clear();
         _hint = 0;
     }
     Component* At(std::size_t i) const { return reinterpret_cast<Component*>(_entries[i] & ~FlagMask); }
     unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
-    // Live and started.
-    bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == FlagMask; }
-    // Asks for the first two cache lines of the i-th component when it will be
-    // called (the class's header and the first of its own members).
+    // Live, started and awake.
+    bool Runs(std::size_t i) const { return (_entries[i] & FlagMask) == RunsMask; }
+    // Of a pass list: the first component at or after i that runs, or NotFound.
+    std::size_t NextRunning(std::size_t i) const {
+        std::size_t word = i >> 6;
+        if (word >= _runs.size()) return NotFound;
+        std::uint64_t bits = _runs[word] & (~std::uint64_t{0} << (i & 63));
+        while (bits == 0) {
+            if (++word == _runs.size()) return NotFound;
+            bits = _runs[word];
+        }
+        return (word << 6) + static_cast<std::size_t>(__builtin_ctzll(bits));
+    }
+    // Asks for the first two cache lines of the i-th component (the class's
+    // header and the first of its own members), to be called soon.
     void Prefetch(std::size_t i) const {
-        if (i >= _entries.size() || (_entries[i] & FlagMask) != FlagMask) return;
+        if (i >= _entries.size()) return;  // the list shrank under a pass (everything destroyed)
         const char* c = reinterpret_cast<const char*>(_entries[i] & ~FlagMask);
         __builtin_prefetch(c);
         __builtin_prefetch(c + 64);
@@ -73,6 +93,7 @@ public:
             _entries[i] |= flag;
         else
             _entries[i] &= ~static_cast<std::uintptr_t>(flag);
+        if (_passList) SetRunBit(i);
     }
 
     // The index of the component with that key, or NotFound. Looks next to the
@@ -99,6 +120,15 @@ private:
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     }
     static Key KeyOf(const FrameSlot& s) { return {s.sequence, s.order}; }
+    void SetRunBit(std::size_t i) {
+        const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        if (Runs(i))
+            _runs[i >> 6] |= bit;
+        else
+            _runs[i >> 6] &= ~bit;
+    }
+    // The run bits of the entries from first on, after the entries changed there.
+    void RebuildRunsFrom(std::size_t first);
     static std::uintptr_t EntryOf(const FrameSlot& s) {
         return reinterpret_cast<std::uintptr_t>(s.component) | (s.flags & FlagMask);
     }
@@ -108,7 +138,9 @@ private:
     // kept from merge to merge
     std::vector<std::uintptr_t> _mergedEntries;
     std::vector<Key> _mergedKeys;
+    std::vector<std::uint64_t> _runs;  // of a pass list: bit i set while entry i runs
     std::size_t _hint = 0;
+    bool _passList = false;
 };
 
 template <typename Keep>
@@ -116,11 +148,13 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     auto first = std::find_if(added.begin(), added.end(), keep);
     if (first == added.end()) return;
     if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {
+        const std::size_t from = _entries.size();
         for (auto it = first; it != added.end(); ++it) {
             if (!keep(*it)) continue;
             _entries.push_back(EntryOf(*it));
             _keys.push_back(KeyOf(*it));
         }
+        RebuildRunsFrom(from);
         return;
     }
     const std::size_t room = _keys.size() + static_cast<std::size_t>(added.end() - first);
@@ -129,12 +163,14 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     _mergedEntries.reserve(room);
     _mergedKeys.reserve(room);
     std::size_t at = 0;
+    std::size_t changedFrom = NotFound;
     for (auto it = first; it != added.end(); ++it) {
         if (!keep(*it)) continue;
         const Key key = KeyOf(*it);
         const auto upTo = static_cast<std::size_t>(
             std::upper_bound(_keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end(), key, KeyBefore) -
             _keys.begin());
+        if (changedFrom == NotFound) changedFrom = upTo;
         _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at),
                               _entries.begin() + static_cast<std::ptrdiff_t>(upTo));
         _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at),
@@ -148,6 +184,7 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     _entries.swap(_mergedEntries);
     _keys.swap(_mergedKeys);
     _hint = 0;
+    if (changedFrom != NotFound) RebuildRunsFrom(changedFrom);
 }
 
 struct EngineState {
@@ -168,7 +205,8 @@ struct EngineState {
     FrameList components;
     // the frame's passes, each in the same order: components not yet started,
     // and those whose class has an Update or a LateUpdate
-    FrameList unstarted, updaters, lateUpdaters;
+    FrameList unstarted;
+    FrameList updaters{true}, lateUpdaters{true};
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
     // buffers the merge of pendingAdd and the removal of destroyed components keep from frame to frame
     std::vector<FrameSlot> mergeScratch, eraseScratch;
@@ -224,6 +262,8 @@ struct EngineAccess {
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
     static void EnableChanged(Component* c);
+    // After _sleeping of c changed: its update lists follow (likewise).
+    static void AsleepChanged(Component* c);
     // Takes the components that are destroyed and not yet freed (those of
     // freeComponents and of the trees of freeObjects) out of the frame lists.
     static void DropDestroyedFromFrameLists();

@@ -149,6 +149,18 @@ public:
     void StopAllRoutines();
     int RunningRoutineCount() const { return _routineCount; }
 
+    // Leaving the update passes while idle. A component whose Update and
+    // LateUpdate have nothing to do until its state changes calls SleepUpdates;
+    // both passes then skip it without touching it. Every change of that state
+    // calls WakeUpdates, and the component is called again from its next turn
+    // on: woken before its turn in a pass (by a component earlier in the pass,
+    // or from outside the frame), it runs in that pass. Start, enabling,
+    // disabling and destroying are not affected, and a component stays asleep
+    // through them until it is woken.
+    void SleepUpdates();
+    void WakeUpdates();
+    bool UpdatesAsleep() const { return _sleeping; }
+
 private:
     friend class Object;
     friend struct detail::EngineAccess;
@@ -161,6 +173,7 @@ private:
     bool _started = false;
     unsigned char _frameHooks = detail::HasUpdate | detail::HasLateUpdate;
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
+    bool _sleeping = false;      // SleepUpdates: skipped by the update passes until woken
     int _routineCount = 0;
     mutable std::string _typeName;
 };

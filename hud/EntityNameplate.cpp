@@ -1,5 +1,8 @@
 #include "hud/EntityNameplate.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
@@ -25,6 +28,16 @@ NameplateManager* CurrentManager(const engine::Object& ship) {
 
 std::string Literal(const engine::ui::Text* text, const std::string& value) {
     return text && text->RichTextEnabled() ? engine::ui::RichText::Escape(value) : value;
+}
+
+// The nameplates asleep until a manager is current (some may be gone since).
+struct WaitingForManager {
+    std::vector<engine::Ref<EntityNameplate>> nameplates;
+    size_t compactAt = 64;
+};
+WaitingForManager& Waiting() {
+    static WaitingForManager waiting;
+    return waiting;
 }
 
 }  // namespace
@@ -99,6 +112,7 @@ void EntityNameplate::Setup(const std::string& displayName, std::int32_t current
     _rankTier = isNpc ? 0 : rankTier;
     _bandera = isNpc ? 0 : bandera;
     _wantsView = true;
+    WakeUpdates();
     if (!_isNpc && !_subscribed) {
         _guildToken = State::GuildClientState::OnChanged.Subscribe([this] { ApplyVisual(); });
         _subscribed = true;
@@ -182,10 +196,42 @@ void EntityNameplate::ApplyVisual() {
 
 void EntityNameplate::LateUpdate() {
     if (!_view) {
+        if (!_wantsView) {
+            SleepUpdates();  // until Setup
+            return;
+        }
+        if (!NameplateManager::Current()) {
+            WaitForManager();
+            return;
+        }
         // A widget that could not be had at setup is taken as soon as the pool gives one.
-        if (!_wantsView || !NameplateManager::Current() || !EnsureView()) return;
+        if (!EnsureView()) return;
     }
     Follow();
+}
+
+void EntityNameplate::WaitForManager() {
+    WaitingForManager& waiting = Waiting();
+    if (waiting.nameplates.size() >= waiting.compactAt) {
+        std::erase_if(waiting.nameplates, [](const engine::Ref<EntityNameplate>& n) { return !n; });
+        waiting.compactAt = std::max<size_t>(64, waiting.nameplates.size() * 2);
+    }
+    if (!_waitingForManager) waiting.nameplates.emplace_back(this);
+    _waitingForManager = true;
+    SleepUpdates();
+}
+
+void EntityNameplate::WakeThoseWaitingForManager() {
+    WaitingForManager& waiting = Waiting();
+    auto nameplates = std::move(waiting.nameplates);
+    waiting.nameplates.clear();
+    waiting.compactAt = 64;
+    for (const engine::Ref<EntityNameplate>& n : nameplates) {
+        if (EntityNameplate* nameplate = n.Get()) {
+            nameplate->_waitingForManager = false;
+            nameplate->WakeUpdates();
+        }
+    }
 }
 
 void EntityNameplate::Follow() {

@@ -9,6 +9,10 @@
 // Values set while the nameplate has no widget are kept: the widget it gets
 // later (a manager placed after the ship came, a pool that had no template)
 // shows them.
+//
+// Without a widget, a nameplate that wants none (before Setup, given back to
+// the pool) or has no manager to ask sleeps out of the update pass: Setup and
+// a manager that sets itself current wake it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +55,8 @@ public:
     void SetName(const std::string& displayName);
     // Gives the widget back before the ship goes to the pool.
     void ReleaseForPool();
+    // A manager became current: the nameplates that wait for one are woken.
+    static void WakeThoseWaitingForManager();
 
     engine::Color RelationColor() const;
     bool IsAllyOfLocal() const;
@@ -86,6 +92,8 @@ private:
     void FindFortress();
     void ReturnView();
     void Follow();
+    // Sleeps until a manager is current.
+    void WaitForManager();
 
     engine::Ref<EntityNameplateView> _view;
     engine::Ref<World::HealthSystem> _healthSystem;
@@ -108,6 +116,8 @@ private:
     bool _suppressed = false;
     // Set up and not given back to the pool: it wants a widget.
     bool _wantsView = false;
+    // In the list of those a manager wakes.
+    bool _waitingForManager = false;
     int _redraws = 0;
     engine::EventToken _guildToken = 0;
     engine::EventToken _healthToken = 0;

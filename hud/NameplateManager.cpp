@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
+#include "hud/EntityNameplate.h"
 #include "hud/EntityNameplateView.h"
 #include "input/CameraController.h"
 
@@ -54,6 +55,7 @@ void NameplateManager::Awake() {
     }
     Slot() = this;
     ReportedScene() = -1;
+    EntityNameplate::WakeThoseWaitingForManager();
     if (!_template) {
         engine::Log::Error("[NameplateManager] The template field is not assigned: no nameplates will be shown.");
     }

@@ -9,10 +9,11 @@ void ShipDamageGate::Awake() {
 }
 
 void ShipDamageGate::Update() {
-    if (_required >= 2 && _active > 0 && engine::Time::ScaledTime() - _lastHitAt > AttackerWindowSec) {
+    if (CountsDown() && engine::Time::ScaledTime() - _lastHitAt > AttackerWindowSec) {
         _active = 0;
         Push();
     }
+    if (!CountsDown()) SleepUpdates();
 }
 
 void ShipDamageGate::Initialize(std::int32_t required, NpcDamageGateMode gateMode, std::int32_t active) {
@@ -20,6 +21,7 @@ void ShipDamageGate::Initialize(std::int32_t required, NpcDamageGateMode gateMod
     _mode = gateMode;
     _active = active;
     _lastHitAt = active > 0 ? engine::Time::ScaledTime() : 0.0f;
+    if (CountsDown()) WakeUpdates();
     Push();
 }
 
@@ -27,6 +29,7 @@ void ShipDamageGate::OnHit(std::int32_t active, std::int32_t required) {
     _active = active;
     _required = required;
     _lastHitAt = engine::Time::ScaledTime();
+    if (CountsDown()) WakeUpdates();
     Push();
 }
 

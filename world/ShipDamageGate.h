@@ -4,6 +4,8 @@
 // active, and the gate mode, pushed to the ship's shield effect when they
 // change. The active count falls to 0 on its own AttackerWindowSec after the
 // last hit report when more than one attacker is required. Game time.
+// While no count runs down it sleeps out of the update pass; a new count
+// wakes it.
 #include <cstdint>
 #include <string_view>
 
@@ -38,6 +40,8 @@ public:
 
 private:
     void Push();
+    // The active count runs down on its own.
+    bool CountsDown() const { return _required >= 2 && _active > 0; }
 
     engine::Ref<ShipShieldBuff> _shield;
     std::int32_t _required = 0;

@@ -49,6 +49,7 @@ float ShipPortChannel::Progress() const {
 void ShipPortChannel::Begin(std::int32_t remainingMs, std::int64_t totalMs) {
     const float now = engine::Time::ScaledTime();
     const bool wasRunning = _endTime >= 0.0f;
+    WakeUpdates();
     _fadeEndsAt = -1.0f;
     _endTime = now + engine::Mathf::Max(static_cast<float>(remainingMs) / 1000.0f, 0.0f);
     _startTime = _endTime - engine::Mathf::Max(static_cast<float>(totalMs) / 1000.0f, 0.001f);
@@ -138,6 +139,7 @@ void ShipPortChannel::End() {
     _endTime = -1.0f;
     Stop();
     _fadeEndsAt = engine::Time::ScaledTime() + FadeOutSeconds;
+    WakeUpdates();
 }
 
 void ShipPortChannel::StepFade() {
@@ -164,7 +166,10 @@ void ShipPortChannel::StepFade() {
 
 void ShipPortChannel::Update() {
     if (_fadeEndsAt >= 0.0f) StepFade();
-    if (!IsChanneling()) return;
+    if (!IsChanneling()) {
+        if (_fadeEndsAt < 0.0f) SleepUpdates();
+        return;
+    }
     if (engine::Time::ScaledTime() > _endTime + ExpirySafetySeconds) {
         End();
         return;

@@ -8,6 +8,9 @@
 // back before every capture, so a channel that ended before its stages
 // reached full strength does not leave ramped values behind as the next
 // channel's base.
+//
+// While it neither channels nor fades it sleeps out of the update pass; Begin
+// and End wake it.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -151,7 +151,10 @@ void ShipRuneAura::Vanish() {
 
 void ShipRuneAura::LateUpdate() {
     engine::Object* instance = Instance();
-    if (!instance) return;
+    if (!instance) {
+        SleepUpdates();
+        return;
+    }
     const engine::Vector3 ship = GetObject().Position();
     const engine::Vector3 shift = EntityRingView::ViewLiftShift(ModelScale() * 0.6f);
     instance->SetPosition({ship.x + shift.x, instance->Position().y, ship.z + shift.z});

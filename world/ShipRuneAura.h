@@ -2,7 +2,8 @@
 // The rune aura under a ship that carries a rune: a rotating rune disc with
 // flames that turn with it. When the carrier sinks or is removed dead the aura
 // is detached and vanishes: a clock wipe over the disc that also puts out the
-// flames behind the wipe.
+// flames behind the wipe. Without an instance the aura sleeps out of the
+// update passes; a new instance wakes it.
 #include <string_view>
 #include <vector>
 
@@ -101,6 +102,7 @@ public:
 protected:
     bool AbruptStartStop() const override { return true; }
     bool AnchorOnWater() const override { return true; }
+    void OnInstanceCreated() override { WakeUpdates(); }
 };
 
 }  // namespace QELT::World

@@ -53,6 +53,7 @@ void ShipShieldBuff::EnsureRing() {
     if (_ring) return;
     engine::Object* ring = engine::Object::Create("ShieldRing", &GetObject());
     _ring = ring;
+    WakeUpdates();
     const size_t n = static_cast<size_t>(maxShards < 2 ? 1 : maxShards);
     _shards.assign(n, {});
     _shardSystems.assign(n, {});
@@ -160,7 +161,10 @@ void ShipShieldBuff::PositionShards() {
 }
 
 void ShipShieldBuff::Update() {
-    if (!_ring) return;
+    if (!_ring) {
+        SleepUpdates();  // until EnsureRing makes one
+        return;
+    }
     _orbitDeg = engine::Mathf::Repeat(_orbitDeg + rotationSpeedDeg * engine::Time::DeltaTime(), 360.0f);
     PositionShards();
 }

@@ -2,6 +2,7 @@
 // ShipShieldBuff: the ring of shield shards around a ship that needs several
 // attackers at once: one position per attacker required, lit for each one
 // still missing. The ring keeps its world orientation and the shards orbit.
+// Until it has a ring it sleeps out of the update pass.
 #include <memory>
 #include <string_view>
 #include <vector>

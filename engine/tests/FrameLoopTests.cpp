@@ -147,8 +147,8 @@ TEST(FrameLoop, PassesVisitTheComponentsWithThatCallback) {
     late->SetEnabled(false);
     engine::Object::Create("f")->AddComponent<AddsOne>();
     eng.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "b.Update", "d.Update", "f.Update",
-                                               "c.LateUpdate", "d.LateUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "b.Start", "b.Update", "d.Update", "f.Update", "c.LateUpdate",
+                                               "d.LateUpdate"}));
     calls.clear();
     late->SetEnabled(true);
     eng.Step();
@@ -199,10 +199,10 @@ struct Row {
 
 }  // namespace
 
-// A component disabled, deactivated, destroyed or enabled from a callback of
-// a component before or after it in the same pass: it is called in that pass
-// only while it is live and started, and starts in the frame after the pass
-// that could not start it.
+// A component disabled, deactivated, destroyed, enabled, put to sleep or woken
+// from a callback of a component before or after it in the same pass: it is
+// called in that pass only while it is live, started and awake, and starts in
+// the frame after the pass that could not start it (asleep or not).
 TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
     using When = Actor::When;
     struct Case {
@@ -212,11 +212,20 @@ TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
         int frame;   // in this frame (1 or 2)
         bool bDisabledAtStart;
         std::function<void(Row& b)> act;
-        Lines acting;  // a, b and c in the acting frame
-        Lines next;    // and in the frame after
+        Lines acting;                 // a, b and c in the acting frame
+        Lines next;                   // and in the frame after
+        bool bAsleepAtStart = false;  // b sleeps from its creation
     };
     const Lines all{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
     const Lines withoutB{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"};
+    const Lines onlyLateB{"a.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+    const Lines onlyUpdateB{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"};
+    const auto then = [](Lines first, const Lines& rest) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    };
+    const auto wake = [](Row& b) { b.probe->WakeUpdates(); };
+    const auto sleep = [](Row& b) { b.probe->SleepUpdates(); };
     // clang-format off
     const std::vector<Case> cases{
         {"disabled before its Update", true, When::Update, 2, false, [](Row& b) { b.probe->SetEnabled(false); },
@@ -261,6 +270,58 @@ TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
          [](Row& b) { b.probe->SetEnabled(true); },
          {"a.Start", "c.Start", "b.OnEnable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"},
          {"b.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}},
+        {"asleep from its creation: started, never updated", true, When::Start, 1, false, [](Row&) {},
+         then({"a.Start", "b.Start", "c.Start"}, withoutB), withoutB, true},
+        {"asleep, woken by a Start before its first frame's updates", false, When::Start, 1, false, wake,
+         then({"a.Start", "b.Start", "c.Start"}, all), all, true},
+        {"asleep, woken before its Update", true, When::Update, 2, false, wake, all, all, true},
+        {"asleep, woken after its Update, before its LateUpdate", false, When::Update, 2, false, wake, onlyLateB,
+         all, true},
+        {"asleep, woken in the late pass before its LateUpdate", true, When::LateUpdate, 2, false, wake, onlyLateB,
+         all, true},
+        {"asleep, woken in the late pass after its LateUpdate", false, When::LateUpdate, 2, false, wake, withoutB,
+         all, true},
+        {"put to sleep before its Update", true, When::Update, 2, false, sleep, withoutB, withoutB},
+        {"put to sleep after its Update, before its LateUpdate", false, When::Update, 2, false, sleep, onlyUpdateB,
+         withoutB},
+        {"put to sleep in the late pass after its LateUpdate", false, When::LateUpdate, 2, false, sleep, all,
+         withoutB},
+        {"put to sleep and woken again before its Update", true, When::Update, 2, false,
+         [](Row& b) {
+             b.probe->SleepUpdates();
+             b.probe->WakeUpdates();
+         },
+         all, all},
+        {"asleep, disabled and enabled again: still asleep", true, When::Update, 2, false,
+         [](Row& b) {
+             b.probe->SetEnabled(false);
+             b.probe->SetEnabled(true);
+         },
+         then({"b.OnDisable", "b.OnEnable"}, withoutB), withoutB, true},
+        {"asleep, object deactivated, woken, activated again", true, When::Update, 2, false,
+         [](Row& b) {
+             b.object->SetActive(false);
+             b.probe->WakeUpdates();
+             b.object->SetActive(true);
+         },
+         then({"b.OnDisable", "b.OnEnable"}, all), all, true},
+        {"asleep, woken and disabled", true, When::Update, 2, false,
+         [](Row& b) {
+             b.probe->WakeUpdates();
+             b.probe->SetEnabled(false);
+         },
+         then({"b.OnDisable"}, withoutB), withoutB, true},
+        {"asleep, destroyed", true, When::Update, 2, false, [](Row& b) { engine::Destroy(b.object); },
+         then({"b.OnDisable", "b.OnDestroy"}, withoutB), withoutB, true},
+        {"asleep and never started, enabled before the update pass: starts next frame, not updated", true,
+         When::Update, 2, true, [](Row& b) { b.probe->SetEnabled(true); }, then({"b.OnEnable"}, withoutB),
+         then({"b.Start"}, withoutB), true},
+        {"never started, put to sleep and enabled in the late pass", true, When::LateUpdate, 2, true,
+         [](Row& b) {
+             b.probe->SleepUpdates();
+             b.probe->SetEnabled(true);
+         },
+         {"a.Update", "c.Update", "b.OnEnable", "a.LateUpdate", "c.LateUpdate"}, then({"b.Start"}, withoutB)},
     };
     // clang-format on
     for (const Case& tc : cases) {
@@ -273,6 +334,7 @@ TEST(FrameLoop, ChangesDuringAPassTakeEffectAtTheComponentsTurn) {
             rows.push_back({o, o->AddComponent<Probe>(j, name)});
         }
         if (tc.bDisabledAtStart) rows[1].probe->SetEnabled(false);
+        if (tc.bAsleepAtStart) rows[1].probe->SleepUpdates();
         engine::Object* actorObject = engine::Object::Create("actor");
         Actor* actor = tc.first ? static_cast<Actor*>(actorObject->AddComponent<FirstActor>())
                                 : static_cast<Actor*>(actorObject->AddComponent<LastActor>());
@@ -317,6 +379,7 @@ struct Expected {
     engine::Object* object;
     bool alive = true;
     bool enabled = true;
+    bool asleep = false;
 };
 
 Probe* AddOrdered(engine::Object* o, int order, Journal& j, const std::string& label) {
@@ -330,13 +393,19 @@ Probe* AddOrdered(engine::Object* o, int order, Journal& j, const std::string& l
     }
 }
 
-// Destroys the objects it is given from its Update, before every probe's Update.
+// Destroys the objects it is given, and puts to sleep or wakes the
+// components it is given, from its Update, before every probe's Update.
 struct Reaper : engine::Component {
     static constexpr int ExecutionOrder = -100;
     std::vector<engine::Object*> victims;
+    std::vector<engine::Component*> sleepers, wakers;
     void Update() override {
         for (engine::Object* o : victims) engine::Destroy(o);
+        for (engine::Component* c : sleepers) c->SleepUpdates();
+        for (engine::Component* c : wakers) c->WakeUpdates();
         victims.clear();
+        sleepers.clear();
+        wakers.clear();
     }
 };
 
@@ -344,9 +413,11 @@ struct Reaper : engine::Component {
 
 // Many components of three execution orders: through waves of additions,
 // destroyed trees and single components (between frames and from a callback
-// during the frame) and components disabled and enabled again in reverse
-// order, every frame updates exactly the live ones, in execution order and
-// then creation order.
+// during the frame), components disabled and enabled again in reverse order,
+// and components put to sleep and woken (between frames, from a callback
+// during the frame, and while they wait to join the lists), every frame
+// updates exactly the live, awake ones, in execution order and then creation
+// order.
 TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
     Journal j;
     engine::TestEngine eng;
@@ -367,7 +438,7 @@ TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
     auto expectedUpdates = [&] {
         std::vector<const Expected*> live;
         for (const Expected& e : model) {
-            if (e.alive && e.enabled) live.push_back(&e);
+            if (e.alive && e.enabled && !e.asleep) live.push_back(&e);
         }
         std::stable_sort(live.begin(), live.end(), [](const Expected* a, const Expected* b) {
             return a->order != b->order ? a->order < b->order : a->created < b->created;
@@ -424,6 +495,42 @@ TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
     for (Expected* e : toggled) e->probe->SetEnabled(false), e->enabled = false;
     EXPECT_EQ(frameUpdates(), expectedUpdates());
     for (auto it = toggled.rbegin(); it != toggled.rend(); ++it) (*it)->probe->SetEnabled(true), (*it)->enabled = true;
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+
+    // Asleep: between frames, then from a callback during the frame (some of
+    // them disabled meanwhile), then woken in reverse order; newcomers put to
+    // sleep before they join the lists, some woken before, some after.
+    std::vector<Expected*> sleepy;
+    for (size_t i = 1; i < model.size(); i += 3) {
+        if (model[i].alive) sleepy.push_back(&model[i]);
+    }
+    for (size_t k = 0; k < sleepy.size(); ++k) {
+        Expected* e = sleepy[k];
+        e->asleep = true;
+        if (k % 2 == 0)
+            e->probe->SleepUpdates();
+        else
+            reaper->sleepers.push_back(e->probe);
+        if (k % 5 == 0) e->probe->SetEnabled(false), e->enabled = false;
+    }
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    const size_t firstNewcomer = model.size();
+    addWave(12);
+    for (size_t i = firstNewcomer; i < model.size(); ++i) model[i].probe->SleepUpdates(), model[i].asleep = true;
+    for (size_t i = firstNewcomer; i < model.size(); i += 2) model[i].probe->WakeUpdates(), model[i].asleep = false;
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
+    for (size_t i = firstNewcomer + 1; i < model.size(); i += 2) reaper->wakers.push_back(model[i].probe);
+    for (size_t i = firstNewcomer + 1; i < model.size(); i += 2) model[i].asleep = false;
+    for (auto it = sleepy.rbegin(); it != sleepy.rend(); ++it) {
+        Expected* e = *it;
+        e->asleep = false;
+        if ((it - sleepy.rbegin()) % 2 == 0)
+            e->probe->WakeUpdates();
+        else
+            reaper->wakers.push_back(e->probe);
+        if (!e->enabled) e->probe->SetEnabled(true), e->enabled = true;
+    }
+    EXPECT_EQ(frameUpdates(), expectedUpdates());
     EXPECT_EQ(frameUpdates(), expectedUpdates());
 
     // Trees destroyed during the frame, before any probe's turn.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "content/CombatHudTemplates.h"
@@ -323,6 +324,63 @@ TEST_F(NameplateTest, APlateSetUpWithoutAManagerKeepsItsValuesForTheWidgetItGets
     EXPECT_EQ(plate->View()->_nameText->GetText(), "Late");
     EXPECT_EQ(plate->View()->_nameText->GetColor(), FactionCatalog::NickEnemy);
     EXPECT_FLOAT_EQ(plate->View()->_hpBar->Fill(), QELT::UI::UiHpBarFx::Quantise(0.25f));
+}
+
+// Runs an action once from its Update, before every nameplate's LateUpdate.
+struct ActsInUpdate : engine::Component {
+    static constexpr int ExecutionOrder = -1000;
+    std::function<void()> act;
+    void Update() override {
+        if (!act) return;
+        auto once = std::move(act);
+        act = nullptr;
+        once();
+    }
+};
+
+// A plate without a widget that wants none (given back to the pool) or has no
+// manager to ask sleeps out of the late pass. Setup wakes it; so does a
+// manager that sets itself current, also during a frame: the plate takes its
+// widget and follows the ship in that frame's late pass, as an awake one does.
+TEST_F(NameplateTest, PlatesWithoutAWidgetSleepUntilSetUpOrAManagerComes) {
+    EntityNameplate* plate = Enter(21, "Sleepy", 2, 255, true, 1, {4.0f, 2.0f});
+    auto placedUnderTheShip = [&] {
+        const EntityNameplateView* view = plate->View();
+        if (!view || !view->GetObject().ActiveSelf()) return false;
+        const engine::Vector3 below = camera->WorldToScreenPoint(
+            plate->GetObject().Position() - camera->GetObject().Up() * EntityNameplate::BelowRadius);
+        const engine::Vector3 at = view->Rect()->GetObject().Position();
+        return std::fabs(at.x - below.x) < 0.01f && std::fabs(at.y - below.y) < 0.01f;
+    };
+    eng.Step();
+    EXPECT_FALSE(plate->UpdatesAsleep());  // it follows its ship
+    EXPECT_TRUE(placedUnderTheShip());
+
+    plate->ReleaseForPool();
+    eng.Step();
+    EXPECT_TRUE(plate->UpdatesAsleep());
+    EXPECT_EQ(plate->View(), nullptr);
+    plate->Setup("Sleepy", 600, 1000, false, false, 2, "", true, true, 255, 1, 0, 0);
+    EXPECT_FALSE(plate->UpdatesAsleep());
+    plate->GetObject().SetPosition({-6.0f, 0.0f, 3.0f});
+    eng.Step();
+    EXPECT_TRUE(placedUnderTheShip());
+
+    // The manager goes with every widget: the plate waits for the next one.
+    engine::Destroy(NameplateManager::Current()->GetObject());
+    eng.Step();
+    eng.Step();
+    EXPECT_EQ(plate->View(), nullptr);
+    EXPECT_TRUE(plate->UpdatesAsleep());
+    auto* maker = engine::Object::Create("Maker")->AddComponent<ActsInUpdate>();
+    maker->act = [] { QELT::Content::MakeNameplateManager(); };
+    plate->GetObject().SetPosition({1.0f, 0.0f, -2.0f});
+    eng.Step();
+    ASSERT_NE(NameplateManager::Current(), nullptr);
+    EXPECT_FALSE(plate->UpdatesAsleep());
+    EXPECT_TRUE(placedUnderTheShip());
+    ASSERT_NE(plate->View(), nullptr);
+    EXPECT_EQ(plate->View()->_nameText->GetText(), "Sleepy");
 }
 
 }  // namespace

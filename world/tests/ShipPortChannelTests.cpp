@@ -4,7 +4,9 @@
 // teleports, template swaps and detaching.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -236,6 +238,65 @@ TEST_F(ShipPortChannelTest, EffectBasePlacementTeleportAndDetach) {
     other->SetEffectPrefab(nullptr);
     other->Play();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ShipPortChannel] Brak przypisanego effectPrefab na Ship"));
+}
+
+// A channel that neither channels nor fades sleeps out of the update pass;
+// Begin and End wake it. Beside a twin woken before every frame, through a
+// channel ended by the server, one left to expire, a design swap while
+// channelling and a channel cut short by the pool, both agree in every frame.
+TEST_F(ShipPortChannelTest, IdleChannelSleepsAndDoesWhatAnAwakeOneDoes) {
+    ShipPortChannel* twin = engine::Object::Create("Twin")->AddComponent<ShipPortChannel>();
+    twin->effectPrefab = channel->effectPrefab;
+    auto designs = std::make_shared<QELT::World::TeleportDesignDatabase>();
+    designs->designs = {{1, "Port", engine::Resources::LoadTemplate("Fx/Port1"), nullptr},
+                        {2, "Port II", engine::Resources::LoadTemplate("Fx/Port2"), nullptr}};
+    channel->teleportDesignDatabase = twin->teleportDesignDatabase = designs;
+    struct Event {
+        int frame;
+        std::function<void(ShipPortChannel&)> act;
+    };
+    const std::vector<Event> events{
+        {5, [](ShipPortChannel& c) { c.Begin(2000, 3000); }},
+        {60, [](ShipPortChannel& c) { c.End(); }},
+        {150, [](ShipPortChannel& c) { c.Begin(1000, 1000); }},  // expires 5 s after its end
+        {600, [](ShipPortChannel& c) { c.Begin(3000, 4000); }},
+        {640, [](ShipPortChannel& c) { c.ApplyDesign(2); }},
+        {700, [](ShipPortChannel& c) { c.ResetForPool(); }},
+        {720, [](ShipPortChannel& c) { c.End(); }},  // nothing to end
+    };
+    // What an Update changes: the channel's state, each layer's start and its systems' strength.
+    auto state = [](const ShipPortChannel& c) {
+        std::vector<float> s{c.IsChanneling() ? 1.0f : 0.0f, c.IsFading() ? 1.0f : 0.0f, c.Progress(),
+                             c.IsPlaying() ? 1.0f : 0.0f};
+        for (const ShipPortChannel::Layer& layer : c.Layers()) {
+            s.push_back(layer.Started ? 1.0f : 0.0f);
+            for (const ShipPortChannel::SystemBase& b : layer.Systems) {
+                const engine::ParticleSystem* ps = b.system.Get();
+                s.push_back(ps ? ps->Emission().rateOverTime.multiplier : -1.0f);
+                s.push_back(ps ? ps->Main().startSize.multiplier : -1.0f);
+                s.push_back(ps ? ps->RotationOverLifetime().z.multiplier : -1.0f);
+                s.push_back(ps && ps->IsPlaying() ? 1.0f : 0.0f);
+            }
+        }
+        return s;
+    };
+    size_t next = 0;
+    int asleepFrames = 0;
+    for (int frame = 1; frame <= 800; ++frame) {
+        SCOPED_TRACE(frame);
+        while (next < events.size() && events[next].frame == frame) {
+            events[next].act(*channel);
+            events[next].act(*twin);
+            ++next;
+        }
+        twin->WakeUpdates();
+        eng.Step(1.0f / 60);
+        ASSERT_EQ(state(*channel), state(*twin));
+        EXPECT_EQ(channel->UpdatesAsleep(), !channel->IsChanneling() && !channel->IsFading());
+        asleepFrames += channel->UpdatesAsleep() ? 1 : 0;
+    }
+    EXPECT_EQ(next, events.size());
+    EXPECT_GT(asleepFrames, 100);
 }
 
 }  // namespace

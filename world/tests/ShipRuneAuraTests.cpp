@@ -1,8 +1,10 @@
-// The rune aura: carrier switch, the disc's turn, and the vanish's clock wipe
-// on the fake clock.
+// The rune aura: carrier switch, the disc's turn, the vanish's clock wipe on
+// the fake clock, and the aura without an instance asleep.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -133,6 +135,53 @@ TEST_F(ShipRuneAuraTest, VanishWipesTheDiscPutsOutTheFlamesAndEnds) {
 
     aura->Play();  // the ship's next aura is a new instance
     EXPECT_NE(aura->Instance(), nullptr);
+}
+
+// Without an instance the aura sleeps out of the late pass; a new instance
+// wakes it. Beside a twin woken before every frame, on a moving ship, through
+// carrier on and off, a vanish, a template swap and a new aura, both place
+// their instance alike in every frame.
+TEST_F(ShipRuneAuraTest, AuraWithoutAnInstanceSleepsAndPlacesLikeAnAwakeOne) {
+    engine::Resources::RegisterTemplate("Fx/Rune2", AuraTemplate);
+    ShipRuneAura* twin = engine::Object::Create("Twin")->AddComponent<ShipRuneAura>();
+    twin->effectPrefab = aura->effectPrefab;
+    struct Event {
+        int frame;
+        std::function<void(ShipRuneAura&)> act;
+    };
+    const std::vector<Event> events{
+        {5, [](ShipRuneAura& a) { a.SetCarrier(true); }},
+        {40, [](ShipRuneAura& a) { a.SetCarrier(false); }},  // cleared, the instance stays
+        {70, [](ShipRuneAura& a) { a.SetCarrier(true); }},
+        {100, [](ShipRuneAura& a) { a.Vanish(); }},
+        {130, [](ShipRuneAura& a) { a.SetCarrier(true); }},
+        {160, [](ShipRuneAura& a) { a.SetEffectPrefab(engine::Resources::LoadTemplate("Fx/Rune2")); }},
+        {190, [](ShipRuneAura& a) { a.Vanish(); }},
+        {200, [](ShipRuneAura& a) { a.SetEffectPrefab(engine::Resources::LoadTemplate("Fx/Rune")); }},
+        {230, [](ShipRuneAura& a) { a.Play(); }},
+    };
+    size_t next = 0;
+    int asleepFrames = 0;
+    for (int frame = 1; frame <= 260; ++frame) {
+        SCOPED_TRACE(frame);
+        while (next < events.size() && events[next].frame == frame) {
+            events[next].act(*aura);
+            events[next].act(*twin);
+            ++next;
+        }
+        const engine::Vector3 at{static_cast<float>(frame) * 0.1f, 0.0f, static_cast<float>(frame % 17)};
+        aura->GetObject().SetPosition(at);
+        twin->GetObject().SetPosition(at);
+        twin->WakeUpdates();
+        eng.Step(1.0f / 60);
+        ASSERT_EQ(aura->Instance() != nullptr, twin->Instance() != nullptr);
+        EXPECT_EQ(aura->UpdatesAsleep(), aura->Instance() == nullptr);
+        asleepFrames += aura->UpdatesAsleep() ? 1 : 0;
+        if (!aura->Instance()) continue;
+        EXPECT_TRUE(aura->Instance()->Position() == twin->Instance()->Position());
+        EXPECT_TRUE(aura->Instance()->LocalPosition() == twin->Instance()->LocalPosition());
+    }
+    EXPECT_GT(asleepFrames, 30);
 }
 
 }  // namespace

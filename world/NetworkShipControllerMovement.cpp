@@ -133,7 +133,9 @@ void NetworkShipController::PushSegment(const Segment& seg) {
 }
 
 void NetworkShipController::ClearSegmentHistory() {
-    for (HistorySlot& slot : _history) slot.segment = {};
+    // Only the counted slots are read, and a push writes its slot before it
+    // counts it: the old segments stay behind unseen, and the slots' lines
+    // (cold on a ship back from the pool) are not written for nothing.
     _historyCount = 0;
     _historyNext = 0;
 }

@@ -20,7 +20,6 @@ ShipAttachedVfx::~ShipAttachedVfx() = default;
 
 void ShipAttachedVfx::Awake() {
     if (!appearanceManager) appearanceManager = GetComponent<ShipAppearanceManager>();
-    _hitbox = GetComponent<engine::BoxCollider>();
 }
 
 void ShipAttachedVfx::OnDestroy() {
@@ -40,6 +39,10 @@ engine::ParticleSystem* ShipAttachedVfx::Particles() const {
 }
 
 engine::BoxCollider* ShipAttachedVfx::Hitbox() const {
+    if (!_hitboxResolved) {
+        _hitbox = GetComponent<engine::BoxCollider>();
+        _hitboxResolved = true;
+    }
     return _hitbox.Get();
 }
 
@@ -83,7 +86,7 @@ void ShipAttachedVfx::EnsureInstance() {
 void ShipAttachedVfx::ApplyTransform() {
     engine::Object* instance = _instance.Get();
     if (!instance) return;
-    ShipVfxAnchor::Apply(instance, _hitbox.Get(), ModelScale(), AnchorOnWater());
+    ShipVfxAnchor::Apply(instance, Hitbox(), ModelScale(), AnchorOnWater());
     instance->SetLocalScale(engine::Vector3::Scale(instance->LocalScale(), ExtraScale()));
 }
 

@@ -82,7 +82,10 @@ private:
 
     engine::Ref<engine::Object> _instance;
     engine::Ref<engine::ParticleSystem> _ps;
-    engine::Ref<engine::BoxCollider> _hitbox;
+    // The ship's collider, looked up when an effect is first placed: most of a
+    // ship's effects never play.
+    mutable engine::Ref<engine::BoxCollider> _hitbox;
+    mutable bool _hitboxResolved = false;
     engine::EventToken _scaleToken = 0;
     engine::Ref<ShipAppearanceManager> _subscribedTo;
     bool _subscribed = false;

@@ -239,6 +239,22 @@ const MovementCase kMovementCases[] = {
          EXPECT_EQ(ship->HistoryCount(), NetworkShipController::SegmentHistory);
          ASSERT_TRUE(ship->TryGetSegmentAt(0, seg));
          EXPECT_EQ(seg.StartMs, 3000);
+         // A ship back from the pool remembers nothing of its last life, however
+         // full the ring was and wherever it wrapped.
+         ship->PushSegment({{}, {1, 0, 0}, 1, 12000, true});
+         ship->PrepareForReuse(-5);
+         EXPECT_EQ(ship->HistoryCount(), 0);
+         ship->PushSegment({{60, 0, 0}, {70, 0, 0}, 3, 20000, true});
+         ship->PushSegment({{70, 0, 0}, {80, 0, 0}, 3, 21000, true});
+         ship->PushSegment({{80, 0, 0}, {90, 0, 0}, 3, 22000, true});
+         EXPECT_EQ(ship->HistoryCount(), 2);
+         for (const std::int64_t at : {std::int64_t{0}, std::int64_t{5000}, std::int64_t{12500}, std::int64_t{20500}}) {
+             ASSERT_TRUE(ship->TryGetSegmentAt(at, seg));
+             EXPECT_EQ(seg.StartMs, 20000) << at;
+             EXPECT_EQ(seg.Speed, 3.0f) << at;
+         }
+         ASSERT_TRUE(ship->TryGetSegmentAt(21500, seg));
+         EXPECT_EQ(seg.StartMs, 21000);
          // Of segments starting at the same time the later one (it superseded the other) wins.
          NetworkShipController* tie = MovementRules::MakeShip(-4, false);
          tie->PushSegment({{0, 0, 0}, {0, 0, 0}, 0, 1000, true});

@@ -1039,8 +1039,9 @@ public:
         Slot* slots = _slots + set * Ways;
         for (size_t w = 0; w < Ways; ++w) {
             Slot& slot = slots[w];
+            // An empty view may carry no pointer at all, which memcmp must not see.
             if (slot.key == key && slot.text.size() == format.size() &&
-                std::memcmp(slot.text.data(), format.data(), format.size()) == 0) {
+                (format.empty() || std::memcmp(slot.text.data(), format.data(), format.size()) == 0)) {
                 return slot.parsed;
             }
         }

@@ -240,34 +240,23 @@ void EngineAccess::MergePending() {
     st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasLateUpdate) != 0; });
 }
 
-void EngineAccess::EnableChanged(Component* c) {
+void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, bool unstartedToo) {
     EngineState& st = State();
     if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
-    const bool live = c->_enableCalled;
     const std::int32_t order = c->_executionOrder;
     const std::uint64_t sequence = c->_sequence;
     auto follow = [&](FrameList& list) {
         const std::size_t i = list.Find(order, sequence);
-        if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Live, live);
+        if (i != FrameList::NotFound) list.SetFlag(i, flag, value);
     };
-    if (!c->_started) follow(st.unstarted);
+    if (unstartedToo && !c->_started) follow(st.unstarted);
     if (c->_frameHooks & HasUpdate) follow(st.updaters);
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
 }
 
-void EngineAccess::AsleepChanged(Component* c) {
-    EngineState& st = State();
-    if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
-    const bool asleep = c->_sleeping;
-    const std::int32_t order = c->_executionOrder;
-    const std::uint64_t sequence = c->_sequence;
-    auto follow = [&](FrameList& list) {
-        const std::size_t i = list.Find(order, sequence);
-        if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Asleep, asleep);
-    };
-    if (c->_frameHooks & HasUpdate) follow(st.updaters);
-    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
-}
+void EngineAccess::EnableChanged(Component* c) { SetListFlag(c, FrameSlot::Live, c->_enableCalled, true); }
+
+void EngineAccess::AsleepChanged(Component* c) { SetListFlag(c, FrameSlot::Asleep, c->_sleeping, false); }
 
 void EngineAccess::DropDestroyedFromFrameLists() {
     EngineState& st = State();

@@ -264,6 +264,9 @@ struct EngineAccess {
     static void EnableChanged(Component* c);
     // After _sleeping of c changed: its update lists follow (likewise).
     static void AsleepChanged(Component* c);
+    // Sets one flag of c's entries in the update lists (and in the unstarted
+    // list when unstartedToo), once c has been merged into them.
+    static void SetListFlag(Component* c, FrameSlot::Flag flag, bool value, bool unstartedToo);
     // Takes the components that are destroyed and not yet freed (those of
     // freeComponents and of the trees of freeObjects) out of the frame lists.
     static void DropDestroyedFromFrameLists();

@@ -35,7 +35,8 @@ EmoteDatabase Catalogue() {
                     {102, "emote.102", "Emotes/102"},
                     {103, "emote.103", "Emotes/103"},
                     {104, "emote.104", "Emotes/104"},
-                    {105, "emote.105", "Emotes/105"}};
+                    {105, "emote.105", "Emotes/105"},
+                    {109, "emote.109", "Emotes/109"}};
     return table;
 }
 

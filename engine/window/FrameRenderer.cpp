@@ -117,6 +117,26 @@ unsigned Compile(unsigned kind, const char* source) {
     return shader;
 }
 
+// Links vs with fs (fs is deleted either way) and points the program's texture at
+// unit 0; on a failure the program is deleted, failure logged and 0 returned.
+unsigned Link(unsigned vs, unsigned fs, const char* failure) {
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::Error(failure);
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
+    return program;
+}
+
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -192,41 +212,17 @@ FrameRenderer::FrameRenderer() {
     for (int m = 0; m < ModeCount && vs; ++m) {
         const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentShaders[m]);
         if (!fs) break;
-        unsigned program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(fs);
-        int ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Log::Error("[Window] The drawing program did not link");
-            glDeleteProgram(program);
-            break;
-        }
+        const unsigned program = Link(vs, fs, "[Window] The drawing program did not link");
+        if (!program) break;
         _programs[m].id = program;
         _programs[m].matrixLoc = glGetUniformLocation(program, "uMatrix");
-        glUseProgram(program);
-        if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
     }
     if (const unsigned fs = Valid() ? Compile(GL_FRAGMENT_SHADER, OutlineShader) : 0) {
-        const unsigned program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(fs);
-        int ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok) {
+        if (const unsigned program = Link(vs, fs, "[Window] The outline program did not link: outlines are not drawn")) {
             _outline.id = program;
             _outline.matrixLoc = glGetUniformLocation(program, "uMatrix");
             _outlineTexelLoc = glGetUniformLocation(program, "uTexel");
             _outlineWidthLoc = glGetUniformLocation(program, "uWidth");
-            glUseProgram(program);
-            if (const int texLoc = glGetUniformLocation(program, "uTexture"); texLoc >= 0) glUniform1i(texLoc, 0);
-        } else {
-            Log::Error("[Window] The outline program did not link: outlines are not drawn");
-            glDeleteProgram(program);
         }
     }
     glUseProgram(0);

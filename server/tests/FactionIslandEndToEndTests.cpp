@@ -57,6 +57,7 @@ class FactionIslandEndToEnd : public ::testing::Test {
 protected:
     engine::TestEngine eng;
     engine::LogCapture log;
+    QELT::Testing::TestSupport::EnglishTexts english;
     engine::ui::UiTestDriver ui{eng};
     LocalServerConfig config = QELT::Testing::TestSupport::BaseConfig();
     std::unique_ptr<QELT::Testing::ClientEnvironment> env;
@@ -81,14 +82,12 @@ protected:
         island.Contributors = {{1, 1800, "Developer"}, {77, 650, "Sea_Wolf"}};
         Island::Reset();
         ResultDialog::Clear();
-        Loc::Start(std::string(QELT_ASSETS_DIR) + "/Localization", std::string("en"), "en");
     }
     void TearDown() override {
         env.reset();
         if (server) server->Stop();
         Island::Reset();
         ResultDialog::Clear();
-        engine::Localisation::Instance().Clear();
     }
     void Start() {
         env = std::make_unique<QELT::Testing::ClientEnvironment>();

@@ -296,7 +296,9 @@ public:
     ~Object() override;
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    // Copied into the name's own buffer, which keeps its capacity (a pooled
+    // object renamed for its next use allocates nothing).
+    void SetName(std::string_view name) { _name.assign(name.data(), name.size()); }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }

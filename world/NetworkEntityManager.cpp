@@ -4,6 +4,8 @@
 // NetworkEntityManagerDepartures.cpp.
 #include "world/NetworkEntityManager.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -25,6 +27,7 @@
 #include "world/ShipPortChannel.h"
 #include "world/ShipSinkFoam.h"
 #include "world/ShipSpeedTrail.h"
+#include "world/WorldLog.h"
 
 namespace QELT::World {
 
@@ -49,6 +52,14 @@ void LogEntry(std::string_view what, std::int32_t id, engine::Vector3 at, const 
                          "eff={6}",
                          what, id, at.x, at.y, at.z, speed, effective);
     }
+}
+
+// "RemotePlayer_<id>", written into the caller's buffer.
+std::string_view RemoteShipName(std::int32_t id, std::array<char, 32>& buffer) {
+    constexpr std::string_view Prefix = "RemotePlayer_";
+    Prefix.copy(buffer.data(), Prefix.size());
+    char* end = std::to_chars(buffer.data() + Prefix.size(), buffer.data() + buffer.size(), id).ptr;
+    return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
 }  // namespace
@@ -174,10 +185,10 @@ void NetworkEntityManager::RemoveFromMap(std::int32_t id) {
 }
 
 NetworkShipController* NetworkEntityManager::CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
-                                                              std::string name, bool& wasActive) {
+                                                              std::string_view name, bool& wasActive) {
     engine::Object* made = engine::Instantiate(*shipBasePrefab, position, rotation, entitiesContainer.Get());
     if (!made) return nullptr;
-    made->SetName(std::move(name));
+    made->SetName(name);
     wasActive = made->ActiveSelf();
     if (wasActive) made->SetActive(false);
     NetworkShipController* ship = made->GetComponent<NetworkShipController>();
@@ -203,10 +214,9 @@ bool NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
         return false;
     }
     if (NetworkShipController* old = _localPlayer.Get()) {
-        Log::Warning(
-            Format("[NetworkEntityManager] SpawnLocalPlayer called but local player already exists (ID: {0}) — "
+        LogWarning("[NetworkEntityManager] SpawnLocalPlayer called but local player already exists (ID: {0}) — "
                    "removing old local player only, preserving remote ships",
-                   _localPlayerId));
+                   _localPlayerId);
         RestoreLocalGhost();
         RemoveFromMap(_localPlayerId);
         engine::Destroy(old->GetObject());
@@ -257,8 +267,7 @@ bool NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
     }
     _localGhost.reset();
     SyncLocalGhost();
-    Log::Info(
-        Format("[NetworkEntityManager] Local player spawned - ID: {0}, moveSpeed={1}", playerId, ship->GetMoveSpeed()));
+    LogInfo("[NetworkEntityManager] Local player spawned - ID: {0}, moveSpeed={1}", playerId, ship->GetMoveSpeed());
     OnLocalPlayerSpawned.Raise(ship);
     return true;
 }
@@ -316,7 +325,7 @@ void NetworkEntityManager::DespawnLocalPlayer() {
 void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
     const std::int32_t id = e.EntityId;
     if (IsLocalId(id)) {
-        Log::Info(Format("[NetworkEntityManager] Ignoring spawn for local player: {0}", id));
+        LogInfo("[NetworkEntityManager] Ignoring spawn for local player: {0}", id);
         return;
     }
     if (id == 0) {
@@ -324,7 +333,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         return;
     }
     if (!std::isfinite(e.Position.x) || !std::isfinite(e.Position.y)) {
-        Log::Warning(Format("[NetworkEntityManager] Ignoring spawn of entity {0} at a non-finite position", id));
+        LogWarning("[NetworkEntityManager] Ignoring spawn of entity {0} at a non-finite position", id);
         return;
     }
     if (auto it = _entities.find(id); it != _entities.end()) {
@@ -343,10 +352,9 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
                 } else if (!held) {
                     ReturnToPool(known);
                 }
-                Log::Info(
-                    Format("[NetworkEntityManager] Entity {0} re-entered AOI while its dead hull was still shown — "
+                LogInfo("[NetworkEntityManager] Entity {0} re-entered AOI while its dead hull was still shown — "
                            "fresh spawn",
-                           id));
+                           id);
             } else {
                 Packets::TrajectoryUpdate segment;
                 segment.PlayerId = id;
@@ -357,13 +365,13 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
                 segment.AckCommandMs = 0;
                 known->ApplyDuplicateAOI(segment, e.MaxHp, e.CurrentHp);
                 ApplyIdentity(*known, e);
-                Log::Info(Format("[NetworkEntityManager] Entity {0} duplicate EntityEnterAOI — updated state", id));
+                LogInfo("[NetworkEntityManager] Entity {0} duplicate EntityEnterAOI — updated state", id);
                 return;
             }
         }
     }
     if (!shipBasePrefab) {
-        Log::Error(Format("[NetworkEntityManager] Ship base template is not assigned — cannot spawn entity {0}", id));
+        LogError("[NetworkEntityManager] Ship base template is not assigned — cannot spawn entity {0}", id);
         return;
     }
 
@@ -373,7 +381,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
     const float givenBase = std::isfinite(e.BaseSpeed) ? e.BaseSpeed : 0.0f;
     const float baseSpeed = givenBase > 0.0f ? givenBase : speed;
     if (id > 0 && baseSpeed <= 0.0f) {
-        Log::Warning(Format("[NetworkEntityManager] Remote player {0} received invalid speed: {1}", id, e.Speed));
+        LogWarning("[NetworkEntityManager] Remote player {0} received invalid speed: {1}", id, e.Speed);
     }
     const float effectiveSpeed = speed > 0.0f ? speed : baseSpeed;
     const bool boostActive = e.BoostRemainingMs >= 1;
@@ -391,7 +399,8 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         rotation = engine::Quaternion::LookRotation(target - position, engine::Vector3::Up());
     }
 
-    std::string name = "RemotePlayer_" + std::to_string(id);
+    std::array<char, 32> nameBuffer;
+    const std::string_view name = RemoteShipName(id, nameBuffer);
     auto handOver = [&](NetworkShipController& ship) {
         ship.ApplyRemoteSpawnData(baseSpeed, destination, boostActive, boostMultiplier, boostDuration, e.MaxHp,
                                   e.CurrentHp, static_cast<std::int64_t>(e.Timestamp), effectiveSpeed);
@@ -399,7 +408,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
     if (NetworkShipController* reused = _pool.PopOldest()) {
         engine::Object& object = reused->GetObject();
         object.SetPositionAndRotation(position, rotation);
-        object.SetName(std::move(name));
+        object.SetName(name);
         reused->PrepareForReuse(id);
         object.SetActive(true);
         _entities[id] = reused;
@@ -410,7 +419,7 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
         LogEntry("Remote player REUSED from pool", id, position, destination, baseSpeed, effectiveSpeed);
     } else {
         bool wasActive = false;
-        NetworkShipController* ship = CreateShipObject(position, rotation, std::move(name), wasActive);
+        NetworkShipController* ship = CreateShipObject(position, rotation, name, wasActive);
         if (!ship) return;
         ship->Initialize(id, false);
         _entities[id] = ship;
@@ -435,7 +444,7 @@ void NetworkEntityManager::ConfigureAppearanceAndNameplate(NetworkShipController
         appearance->ApplyDesign(e.DesignId);
         appearance->ApplyProjectileDesign(e.ProjectileDesignId);
     } else {
-        Log::Warning(Format("[NetworkEntityManager] ShipAppearanceManager not found on remote player {0}", e.EntityId));
+        LogWarning("[NetworkEntityManager] ShipAppearanceManager not found on remote player {0}", e.EntityId);
     }
     if (ShipSpeedTrail* trail = ship.SpeedTrail()) trail->ApplyDesign(e.SpeedDesignId);
     if (ShipPortChannel* port = ship.PortChannel()) port->ApplyDesign(e.TeleportDesignId);
@@ -448,16 +457,19 @@ void NetworkEntityManager::ConfigureAppearanceAndNameplate(NetworkShipController
         engine::Destroy(marker);
     }
     ApplyIdentity(ship, e);
-    if (ShipDamageGate* gate = object.GetComponent<ShipDamageGate>()) {
+    if (ShipDamageGate* gate = ship.DamageGate()) {
         gate->Initialize(e.RequiredAttackers, static_cast<Packets::NpcDamageGateMode>(e.GateMode), e.ActiveAttackers);
     }
-    if (ShipRuneAura* aura = object.GetComponent<ShipRuneAura>()) aura->SetCarrier(e.RuneCarrier);
+    if (ShipRuneAura* aura = ship.RuneAura()) aura->SetCarrier(e.RuneCarrier);
 }
 
 void NetworkEntityManager::ApplyIdentity(NetworkShipController& ship, const Packets::EntityEnterAOI& e) {
     ship.SetAttackable(e.Attackable);
     ship.SetCloakEpoch(e.CloakEpoch);
-    const std::string name = e.DisplayName.empty() ? Format("#{0}", e.EntityId) : e.DisplayName;
+    // "#<id>" stands for a ship without a name; a named one shows the entry's text as it is.
+    std::string numbered;
+    if (e.DisplayName.empty()) numbered = Format("#{0}", e.EntityId);
+    const std::string& name = e.DisplayName.empty() ? numbered : e.DisplayName;
     ship.SetIdentity(name, e.FactionId, e.GuildTag);
     if (Hud::EntityNameplate* plate = ship.EnsureNameplate()) {
         plate->Setup(name, e.CurrentHp, e.MaxHp, false, e.EntityId < 0, e.FactionId, e.GuildTag,
@@ -475,7 +487,7 @@ void NetworkEntityManager::ApplyEffectSeed(NetworkShipController& ship, const Pa
 void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& leave) {
     const std::int32_t id = leave.EntityId;
     if (IsLocalId(id)) {
-        Log::Info(Format("[NetworkEntityManager] Ignoring despawn for local player: {0}", id));
+        LogInfo("[NetworkEntityManager] Ignoring despawn for local player: {0}", id);
         return;
     }
     auto it = _entities.find(id);
@@ -484,7 +496,7 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
             const NetworkShipController* sinking = ref.Get();
             if (sinking && !sinking->IsPooled() && sinking->networkPlayerId == id) return;
         }
-        Log::Warning(Format("[NetworkEntityManager] Cannot despawn entity {0} - not found", id));
+        LogWarning("[NetworkEntityManager] Cannot despawn entity {0} - not found", id);
         return;
     }
     engine::Ref<NetworkShipController> ref = it->second;
@@ -493,7 +505,7 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
     if (!ship || ship->IsHeldForExplosion()) return;  // its sinking releases it
     if (ship->PendingProjectileDeath()) {
         ScheduleDelayedRelease(*ship, ship->SpawnGeneration(), PendingDeathSafetySec, false);
-        Log::Info(Format("[NetworkEntityManager] Remote player {0} despawn deferred to projectile impact", id));
+        LogInfo("[NetworkEntityManager] Remote player {0} despawn deferred to projectile impact", id);
         return;
     }
     if (PortDepart* depart = FindPortDepart(ship)) {
@@ -515,7 +527,7 @@ void NetworkEntityManager::DespawnRemotePlayer(const Packets::EntityLeaveAOI& le
         }
     }
     ReturnToPool(ship);
-    Log::Info(Format("[NetworkEntityManager] Remote player despawned to pool - ID: {0}", id));
+    LogInfo("[NetworkEntityManager] Remote player despawned to pool - ID: {0}", id);
 }
 
 void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids) {
@@ -536,7 +548,7 @@ void NetworkEntityManager::DespawnEntities(const std::vector<std::int32_t>& ids)
         }
         ReturnToPool(ship);
     }
-    Log::Info(Format("[NetworkEntityManager] Bulk despawn: usunięto {0}/{1} NPC z widoku", removed, ids.size()));
+    LogInfo("[NetworkEntityManager] Bulk despawn: usunięto {0}/{1} NPC z widoku", removed, ids.size());
 }
 
 // --- pool and release --------------------------------------------------------------------------
@@ -553,14 +565,14 @@ void NetworkEntityManager::ReturnToPool(NetworkShipController* ship) {
     ship->MarkReleasedToPool();
     engine::Object& object = ship->GetObject();
     if (auto* plate = ship->Nameplate()) plate->ReleaseForPool();
-    if (auto* gate = object.GetComponent<ShipDamageGate>()) gate->ResetForPool();
+    if (auto* gate = ship->DamageGate()) gate->ResetForPool();
     if (auto* trail = ship->SpeedTrail()) trail->Stop();
-    if (auto* wake = object.GetComponent<ShipWake>()) wake->StopAndClear();
+    if (auto* wake = ship->Wake()) wake->StopAndClear();
     ship->StopShipEffects();
     if (auto* port = ship->PortChannel()) port->ResetForPool();
     EndPortDepart(ship);
     EndCloak(ship);
-    if (auto* aura = object.GetComponent<ShipRuneAura>()) {
+    if (auto* aura = ship->RuneAura()) {
         if (ship->IsDead()) {
             aura->Vanish();
         } else {
@@ -606,7 +618,7 @@ void NetworkEntityManager::ClearRemoteEntities() {
         if (ship) ReturnToPool(ship);
     }
     ShipSinkFoam::ClearAll();
-    Log::Info(Format("[NetworkEntityManager] Released {0} remote entities to pool on map change", ids.size()));
+    LogInfo("[NetworkEntityManager] Released {0} remote entities to pool on map change", ids.size());
 }
 
 void NetworkEntityManager::ClearAllEntities() {

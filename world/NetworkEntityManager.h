@@ -211,8 +211,8 @@ private:
     // The id leaves the map; the event follows.
     void RemoveFromMap(std::int32_t id);
     bool IsLocalId(std::int32_t id) const;
-    NetworkShipController* CreateShipObject(engine::Vector3 position, engine::Quaternion rotation, std::string name,
-                                            bool& wasActive);
+    NetworkShipController* CreateShipObject(engine::Vector3 position, engine::Quaternion rotation,
+                                            std::string_view name, bool& wasActive);
     void ConfigureAppearanceAndNameplate(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
     // The entry's identity and nameplate (also for a duplicate entry).
     static void ApplyIdentity(NetworkShipController& ship, const Network::Packets::EntityEnterAOI& e);
@@ -240,18 +240,28 @@ private:
 
     // The map from id to ship. Changes only through operator[], erase(id) and
     // clear(), each of which raises its version (the step list compares it).
+    // An erased id's node is kept, empty, for the next new id: ships that come
+    // and go allocate no node once the map has held as many as are in play.
     class EntityMap : public std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>> {
         using Base = std::unordered_map<std::int32_t, engine::Ref<NetworkShipController>>;
 
     public:
         engine::Ref<NetworkShipController>& operator[](std::int32_t id) {
             ++_version;
-            return Base::operator[](id);
+            if (_spare.empty()) return Base::operator[](id);
+            if (auto it = Base::find(id); it != Base::end()) return it->second;
+            node_type node = std::move(_spare.back());
+            _spare.pop_back();
+            node.key() = id;
+            return Base::insert(std::move(node)).position->second;
         }
         std::size_t erase(std::int32_t id) {
-            const std::size_t n = Base::erase(id);
-            _version += n;
-            return n;
+            node_type node = Base::extract(id);
+            if (node.empty()) return 0;
+            node.mapped().Reset();
+            _spare.push_back(std::move(node));
+            ++_version;
+            return 1;
         }
         void clear() {
             ++_version;
@@ -274,6 +284,7 @@ private:
 
     private:
         std::uint64_t _version = 0;
+        std::vector<node_type> _spare;
     };
     // A ship of the step list: its ref and the pointer the ref gave when
     // engine::Engine::DestroyCount read _stepListResolvedAt.

@@ -14,6 +14,7 @@
 #include "input/audio/Sfx.h"
 #include "input/ShipTargetingSystem.h"
 #include "world/NetworkEntityManager.h"
+#include "world/WorldLog.h"
 
 namespace QELT::World {
 
@@ -256,9 +257,9 @@ engine::Routine NetworkEntityManager::PortDepartRoutine(engine::Ref<NetworkShipC
         if (!current()) co_return;
         held += engine::Time::DeltaTime();
     }
-    Log::Warning(Format(
+    LogWarning(
         "[NetworkEntityManager] Entity {0} did not leave the area of interest after its port teleport — it comes back",
-        ship->networkPlayerId));
+        ship->networkPlayerId);
     EndPortDepart(ship.Get());
 }
 

@@ -21,8 +21,11 @@
 #include "state/SkillTreeClientState.h"
 #include "ui/Loc.h"
 #include "world/ShipAttachedVfx.h"
+#include "world/ShipDamageGate.h"
 #include "world/ShipPortChannel.h"
+#include "world/ShipRuneAura.h"
 #include "world/ShipSpeedTrail.h"
+#include "world/ShipWake.h"
 #include "world/WorldLog.h"
 
 namespace QELT::World {
@@ -59,6 +62,19 @@ ShipSpeedTrail* NetworkShipController::SpeedTrail() {
 }
 ShipPortChannel* NetworkShipController::PortChannel() {
     return Cached(*this, _portChannel);
+}
+ShipDamageGate* NetworkShipController::DamageGate() {
+    return Cached(*this, _damageGate);
+}
+ShipRuneAura* NetworkShipController::RuneAura() {
+    return Cached(*this, _runeAura);
+}
+ShipWake* NetworkShipController::Wake() {
+    if (!_wake) {
+        _wake = GetComponent<ShipWake>();
+        _stepSiblings = {};
+    }
+    return _wake.Get();
 }
 Hud::EntityNameplate* NetworkShipController::Nameplate() {
     return Cached(*this, _nameplate);

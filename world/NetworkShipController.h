@@ -43,6 +43,8 @@ class ShipHealAura;
 class ShipPortChannel;
 class ShipSpeedTrail;
 class ShipBobbing;
+class ShipDamageGate;
+class ShipRuneAura;
 class ShipSkillEffects;
 class ShipWake;
 
@@ -270,6 +272,9 @@ public:
     // all of them, and entries arrive by the hundred in a frame).
     ShipSpeedTrail* SpeedTrail();
     ShipPortChannel* PortChannel();
+    ShipDamageGate* DamageGate();
+    ShipRuneAura* RuneAura();
+    ShipWake* Wake();
     Hud::EntityNameplate* Nameplate();
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
@@ -359,6 +364,8 @@ private:
     bool _healAuraOn = false;
     engine::Ref<ShipSpeedTrail> _speedTrail;
     engine::Ref<ShipPortChannel> _portChannel;
+    engine::Ref<ShipDamageGate> _damageGate;
+    engine::Ref<ShipRuneAura> _runeAura;
     engine::Ref<Hud::EntityNameplate> _nameplate;
     float _lastRegenSentTime = -999.0f;
     float _slowFieldConfirmedAt = -999.0f;

@@ -36,9 +36,6 @@ namespace {
 float Now() {
     return engine::Time::ScaledTime();
 }
-std::string OptionalText(const std::optional<Vector3>& v) {
-    return v ? engine::ToString(*v) : std::string("none");
-}
 }  // namespace
 
 // --- identity ----------------------------------------------------------------------------------
@@ -75,12 +72,20 @@ void NetworkShipController::Start() {
     // A hit that came after the entry already set newer hit points.
     if (const HealthSystem* health = Health(); health && health->ServerReports() != _pendingHpReports) data.MaxHp = 0;
     ApplySpawnData(data);
-    if (!Log::Takes(engine::LogLevel::Info)) return;
-    LogInfo(
-        "[NetworkShipController] Remote player {0} spawn data applied in Start: speed={1}, eff={2}, dest={3}, "
-        "boost={4}, hp={5}/{6}",
-        networkPlayerId, data.BaseSpeed, EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed),
-        OptionalText(data.Destination), data.BoostActive, data.CurrentHp, data.MaxHp);
+    // The destination as engine::ToString writes a vector, in the line's own format.
+    const float effective = EffectiveOrBase(data.EffectiveSpeed, data.BaseSpeed);
+    if (const std::optional<Vector3>& to = data.Destination) {
+        LogInfo(
+            "[NetworkShipController] Remote player {0} spawn data applied in Start: speed={1}, eff={2}, "
+            "dest=({3:F2}, {4:F2}, {5:F2}), boost={6}, hp={7}/{8}",
+            networkPlayerId, data.BaseSpeed, effective, to->x, to->y, to->z, data.BoostActive, data.CurrentHp,
+            data.MaxHp);
+    } else {
+        LogInfo(
+            "[NetworkShipController] Remote player {0} spawn data applied in Start: speed={1}, eff={2}, dest=none, "
+            "boost={3}, hp={4}/{5}",
+            networkPlayerId, data.BaseSpeed, effective, data.BoostActive, data.CurrentHp, data.MaxHp);
+    }
 }
 
 // --- spawn data --------------------------------------------------------------------------------

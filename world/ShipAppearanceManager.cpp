@@ -43,8 +43,7 @@ void ShipAppearanceManager::ApplyDesign(std::int32_t designId) {
     _currentBastionView.Reset();
 
     if (!designDatabase) {
-        Log::Error(engine::Concat("[ShipAppearanceManager] Brak przypisanej ShipDesignDatabase dla ",
-                                  GetObject().Name(), "!"));
+        LogError("[ShipAppearanceManager] Brak przypisanej ShipDesignDatabase dla {0}!", GetObject().Name());
         return;
     }
     bool firstMiss = false;

@@ -186,8 +186,9 @@ void ShipPortChannel::ResetForPool() {
 void ShipPortChannel::ApplyDesign(std::int32_t designId) {
     _designId = designId;
     if (!teleportDesignDatabase) {
-        engine::Log::Warning(engine::Concat("[ShipPortChannel] Brak TeleportDesignDatabase na ", GetObject().Name(),
-                                            " — zostaje wygląd z prefabu"));
+        engine::Log::WriteFormat(engine::LogLevel::Warning,
+                                 "[ShipPortChannel] Brak TeleportDesignDatabase na {0} — zostaje wygląd z prefabu",
+                                 GetObject().Name());
         return;
     }
     std::shared_ptr<const engine::Template> prefab = teleportDesignDatabase->GetPrefab(designId);

@@ -8,8 +8,9 @@ namespace QELT::World {
 void ShipSpeedTrail::ApplyDesign(std::int32_t designId) {
     _designId = designId;
     if (!speedDesignDatabase) {
-        engine::Log::Warning(engine::Concat("[ShipSpeedTrail] Brak SpeedDesignDatabase na ", GetObject().Name(),
-                                            " — zostaje wygląd domyślny z prefabu"));
+        engine::Log::WriteFormat(engine::LogLevel::Warning,
+                                 "[ShipSpeedTrail] Brak SpeedDesignDatabase na {0} — zostaje wygląd domyślny z prefabu",
+                                 GetObject().Name());
         return;
     }
     std::shared_ptr<const engine::Template> prefab;

@@ -471,6 +471,54 @@ TEST_F(EntityManagerTest, ThePoolHandsOutItsOldestShipFirst) {
     EXPECT_EQ(manager->PooledShipCount(), 0u);
 }
 
+// Ids coming and going in every order: the map holds exactly the ids in play,
+// each with its own ship, and a ship handed on is renamed for its new id
+// whether the new name is longer or shorter than the old one.
+TEST_F(EntityManagerTest, TheMapAndTheNamesFollowIdsThatComeAndGo) {
+    std::vector<std::int32_t> inPlay;
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(manager->Entities().size(), inPlay.size());
+        for (std::int32_t id : inPlay) {
+            NetworkShipController* ship = Ship(id);
+            ASSERT_NE(ship, nullptr) << id;
+            auto it = manager->Entities().find(id);
+            ASSERT_NE(it, manager->Entities().end()) << id;
+            EXPECT_EQ(it->second.Get(), ship);
+            EXPECT_EQ(ship->networkPlayerId, id);
+            EXPECT_EQ(ship->GetObject().Name(), "RemotePlayer_" + std::to_string(id));
+        }
+    };
+    auto enter = [&](std::int32_t id) {
+        manager->SpawnRemotePlayer(Entry(id));
+        inPlay.push_back(id);
+    };
+    auto leave = [&](std::int32_t id) {
+        manager->DespawnRemotePlayer(Leave(id));
+        std::erase(inPlay, id);
+    };
+    for (std::int32_t id : {-1, -2000000000, -3, 4}) enter(id);
+    check("first entries");
+    leave(-2000000000);
+    leave(-1);
+    check("two left");
+    enter(-5);  // the long name's ship gets a short one
+    enter(-1);  // the same id again, on another ship
+    enter(-123456789);
+    check("re-entries");
+    leave(4);
+    leave(-3);
+    leave(-5);
+    leave(-1);
+    leave(-123456789);
+    check("all left");
+    EXPECT_EQ(despawned, (std::vector<std::int32_t>{-2000000000, -1, 4, -3, -5, -1, -123456789}));
+    for (std::int32_t id : {7, -8, -9}) enter(id);
+    check("after the map was empty");
+    EXPECT_EQ(Ship(-1), nullptr);
+    EXPECT_EQ(manager->PooledShipCount(), 2u);
+}
+
 TEST_F(EntityManagerTest, EachEntryIsLoggedWithItsPlaceDestinationAndSpeeds) {
     auto standing = [](std::int32_t id) {
         auto e = Entry(id, -3.125f, 7.5f);

@@ -135,6 +135,11 @@ TEST_F(ShipLifeCycleTest, AHitBeforeTheFirstFrameIsNotUndoneByTheEntrysHitPoints
     EXPECT_EQ(ship->GetMaxHP(), 500);
     EXPECT_EQ(ship->GetCurrentHP(), 120);
     EXPECT_FLOAT_EQ(ship->GetMoveSpeed(), 4.0f);  // the rest of the entry still applies
+    // Without a destination the line says so; the hit points it took are not the entry's.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                             "[NetworkShipController] Remote player -1 spawn data applied in Start: speed=4, eff=4, "
+                             "dest=none, boost=False, hp=500/0"))
+        << log.AllText();
 }
 
 TEST_F(ShipLifeCycleTest, EveryInitializeIsANewGeneration) {

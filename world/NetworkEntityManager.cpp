@@ -214,9 +214,10 @@ bool NetworkEntityManager::SpawnLocalPlayer(std::int32_t playerId, engine::Vecto
         return false;
     }
     if (NetworkShipController* old = _localPlayer.Get()) {
-        LogWarning("[NetworkEntityManager] SpawnLocalPlayer called but local player already exists (ID: {0}) — "
-                   "removing old local player only, preserving remote ships",
-                   _localPlayerId);
+        LogWarning(
+            "[NetworkEntityManager] SpawnLocalPlayer called but local player already exists (ID: {0}) — "
+            "removing old local player only, preserving remote ships",
+            _localPlayerId);
         RestoreLocalGhost();
         RemoveFromMap(_localPlayerId);
         engine::Destroy(old->GetObject());
@@ -352,9 +353,10 @@ void NetworkEntityManager::SpawnRemotePlayer(const Packets::EntityEnterAOI& e) {
                 } else if (!held) {
                     ReturnToPool(known);
                 }
-                LogInfo("[NetworkEntityManager] Entity {0} re-entered AOI while its dead hull was still shown — "
-                           "fresh spawn",
-                           id);
+                LogInfo(
+                    "[NetworkEntityManager] Entity {0} re-entered AOI while its dead hull was still shown — "
+                    "fresh spawn",
+                    id);
             } else {
                 Packets::TrajectoryUpdate segment;
                 segment.PlayerId = id;

@@ -38,7 +38,8 @@ std::shared_ptr<const engine::Template> ShipDesignDatabase::GetDesignPrefab(std:
     if (std::find(_reportedMissing.begin(), _reportedMissing.end(), designId) == _reportedMissing.end()) {
         _reportedMissing.push_back(designId);
         firstMiss = true;
-        engine::Log::Warning(engine::Format("[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}", designId));
+        engine::Log::WriteFormat(engine::LogLevel::Warning,
+                                 "[ShipDesignDatabase] Nie znaleziono prefabu dla DesignId={0}", designId);
     }
     return nullptr;
 }

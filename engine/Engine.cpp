@@ -130,9 +130,76 @@ FrameSlot SlotOf(const Component* c) {
     slot.component = const_cast<Component*>(c);
     slot.sequence = EngineAccess::Sequence(c);
     slot.order = c->GetExecutionOrder();
-    slot.flags = (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
-                 (EngineAccess::Started(c) ? FrameSlot::Started : 0u) | (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u);
+    slot.flags = static_cast<std::uint16_t>((c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
+                                            (EngineAccess::Started(c) ? FrameSlot::Started : 0u) |
+                                            (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u));
+    slot.hooks = static_cast<std::uint8_t>(EngineAccess::FrameHooks(c));
     return slot;
+}
+
+// Puts slots (of distinct components) in frame order. A batch holds a handful
+// of execution orders, and within each mostly creation order already (the
+// components a frame adds come in creation order; a destroyed tree's mostly
+// do): the slots are dealt out by execution order, keeping their order, and
+// the run of an order is sorted by sequence only when it is out of order.
+void SortFrameOrder(std::vector<FrameSlot>& slots, std::vector<FrameSlot>& scratch) {
+    const auto sequenceBefore = [](const FrameSlot& a, const FrameSlot& b) { return a.sequence < b.sequence; };
+    const auto frameBefore = [](const FrameSlot& a, const FrameSlot& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    };
+    if (std::is_sorted(slots.begin(), slots.end(), frameBefore)) return;
+    struct Run {
+        std::int32_t order;
+        std::size_t count;  // then the next place of the run in scratch
+    };
+    constexpr std::size_t MaxRuns = 32;
+    std::array<Run, MaxRuns> runs;
+    std::size_t runCount = 0;
+    std::size_t last = 0;
+    for (const FrameSlot& s : slots) {
+        if (runCount > 0 && runs[last].order == s.order) {
+            ++runs[last].count;
+            continue;
+        }
+        std::size_t r = 0;
+        while (r < runCount && runs[r].order != s.order) ++r;
+        if (r == runCount) {
+            if (runCount == MaxRuns) {  // many orders: one comparison sort
+                std::sort(slots.begin(), slots.end(), frameBefore);
+                return;
+            }
+            runs[runCount++] = {s.order, 0};
+        }
+        ++runs[r].count;
+        last = r;
+    }
+    std::sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runCount),
+              [](const Run& a, const Run& b) { return a.order < b.order; });
+    std::array<std::size_t, MaxRuns> ends;
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const std::size_t count = runs[r].count;
+        runs[r].count = at;
+        at += count;
+        ends[r] = at;
+    }
+    scratch.resize(slots.size());
+    last = 0;
+    for (const FrameSlot& s : slots) {
+        if (runs[last].order != s.order) {
+            last = 0;
+            while (runs[last].order != s.order) ++last;
+        }
+        scratch[runs[last].count++] = s;
+    }
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const auto first = scratch.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto end = scratch.begin() + static_cast<std::ptrdiff_t>(ends[r]);
+        if (!std::is_sorted(first, end, sequenceBefore)) std::sort(first, end, sequenceBefore);
+        begin = ends[r];
+    }
+    slots.swap(scratch);
 }
 
 // The flags sit in the low bits of a component's address.
@@ -149,13 +216,19 @@ void NoteComponentsOfTree(const Object* o, Note& note) {
 std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
     const std::size_t n = _keys.size();
     if (n == 0) return NotFound;
-    for (std::size_t i = std::min(_hint, n - 1), end = std::min(_hint + 2, n); i < end; ++i) {
-        if (_keys[i].sequence == sequence && _keys[i].order == order) return _hint = i;
-    }
     const Key key{sequence, order};
-    auto it = std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore);
-    if (it == _keys.end() || it->sequence != sequence || it->order != order) return NotFound;
-    return _hint = static_cast<std::size_t>(it - _keys.begin());
+    OrderHint& hint = _orderHints[OrderHintSlot(order)];
+    std::size_t i;
+    if (hint.order == order) {
+        const std::size_t from = std::min<std::size_t>(hint.index, n - 1);
+        if (SameKey(_keys[from], key)) return from;
+        i = KeyBefore(_keys[from], key) ? LowerBoundAfter(from, key) : LowerBoundBefore(from, key);
+    } else {
+        i = static_cast<std::size_t>(std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore) - _keys.begin());
+    }
+    if (i == n || !SameKey(_keys[i], key)) return NotFound;
+    hint = {order, static_cast<std::uint32_t>(i)};
+    return i;
 }
 
 void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
@@ -183,7 +256,6 @@ void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
     }
     _entries.resize(out);
     _keys.resize(out);
-    _hint = 0;
     RebuildRunsFrom(changedFrom);
 }
 
@@ -211,7 +283,6 @@ void FrameList::EraseStarted() {
     }
     _entries.resize(out);
     _keys.resize(out);
-    _hint = 0;
     RebuildRunsFrom(0);
 }
 
@@ -230,14 +301,12 @@ void EngineAccess::MergePending() {
     }
     st.pendingAdd.clear();
     if (added.empty()) return;
-    // Usually already in order (one execution order, creation order).
-    if (!std::is_sorted(added.begin(), added.end(), FrameList::RunsBefore))
-        std::stable_sort(added.begin(), added.end(), FrameList::RunsBefore);
+    SortFrameOrder(added, st.sortScratch);
     const auto all = [](const FrameSlot&) { return true; };
     st.components.Merge(added, all);
     st.unstarted.Merge(added, all);
-    st.updaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasUpdate) != 0; });
-    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasLateUpdate) != 0; });
+    st.updaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasUpdate) != 0; });
+    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasLateUpdate) != 0; });
 }
 
 void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, bool unstartedToo) {
@@ -254,8 +323,6 @@ void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, b
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
 }
 
-void EngineAccess::EnableChanged(Component* c) { SetListFlag(c, FrameSlot::Live, c->_enableCalled, true); }
-
 void EngineAccess::AsleepChanged(Component* c) { SetListFlag(c, FrameSlot::Asleep, c->_sleeping, false); }
 
 void EngineAccess::DropDestroyedFromFrameLists() {
@@ -268,7 +335,7 @@ void EngineAccess::DropDestroyedFromFrameLists() {
     for (const auto& c : st.freeComponents) note(c.get());
     for (const auto& o : st.freeObjects) NoteComponentsOfTree(o.get(), note);
     if (gone.empty()) return;
-    std::sort(gone.begin(), gone.end(), FrameList::RunsBefore);
+    SortFrameOrder(gone, st.sortScratch);
     st.components.Erase(gone);
     st.unstarted.Erase(gone);
     st.updaters.Erase(gone);

@@ -2,6 +2,7 @@
 // Private to the engine's own sources: the state behind the frame loop, scenes,
 // components and routines. Game code includes the public headers only.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,7 +41,8 @@ struct FrameSlot {
     Component* component = nullptr;
     std::uint64_t sequence = 0;  // creation order
     std::int32_t order = 0;      // the class's execution order
-    unsigned flags = 0;
+    std::uint16_t flags = 0;
+    std::uint8_t hooks = 0;  // the class's frame hooks (detail::HasUpdate, detail::HasLateUpdate)
 };
 
 // Components in frame order. What a pass reads is one word per component: its
@@ -63,7 +65,7 @@ public:
         _entries.clear();
         _keys.clear();
         _runs.clear();
-        _hint = 0;
+        _orderHints = {};
     }
     Component* At(std::size_t i) const { return reinterpret_cast<Component*>(_entries[i] & ~FlagMask); }
     unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
@@ -96,8 +98,10 @@ public:
         if (_passList) SetRunBit(i);
     }
 
-    // The index of the component with that key, or NotFound. Looks next to the
-    // last one found first: components are mostly enabled and started in frame order.
+    // The index of the component with that key, or NotFound. Searches outward
+    // from where the last search of the same execution order ended: the
+    // components of a class are mostly enabled, disabled and started in
+    // creation order (a tree after another), each close to the one before.
     std::size_t Find(std::int32_t order, std::uint64_t sequence);
     // Merges sorted additions (those that pass keep) into the list in one pass.
     template <typename Keep>
@@ -107,10 +111,6 @@ public:
     // Removes the started components.
     void EraseStarted();
 
-    static bool RunsBefore(const FrameSlot& a, const FrameSlot& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-    }
-
 private:
     struct Key {
         std::uint64_t sequence;
@@ -119,7 +119,51 @@ private:
     static bool KeyBefore(const Key& a, const Key& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     }
+    static bool SameKey(const Key& a, const Key& b) { return a.sequence == b.sequence && a.order == b.order; }
     static Key KeyOf(const FrameSlot& s) { return {s.sequence, s.order}; }
+    // The first index whose key is not before key, given one below it (lo):
+    // steps of doubling length from lo, then a binary search in the last one.
+    std::size_t LowerBoundAfter(std::size_t lo, const Key& key) const {
+        const std::size_t n = _keys.size();
+        std::size_t step = 1;
+        std::size_t hi = lo + 1;
+        while (hi < n && KeyBefore(_keys[hi], key)) {
+            lo = hi;
+            step <<= 1;
+            hi = lo + step;
+        }
+        if (hi > n) hi = n;
+        return static_cast<std::size_t>(std::lower_bound(_keys.begin() + static_cast<std::ptrdiff_t>(lo + 1),
+                                                         _keys.begin() + static_cast<std::ptrdiff_t>(hi), key,
+                                                         KeyBefore) -
+                                        _keys.begin());
+    }
+    // The same, given an index at or above the answer (hi).
+    std::size_t LowerBoundBefore(std::size_t hi, const Key& key) const {
+        std::size_t step = 1;
+        while (hi > 0) {
+            const std::size_t lo = hi > step ? hi - step : 0;
+            if (KeyBefore(_keys[lo], key)) {
+                return static_cast<std::size_t>(std::lower_bound(_keys.begin() + static_cast<std::ptrdiff_t>(lo + 1),
+                                                                 _keys.begin() + static_cast<std::ptrdiff_t>(hi), key,
+                                                                 KeyBefore) -
+                                                _keys.begin());
+            }
+            hi = lo;
+            step <<= 1;
+        }
+        return 0;
+    }
+    // Where the last search of an execution order ended, a few orders to a
+    // table (a guess: it is checked, and may be stale after a merge or an erase).
+    struct OrderHint {
+        std::int32_t order;
+        std::uint32_t index;
+    };
+    static constexpr std::size_t OrderHintCount = 32;
+    static std::size_t OrderHintSlot(std::int32_t order) {
+        return (static_cast<std::uint32_t>(order) * 0x9E3779B1u) >> 27;
+    }
     void SetRunBit(std::size_t i) {
         const std::uint64_t bit = std::uint64_t{1} << (i & 63);
         if (Runs(i))
@@ -139,7 +183,7 @@ private:
     std::vector<std::uintptr_t> _mergedEntries;
     std::vector<Key> _mergedKeys;
     std::vector<std::uint64_t> _runs;  // of a pass list: bit i set while entry i runs
-    std::size_t _hint = 0;
+    std::array<OrderHint, OrderHintCount> _orderHints{};
     bool _passList = false;
 };
 
@@ -167,9 +211,10 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     for (auto it = first; it != added.end(); ++it) {
         if (!keep(*it)) continue;
         const Key key = KeyOf(*it);
-        const auto upTo = static_cast<std::size_t>(
-            std::upper_bound(_keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end(), key, KeyBefore) -
-            _keys.begin());
+        // Keys are unique: the first entry not before key is after it. The
+        // additions are sorted, so that entry is mostly at or just after the last one's.
+        std::size_t upTo = at;
+        if (at < _keys.size() && KeyBefore(_keys[at], key)) upTo = LowerBoundAfter(at, key);
         if (changedFrom == NotFound) changedFrom = upTo;
         _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at),
                               _entries.begin() + static_cast<std::ptrdiff_t>(upTo));
@@ -183,7 +228,6 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end());
     _entries.swap(_mergedEntries);
     _keys.swap(_mergedKeys);
-    _hint = 0;
     if (changedFrom != NotFound) RebuildRunsFrom(changedFrom);
 }
 
@@ -209,7 +253,7 @@ struct EngineState {
     FrameList updaters{true}, lateUpdaters{true};
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
     // buffers the merge of pendingAdd and the removal of destroyed components keep from frame to frame
-    std::vector<FrameSlot> mergeScratch, eraseScratch;
+    std::vector<FrameSlot> mergeScratch, eraseScratch, sortScratch;
     std::uint64_t nextSequence = 1;
     // every component with a lower sequence has been merged into the lists (or destroyed before)
     std::uint64_t mergedBelow = 1;
@@ -261,7 +305,11 @@ struct EngineAccess {
     static void MergePending();
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
-    static void EnableChanged(Component* c);
+    static void EnableChanged(Component* c) {
+        // A started component without an Update or a LateUpdate is in no list that keeps the flag.
+        if (c->_started && (c->_frameHooks & (HasUpdate | HasLateUpdate)) == 0) return;
+        SetListFlag(c, FrameSlot::Live, c->_enableCalled, true);
+    }
     // After _sleeping of c changed: its update lists follow (likewise).
     static void AsleepChanged(Component* c);
     // Sets one flag of c's entries in the update lists (and in the unstarted

@@ -220,9 +220,18 @@ std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
     OrderHint& hint = _orderHints[OrderHintSlot(order)];
     std::size_t i;
     if (hint.order == order) {
-        const std::size_t from = std::min<std::size_t>(hint.index, n - 1);
-        if (SameKey(_keys[from], key)) return from;
-        i = KeyBefore(_keys[from], key) ? LowerBoundAfter(from, key) : LowerBoundBefore(from, key);
+        // Mostly a step or two away: those one by one, then in doubling steps.
+        constexpr std::size_t Near = 4;
+        std::size_t from = std::min<std::size_t>(hint.index, n - 1);
+        if (KeyBefore(_keys[from], key)) {
+            const std::size_t end = std::min(from + Near, n - 1);
+            while (from < end && KeyBefore(_keys[from + 1], key)) ++from;
+            i = from == end ? LowerBoundAfter(from, key) : from + 1;
+        } else {
+            const std::size_t end = from > Near ? from - Near : 0;
+            while (from > end && !KeyBefore(_keys[from - 1], key)) --from;
+            i = from == end ? LowerBoundBefore(from, key) : from;
+        }
     } else {
         i = static_cast<std::size_t>(std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore) - _keys.begin());
     }

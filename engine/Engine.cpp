@@ -268,6 +268,24 @@ void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
     RebuildRunsFrom(changedFrom);
 }
 
+void FrameList::Erase(const FrameSlot& first, const SequenceBits& gone) {
+    const std::size_t n = _keys.size();
+    std::size_t in = static_cast<std::size_t>(
+        std::lower_bound(_keys.begin(), _keys.end(), KeyOf(first), KeyBefore) - _keys.begin());
+    const std::size_t changedFrom = in;
+    std::size_t out = in;
+    for (; in < n; ++in) {
+        if (gone.Has(_keys[in].sequence)) continue;
+        _entries[out] = _entries[in];
+        _keys[out] = _keys[in];
+        ++out;
+    }
+    if (out == n) return;
+    _entries.resize(out);
+    _keys.resize(out);
+    RebuildRunsFrom(changedFrom);
+}
+
 void FrameList::RebuildRunsFrom(std::size_t first) {
     if (!_passList) return;
     _runs.resize((_entries.size() + 63) / 64);
@@ -339,11 +357,42 @@ void EngineAccess::DropDestroyedFromFrameLists() {
     auto& gone = st.eraseScratch;
     gone.clear();
     auto note = [&](const Component* c) {
-        if (c->_sequence < st.mergedBelow) gone.push_back(SlotOf(c));
+        if (c->_sequence < st.mergedBelow) {
+            FrameSlot slot;
+            slot.component = const_cast<Component*>(c);
+            slot.sequence = c->_sequence;
+            slot.order = c->_executionOrder;
+            gone.push_back(slot);
+        }
     };
     for (const auto& c : st.freeComponents) note(c.get());
     for (const auto& o : st.freeObjects) NoteComponentsOfTree(o.get(), note);
     if (gone.empty()) return;
+    FrameSlot first = gone.front();
+    std::uint64_t lowest = first.sequence, highest = first.sequence;
+    for (const FrameSlot& s : gone) {
+        if (s.order < first.order || (s.order == first.order && s.sequence < first.sequence)) first = s;
+        lowest = std::min(lowest, s.sequence);
+        highest = std::max(highest, s.sequence);
+    }
+    // Mostly the components of trees made not long apart: their sequences lie
+    // close together, and one bit each over their range tells the lists which
+    // go. Spread wide (an old component and a new one), they are sorted instead.
+    const std::uint64_t range = highest - lowest + 1;
+    if (range / 64 <= gone.size() + 64) {
+        SequenceBits& bits = st.goneBits;
+        bits.first = lowest;
+        bits.words.assign(static_cast<std::size_t>((range + 63) / 64), 0);
+        for (const FrameSlot& s : gone) {
+            const std::uint64_t at = s.sequence - lowest;
+            bits.words[static_cast<std::size_t>(at >> 6)] |= std::uint64_t{1} << (at & 63);
+        }
+        st.components.Erase(first, bits);
+        st.unstarted.Erase(first, bits);
+        st.updaters.Erase(first, bits);
+        st.lateUpdaters.Erase(first, bits);
+        return;
+    }
     SortFrameOrder(gone, st.sortScratch);
     st.components.Erase(gone);
     st.unstarted.Erase(gone);

@@ -45,6 +45,17 @@ struct FrameSlot {
     std::uint8_t hooks = 0;  // the class's frame hooks (detail::HasUpdate, detail::HasLateUpdate)
 };
 
+// The creation sequences of components leaving the frame lists, one bit each
+// over the range they span.
+struct SequenceBits {
+    std::uint64_t first = 0;  // the sequence of bit 0
+    std::vector<std::uint64_t> words;
+    bool Has(std::uint64_t sequence) const {
+        const std::uint64_t at = sequence - first;  // below first: wraps out of range
+        return (at >> 6) < words.size() && ((words[at >> 6] >> (at & 63)) & 1) != 0;
+    }
+};
+
 // Components in frame order. What a pass reads is one word per component: its
 // pointer with the Live, Started and Asleep flags in the low bits, so that a
 // pass touches only the components it calls. The keys lie apart, for the searches.
@@ -108,6 +119,8 @@ public:
     void Merge(const std::vector<FrameSlot>& added, Keep keep);
     // Removes the components whose keys are in sorted (in frame order).
     void Erase(const std::vector<FrameSlot>& sorted);
+    // Removes the components whose sequences are in gone, none of them before first in frame order.
+    void Erase(const FrameSlot& first, const SequenceBits& gone);
     // Removes the started components.
     void EraseStarted();
 
@@ -254,6 +267,7 @@ struct EngineState {
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
     // buffers the merge of pendingAdd and the removal of destroyed components keep from frame to frame
     std::vector<FrameSlot> mergeScratch, eraseScratch, sortScratch;
+    SequenceBits goneBits;
     std::uint64_t nextSequence = 1;
     // every component with a lower sequence has been merged into the lists (or destroyed before)
     std::uint64_t mergedBelow = 1;

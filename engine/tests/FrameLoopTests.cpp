@@ -573,7 +573,8 @@ constexpr auto ScatteredProbeMakers = ScatteredMakers(std::make_integer_sequence
 // Start runs once per component, in frame order, in the first frame after it
 // is made; the update passes keep frame order through trees deactivated and
 // activated again in several orders (creation, reverse, interleaved),
-// destroyed in reverse order and replaced by new ones in the same frame.
+// destroyed in reverse order and replaced by new ones in the same frame, and
+// trees made far apart destroyed together.
 TEST(FrameLoop, ManyOrdersAndTreesOutOfCreationOrderKeepFrameOrder) {
     Journal j;
     engine::TestEngine eng;
@@ -672,6 +673,24 @@ TEST(FrameLoop, ManyOrdersAndTreesOutOfCreationOrderKeepFrameOrder) {
         return out;
     }());
     EXPECT_EQ(frame(".Update"), expected(".Update", all));
+
+    // An old tree and one made many thousands of components later (made and
+    // destroyed before they joined the loop) leave in the same frame.
+    engine::Object* passing = engine::Object::Create("passing");
+    for (int k = 0; k < 6000; ++k) passing->AddComponent<engine::Component>();
+    engine::Destroy(passing);
+    addTrees(1);
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    size_t oldest = 0;
+    while (!model[oldest].alive) ++oldest;
+    for (engine::Object* r : {model[oldest].root, roots.back()}) {
+        for (Made& m : model) {
+            if (m.root == r) m.alive = false;
+        }
+        engine::Destroy(r);
+    }
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    EXPECT_EQ(frame(".LateUpdate"), expected(".LateUpdate", all));
     size_t alive = 0;
     for (const Made& m : model) alive += m.alive ? 1 : 0;
     EXPECT_EQ(engine::Engine::ComponentCount(), alive);

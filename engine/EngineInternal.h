@@ -322,6 +322,7 @@ struct EngineAccess {
     static void EnableChanged(Component* c) {
         // A started component without an Update or a LateUpdate is in no list that keeps the flag.
         if (c->_started && (c->_frameHooks & (HasUpdate | HasLateUpdate)) == 0) return;
+        if (c->_sequence >= State().mergedBelow) return;  // still waiting in pendingAdd
         SetListFlag(c, FrameSlot::Live, c->_enableCalled, true);
     }
     // After _sleeping of c changed: its update lists follow (likewise).

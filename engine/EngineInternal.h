@@ -192,9 +192,6 @@ private:
 
     std::vector<std::uintptr_t> _entries;
     std::vector<Key> _keys;
-    // kept from merge to merge
-    std::vector<std::uintptr_t> _mergedEntries;
-    std::vector<Key> _mergedKeys;
     std::vector<std::uint64_t> _runs;  // of a pass list: bit i set while entry i runs
     std::array<OrderHint, OrderHintCount> _orderHints{};
     bool _passList = false;
@@ -204,44 +201,29 @@ template <typename Keep>
 void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     auto first = std::find_if(added.begin(), added.end(), keep);
     if (first == added.end()) return;
-    if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {
-        const std::size_t from = _entries.size();
-        for (auto it = first; it != added.end(); ++it) {
-            if (!keep(*it)) continue;
-            _entries.push_back(EntryOf(*it));
-            _keys.push_back(KeyOf(*it));
-        }
-        RebuildRunsFrom(from);
-        return;
-    }
-    const std::size_t room = _keys.size() + static_cast<std::size_t>(added.end() - first);
-    _mergedEntries.clear();
-    _mergedKeys.clear();
-    _mergedEntries.reserve(room);
-    _mergedKeys.reserve(room);
-    std::size_t at = 0;
-    std::size_t changedFrom = NotFound;
-    for (auto it = first; it != added.end(); ++it) {
+    const std::size_t count = static_cast<std::size_t>(std::count_if(first, added.end(), keep));
+    // In place from the back: the list grows by the additions, and only the
+    // entries after the first addition's place move (new components mostly
+    // go to the end of their execution order's run, or of the list).
+    std::size_t in = _keys.size();
+    std::size_t out = in + count;
+    _entries.resize(out);
+    _keys.resize(out);
+    for (auto it = added.end(); it != first;) {
+        --it;
         if (!keep(*it)) continue;
         const Key key = KeyOf(*it);
-        // Keys are unique: the first entry not before key is after it. The
-        // additions are sorted, so that entry is mostly at or just after the last one's.
-        std::size_t upTo = at;
-        if (at < _keys.size() && KeyBefore(_keys[at], key)) upTo = LowerBoundAfter(at, key);
-        if (changedFrom == NotFound) changedFrom = upTo;
-        _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at),
-                              _entries.begin() + static_cast<std::ptrdiff_t>(upTo));
-        _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at),
-                           _keys.begin() + static_cast<std::ptrdiff_t>(upTo));
-        _mergedEntries.push_back(EntryOf(*it));
-        _mergedKeys.push_back(key);
-        at = upTo;
+        while (in > 0 && KeyBefore(key, _keys[in - 1])) {
+            --in;
+            --out;
+            _entries[out] = _entries[in];
+            _keys[out] = _keys[in];
+        }
+        --out;
+        _entries[out] = EntryOf(*it);
+        _keys[out] = key;
     }
-    _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at), _entries.end());
-    _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end());
-    _entries.swap(_mergedEntries);
-    _keys.swap(_mergedKeys);
-    if (changedFrom != NotFound) RebuildRunsFrom(changedFrom);
+    RebuildRunsFrom(out);
 }
 
 struct EngineState {

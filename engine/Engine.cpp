@@ -148,56 +148,53 @@ void SortFrameOrder(std::vector<FrameSlot>& slots, std::vector<FrameSlot>& scrat
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     };
     if (std::is_sorted(slots.begin(), slots.end(), frameBefore)) return;
-    struct Run {
-        std::int32_t order;
-        std::size_t count;  // then the next place of the run in scratch
-    };
     constexpr std::size_t MaxRuns = 32;
-    std::array<Run, MaxRuns> runs;
+    std::array<std::int32_t, MaxRuns> orders;
+    std::array<std::size_t, MaxRuns> counts{};  // then each run's next place in scratch
     std::size_t runCount = 0;
-    std::size_t last = 0;
-    for (const FrameSlot& s : slots) {
-        if (runCount > 0 && runs[last].order == s.order) {
-            ++runs[last].count;
-            continue;
-        }
+    // The run of an order, through a small table by the order's hash (checked).
+    std::array<std::uint8_t, 64> table{};  // run + 1, 0 = none yet
+    const auto runOf = [&](std::int32_t order) -> std::size_t {
+        std::uint8_t& cached = table[(static_cast<std::uint32_t>(order) * 0x9E3779B1u) >> 26];
+        if (cached != 0 && orders[cached - 1u] == order) return cached - 1u;
         std::size_t r = 0;
-        while (r < runCount && runs[r].order != s.order) ++r;
+        while (r < runCount && orders[r] != order) ++r;
         if (r == runCount) {
-            if (runCount == MaxRuns) {  // many orders: one comparison sort
-                std::sort(slots.begin(), slots.end(), frameBefore);
-                return;
-            }
-            runs[runCount++] = {s.order, 0};
+            if (runCount == MaxRuns) return MaxRuns;
+            orders[runCount++] = order;
         }
-        ++runs[r].count;
-        last = r;
+        cached = static_cast<std::uint8_t>(r + 1);
+        return r;
+    };
+    for (const FrameSlot& s : slots) {
+        const std::size_t r = runOf(s.order);
+        if (r == MaxRuns) {  // many orders: one comparison sort
+            std::sort(slots.begin(), slots.end(), frameBefore);
+            return;
+        }
+        ++counts[r];
     }
-    std::sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runCount),
-              [](const Run& a, const Run& b) { return a.order < b.order; });
+    std::array<std::size_t, MaxRuns> byOrder;
+    for (std::size_t r = 0; r < runCount; ++r) byOrder[r] = r;
+    std::sort(byOrder.begin(), byOrder.begin() + static_cast<std::ptrdiff_t>(runCount),
+              [&](std::size_t a, std::size_t b) { return orders[a] < orders[b]; });
     std::array<std::size_t, MaxRuns> ends;
     std::size_t at = 0;
-    for (std::size_t r = 0; r < runCount; ++r) {
-        const std::size_t count = runs[r].count;
-        runs[r].count = at;
+    for (std::size_t k = 0; k < runCount; ++k) {
+        const std::size_t r = byOrder[k];
+        const std::size_t count = counts[r];
+        counts[r] = at;
         at += count;
-        ends[r] = at;
+        ends[k] = at;
     }
     scratch.resize(slots.size());
-    last = 0;
-    for (const FrameSlot& s : slots) {
-        if (runs[last].order != s.order) {
-            last = 0;
-            while (runs[last].order != s.order) ++last;
-        }
-        scratch[runs[last].count++] = s;
-    }
+    for (const FrameSlot& s : slots) scratch[counts[runOf(s.order)]++] = s;
     std::size_t begin = 0;
-    for (std::size_t r = 0; r < runCount; ++r) {
+    for (std::size_t k = 0; k < runCount; ++k) {
         const auto first = scratch.begin() + static_cast<std::ptrdiff_t>(begin);
-        const auto end = scratch.begin() + static_cast<std::ptrdiff_t>(ends[r]);
+        const auto end = scratch.begin() + static_cast<std::ptrdiff_t>(ends[k]);
         if (!std::is_sorted(first, end, sequenceBefore)) std::sort(first, end, sequenceBefore);
-        begin = ends[r];
+        begin = ends[k];
     }
     slots.swap(scratch);
 }

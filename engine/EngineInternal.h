@@ -213,11 +213,15 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
         --it;
         if (!keep(*it)) continue;
         const Key key = KeyOf(*it);
-        while (in > 0 && KeyBefore(key, _keys[in - 1])) {
-            --in;
-            --out;
-            _entries[out] = _entries[in];
-            _keys[out] = _keys[in];
+        if (in > 0 && KeyBefore(key, _keys[in - 1])) {
+            // the entries after key's place move up as one block
+            const std::size_t place = LowerBoundBefore(in - 1, key);
+            const auto from = static_cast<std::ptrdiff_t>(place), to = static_cast<std::ptrdiff_t>(in),
+                       end = static_cast<std::ptrdiff_t>(out);
+            std::move_backward(_entries.begin() + from, _entries.begin() + to, _entries.begin() + end);
+            std::move_backward(_keys.begin() + from, _keys.begin() + to, _keys.begin() + end);
+            out -= in - place;
+            in = place;
         }
         --out;
         _entries[out] = EntryOf(*it);

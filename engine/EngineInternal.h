@@ -201,6 +201,16 @@ template <typename Keep>
 void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     auto first = std::find_if(added.begin(), added.end(), keep);
     if (first == added.end()) return;
+    if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {  // all after the list
+        const std::size_t from = _entries.size();
+        for (auto it = first; it != added.end(); ++it) {
+            if (!keep(*it)) continue;
+            _entries.push_back(EntryOf(*it));
+            _keys.push_back(KeyOf(*it));
+        }
+        RebuildRunsFrom(from);
+        return;
+    }
     const std::size_t count = static_cast<std::size_t>(std::count_if(first, added.end(), keep));
     // In place from the back: the list grows by the additions, and only the
     // entries after the first addition's place move (new components mostly

@@ -130,9 +130,73 @@ FrameSlot SlotOf(const Component* c) {
     slot.component = const_cast<Component*>(c);
     slot.sequence = EngineAccess::Sequence(c);
     slot.order = c->GetExecutionOrder();
-    slot.flags = (c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
-                 (EngineAccess::Started(c) ? FrameSlot::Started : 0u) | (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u);
+    slot.flags = static_cast<std::uint16_t>((c->IsActiveAndEnabled() ? FrameSlot::Live : 0u) |
+                                            (EngineAccess::Started(c) ? FrameSlot::Started : 0u) |
+                                            (c->UpdatesAsleep() ? FrameSlot::Asleep : 0u));
+    slot.hooks = static_cast<std::uint8_t>(EngineAccess::FrameHooks(c));
     return slot;
+}
+
+// Puts slots (of distinct components) in frame order. A batch holds a handful
+// of execution orders, and within each mostly creation order already (the
+// components a frame adds come in creation order; a destroyed tree's mostly
+// do): the slots are dealt out by execution order, keeping their order, and
+// the run of an order is sorted by sequence only when it is out of order.
+void SortFrameOrder(std::vector<FrameSlot>& slots, std::vector<FrameSlot>& scratch) {
+    const auto sequenceBefore = [](const FrameSlot& a, const FrameSlot& b) { return a.sequence < b.sequence; };
+    const auto frameBefore = [](const FrameSlot& a, const FrameSlot& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    };
+    if (std::is_sorted(slots.begin(), slots.end(), frameBefore)) return;
+    constexpr std::size_t MaxRuns = 32;
+    std::array<std::int32_t, MaxRuns> orders;
+    std::array<std::size_t, MaxRuns> counts{};  // then each run's next place in scratch
+    std::size_t runCount = 0;
+    // The run of an order, through a small table by the order's hash (checked).
+    std::array<std::uint8_t, 64> table{};  // run + 1, 0 = none yet
+    const auto runOf = [&](std::int32_t order) -> std::size_t {
+        std::uint8_t& cached = table[(static_cast<std::uint32_t>(order) * 0x9E3779B1u) >> 26];
+        if (cached != 0 && orders[cached - 1u] == order) return cached - 1u;
+        std::size_t r = 0;
+        while (r < runCount && orders[r] != order) ++r;
+        if (r == runCount) {
+            if (runCount == MaxRuns) return MaxRuns;
+            orders[runCount++] = order;
+        }
+        cached = static_cast<std::uint8_t>(r + 1);
+        return r;
+    };
+    for (const FrameSlot& s : slots) {
+        const std::size_t r = runOf(s.order);
+        if (r == MaxRuns) {  // many orders: one comparison sort
+            std::sort(slots.begin(), slots.end(), frameBefore);
+            return;
+        }
+        ++counts[r];
+    }
+    std::array<std::size_t, MaxRuns> byOrder;
+    for (std::size_t r = 0; r < runCount; ++r) byOrder[r] = r;
+    std::sort(byOrder.begin(), byOrder.begin() + static_cast<std::ptrdiff_t>(runCount),
+              [&](std::size_t a, std::size_t b) { return orders[a] < orders[b]; });
+    std::array<std::size_t, MaxRuns> ends;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < runCount; ++k) {
+        const std::size_t r = byOrder[k];
+        const std::size_t count = counts[r];
+        counts[r] = at;
+        at += count;
+        ends[k] = at;
+    }
+    scratch.resize(slots.size());
+    for (const FrameSlot& s : slots) scratch[counts[runOf(s.order)]++] = s;
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < runCount; ++k) {
+        const auto first = scratch.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto end = scratch.begin() + static_cast<std::ptrdiff_t>(ends[k]);
+        if (!std::is_sorted(first, end, sequenceBefore)) std::sort(first, end, sequenceBefore);
+        begin = ends[k];
+    }
+    slots.swap(scratch);
 }
 
 // The flags sit in the low bits of a component's address.
@@ -149,13 +213,28 @@ void NoteComponentsOfTree(const Object* o, Note& note) {
 std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
     const std::size_t n = _keys.size();
     if (n == 0) return NotFound;
-    for (std::size_t i = std::min(_hint, n - 1), end = std::min(_hint + 2, n); i < end; ++i) {
-        if (_keys[i].sequence == sequence && _keys[i].order == order) return _hint = i;
-    }
     const Key key{sequence, order};
-    auto it = std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore);
-    if (it == _keys.end() || it->sequence != sequence || it->order != order) return NotFound;
-    return _hint = static_cast<std::size_t>(it - _keys.begin());
+    OrderHint& hint = _orderHints[OrderHintSlot(order)];
+    std::size_t i;
+    if (hint.order == order) {
+        // Mostly a step or two away: those one by one, then in doubling steps.
+        constexpr std::size_t Near = 4;
+        std::size_t from = std::min<std::size_t>(hint.index, n - 1);
+        if (KeyBefore(_keys[from], key)) {
+            const std::size_t end = std::min(from + Near, n - 1);
+            while (from < end && KeyBefore(_keys[from + 1], key)) ++from;
+            i = from == end ? LowerBoundAfter(from, key) : from + 1;
+        } else {
+            const std::size_t end = from > Near ? from - Near : 0;
+            while (from > end && !KeyBefore(_keys[from - 1], key)) --from;
+            i = from == end ? LowerBoundBefore(from, key) : from;
+        }
+    } else {
+        i = static_cast<std::size_t>(std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore) - _keys.begin());
+    }
+    if (i == n || !SameKey(_keys[i], key)) return NotFound;
+    hint = {order, static_cast<std::uint32_t>(i)};
+    return i;
 }
 
 void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
@@ -183,7 +262,24 @@ void FrameList::Erase(const std::vector<FrameSlot>& sorted) {
     }
     _entries.resize(out);
     _keys.resize(out);
-    _hint = 0;
+    RebuildRunsFrom(changedFrom);
+}
+
+void FrameList::Erase(const FrameSlot& first, const SequenceBits& gone) {
+    const std::size_t n = _keys.size();
+    std::size_t in = static_cast<std::size_t>(
+        std::lower_bound(_keys.begin(), _keys.end(), KeyOf(first), KeyBefore) - _keys.begin());
+    const std::size_t changedFrom = in;
+    std::size_t out = in;
+    for (; in < n; ++in) {
+        if (gone.Has(_keys[in].sequence)) continue;
+        _entries[out] = _entries[in];
+        _keys[out] = _keys[in];
+        ++out;
+    }
+    if (out == n) return;
+    _entries.resize(out);
+    _keys.resize(out);
     RebuildRunsFrom(changedFrom);
 }
 
@@ -211,7 +307,6 @@ void FrameList::EraseStarted() {
     }
     _entries.resize(out);
     _keys.resize(out);
-    _hint = 0;
     RebuildRunsFrom(0);
 }
 
@@ -230,14 +325,12 @@ void EngineAccess::MergePending() {
     }
     st.pendingAdd.clear();
     if (added.empty()) return;
-    // Usually already in order (one execution order, creation order).
-    if (!std::is_sorted(added.begin(), added.end(), FrameList::RunsBefore))
-        std::stable_sort(added.begin(), added.end(), FrameList::RunsBefore);
+    SortFrameOrder(added, st.sortScratch);
     const auto all = [](const FrameSlot&) { return true; };
     st.components.Merge(added, all);
     st.unstarted.Merge(added, all);
-    st.updaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasUpdate) != 0; });
-    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (FrameHooks(s.component) & HasLateUpdate) != 0; });
+    st.updaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasUpdate) != 0; });
+    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasLateUpdate) != 0; });
 }
 
 void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, bool unstartedToo) {
@@ -254,8 +347,6 @@ void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, b
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
 }
 
-void EngineAccess::EnableChanged(Component* c) { SetListFlag(c, FrameSlot::Live, c->_enableCalled, true); }
-
 void EngineAccess::AsleepChanged(Component* c) { SetListFlag(c, FrameSlot::Asleep, c->_sleeping, false); }
 
 void EngineAccess::DropDestroyedFromFrameLists() {
@@ -263,12 +354,43 @@ void EngineAccess::DropDestroyedFromFrameLists() {
     auto& gone = st.eraseScratch;
     gone.clear();
     auto note = [&](const Component* c) {
-        if (c->_sequence < st.mergedBelow) gone.push_back(SlotOf(c));
+        if (c->_sequence < st.mergedBelow) {
+            FrameSlot slot;
+            slot.component = const_cast<Component*>(c);
+            slot.sequence = c->_sequence;
+            slot.order = c->_executionOrder;
+            gone.push_back(slot);
+        }
     };
     for (const auto& c : st.freeComponents) note(c.get());
     for (const auto& o : st.freeObjects) NoteComponentsOfTree(o.get(), note);
     if (gone.empty()) return;
-    std::sort(gone.begin(), gone.end(), FrameList::RunsBefore);
+    FrameSlot first = gone.front();
+    std::uint64_t lowest = first.sequence, highest = first.sequence;
+    for (const FrameSlot& s : gone) {
+        if (s.order < first.order || (s.order == first.order && s.sequence < first.sequence)) first = s;
+        lowest = std::min(lowest, s.sequence);
+        highest = std::max(highest, s.sequence);
+    }
+    // Mostly the components of trees made not long apart: their sequences lie
+    // close together, and one bit each over their range tells the lists which
+    // go. Spread wide (an old component and a new one), they are sorted instead.
+    const std::uint64_t range = highest - lowest + 1;
+    if (range / 64 <= gone.size() + 64) {
+        SequenceBits& bits = st.goneBits;
+        bits.first = lowest;
+        bits.words.assign(static_cast<std::size_t>((range + 63) / 64), 0);
+        for (const FrameSlot& s : gone) {
+            const std::uint64_t at = s.sequence - lowest;
+            bits.words[static_cast<std::size_t>(at >> 6)] |= std::uint64_t{1} << (at & 63);
+        }
+        st.components.Erase(first, bits);
+        st.unstarted.Erase(first, bits);
+        st.updaters.Erase(first, bits);
+        st.lateUpdaters.Erase(first, bits);
+        return;
+    }
+    SortFrameOrder(gone, st.sortScratch);
     st.components.Erase(gone);
     st.unstarted.Erase(gone);
     st.updaters.Erase(gone);

@@ -2,6 +2,7 @@
 // Private to the engine's own sources: the state behind the frame loop, scenes,
 // components and routines. Game code includes the public headers only.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,7 +41,19 @@ struct FrameSlot {
     Component* component = nullptr;
     std::uint64_t sequence = 0;  // creation order
     std::int32_t order = 0;      // the class's execution order
-    unsigned flags = 0;
+    std::uint16_t flags = 0;
+    std::uint8_t hooks = 0;  // the class's frame hooks (detail::HasUpdate, detail::HasLateUpdate)
+};
+
+// The creation sequences of components leaving the frame lists, one bit each
+// over the range they span.
+struct SequenceBits {
+    std::uint64_t first = 0;  // the sequence of bit 0
+    std::vector<std::uint64_t> words;
+    bool Has(std::uint64_t sequence) const {
+        const std::uint64_t at = sequence - first;  // below first: wraps out of range
+        return (at >> 6) < words.size() && ((words[at >> 6] >> (at & 63)) & 1) != 0;
+    }
 };
 
 // Components in frame order. What a pass reads is one word per component: its
@@ -63,7 +76,7 @@ public:
         _entries.clear();
         _keys.clear();
         _runs.clear();
-        _hint = 0;
+        _orderHints = {};
     }
     Component* At(std::size_t i) const { return reinterpret_cast<Component*>(_entries[i] & ~FlagMask); }
     unsigned Flags(std::size_t i) const { return static_cast<unsigned>(_entries[i] & FlagMask); }
@@ -96,20 +109,20 @@ public:
         if (_passList) SetRunBit(i);
     }
 
-    // The index of the component with that key, or NotFound. Looks next to the
-    // last one found first: components are mostly enabled and started in frame order.
+    // The index of the component with that key, or NotFound. Searches outward
+    // from where the last search of the same execution order ended: the
+    // components of a class are mostly enabled, disabled and started in
+    // creation order (a tree after another), each close to the one before.
     std::size_t Find(std::int32_t order, std::uint64_t sequence);
     // Merges sorted additions (those that pass keep) into the list in one pass.
     template <typename Keep>
     void Merge(const std::vector<FrameSlot>& added, Keep keep);
     // Removes the components whose keys are in sorted (in frame order).
     void Erase(const std::vector<FrameSlot>& sorted);
+    // Removes the components whose sequences are in gone, none of them before first in frame order.
+    void Erase(const FrameSlot& first, const SequenceBits& gone);
     // Removes the started components.
     void EraseStarted();
-
-    static bool RunsBefore(const FrameSlot& a, const FrameSlot& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
-    }
 
 private:
     struct Key {
@@ -119,7 +132,51 @@ private:
     static bool KeyBefore(const Key& a, const Key& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     }
+    static bool SameKey(const Key& a, const Key& b) { return a.sequence == b.sequence && a.order == b.order; }
     static Key KeyOf(const FrameSlot& s) { return {s.sequence, s.order}; }
+    // The first index whose key is not before key, given one below it (lo):
+    // steps of doubling length from lo, then a binary search in the last one.
+    std::size_t LowerBoundAfter(std::size_t lo, const Key& key) const {
+        const std::size_t n = _keys.size();
+        std::size_t step = 1;
+        std::size_t hi = lo + 1;
+        while (hi < n && KeyBefore(_keys[hi], key)) {
+            lo = hi;
+            step <<= 1;
+            hi = lo + step;
+        }
+        if (hi > n) hi = n;
+        return static_cast<std::size_t>(std::lower_bound(_keys.begin() + static_cast<std::ptrdiff_t>(lo + 1),
+                                                         _keys.begin() + static_cast<std::ptrdiff_t>(hi), key,
+                                                         KeyBefore) -
+                                        _keys.begin());
+    }
+    // The same, given an index at or above the answer (hi).
+    std::size_t LowerBoundBefore(std::size_t hi, const Key& key) const {
+        std::size_t step = 1;
+        while (hi > 0) {
+            const std::size_t lo = hi > step ? hi - step : 0;
+            if (KeyBefore(_keys[lo], key)) {
+                return static_cast<std::size_t>(std::lower_bound(_keys.begin() + static_cast<std::ptrdiff_t>(lo + 1),
+                                                                 _keys.begin() + static_cast<std::ptrdiff_t>(hi), key,
+                                                                 KeyBefore) -
+                                                _keys.begin());
+            }
+            hi = lo;
+            step <<= 1;
+        }
+        return 0;
+    }
+    // Where the last search of an execution order ended, a few orders to a
+    // table (a guess: it is checked, and may be stale after a merge or an erase).
+    struct OrderHint {
+        std::int32_t order;
+        std::uint32_t index;
+    };
+    static constexpr std::size_t OrderHintCount = 32;
+    static std::size_t OrderHintSlot(std::int32_t order) {
+        return (static_cast<std::uint32_t>(order) * 0x9E3779B1u) >> 27;
+    }
     void SetRunBit(std::size_t i) {
         const std::uint64_t bit = std::uint64_t{1} << (i & 63);
         if (Runs(i))
@@ -135,11 +192,8 @@ private:
 
     std::vector<std::uintptr_t> _entries;
     std::vector<Key> _keys;
-    // kept from merge to merge
-    std::vector<std::uintptr_t> _mergedEntries;
-    std::vector<Key> _mergedKeys;
     std::vector<std::uint64_t> _runs;  // of a pass list: bit i set while entry i runs
-    std::size_t _hint = 0;
+    std::array<OrderHint, OrderHintCount> _orderHints{};
     bool _passList = false;
 };
 
@@ -147,7 +201,7 @@ template <typename Keep>
 void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
     auto first = std::find_if(added.begin(), added.end(), keep);
     if (first == added.end()) return;
-    if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {
+    if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {  // all after the list
         const std::size_t from = _entries.size();
         for (auto it = first; it != added.end(); ++it) {
             if (!keep(*it)) continue;
@@ -157,34 +211,33 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
         RebuildRunsFrom(from);
         return;
     }
-    const std::size_t room = _keys.size() + static_cast<std::size_t>(added.end() - first);
-    _mergedEntries.clear();
-    _mergedKeys.clear();
-    _mergedEntries.reserve(room);
-    _mergedKeys.reserve(room);
-    std::size_t at = 0;
-    std::size_t changedFrom = NotFound;
-    for (auto it = first; it != added.end(); ++it) {
+    const std::size_t count = static_cast<std::size_t>(std::count_if(first, added.end(), keep));
+    // In place from the back: the list grows by the additions, and only the
+    // entries after the first addition's place move (new components mostly
+    // go to the end of their execution order's run, or of the list).
+    std::size_t in = _keys.size();
+    std::size_t out = in + count;
+    _entries.resize(out);
+    _keys.resize(out);
+    for (auto it = added.end(); it != first;) {
+        --it;
         if (!keep(*it)) continue;
         const Key key = KeyOf(*it);
-        const auto upTo = static_cast<std::size_t>(
-            std::upper_bound(_keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end(), key, KeyBefore) -
-            _keys.begin());
-        if (changedFrom == NotFound) changedFrom = upTo;
-        _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at),
-                              _entries.begin() + static_cast<std::ptrdiff_t>(upTo));
-        _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at),
-                           _keys.begin() + static_cast<std::ptrdiff_t>(upTo));
-        _mergedEntries.push_back(EntryOf(*it));
-        _mergedKeys.push_back(key);
-        at = upTo;
+        if (in > 0 && KeyBefore(key, _keys[in - 1])) {
+            // the entries after key's place move up as one block
+            const std::size_t place = LowerBoundBefore(in - 1, key);
+            const auto from = static_cast<std::ptrdiff_t>(place), to = static_cast<std::ptrdiff_t>(in),
+                       end = static_cast<std::ptrdiff_t>(out);
+            std::move_backward(_entries.begin() + from, _entries.begin() + to, _entries.begin() + end);
+            std::move_backward(_keys.begin() + from, _keys.begin() + to, _keys.begin() + end);
+            out -= in - place;
+            in = place;
+        }
+        --out;
+        _entries[out] = EntryOf(*it);
+        _keys[out] = key;
     }
-    _mergedEntries.insert(_mergedEntries.end(), _entries.begin() + static_cast<std::ptrdiff_t>(at), _entries.end());
-    _mergedKeys.insert(_mergedKeys.end(), _keys.begin() + static_cast<std::ptrdiff_t>(at), _keys.end());
-    _entries.swap(_mergedEntries);
-    _keys.swap(_mergedKeys);
-    _hint = 0;
-    if (changedFrom != NotFound) RebuildRunsFrom(changedFrom);
+    RebuildRunsFrom(out);
 }
 
 struct EngineState {
@@ -209,7 +262,8 @@ struct EngineState {
     FrameList updaters{true}, lateUpdaters{true};
     std::vector<Component*> pendingAdd;  // added since the last merge, in creation order
     // buffers the merge of pendingAdd and the removal of destroyed components keep from frame to frame
-    std::vector<FrameSlot> mergeScratch, eraseScratch;
+    std::vector<FrameSlot> mergeScratch, eraseScratch, sortScratch;
+    SequenceBits goneBits;
     std::uint64_t nextSequence = 1;
     // every component with a lower sequence has been merged into the lists (or destroyed before)
     std::uint64_t mergedBelow = 1;
@@ -261,7 +315,12 @@ struct EngineAccess {
     static void MergePending();
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
-    static void EnableChanged(Component* c);
+    static void EnableChanged(Component* c) {
+        // A started component without an Update or a LateUpdate is in no list that keeps the flag.
+        if (c->_started && (c->_frameHooks & (HasUpdate | HasLateUpdate)) == 0) return;
+        if (c->_sequence >= State().mergedBelow) return;  // still waiting in pendingAdd
+        SetListFlag(c, FrameSlot::Live, c->_enableCalled, true);
+    }
     // After _sleeping of c changed: its update lists follow (likewise).
     static void AsleepChanged(Component* c);
     // Sets one flag of c's entries in the update lists (and in the unstarted

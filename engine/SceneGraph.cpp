@@ -655,13 +655,6 @@ void EngineAccess::NotifyParentChanged(Object* o) {
     for (size_t i = 0; i < o->_children.size() && !o->IsDestroyed(); ++i) NotifyParentChanged(o->_children[i].get());
 }
 
-void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
-    bool now = parentActive && o->_activeSelf && !o->IsDestroyed();
-    if (now == o->_activeInHierarchy) return;
-    o->_activeInHierarchy = now;
-    for (auto& child : o->_children) SetActiveFlags(child.get(), now);
-}
-
 namespace {
 
 // Asks for the memory of an object's components at once. A walk over a tree
@@ -677,6 +670,16 @@ void PrefetchComponents(const ComponentSlots& components) {
 }
 
 }  // namespace
+
+void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
+    bool now = parentActive && o->_activeSelf && !o->IsDestroyed();
+    if (now == o->_activeInHierarchy) return;
+    o->_activeInHierarchy = now;
+    // The walk that reconciles the tree reads them next: their misses overlap
+    // the rest of this walk instead of stalling that one at every object.
+    PrefetchComponents(o->_components);
+    for (auto& child : o->_children) SetActiveFlags(child.get(), now);
+}
 
 bool EngineAccess::ReconcileWalk(Object* o, std::uint64_t version) {
     EngineState& st = State();

@@ -4,9 +4,12 @@
 // pass calls, as they are added, enabled, disabled and destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -544,5 +547,151 @@ TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
     EXPECT_EQ(frameUpdates(), expectedUpdates());
     size_t alive = 1;  // the reaper
     for (const Expected& e : model) alive += e.alive ? 1 : 0;
+    EXPECT_EQ(engine::Engine::ComponentCount(), alive);
+}
+
+namespace {
+
+// Forty execution orders, scattered over negative and positive values.
+constexpr int ScatteredOrderCount = 40;
+constexpr int ScatteredOrder(int i) {
+    return ((i * 17) % ScatteredOrderCount - ScatteredOrderCount / 2) * 125;
+}
+using ProbeMaker = Probe* (*)(engine::Object*, Journal&, const std::string&);
+template <int... I>
+constexpr std::array<ProbeMaker, sizeof...(I)> ScatteredMakers(std::integer_sequence<int, I...>) {
+    return {[](engine::Object* o, Journal& j, const std::string& label) -> Probe* {
+        return o->AddComponent<OrderedProbe<ScatteredOrder(I)>>(j, label);
+    }...};
+}
+constexpr auto ScatteredProbeMakers = ScatteredMakers(std::make_integer_sequence<int, ScatteredOrderCount>{});
+
+}  // namespace
+
+// Trees whose components come in many execution orders and whose walk does
+// not follow creation order (a child's components made before its parent's):
+// Start runs once per component, in frame order, in the first frame after it
+// is made; the update passes keep frame order through trees deactivated and
+// activated again in several orders (creation, reverse, interleaved),
+// destroyed in reverse order and replaced by new ones in the same frame, and
+// trees made far apart destroyed together.
+TEST(FrameLoop, ManyOrdersAndTreesOutOfCreationOrderKeepFrameOrder) {
+    Journal j;
+    engine::TestEngine eng;
+    struct Made {
+        std::string label;
+        int order;
+        int created;
+        engine::Object* root;
+        bool alive = true;
+    };
+    std::vector<Made> model;
+    std::vector<engine::Object*> roots;
+    int made = 0;
+    auto add = [&](engine::Object* o, engine::Object* root) {
+        const int kind = (made * 7 + static_cast<int>(roots.size())) % ScatteredOrderCount;
+        const std::string label = "m" + std::to_string(made);
+        ScatteredProbeMakers[static_cast<size_t>(kind)](o, j, label);
+        model.push_back({label, ScatteredOrder(kind), made++, root});
+    };
+    auto addTrees = [&](int trees) {
+        for (int t = 0; t < trees; ++t) {
+            engine::Object* root = engine::Object::Create("root");
+            engine::Object* child = engine::Object::Create("child", root);
+            engine::Object* grandchild = engine::Object::Create("grandchild", child);
+            for (int k = 0; k < 3; ++k) add(grandchild, root);
+            for (int k = 0; k < 2; ++k) add(child, root);
+            for (int k = 0; k < 4; ++k) add(root, root);
+            roots.push_back(root);
+        }
+    };
+    // The model's components (alive, on active trees) in frame order, each with suffix.
+    auto expected = [&](const char* suffix, auto&& select) {
+        std::vector<const Made*> live;
+        for (const Made& m : model) {
+            if (m.alive && m.root->ActiveSelf() && select(m)) live.push_back(&m);
+        }
+        std::sort(live.begin(), live.end(), [](const Made* a, const Made* b) {
+            return a->order != b->order ? a->order < b->order : a->created < b->created;
+        });
+        Lines out;
+        for (const Made* m : live) out.push_back(m->label + suffix);
+        return out;
+    };
+    auto all = [](const Made&) { return true; };
+    auto frame = [&](const char* suffix) {
+        j.Clear();
+        eng.Step();
+        Lines out;
+        const std::string tail = suffix;
+        for (const auto& l : j.lines) {
+            if (l.size() > tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) out.push_back(l);
+        }
+        return out;
+    };
+
+    addTrees(40);
+    j.Clear();
+    eng.Step();
+    EXPECT_EQ(j.With("m"), [&] {
+        Lines out = expected(".Start", all);
+        for (const auto& l : expected(".Update", all)) out.push_back(l);
+        for (const auto& l : expected(".LateUpdate", all)) out.push_back(l);
+        return out;
+    }());
+
+    // Deactivated in creation order, then every third activated again in
+    // reverse order, then the rest interleaved from both ends.
+    for (engine::Object* r : roots) r->SetActive(false);
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    for (size_t i = roots.size(); i-- > 0;) {
+        if (i % 3 == 0) roots[i]->SetActive(true);
+    }
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    for (size_t lo = 0, hi = roots.size() - 1; lo <= hi; ++lo, --hi) {
+        roots[lo]->SetActive(true);
+        roots[hi]->SetActive(true);
+    }
+    EXPECT_EQ(frame(".LateUpdate"), expected(".LateUpdate", all));
+
+    // Every other tree destroyed in reverse order, a new batch made in the same frame.
+    const size_t firstNew = model.size();
+    for (size_t i = roots.size(); i-- > 0;) {
+        if (i % 2 != 0) continue;
+        for (Made& m : model) {
+            if (m.root == roots[i]) m.alive = false;
+        }
+        engine::Destroy(roots[i]);
+    }
+    addTrees(10);
+    j.Clear();
+    eng.Step();
+    EXPECT_EQ(j.With("m"), [&] {
+        Lines out = expected(".Start", [&](const Made& m) { return static_cast<size_t>(m.created) >= firstNew; });
+        for (const auto& l : expected(".Update", all)) out.push_back(l);
+        for (const auto& l : expected(".LateUpdate", all)) out.push_back(l);
+        return out;
+    }());
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+
+    // An old tree and one made many thousands of components later (made and
+    // destroyed before they joined the loop) leave in the same frame.
+    engine::Object* passing = engine::Object::Create("passing");
+    for (int k = 0; k < 6000; ++k) passing->AddComponent<engine::Component>();
+    engine::Destroy(passing);
+    addTrees(1);
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    size_t oldest = 0;
+    while (!model[oldest].alive) ++oldest;
+    for (engine::Object* r : {model[oldest].root, roots.back()}) {
+        for (Made& m : model) {
+            if (m.root == r) m.alive = false;
+        }
+        engine::Destroy(r);
+    }
+    EXPECT_EQ(frame(".Update"), expected(".Update", all));
+    EXPECT_EQ(frame(".LateUpdate"), expected(".LateUpdate", all));
+    size_t alive = 0;
+    for (const Made& m : model) alive += m.alive ? 1 : 0;
     EXPECT_EQ(engine::Engine::ComponentCount(), alive);
 }

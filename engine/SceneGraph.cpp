@@ -137,12 +137,21 @@ constexpr std::size_t KeptBlockLimit = 1024;
 constexpr std::size_t BlockSizes = KeptBlockLimit / BlockGrain;
 constexpr std::uint32_t KeptPerSize = 1u << 16;
 
+// Over-aligned components: every block aligned to a cache line, in sizes of 64
+// bytes up to 4 KB (the network ship's controller is one of these).
+constexpr std::size_t AlignedGrain = 64;
+constexpr std::size_t AlignedLimit = 4096;
+constexpr std::size_t AlignedSizes = AlignedLimit / AlignedGrain;
+constexpr std::align_val_t AlignedBlock{AlignedGrain};
+
 struct FreeBlock {
     FreeBlock* next;
 };
 struct ComponentMemoryCache {
     std::array<FreeBlock*, BlockSizes> heads{};
     std::array<std::uint32_t, BlockSizes> counts{};
+    std::array<FreeBlock*, AlignedSizes> alignedHeads{};
+    std::array<std::uint32_t, AlignedSizes> alignedCounts{};
     ~ComponentMemoryCache();
 };
 thread_local bool componentCacheGone = false;  // the thread is ending: blocks go straight back
@@ -157,6 +166,18 @@ ComponentMemoryCache::~ComponentMemoryCache() {
             head = next;
         }
     }
+    for (FreeBlock*& head : alignedHeads) {
+        while (head) {
+            FreeBlock* next = head->next;
+            ::operator delete(head, AlignedBlock);
+            head = next;
+        }
+    }
+}
+
+bool KeptAligned(std::size_t size, std::align_val_t align) {
+    return KeepComponentMemory && size != 0 && size <= AlignedLimit &&
+           static_cast<std::size_t>(align) <= AlignedGrain;
 }
 
 }  // namespace
@@ -190,6 +211,37 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
         }
     }
     ::operator delete(memory);
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+    if (!KeptAligned(size, align)) return ::operator new(size, align);
+    const std::size_t sizeClass = (size - 1) / AlignedGrain;
+    if (!componentCacheGone) {
+        ComponentMemoryCache& cache = componentCache;
+        if (FreeBlock* block = cache.alignedHeads[sizeClass]) {
+            cache.alignedHeads[sizeClass] = block->next;
+            --cache.alignedCounts[sizeClass];
+            return block;
+        }
+    }
+    return ::operator new((sizeClass + 1) * AlignedGrain, AlignedBlock);
+}
+
+void Component::operator delete(void* memory, std::size_t size, std::align_val_t align) noexcept {
+    if (!memory) return;
+    if (!KeptAligned(size, align)) return ::operator delete(memory, align);
+    const std::size_t sizeClass = (size - 1) / AlignedGrain;
+    if (!componentCacheGone) {
+        ComponentMemoryCache& cache = componentCache;
+        if (cache.alignedCounts[sizeClass] < KeptPerSize) {
+            auto* block = static_cast<FreeBlock*>(memory);
+            block->next = cache.alignedHeads[sizeClass];
+            cache.alignedHeads[sizeClass] = block;
+            ++cache.alignedCounts[sizeClass];
+            return;
+        }
+    }
+    ::operator delete(memory, AlignedBlock);
 }
 
 // --- Component ------------------------------------------------------------------
@@ -491,20 +543,27 @@ namespace {
 constexpr std::size_t SlotBytes = sizeof(Component*) + sizeof(std::uint32_t);
 }  // namespace
 
+void ComponentSlots::Grow(std::uint32_t capacity) {
+    auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
+    auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
+    if (_size > 0) {
+        std::copy_n(_components, _size, block);
+        std::copy_n(ClassIds(), _size, ids);
+    }
+    ::operator delete(_components);
+    _components = block;
+    _capacity = capacity;
+}
+
+void ComponentSlots::Reserve(std::uint32_t capacity) {
+    if (capacity > _capacity) Grow(capacity);
+}
+
 void ComponentSlots::Append(std::unique_ptr<Component> component, std::uint32_t classId) {
     if (_size == _capacity) {
         // Most objects with components have a few; the ones with many (ships) have
         // a dozen or two: two steps reach them.
-        const std::uint32_t capacity = _capacity == 0 ? 4 : _capacity < 16 ? 16 : _capacity * 2;
-        auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
-        auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
-        if (_size > 0) {
-            std::copy_n(_components, _size, block);
-            std::copy_n(ClassIds(), _size, ids);
-        }
-        ::operator delete(_components);
-        _components = block;
-        _capacity = capacity;
+        Grow(_capacity == 0 ? 4 : _capacity < 16 ? 16 : _capacity * 2);
     }
     auto* ids = reinterpret_cast<std::uint32_t*>(_components + _capacity);
     _components[_size] = component.release();
@@ -536,6 +595,10 @@ void ComponentSlots::Clear() {
 }  // namespace detail
 
 // --- free functions -------------------------------------------------------------------
+
+void detail::ReserveComponents(Object& object, std::size_t count) {
+    object._components.Reserve(static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX / 2)));
+}
 
 std::uint32_t detail::NextComponentClassId() {
     static std::atomic<std::uint32_t> next{1};

@@ -246,10 +246,16 @@ public:
 
 private:
     void Resolve(std::uint64_t changes) {
-        static constexpr std::string_view Paths[Count] = {WakePath,   SinkFoamPath, HealAuraPath,
-                                                          FrostPath,  ResistPath,   PillarPath,
-                                                          RepairBurstPath, RuneAuraPath, ShieldShardPath};
-        for (std::size_t i = 0; i < Count; ++i) _templates[i] = engine::Resources::LoadTemplate(Paths[i]);
+        using engine::Resources;
+        _templates[Wake] = Resources::LoadTemplate(WakePath);
+        _templates[SinkFoam] = Resources::LoadTemplate(SinkFoamPath);
+        _templates[HealAura] = Resources::LoadTemplate(HealAuraPath);
+        _templates[Frost] = Resources::LoadTemplate(FrostPath);
+        _templates[Resist] = Resources::LoadTemplate(ResistPath);
+        _templates[Pillar] = Resources::LoadTemplate(PillarPath);
+        _templates[RepairBurst] = Resources::LoadTemplate(RepairBurstPath);
+        _templates[RuneAura] = Resources::LoadTemplate(RuneAuraPath);
+        _templates[ShieldShard] = Resources::LoadTemplate(ShieldShardPath);
         _changes = changes;
         _resolved = true;
     }

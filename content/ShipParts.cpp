@@ -1,9 +1,10 @@
 #include "content/ShipParts.h"
 #include "world/GameConstants.h"
 
-#include <tuple>
-
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "content/ShipModels.h"
 #include "engine/Resources.h"
@@ -230,10 +231,44 @@ std::shared_ptr<const Catalogue> EffectCatalogue(std::string_view path, const ch
     return catalogue;
 }
 
+// The effect templates of every ship's parts, looked up again only after the
+// templates changed: each use gives what a lookup of its path gives at that moment.
+class PartTemplates {
+public:
+    enum Part : std::size_t { Wake, SinkFoam, HealAura, Frost, Resist, Pillar, RepairBurst, RuneAura, ShieldShard, Count };
+
+    static const std::shared_ptr<const engine::Template>& Get(Part part) {
+        thread_local PartTemplates parts;
+        const std::uint64_t changes = engine::Resources::TemplateChanges();
+        if (!parts._resolved || parts._changes != changes) parts.Resolve(changes);
+        return parts._templates[part];
+    }
+
+private:
+    void Resolve(std::uint64_t changes) {
+        using engine::Resources;
+        _templates[Wake] = Resources::LoadTemplate(WakePath);
+        _templates[SinkFoam] = Resources::LoadTemplate(SinkFoamPath);
+        _templates[HealAura] = Resources::LoadTemplate(HealAuraPath);
+        _templates[Frost] = Resources::LoadTemplate(FrostPath);
+        _templates[Resist] = Resources::LoadTemplate(ResistPath);
+        _templates[Pillar] = Resources::LoadTemplate(PillarPath);
+        _templates[RepairBurst] = Resources::LoadTemplate(RepairBurstPath);
+        _templates[RuneAura] = Resources::LoadTemplate(RuneAuraPath);
+        _templates[ShieldShard] = Resources::LoadTemplate(ShieldShardPath);
+        _changes = changes;
+        _resolved = true;
+    }
+
+    std::shared_ptr<const engine::Template> _templates[Count];
+    std::uint64_t _changes = 0;
+    bool _resolved = false;
+};
+
 template <typename T>
-T* AddVfx(engine::Object& ship, World::ShipAppearanceManager* look, std::string_view path) {
+T* AddVfx(engine::Object& ship, World::ShipAppearanceManager* look, PartTemplates::Part effect) {
     auto* vfx = ship.AddComponent<T>();
-    vfx->effectPrefab = engine::Resources::LoadTemplate(path);
+    vfx->effectPrefab = PartTemplates::Get(effect);
     vfx->appearanceManager = look;
     return vfx;
 }
@@ -371,19 +406,19 @@ void AddShipParts(engine::Object& ship) {
         channel->appearanceManager = look;
     }
 
-    auto* wake = AddVfx<World::ShipWake>(ship, look, WakePath);
-    wake->sinkFoamPrefab = engine::Resources::LoadTemplate(SinkFoamPath);
-    AddVfx<World::ShipHealAura>(ship, look, HealAuraPath);
-    AddVfx<World::ShipFrostVfx>(ship, look, FrostPath);
-    AddVfx<World::ShipResistVfx>(ship, look, ResistPath);
-    AddVfx<World::ShipDamageBuffPillar>(ship, look, PillarPath);
-    AddVfx<World::ShipRepairBurst>(ship, look, RepairBurstPath);
-    AddVfx<World::ShipRuneAura>(ship, look, RuneAuraPath);
+    auto* wake = AddVfx<World::ShipWake>(ship, look, PartTemplates::Wake);
+    wake->sinkFoamPrefab = PartTemplates::Get(PartTemplates::SinkFoam);
+    AddVfx<World::ShipHealAura>(ship, look, PartTemplates::HealAura);
+    AddVfx<World::ShipFrostVfx>(ship, look, PartTemplates::Frost);
+    AddVfx<World::ShipResistVfx>(ship, look, PartTemplates::Resist);
+    AddVfx<World::ShipDamageBuffPillar>(ship, look, PartTemplates::Pillar);
+    AddVfx<World::ShipRepairBurst>(ship, look, PartTemplates::RepairBurst);
+    AddVfx<World::ShipRuneAura>(ship, look, PartTemplates::RuneAura);
     ship.AddComponent<World::ShipStatusOverlay>()->overlayMaterial = StatusOverlayMaterial();
     // The status driver last: it finds the overlay and the effects when it wakes.
     ship.AddComponent<World::ShipSkillEffects>();
     auto* shield = ship.AddComponent<World::ShipShieldBuff>();
-    shield->shardPrefab = engine::Resources::LoadTemplate(ShieldShardPath);
+    shield->shardPrefab = PartTemplates::Get(PartTemplates::ShieldShard);
     shield->appearanceManager = look;
     ship.AddComponent<World::HoverHighlight>();
 }

@@ -3,8 +3,8 @@
 //
 // Subscribers run in subscription order. Subscribing or unsubscribing while the
 // event is being raised does not disturb that raise: the raise walks the list as
-// it was when it began. The list is copied only when it changes, so raising an
-// event allocates nothing.
+// it was when it began. The list is copied only when it changes while a raise
+// walks it (else it changes in place), so raising an event allocates nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +26,14 @@ public:
 
     // Adds a subscriber; the token removes it again.
     EventToken Subscribe(Handler handler) {
-        auto next = std::make_shared<List>(_list ? *_list : List{});
         EventToken token = ++_lastToken;
-        next->push_back({token, std::make_shared<Handler>(std::move(handler))});
+        Entry entry{token, std::make_shared<Handler>(std::move(handler))};
+        if (List* own = Unshared()) {
+            own->push_back(std::move(entry));
+            return token;
+        }
+        auto next = std::make_shared<List>(_list ? *_list : List{});
+        next->push_back(std::move(entry));
         _list = std::move(next);
         return token;
     }
@@ -36,6 +41,15 @@ public:
     // Removes a subscriber; unknown or already removed tokens are ignored.
     void Unsubscribe(EventToken token) {
         if (!_list) return;
+        if (List* own = Unshared()) {
+            for (auto it = own->begin(); it != own->end(); ++it) {
+                if (it->token != token) continue;
+                own->erase(it);
+                if (own->empty()) _list.reset();
+                return;
+            }
+            return;
+        }
         auto next = std::make_shared<List>();
         next->reserve(_list->size());
         bool found = false;
@@ -74,6 +88,9 @@ private:
         std::shared_ptr<Handler> handler;
     };
     using List = std::vector<Entry>;
+    // The list when no raise holds it (it may change in place), else nullptr.
+    // Every list is made here as a List, so writing to it is allowed.
+    List* Unshared() const { return _list && _list.use_count() == 1 ? const_cast<List*>(_list.get()) : nullptr; }
     std::shared_ptr<const List> _list;
     EventToken _lastToken = 0;
 };

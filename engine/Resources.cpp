@@ -133,6 +133,10 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     return Lookups().Find(path, lookup);
 }
 
+std::uint64_t Resources::TemplateChanges() {
+    return g_templateChanges.load(std::memory_order_acquire);
+}
+
 void Resources::RegisterErased(std::string path, std::type_index type, std::shared_ptr<const void> asset) {
     Reg().assets[std::move(path)] = Asset{type, std::move(asset)};
 }
@@ -186,6 +190,9 @@ Object* Build(const Template& source, Object* parent, Place&& place) {
     EngineState& st = State();
     ++st.wakeDeferral;
     Object* root = Object::Create(source.name, parent);
+    // A few slots beyond the last copy's count, for what is added right after
+    // (a root of four or fewer fits the first block anyway).
+    if (source.rootComponents > 4) detail::ReserveComponents(*root, (source.rootComponents + 8) & ~7u);
     try {
         if (source.builder) source.builder(*root);
     } catch (const std::exception& e) {
@@ -196,6 +203,7 @@ Object* Build(const Template& source, Object* parent, Place&& place) {
     place(*root);
     --st.wakeDeferral;
     detail::EngineAccess::WakeDeferred();
+    source.rootComponents = static_cast<std::uint32_t>(root->ComponentCount());
     return root;
 }
 

@@ -15,6 +15,7 @@
 // A template builder fills a fresh root object (named after the last part of the
 // path); Awake/OnEnable of everything it makes run after the builder returns and
 // the pose is set.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct Template {
     std::string path;
     std::string name;  // the root's name: the last part of the path
     TemplateBuilder builder;
+    // How many components the root had when the last copy was built and woken
+    // (its builder and their Awakes): the next copy makes room for them at once.
+    // Instantiated on the engine's thread only.
+    mutable std::uint32_t rootComponents = 0;
 };
 
 class Resources {
@@ -42,6 +47,10 @@ public:
     static void RegisterTemplate(std::string path, TemplateBuilder builder);
     // nullptr when no template has that path.
     static std::shared_ptr<const Template> LoadTemplate(std::string_view path);
+    // Counts the changes to the templates (registrations, replacements,
+    // removals, resets): templates looked up at one count are still the ones
+    // the same lookups give while the count stays.
+    static std::uint64_t TemplateChanges();
 
     template <typename T>
     static void RegisterAsset(std::string path, std::shared_ptr<const T> asset) {

@@ -62,12 +62,53 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 
 namespace {
 
+// Freed blocks kept for reuse, in a stack of their addresses: taking one reads
+// the stack, not the block (whose memory has gone cold since it was freed), so
+// that a run of takes does not wait on one block after another; the block
+// taken next is fetched ahead. Kept never allocates through operator new and
+// never throws: when the stack cannot grow, the caller frees the block itself.
+template <typename Block>
+class KeptBlocks {
+public:
+    KeptBlocks() = default;
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+    ~KeptBlocks() { std::free(_blocks); }
+
+    std::uint32_t Size() const { return _size; }
+
+    Block* Take() {
+        if (_size == 0) return nullptr;
+        Block* block = _blocks[--_size];
+        if (_size > 0) __builtin_prefetch(_blocks[_size - 1], 1);
+        return block;
+    }
+
+    // False when `limit` blocks are kept already (or the stack cannot grow).
+    bool Keep(Block* block, std::uint32_t limit) noexcept {
+        if (_size == _capacity) {
+            if (_capacity >= limit) return false;
+            const std::uint32_t capacity = _capacity == 0 ? 256 : std::min(_capacity * 2, limit);
+            auto* blocks = static_cast<Block**>(std::realloc(_blocks, capacity * sizeof(Block*)));
+            if (!blocks) return false;
+            _blocks = blocks;
+            _capacity = capacity;
+        }
+        _blocks[_size++] = block;
+        return true;
+    }
+
+private:
+    Block** _blocks = nullptr;
+    std::uint32_t _size = 0;
+    std::uint32_t _capacity = 0;
+};
+
 // Freed life blocks kept for reuse, per thread (a block freed on another
 // thread than the one that made it simply joins that thread's cache).
-constexpr std::size_t KeptLifeBlocks = 1u << 16;
+constexpr std::uint32_t KeptLifeBlocks = 1u << 16;
 struct LifeBlockCache {
-    detail::LifeBlock* head = nullptr;
-    std::size_t count = 0;
+    KeptBlocks<detail::LifeBlock> kept;
     ~LifeBlockCache();
 };
 thread_local bool lifeCacheGone = false;  // the thread is ending: blocks go straight back
@@ -75,23 +116,14 @@ thread_local LifeBlockCache lifeCache;
 
 LifeBlockCache::~LifeBlockCache() {
     lifeCacheGone = true;
-    while (head) {
-        detail::LifeBlock* next = head->nextFree;
-        delete head;
-        head = next;
-    }
-    count = 0;
+    while (detail::LifeBlock* block = kept.Take()) delete block;
 }
 
 }  // namespace
 
 detail::LifeBlock* detail::NewLifeBlock() {
     if (!lifeCacheGone) {
-        LifeBlockCache& cache = lifeCache;
-        if (LifeBlock* block = cache.head) {
-            cache.head = block->nextFree;
-            --cache.count;
-            block->nextFree = nullptr;
+        if (LifeBlock* block = lifeCache.kept.Take()) {
             block->alive = true;
             block->shares.store(1, std::memory_order_relaxed);
             return block;
@@ -101,15 +133,7 @@ detail::LifeBlock* detail::NewLifeBlock() {
 }
 
 void detail::FreeLifeBlock(LifeBlock* block) {
-    if (!lifeCacheGone) {
-        LifeBlockCache& cache = lifeCache;
-        if (cache.count < KeptLifeBlocks) {
-            block->nextFree = cache.head;
-            cache.head = block;
-            ++cache.count;
-            return;
-        }
-    }
+    if (!lifeCacheGone && lifeCache.kept.Keep(block, KeptLifeBlocks)) return;
     delete block;
 }
 
@@ -137,12 +161,16 @@ constexpr std::size_t KeptBlockLimit = 1024;
 constexpr std::size_t BlockSizes = KeptBlockLimit / BlockGrain;
 constexpr std::uint32_t KeptPerSize = 1u << 16;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
+// Over-aligned components: every block aligned to a cache line, in sizes of 64
+// bytes up to 4 KB (the network ship's controller is one of these).
+constexpr std::size_t AlignedGrain = 64;
+constexpr std::size_t AlignedLimit = 4096;
+constexpr std::size_t AlignedSizes = AlignedLimit / AlignedGrain;
+constexpr std::align_val_t AlignedBlock{AlignedGrain};
+
 struct ComponentMemoryCache {
-    std::array<FreeBlock*, BlockSizes> heads{};
-    std::array<std::uint32_t, BlockSizes> counts{};
+    std::array<KeptBlocks<void>, BlockSizes> kept;
+    std::array<KeptBlocks<void>, AlignedSizes> keptAligned;
     ~ComponentMemoryCache();
 };
 thread_local bool componentCacheGone = false;  // the thread is ending: blocks go straight back
@@ -150,13 +178,17 @@ thread_local ComponentMemoryCache componentCache;
 
 ComponentMemoryCache::~ComponentMemoryCache() {
     componentCacheGone = true;
-    for (FreeBlock*& head : heads) {
-        while (head) {
-            FreeBlock* next = head->next;
-            ::operator delete(head);
-            head = next;
-        }
+    for (KeptBlocks<void>& blocks : kept) {
+        while (void* block = blocks.Take()) ::operator delete(block);
     }
+    for (KeptBlocks<void>& blocks : keptAligned) {
+        while (void* block = blocks.Take()) ::operator delete(block, AlignedBlock);
+    }
+}
+
+bool KeptAligned(std::size_t size, std::align_val_t align) {
+    return KeepComponentMemory && size != 0 && size <= AlignedLimit &&
+           static_cast<std::size_t>(align) <= AlignedGrain;
 }
 
 }  // namespace
@@ -165,12 +197,7 @@ void* Component::operator new(std::size_t size) {
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone) {
-        ComponentMemoryCache& cache = componentCache;
-        if (FreeBlock* block = cache.heads[sizeClass]) {
-            cache.heads[sizeClass] = block->next;
-            --cache.counts[sizeClass];
-            return block;
-        }
+        if (void* block = componentCache.kept[sizeClass].Take()) return block;
     }
     return ::operator new((sizeClass + 1) * BlockGrain);
 }
@@ -179,17 +206,25 @@ void Component::operator delete(void* memory, std::size_t size) noexcept {
     if (!memory) return;
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator delete(memory);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
-    if (!componentCacheGone) {
-        ComponentMemoryCache& cache = componentCache;
-        if (cache.counts[sizeClass] < KeptPerSize) {
-            auto* block = static_cast<FreeBlock*>(memory);
-            block->next = cache.heads[sizeClass];
-            cache.heads[sizeClass] = block;
-            ++cache.counts[sizeClass];
-            return;
-        }
-    }
+    if (!componentCacheGone && componentCache.kept[sizeClass].Keep(memory, KeptPerSize)) return;
     ::operator delete(memory);
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+    if (!KeptAligned(size, align)) return ::operator new(size, align);
+    const std::size_t sizeClass = (size - 1) / AlignedGrain;
+    if (!componentCacheGone) {
+        if (void* block = componentCache.keptAligned[sizeClass].Take()) return block;
+    }
+    return ::operator new((sizeClass + 1) * AlignedGrain, AlignedBlock);
+}
+
+void Component::operator delete(void* memory, std::size_t size, std::align_val_t align) noexcept {
+    if (!memory) return;
+    if (!KeptAligned(size, align)) return ::operator delete(memory, align);
+    const std::size_t sizeClass = (size - 1) / AlignedGrain;
+    if (!componentCacheGone && componentCache.keptAligned[sizeClass].Keep(memory, KeptPerSize)) return;
+    ::operator delete(memory, AlignedBlock);
 }
 
 // --- Component ------------------------------------------------------------------
@@ -491,20 +526,27 @@ namespace {
 constexpr std::size_t SlotBytes = sizeof(Component*) + sizeof(std::uint32_t);
 }  // namespace
 
+void ComponentSlots::Grow(std::uint32_t capacity) {
+    auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
+    auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
+    if (_size > 0) {
+        std::copy_n(_components, _size, block);
+        std::copy_n(ClassIds(), _size, ids);
+    }
+    ::operator delete(_components);
+    _components = block;
+    _capacity = capacity;
+}
+
+void ComponentSlots::Reserve(std::uint32_t capacity) {
+    if (capacity > _capacity) Grow(capacity);
+}
+
 void ComponentSlots::Append(std::unique_ptr<Component> component, std::uint32_t classId) {
     if (_size == _capacity) {
         // Most objects with components have a few; the ones with many (ships) have
         // a dozen or two: two steps reach them.
-        const std::uint32_t capacity = _capacity == 0 ? 4 : _capacity < 16 ? 16 : _capacity * 2;
-        auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
-        auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
-        if (_size > 0) {
-            std::copy_n(_components, _size, block);
-            std::copy_n(ClassIds(), _size, ids);
-        }
-        ::operator delete(_components);
-        _components = block;
-        _capacity = capacity;
+        Grow(_capacity == 0 ? 4 : _capacity < 16 ? 16 : _capacity * 2);
     }
     auto* ids = reinterpret_cast<std::uint32_t*>(_components + _capacity);
     _components[_size] = component.release();
@@ -536,6 +578,10 @@ void ComponentSlots::Clear() {
 }  // namespace detail
 
 // --- free functions -------------------------------------------------------------------
+
+void detail::ReserveComponents(Object& object, std::size_t count) {
+    object._components.Reserve(static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX / 2)));
+}
 
 std::uint32_t detail::NextComponentClassId() {
     static std::atomic<std::uint32_t> next{1};

@@ -95,11 +95,10 @@ public:
     // components each) do not go to the allocator for every component.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size) noexcept;
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    // The unsized form: clang declares the sized global one only with -fsized-deallocation.
-    static void operator delete(void* memory, std::size_t, std::align_val_t align) noexcept {
-        ::operator delete(memory, align);
-    }
+    // Over-aligned components (up to a cache line) are kept the same way, in
+    // blocks of their own.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* memory, std::size_t size, std::align_val_t align) noexcept;
 
     // The object this component is attached to.
     Object& GetObject() const { return *_object; }
@@ -221,6 +220,8 @@ public:
 
     // Takes the component at the end.
     void Append(std::unique_ptr<Component> component, std::uint32_t classId);
+    // Room for at least `capacity` components without another allocation.
+    void Reserve(std::uint32_t capacity);
     // Takes c out (the others keep their order); empty when c is not here.
     std::unique_ptr<Component> Remove(const Component* c);
     // Destroys the components, first to last, and frees the block.
@@ -251,6 +252,8 @@ private:
     // Calls take(t) for each component that is a T, in order, until it returns true.
     template <typename T, typename Take>
     void Scan(Take&& take) const;
+
+    void Grow(std::uint32_t capacity);
 
     Component** _components = nullptr;  // _capacity pointers, then _capacity class ids
     std::uint32_t _size = 0;
@@ -286,6 +289,12 @@ void ComponentSlots::Scan(Take&& take) const {
         if (take(t)) return;
     }
 }
+}  // namespace detail
+
+namespace detail {
+// Room for `count` components on the object before they are added (a template
+// that knows how many its builder makes).
+void ReserveComponents(Object& object, std::size_t count);
 }  // namespace detail
 
 class Object : public detail::Tracked {
@@ -432,6 +441,7 @@ private:
     friend class Component;
     friend class Scene;
     friend struct detail::EngineAccess;
+    friend void detail::ReserveComponents(Object& object, std::size_t count);
     struct PassKey {};
 
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -22,9 +23,11 @@
 #include "world/NetworkShipController.h"
 #include "world/Projectile.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipAttachedVfx.h"
 #include "world/ShipRuneAura.h"
 #include "world/ShipSkillEffects.h"
 #include "world/ShipStatusOverlay.h"
+#include "world/ShipStatusVfx.h"
 #include "world/ShipWake.h"
 
 namespace {
@@ -170,6 +173,42 @@ TEST_F(ShipTemplateTest, ATeleportLeavesNoWakeBehind) {
     EXPECT_EQ(wake->PortArm()->Count(), 0);
     EXPECT_EQ(wake->StarboardArm()->Count(), 0);
     EXPECT_EQ(wake->Stern()->ParticleCount(), 0);
+}
+
+// The parts of a ship built after an effect template was replaced or removed
+// carry what the templates hold then; the ships built before keep theirs.
+TEST_F(ShipTemplateTest, ShipsBuiltAfterTheEffectTemplatesChangeCarryTheirNewState) {
+    using engine::Resources;
+    const auto ship = QELT::Content::ShipTemplate();
+    auto parts = [](engine::Object& o) {
+        return std::tuple{o.GetComponent<QELT::World::ShipWake>(), o.GetComponent<QELT::World::ShipFrostVfx>(),
+                          o.GetComponent<QELT::World::ShipHealAura>()};
+    };
+    engine::Object* first = engine::Instantiate(*ship);
+    auto [wake1, frost1, heal1] = parts(*first);
+    ASSERT_TRUE(wake1 && frost1 && heal1);
+    const auto shippedWake = Resources::LoadTemplate("Effects/Ship/Wake");
+    ASSERT_NE(shippedWake, nullptr);
+    EXPECT_EQ(wake1->effectPrefab, shippedWake);
+    EXPECT_EQ(frost1->effectPrefab, Resources::LoadTemplate("Effects/Ship/Frost"));
+
+    Resources::RegisterTemplate("Effects/Ship/Wake", [](engine::Object&) {});
+    Resources::Unregister("Effects/Ship/Frost");
+    engine::Object* second = engine::Instantiate(*ship);
+    auto [wake2, frost2, heal2] = parts(*second);
+    ASSERT_TRUE(wake2 && frost2 && heal2);
+    EXPECT_NE(wake2->effectPrefab, shippedWake);
+    EXPECT_EQ(wake2->effectPrefab, Resources::LoadTemplate("Effects/Ship/Wake"));
+    EXPECT_EQ(frost2->effectPrefab, nullptr);
+    EXPECT_EQ(heal2->effectPrefab, heal1->effectPrefab);
+    EXPECT_EQ(wake1->effectPrefab, shippedWake);
+
+    // The shipped ones back for the rest of the suite.
+    Resources::Unregister("Effects/Ship/Wake");
+    QELT::Content::RegisterShipPartTemplates();
+    engine::Object* third = engine::Instantiate(*ship);
+    EXPECT_NE(std::get<1>(parts(*third))->effectPrefab, nullptr);
+    EXPECT_NE(std::get<0>(parts(*third))->effectPrefab, wake2->effectPrefab);
 }
 
 // The attack-range ring and the zone borders find their outline material.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(Event, RaisesInSubscriptionOrderAndStableDuringRaise) {
@@ -32,4 +35,56 @@ TEST(Event, SubscriptionGuardUnsubscribes) {
     ev.Raise();
     EXPECT_EQ(n, 1);
     EXPECT_EQ(ev.SubscriberCount(), 0u);
+}
+
+TEST(Event, ChangesBetweenRaisesKeepTheOrderAndLetGoOfRemovedHandlers) {
+    engine::Event<int> ev;
+    std::vector<std::string> calls;
+    auto handler = [&](std::string name) {
+        auto tag = std::make_shared<std::string>(std::move(name));
+        return std::pair<std::function<void(int)>, std::weak_ptr<std::string>>{
+            [&calls, tag](int v) { calls.push_back(*tag + std::to_string(v)); }, tag};
+    };
+    auto [a, aLife] = handler("a");
+    auto [b, bLife] = handler("b");
+    auto [c, cLife] = handler("c");
+    const engine::EventToken ta = ev.Subscribe(a);
+    const engine::EventToken tb = ev.Subscribe(b);
+    ev.Raise(1);
+    const engine::EventToken tc = ev.Subscribe(c);
+    a = nullptr;  // the event holds the only handlers
+    b = nullptr;
+    c = nullptr;
+    ev.Unsubscribe(tb);
+    ev.Unsubscribe(tb);       // twice: ignored
+    ev.Unsubscribe(tc + 99);  // unknown: ignored
+    EXPECT_TRUE(bLife.expired());
+    EXPECT_EQ(ev.SubscriberCount(), 2u);
+    ev.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "c2"}));
+    ev.Unsubscribe(ta);
+    ev.Unsubscribe(tc);
+    EXPECT_TRUE(aLife.expired());
+    EXPECT_TRUE(cLife.expired());
+    EXPECT_FALSE(ev.HasSubscribers());
+    calls.clear();
+    ev.Raise(3);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(Event, HandlerRemovingItselfDuringTheRaiseFinishesItsCall) {
+    engine::Event<> ev;
+    std::vector<std::string> calls;
+    engine::EventToken self = 0;
+    auto label = std::make_shared<std::string>("self");
+    self = ev.Subscribe([&ev, &self, &calls, label] {
+        ev.Unsubscribe(self);
+        calls.push_back(*label);  // the handler still stands while it runs
+    });
+    label.reset();
+    ev.Subscribe([&calls] { calls.push_back("next"); });
+    ev.Raise();
+    ev.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "next", "next"}));
+    EXPECT_EQ(ev.SubscriberCount(), 1u);
 }

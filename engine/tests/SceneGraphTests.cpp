@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -400,6 +402,68 @@ TEST_F(LifeCycle, SearchesFollowTheComponentListThroughGrowthRemovalsAndAddition
         ExpectSearchesMatch(*o, model);
         eng.Step();  // the destroyed ones are freed; the rest stay where they were
         ExpectSearchesMatch(*o, model);
+        engine::Destroy(o);
+        eng.Step();
+    }
+}
+
+TEST_F(LifeCycle, TemplateCopiesKeepTheirComponentListWhateverIsAddedAfterTheBuild) {
+    struct Case {
+        int built;  // components the builder makes, kinds in turn
+        int added;  // then made on each copy after the build
+    };
+    const Case cases[] = {{3, 0}, {3, 40}, {6, 0}, {6, 20}, {17, 1}, {30, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.built << " built, " << c.added << " added");
+        engine::Resources::RegisterTemplate("Test/Crowd", [&c](Object& root) {
+            for (int i = 0; i < c.built; ++i) AddKind(root, i);
+        });
+        const auto crowd = engine::Resources::LoadTemplate("Test/Crowd");
+        for (int round = 0; round < 3; ++round) {  // the later copies make room from what the first one had
+            SCOPED_TRACE(round);
+            Object* o = engine::Instantiate(*crowd);
+            std::vector<Slot> model;
+            for (int i = 0; i < c.built; ++i) model.push_back({o->GetComponentAt(static_cast<std::size_t>(i)), i % 5});
+            ExpectSearchesMatch(*o, model);
+            for (int i = 0; i < c.added; ++i) model.push_back({AddKind(*o, c.built + i), (c.built + i) % 5});
+            ExpectSearchesMatch(*o, model);
+            engine::Destroy(o);
+            eng.Step();
+        }
+    }
+    engine::Resources::ResetForTests();
+}
+
+// Components aligned beyond the allocator's default.
+struct alignas(64) Wide : engine::Component {
+    std::uint64_t words[40] = {};
+    int label = 0;
+};
+struct alignas(32) Half : engine::Component {
+    std::uint64_t words[3] = {};
+};
+
+TEST_F(LifeCycle, OverAlignedComponentsGetAlignedMemoryEveryTimeTheyAreMade) {
+    for (int round = 0; round < 4; ++round) {  // the later rounds reuse what the earlier ones freed
+        SCOPED_TRACE(round);
+        Object* o = Object::Create("aligned");
+        std::vector<Wide*> wide;
+        std::vector<Half*> half;
+        for (int i = 0; i < 6; ++i) {
+            wide.push_back(o->AddComponent<Wide>());
+            wide.back()->label = i;
+            half.push_back(o->AddComponent<Half>());
+        }
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide[i]) % alignof(Wide), 0u) << i;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(half[i]) % alignof(Half), 0u) << i;
+            EXPECT_EQ(wide[i]->label, i);
+            EXPECT_TRUE(std::all_of(std::begin(wide[i]->words), std::end(wide[i]->words),
+                                    [](std::uint64_t w) { return w == 0; }));
+        }
+        for (Wide* w : wide) std::fill(std::begin(w->words), std::end(w->words), ~std::uint64_t{0});
+        EXPECT_EQ(o->GetComponents<Wide>(), wide);
+        EXPECT_EQ(o->GetComponents<Half>(), half);
         engine::Destroy(o);
         eng.Step();
     }

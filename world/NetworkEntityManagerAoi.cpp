@@ -19,7 +19,7 @@ using engine::Log;
 namespace Packets = Network::Packets;
 
 void NetworkEntityManager::UpdateEntityTrajectory(const Packets::TrajectoryUpdate& update) {
-    NetworkShipController* ship = GetEntity(update.PlayerId);
+    NetworkShipController* ship = _index.FindForSegment(update.PlayerId);
     if (!ship) {
         Log::Warning(
             Format("[NetworkEntityManager] Cannot update trajectory for entity {0} - not found", update.PlayerId));

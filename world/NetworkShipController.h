@@ -40,6 +40,7 @@ namespace QELT::World {
 
 class ShipAttachedVfx;
 class ShipHealAura;
+class ShipLink;
 class ShipPortChannel;
 class ShipSpeedTrail;
 class ShipBobbing;
@@ -50,7 +51,11 @@ class ShipWake;
 
 class NetworkShipController : public ShipController {
 public:
+    NetworkShipController();
+    ~NetworkShipController() override;
     std::string_view TypeName() const override { return "NetworkShipController"; }
+    // The ship's entry in the links the id index reads (the ship's for its whole life).
+    const ShipLink* Link() const { return _link; }
 
     // The first ship of the loaded scenes with isLocalPlayer set, or nullptr
     // (a scene-wide search: callers keep what it finds).
@@ -189,6 +194,16 @@ public:
 
     // --- server segments --------------------------------------------------------------
     void OnTrajectoryUpdate(const Network::Packets::TrajectoryUpdate& update, bool measureLatency);
+    // Asks for the cache lines of this ship that OnTrajectoryUpdate writes
+    // (the movement line, the receive lines and the ring slot the next push
+    // fills), so that a ship cold in the cache waits for them together.
+    void PrefetchSegmentLines() const {
+        __builtin_prefetch(&_targetPosition, 1);
+        __builtin_prefetch(&_srvAppliedMs, 1);
+        __builtin_prefetch(&_serverPosition, 1);
+        __builtin_prefetch(&_lastTrajectory, 1);
+        __builtin_prefetch(&_history[_historyNext], 1);
+    }
     // Starts a remote ship on a segment from where it stands (spawn data).
     void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
     void PushSegment(const Segment& seg);
@@ -412,6 +427,7 @@ private:
     int _repairBursts = 0;
     std::int32_t _ibSpawnBuffMs = 0;
     std::int32_t _portChannelRemainingMs = 0;
+    ShipLink* _link = nullptr;
 };
 
 }  // namespace QELT::World

@@ -18,6 +18,7 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipAttachedVfx.h"
 #include "world/ShipBobbing.h"
+#include "world/ShipIdIndex.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipRuneAura.h"
 #include "world/ShipSinkFoam.h"
@@ -39,6 +40,13 @@ float Now() {
 }  // namespace
 
 // --- identity ----------------------------------------------------------------------------------
+
+NetworkShipController::NetworkShipController() : _link(ShipLink::Acquire(this)) {}
+
+NetworkShipController::~NetworkShipController() {
+    // First of all: from here on no index hands the ship out.
+    ShipLink::Release(_link);
+}
 
 void NetworkShipController::Initialize(std::int32_t playerId, bool local) {
     networkPlayerId = playerId;

@@ -1,7 +1,8 @@
 // The entity manager's flat id index: it answers as a map of the same ids
 // through any order of sets, replacements and removals (runs that collide,
 // wrap round the table and are shifted back on removal, and the growth), and a
-// destroyed ship reads as none.
+// destroyed ship reads as none, also once its memory is freed and its place
+// taken by a new ship.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,6 +100,37 @@ TEST_F(ShipIdIndexTest, ADestroyedShipReadsAsNoneUntilItsIdIsSetAgain) {
     index.Remove(5);
     EXPECT_EQ(index.Find(5), nullptr);
     EXPECT_EQ(index.Count(), 1u);
+}
+
+TEST_F(ShipIdIndexTest, AFreedShipStaysNoneWhenANewShipTakesItsPlace) {
+    ShipIdIndex index;
+    engine::Object* holder = engine::Object::Create("Fleet");
+    holder->SetActive(false);
+    NetworkShipController* gone = engine::Object::Create("Gone", holder)->AddComponent<NetworkShipController>();
+    index.Set(7, gone);
+    index.Set(8, ships[3]);
+    engine::Destroy(gone->GetObject());
+    EXPECT_EQ(index.Find(7), nullptr);
+    eng.Step();  // the frame's end frees the ship: the slot must not read it
+    EXPECT_EQ(index.Find(7), nullptr);
+    EXPECT_EQ(index.FindForSegment(7), nullptr);
+    // New ships, the first of them in the freed ship's link.
+    std::vector<NetworkShipController*> fresh;
+    for (int i = 0; i < 3; ++i) {
+        fresh.push_back(engine::Object::Create("Fresh", holder)->AddComponent<NetworkShipController>());
+    }
+    EXPECT_EQ(index.Find(7), nullptr);
+    EXPECT_EQ(index.FindForSegment(7), nullptr);
+    EXPECT_EQ(index.Find(8), ships[3]);
+    EXPECT_EQ(index.FindForSegment(8), ships[3]);
+    for (int i = 0; i < 3; ++i) index.Set(20 + i, fresh[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(index.FindForSegment(20 + i), fresh[i]);
+    index.Set(7, fresh[0]);
+    EXPECT_EQ(index.Find(7), fresh[0]);
+    index.Set(9, nullptr);  // an id set to no ship reads as none
+    EXPECT_EQ(index.Find(9), nullptr);
+    EXPECT_EQ(index.FindForSegment(9), nullptr);
+    EXPECT_EQ(index.Count(), 6u);
 }
 
 }  // namespace

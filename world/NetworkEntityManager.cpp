@@ -130,8 +130,9 @@ void NetworkEntityManager::Update() {
 void NetworkEntityManager::TickShips(float dt) {
     constexpr std::uint64_t Unresolved = ~std::uint64_t{0};
     if (_stepListVersion != _entities.Version()) {
-        _stepList.clear();
-        for (const auto& [id, ref] : _entities) _stepList.push_back({ref, nullptr});
+        _stepRefs.clear();
+        for (const auto& [id, ref] : _entities) _stepRefs.push_back(ref);
+        _stepShips.assign(_stepRefs.size(), nullptr);
         _stepListVersion = _entities.Version();
         _stepListResolvedAt = Unresolved;
     }
@@ -140,14 +141,15 @@ void NetworkEntityManager::TickShips(float dt) {
     // to its refs.
     const std::uint64_t destroyed = engine::Engine::DestroyCount();
     const bool resolve = _stepListResolvedAt != destroyed;
-    for (StepEntry& entry : _stepList) {
+    const std::size_t count = _stepRefs.size();
+    for (std::size_t i = 0; i < count; ++i) {
         NetworkShipController* ship = nullptr;
         if (resolve) {
-            ship = entry.ship = entry.ref.Get();
+            ship = _stepShips[i] = _stepRefs[i].Get();
         } else if (engine::Engine::DestroyCount() == destroyed) {
-            ship = entry.ship;
+            ship = _stepShips[i];
         } else {
-            ship = entry.ref.Get();
+            ship = _stepRefs[i].Get();
         }
         if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
     }

@@ -129,6 +129,9 @@ void NetworkEntityManager::Update() {
 
 void NetworkEntityManager::TickShips(float dt) {
     constexpr std::uint64_t Unresolved = ~std::uint64_t{0};
+    // The ship's own lines first; its object's (found through them) later.
+    constexpr std::size_t PrefetchStepAhead = 8;
+    constexpr std::size_t PrefetchObjectAhead = 4;
     if (_stepListVersion != _entities.Version()) {
         _stepRefs.clear();
         for (const auto& [id, ref] : _entities) _stepRefs.push_back(ref);
@@ -148,6 +151,16 @@ void NetworkEntityManager::TickShips(float dt) {
             ship = _stepShips[i] = _stepRefs[i].Get();
         } else if (engine::Engine::DestroyCount() == destroyed) {
             ship = _stepShips[i];
+            // A frame at the program's pace finds the ships cold: the lines
+            // of the ships a few steps on are asked for while this one runs.
+            if (i + PrefetchStepAhead < count) {
+                if (const NetworkShipController* later = _stepShips[i + PrefetchStepAhead]) later->PrefetchStepLines();
+            }
+            if (i + PrefetchObjectAhead < count) {
+                if (const NetworkShipController* later = _stepShips[i + PrefetchObjectAhead]) {
+                    later->PrefetchObjectLines();
+                }
+            }
         } else {
             ship = _stepRefs[i].Get();
         }

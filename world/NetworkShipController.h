@@ -322,6 +322,23 @@ public:
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
 
+    // Ask the processor early for the cache lines the frame step reads: the
+    // ship's own (its first line, the step's two and the segment header),
+    // then, once those are in, its object's transform and the newest history
+    // slot. Nothing changes; a later step only waits less.
+    void PrefetchStepLines() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&isLocalPlayer);
+        __builtin_prefetch(&_stepSiblings);
+        __builtin_prefetch(&_srvAppliedMs);
+    }
+    void PrefetchObjectLines() const {
+        const char* object = reinterpret_cast<const char*>(&GetObject());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        if (_historyCount > 0) __builtin_prefetch(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
+    }
+
     // --- readings -------------------------------------------------------------------
     bool IsReadyToPlay() const { return _isReadyToPlay; }
     bool IsSpeedInitializedFromServer() const { return _speedInitializedFromServer; }

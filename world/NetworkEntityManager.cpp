@@ -140,9 +140,13 @@ void NetworkEntityManager::Update() {
 
 void NetworkEntityManager::TickShips(float dt) {
     constexpr std::uint64_t Unresolved = ~std::uint64_t{0};
+    // The ship's own lines first; its object's (found through them) later.
+    constexpr std::size_t PrefetchStepAhead = 8;
+    constexpr std::size_t PrefetchObjectAhead = 4;
     if (_stepListVersion != _entities.Version()) {
-        _stepList.clear();
-        for (const auto& [id, ref] : _entities) _stepList.push_back({ref, nullptr});
+        _stepRefs.clear();
+        for (const auto& [id, ref] : _entities) _stepRefs.push_back(ref);
+        _stepShips.assign(_stepRefs.size(), nullptr);
         _stepListVersion = _entities.Version();
         _stepListResolvedAt = Unresolved;
     }
@@ -151,14 +155,25 @@ void NetworkEntityManager::TickShips(float dt) {
     // to its refs.
     const std::uint64_t destroyed = engine::Engine::DestroyCount();
     const bool resolve = _stepListResolvedAt != destroyed;
-    for (StepEntry& entry : _stepList) {
+    const std::size_t count = _stepRefs.size();
+    for (std::size_t i = 0; i < count; ++i) {
         NetworkShipController* ship = nullptr;
         if (resolve) {
-            ship = entry.ship = entry.ref.Get();
+            ship = _stepShips[i] = _stepRefs[i].Get();
         } else if (engine::Engine::DestroyCount() == destroyed) {
-            ship = entry.ship;
+            ship = _stepShips[i];
+            // A frame at the program's pace finds the ships cold: the lines
+            // of the ships a few steps on are asked for while this one runs.
+            if (i + PrefetchStepAhead < count) {
+                if (const NetworkShipController* later = _stepShips[i + PrefetchStepAhead]) later->PrefetchStepLines();
+            }
+            if (i + PrefetchObjectAhead < count) {
+                if (const NetworkShipController* later = _stepShips[i + PrefetchObjectAhead]) {
+                    later->PrefetchObjectLines();
+                }
+            }
         } else {
-            ship = entry.ref.Get();
+            ship = _stepRefs[i].Get();
         }
         if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
     }

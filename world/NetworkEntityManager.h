@@ -286,19 +286,15 @@ private:
         std::uint64_t _version = 0;
         std::vector<node_type> _spare;
     };
-    // A ship of the step list: its ref and the pointer the ref gave when
-    // engine::Engine::DestroyCount read _stepListResolvedAt.
-    struct StepEntry {
-        engine::Ref<NetworkShipController> ref;
-        NetworkShipController* ship = nullptr;
-    };
-
     EntityMap _entities;
     // The same ids and ships as _entities, for the lookup of every message.
     ShipIdIndex _index;
     // The ships of _entities in the map's order, stepped every frame without
-    // walking the map or resolving a ref while nothing was destroyed.
-    std::vector<StepEntry> _stepList;
+    // walking the map or resolving a ref while nothing was destroyed: their
+    // refs, and apart from them (dense, read every frame) the pointers the
+    // refs gave when engine::Engine::DestroyCount read _stepListResolvedAt.
+    std::vector<engine::Ref<NetworkShipController>> _stepRefs;
+    std::vector<NetworkShipController*> _stepShips;
     std::uint64_t _stepListVersion = ~std::uint64_t{0};
     std::uint64_t _stepListResolvedAt = ~std::uint64_t{0};
     engine::Ref<NetworkShipController> _localPlayer;

@@ -85,9 +85,57 @@ public:
     static constexpr float SlowFieldBlockedNoticeIntervalSec = 2.0f;
     static constexpr std::uint8_t SlowFieldItemId = 3;
 
-    // isLocalPlayer is declared with the receive fields below.
-    std::int32_t networkPlayerId = -1;
+private:
+    // The siblings the frame step calls, as the refs below (and Appearance())
+    // gave them while engine::Engine::DestroyCount read `at`: a step reads no
+    // ref while nothing was destroyed. Setting one of the refs drops them.
+    // `quiet` marks the siblings the step found with nothing to do while
+    // ShipStepEpoch read `quietAt` (Quiet* bits); their calls are skipped
+    // while both counts hold.
+    struct StepSiblings {
+        ShipBobbing* bobbing = nullptr;
+        ShipSkillEffects* skillEffects = nullptr;
+        ShipWake* wake = nullptr;
+        const ShipAppearanceManager* appearance = nullptr;
+        std::uint64_t at = ~std::uint64_t{0};
+        std::uint64_t quietAt = ~std::uint64_t{0};
+    };
+    static constexpr std::uint8_t QuietSkillEffects = 1;
+    static constexpr std::uint8_t QuietBobbing = 2;
+    static constexpr std::uint8_t QuietWake = 4;
+
+    // The frame step: everything Tick reads and writes on a remote ship, in
+    // the two cache lines after the base's _isMoving (the segment header
+    // follows, in the next line).
+public:
+    bool isLocalPlayer = false;
+
+private:
+    bool _renderStarted = false;
+    bool _visualSpeedSampled = false;
+    bool _headingSettled = false;
+    bool _bobbingReset = false;
+    bool _wakeOn = false;
+    // The history ring's start times never fall from one push to the next.
+    bool _historyInOrder = true;
+    std::uint8_t _quiet = 0;
+
+public:
     float remoteRotationSmoothing = 10.0f;
+
+private:
+    float _interpDelayMs = 50.0f;
+    float _interpTargetMs = 50.0f;
+    float _visualSpeed = 0.0f;
+    float _sunkHideAt = -1.0f;
+    engine::Vector3 _visualSpeedLastPos{};
+    // The heading of the last direction turned along, reused while it holds.
+    engine::Vector3 _headingDirection{};
+    engine::Quaternion _headingRotation{};
+    StepSiblings _stepSiblings;
+
+public:
+    std::int32_t networkPlayerId = -1;
     // The name its nameplate shows (empty: the id is shown).
     std::string displayName;
     // The faction and guild tag last pushed for the ship (the tag is the
@@ -294,6 +342,23 @@ public:
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
 
+    // Ask the processor early for the cache lines the frame step reads: the
+    // ship's own (its first line, the step's two and the segment header),
+    // then, once those are in, its object's transform and the newest history
+    // slot. Nothing changes; a later step only waits less.
+    void PrefetchStepLines() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&isLocalPlayer);
+        __builtin_prefetch(&_stepSiblings);
+        __builtin_prefetch(&_srvAppliedMs);
+    }
+    void PrefetchObjectLines() const {
+        const char* object = reinterpret_cast<const char*>(&GetObject());
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        if (_historyCount > 0) __builtin_prefetch(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
+    }
+
     // --- readings -------------------------------------------------------------------
     bool IsReadyToPlay() const { return _isReadyToPlay; }
     bool IsSpeedInitializedFromServer() const { return _speedInitializedFromServer; }
@@ -343,16 +408,10 @@ private:
     float _serverSpeed = 0.0f;
     float _lastServerTrajectoryAt = -1.0f;
     int _trajectoryCount = 0;
-    float _interpTargetMs = 50.0f;
     std::int64_t _stalenessBucketA = 0;
     std::int64_t _stalenessBucketB = 0;
     std::int64_t _stalenessBucketStartMs = 0;
     std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
-
-public:
-    bool isLocalPlayer = false;
-
-private:
     // A segment with no speed was logged (once per ship life).
     bool _zeroSpeedLogged = false;
     std::uint64_t _lastPredictedCommandMs = 0;
@@ -361,18 +420,9 @@ private:
     };
     HistorySlot _history[SegmentHistory];
     float _lastMoveSentAt = -1.0f;
-    float _interpDelayMs = 50.0f;
-    bool _renderStarted = false;
     bool _isReadyToPlay = false;
     bool _speedInitializedFromServer = false;
     bool _isLocalDead = false;
-    float _visualSpeed = 0.0f;
-    engine::Vector3 _visualSpeedLastPos{};
-    bool _visualSpeedSampled = false;
-    // The heading of the last direction turned along, reused while it holds.
-    engine::Vector3 _headingDirection{};
-    engine::Quaternion _headingRotation{};
-    bool _headingSettled = false;
 
     // commands
     engine::Ref<ShipHealAura> _healAura;
@@ -403,24 +453,11 @@ private:
     // a later report (a hit before the first frame) wins over them.
     std::uint32_t _pendingHpReports = 0;
     std::optional<ShipTeleportVisual> _sunkVisual;
-    float _sunkHideAt = -1.0f;
     engine::Ref<ShipBobbing> _bobbing;
-    bool _bobbingReset = false;
     engine::Ref<ShipSkillEffects> _skillEffects;
     engine::Ref<ShipWake> _wake;
-    bool _wakeOn = false;
-    // The siblings the frame step calls, as the refs above (and Appearance())
-    // gave them while engine::Engine::DestroyCount read `at`: a step reads no
-    // ref while nothing was destroyed. Setting one of the refs drops them.
-    struct StepSiblings {
-        ShipBobbing* bobbing = nullptr;
-        ShipSkillEffects* skillEffects = nullptr;
-        ShipWake* wake = nullptr;
-        const ShipAppearanceManager* appearance = nullptr;
-        std::uint64_t at = ~std::uint64_t{0};
-    };
-    StepSiblings _stepSiblings;
     const StepSiblings& CurrentStepSiblings();
+    void RefreshStepSiblings();
     bool _hullHidden = false;
     int _teleportCount = 0;
     std::optional<ShipEffect> _effects[3];  // Frost, SlowResist, Counter

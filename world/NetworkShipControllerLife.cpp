@@ -23,6 +23,7 @@
 #include "world/ShipRuneAura.h"
 #include "world/ShipSinkFoam.h"
 #include "world/ShipSkillEffects.h"
+#include "world/ShipStepEpoch.h"
 #include "world/ShipSpeedTrail.h"
 #include "world/ShipWake.h"
 #include "world/WorldLog.h"
@@ -173,6 +174,13 @@ void NetworkShipController::PrepareForReuse(std::int32_t entityId) {
 
 // --- per frame ---------------------------------------------------------------------------------
 
+inline const NetworkShipController::StepSiblings& NetworkShipController::CurrentStepSiblings() {
+    if (_stepSiblings.at != engine::Engine::DestroyCount() || _stepSiblings.quietAt != ShipStepEpoch::Current()) {
+        RefreshStepSiblings();
+    }
+    return _stepSiblings;
+}
+
 void NetworkShipController::Tick(float dt) {
     if (isLocalPlayer) {
         ShipController::Tick(dt);
@@ -184,7 +192,11 @@ void NetworkShipController::Tick(float dt) {
     UpdateVisualSpeed(dt);
     if (ShipBobbing* bobbing = CurrentStepSiblings().bobbing) {
         const bool apply = Settings::SettingsData::ShipBobbingEnabled();
-        bobbing->Tick(dt, _visualSpeed, apply);
+        // Neither posed nor sinking, a bobbing step does nothing.
+        if (apply || !(_quiet & QuietBobbing)) {
+            bobbing->Tick(dt, _visualSpeed, apply);
+            if (!bobbing->IsSinking()) _quiet |= QuietBobbing;
+        }
         if (apply) {
             _bobbingReset = false;
         } else if (!_bobbingReset) {
@@ -192,7 +204,12 @@ void NetworkShipController::Tick(float dt) {
             _bobbingReset = true;
         }
     }
-    if (ShipSkillEffects* effects = CurrentStepSiblings().skillEffects) effects->Tick(dt);
+    if (ShipSkillEffects* effects = CurrentStepSiblings().skillEffects) {
+        if (dt < 0.0f || !(_quiet & QuietSkillEffects)) {
+            effects->Tick(dt);
+            if (dt >= 0.0f && effects->SkipsTicks()) _quiet |= QuietSkillEffects;
+        }
+    }
     if (_sunkHideAt >= 0.0f && Now() >= _sunkHideAt) {
         if (_sunkVisual) {
             HideSunkHull();
@@ -212,16 +229,22 @@ void NetworkShipController::Tick(float dt) {
                 wake->Stop();
             }
         }
-        wake->Tick(dt, _visualSpeed, _wakeOn);
+        // Not emitting and with nothing left on the water, a wake step does nothing.
+        // (A wake's Play may make a new instance; it also turns it on.)
+        if (_wakeOn || !(_quiet & QuietWake)) {
+            wake->Tick(dt, _visualSpeed, _wakeOn);
+            if (!_wakeOn && wake->Idle()) _quiet |= QuietWake;
+        }
     }
 }
 
-const NetworkShipController::StepSiblings& NetworkShipController::CurrentStepSiblings() {
+void NetworkShipController::RefreshStepSiblings() {
     const std::uint64_t destroyed = engine::Engine::DestroyCount();
     if (_stepSiblings.at != destroyed) {
         _stepSiblings = {_bobbing.Get(), _skillEffects.Get(), _wake.Get(), Appearance(), destroyed};
     }
-    return _stepSiblings;
+    _stepSiblings.quietAt = ShipStepEpoch::Current();
+    _quiet = 0;
 }
 
 // --- status effects and channels ---------------------------------------------------------------

@@ -128,6 +128,10 @@ void NetworkShipController::PushSegment(const Segment& seg) {
         _history[_historyNext].segment = _cur;
         _historyNext = (_historyNext + 1) % SegmentHistory;
         _historyCount = std::min(_historyCount + 1, SegmentHistory);
+        // The ring holds former current segments in push order.
+        _historyInOrder = _historyInOrder && seg.StartMs >= _cur.StartMs;
+    } else if (_historyCount > 0) {
+        _historyInOrder = false;
     }
     _cur = seg;
 }
@@ -138,6 +142,7 @@ void NetworkShipController::ClearSegmentHistory() {
     // (cold on a ship back from the pool) are not written for nothing.
     _historyCount = 0;
     _historyNext = 0;
+    _historyInOrder = true;
 }
 
 Vector3 NetworkShipController::ServerPosAt(std::int64_t serverMs) const {
@@ -163,6 +168,17 @@ bool NetworkShipController::TryGetSegmentAt(std::int64_t serverMs, Segment& seg)
         // Scanned from the oldest push to the newest: of segments with the same
         // start time the later one superseded the earlier (a repeated entry, an
         // update with the same time), so it wins the tie.
+        if (_historyInOrder) {
+            // Start times that never fall: the newest slot that began by then
+            // covers it (and wins any tie, being the later push).
+            for (int n = 0; n < _historyCount; ++n) {
+                const Segment& h = _history[(_historyNext - 1 - n + SegmentHistory) % SegmentHistory].segment;
+                if (h.Valid && h.StartMs <= serverMs) {
+                    seg = h;
+                    return true;
+                }
+            }
+        }
         const Segment* covering = nullptr;
         const Segment* oldest = nullptr;
         const int first = (_historyNext - _historyCount + SegmentHistory) % SegmentHistory;
@@ -239,7 +255,14 @@ void NetworkShipController::UpdateVisualSpeed(float dt) {
     const float step = std::sqrt(dx * dx + dz * dz);
     _visualSpeedLastPos = position;
     if (step > VisualSpeedMaxStep) return;
-    _visualSpeed += (1.0f - std::exp(-dt / VisualSpeedSmoothing)) * (step / dt - _visualSpeed);
+    // Every ship of a frame steps by the same dt: its smoothing factor is kept.
+    static float factorDt = 0.0f;
+    static float factor = 0.0f;
+    if (dt != factorDt) {
+        factorDt = dt;
+        factor = 1.0f - std::exp(-dt / VisualSpeedSmoothing);
+    }
+    _visualSpeed += factor * (step / dt - _visualSpeed);
 }
 
 void NetworkShipController::TurnAlong(Vector3 direction, float fraction) {

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/render/Renderer.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipStepEpoch.h"
 
 namespace QELT::World {
 
@@ -66,6 +67,7 @@ void ShipBobbing::Tick(float dt, float speed, bool applyPose) {
 void ShipBobbing::BeginSink(float side) {
     if (IsSinking()) return;
     _sinkStartTime = engine::Time::ScaledTime();
+    ShipStepEpoch::Raise();
     if (side == 0.0f) side = engine::GlobalRandom::Value() < 0.5f ? -1.0f : 1.0f;
     _sinkRoll = -(side >= 0.0f ? 1.0f : -1.0f) * engine::GlobalRandom::Range(sinkRollRange.x, sinkRollRange.y);
     _sinkPitch = engine::GlobalRandom::Range(sinkPitchRange.x, sinkPitchRange.y);
@@ -95,6 +97,7 @@ float ShipBobbing::MeasureSinkDepth() {
 void ShipBobbing::ResetSink() {
     if (!IsSinking()) return;
     _sinkStartTime = -1.0f;
+    ShipStepEpoch::Raise();
     ResetToBase();
 }
 

@@ -277,9 +277,8 @@ protected:
     void EnsureMirrors();
 
     bool _hasExploded = false;
-    // Written by every movement message: the target, the flag and the speed share one cache line.
+    // Written by every movement message: the target and the speed share one cache line.
     alignas(64) engine::Vector3 _targetPosition{};
-    bool _isMoving = false;
     float _moveSpeed = 0.0f;
     float _baseMoveSpeed = 0.0f;
     float _attackRange = 0.0f;
@@ -329,6 +328,11 @@ private:
     engine::EventToken _boostOnToken{};
     engine::EventToken _boostOffToken{};
     bool _boostSubscribed = false;
+
+protected:
+    // Last, where a derived ship's per-frame fields follow it: every ship's
+    // frame step reads it beside them.
+    bool _isMoving = false;
 };
 
 }  // namespace QELT::World

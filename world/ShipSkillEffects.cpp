@@ -7,6 +7,7 @@
 #include "input/settings/SettingsData.h"
 #include "input/audio/Sfx.h"
 #include "world/ShipStatusOverlay.h"
+#include "world/ShipStepEpoch.h"
 #include "world/ShipStatusVfx.h"
 
 namespace QELT::World {
@@ -30,9 +31,11 @@ void ShipSkillEffects::Awake() {
     _pillar = GetComponent<ShipDamageBuffPillar>();
     _repairBurst = GetComponent<ShipRepairBurst>();
     _overlayCleared = false;
+    ShipStepEpoch::Raise();
 }
 
 void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t strength) {
+    ShipStepEpoch::Raise();
     const float now = engine::Time::ScaledTime();
     const float sec = static_cast<float>(remainingMs) / 1000.0f;
     switch (kind) {
@@ -69,6 +72,7 @@ void ShipSkillEffects::Set(Kind kind, std::int32_t remainingMs, std::int32_t str
 }
 
 void ShipSkillEffects::SetIbSpawnBuff(std::int32_t remainingMs) {
+    ShipStepEpoch::Raise();
     if (remainingMs < 0)
         _ibSpawnEndsAt = Forever;
     else if (remainingMs == 0)
@@ -101,6 +105,8 @@ void ShipSkillEffects::Tick(float dt) {
     // Settled, a step of dt >= 0 keeps both amounts at 0 and every switch off,
     // and the overlay draws nothing at 0.
     if (skipWhenSettled && dt >= 0.0f && Settled()) return;
+    // A step back in time may stir even a settled driver.
+    if (dt < 0.0f) ShipStepEpoch::Raise();
     const float now = engine::Time::ScaledTime();
     bool wantFrost;
     if (_frostEndsAt >= 0.0f && now >= _frostEndsAt) {

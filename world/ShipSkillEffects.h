@@ -49,6 +49,9 @@ public:
 
     // Off makes every Tick take the full path, for comparing the two.
     bool skipWhenSettled = true;
+    // Settled with skipping on: a Tick of dt >= 0 changes nothing until the
+    // next Set, SetIbSpawnBuff or Awake (each raises the ShipStepEpoch).
+    bool SkipsTicks() const { return skipWhenSettled && Settled(); }
 
     void Awake() override;
 

@@ -11,6 +11,7 @@
 #include "engine/render/WorldMatrix.h"
 #include "input/mobile/PlatformHud.h"
 #include "world/ShipAppearanceManager.h"
+#include "world/ShipStepEpoch.h"
 
 namespace QELT::World {
 
@@ -50,6 +51,7 @@ void ShipWake::HullFrame(const engine::Object& ship, const engine::BoxCollider* 
 }
 
 void ShipWake::OnInstanceCreated() {
+    ShipStepEpoch::Raise();
     engine::Object* instance = Instance();
     if (engine::Object* stern = instance->FindChild("SternFoam"))
         _stern = stern->GetComponent<engine::ParticleSystem>();
@@ -96,6 +98,10 @@ void ShipWake::OnVfxDestroyed() {
     if (_ribbonL) _ribbonL->Destroy();
     if (_ribbonR) _ribbonR->Destroy();
     ShipAttachedVfx::OnVfxDestroyed();
+}
+
+bool ShipWake::Idle() const {
+    return !Instance() || !((_ribbonL && _ribbonL->Alive()) || (_ribbonR && _ribbonR->Alive()));
 }
 
 void ShipWake::Tick(float dt, float speed, bool emitting) {

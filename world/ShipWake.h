@@ -39,6 +39,9 @@ public:
 
     // Every frame from the ship: game delta, smoothed speed, whether the wake is on.
     void Tick(float dt, float speed, bool emitting);
+    // No instance or nothing left on the water: a Tick that does not emit
+    // changes nothing until a new instance (which raises the ShipStepEpoch).
+    bool Idle() const;
 
     const std::shared_ptr<const engine::Template>& SinkFoamPrefab() const { return sinkFoamPrefab; }
     const WakeRibbon* PortArm() const { return _ribbonL.get(); }

@@ -20,6 +20,7 @@
 #include "world/ShipData.h"
 #include "world/ShipPortChannel.h"
 #include "world/ShipSinkFoam.h"
+#include "world/ShipSkillEffects.h"
 #include "world/ShipWake.h"
 
 namespace {
@@ -279,6 +280,38 @@ TEST_F(ShipLifeCycleTest, TheWakeShowsOnlyWhileMovingWithExtraEffectsOnAndNeverW
     ship->GetComponent<ShipAppearanceManager>()->ApplyDesign(4);
     ship->Tick(0.016f);
     EXPECT_FALSE(ship->IsWakeOn());
+}
+
+// Parts with nothing to do are skipped by the step; a call made on a part
+// directly, not through the ship, still gets it stepped again.
+TEST_F(ShipLifeCycleTest, APartWokenDirectlyIsSteppedAgain) {
+    QELT::Settings::SettingsData::SetShipBobbingEnabled(false);
+    NetworkShipController* ship = MakeShip(-3, false);
+    auto* effects = ship->GetObject().AddComponent<QELT::World::ShipSkillEffects>();
+    auto* bobbing = ship->GetComponent<QELT::World::ShipBobbing>();
+    eng.Step();
+    ship->SetIbSpawnBuff(0);  // the ship finds its effects driver
+    engine::Object* container = ship->GetComponent<ShipAppearanceManager>()->ModelContainer();
+    ASSERT_NE(container, nullptr);
+    eng.StepFrames(10);
+    EXPECT_EQ(effects->FrostAmount(), 0.0f);
+    EXPECT_EQ(container->LocalPosition(), Vector3{});
+
+    effects->Set(QELT::Network::Packets::ShipEffectKind::Frost, -1, 0);
+    eng.StepFrames(5);
+    EXPECT_GT(effects->FrostAmount(), 0.0f);
+    effects->Set(QELT::Network::Packets::ShipEffectKind::Frost, 0, 0);
+    eng.StepFrames(60);
+    EXPECT_EQ(effects->FrostAmount(), 0.0f);
+
+    bobbing->BeginSink(1.0f);
+    eng.StepFrames(30);
+    EXPECT_LT(container->LocalPosition().y, 0.0f);
+    bobbing->ResetSink();
+    EXPECT_EQ(container->LocalPosition(), Vector3{});
+    container->SetLocalPosition({0, 0.5f, 0});
+    eng.StepFrames(3);
+    EXPECT_EQ(container->LocalPosition(), (Vector3{0, 0.5f, 0}));
 }
 
 }  // namespace

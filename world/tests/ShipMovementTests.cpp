@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "content/ShipTemplate.h"
 #include "engine/Engine.h"
@@ -264,6 +265,24 @@ const MovementCase kMovementCases[] = {
          EXPECT_EQ(seg.Speed, 4.0f);
          ASSERT_TRUE(tie->TryGetSegmentAt(500, seg));
          EXPECT_EQ(seg.Speed, 4.0f);
+         // Start times out of push order (an own order stamped before the
+         // last one): the latest start by then still wins, not the latest push.
+         NetworkShipController* unordered = MovementRules::MakeShip(-6, false);
+         for (const std::int64_t start : {1000, 3000, 2000, 4000}) {
+             unordered->PushSegment({{}, {1, 0, 0}, static_cast<float>(start), start, true});
+         }
+         for (const auto& [at, start] : {std::pair<std::int64_t, std::int64_t>{3500, 3000}, {2500, 2000}, {1500, 1000},
+                                         {500, 1000}}) {
+             ASSERT_TRUE(unordered->TryGetSegmentAt(at, seg));
+             EXPECT_EQ(seg.StartMs, start) << at;
+         }
+         // Cleared, the ring is in order again.
+         unordered->ResetMovementSegments();
+         unordered->PushSegment({{}, {1, 0, 0}, 1, 8000, true});
+         unordered->PushSegment({{}, {1, 0, 0}, 1, 9000, true});
+         unordered->PushSegment({{}, {1, 0, 0}, 1, 9500, true});
+         ASSERT_TRUE(unordered->TryGetSegmentAt(9200, seg));
+         EXPECT_EQ(seg.StartMs, 9000);
          // Without a current segment there is nothing to follow.
          NetworkShipController* empty = MovementRules::MakeShip(-3, false);
          EXPECT_FALSE(empty->TryGetSegmentAt(0, seg));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "engine/AsyncLogSink.h"
@@ -13,10 +14,62 @@ std::mutex& SinkMutex() {
     static std::mutex m;
     return m;
 }
-// Shared so that a line takes the sink with one count, never a copy of the function.
+
+// The writer of the installed sink when it is the program's writer
+// (AsyncLogSink::Sink): a line reaches it without the sink's lock or a share
+// of the sink. A line holds it through one of two counts, the one the epoch
+// names; SetSink moves new lines to the other count and waits until the old
+// one is zero before it lets the previous sink go.
+std::atomic<AsyncLogSink*> g_writer{nullptr};
+std::atomic<unsigned> g_epoch{0};
+struct alignas(64) HoldCount {
+    std::atomic<long> lines{0};
+};
+HoldCount g_holds[2];
+
+// Counts a line in and returns the count it is in.
+unsigned EnterHold() {
+    for (;;) {
+        const unsigned epoch = g_epoch.load();
+        g_holds[epoch & 1].lines.fetch_add(1);
+        // The epoch moved on meanwhile: SetSink may not wait for this count.
+        if (g_epoch.load() == epoch) return epoch & 1;
+        g_holds[epoch & 1].lines.fetch_sub(1, std::memory_order_release);
+    }
+}
+void LeaveHold(unsigned hold) {
+    g_holds[hold].lines.fetch_sub(1, std::memory_order_release);
+}
+
+// A line's hold on the installed writer while it queues into it.
+struct WriterHold {
+    WriterHold() : hold(EnterHold()), writer(g_writer.load()) {}
+    ~WriterHold() { LeaveHold(hold); }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+
+    const unsigned hold;
+    AsyncLogSink* const writer;
+};
+
+// Publishes the writer of the sink being installed (or none) and waits until
+// no line still holds the one before (the sink's lock held).
+void PublishWriter(AsyncLogSink* writer) {
+    g_writer.store(writer);
+    const unsigned previous = g_epoch.load(std::memory_order_relaxed);
+    g_epoch.store(previous + 1);
+    while (g_holds[previous & 1].lines.load() != 0) std::this_thread::yield();
+}
+
+// The installed sink. Shared so that a line takes the sink with one count,
+// never a copy of the function; its writer is withdrawn before it goes.
+struct InstalledSink {
+    std::shared_ptr<const LogSink> sink;
+    ~InstalledSink() { PublishWriter(nullptr); }
+};
 std::shared_ptr<const LogSink>& CurrentSink() {
-    static std::shared_ptr<const LogSink> sink;
-    return sink;
+    static InstalledSink installed;
+    return installed.sink;
 }
 // The sink of a line: one count taken under the lock, never a copy of the function.
 std::shared_ptr<const LogSink> TakeSink() {
@@ -176,28 +229,64 @@ void WriteLine(LogLevel level, std::shared_ptr<const LogSink> sink, Fill&& fill)
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (!Takes(level)) return;
+    std::shared_ptr<AsyncLogSink> waiting;
+    {
+        WriterHold hold;
+        if (hold.writer) {
+            if (hold.writer->TryPush(level, text)) return;
+            waiting = hold.writer->shared_from_this();  // the ring is full: wait outside the hold
+        }
+    }
+    if (waiting) {
+        waiting->Push(level, text);
+        return;
+    }
     WriteLine(level, TakeSink(), [text](std::string& line) { line.append(text.data(), text.size()); });
 }
 
 void Log::WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
     if (!Takes(level)) return;
-    std::shared_ptr<const LogSink> sink = TakeSink();
+    WriteTakenFormat(level, format, args);
+}
+
+void Log::WriteTakenFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
     // The program's writer thread formats the line itself: here it is only queued.
-    if (sink) {
-        if (const auto* queue = sink->target<AsyncLogSink::Queueing>()) {
-            queue->writer->PushFormat(level, format, args);
-            return;
+    std::shared_ptr<AsyncLogSink> waiting;
+    {
+        WriterHold hold;
+        if (hold.writer) {
+            if (hold.writer->TryPushFormat(level, format, args)) return;
+            waiting = hold.writer->shared_from_this();  // the ring is full: wait outside the hold
         }
     }
-    WriteLine(level, std::move(sink), [&](std::string& line) { AppendFormatArgs(line, format, args); });
+    if (waiting) {
+        waiting->PushFormat(level, format, args);
+        return;
+    }
+    WriteLine(level, TakeSink(), [&](std::string& line) { AppendFormatArgs(line, format, args); });
+}
+
+bool Log::BeginPacked(std::size_t size, PackedLine& line) {
+    line.hold = EnterHold();
+    line.writer = g_writer.load();
+    if (line.writer && line.writer->ReservePacked(size, line.place)) return true;
+    LeaveHold(line.hold);
+    return false;
+}
+
+void Log::FinishPacked(LogLevel level, std::size_t size, PackedLine& line) {
+    line.writer->PublishPacked(line.place, level, size);
+    LeaveHold(line.hold);
 }
 
 LogSink Log::SetSink(LogSink sink) {
     std::shared_ptr<const LogSink> next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+    const auto* queue = next ? next->target<AsyncLogSink::Queueing>() : nullptr;
     std::shared_ptr<const LogSink> previous;
     {
         std::lock_guard<std::mutex> lock(SinkMutex());
         previous = std::exchange(CurrentSink(), std::move(next));
+        PublishWriter(queue ? queue->writer.get() : nullptr);
     }
     // A line being written on another thread keeps its own share of the old sink.
     return previous ? *previous : LogSink{};

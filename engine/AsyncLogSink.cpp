@@ -108,14 +108,6 @@ LogSink AsyncLogSink::Sink() {
     return Queueing{shared_from_this()};
 }
 
-void AsyncLogSink::WaitForEarlier(std::uint64_t begin) {
-    // A caller whose record follows one still being written waits for it: a
-    // few stores, unless that caller lost its processor.
-    for (int spins = 0; _published.load(std::memory_order_acquire) != begin; ++spins) {
-        if (spins >= 64) std::this_thread::yield();
-    }
-}
-
 void AsyncLogSink::Wake() {
     if (_sleeping.load() && _sleeping.exchange(false)) {
         { std::lock_guard<std::mutex> lock(_mutex); }
@@ -309,14 +301,29 @@ void AsyncLogSink::Run() {
 }
 
 std::uint64_t AsyncLogSink::TakeBatch(std::uint64_t from) {
-    const std::uint64_t end = _published.load(std::memory_order_acquire);
+    // The complete records from `from` on, up to the first still being written.
+    const std::uint64_t head = _head.load(std::memory_order_acquire);
+    std::uint64_t end = from;
+    while (end < head) {
+        const std::uint64_t header = HeaderAt(end & _mask).load(std::memory_order_acquire);
+        if (!(header & Complete)) break;
+        end += Word + RoundUp(header & LengthMask);
+    }
     const std::uint64_t bytes = end - from;
     _batch.resize(bytes);
     const std::uint64_t place = from & _mask;
     const std::uint64_t first = std::min(bytes, _size - place);
-    if (first) std::memcpy(_batch.data(), _bytes + place, first);
-    if (bytes > first) std::memcpy(_batch.data() + first, _bytes, bytes - first);
-    _tail.store(end);  // the room goes back at once: the batch is written from the copy
+    if (first) {
+        std::memcpy(_batch.data(), _bytes + place, first);
+        std::memset(_bytes + place, 0, first);
+    }
+    if (bytes > first) {
+        std::memcpy(_batch.data() + first, _bytes, bytes - first);
+        std::memset(_bytes, 0, bytes - first);
+    }
+    // The room goes back at once, zeroed (a header reads zero until its
+    // record is complete): the batch is written from the copy.
+    _tail.store(end);
     return end;
 }
 

@@ -94,10 +94,11 @@ private:
     AsyncLogSink(LogSink downstream, std::function<void()> flush, std::size_t capacity);
 
     // The callers' side of the ring, inline for engine::Log's lines. Records
-    // (a header word of length u32 and tag u8, then their bytes, padded to
-    // whole words) are reserved with one atomic step on _head and published
-    // in the order they were reserved. Room for a record of `need` bytes
-    // (its header included), false without waiting when there is none.
+    // (a header word, then their bytes, padded to whole words) are reserved
+    // with one atomic step on _head; the writer takes them in that order,
+    // each once its header says it is complete (a caller never waits for
+    // another). Room for a record of `need` bytes (its header included),
+    // false without waiting when there is none.
     bool TryReserve(std::uint64_t need, Slot& slot) {
         std::uint64_t head = _head.load(std::memory_order_relaxed);
         for (;;) {
@@ -108,7 +109,7 @@ private:
             if (head + take - tail > _size) return false;
             // The writer's wake-up depends on this step being ordered before the test of its flags.
             if (_head.compare_exchange_weak(head, head + take, std::memory_order_seq_cst, std::memory_order_relaxed)) {
-                if (take != need) PutHeader(_bytes + place, PadTag, _size - place - Word);
+                if (take != need) PutHeader(place, PadTag, _size - place - Word);
                 slot.begin = head;
                 slot.end = head + take;
                 slot.bytes = _bytes + ((head + take - need) & _mask) + Word;
@@ -117,20 +118,18 @@ private:
             }
         }
     }
-    // The record in the slot is complete: the writer may take it once those before it are.
+    // The record in the slot is complete: the writer may take it.
     void Publish(const Slot& slot, unsigned tag, std::size_t payload) {
-        PutHeader(slot.bytes - Word, tag, payload);
-        if (_published.load(std::memory_order_acquire) != slot.begin) WaitForEarlier(slot.begin);
-        _published.store(slot.end, std::memory_order_release);
+        PutHeader(static_cast<std::uint64_t>(slot.bytes - _bytes) - Word, tag, payload);
         // One wake-up per batch, not per line: the writer is woken only from
         // its sleep on an empty ring (by the first line after it), and hurried
         // only when the ring is half full.
         if (_sleeping.load() || (slot.halfFull && _gathering.load())) Wake();
     }
-    // For engine::Log, which packs a format in place: room for a packed
-    // format of `payload` bytes (false where it must go through
-    // TryPushFormat: no room, too long for the ring), and the record queued
-    // once written.
+    // For engine::Log, which writes a line in place: room for a packed
+    // format or a text of `payload` bytes (false where it must go through
+    // TryPushFormat or TryPush: no room, too long for the ring), and the
+    // record queued once written.
     friend class Log;
     bool ReservePacked(std::size_t payload, Slot& slot) {
         const std::uint64_t need = Word + RoundUp(payload);
@@ -139,13 +138,18 @@ private:
     void PublishPacked(const Slot& slot, LogLevel level, std::size_t payload) {
         Publish(slot, static_cast<unsigned>(level) | PackedFlag, payload);
     }
+    void PublishText(const Slot& slot, LogLevel level, std::size_t length) {
+        Publish(slot, static_cast<unsigned>(level), length);
+    }
     static constexpr unsigned PadTag = 0x20;  // a record that only fills the ring's end
     static constexpr std::uint64_t RoundUp(std::uint64_t bytes) { return (bytes + Word - 1) & ~(Word - 1); }
-    static void PutHeader(char* at, unsigned tag, std::uint64_t length) {
-        const std::uint64_t header = std::uint64_t{tag} << 32 | length;
-        std::memcpy(at, &header, sizeof header);
+    // A header word: the complete bit, the tag and the length of the bytes.
+    // Zero until the record is complete: the writer zeroes the room it gives back.
+    static constexpr std::uint64_t Complete = std::uint64_t{1} << 63;
+    std::atomic_ref<std::uint64_t> HeaderAt(std::uint64_t place) const { return std::atomic_ref(_ring[place / Word]); }
+    void PutHeader(std::uint64_t place, unsigned tag, std::uint64_t length) const {
+        HeaderAt(place).store(Complete | std::uint64_t{tag} << 32 | length, std::memory_order_release);
     }
-    void WaitForEarlier(std::uint64_t begin);
     void Wake();
 
     // Queues a record of `payload` bytes that fill(char*) writes; false when
@@ -181,7 +185,6 @@ private:
     std::uint64_t _size = 0;
     std::uint64_t _mask = 0;
     alignas(64) std::atomic<std::uint64_t> _head{0};  // callers: reserved up to here
-    std::atomic<std::uint64_t> _published{0};         // callers: complete up to here
     alignas(64) std::atomic<std::uint64_t> _tail{0};  // the writer: room given back up to here
     std::atomic<std::uint64_t> _written{0};           // written and flushed up to here
     std::atomic<std::uint64_t> _hurryTo{0};  // a flush or a caller waiting for room waits for this: no gathering

@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -229,6 +230,14 @@ void WriteLine(LogLevel level, std::shared_ptr<const LogSink> sink, Fill&& fill)
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (!Takes(level)) return;
+    // To the program's writer: the text straight into its ring.
+    PackedLine line;
+    if (BeginPacked(text.size(), line)) {
+        if (!text.empty()) std::memcpy(line.place.bytes, text.data(), text.size());
+        line.writer->PublishText(line.place, level, text.size());
+        LeaveHold(line.hold);
+        return;
+    }
     std::shared_ptr<AsyncLogSink> waiting;
     {
         WriterHold hold;

@@ -9,6 +9,7 @@
 //   wrote them before its writer thread).
 // Lines: entry, the shape of a ship's entry line (a text, an id and eight
 // floats); short, a text and a number; text, a plain line without arguments.
+// EntryFrame: the ten lines each of 1,000 entering ships in one frame.
 // QueuedThreads: four threads at once through one writer, a quarter of the
 // batch each (ns_per_line: a thread's time per line of its own).
 #include <benchmark/benchmark.h>
@@ -129,6 +130,34 @@ BENCHMARK(LogLine)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2);
+
+// A frame in which 1,000 ships enter, ten lines each (the entry line, short
+// lines and a plain one): whether the frame's lines fit the writer's ring or
+// the frame waits for the writer. mode 1: queued; 2: synchronous.
+void EntryFrame(benchmark::State& state) {
+    BenchLog log(static_cast<Mode>(state.range(0)));
+    if (!log.Ready()) return state.SkipWithError("/dev/null did not open");
+    int first = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        for (int ship = 0; ship < 1000; ++ship) {
+            WriteBatch(Line::Entry, first + ship, 1);
+            WriteBatch(Line::Short, first + ship, 6);
+            WriteBatch(Line::Entry, first + ship, 2);
+            WriteBatch(Line::Text, first + ship, 1);
+        }
+        const std::chrono::duration<double> seconds = SteadyClock::now() - start;
+        state.SetIterationTime(seconds.count());
+        total += seconds.count();
+        log.Drain();
+        first += 1000;
+    }
+    if (state.iterations() > 0)
+        state.counters["ns_per_line"] = total * 1e9 / (static_cast<double>(state.iterations()) * 10000);
+    state.SetLabel(state.range(0) == 1 ? "queued" : "synchronous");
+}
+BENCHMARK(EntryFrame)->ArgName("mode")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // Four threads at once through the one writer, each a quarter of the batch of entry lines.
 class SharedWriter {

@@ -6,6 +6,12 @@
 #include <thread>
 #include <utility>
 
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/AsyncLogSink.h"
 
 namespace engine {
@@ -18,33 +24,89 @@ std::mutex& SinkMutex() {
 
 // The writer of the installed sink when it is the program's writer
 // (AsyncLogSink::Sink): a line reaches it without the sink's lock or a share
-// of the sink. A line holds it through one of two counts, the one the epoch
-// names; SetSink moves new lines to the other count and waits until the old
-// one is zero before it lets the previous sink go.
+// of the sink. A line marks itself inside its thread's hold while it queues
+// into the writer; SetSink publishes the next writer, then waits until no
+// thread is inside a hold before it lets the previous sink go.
 std::atomic<AsyncLogSink*> g_writer{nullptr};
-std::atomic<unsigned> g_epoch{0};
-struct alignas(64) HoldCount {
-    std::atomic<long> lines{0};
-};
-HoldCount g_holds[2];
 
-// Counts a line in and returns the count it is in.
-unsigned EnterHold() {
-    for (;;) {
-        const unsigned epoch = g_epoch.load();
-        g_holds[epoch & 1].lines.fetch_add(1);
-        // The epoch moved on meanwhile: SetSink may not wait for this count.
-        if (g_epoch.load() == epoch) return epoch & 1;
-        g_holds[epoch & 1].lines.fetch_sub(1, std::memory_order_release);
+// A thread's hold: how many of its lines are inside (only that thread
+// changes it). Holds are never freed; a thread that ends leaves its hold to
+// the next thread that logs.
+struct alignas(64) Hold {
+    std::atomic<int> inside{0};
+    std::atomic<bool> taken{true};
+    Hold* next = nullptr;
+};
+std::atomic<Hold*> g_holdList{nullptr};
+thread_local Hold* t_hold = nullptr;
+
+struct HoldRelease {
+    ~HoldRelease() {
+        if (t_hold) t_hold->taken.store(false, std::memory_order_release);
+        t_hold = nullptr;
+    }
+};
+
+Hold& ThisThreadsHold() {
+    if (Hold* hold = t_hold) return *hold;
+    Hold* hold = nullptr;
+    for (Hold* free = g_holdList.load(std::memory_order_acquire); free; free = free->next) {
+        bool taken = false;
+        if (free->taken.compare_exchange_strong(taken, true, std::memory_order_acquire)) {
+            hold = free;
+            break;
+        }
+    }
+    if (!hold) {
+        hold = new Hold();
+        hold->next = g_holdList.load(std::memory_order_relaxed);
+        while (!g_holdList.compare_exchange_weak(hold->next, hold, std::memory_order_release,
+                                                 std::memory_order_relaxed)) {}
+    }
+    t_hold = hold;
+    thread_local HoldRelease release;  // gives the hold back when the thread ends
+    (void)release;
+    return *hold;
+}
+
+// Between a line's mark and its reading of the writer, and between SetSink's
+// publishing of the writer and its reading of the marks, a full barrier each.
+// Where the system can make every running thread pass one (membarrier), the
+// lines' side is a compiler barrier only and SetSink asks for the rest.
+#if defined(__linux__) && defined(__NR_membarrier)
+const bool g_expedited = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+#else
+const bool g_expedited = false;
+#endif
+void LinesBarrier() {
+    if (g_expedited) {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
     }
 }
-void LeaveHold(unsigned hold) {
-    g_holds[hold].lines.fetch_sub(1, std::memory_order_release);
+void SetSinkBarrier() {
+#if defined(__linux__) && defined(__NR_membarrier)
+    if (g_expedited && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0) return;
+#endif
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+// Marks a line inside its thread's hold.
+unsigned EnterHold() {
+    Hold& hold = ThisThreadsHold();
+    hold.inside.store(hold.inside.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    LinesBarrier();
+    return 0;
+}
+void LeaveHold(unsigned) {
+    Hold& hold = *t_hold;
+    hold.inside.store(hold.inside.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
 // A line's hold on the installed writer while it queues into it.
 struct WriterHold {
-    WriterHold() : hold(EnterHold()), writer(g_writer.load()) {}
+    WriterHold() : hold(EnterHold()), writer(g_writer.load(std::memory_order_acquire)) {}
     ~WriterHold() { LeaveHold(hold); }
     WriterHold(const WriterHold&) = delete;
     WriterHold& operator=(const WriterHold&) = delete;
@@ -57,9 +119,10 @@ struct WriterHold {
 // no line still holds the one before (the sink's lock held).
 void PublishWriter(AsyncLogSink* writer) {
     g_writer.store(writer);
-    const unsigned previous = g_epoch.load(std::memory_order_relaxed);
-    g_epoch.store(previous + 1);
-    while (g_holds[previous & 1].lines.load() != 0) std::this_thread::yield();
+    SetSinkBarrier();
+    for (Hold* hold = g_holdList.load(std::memory_order_acquire); hold; hold = hold->next) {
+        while (hold->inside.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    }
 }
 
 // The installed sink. Shared so that a line takes the sink with one count,
@@ -277,7 +340,7 @@ void Log::WriteTakenFormat(LogLevel level, std::string_view format, std::span<co
 
 bool Log::BeginPacked(std::size_t size, PackedLine& line) {
     line.hold = EnterHold();
-    line.writer = g_writer.load();
+    line.writer = g_writer.load(std::memory_order_acquire);
     if (line.writer && line.writer->ReservePacked(size, line.place)) return true;
     LeaveHold(line.hold);
     return false;

@@ -1,11 +1,13 @@
 #include "engine/AsyncLogSink.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 
 #include <signal.h>
 #include <time.h>
@@ -14,10 +16,13 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t RecordHeader = 1 + sizeof(std::uint32_t);
-// In a record's level byte: the bytes are a packed format, formatted by the writer.
-constexpr unsigned char PackedFlag = 0x80;
-// How long the writer lets a burst of lines gather before it writes them.
+// In a record's tag, beside the level (and PackedFlag: the bytes are a packed
+// format, formatted by the writer): the bytes are the address of a block of
+// their own, a line too long for the ring.
+constexpr unsigned LevelMask = 0x03;
+constexpr unsigned BlockFlag = 0x40;
+constexpr std::uint64_t LengthMask = 0xFFFFFFFFu;
+// How long the writer lets a burst of lines gather before it writes it.
 constexpr std::chrono::milliseconds BatchGathering{2};
 
 // The live writers, for the exit and terminate paths. Never destroyed: exit
@@ -46,6 +51,10 @@ void FlushAtExit() {
 
 }  // namespace
 
+void AsyncLogSink::FreeRing::operator()(std::uint64_t* words) const {
+    std::free(words);
+}
+
 std::shared_ptr<AsyncLogSink> AsyncLogSink::Start(LogSink downstream, std::function<void()> flush,
                                                   std::size_t capacity) {
     return std::shared_ptr<AsyncLogSink>(new AsyncLogSink(std::move(downstream), std::move(flush), capacity));
@@ -53,8 +62,14 @@ std::shared_ptr<AsyncLogSink> AsyncLogSink::Start(LogSink downstream, std::funct
 
 AsyncLogSink::AsyncLogSink(LogSink downstream, std::function<void()> flush, std::size_t capacity)
     : _downstream(std::move(downstream)), _flush(std::move(flush)), _capacity(std::max<std::size_t>(capacity, 64)) {
-    _queue.reserve(std::min<std::size_t>(_capacity, 64 * 1024));
-    _writing.reserve(_queue.capacity());
+    // Zeroed pages from the system: a ring costs memory only as far as lines reach.
+    const std::size_t size = std::bit_ceil(std::min<std::size_t>(_capacity, std::size_t{1} << 30));
+    _ring.reset(static_cast<std::uint64_t*>(std::calloc(size / Word, Word)));
+    if (!_ring) throw std::bad_alloc();
+    _bytes = reinterpret_cast<char*>(_ring.get());
+    _size = size;
+    _mask = size - 1;
+    _batch.reserve(std::min<std::size_t>(size, 64 * 1024));
     {
         std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
         static const bool hooked = [] {
@@ -93,36 +108,80 @@ LogSink AsyncLogSink::Sink() {
     return Queueing{shared_from_this()};
 }
 
-char* AsyncLogSink::Reserve(std::unique_lock<std::mutex>& lock, std::size_t need) {
-    if (!OnWriterThread()) {
-        // A full queue waits for the writer; a line longer than the whole queue goes alone.
-        _written.wait(lock, [&] { return _queue.empty() || _queue.size() + need <= _capacity; });
-    }
-    const std::size_t at = _queue.size();
-    _queue.resize(at + need);
-    return _queue.data() + at;
-}
-
-void AsyncLogSink::Queued(std::size_t at) {
-    ++_queuedLines;
-    // One wake-up per batch, not per line: the writer is woken only from its
-    // sleep on an empty queue, and hurried only when the queue is half full.
-    if (_idle) {
+void AsyncLogSink::Wake() {
+    if (_sleeping.load() && _sleeping.exchange(false)) {
+        { std::lock_guard<std::mutex> lock(_mutex); }
         _wake.notify_one();
-    } else if (at < _capacity / 2 && _queue.size() >= _capacity / 2) {
+    } else if (_gathering.load()) {
+        { std::lock_guard<std::mutex> lock(_mutex); }
         _settle.notify_one();
     }
 }
 
-void AsyncLogSink::Push(LogLevel level, std::string_view text) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+void AsyncLogSink::WaitForRoom(std::uint64_t need) {
+    _roomWaiters.fetch_add(1);
     std::unique_lock<std::mutex> lock(_mutex);
-    char* out = Reserve(lock, RecordHeader + length);
-    const std::size_t at = static_cast<std::size_t>(out - _queue.data());
-    out[0] = static_cast<char>(level);
-    std::memcpy(out + 1, &length, sizeof length);
-    if (length) std::memcpy(out + RecordHeader, text.data(), length);
-    Queued(at);
+    HurryTo(_head.load());
+    _settle.notify_one();
+    _progress.wait(lock, [&] {
+        const std::uint64_t head = _head.load();
+        const std::uint64_t place = head & _mask;
+        const std::uint64_t take = place + need <= _size ? need : _size - place + need;
+        return head + take - _tail.load() <= _size;
+    });
+    _roomWaiters.fetch_sub(1);
+}
+
+template <typename Fill>
+bool AsyncLogSink::Queue(unsigned tag, std::size_t payload, bool wait, Fill&& fill) {
+    Slot slot;
+    const std::uint64_t need = Word + RoundUp(payload);
+    std::unique_ptr<std::string> block;
+    if (need > _size / 2) {
+        // Too long for the ring: the record holds the address of the line's own block, which the writer frees.
+        block = std::make_unique<std::string>(payload, '\0');
+        fill(block->data());
+    }
+    const std::uint64_t room = block ? 2 * Word : need;
+    while (!TryReserve(room, slot)) {
+        if (OnWriterThread()) {
+            // The writer never waits for itself: the line is written where the ring stands now.
+            std::string bytes = block ? std::move(*block) : std::string(payload, '\0');
+            if (!block) fill(bytes.data());
+            _spilled.push_back(Spilled{_head.load(), tag, std::move(bytes)});
+            return true;
+        }
+        if (!wait) return false;
+        WaitForRoom(room);
+    }
+    if (block) {
+        std::string* owned = block.release();
+        std::memcpy(slot.bytes, &owned, sizeof owned);
+        Publish(slot, tag | BlockFlag, sizeof owned);
+    } else {
+        fill(slot.bytes);
+        Publish(slot, tag, payload);
+    }
+    return true;
+}
+
+bool AsyncLogSink::TryPush(LogLevel level, std::string_view text) {
+    return Queue(static_cast<unsigned>(level), text.size(), false, [text](char* out) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    });
+}
+
+void AsyncLogSink::Push(LogLevel level, std::string_view text) {
+    Queue(static_cast<unsigned>(level), text.size(), true, [text](char* out) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    });
+}
+
+bool AsyncLogSink::TryPushFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
+    const std::size_t size = PackedFormatSize(format, args);
+    if (size > UINT32_MAX / 2) return TryPush(level, FormatArgs(format, args));  // absurdly large: one text
+    return Queue(static_cast<unsigned>(level) | PackedFlag, size, false,
+                 [&](char* out) { PackFormat(out, format, args); });
 }
 
 void AsyncLogSink::PushFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
@@ -131,23 +190,17 @@ void AsyncLogSink::PushFormat(LogLevel level, std::string_view format, std::span
         Push(level, FormatArgs(format, args));
         return;
     }
-    const auto length = static_cast<std::uint32_t>(size);
-    std::unique_lock<std::mutex> lock(_mutex);
-    char* out = Reserve(lock, RecordHeader + length);
-    const std::size_t at = static_cast<std::size_t>(out - _queue.data());
-    out[0] = static_cast<char>(static_cast<unsigned char>(level) | PackedFlag);
-    std::memcpy(out + 1, &length, sizeof length);
-    PackFormat(out + RecordHeader, format, args);
-    Queued(at);
+    Queue(static_cast<unsigned>(level) | PackedFlag, size, true, [&](char* out) { PackFormat(out, format, args); });
 }
 
 void AsyncLogSink::Flush() {
     if (OnWriterThread()) return;
+    const std::uint64_t target = _head.load();
+    if (_written.load(std::memory_order_acquire) >= target) return;
     std::unique_lock<std::mutex> lock(_mutex);
-    const std::uint64_t serial = _queuedLines;
-    _hurry = true;
+    HurryTo(target);
     _settle.notify_one();
-    _written.wait(lock, [&] { return _writtenLines.load(std::memory_order_acquire) >= serial; });
+    _progress.wait(lock, [&] { return _written.load(std::memory_order_acquire) >= target; });
 }
 
 void AsyncLogSink::FlushAll() {
@@ -158,19 +211,15 @@ void AsyncLogSink::FlushAll() {
 
 void AsyncLogSink::FlushFromSignal() {
     if (OnWriterThread()) return;  // the writer itself died: nobody left to write
-    std::uint64_t target = 0;
-    const timespec pause{0, 1000000};
-    {
-        // The writer holds the lock only for a moment at a time; the dying
-        // thread may hold it for good, so the wait is bounded.
-        std::unique_lock<std::mutex> lock(_mutex, std::defer_lock);
-        for (int i = 0; i < 100 && !lock.try_lock(); ++i) nanosleep(&pause, nullptr);
-        if (!lock.owns_lock()) return;
-        target = _queuedLines;
-        _hurry = true;
-    }
+    // No lock: the dying thread may hold it for good. The writer wakes within
+    // its gathering time even if these notes miss it; the wait is bounded.
+    const std::uint64_t target = _head.load();
+    if (_written.load(std::memory_order_acquire) >= target) return;
+    HurryTo(target);
+    _wake.notify_one();
     _settle.notify_one();
-    for (int i = 0; i < 1000 && _writtenLines.load(std::memory_order_acquire) < target; ++i) nanosleep(&pause, nullptr);
+    const timespec pause{0, 1000000};
+    for (int i = 0; i < 1000 && _written.load(std::memory_order_acquire) < target; ++i) nanosleep(&pause, nullptr);
 }
 
 namespace {
@@ -205,52 +254,124 @@ void AsyncLogSink::FlushOnFatalSignals() {
     (void)installed;
 }
 
-void AsyncLogSink::Run() {
-    std::unique_lock<std::mutex> lock(_mutex);
-    for (;;) {
-        _idle = true;
-        _wake.wait(lock, [&] { return !_queue.empty() || _stop; });
-        _idle = false;
-        if (_queue.empty()) break;  // stopped, everything written
-        // The first line of a burst: let the rest of it gather for a moment.
-        _settle.wait_for(lock, BatchGathering,
-                         [&] { return _stop || _hurry || _queue.size() >= _capacity / 2; });
-        _hurry = false;
-        _writing.swap(_queue);
-        _queue.clear();
-        const std::uint64_t taken = _queuedLines;
-        lock.unlock();
-        WriteBatch(_writing);
-        lock.lock();
-        _writtenLines.store(taken, std::memory_order_release);
-        _written.notify_all();
+void AsyncLogSink::HurryTo(std::uint64_t position) {
+    std::uint64_t current = _hurryTo.load();
+    while (current < position && !_hurryTo.compare_exchange_weak(current, position)) {
     }
 }
 
-void AsyncLogSink::WriteBatch(const std::vector<char>& batch) {
-    std::size_t at = 0;
-    while (at + RecordHeader <= batch.size()) {
-        const auto tag = static_cast<unsigned char>(batch[at]);
-        const auto level = static_cast<LogLevel>(tag & ~PackedFlag);
-        std::uint32_t length = 0;
-        std::memcpy(&length, batch.data() + at + 1, sizeof length);
-        const std::string_view bytes(batch.data() + at + RecordHeader, length);
-        at += RecordHeader + length;
-        if (tag & PackedFlag) {
-            _line.clear();
-            if (!AppendPackedFormat(_line, bytes)) continue;  // not a record PushFormat wrote
-        } else {
-            _line.assign(bytes.data(), bytes.size());
+void AsyncLogSink::Run() {
+    t_writer = this;
+    const std::uint64_t half = _size / 2;
+    std::uint64_t read = 0;  // the first record not yet taken
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _sleeping.store(true);
+            _wake.wait(lock, [&] { return _head.load() != read || _stop; });
+            _sleeping.store(false);
+            if (_head.load() == read) break;  // stopped, everything written
+            // The first line of a burst: let the rest of it gather for a moment
+            // (not while a flush or a caller waiting for room waits for it).
+            _gathering.store(true);
+            _settle.wait_for(lock, BatchGathering,
+                             [&] { return _stop || _hurryTo.load() > read || _head.load() - read >= half; });
+            _gathering.store(false);
         }
+        const std::uint64_t reached = TakeBatch(read);
+        if (reached == read) {
+            std::this_thread::yield();  // the first record is still being written
+            continue;
+        }
+        if (_roomWaiters.load() > 0) {
+            { std::lock_guard<std::mutex> lock(_mutex); }
+            _progress.notify_all();
+        }
+        WriteBatch(read);
+        WriteSpilled(reached);
         try {
-            if (_downstream) _downstream(level, _line);
+            if (_flush) _flush();
         } catch (...) {
-            // that line is lost; the others still go out
         }
+        read = reached;
+        _written.store(reached, std::memory_order_release);
+        { std::lock_guard<std::mutex> lock(_mutex); }
+        _progress.notify_all();
+    }
+}
+
+std::uint64_t AsyncLogSink::TakeBatch(std::uint64_t from) {
+    // The complete records from `from` on, up to the first still being written.
+    const std::uint64_t head = _head.load(std::memory_order_acquire);
+    std::uint64_t end = from;
+    while (end < head) {
+        const std::uint64_t header = HeaderAt(end & _mask).load(std::memory_order_acquire);
+        if (!(header & Complete)) break;
+        end += Word + RoundUp(header & LengthMask);
+    }
+    const std::uint64_t bytes = end - from;
+    _batch.resize(bytes);
+    const std::uint64_t place = from & _mask;
+    const std::uint64_t first = std::min(bytes, _size - place);
+    if (first) {
+        std::memcpy(_batch.data(), _bytes + place, first);
+        std::memset(_bytes + place, 0, first);
+    }
+    if (bytes > first) {
+        std::memcpy(_batch.data() + first, _bytes, bytes - first);
+        std::memset(_bytes, 0, bytes - first);
+    }
+    // The room goes back at once, zeroed (a header reads zero until its
+    // record is complete): the batch is written from the copy.
+    _tail.store(end);
+    return end;
+}
+
+void AsyncLogSink::WriteBatch(std::uint64_t from) {
+    std::size_t offset = 0;
+    while (offset + Word <= _batch.size()) {
+        std::uint64_t header = 0;
+        std::memcpy(&header, _batch.data() + offset, sizeof header);
+        const auto tag = static_cast<unsigned>(header >> 32) & 0xFF;
+        const std::size_t length = header & LengthMask;
+        const std::uint64_t at = from + offset;
+        const std::string_view bytes(_batch.data() + offset + Word, length);
+        offset += Word + RoundUp(length);
+        if (tag == PadTag) continue;
+        WriteSpilled(at);
+        WriteRecord(tag, bytes);
+    }
+}
+
+void AsyncLogSink::WriteSpilled(std::uint64_t upTo) {
+    std::size_t done = 0;
+    // A spilled line's downstream may spill more: those come behind, as they were queued.
+    while (done < _spilled.size() && _spilled[done].at <= upTo) {
+        Spilled line = std::move(_spilled[done++]);
+        WriteRecord(line.tag, line.bytes);
+    }
+    if (done) _spilled.erase(_spilled.begin(), _spilled.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void AsyncLogSink::WriteRecord(unsigned tag, std::string_view bytes) {
+    if (tag & BlockFlag) {
+        std::string* owned = nullptr;
+        std::memcpy(&owned, bytes.data(), sizeof owned);
+        const std::unique_ptr<std::string> block(owned);
+        WriteRecord(tag & ~BlockFlag, *block);
+        return;
+    }
+    const auto level = static_cast<LogLevel>(tag & LevelMask);
+    if (tag & PackedFlag) {
+        _line.clear();
+        if (!AppendPackedFormat(_line, bytes)) return;  // not a record PushFormat wrote
+    } else {
+        _line.assign(bytes.data(), bytes.size());
     }
     try {
-        if (_flush) _flush();
+        if (_downstream) _downstream(level, _line);
     } catch (...) {
+        // that line is lost; the others still go out
     }
 }
 

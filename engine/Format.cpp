@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <link.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1123,12 +1127,6 @@ bool FormatInto(std::string& out, std::string_view format, std::span<const Forma
 // --- Packed records ------------------------------------------------------------------
 
 template <typename T>
-char* Put(char* out, T value) {
-    std::memcpy(out, &value, sizeof value);
-    return out + sizeof value;
-}
-
-template <typename T>
 bool Take(const char*& at, const char* end, T& value) {
     if (static_cast<size_t>(end - at) < sizeof value) return false;
     std::memcpy(&value, at, sizeof value);
@@ -1154,13 +1152,13 @@ constexpr size_t kPackedArgsOnStack = 16;
 bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture& culture) const {
     switch (_kind) {
     case Kind::Bool:
-        out += _i ? "True" : "False";
+        out += _bits ? "True" : "False";
         return true;
     case Kind::String:
         out += _s;
         return true;
     case Kind::DateTime:
-        return AppendDate(out, _i, spec);
+        return AppendDate(out, Signed(), spec);
     case Kind::Enum:
         if (!_s.empty() && (spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f")) {
             out += _s;
@@ -1169,45 +1167,48 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
         [[fallthrough]];
     case Kind::Int:
     case Kind::UInt: {
-        bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
+        const bool isUnsigned = _kind == Kind::UInt || (_kind == Kind::Enum && _enumUnsigned);
+        const std::int64_t i = isUnsigned ? 0 : Signed();
+        const std::uint64_t u = isUnsigned ? _bits : 0;
         if (spec.empty()) {  // plain decimal digits
             char buf[24];
             const auto r =
-                isUnsigned ? std::to_chars(buf, buf + sizeof buf, _u) : std::to_chars(buf, buf + sizeof buf, _i);
+                isUnsigned ? std::to_chars(buf, buf + sizeof buf, u) : std::to_chars(buf, buf + sizeof buf, i);
             out.append(buf, r.ptr);
             return true;
         }
-        NumberValue n{NumberValue::Type::Integer, {}, 0.0, _i, _u, false};
+        NumberValue n{NumberValue::Type::Integer, {}, 0.0, i, u, false};
         n.isUnsigned = isUnsigned;
         if (isUnsigned) {
-            n.exact = FromUnsigned(_u, false);
+            n.exact = FromUnsigned(u, false);
         } else {
-            std::uint64_t magnitude = _i < 0 ? (~static_cast<std::uint64_t>(_i) + 1) : static_cast<std::uint64_t>(_i);
-            n.exact = FromUnsigned(magnitude, _i < 0);
+            std::uint64_t magnitude = i < 0 ? (~static_cast<std::uint64_t>(i) + 1) : static_cast<std::uint64_t>(i);
+            n.exact = FromUnsigned(magnitude, i < 0);
         }
         return AppendNumber(out, n, spec, culture);
     }
     case Kind::Double:
     case Kind::Float: {
-        if (spec.empty() && std::isfinite(_d) && AppendShortestQuick(out, _d, _kind == Kind::Float, culture)) return true;
+        const double d = Real();
+        if (spec.empty() && std::isfinite(d) && AppendShortestQuick(out, d, _kind == Kind::Float, culture)) return true;
         // "F0" .. "F9", the usual places of coordinates and speeds in log lines.
         if (spec.size() == 2 && (spec[0] == 'F' || spec[0] == 'f') && spec[1] >= '0' && spec[1] <= '9' &&
-            std::isfinite(_d) && AppendFixedQuick(out, _d, spec[1] - '0', culture)) {
+            std::isfinite(d) && AppendFixedQuick(out, d, spec[1] - '0', culture)) {
             return true;
         }
-        NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, _d, 0, 0, false};
+        NumberValue n{_kind == Kind::Float ? NumberValue::Type::Float : NumberValue::Type::Double, {}, d, 0, 0, false};
         const Standard st = ParseStandard(spec);
-        if (std::isfinite(_d) && !TakesShortest(spec, st)) {
+        if (std::isfinite(d) && !TakesShortest(spec, st)) {
             // Fixed, grouped and percent formats need the value only to their
             // count of places (percent: two more, as it moves the point by two).
             const bool fixed = st.valid && (st.letter == 'F' || st.letter == 'f' || st.letter == 'N' ||
                                             st.letter == 'n' || st.letter == 'P' || st.letter == 'p');
             if (fixed && st.precision <= kMaxPrecision) {
                 const int places = st.precision < 0 ? 2 : st.precision;
-                if ((st.letter == 'F' || st.letter == 'f') && AppendFixedQuick(out, _d, places, culture)) return true;
-                n.exact = RoundedDecimal(_d, st.letter == 'P' || st.letter == 'p' ? places + 2 : places);
+                if ((st.letter == 'F' || st.letter == 'f') && AppendFixedQuick(out, d, places, culture)) return true;
+                n.exact = RoundedDecimal(d, st.letter == 'P' || st.letter == 'p' ? places + 2 : places);
             } else {
-                n.exact = ExactDecimal(_d);
+                n.exact = ExactDecimal(d);
             }
         }
         return AppendNumber(out, n, spec, culture);
@@ -1216,65 +1217,26 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec, const Culture&
     return false;
 }
 
-// Packed: the kind, then the value (Int, Bool, DateTime: 8 bytes signed; UInt:
-// unsigned; Double, Float: the double; String: the text as u32 length and bytes;
-// Enum: one byte signedness, the 8 bytes of its number and its name as a text).
-std::size_t FormatArg::PackedSize() const {
-    switch (_kind) {
-    case Kind::String:
-        return 1 + sizeof(std::uint32_t) + _s.size();
-    case Kind::Enum:
-        return 2 + 8 + sizeof(std::uint32_t) + _s.size();
-    default:
-        return 1 + 8;
-    }
-}
-
-char* FormatArg::Pack(char* out) const {
-    *out++ = static_cast<char>(_kind);
-    switch (_kind) {
-    case Kind::Int:
-    case Kind::Bool:
-    case Kind::DateTime:
-        return Put(out, _i);
-    case Kind::UInt:
-        return Put(out, _u);
-    case Kind::Double:
-    case Kind::Float:
-        return Put(out, _d);
-    case Kind::Enum:
-        *out++ = _enumUnsigned ? 1 : 0;
-        out = _enumUnsigned ? Put(out, _u) : Put(out, _i);
-        [[fallthrough]];
-    case Kind::String:
-        out = Put(out, static_cast<std::uint32_t>(_s.size()));
-        if (!_s.empty()) std::memcpy(out, _s.data(), _s.size());
-        return out + _s.size();
-    }
-    return out;
-}
-
 bool FormatArg::Unpack(const char*& at, const char* end, FormatArg& arg) {
     if (at == end) return false;
     const auto kind = static_cast<Kind>(*at++);
+    arg.Release();
     arg._kind = kind;
     arg._enumUnsigned = false;
-    arg._keeps = false;
+    arg._bits = 0;
     arg._s = {};
     switch (kind) {
     case Kind::Int:
     case Kind::Bool:
     case Kind::DateTime:
-        return Take(at, end, arg._i);
     case Kind::UInt:
-        return Take(at, end, arg._u);
     case Kind::Double:
     case Kind::Float:
-        return Take(at, end, arg._d);
+        return Take(at, end, arg._bits);
     case Kind::Enum: {
         if (at == end) return false;
         arg._enumUnsigned = *at++ != 0;
-        if (!(arg._enumUnsigned ? Take(at, end, arg._u) : Take(at, end, arg._i))) return false;
+        if (!Take(at, end, arg._bits)) return false;
         return TakeText(at, end, arg._s);
     }
     case Kind::String:
@@ -1294,23 +1256,22 @@ bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const
     return FormatInto(out, format, args, culture);
 }
 
-// A packed format: where its text was (u64), the text, the count of
-// arguments (u32) and each argument packed.
-std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args) {
-    std::size_t size = sizeof(std::uint64_t) + sizeof(std::uint32_t) + format.size() + sizeof(std::uint32_t);
-    for (const FormatArg& arg : args) size += arg.PackedSize();
-    return size;
+namespace {
+#if defined(__linux__)
+int FindLastingRanges(dl_phdr_info* info, std::size_t, void*) {
+    std::size_t found = 0;
+    for (int i = 0; i < info->dlpi_phnum && found < std::size(packing::lastingRanges); ++i) {
+        const auto& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W)) continue;
+        const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        packing::lastingRanges[found++] = packing::LastingRange{begin, begin + segment.p_memsz};
+    }
+    return 1;  // the first object is the program itself (libraries may be unloaded: not theirs)
 }
-
-char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args) {
-    out = Put(out, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data())));
-    out = Put(out, static_cast<std::uint32_t>(format.size()));
-    if (!format.empty()) std::memcpy(out, format.data(), format.size());
-    out += format.size();
-    out = Put(out, static_cast<std::uint32_t>(args.size()));
-    for (const FormatArg& arg : args) out = arg.Pack(out);
-    return out;
-}
+// Before main: lines logged before this ran copy their formats.
+[[maybe_unused]] const bool lastingRangesFound = (dl_iterate_phdr(FindLastingRanges, nullptr), true);
+#endif
+}  // namespace
 
 bool AppendPackedFormat(std::string& out, std::string_view packed) {
     const char* at = packed.data();
@@ -1318,7 +1279,17 @@ bool AppendPackedFormat(std::string& out, std::string_view packed) {
     std::uint64_t key = 0;
     std::string_view format;
     std::uint32_t count = 0;
-    if (!Take(at, end, key) || !TakeText(at, end, format) || !Take(at, end, count)) return false;
+    if (!Take(at, end, key)) return false;
+    std::uint32_t length = 0;
+    if (!Take(at, end, length)) return false;
+    if (length & packing::LastingText) {  // a literal of the program: read where it is
+        format = std::string_view(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(key)),
+                                  length & ~packing::LastingText);
+    } else {
+        at -= sizeof length;
+        if (!TakeText(at, end, format)) return false;
+    }
+    if (!Take(at, end, count)) return false;
     if (count > static_cast<size_t>(end - at)) return false;  // every argument takes a byte at least
     // Only as many arguments as the record holds are made (and unmade).
     alignas(FormatArg) unsigned char onStack[kPackedArgsOnStack * sizeof(FormatArg)];

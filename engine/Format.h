@@ -38,7 +38,10 @@
 //
 // The culture decides the decimal separator, the group separator and the percent
 // sign; Format uses the invariant culture, FormatWithCulture the one given.
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,28 +100,27 @@ std::string CallToString(const T& v) {
 // a character and a value's ToString are kept in the argument itself.
 class FormatArg {
 public:
-    enum class Kind { Int, UInt, Double, Float, Bool, String, Enum, DateTime };
+    enum class Kind : std::uint8_t { Int, UInt, Double, Float, Bool, String, Enum, DateTime };
 
     FormatArg() : _kind(Kind::String) {}
-    FormatArg(bool v) : _kind(Kind::Bool), _i(v ? 1 : 0) {}
+    FormatArg(bool v) : _kind(Kind::Bool), _bits(v ? 1 : 0) {}
     FormatArg(char c) : _kind(Kind::String) { Keep(std::string(1, c)); }
-    FormatArg(float v) : _kind(Kind::Float), _d(v) {}
-    FormatArg(double v) : _kind(Kind::Double), _d(v) {}
-    FormatArg(long double v) : _kind(Kind::Double), _d(static_cast<double>(v)) {}
+    FormatArg(float v) : _kind(Kind::Float), _bits(std::bit_cast<std::uint64_t>(static_cast<double>(v))) {}
+    FormatArg(double v) : _kind(Kind::Double), _bits(std::bit_cast<std::uint64_t>(v)) {}
+    FormatArg(long double v) : _kind(Kind::Double), _bits(std::bit_cast<std::uint64_t>(static_cast<double>(v))) {}
     FormatArg(const char* s) : _kind(Kind::String), _s(s ? s : "") {}
     FormatArg(std::string_view s) : _kind(Kind::String), _s(s) {}
     FormatArg(const std::string& s) : _kind(Kind::String), _s(s) {}
     FormatArg(std::string&& s) : _kind(Kind::String) { Keep(std::move(s)); }
-    FormatArg(DateTimeUtc t) : _kind(Kind::DateTime), _i(t.unixMs) {}
+    FormatArg(DateTimeUtc t) : _kind(Kind::DateTime), _bits(static_cast<std::uint64_t>(t.unixMs)) {}
 
     template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) FormatArg(T v) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) FormatArg(T v)
+        : _kind(std::is_signed_v<T> ? Kind::Int : Kind::UInt) {
         if constexpr (std::is_signed_v<T>) {
-            _kind = Kind::Int;
-            _i = static_cast<std::int64_t>(v);
+            _bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
         } else {
-            _kind = Kind::UInt;
-            _u = static_cast<std::uint64_t>(v);
+            _bits = static_cast<std::uint64_t>(v);
         }
     }
 
@@ -126,10 +128,10 @@ public:
     requires std::is_enum_v<E> FormatArg(E e) : _kind(Kind::Enum) {
         using U = std::underlying_type_t<E>;
         if constexpr (std::is_signed_v<U>) {
-            _i = static_cast<std::int64_t>(static_cast<U>(e));
+            _bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<U>(e)));
         } else {
             _enumUnsigned = true;
-            _u = static_cast<std::uint64_t>(static_cast<U>(e));
+            _bits = static_cast<std::uint64_t>(static_cast<U>(e));
         }
         if constexpr (format_detail::HasEnumName<E>) {
             auto name = EnumName(e);
@@ -152,28 +154,15 @@ public:
     }
 
     FormatArg(const FormatArg& other)
-        : _kind(other._kind),
-          _enumUnsigned(other._enumUnsigned),
-          _i(other._i),
-          _u(other._u),
-          _d(other._d),
-          _s(other._s),
-          _kept(other._kept),
-          _keeps(other._keeps) {
-        if (_keeps) _s = _kept;
+        : _kind(other._kind), _enumUnsigned(other._enumUnsigned), _bits(other._bits), _s(other._s) {
+        if (other._keeps) Keep(std::string(other._kept));
     }
     FormatArg(FormatArg&& other) noexcept
-        : _kind(other._kind),
-          _enumUnsigned(other._enumUnsigned),
-          _i(other._i),
-          _u(other._u),
-          _d(other._d),
-          _s(other._s),
-          _kept(std::move(other._kept)),
-          _keeps(other._keeps) {
-        if (_keeps) _s = _kept;
-        other._s = {};
-        other._keeps = false;
+        : _kind(other._kind), _enumUnsigned(other._enumUnsigned), _bits(other._bits), _s(other._s) {
+        if (other._keeps) {
+            Keep(std::move(other._kept));
+            other.Release();
+        }
     }
     FormatArg& operator=(const FormatArg& other) {
         if (this != &other) *this = FormatArg(other);
@@ -181,19 +170,18 @@ public:
     }
     FormatArg& operator=(FormatArg&& other) noexcept {
         if (this == &other) return *this;
+        Release();
         _kind = other._kind;
         _enumUnsigned = other._enumUnsigned;
-        _i = other._i;
-        _u = other._u;
-        _d = other._d;
-        _kept = std::move(other._kept);
-        _keeps = other._keeps;
-        _s = _keeps ? std::string_view(_kept) : other._s;
-        other._s = {};
-        other._keeps = false;
+        _bits = other._bits;
+        _s = other._s;
+        if (other._keeps) {
+            Keep(std::move(other._kept));
+            other.Release();
+        }
         return *this;
     }
-    ~FormatArg() = default;
+    ~FormatArg() { Release(); }
 
     Kind GetKind() const { return _kind; }
 
@@ -213,20 +201,180 @@ public:
 
 private:
     void Keep(std::string text) {
-        _kept = std::move(text);
-        _keeps = true;
+        if (_keeps) {
+            _kept = std::move(text);
+        } else {
+            new (&_kept) std::string(std::move(text));
+            _keeps = true;
+        }
         _s = _kept;
     }
+    void Release() {
+        if (!_keeps) return;
+        _kept.~basic_string();
+        _keeps = false;
+        _s = {};
+    }
+    std::int64_t Signed() const { return static_cast<std::int64_t>(_bits); }
+    double Real() const { return std::bit_cast<double>(_bits); }
 
     Kind _kind = Kind::String;
     bool _enumUnsigned = false;
-    std::int64_t _i = 0;
-    std::uint64_t _u = 0;
-    double _d = 0.0;
-    std::string_view _s;  // the text: the caller's, or _kept
-    std::string _kept;
-    bool _keeps = false;
+    bool _keeps = false;      // _kept holds the text
+    std::uint64_t _bits = 0;  // the number: an int64 (signed kinds), a uint64 or a double's bits
+    std::string_view _s;      // the text: the caller's, or _kept
+    union {
+        std::string _kept;  // alive only while _keeps: most arguments never make one
+    };
 };
+
+// The packed bytes of a format and its arguments: where the format's text was
+// (u64), the text as u32 length and bytes (a text that can never change, a
+// literal of the program, only as its length with LastingText set: it is read
+// where it was), the count of arguments (u32), then
+// each argument: its kind (u8), then for a number 8 bytes (Int, Bool,
+// DateTime: signed; UInt: unsigned; Double, Float: the double), for an
+// enumeration its signedness (u8), its number and its name as a text, for a
+// text its u32 length and bytes.
+namespace packing {
+constexpr std::uint32_t LastingText = 0x80000000u;
+// The read-only parts of the program's own image (found once at start-up):
+// the texts there, string literals, stay as they are while it runs.
+struct LastingRange {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+inline constinit LastingRange lastingRanges[4] = {};
+inline bool Lasting(std::string_view text) {
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    for (const LastingRange& range : lastingRanges) {
+        if (at >= range.begin && at < range.end && text.size() <= range.end - at) return true;
+    }
+    return false;
+}
+constexpr std::size_t HeadSize(std::string_view format, bool lasting) {
+    return sizeof(std::uint64_t) + sizeof(std::uint32_t) + (lasting ? 0 : format.size()) + sizeof(std::uint32_t);
+}
+constexpr std::size_t NumberSize = 1 + sizeof(std::uint64_t);
+constexpr std::size_t TextSize(std::string_view text) {
+    return 1 + sizeof(std::uint32_t) + text.size();
+}
+inline char* PutText(char* out, std::string_view text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(out, &length, sizeof length);
+    out += sizeof length;
+    if (length) std::memcpy(out, text.data(), length);
+    return out + length;
+}
+inline char* PutHead(char* out, std::string_view format, bool lasting, std::uint32_t count) {
+    const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
+    std::memcpy(out, &key, sizeof key);
+    out += sizeof key;
+    if (lasting) {
+        const std::uint32_t length = static_cast<std::uint32_t>(format.size()) | LastingText;
+        std::memcpy(out, &length, sizeof length);
+        out += sizeof length;
+    } else {
+        out = PutText(out, format);
+    }
+    std::memcpy(out, &count, sizeof count);
+    return out + sizeof count;
+}
+inline char* PutNumber(char* out, FormatArg::Kind kind, std::uint64_t bits) {
+    *out = static_cast<char>(kind);
+    std::memcpy(out + 1, &bits, sizeof bits);
+    return out + NumberSize;
+}
+
+// Arguments packed without a FormatArg: numbers (char excepted: it is a
+// text) and texts, packed as FormatArg packs them.
+template <typename T>
+concept PlainText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                    std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>;
+template <typename T>
+concept PlainNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, char>;
+template <typename T>
+concept Plain = PlainText<T> || PlainNumber<T>;
+
+// A plain argument as it is packed: a text as a view, a number as it is.
+template <typename T>
+auto PlainOf(const T& v) {
+    if constexpr (std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>) {
+        const char* text = v;
+        return text ? std::string_view(text) : std::string_view();
+    } else if constexpr (PlainText<T>) {
+        return std::string_view(v);
+    } else {
+        return v;
+    }
+}
+inline std::size_t PlainSize(std::string_view text) {
+    return TextSize(text);
+}
+template <PlainNumber T>
+constexpr std::size_t PlainSize(T) {
+    return NumberSize;
+}
+inline char* PutPlain(char* out, std::string_view text) {
+    *out = static_cast<char>(FormatArg::Kind::String);
+    return PutText(out + 1, text);
+}
+template <PlainNumber T>
+char* PutPlain(char* out, T v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return PutNumber(out, FormatArg::Kind::Bool, v ? 1 : 0);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return PutNumber(out, FormatArg::Kind::Float, std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return PutNumber(out, FormatArg::Kind::Double, std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+    } else if constexpr (std::is_signed_v<T>) {
+        return PutNumber(out, FormatArg::Kind::Int, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+    } else {
+        return PutNumber(out, FormatArg::Kind::UInt, static_cast<std::uint64_t>(v));
+    }
+}
+}  // namespace packing
+
+inline std::size_t FormatArg::PackedSize() const {
+    switch (_kind) {
+    case Kind::String:
+        return packing::TextSize(_s);
+    case Kind::Enum:
+        return 1 + packing::NumberSize + sizeof(std::uint32_t) + _s.size();
+    default:
+        return packing::NumberSize;
+    }
+}
+
+inline char* FormatArg::Pack(char* out) const {
+    switch (_kind) {
+    case Kind::String:
+        *out = static_cast<char>(_kind);
+        return packing::PutText(out + 1, _s);
+    case Kind::Enum:
+        *out = static_cast<char>(_kind);
+        out[1] = _enumUnsigned ? 1 : 0;
+        std::memcpy(out + 2, &_bits, sizeof _bits);
+        return packing::PutText(out + 2 + sizeof _bits, _s);
+    default:
+        return packing::PutNumber(out, _kind, _bits);
+    }
+}
+
+// A format and its arguments as bytes that hold every text they need (a line
+// queued to be formatted on another thread): their size, and writing them at
+// out (returns the end).
+inline std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args) {
+    std::size_t size = packing::HeadSize(format, packing::Lasting(format));
+    for (const FormatArg& arg : args) size += arg.PackedSize();
+    return size;
+}
+
+inline char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args) {
+    out = packing::PutHead(out, format, packing::Lasting(format), static_cast<std::uint32_t>(args.size()));
+    for (const FormatArg& arg : args) out = arg.Pack(out);
+    return out;
+}
 
 // Formats with a list of arguments; malformed placeholders are written as they stand.
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args,
@@ -235,12 +383,8 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args,
 // placeholder is malformed or names a missing argument (written as it stands).
 bool AppendFormatArgs(std::string& out, std::string_view format, std::span<const FormatArg> args,
                       const Culture& culture = Culture::Invariant());
-// A format and its arguments as bytes that hold every text they need (a line
-// queued to be formatted on another thread): their size, writing them at out
-// (returns the end), and appending the text FormatArgs makes of them (false,
-// appending nothing, when the bytes are not such a record).
-std::size_t PackedFormatSize(std::string_view format, std::span<const FormatArg> args);
-char* PackFormat(char* out, std::string_view format, std::span<const FormatArg> args);
+// Appends the text FormatArgs makes of a packed format (PackFormat's bytes);
+// false, appending nothing, when the bytes are not such a record.
 bool AppendPackedFormat(std::string& out, std::string_view packed);
 // Like FormatArgs, but nullopt when a placeholder is malformed or names a missing argument.
 std::optional<std::string> TryFormatArgs(std::string_view format, std::span<const FormatArg> args,

@@ -1,8 +1,16 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "engine/AsyncLogSink.h"
 
@@ -13,10 +21,119 @@ std::mutex& SinkMutex() {
     static std::mutex m;
     return m;
 }
-// Shared so that a line takes the sink with one count, never a copy of the function.
+
+// The writer of the installed sink when it is the program's writer
+// (AsyncLogSink::Sink): a line reaches it without the sink's lock or a share
+// of the sink. A line marks itself inside its thread's hold while it queues
+// into the writer; SetSink publishes the next writer, then waits until no
+// thread is inside a hold before it lets the previous sink go.
+std::atomic<AsyncLogSink*> g_writer{nullptr};
+
+// A thread's hold: how many of its lines are inside (only that thread
+// changes it). Holds are never freed; a thread that ends leaves its hold to
+// the next thread that logs.
+struct alignas(64) Hold {
+    std::atomic<int> inside{0};
+    std::atomic<bool> taken{true};
+    Hold* next = nullptr;
+};
+std::atomic<Hold*> g_holdList{nullptr};
+thread_local Hold* t_hold = nullptr;
+
+struct HoldRelease {
+    ~HoldRelease() {
+        if (t_hold) t_hold->taken.store(false, std::memory_order_release);
+        t_hold = nullptr;
+    }
+};
+
+Hold& ThisThreadsHold() {
+    if (Hold* hold = t_hold) return *hold;
+    Hold* hold = nullptr;
+    for (Hold* free = g_holdList.load(std::memory_order_acquire); free; free = free->next) {
+        bool taken = false;
+        if (free->taken.compare_exchange_strong(taken, true, std::memory_order_acquire)) {
+            hold = free;
+            break;
+        }
+    }
+    if (!hold) {
+        hold = new Hold();
+        hold->next = g_holdList.load(std::memory_order_relaxed);
+        while (!g_holdList.compare_exchange_weak(hold->next, hold, std::memory_order_release,
+                                                 std::memory_order_relaxed)) {}
+    }
+    t_hold = hold;
+    thread_local HoldRelease release;  // gives the hold back when the thread ends
+    (void)release;
+    return *hold;
+}
+
+// Between a line's mark and its reading of the writer, and between SetSink's
+// publishing of the writer and its reading of the marks, a full barrier each.
+// Where the system can make every running thread pass one (membarrier), the
+// lines' side is a compiler barrier only and SetSink asks for the rest.
+#if defined(__linux__) && defined(__NR_membarrier)
+const bool g_expedited = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+#else
+const bool g_expedited = false;
+#endif
+void LinesBarrier() {
+    if (g_expedited) {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    } else {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+}
+void SetSinkBarrier() {
+#if defined(__linux__) && defined(__NR_membarrier)
+    if (g_expedited && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0) return;
+#endif
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+// Marks a line inside its thread's hold.
+unsigned EnterHold() {
+    Hold& hold = ThisThreadsHold();
+    hold.inside.store(hold.inside.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    LinesBarrier();
+    return 0;
+}
+void LeaveHold(unsigned) {
+    Hold& hold = *t_hold;
+    hold.inside.store(hold.inside.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+}
+
+// A line's hold on the installed writer while it queues into it.
+struct WriterHold {
+    WriterHold() : hold(EnterHold()), writer(g_writer.load(std::memory_order_acquire)) {}
+    ~WriterHold() { LeaveHold(hold); }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+
+    const unsigned hold;
+    AsyncLogSink* const writer;
+};
+
+// Publishes the writer of the sink being installed (or none) and waits until
+// no line still holds the one before (the sink's lock held).
+void PublishWriter(AsyncLogSink* writer) {
+    g_writer.store(writer);
+    SetSinkBarrier();
+    for (Hold* hold = g_holdList.load(std::memory_order_acquire); hold; hold = hold->next) {
+        while (hold->inside.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    }
+}
+
+// The installed sink. Shared so that a line takes the sink with one count,
+// never a copy of the function; its writer is withdrawn before it goes.
+struct InstalledSink {
+    std::shared_ptr<const LogSink> sink;
+    ~InstalledSink() { PublishWriter(nullptr); }
+};
 std::shared_ptr<const LogSink>& CurrentSink() {
-    static std::shared_ptr<const LogSink> sink;
-    return sink;
+    static InstalledSink installed;
+    return installed.sink;
 }
 // The sink of a line: one count taken under the lock, never a copy of the function.
 std::shared_ptr<const LogSink> TakeSink() {
@@ -176,28 +293,72 @@ void WriteLine(LogLevel level, std::shared_ptr<const LogSink> sink, Fill&& fill)
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (!Takes(level)) return;
+    // To the program's writer: the text straight into its ring.
+    PackedLine line;
+    if (BeginPacked(text.size(), line)) {
+        if (!text.empty()) std::memcpy(line.place.bytes, text.data(), text.size());
+        line.writer->PublishText(line.place, level, text.size());
+        LeaveHold(line.hold);
+        return;
+    }
+    std::shared_ptr<AsyncLogSink> waiting;
+    {
+        WriterHold hold;
+        if (hold.writer) {
+            if (hold.writer->TryPush(level, text)) return;
+            waiting = hold.writer->shared_from_this();  // the ring is full: wait outside the hold
+        }
+    }
+    if (waiting) {
+        waiting->Push(level, text);
+        return;
+    }
     WriteLine(level, TakeSink(), [text](std::string& line) { line.append(text.data(), text.size()); });
 }
 
 void Log::WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
     if (!Takes(level)) return;
-    std::shared_ptr<const LogSink> sink = TakeSink();
+    WriteTakenFormat(level, format, args);
+}
+
+void Log::WriteTakenFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
     // The program's writer thread formats the line itself: here it is only queued.
-    if (sink) {
-        if (const auto* queue = sink->target<AsyncLogSink::Queueing>()) {
-            queue->writer->PushFormat(level, format, args);
-            return;
+    std::shared_ptr<AsyncLogSink> waiting;
+    {
+        WriterHold hold;
+        if (hold.writer) {
+            if (hold.writer->TryPushFormat(level, format, args)) return;
+            waiting = hold.writer->shared_from_this();  // the ring is full: wait outside the hold
         }
     }
-    WriteLine(level, std::move(sink), [&](std::string& line) { AppendFormatArgs(line, format, args); });
+    if (waiting) {
+        waiting->PushFormat(level, format, args);
+        return;
+    }
+    WriteLine(level, TakeSink(), [&](std::string& line) { AppendFormatArgs(line, format, args); });
+}
+
+bool Log::BeginPacked(std::size_t size, PackedLine& line) {
+    line.hold = EnterHold();
+    line.writer = g_writer.load(std::memory_order_acquire);
+    if (line.writer && line.writer->ReservePacked(size, line.place)) return true;
+    LeaveHold(line.hold);
+    return false;
+}
+
+void Log::FinishPacked(LogLevel level, std::size_t size, PackedLine& line) {
+    line.writer->PublishPacked(line.place, level, size);
+    LeaveHold(line.hold);
 }
 
 LogSink Log::SetSink(LogSink sink) {
     std::shared_ptr<const LogSink> next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+    const auto* queue = next ? next->target<AsyncLogSink::Queueing>() : nullptr;
     std::shared_ptr<const LogSink> previous;
     {
         std::lock_guard<std::mutex> lock(SinkMutex());
         previous = std::exchange(CurrentSink(), std::move(next));
+        PublishWriter(queue ? queue->writer.get() : nullptr);
     }
     // A line being written on another thread keeps its own share of the old sink.
     return previous ? *previous : LogSink{};

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: Info, Warning and Error lines to a replaceable sink.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -23,6 +24,17 @@ struct LogEntry {
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 
+class AsyncLogSink;
+// A record's place in the ring of the program's writer (AsyncLogSink): its
+// bytes, the positions it takes (a pad before it included), and whether it
+// filled the ring to half.
+struct LogRecordPlace {
+    char* bytes = nullptr;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    bool halfFull = false;
+};
+
 class Log {
 public:
     static void Info(std::string_view text);
@@ -37,8 +49,16 @@ public:
     template <typename... Args>
     static void WriteFormat(LogLevel level, std::string_view format, const Args&... args) {
         if (!Takes(level)) return;
-        const FormatArg list[] = {FormatArg(args)..., FormatArg()};
-        WriteFormatArgs(level, format, std::span<const FormatArg>(list, sizeof...(Args)));
+        // Numbers and texts go straight into the writer's ring, without a list of arguments.
+        if constexpr ((packing::Plain<Args> && ...)) {
+            if (QueuePlain(level, format, packing::PlainOf(args)...)) return;
+        }
+        if constexpr (sizeof...(Args) == 0) {
+            WriteTakenFormat(level, format, {});
+        } else {
+            const FormatArg list[] = {FormatArg(args)...};
+            WriteTakenFormat(level, format, list);
+        }
     }
     static void WriteFormatArgs(LogLevel level, std::string_view format, std::span<const FormatArg> args);
 
@@ -55,6 +75,34 @@ public:
     }
 
 private:
+    // WriteFormatArgs for a level already taken.
+    static void WriteTakenFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args);
+
+    // A packed format written in place into the program's writer: false
+    // (nothing queued) where the installed sink is not the writer or the line
+    // must take the writer's slower way (no room, too long, its own thread).
+    template <typename... Plain>
+    static bool QueuePlain(LogLevel level, std::string_view format, Plain... args) {
+        const bool lasting = packing::Lasting(format);
+        const std::size_t size = packing::HeadSize(format, lasting) + (packing::PlainSize(args) + ... + 0);
+        PackedLine line;
+        if (!BeginPacked(size, line)) return false;
+        char* out =
+            packing::PutHead(line.place.bytes, format, lasting, static_cast<std::uint32_t>(sizeof...(Plain)));
+        ((out = packing::PutPlain(out, args)), ...);
+        FinishPacked(level, size, line);
+        return true;
+    }
+    struct PackedLine {
+        LogRecordPlace place;
+        AsyncLogSink* writer = nullptr;
+        unsigned hold = 0;
+    };
+    // Begin holds the installed writer and takes room for size bytes in its
+    // ring; Finish queues what was written there and lets the writer go.
+    static bool BeginPacked(std::size_t size, PackedLine& line);
+    static void FinishPacked(LogLevel level, std::size_t size, PackedLine& line);
+
     static inline std::atomic<int> _minimumLevel{0};
 };
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -211,11 +216,238 @@ TEST(AsyncLogSink, FormattedLinesArriveAsFormatMadeThemAtTheCall) {
         both("{0}{1}{2}{3}{4}{5}{6}{7}{8}{9}{10}{11}{12}{13}{14}{15}{16}{17}{18}{19}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
              11, 12, 13, 14, 15, 16, 17, 18, "nineteen");
         both("bad {0 {1} {", "x");
+        // Numbers and texts of every width and edge, as they go straight into the ring.
+        char buffer[16] = "in a buffer";
+        const char* none = nullptr;
+        both("{0} {1} {2} {3} {4} {5} {6}", std::int8_t{-128}, std::uint8_t{255}, std::int16_t{-32768},
+             std::uint64_t{18446744073709551615u}, std::int64_t{-9223372036854775807 - 1}, 3000000000u, -1L);
+        both("{0} {1} {2} {3} {4} {5:F3} {6:E2}", 0.1f, -0.0f, 1e300, 2.5L, std::numeric_limits<double>::quiet_NaN(),
+             -std::numeric_limits<float>::infinity(), 12345.678);
+        both("[{0}] [{1}] [{2}] [{3}] {4} {5}", buffer, none, "", std::string_view(), false, true);
+        both("{0}", std::string("with\0inside", 11));
         both(std::string(2000, 'L') + "{0}" + std::string(10, 'T'), std::string(5000, 'v'));
         both("", 1);
         writer->Flush();
     }
     EXPECT_EQ(written.Texts(), expected);
+}
+
+// Threads that take turns (each logs once the one before it has) see their
+// lines written in the order of the turns, whichever way each line takes:
+// formatted straight into the ring, through a list of arguments, or as text;
+// through a ring that fills and wraps, and through one that never fills.
+TEST(AsyncLogSink, LinesOfThreadsTakingTurnsKeepTheOrderOfTheTurns) {
+    for (const std::size_t capacity : {std::size_t{256}, engine::AsyncLogSink::DefaultCapacity}) {
+        Written written;
+        constexpr int Threads = 4, Turns = 3000;
+        {
+            auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush(), capacity);
+            Installed installed(writer);
+            std::atomic<int> turn{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < Threads; ++t) {
+                threads.emplace_back([t, &turn] {
+                    for (int n = t; n < Turns; n += Threads) {
+                        while (turn.load() != n) std::this_thread::yield();
+                        switch (n % 3) {
+                        case 0:
+                            engine::Log::WriteFormat(engine::LogLevel::Info, "[turn] {0} by {1}", n, t);
+                            break;
+                        case 1:
+                            engine::Log::WriteFormat(engine::LogLevel::Info, "[turn] {0} by {1}", n,
+                                                     std::to_string(t).front());
+                            break;
+                        default:
+                            engine::Log::Info("[turn] " + std::to_string(n) + " by " + std::to_string(t));
+                            break;
+                        }
+                        turn.store(n + 1);
+                    }
+                });
+            }
+            for (auto& th : threads) th.join();
+            writer->Flush();
+            ASSERT_EQ(written.Texts().size(), static_cast<std::size_t>(Turns)) << "capacity " << capacity;
+        }
+        const std::vector<std::string> texts = written.Texts();
+        for (int n = 0; n < Turns; ++n) {
+            ASSERT_EQ(texts[n], "[turn] " + std::to_string(n) + " by " + std::to_string(n % Threads))
+                << "capacity " << capacity;
+        }
+    }
+}
+
+namespace {
+// The line a producer of the tests below writes as its i-th: every way a line
+// can take, a line too long for a small ring among them.
+void WriteProducerLine(int t, int i) {
+    switch (i % 5) {
+    case 0:
+        engine::Log::WriteFormat(engine::LogLevel::Info, "[P{0}] {1} at ({2:F2}, {3})", t, i, 0.5f * i, true);
+        break;
+    case 1:
+        engine::Log::WriteFormat(engine::LogLevel::Warning, "[P{0}] {1} {2}", t, i, std::string(i % 40, 'w'));
+        break;
+    case 2:
+        engine::Log::WriteFormat(engine::LogLevel::Info, "[P{0}] {1} {2}", t, i, engine::DateTimeUtc::FromUnixMs(i));
+        break;
+    case 3:
+        engine::Log::Write(engine::LogLevel::Error, "[P" + std::to_string(t) + "] " + std::to_string(i));
+        break;
+    default:
+        engine::Log::WriteFormat(engine::LogLevel::Info, "[P{0}] {1} {2}", t, i, std::string(200 + i % 7, 'L'));
+        break;
+    }
+}
+std::string ProducerLine(int t, int i) {
+    switch (i % 5) {
+    case 0:
+        return engine::Format("[P{0}] {1} at ({2:F2}, {3})", t, i, 0.5f * i, true);
+    case 1:
+        return engine::Format("[P{0}] {1} {2}", t, i, std::string(i % 40, 'w'));
+    case 2:
+        return engine::Format("[P{0}] {1} {2}", t, i, engine::DateTimeUtc::FromUnixMs(i));
+    case 3:
+        return "[P" + std::to_string(t) + "] " + std::to_string(i);
+    default:
+        return engine::Format("[P{0}] {1} {2}", t, i, std::string(200 + i % 7, 'L'));
+    }
+}
+// Checks that the lines hold each producer's lines, and nothing else, in that
+// producer's order; returns how many of each it saw.
+std::vector<int> ExpectProducerOrder(const std::vector<std::string>& texts, int producers) {
+    std::vector<int> next(producers, 0);
+    for (const std::string& text : texts) {
+        const std::size_t close = text.find(']');
+        EXPECT_EQ(text.rfind("[P", 0), 0u) << text;
+        if (text.rfind("[P", 0) != 0 || close == std::string::npos) continue;
+        const int t = std::stoi(text.substr(2, close - 2));
+        EXPECT_LT(t, producers);
+        if (t >= producers) continue;
+        EXPECT_EQ(text, ProducerLine(t, next[t]));
+        ++next[t];
+    }
+    return next;
+}
+}  // namespace
+
+// Several threads at once through a ring far smaller than what they write:
+// every line arrives whole, each thread's lines in its own order, whichever
+// way it took (long lines in blocks of their own).
+TEST(AsyncLogSink, ManyThreadsThroughASmallRingLoseNothing) {
+    Written written;
+    constexpr int Threads = 6, Lines = 1500;
+    {
+        auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush(), 512);
+        Installed installed(writer);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < Lines; ++i) WriteProducerLine(t, i);
+            });
+        }
+        for (auto& th : threads) th.join();
+    }
+    EXPECT_EQ(ExpectProducerOrder(written.Texts(), Threads), std::vector<int>(Threads, Lines));
+}
+
+// The sink replaced again and again while threads log: each line reaches
+// exactly one of the sinks (each writer in turn, and a synchronous sink
+// between them), in its thread's order, and a writer is let go only once no
+// line still queues into it (the sanitizer build sees any line that would).
+TEST(AsyncLogSink, ReplacingTheSinkWhileThreadsLogLosesNoLine) {
+    constexpr int Threads = 4, Lines = 3000, Swaps = 60;
+    std::mutex mutex;
+    // The synchronous sink's lines, then each writer's (read once every writer has ended:
+    // a caller that waited for room may still be queuing into one after it was replaced).
+    std::vector<std::shared_ptr<std::vector<std::string>>> bySink{std::make_shared<std::vector<std::string>>()};
+    const engine::LogSink synchronous = [&mutex, lines = bySink[0]](engine::LogLevel, const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines->push_back(text);
+    };
+    engine::LogSink previous = engine::Log::SetSink(synchronous);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < Lines; ++i) WriteProducerLine(t, i);
+        });
+    }
+    std::thread swapper([&] {
+        for (int s = 0; s < Swaps; ++s) {
+            auto lines = std::make_shared<std::vector<std::string>>();
+            bySink.push_back(lines);
+            auto writer = engine::AsyncLogSink::Start(
+                [lines](engine::LogLevel, const std::string& text) { lines->push_back(text); }, {},
+                s % 2 ? 256 : 4096);
+            engine::Log::SetSink(writer->Sink());
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            engine::Log::SetSink(synchronous);
+        }  // each writer is let go as it is replaced: it drains and ends
+    });
+    for (auto& th : threads) th.join();
+    swapper.join();
+    engine::Log::SetSink(std::move(previous));
+    std::vector<std::vector<int>> seen(Threads);
+    for (const auto& texts : bySink) {
+        std::vector<int> last(Threads, -1);
+        for (const std::string& text : *texts) {
+            const std::size_t close = text.find(']');
+            ASSERT_EQ(text.rfind("[P", 0), 0u) << text;
+            const int t = std::stoi(text.substr(2, close - 2));
+            const int i = std::stoi(text.substr(close + 2));
+            ASSERT_EQ(text, ProducerLine(t, i));
+            EXPECT_GT(i, last[t]) << text;  // in its thread's order within each sink
+            last[t] = i;
+            seen[t].push_back(i);
+        }
+    }
+    std::vector<int> all(Lines);
+    for (int i = 0; i < Lines; ++i) all[i] = i;
+    for (int t = 0; t < Threads; ++t) {
+        std::sort(seen[t].begin(), seen[t].end());
+        EXPECT_EQ(seen[t], all) << "thread " << t;  // each line once, in one of the sinks
+    }
+}
+
+// A downstream that logs a line for each line it writes, into a ring the
+// caller keeps full: no line is lost and none waits for the writer itself;
+// each relayed line comes after the line it relays, both kinds in order.
+TEST(AsyncLogSink, ADownstreamLoggingIntoAFullRingKeepsItsLinesInOrder) {
+    for (const std::size_t capacity : {std::size_t{64}, std::size_t{256}}) {
+    Written written;
+    constexpr int Lines = 400;
+    {
+        auto downstream = [&written](engine::LogLevel level, const std::string& text) {
+            if (text.rfind("[x] ", 0) == 0) {
+                engine::Log::WriteFormat(engine::LogLevel::Info, "[r] {0}", text.substr(4));
+                if (std::stoi(text.substr(4)) % 3 == 0) engine::Log::Info("[r] text " + text.substr(4));
+            }
+            std::lock_guard<std::mutex> lock(written.mutex);
+            written.lines.emplace_back(level, text);
+        };
+        auto writer = engine::AsyncLogSink::Start(downstream, {}, capacity);
+        Installed installed(writer);
+        for (int i = 0; i < Lines; ++i) engine::Log::WriteFormat(engine::LogLevel::Info, "[x] {0}", i);
+        writer->Flush();
+    }
+    const std::vector<std::string> texts = written.Texts();
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(Lines * 2 + (Lines + 2) / 3));
+    int nextLine = 0, nextRelay = 0, nextText = 0;
+    for (const std::string& text : texts) {
+        if (text.rfind("[x] ", 0) == 0) {
+            EXPECT_EQ(text, "[x] " + std::to_string(nextLine++));
+        } else if (text.rfind("[r] text ", 0) == 0) {
+            EXPECT_EQ(text, "[r] text " + std::to_string(nextText));
+            EXPECT_LT(nextText, nextLine);
+            nextText += 3;
+        } else {
+            EXPECT_EQ(text, "[r] " + std::to_string(nextRelay));
+            EXPECT_LT(nextRelay++, nextLine) << "a relayed line before the line it relays";
+        }
+    }
+    EXPECT_EQ(nextLine, Lines);
+    EXPECT_EQ(nextRelay, Lines);
+    }
 }
 
 namespace {

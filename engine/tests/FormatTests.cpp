@@ -318,6 +318,15 @@ TEST(Format, ArgumentsKeepTheTextsTheyOwnThroughCopiesAndMoves) {
     }
     EXPECT_EQ(assigned.ToString(), "a temporary text, longer than a short string's room");
     EXPECT_EQ(movedInto.ToString(), "short");
+    // Assigned over an argument that keeps a text of its own, by one that keeps another and by one that views.
+    assigned = copies[2];
+    EXPECT_EQ(assigned.ToString(), "c");
+    assigned = FormatArg(held);
+    EXPECT_EQ(assigned.ToString(), held);
+    movedInto = FormatArg(std::string(40, 'm'));
+    FormatArg& same = movedInto;
+    movedInto = std::move(same);
+    EXPECT_EQ(movedInto.ToString(), std::string(40, 'm'));
     EXPECT_EQ(engine::FormatArgs("{3}/{0}", args), held + "/a temporary text, longer than a short string's room");
 }
 

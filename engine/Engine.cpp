@@ -210,6 +210,24 @@ void NoteComponentsOfTree(const Object* o, Note& note) {
 
 }  // namespace
 
+std::size_t FrameList::FindNear(std::size_t from, const Key& key) const {
+    const std::size_t n = _keys.size();
+    // Mostly a step or two away: those one by one, then in doubling steps.
+    constexpr std::size_t Near = 4;
+    std::size_t i;
+    if (KeyBefore(_keys[from], key)) {
+        const std::size_t end = std::min(from + Near, n - 1);
+        while (from < end && KeyBefore(_keys[from + 1], key)) ++from;
+        i = from == end ? LowerBoundAfter(from, key) : from + 1;
+    } else {
+        const std::size_t end = from > Near ? from - Near : 0;
+        while (from > end && !KeyBefore(_keys[from - 1], key)) --from;
+        i = from == end ? LowerBoundBefore(from, key) : from;
+    }
+    if (i == n || !SameKey(_keys[i], key)) return NotFound;
+    return i;
+}
+
 std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
     const std::size_t n = _keys.size();
     if (n == 0) return NotFound;
@@ -217,23 +235,26 @@ std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence) {
     OrderHint& hint = _orderHints[OrderHintSlot(order)];
     std::size_t i;
     if (hint.order == order) {
-        // Mostly a step or two away: those one by one, then in doubling steps.
-        constexpr std::size_t Near = 4;
-        std::size_t from = std::min<std::size_t>(hint.index, n - 1);
-        if (KeyBefore(_keys[from], key)) {
-            const std::size_t end = std::min(from + Near, n - 1);
-            while (from < end && KeyBefore(_keys[from + 1], key)) ++from;
-            i = from == end ? LowerBoundAfter(from, key) : from + 1;
-        } else {
-            const std::size_t end = from > Near ? from - Near : 0;
-            while (from > end && !KeyBefore(_keys[from - 1], key)) --from;
-            i = from == end ? LowerBoundBefore(from, key) : from;
-        }
+        i = FindNear(std::min<std::size_t>(hint.index, n - 1), key);
     } else {
         i = static_cast<std::size_t>(std::lower_bound(_keys.begin(), _keys.end(), key, KeyBefore) - _keys.begin());
+        if (i == n || !SameKey(_keys[i], key)) i = NotFound;
     }
-    if (i == n || !SameKey(_keys[i], key)) return NotFound;
+    if (i == NotFound) return NotFound;
     hint = {order, static_cast<std::uint32_t>(i)};
+    return i;
+}
+
+std::size_t FrameList::Find(std::int32_t order, std::uint64_t sequence, std::uint32_t& place) {
+    const std::size_t n = _keys.size();
+    if (n == 0) return NotFound;
+    const Key key{sequence, order};
+    std::size_t i = std::min<std::size_t>(place, n - 1);
+    if (!SameKey(_keys[i], key)) {
+        i = FindNear(i, key);
+        if (i == NotFound) return NotFound;
+        place = static_cast<std::uint32_t>(i);
+    }
     return i;
 }
 
@@ -329,8 +350,12 @@ void EngineAccess::MergePending() {
     const auto all = [](const FrameSlot&) { return true; };
     st.components.Merge(added, all);
     st.unstarted.Merge(added, all);
-    st.updaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasUpdate) != 0; });
-    st.lateUpdaters.Merge(added, [](const FrameSlot& s) { return (s.hooks & HasLateUpdate) != 0; });
+    st.updaters.Merge(
+        added, [](const FrameSlot& s) { return (s.hooks & HasUpdate) != 0; },
+        [](const FrameSlot& s, std::size_t i) { s.component->_updatePlace = static_cast<std::uint32_t>(i); });
+    st.lateUpdaters.Merge(
+        added, [](const FrameSlot& s) { return (s.hooks & HasLateUpdate) != 0; },
+        [](const FrameSlot& s, std::size_t i) { s.component->_lateUpdatePlace = static_cast<std::uint32_t>(i); });
 }
 
 void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, bool unstartedToo) {
@@ -338,13 +363,16 @@ void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, b
     if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
     const std::int32_t order = c->_executionOrder;
     const std::uint64_t sequence = c->_sequence;
-    auto follow = [&](FrameList& list) {
-        const std::size_t i = list.Find(order, sequence);
+    if (unstartedToo && !c->_started) {
+        const std::size_t i = st.unstarted.Find(order, sequence);
+        if (i != FrameList::NotFound) st.unstarted.SetFlag(i, flag, value);
+    }
+    auto follow = [&](FrameList& list, std::uint32_t& place) {
+        const std::size_t i = list.Find(order, sequence, place);
         if (i != FrameList::NotFound) list.SetFlag(i, flag, value);
     };
-    if (unstartedToo && !c->_started) follow(st.unstarted);
-    if (c->_frameHooks & HasUpdate) follow(st.updaters);
-    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters);
+    if (c->_frameHooks & HasUpdate) follow(st.updaters, c->_updatePlace);
+    if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters, c->_lateUpdatePlace);
 }
 
 void EngineAccess::AsleepChanged(Component* c) { SetListFlag(c, FrameSlot::Asleep, c->_sleeping, false); }
@@ -440,9 +468,9 @@ void RunPass(const FrameList& list, const char* what, Call call) {
     }
 }
 
-// Marks a component started in an update list.
-void MarkStartedIn(FrameList& list, const Component* c) {
-    const std::size_t i = list.Find(c->GetExecutionOrder(), EngineAccess::Sequence(c));
+// Marks a component started in an update list (place: where it was last seen there).
+void MarkStartedIn(FrameList& list, const Component* c, std::uint32_t& place) {
+    const std::size_t i = list.Find(c->GetExecutionOrder(), EngineAccess::Sequence(c), place);
     if (i != FrameList::NotFound) list.SetFlag(i, FrameSlot::Started, true);
 }
 
@@ -472,8 +500,8 @@ void Engine::Step() {
         Component* c = unstarted.At(i);
         EngineAccess::MarkStarted(c);
         const unsigned hooks = EngineAccess::FrameHooks(c);
-        if (hooks & detail::HasUpdate) MarkStartedIn(st.updaters, c);
-        if (hooks & detail::HasLateUpdate) MarkStartedIn(st.lateUpdaters, c);
+        if (hooks & detail::HasUpdate) MarkStartedIn(st.updaters, c, EngineAccess::UpdatePlace(c));
+        if (hooks & detail::HasLateUpdate) MarkStartedIn(st.lateUpdaters, c, EngineAccess::LateUpdatePlace(c));
         anyStarted = true;
         EngineAccess::Invoke(c, "Start", [c] { c->Start(); });
     }

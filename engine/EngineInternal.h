@@ -114,9 +114,18 @@ public:
     // components of a class are mostly enabled, disabled and started in
     // creation order (a tree after another), each close to the one before.
     std::size_t Find(std::int32_t order, std::uint64_t sequence);
-    // Merges sorted additions (those that pass keep) into the list in one pass.
+    // The same, searching outward from place, where the component was last
+    // seen (a guess: entries move when others join or leave before it); place
+    // follows the answer.
+    std::size_t Find(std::int32_t order, std::uint64_t sequence, std::uint32_t& place);
+    // Merges sorted additions (those that pass keep) into the list in one pass;
+    // placed(slot, index) is told where each one went.
+    template <typename Keep, typename Placed>
+    void Merge(const std::vector<FrameSlot>& added, Keep keep, Placed placed);
     template <typename Keep>
-    void Merge(const std::vector<FrameSlot>& added, Keep keep);
+    void Merge(const std::vector<FrameSlot>& added, Keep keep) {
+        Merge(added, keep, [](const FrameSlot&, std::size_t) {});
+    }
     // Removes the components whose keys are in sorted (in frame order).
     void Erase(const std::vector<FrameSlot>& sorted);
     // Removes the components whose sequences are in gone, none of them before first in frame order.
@@ -134,6 +143,8 @@ private:
     }
     static bool SameKey(const Key& a, const Key& b) { return a.sequence == b.sequence && a.order == b.order; }
     static Key KeyOf(const FrameSlot& s) { return {s.sequence, s.order}; }
+    // The index of key, searched outward from from (below n), or NotFound.
+    std::size_t FindNear(std::size_t from, const Key& key) const;
     // The first index whose key is not before key, given one below it (lo):
     // steps of doubling length from lo, then a binary search in the last one.
     std::size_t LowerBoundAfter(std::size_t lo, const Key& key) const {
@@ -197,14 +208,15 @@ private:
     bool _passList = false;
 };
 
-template <typename Keep>
-void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
+template <typename Keep, typename Placed>
+void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep, Placed placed) {
     auto first = std::find_if(added.begin(), added.end(), keep);
     if (first == added.end()) return;
     if (_keys.empty() || KeyBefore(_keys.back(), KeyOf(*first))) {  // all after the list
         const std::size_t from = _entries.size();
         for (auto it = first; it != added.end(); ++it) {
             if (!keep(*it)) continue;
+            placed(*it, _entries.size());
             _entries.push_back(EntryOf(*it));
             _keys.push_back(KeyOf(*it));
         }
@@ -236,6 +248,7 @@ void FrameList::Merge(const std::vector<FrameSlot>& added, Keep keep) {
         --out;
         _entries[out] = EntryOf(*it);
         _keys[out] = key;
+        placed(*it, out);
     }
     RebuildRunsFrom(out);
 }
@@ -333,6 +346,8 @@ struct EngineAccess {
     static std::uint64_t Sequence(const Component* c) { return c->_sequence; }
     static unsigned FrameHooks(const Component* c) { return c->_frameHooks; }
     static void MarkStarted(Component* c) { c->_started = true; }
+    static std::uint32_t& UpdatePlace(Component* c) { return c->_updatePlace; }
+    static std::uint32_t& LateUpdatePlace(Component* c) { return c->_lateUpdatePlace; }
     static void AddRoutineCount(Component* c, int delta) { c->_routineCount += delta; }
     static void MarkPersistent(Object* o);
     // The list that owns o: its parent's children or its scene's roots (nullptr once detached).

@@ -166,6 +166,9 @@ private:
     friend struct detail::EngineAccess;
     Object* _object = nullptr;
     int _executionOrder = 0;
+    // Where this component last sat in the update and the late-update list: where
+    // a search for it starts (checked; stale after the lists moved).
+    std::uint32_t _updatePlace = 0;
     std::uint64_t _sequence = 0;  // creation order
     bool _enabled = true;
     bool _awoken = false;
@@ -175,6 +178,7 @@ private:
     bool _wakeDeferred = false;  // made inside a builder; woken when it returns
     bool _sleeping = false;      // SleepUpdates: skipped by the update passes until woken
     int _routineCount = 0;
+    std::uint32_t _lateUpdatePlace = 0;
     mutable std::string _typeName;
 };
 

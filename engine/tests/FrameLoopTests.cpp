@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -694,4 +695,92 @@ TEST(FrameLoop, ManyOrdersAndTreesOutOfCreationOrderKeepFrameOrder) {
     size_t alive = 0;
     for (const Made& m : model) alive += m.alive ? 1 : 0;
     EXPECT_EQ(engine::Engine::ComponentCount(), alive);
+}
+
+// Components whose place in the update lists moved while their trees were
+// out (many components of an earlier execution order joined the lists before
+// them, then left, then a few joined): deactivating, activating, putting to
+// sleep and waking them, in scrambled orders, still switches exactly them.
+TEST(FrameLoop, ComponentsFoundAfterTheListsMovedUnderThem) {
+    Journal j;
+    engine::TestEngine eng;
+    struct Made {
+        std::string label;
+        int order;
+        int created;
+        engine::Object* root;
+        Probe* probe;
+        bool asleep = false;
+    };
+    std::vector<Made> model;
+    std::vector<engine::Object*> roots;
+    for (int t = 0; t < 24; ++t) {
+        engine::Object* root = engine::Object::Create("root");
+        engine::Object* child = engine::Object::Create("child", root);
+        const std::string p = "p" + std::to_string(t);
+        for (auto [o, order, suffix] : {std::tuple{root, 0, "a"}, std::tuple{child, 0, "b"}, std::tuple{child, 7, "c"}}) {
+            const int created = static_cast<int>(model.size());
+            model.push_back({p + suffix, order, created, root, AddOrdered(o, order, j, p + suffix)});
+        }
+        roots.push_back(root);
+    }
+    auto expected = [&](const char* suffix) {
+        std::vector<const Made*> live;
+        for (const Made& m : model) {
+            if (m.root->ActiveSelf() && !m.asleep) live.push_back(&m);
+        }
+        std::sort(live.begin(), live.end(), [](const Made* a, const Made* b) {
+            return a->order != b->order ? a->order < b->order : a->created < b->created;
+        });
+        Lines out;
+        for (const Made* m : live) out.push_back(m->label + suffix);
+        return out;
+    };
+    auto updates = [&] {
+        j.Clear();
+        eng.Step();
+        Lines out;
+        for (const auto& l : j.With("p")) {
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ".Update") == 0) out.push_back(l);
+        }
+        return out;
+    };
+    auto sleep = [&](size_t i, bool on) {
+        model[i].asleep = on;
+        if (on)
+            model[i].probe->SleepUpdates();
+        else
+            model[i].probe->WakeUpdates();
+    };
+    EXPECT_EQ(updates(), expected(".Update"));
+
+    // Thousands join before them: every place is far out.
+    engine::Object* front = engine::Object::Create("front");
+    for (int k = 0; k < 3000; ++k) AddOrdered(front, -5, j, "s");
+    EXPECT_EQ(updates(), expected(".Update"));
+    for (size_t i = 0; i < roots.size(); i += 2) roots[(i * 5) % roots.size()]->SetActive(false);
+    sleep(3, true);
+    sleep(model.size() - 1, true);
+    EXPECT_EQ(updates(), expected(".Update"));
+
+    // They leave again: the places are now too far on.
+    engine::Destroy(front);
+    EXPECT_EQ(updates(), expected(".Update"));
+    for (size_t i = roots.size(); i-- > 0;) roots[i]->SetActive(true);
+    sleep(3, false);
+    sleep(4, true);
+    EXPECT_EQ(updates(), expected(".Update"));
+
+    // A few join before them: the places are a step or two out.
+    engine::Object* few = engine::Object::Create("few");
+    for (int k = 0; k < 2; ++k) AddOrdered(few, -5, j, "s");
+    EXPECT_EQ(updates(), expected(".Update"));
+    for (size_t i = 0; i < roots.size(); ++i) roots[(i * 7) % roots.size()]->SetActive(false);
+    EXPECT_EQ(updates(), Lines{});
+    for (size_t i = 0; i < roots.size(); i += 3) roots[i]->SetActive(true);
+    sleep(model.size() - 1, false);
+    sleep(4, false);
+    EXPECT_EQ(updates(), expected(".Update"));
+    for (engine::Object* r : roots) r->SetActive(true);
+    EXPECT_EQ(updates(), expected(".Update"));
 }

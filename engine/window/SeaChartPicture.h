@@ -19,8 +19,8 @@
 // way GL takes them.
 //
 // The ship moves every frame, so its marker is not in the picture: ShipMarker
-// gives its triangles in the picture's texture coordinates, for the window to
-// draw over the picture.
+// gives its shape in the picture's texture coordinates, for the window to draw
+// over the picture.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -795,6 +795,7 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
         const ItemState state = DrawItem(item, scale);
         AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
+        if (_chartDrawn) AddChartMarker(item.clipped ? clip : nullptr, world);
         ++_stats.uiItems;
     }
     _inCanvas = false;
@@ -1124,6 +1125,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         // The chart's picture holds the image's colour: the vertices keep only its alpha.
         picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
         white = true;
+        _chartDrawn = raw->GetMaterial().get();
     }
     if (picture) {
         triangles(0, [&](std::uint32_t i) { return mesh.vertices[i].uv0; });
@@ -1171,6 +1173,44 @@ unsigned FrameRenderer::ChartTexture(const Material& material, Color sea) {
     ++_chartPaints;
     glBindTexture(GL_TEXTURE_2D, _boundTexture);
     return chart.texture;
+}
+
+void FrameRenderer::AddChartMarker(const int* clip, bool inOrder) {
+    const Material& material = *_chartDrawn;
+    _chartDrawn = nullptr;
+    // The image's vertices and triangles, unless it reaches no pixel.
+    const auto begin = static_cast<std::uint32_t>(_vertices.size()),
+               indexBegin = static_cast<std::uint32_t>(_indices.size());
+    if (indexBegin < _itemIndexBegin + 3 || begin <= _itemVertexBegin) return;
+    Vector2 lo{_vertices[_itemVertexBegin].u, _vertices[_itemVertexBegin].v}, hi = lo;
+    for (std::uint32_t i = _itemVertexBegin + 1; i < begin; ++i) {
+        lo = {std::min(lo.x, _vertices[i].u), std::min(lo.y, _vertices[i].v)};
+        hi = {std::max(hi.x, _vertices[i].u), std::max(hi.y, _vertices[i].v)};
+    }
+    SeaChartPicture::Marker marker;
+    if (!SeaChartPicture::ShipMarker(material, lo, hi, marker)) return;
+    // The image's first triangle carries texture coordinates onto places: p = a + (b - a) s + (c - a) t.
+    const Vertex a = _vertices[_indices[_itemIndexBegin]], b = _vertices[_indices[_itemIndexBegin + 1]],
+                 c = _vertices[_indices[_itemIndexBegin + 2]];
+    const float bu = b.u - a.u, bv = b.v - a.v, cu = c.u - a.u, cv = c.v - a.v;
+    const float det = bu * cv - cu * bv;
+    if (!(std::abs(det) > 1e-12f)) return;
+    for (const SeaChartPicture::Polygon& p : marker) {
+        const auto first = static_cast<std::uint32_t>(_vertices.size());
+        for (int i = 0; i < p.count; ++i) {
+            const Vector2 q = p.points[static_cast<std::size_t>(i)];
+            const float s = ((q.x - a.u) * cv - cu * (q.y - a.v)) / det,
+                        t = (bu * (q.y - a.v) - (q.x - a.u) * bv) / det;
+            // In the image's alpha: its canvas groups fade the marker with it.
+            _vertices.push_back({a.x + (b.x - a.x) * s + (c.x - a.x) * t, a.y + (b.y - a.y) * s + (c.y - a.y) * t,
+                                 a.z + (b.z - a.z) * s + (c.z - a.z) * t, p.color.r, p.color.g, p.color.b, a.a,
+                                 GlyphAtlas::SolidU, GlyphAtlas::SolidV});
+        }
+        for (int i = 1; i + 1 < p.count; ++i)
+            _indices.insert(_indices.end(),
+                            {first, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i) + 1});
+    }
+    AddSegment({Mode::Solid, 0}, clip, begin, indexBegin, inOrder);
 }
 
 void FrameRenderer::DropUnusedCharts() {

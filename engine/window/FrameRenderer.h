@@ -27,7 +27,9 @@
 // each frame writes its own stretch of them.
 //
 // The sea chart's image draws a picture painted from its material's room
-// values (SeaChartPicture), kept until they change. After the world, the
+// values (SeaChartPicture), kept until they change, with the ship marker over
+// it as a few plain triangles of its own, placed afresh each frame (the ship
+// moves; the picture stays). After the world, the
 // passes the render pipeline records for the main camera are replayed: the
 // hover outline's mask into a texture of its own, then its outline over the
 // picture with a fourth program that only shades the outline's area.
@@ -198,6 +200,8 @@ private:
     unsigned ChartTexture(const Material& material, Color sea);
     // Deletes the pictures of charts this frame did not draw.
     void DropUnusedCharts();
+    // Adds the ship marker of the chart just drawn (_chartDrawn) over its picture, as an item of its own.
+    void AddChartMarker(const int* clip, bool inOrder);
 
     Program _programs[ModeCount];
     Program _outline;  // outside the modes: drawn only by DrawOutline
@@ -224,6 +228,7 @@ private:
         std::uint64_t frame = 0;  // the last frame that drew it
     };
     std::map<std::pair<const Material*, std::uint32_t>, ChartPicture> _charts;  // by material and colour
+    const Material* _chartDrawn = nullptr;  // the chart image DrawItem has just drawn
     std::vector<float> _chartKey;
     std::vector<std::uint8_t> _chartPixels;
     std::uint64_t _frame = 0;

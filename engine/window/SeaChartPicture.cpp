@@ -15,9 +15,27 @@ const int RoomStateId = Shader::PropertyToID("_RoomState");
 const int RoomCountId = Shader::PropertyToID("_RoomCount");
 const int MarginId = Shader::PropertyToID("_Margin");
 const int BeaconId = Shader::PropertyToID("_Beacon");
+const int RoseId = Shader::PropertyToID("_Rose");
+const int PlayerOnId = Shader::PropertyToID("_PlayerOn");
+const int PlayerId = Shader::PropertyToID("_Player");
 
-// The key's head: sea r, g, b, margin, room count, beacon count.
-constexpr std::size_t Head = 6;
+// The key's head: sea r, g, b, margin, room count, beacon count, rose u, v, shown.
+constexpr std::size_t Head = 9;
+
+constexpr float Pi = 3.14159265f;
+
+float MarginOf(const Material& material) {
+    const float margin = material.GetFloat(MarginId);
+    return std::isfinite(margin) ? std::clamp(margin, 0.0f, 0.45f) : 0.0f;
+}
+
+Vector2 Along(float angle, float length) {
+    return {std::cos(angle) * length, std::sin(angle) * length};
+}
+
+Vector2 Add(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
@@ -44,6 +62,46 @@ struct Canvas {
         p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f));
         p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f));
         p[3] = 255;
+    }
+    // The chart point (u, v) in texels.
+    Vector2 Texel(float u, float v) const {
+        const float k = 1.0f - 2.0f * margin;
+        return {(margin + k * u) * SeaChartPicture::Size, (margin + k * v) * SeaChartPicture::Size};
+    }
+    // The texels whose centres lie in the triangle abc (texel coordinates).
+    void Fill(Vector2 a, Vector2 b, Vector2 c, Color col) {
+        const auto cross = [](Vector2 o, Vector2 p, float x, float y) {
+            return (p.x - o.x) * (y - o.y) - (p.y - o.y) * (x - o.x);
+        };
+        const float area = cross(a, b, c.x, c.y);
+        if (!std::isfinite(area) || area == 0.0f) return;
+        const auto low = [](float f) { return std::max(0, static_cast<int>(std::floor(f))); };
+        const auto high = [](float f) { return std::min(SeaChartPicture::Size - 1, static_cast<int>(std::ceil(f))); };
+        const float side = area > 0.0f ? 1.0f : -1.0f;
+        for (int y = low(std::min({a.y, b.y, c.y})); y <= high(std::max({a.y, b.y, c.y})); ++y)
+            for (int x = low(std::min({a.x, b.x, c.x})); x <= high(std::max({a.x, b.x, c.x})); ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                if (side * cross(a, b, px, py) >= 0.0f && side * cross(b, c, px, py) >= 0.0f &&
+                    side * cross(c, a, px, py) >= 0.0f)
+                    Set(x, y, col);
+            }
+    }
+    // The compass rose around the chart point (u, v): eight points, north up,
+    // each a kite from the centre, its left half light and its right half dark.
+    void Rose(float u, float v) {
+        if (!std::isfinite(u) || !std::isfinite(v)) return;
+        const Vector2 o = Texel(u, v);
+        constexpr float Inner = 7.0f, Short = 13.0f;
+        // The short points first: the long ones lie over them.
+        for (int first : {1, 0})
+            for (int i = first; i < 8; i += 2) {
+                const float angle = Pi / 2.0f - static_cast<float>(i) * Pi / 4.0f;  // from north, clockwise
+                const Vector2 tip = Add(o, Along(angle, i % 2 ? Short : SeaChartPicture::RoseRadius));
+                const Vector2 left = Add(o, Along(angle + Pi / 8.0f, Inner));
+                const Vector2 right = Add(o, Along(angle - Pi / 8.0f, Inner));
+                Fill(o, left, tip, i == 0 ? SeaChartPicture::RoseNorth : SeaChartPicture::RoseLight);
+                Fill(o, tip, right, i == 0 ? SeaChartPicture::RoseNorth : SeaChartPicture::RoseDark);
+            }
     }
     // A disc of radius r texels around the chart point (u, v).
     void Disc(float u, float v, float r, Color c) {
@@ -72,9 +130,11 @@ void SeaChartPicture::Key(const Material& material, Color sea, std::vector<float
     const float counted = material.GetFloat(RoomCountId);
     const std::size_t count =
         std::isfinite(counted) && counted > 0.0f ? std::min(rects.size(), static_cast<std::size_t>(counted)) : 0;
-    float margin = material.GetFloat(MarginId);
-    margin = std::isfinite(margin) ? std::clamp(margin, 0.0f, 0.45f) : 0.0f;
-    out.assign({sea.r, sea.g, sea.b, margin, static_cast<float>(count), static_cast<float>(beacons.size())});
+    // A hidden rose keys alike wherever it was left.
+    const Vector4 rose = material.GetVector(RoseId);
+    const bool roseShown = rose.z > 0.5f;
+    out.assign({sea.r, sea.g, sea.b, MarginOf(material), static_cast<float>(count), static_cast<float>(beacons.size()),
+                roseShown ? rose.x : 0.0f, roseShown ? rose.y : 0.0f, roseShown ? 1.0f : 0.0f});
     for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), {rects[i].x, rects[i].y, rects[i].z, rects[i].w});
     for (std::size_t i = 0; i < count; ++i) {
         const Vector4 s = i < states.size() ? states[i] : Vector4{};
@@ -134,6 +194,55 @@ void SeaChartPicture::Paint(const std::vector<float>& key, std::vector<std::uint
         if (beacon[2] <= 0.5f) continue;
         c.Disc(beacon[0], beacon[1], 5.0f, beacon[3] > 0.5f ? Color{0.45f, 0.45f, 0.45f, 1} : Color{1, 0.95f, 0.7f, 1});
     }
+    if (key[8] > 0.5f) c.Rose(key[6], key[7]);
+}
+
+bool SeaChartPicture::ShipMarker(const Material& material, Vector2 lo, Vector2 hi, Marker& out) {
+    if (!(material.GetFloat(PlayerOnId) > 0.5f)) return false;
+    const Vector4 player = material.GetVector(PlayerId);
+    const float length = std::sqrt(player.z * player.z + player.w * player.w);
+    if (!std::isfinite(player.x) || !std::isfinite(player.y) || !std::isfinite(length) || length < 1e-6f) return false;
+    // Chart fractions to texture coordinates scale both axes alike: the heading keeps its direction.
+    const float margin = MarginOf(material), k = 1.0f - 2.0f * margin;
+    const Vector2 centre{margin + k * player.x, margin + k * player.y};
+    const float texel = 1.0f / static_cast<float>(Size);
+    const Vector2 ahead{player.z / length * texel, player.w / length * texel};
+    const Vector2 left{-ahead.y, ahead.x};
+    const auto at = [&](float forward, float side) {
+        return Vector2{centre.x + ahead.x * forward + left.x * side, centre.y + ahead.y * forward + left.y * side};
+    };
+    // A triangle cut to the shown part, one side of the rectangle after another.
+    const auto cut = [&](Vector2 a, Vector2 b, Vector2 c, Color color, Polygon& p) {
+        p.color = color;
+        p.points = {a, b, c};
+        p.count = 3;
+        for (int side = 0; side < 4; ++side) {
+            const int axis = side % 2;
+            const float bound = side < 2 ? lo[axis] : hi[axis], sign = side < 2 ? 1.0f : -1.0f;
+            std::array<Vector2, 7> kept;
+            int n = 0;
+            for (int i = 0; i < p.count; ++i) {
+                const Vector2 from = p.points[static_cast<std::size_t>(i)];
+                const Vector2 to = p.points[static_cast<std::size_t>((i + 1) % p.count)];
+                const float df = sign * (from[axis] - bound), dt = sign * (to[axis] - bound);
+                if (df >= 0.0f) kept[static_cast<std::size_t>(n++)] = from;
+                if ((df >= 0.0f) != (dt >= 0.0f) && n < 7)
+                    kept[static_cast<std::size_t>(n++)] = Vector2::Lerp(from, to, df / (df - dt));
+            }
+            p.points = kept;
+            p.count = n;
+        }
+    };
+    // An arrowhead: its tip ahead, two wings behind and a notch between them
+    // (in texels ahead and to the side); the rim a texel and a half around the fill.
+    const auto arrow = [&](float tip, float wingBack, float wingSide, float notchBack, Color color, Polygon* two) {
+        const Vector2 point = at(tip, 0.0f), notch = at(-notchBack, 0.0f);
+        cut(point, at(-wingBack, wingSide), notch, color, two[0]);
+        cut(point, notch, at(-wingBack, -wingSide), color, two[1]);
+    };
+    arrow(MarkerReach + 4.5f, 12.5f, 12.0f, 5.5f, MarkerEdge, out.data());
+    arrow(MarkerReach, 9.0f, 9.0f, 3.0f, MarkerFill, out.data() + 2);
+    return true;
 }
 
 }  // namespace engine::window

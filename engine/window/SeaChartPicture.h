@@ -8,11 +8,20 @@
 //   "_RoomState" (locked, unreleased, current, live) per room, 1 or 0
 //   "_Margin"    the part of the texture left on each side of the chart
 //   "_Beacon"    (u, v, shown, unreleased) per haven beacon
+//   "_Rose"      (u, v, shown, 0): the compass rose
+//   "_PlayerOn"  1 while the ship marker shows
+//   "_Player"    (u, v, heading x, heading y): the ship, its heading on the chart
 // The picture is the sea in the image's colour; released rooms lighter with a
 // pale edge; locked rooms darkened and hatched; unreleased rooms dim; the
 // current room's edge gold; a live room with a red mark in its upper-right
-// corner; beacons as small discs. Rows run bottom up (row 0 is v = 0), the
-// way GL takes them. The ship marker and the compass rose are not painted.
+// corner; beacons as small discs; the compass rose as an eight-pointed star
+// over them, its north point red. Rows run bottom up (row 0 is v = 0), the
+// way GL takes them.
+//
+// The ship moves every frame, so its marker is not in the picture: ShipMarker
+// gives its shape in the picture's texture coordinates, for the window to draw
+// over the picture.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +48,29 @@ public:
     static Color RoomFill(Color sea, bool locked, bool unreleased);
     static constexpr Color LiveMark{0.95f, 0.3f, 0.2f, 1.0f};
     static constexpr Color CurrentEdge{0.98f, 0.8f, 0.3f, 1.0f};
+    // The rose's points: each half light, half dark; the north point red.
+    static constexpr Color RoseLight{0.95f, 0.92f, 0.82f, 1.0f};
+    static constexpr Color RoseDark{0.22f, 0.24f, 0.3f, 1.0f};
+    static constexpr Color RoseNorth{0.85f, 0.18f, 0.14f, 1.0f};
+    // The rose's long points (north, east, south, west) reach this far from its centre, in texels.
+    static constexpr float RoseRadius = 24.0f;
+
+    // The ship marker: an arrowhead in MarkerFill inside a rim of MarkerEdge,
+    // as convex polygons in the picture's texture coordinates (back to front).
+    struct Polygon {
+        std::array<Vector2, 7> points;  // a triangle cut by a rectangle has seven corners at most
+        int count = 0;
+        Color color;
+    };
+    using Marker = std::array<Polygon, 4>;
+    static constexpr Color MarkerFill{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr Color MarkerEdge{0.08f, 0.1f, 0.14f, 1.0f};
+    // The marker's tip lies this far ahead of the ship, in texels (its rim a little further).
+    static constexpr float MarkerReach = 14.0f;
+    // The marker while "_PlayerOn" is 1 and the ship has a place and a heading,
+    // cut to the part of the picture shown (texture coordinates lo to hi): true
+    // then, else false.
+    static bool ShipMarker(const Material& material, Vector2 lo, Vector2 hi, Marker& out);
 };
 
 }  // namespace engine::window

@@ -468,6 +468,150 @@ TEST_F(WindowTest, ASeaChartPaintsItsRoomsByTheirStatesAndRepaintsOnlyWhenTheyCh
     EXPECT_TRUE(Near(at(0.25f, 0.25f), sea));
 }
 
+// A chart material with one room in a corner, the given margin and compass rose.
+std::shared_ptr<Material> RoseChart(float margin, Vector4 rose) {
+    auto material = std::make_shared<Material>(nullptr, "Chart");
+    material->SetVectorArray("_RoomRect", std::vector<Vector4>{{0.0f, 0.0f, 0.1f, 0.1f}});
+    material->SetFloat("_RoomCount", 1.0f);
+    material->SetFloat("_Margin", margin);
+    material->SetVector("_Rose", rose);
+    return material;
+}
+
+TEST(SeaChartPictureTest, TheRoseIsPaintedAtItsPlaceThroughTheMarginNorthRedAndOnlyWhenShown) {
+    const Color sea{0.1f, 0.3f, 0.5f, 1.0f};
+    // Margin 1/16 and the rose at (0.5, 0.25): its centre is the texel corner (256, 144).
+    constexpr float Margin = 0.0625f;
+    constexpr int Cx = 256, Cy = 144;
+    std::vector<float> key;
+    std::vector<std::uint8_t> pixels;
+    auto texel = [&](int dx, int dy) {
+        const std::uint8_t* p =
+            pixels.data() + (static_cast<std::size_t>(Cy + dy) * window::SeaChartPicture::Size + Cx + dx) * 4;
+        return Color32{p[0], p[1], p[2], p[3]};
+    };
+    window::SeaChartPicture::Key(*RoseChart(Margin, {0.5f, 0.25f, 1.0f, 0.0f}), sea, key);
+    window::SeaChartPicture::Paint(key, pixels);
+    struct Case {
+        int dx, dy;
+        Color want;
+    };
+    // Texel (Cx + dx, Cy + dy); each point's counter-clockwise half is light, its other half dark.
+    using P = window::SeaChartPicture;
+    const Case shown[] = {
+        // The north point, red on both sides.
+        {0, 14, P::RoseNorth},
+        {-1, 14, P::RoseNorth},
+        // South, east, west and north-east.
+        {0, -15, P::RoseLight},
+        {-1, -15, P::RoseDark},
+        {14, 0, P::RoseLight},
+        {14, -1, P::RoseDark},
+        {-15, -1, P::RoseLight},
+        {-15, 0, P::RoseDark},
+        {6, 5, P::RoseDark},
+        {5, 6, P::RoseLight},
+        // Past the points.
+        {0, 30, sea},
+        {20, 20, sea},
+        {-30, 0, sea},
+    };
+    for (const Case& c : shown) EXPECT_TRUE(Near(texel(c.dx, c.dy), c.want)) << c.dx << ", " << c.dy;
+
+    // Hidden: only sea there, and the same picture wherever the hidden rose was left.
+    std::vector<float> hidden, hiddenElsewhere;
+    window::SeaChartPicture::Key(*RoseChart(Margin, {0.5f, 0.25f, 0.0f, 0.0f}), sea, hidden);
+    window::SeaChartPicture::Key(*RoseChart(Margin, {0.2f, 0.7f, 0.0f, 0.0f}), sea, hiddenElsewhere);
+    EXPECT_EQ(hidden, hiddenElsewhere);
+    EXPECT_NE(hidden, key);
+    window::SeaChartPicture::Paint(hidden, pixels);
+    for (const Case& c : shown) EXPECT_TRUE(Near(texel(c.dx, c.dy), sea)) << c.dx << ", " << c.dy;
+
+    // The ship is not in the picture: where it sails the key stays the same.
+    auto sailing = RoseChart(Margin, {0.5f, 0.25f, 1.0f, 0.0f});
+    sailing->SetFloat("_PlayerOn", 1.0f);
+    sailing->SetVector("_Player", {0.3f, 0.3f, 1.0f, 0.0f});
+    std::vector<float> sailed;
+    window::SeaChartPicture::Key(*sailing, sea, sailed);
+    EXPECT_EQ(sailed, key);
+}
+
+TEST(SeaChartPictureTest, TheShipMarkerIsCutToTheShownPartOfThePicture) {
+    auto material = RoseChart(0.0f, {0.5f, 0.5f, 0.0f, 0.0f});
+    window::SeaChartPicture::Marker marker;
+    EXPECT_FALSE(window::SeaChartPicture::ShipMarker(*material, {0, 0}, {1, 1}, marker));  // no "_PlayerOn"
+    material->SetFloat("_PlayerOn", 1.0f);
+    material->SetVector("_Player", {0.5f, 0.5f, 0.0f, 0.0f});
+    EXPECT_FALSE(window::SeaChartPicture::ShipMarker(*material, {0, 0}, {1, 1}, marker));  // no heading
+    struct Case {
+        Vector4 player;
+        Vector2 lo, hi;
+        int corners;  // of all four polygons together
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.0f, 1.0f}, {0, 0}, {1, 1}, 12},              // whole: four triangles
+        {{0.99f, 0.5f, 1.0f, 0.0f}, {0, 0}, {1, 1}, 16},             // its tip past the right edge: each cut once
+        {{0.2f, 0.35f, 0.0f, 1.0f}, {0.1f, 0.1f}, {0.3f, 0.3f}, 0},  // wholly above the shown part
+    };
+    for (const Case& c : cases) {
+        material->SetVector("_Player", c.player);
+        ASSERT_TRUE(window::SeaChartPicture::ShipMarker(*material, c.lo, c.hi, marker));
+        int corners = 0;
+        for (const auto& polygon : marker) {
+            corners += polygon.count;
+            for (int i = 0; i < polygon.count; ++i) {
+                const Vector2 p = polygon.points[static_cast<std::size_t>(i)];
+                EXPECT_TRUE(p.x >= c.lo.x - 1e-6f && p.x <= c.hi.x + 1e-6f && p.y >= c.lo.y - 1e-6f &&
+                            p.y <= c.hi.y + 1e-6f)
+                    << p.x << ", " << p.y;
+            }
+        }
+        EXPECT_EQ(corners, c.corners) << c.player.x << ", " << c.player.y;
+    }
+}
+
+TEST_F(WindowTest, TheShipMarkerDrawsOverTheChartAtTheShipPointingAlongItsHeadingWithoutARepaint) {
+    const Color sea{0.1f, 0.3f, 0.5f, 1.0f};
+    Canvas* canvas = MakeCanvas();
+    auto* chart = Place(&canvas->GetObject(), "Chart", {100, 40}, {300, 300})->GetObject().AddComponent<RawImage>();
+    chart->SetColor(sea);
+    auto material = RoseChart(0.0f, {0.0f, 0.0f, 0.0f, 0.0f});
+    chart->SetMaterial(material);
+    Frame();
+    const std::uint64_t painted = window->Renderer().ChartPaints();
+    // The window pixel a few pixels from the ship along its heading (ahead > 0) or against it.
+    auto along = [&](Vector4 player, float ahead) {
+        const float length = std::sqrt(player.z * player.z + player.w * player.w);
+        const float x = 100.0f + player.x * 300.0f + player.z / length * ahead;
+        const float y = 40.0f + player.y * 300.0f + player.w / length * ahead;
+        return window->ReadPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    };
+    const Vector4 ships[] = {
+        {0.5f, 0.5f, 1.0f, 0.0f},    // east
+        {0.3f, 0.6f, 0.0f, 2.0f},    // north, the heading not of unit length
+        {0.7f, 0.3f, -0.6f, -0.8f},  // south-west
+    };
+    for (const Vector4& ship : ships) {
+        material->SetFloat("_PlayerOn", 1.0f);
+        material->SetVector("_Player", ship);
+        Frame();
+        EXPECT_TRUE(Near(along(ship, 4.0f), window::SeaChartPicture::MarkerFill)) << ship.x << ", " << ship.y;
+        EXPECT_TRUE(Near(along(ship, -7.0f), sea)) << ship.x << ", " << ship.y;
+        EXPECT_TRUE(Near(along(ship, 20.0f), sea)) << ship.x << ", " << ship.y;
+        material->SetFloat("_PlayerOn", 0.0f);
+        Frame();
+        EXPECT_TRUE(Near(along(ship, 4.0f), sea)) << ship.x << ", " << ship.y;
+    }
+    // At the chart's right edge the marker stops at the image.
+    material->SetFloat("_PlayerOn", 1.0f);
+    material->SetVector("_Player", {0.995f, 0.5f, 1.0f, 0.0f});
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(398, 190), window::SeaChartPicture::MarkerFill));
+    EXPECT_TRUE(Near(window->ReadPixel(402, 190), window::FrameRenderer::EmptyColor));
+    // The ship sailed and the marker came and went: the picture was never painted again.
+    EXPECT_EQ(window->Renderer().ChartPaints(), painted);
+}
+
 // Records what the game's hover outline records: the hovered renderers into a
 // one-channel mask, then the outline composite from the mask over the picture.
 class OutlineFeature : public RendererFeature {

@@ -86,17 +86,18 @@ struct Canvas {
                     Set(x, y, col);
             }
     }
-    // The compass rose around the chart point (u, v): eight points, north up,
-    // each a kite from the centre, its left half light and its right half dark.
-    void Rose(float u, float v) {
+    // The compass rose around the chart point (u, v), its points scaled by
+    // `scale`: eight points, north up, each a kite from the centre, its left
+    // half light and its right half dark.
+    void Rose(float u, float v, float scale) {
         if (!std::isfinite(u) || !std::isfinite(v)) return;
         const Vector2 o = Texel(u, v);
-        constexpr float Inner = 7.0f, Short = 13.0f;
+        const float Inner = 7.0f * scale, Short = 13.0f * scale, Long = SeaChartPicture::RoseRadius * scale;
         // The short points first: the long ones lie over them.
         for (int first : {1, 0})
             for (int i = first; i < 8; i += 2) {
                 const float angle = Pi / 2.0f - static_cast<float>(i) * Pi / 4.0f;  // from north, clockwise
-                const Vector2 tip = Add(o, Along(angle, i % 2 ? Short : SeaChartPicture::RoseRadius));
+                const Vector2 tip = Add(o, Along(angle, i % 2 ? Short : Long));
                 const Vector2 left = Add(o, Along(angle + Pi / 8.0f, Inner));
                 const Vector2 right = Add(o, Along(angle - Pi / 8.0f, Inner));
                 Fill(o, left, tip, i == 0 ? SeaChartPicture::RoseNorth : SeaChartPicture::RoseLight);
@@ -194,7 +195,24 @@ void SeaChartPicture::Paint(const std::vector<float>& key, std::vector<std::uint
         if (beacon[2] <= 0.5f) continue;
         c.Disc(beacon[0], beacon[1], 5.0f, beacon[3] > 0.5f ? Color{0.45f, 0.45f, 0.45f, 1} : Color{1, 0.95f, 0.7f, 1});
     }
-    if (key[8] > 0.5f) c.Rose(key[6], key[7]);
+    if (key[8] > 0.5f) c.Rose(key[6], key[7], RoseScale(key[6], key[7], rects, count, key[3]));
+}
+
+float SeaChartPicture::RoseScale(float u, float v, const float* rects, std::size_t count, float margin) {
+    // A rose inside a room (the minimap puts it at the centre of the room it
+    // shows) is sized to the smallest such room, so that it does not cover
+    // the view; elsewhere it keeps its full size.
+    float side = -1.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float* r = rects + i * 4;
+        if (u < std::min(r[0], r[2]) || u > std::max(r[0], r[2]) || v < std::min(r[1], r[3]) || v > std::max(r[1], r[3]))
+            continue;
+        const float s = std::min(std::abs(r[2] - r[0]), std::abs(r[3] - r[1]));
+        if (side < 0.0f || s < side) side = s;
+    }
+    if (!(side >= 0.0f)) return 1.0f;
+    const float texels = side * (1.0f - 2.0f * margin) * Size;
+    return std::clamp(RoseRoomShare * texels / RoseRadius, RoseMinScale, 1.0f);
 }
 
 bool SeaChartPicture::ShipMarker(const Material& material, Vector2 lo, Vector2 hi, Marker& out) {

@@ -22,6 +22,7 @@
 // gives its shape in the picture's texture coordinates, for the window to draw
 // over the picture.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     static constexpr Color RoseNorth{0.85f, 0.18f, 0.14f, 1.0f};
     // The rose's long points (north, east, south, west) reach this far from its centre, in texels.
     static constexpr float RoseRadius = 24.0f;
+    // Inside a room the rose's long points reach this share of the room's
+    // shorter side, never below RoseMinScale of their full length.
+    static constexpr float RoseRoomShare = 0.1f;
+    static constexpr float RoseMinScale = 0.35f;
+    // The rose's scale at the chart point (u, v) over the key's room rects.
+    static float RoseScale(float u, float v, const float* rects, std::size_t count, float margin);
 
     // The ship marker: an arrowhead in MarkerFill inside a rim of MarkerEdge,
     // as convex polygons in the picture's texture coordinates (back to front).

@@ -536,6 +536,45 @@ TEST(SeaChartPictureTest, TheRoseIsPaintedAtItsPlaceThroughTheMarginNorthRedAndO
     EXPECT_EQ(sailed, key);
 }
 
+// The minimap puts the rose at the centre of the one room it shows: there it
+// is sized to the room, elsewhere it keeps its full size.
+TEST(SeaChartPictureTest, TheRoseInsideARoomIsSizedToTheSmallestRoomAroundIt) {
+    using P = window::SeaChartPicture;
+    // Rooms as (x0, y0, x1, y1) chart fractions: a large one, a small one inside it, one far off.
+    const float rects[] = {0.0f, 0.0f, 0.8f, 0.8f, 0.2f, 0.2f, 0.45f, 0.5f, 0.9f, 0.9f, 1.0f, 1.0f};
+    struct Case {
+        float u, v, margin, want;
+    };
+    const Case cases[] = {
+        {0.85f, 0.1f, 0.0f, 1.0f},                                  // in no room
+        {0.7f, 0.7f, 0.0f, 1.0f},                                   // the large room: capped at full size
+        {0.3f, 0.3f, 0.0f, P::RoseRoomShare * 0.25f * 512 / 24},    // the small room, its shorter side 0.25
+        {0.3f, 0.3f, 0.1f, P::RoseRoomShare * 0.25f * 0.8f * 512 / 24},  // the same through a margin of 0.1
+        {0.95f, 0.95f, 0.0f, P::RoseMinScale},                       // a room too small: the least scale
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(P::RoseScale(c.u, c.v, rects, 3, c.margin), c.want, 1e-4f) << c.u << ", " << c.v;
+
+    // Painted: the north point of a rose at the centre of a room of 0.25 (128 texels) reaches
+    // 0.1 x 128 = 12.8 texels, so texel 8 above the centre is red and texel 16, which a
+    // full-size rose covers, is the room.
+    auto material = std::make_shared<Material>(nullptr, "Chart");
+    material->SetVectorArray("_RoomRect", std::vector<Vector4>{{0.375f, 0.375f, 0.625f, 0.625f}});
+    material->SetFloat("_RoomCount", 1.0f);
+    material->SetVector("_Rose", {0.5f, 0.5f, 1.0f, 0.0f});
+    std::vector<float> key;
+    std::vector<std::uint8_t> pixels;
+    const Color sea{0.1f, 0.3f, 0.5f, 1.0f};
+    P::Key(*material, sea, key);
+    P::Paint(key, pixels);
+    auto texel = [&](int dy) {
+        const std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(256 + dy) * P::Size + 256) * 4;
+        return Color32{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(Near(texel(8), P::RoseNorth));
+    EXPECT_TRUE(Near(texel(16), P::RoomFill(sea, false, false)));
+}
+
 TEST(SeaChartPictureTest, TheShipMarkerIsCutToTheShownPartOfThePicture) {
     auto material = RoseChart(0.0f, {0.5f, 0.5f, 0.0f, 0.0f});
     window::SeaChartPicture::Marker marker;

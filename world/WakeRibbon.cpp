@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -21,8 +22,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-static_assert((WakeRibbon::Capacity & (WakeRibbon::Capacity - 1)) == 0, "the ring wraps by mask");
-constexpr int RingMask = WakeRibbon::Capacity - 1;
 static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(engine::Vector4) == 4 * sizeof(float) &&
                   sizeof(engine::Color) == 4 * sizeof(float),
               "the streams are written as rows of floats");
@@ -41,30 +40,53 @@ const std::array<int, WakeRibbon::Capacity * 6>& QuadIndices() {
     return tris;
 }
 
-// Directions (x[i], z[i]) become their unit normals (-z, x) / length, or
-// (1, 0) when shorter than 0.00001; four at a time where SSE is there (the
-// same correctly rounded square roots and quotients as one at a time).
-void Normals(float* x, float* z, int n) {
-    int i = 0;
+// Across the ribbon at each of n >= 2 points: the unit normal (-dz, dx) /
+// length of the direction between its neighbours (at the ends, between the
+// point and its one neighbour), or (1, 0) when that is shorter than 0.00001;
+// four at a time where SSE is there (the same differences, correctly rounded
+// square roots and quotients as one at a time).
+void Normals(const float* __restrict px, const float* __restrict pz, int n, float* __restrict nx,
+             float* __restrict nz) {
+    auto normal = [nx, nz](int i, float dx, float dz) {
+        const float len = std::sqrt(dx * dx + dz * dz);
+        const bool turned = len > 0.00001f;
+        nx[i] = turned ? -dz / len : 1.0f;
+        nz[i] = turned ? dx / len : 0.0f;
+    };
+    normal(0, px[1] - px[0], pz[1] - pz[0]);
+    int i = 1;
 #if defined(__SSE2__)
     const __m128 shortest = _mm_set1_ps(0.00001f), one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
-    for (; i + 4 <= n; i += 4) {
-        const __m128 dx = _mm_loadu_ps(x + i), dz = _mm_loadu_ps(z + i);
+    for (; i + 4 <= n - 1; i += 4) {
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(px + i + 1), _mm_loadu_ps(px + i - 1));
+        const __m128 dz = _mm_sub_ps(_mm_loadu_ps(pz + i + 1), _mm_loadu_ps(pz + i - 1));
         const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
         const __m128 turned = _mm_cmpgt_ps(len, shortest);
-        const __m128 nx = _mm_div_ps(_mm_xor_ps(dz, sign), len);
-        const __m128 nz = _mm_div_ps(dx, len);
-        _mm_storeu_ps(x + i, _mm_or_ps(_mm_and_ps(turned, nx), _mm_andnot_ps(turned, one)));
-        _mm_storeu_ps(z + i, _mm_and_ps(turned, nz));
+        const __m128 x = _mm_div_ps(_mm_xor_ps(dz, sign), len);
+        const __m128 z = _mm_div_ps(dx, len);
+        _mm_storeu_ps(nx + i, _mm_or_ps(_mm_and_ps(turned, x), _mm_andnot_ps(turned, one)));
+        _mm_storeu_ps(nz + i, _mm_and_ps(turned, z));
+    }
+#endif
+    for (; i < n - 1; ++i) normal(i, px[i + 1] - px[i - 1], pz[i + 1] - pz[i - 1]);
+    normal(n - 1, px[n - 1] - px[n - 2], pz[n - 1] - pz[n - 2]);
+}
+
+// Whether the n bytes all equal the first.
+bool AllLikeFirst(const std::uint8_t* bytes, int n) {
+    const std::uint8_t first = bytes[0];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(static_cast<char>(first));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(got, want)) != 0xFFFF) return false;
     }
 #endif
     for (; i < n; ++i) {
-        const float dx = x[i], dz = z[i];
-        const float len = std::sqrt(dx * dx + dz * dz);
-        const bool turned = len > 0.00001f;
-        x[i] = turned ? -dz / len : 1.0f;
-        z[i] = turned ? dx / len : 0.0f;
+        if (bytes[i] != first) return false;
     }
+    return true;
 }
 
 // A point's alpha byte as the colour's alpha.
@@ -94,17 +116,41 @@ WakeRibbon::WakeRibbon(engine::MeshFilter& filter) {
 }
 
 void WakeRibbon::DropOldest() {
-    _oldest = (_oldest + 1) & RingMask;
-    --_count;
+    ++_oldest;
+    if (--_count == 0) _oldest = 0;
+}
+
+void WakeRibbon::MakeRoom(int room) {
+    if (_oldest + _count + room <= Slots) return;
+    const auto from = static_cast<size_t>(_oldest), bytes = static_cast<size_t>(_count) * sizeof(float);
+    Rows& r = _rows;
+    for (auto* row : {&r.x, &r.z, &r.vx, &r.vz, &r.born, &r.life, &r.rand})
+        std::memmove(row->data(), row->data() + from, bytes);
+    std::memmove(r.alpha.data(), r.alpha.data() + from, static_cast<size_t>(_count));
+    _oldest = 0;
+}
+
+WakeRibbon::Point WakeRibbon::At(int i) const {
+    const auto s = static_cast<size_t>(_oldest + i);
+    const Rows& r = _rows;
+    Point p;
+    p.Pos = {r.x[s], r.z[s]};
+    p.Vel = {r.vx[s], r.vz[s]};
+    p.Born = r.born[s];
+    p.Life = r.life[s];
+    p.Rand = r.rand[s];
+    p.Alpha = r.alpha[s];
+    return p;
 }
 
 void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, float spacing, float life, float drag,
                       float widthHead, float widthTail, float alpha, const engine::Matrix4x4* toLocal) {
     const float now = engine::Time::ScaledTime();
+    Rows& r = _rows;
     // The dead are dropped from the old end first (drift does not change who is dead).
     while (_count > 0) {
-        const Point& oldest = _pts[static_cast<size_t>(_oldest)];
-        if (now - oldest.Born < oldest.Life) break;
+        const auto oldest = static_cast<size_t>(_oldest);
+        if (now - r.born[oldest] < r.life[oldest]) break;
         DropOldest();
     }
     const auto headAlpha = static_cast<std::uint8_t>(engine::Mathf::Clamp01(alpha) * 255.0f);
@@ -122,80 +168,55 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
     } else {
         _hasLastEmit = false;
     }
-    // The living drift and are gathered into the build's rows in one pass.
-    const float damp = _count > 0 ? std::exp(-drag * dt) : 0.0f;
-    Rows rows = Gather(now, dt, damp);
+    // The living drift: position by velocity times dt, then velocity damped.
+    if (_count > 0) {
+        const float damp = std::exp(-drag * dt);
+        float* __restrict x = r.x.data() + _oldest;
+        float* __restrict z = r.z.data() + _oldest;
+        float* __restrict vx = r.vx.data() + _oldest;
+        float* __restrict vz = r.vz.data() + _oldest;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128 step = _mm_set1_ps(dt), keep = _mm_set1_ps(damp);
+        for (; i + 4 <= _count; i += 4) {
+            const __m128 u = _mm_loadu_ps(vx + i), w = _mm_loadu_ps(vz + i);
+            _mm_storeu_ps(x + i, _mm_add_ps(_mm_loadu_ps(x + i), _mm_mul_ps(u, step)));
+            _mm_storeu_ps(z + i, _mm_add_ps(_mm_loadu_ps(z + i), _mm_mul_ps(w, step)));
+            _mm_storeu_ps(vx + i, _mm_mul_ps(u, keep));
+            _mm_storeu_ps(vz + i, _mm_mul_ps(w, keep));
+        }
+#endif
+        for (; i < _count; ++i) {
+            x[i] = x[i] + vx[i] * dt;
+            z[i] = z[i] + vz[i] * dt;
+            vx[i] = vx[i] * damp;
+            vz[i] = vz[i] * damp;
+        }
+    }
+    // Room behind the living for the point laid and the head.
+    MakeRoom(2);
     if (lay) {
-        Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
-        p.Pos = at;
-        p.Vel = {lateral.x, lateral.z};
-        p.Born = now;
-        p.Life = life;
-        p.Rand = engine::GlobalRandom::Value();
-        p.Alpha = headAlpha;
+        const auto s = static_cast<size_t>(_oldest + _count);
+        r.x[s] = at.x;
+        r.z[s] = at.y;
+        r.vx[s] = lateral.x;
+        r.vz[s] = lateral.z;
+        r.born[s] = now;
+        r.life[s] = life;
+        r.rand[s] = engine::GlobalRandom::Value();
+        r.alpha[s] = headAlpha;
         ++_count;
         _lastEmit = at;
-        rows.Add(p, now, AlphaOfByte());
     }
-    Build(rows, emit, at, widthHead, widthTail, headAlpha, toLocal);
+    Build(emit, at, now, widthHead, widthTail, headAlpha, toLocal);
 }
 
-inline void WakeRibbon::Rows::Add(const Point& p, float now, const std::array<float, 256>& alphaOf) {
-    if (k == 0) firstAlpha = p.Alpha;
-    sameAlpha &= p.Alpha == firstAlpha;
-    const auto i = static_cast<size_t>(k);
-    sc.x[i] = p.Pos.x;
-    sc.z[i] = p.Pos.y;
-    sc.age[i] = now - p.Born;
-    sc.life[i] = p.Life;
-    sc.rand[i] = p.Rand;
-    sc.alpha[i] = alphaOf[p.Alpha];
-    ++k;
-}
-
-WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
-    Scratch& sc = Shared();
-    Rows rows{sc};
-    if (_count == 0) return rows;
-    const std::uint8_t firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
-    const auto& alphaOf = AlphaOfByte();
-    float* px = sc.x.data();
-    float* pz = sc.z.data();
-    float* age = sc.age.data();
-    float* life = sc.life.data();
-    float* rnd = sc.rand.data();
-    float* alpha = sc.alpha.data();
-    bool sameAlpha = true;
-    int k = 0;
-    auto driftAndGather = [&](Point* p, int count) {
-        for (int i = 0; i < count; ++i, ++k) {
-            Point& q = p[i];
-            q.Pos += q.Vel * dt;
-            q.Vel *= damp;
-            sameAlpha &= q.Alpha == firstAlpha;
-            px[k] = q.Pos.x;
-            pz[k] = q.Pos.y;
-            age[k] = now - q.Born;
-            life[k] = q.Life;
-            rnd[k] = q.Rand;
-            alpha[k] = alphaOf[q.Alpha];
-        }
-    };
-    const int firstRun = std::min(_count, Capacity - _oldest);
-    driftAndGather(_pts.data() + _oldest, firstRun);
-    driftAndGather(_pts.data(), _count - firstRun);
-    rows.k = k;
-    rows.sameAlpha = sameAlpha;
-    rows.firstAlpha = firstAlpha;
-    return rows;
-}
-
-void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead, float widthTail,
-                       std::uint8_t headAlpha, const engine::Matrix4x4* givenToLocal) {
+void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, float widthTail, std::uint8_t headAlpha,
+                       const engine::Matrix4x4* givenToLocal) {
     if (!_mesh) return;
-    // The live points oldest first (gathered with their drift), then (while
-    // laying) a head at the bow with age 0 and its neighbour's random value,
-    // so the ribbon reaches it.
+    // The live points oldest first, then (while laying) a head at the bow
+    // with age 0 and its neighbour's random value, so the ribbon reaches it:
+    // written into the slot after the living (age (now - now) / 1).
     const int n = _count + (withHead ? 1 : 0);
     if (n < 2) {
         if (!_meshEmpty) _mesh->Clear();
@@ -204,64 +225,35 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         _uniformAlpha = -1;
         return;
     }
-    Scratch& sc = rows.sc;
-    float* px = sc.x.data();
-    float* pz = sc.z.data();
-    float* age = sc.age.data();
-    float* life = sc.life.data();
-    float* rnd = sc.rand.data();
-    float* alpha = sc.alpha.data();
+    Rows& rows = _rows;
+    const auto o = static_cast<size_t>(_oldest);
+    if (withHead) {
+        const size_t h = o + static_cast<size_t>(_count);
+        rows.x[h] = head.x;
+        rows.z[h] = head.y;
+        rows.born[h] = now;
+        rows.life[h] = 1.0f;
+        rows.rand[h] = _count > 0 ? rows.rand[h - 1] : 0.5f;
+        rows.alpha[h] = headAlpha;
+    }
+    const float* px = rows.x.data() + o;
+    const float* pz = rows.z.data() + o;
+    const float* born = rows.born.data() + o;
+    const float* life = rows.life.data() + o;
+    const float* rnd = rows.rand.data() + o;
+    const std::uint8_t* alphaByte = rows.alpha.data() + o;
     const auto& alphaOf = AlphaOfByte();
     // Whether every point has the alpha of the first: then a colour stream
     // that already holds only that alpha is kept as it is.
-    const std::uint8_t firstAlpha = _count > 0 ? rows.firstAlpha : headAlpha;
-    bool sameAlpha = rows.sameAlpha;
-    int k = rows.k;
-    if (withHead) {
-        px[k] = head.x;
-        pz[k] = head.y;
-        age[k] = 0.0f;
-        life[k] = 1.0f;
-        rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
-        alpha[k] = alphaOf[headAlpha];
-        sameAlpha &= headAlpha == firstAlpha;
-        ++k;
-    }
-    float* along = sc.along.data();
+    const std::uint8_t firstAlpha = alphaByte[0];
+    const bool sameAlpha = AllLikeFirst(alphaByte, n);
     const float last = static_cast<float>(n - 1);
-    int r = 0;
-#if defined(__SSE2__)
-    // Four at a time: the same correctly rounded quotients, and the clamp's
-    // answers (a NaN and a negative zero pass as they are).
-    {
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), four = _mm_set1_ps(4.0f);
-        const __m128 lastOf = _mm_set1_ps(last);
-        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
-        for (; r + 4 <= n; r += 4) {
-            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + r), _mm_loadu_ps(life + r));
-            _mm_storeu_ps(age + r, _mm_max_ps(zero, _mm_min_ps(one, q)));
-            _mm_storeu_ps(along + r, _mm_div_ps(index, lastOf));
-            index = _mm_add_ps(index, four);
-        }
-    }
-#endif
-    for (; r < n; ++r) {
-        age[r] = engine::Mathf::Clamp01(age[r] / life[r]);
-        along[r] = static_cast<float>(r) / last;
-    }
 
     // Across the ribbon: the normal of the direction between the neighbours.
-    float* nx = sc.nx.data();
-    float* nz = sc.nz.data();
-    nx[0] = px[1] - px[0];
-    nz[0] = pz[1] - pz[0];
-    for (int i = 1; i < n - 1; ++i) {
-        nx[i] = px[i + 1] - px[i - 1];
-        nz[i] = pz[i + 1] - pz[i - 1];
-    }
-    nx[n - 1] = px[n - 1] - px[n - 2];
-    nz[n - 1] = pz[n - 1] - pz[n - 2];
-    Normals(nx, nz, n);
+    Scratch& sc = Shared();
+    const float* nx = sc.nx.data();
+    const float* nz = sc.nz.data();
+    Normals(px, pz, n, sc.nx.data(), sc.nz.data());
 
     engine::Object* arm = givenToLocal ? nullptr : _transform.Get();
     const engine::Matrix4x4 toLocal = givenToLocal ? *givenToLocal
@@ -295,8 +287,16 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         float* vOut = reinterpret_cast<float*>(verts.data());
         float* uvOut = reinterpret_cast<float*>(uvs.data());
         float* cOut = reinterpret_cast<float*>(colors.data());
+        // Age over life clamped (the same correctly rounded quotients, and
+        // the clamp's answers: a NaN and a negative zero pass as they are);
+        // along the ribbon i / (n - 1).
+        const __m128 nowOf = _mm_set1_ps(now), lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
+        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         for (; i + 4 <= n; i += 4) {
-            const __m128 a4 = _mm_loadu_ps(age + i);
+            const __m128 q = _mm_div_ps(_mm_sub_ps(nowOf, _mm_loadu_ps(born + i)), _mm_loadu_ps(life + i));
+            const __m128 a4 = _mm_max_ps(zero, _mm_min_ps(one, q));
+            const __m128 along4 = _mm_div_ps(index, lastOf);
+            index = _mm_add_ps(index, four);
             const __m128 half = _mm_mul_ps(_mm_add_ps(wHead, _mm_mul_ps(wSpan, a4)), halfOf);
             const __m128 x = _mm_loadu_ps(px + i), z = _mm_loadu_ps(pz + i);
             const __m128 ox = _mm_mul_ps(_mm_loadu_ps(nx + i), half), oz = _mm_mul_ps(_mm_loadu_ps(nz + i), half);
@@ -327,7 +327,7 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
             _mm_storeu_ps(v + 18, vbx);
             _mm_storeh_pi(reinterpret_cast<__m64*>(v + 22), yz23);
             // Coordinates (along, side, age, random) and colours (1, 1, 1, alpha), twice per point.
-            __m128 u0 = _mm_loadu_ps(along + i), u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
+            __m128 u0 = along4, u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
             _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
             float* u = uvOut + 8 * i;
             const __m128 us[4] = {u0, u1, u2, u3};
@@ -336,7 +336,9 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
                 _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
             }
             if (keepColors) continue;
-            __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
+            __m128 c0 = one, c1 = one, c2 = one;
+            __m128 c3 = _mm_set_ps(alphaOf[alphaByte[i + 3]], alphaOf[alphaByte[i + 2]], alphaOf[alphaByte[i + 1]],
+                                   alphaOf[alphaByte[i]]);
             _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
             float* c = cOut + 8 * i;
             const __m128 cs[4] = {c0, c1, c2, c3};
@@ -363,7 +365,9 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
     }
 #endif
     for (; i < n; ++i) {
-        const float half = (widthHead + (widthTail - widthHead) * age[i]) / 2.0f;
+        const float age = engine::Mathf::Clamp01((now - born[i]) / life[i]);
+        const float along = static_cast<float>(i) / last;
+        const float half = (widthHead + (widthTail - widthHead) * age) / 2.0f;
         const float ax = px[i] - nx[i] * half, az = pz[i] - nz[i] * half;
         const float bx = px[i] + nx[i] * half, bz = pz[i] + nz[i] * half;
         // Points on the sea (y 0) into the arm's space.
@@ -372,10 +376,10 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         const size_t v = static_cast<size_t>(2 * i);
         verts[v] = va;
         verts[v + 1] = vb;
-        uvs[v] = {along[i], 0.0f, age[i], rnd[i]};
-        uvs[v + 1] = {along[i], 1.0f, age[i], rnd[i]};
+        uvs[v] = {along, 0.0f, age, rnd[i]};
+        uvs[v + 1] = {along, 1.0f, age, rnd[i]};
         if (!keepColors) {
-            const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
+            const engine::Color c{1.0f, 1.0f, 1.0f, alphaOf[alphaByte[i]]};
             colors[v] = c;
             colors[v + 1] = c;
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <span>
 
@@ -22,6 +21,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+static_assert((WakeRibbon::Capacity & (WakeRibbon::Capacity - 1)) == 0, "the ring wraps by mask");
+constexpr int RingMask = WakeRibbon::Capacity - 1;
 static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(engine::Vector4) == 4 * sizeof(float) &&
                   sizeof(engine::Color) == 4 * sizeof(float),
               "the streams are written as rows of floats");
@@ -72,23 +73,6 @@ void Normals(const float* __restrict px, const float* __restrict pz, int n, floa
     normal(n - 1, px[n - 1] - px[n - 2], pz[n - 1] - pz[n - 2]);
 }
 
-// Whether the n bytes all equal the first.
-bool AllLikeFirst(const std::uint8_t* bytes, int n) {
-    const std::uint8_t first = bytes[0];
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi8(static_cast<char>(first));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(got, want)) != 0xFFFF) return false;
-    }
-#endif
-    for (; i < n; ++i) {
-        if (bytes[i] != first) return false;
-    }
-    return true;
-}
-
 // A point's alpha byte as the colour's alpha.
 const std::array<float, 256>& AlphaOfByte() {
     static const auto table = [] {
@@ -116,41 +100,17 @@ WakeRibbon::WakeRibbon(engine::MeshFilter& filter) {
 }
 
 void WakeRibbon::DropOldest() {
-    ++_oldest;
-    if (--_count == 0) _oldest = 0;
-}
-
-void WakeRibbon::MakeRoom(int room) {
-    if (_oldest + _count + room <= Slots) return;
-    const auto from = static_cast<size_t>(_oldest), bytes = static_cast<size_t>(_count) * sizeof(float);
-    Rows& r = _rows;
-    for (auto* row : {&r.x, &r.z, &r.vx, &r.vz, &r.born, &r.life, &r.rand})
-        std::memmove(row->data(), row->data() + from, bytes);
-    std::memmove(r.alpha.data(), r.alpha.data() + from, static_cast<size_t>(_count));
-    _oldest = 0;
-}
-
-WakeRibbon::Point WakeRibbon::At(int i) const {
-    const auto s = static_cast<size_t>(_oldest + i);
-    const Rows& r = _rows;
-    Point p;
-    p.Pos = {r.x[s], r.z[s]};
-    p.Vel = {r.vx[s], r.vz[s]};
-    p.Born = r.born[s];
-    p.Life = r.life[s];
-    p.Rand = r.rand[s];
-    p.Alpha = r.alpha[s];
-    return p;
+    _oldest = (_oldest + 1) & RingMask;
+    --_count;
 }
 
 void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, float spacing, float life, float drag,
                       float widthHead, float widthTail, float alpha, const engine::Matrix4x4* toLocal) {
     const float now = engine::Time::ScaledTime();
-    Rows& r = _rows;
     // The dead are dropped from the old end first (drift does not change who is dead).
     while (_count > 0) {
-        const auto oldest = static_cast<size_t>(_oldest);
-        if (now - r.born[oldest] < r.life[oldest]) break;
+        const Point& oldest = _pts[static_cast<size_t>(_oldest)];
+        if (now - oldest.Born < oldest.Life) break;
         DropOldest();
     }
     const auto headAlpha = static_cast<std::uint8_t>(engine::Mathf::Clamp01(alpha) * 255.0f);
@@ -168,55 +128,80 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
     } else {
         _hasLastEmit = false;
     }
-    // The living drift: position by velocity times dt, then velocity damped.
-    if (_count > 0) {
-        const float damp = std::exp(-drag * dt);
-        float* __restrict x = r.x.data() + _oldest;
-        float* __restrict z = r.z.data() + _oldest;
-        float* __restrict vx = r.vx.data() + _oldest;
-        float* __restrict vz = r.vz.data() + _oldest;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128 step = _mm_set1_ps(dt), keep = _mm_set1_ps(damp);
-        for (; i + 4 <= _count; i += 4) {
-            const __m128 u = _mm_loadu_ps(vx + i), w = _mm_loadu_ps(vz + i);
-            _mm_storeu_ps(x + i, _mm_add_ps(_mm_loadu_ps(x + i), _mm_mul_ps(u, step)));
-            _mm_storeu_ps(z + i, _mm_add_ps(_mm_loadu_ps(z + i), _mm_mul_ps(w, step)));
-            _mm_storeu_ps(vx + i, _mm_mul_ps(u, keep));
-            _mm_storeu_ps(vz + i, _mm_mul_ps(w, keep));
-        }
-#endif
-        for (; i < _count; ++i) {
-            x[i] = x[i] + vx[i] * dt;
-            z[i] = z[i] + vz[i] * dt;
-            vx[i] = vx[i] * damp;
-            vz[i] = vz[i] * damp;
-        }
-    }
-    // Room behind the living for the point laid and the head.
-    MakeRoom(2);
+    // The living drift and are gathered into the build's rows in one pass.
+    const float damp = _count > 0 ? std::exp(-drag * dt) : 0.0f;
+    Rows rows = Gather(now, dt, damp);
     if (lay) {
-        const auto s = static_cast<size_t>(_oldest + _count);
-        r.x[s] = at.x;
-        r.z[s] = at.y;
-        r.vx[s] = lateral.x;
-        r.vz[s] = lateral.z;
-        r.born[s] = now;
-        r.life[s] = life;
-        r.rand[s] = engine::GlobalRandom::Value();
-        r.alpha[s] = headAlpha;
+        Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
+        p.Pos = at;
+        p.Vel = {lateral.x, lateral.z};
+        p.Born = now;
+        p.Life = life;
+        p.Rand = engine::GlobalRandom::Value();
+        p.Alpha = headAlpha;
         ++_count;
         _lastEmit = at;
+        rows.Add(p, now, AlphaOfByte());
     }
-    Build(emit, at, now, widthHead, widthTail, headAlpha, toLocal);
+    Build(rows, emit, at, widthHead, widthTail, headAlpha, toLocal);
 }
 
-void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, float widthTail, std::uint8_t headAlpha,
-                       const engine::Matrix4x4* givenToLocal) {
+inline void WakeRibbon::Rows::Add(const Point& p, float now, const std::array<float, 256>& alphaOf) {
+    if (k == 0) firstAlpha = p.Alpha;
+    sameAlpha &= p.Alpha == firstAlpha;
+    const auto i = static_cast<size_t>(k);
+    sc.x[i] = p.Pos.x;
+    sc.z[i] = p.Pos.y;
+    sc.age[i] = now - p.Born;
+    sc.life[i] = p.Life;
+    sc.rand[i] = p.Rand;
+    sc.alpha[i] = alphaOf[p.Alpha];
+    ++k;
+}
+
+WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
+    Scratch& sc = Shared();
+    Rows rows{sc};
+    if (_count == 0) return rows;
+    const std::uint8_t firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
+    const auto& alphaOf = AlphaOfByte();
+    float* px = sc.x.data();
+    float* pz = sc.z.data();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    float* alpha = sc.alpha.data();
+    bool sameAlpha = true;
+    int k = 0;
+    auto driftAndGather = [&](Point* p, int count) {
+        for (int i = 0; i < count; ++i, ++k) {
+            Point& q = p[i];
+            q.Pos += q.Vel * dt;
+            q.Vel *= damp;
+            sameAlpha &= q.Alpha == firstAlpha;
+            px[k] = q.Pos.x;
+            pz[k] = q.Pos.y;
+            age[k] = now - q.Born;
+            life[k] = q.Life;
+            rnd[k] = q.Rand;
+            alpha[k] = alphaOf[q.Alpha];
+        }
+    };
+    const int firstRun = std::min(_count, Capacity - _oldest);
+    driftAndGather(_pts.data() + _oldest, firstRun);
+    driftAndGather(_pts.data(), _count - firstRun);
+    rows.k = k;
+    rows.sameAlpha = sameAlpha;
+    rows.firstAlpha = firstAlpha;
+    return rows;
+}
+
+void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead, float widthTail,
+                       std::uint8_t headAlpha, const engine::Matrix4x4* givenToLocal) {
     if (!_mesh) return;
-    // The live points oldest first, then (while laying) a head at the bow
-    // with age 0 and its neighbour's random value, so the ribbon reaches it:
-    // written into the slot after the living (age (now - now) / 1).
+    // The live points oldest first (gathered with their drift), then (while
+    // laying) a head at the bow with age 0 and its neighbour's random value,
+    // so the ribbon reaches it.
     const int n = _count + (withHead ? 1 : 0);
     if (n < 2) {
         if (!_meshEmpty) _mesh->Clear();
@@ -225,35 +210,34 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, 
         _uniformAlpha = -1;
         return;
     }
-    Rows& rows = _rows;
-    const auto o = static_cast<size_t>(_oldest);
-    if (withHead) {
-        const size_t h = o + static_cast<size_t>(_count);
-        rows.x[h] = head.x;
-        rows.z[h] = head.y;
-        rows.born[h] = now;
-        rows.life[h] = 1.0f;
-        rows.rand[h] = _count > 0 ? rows.rand[h - 1] : 0.5f;
-        rows.alpha[h] = headAlpha;
-    }
-    const float* px = rows.x.data() + o;
-    const float* pz = rows.z.data() + o;
-    const float* born = rows.born.data() + o;
-    const float* life = rows.life.data() + o;
-    const float* rnd = rows.rand.data() + o;
-    const std::uint8_t* alphaByte = rows.alpha.data() + o;
+    Scratch& sc = rows.sc;
+    float* px = sc.x.data();
+    float* pz = sc.z.data();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    float* alpha = sc.alpha.data();
     const auto& alphaOf = AlphaOfByte();
     // Whether every point has the alpha of the first: then a colour stream
     // that already holds only that alpha is kept as it is.
-    const std::uint8_t firstAlpha = alphaByte[0];
-    const bool sameAlpha = AllLikeFirst(alphaByte, n);
+    const std::uint8_t firstAlpha = _count > 0 ? rows.firstAlpha : headAlpha;
+    bool sameAlpha = rows.sameAlpha;
+    int k = rows.k;
+    if (withHead) {
+        px[k] = head.x;
+        pz[k] = head.y;
+        age[k] = 0.0f;
+        life[k] = 1.0f;
+        rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
+        alpha[k] = alphaOf[headAlpha];
+        sameAlpha &= headAlpha == firstAlpha;
+        ++k;
+    }
     const float last = static_cast<float>(n - 1);
-
     // Across the ribbon: the normal of the direction between the neighbours.
-    Scratch& sc = Shared();
-    const float* nx = sc.nx.data();
-    const float* nz = sc.nz.data();
-    Normals(px, pz, n, sc.nx.data(), sc.nz.data());
+    float* nx = sc.nx.data();
+    float* nz = sc.nz.data();
+    Normals(px, pz, n, nx, nz);
 
     engine::Object* arm = givenToLocal ? nullptr : _transform.Get();
     const engine::Matrix4x4 toLocal = givenToLocal ? *givenToLocal
@@ -290,10 +274,10 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, 
         // Age over life clamped (the same correctly rounded quotients, and
         // the clamp's answers: a NaN and a negative zero pass as they are);
         // along the ribbon i / (n - 1).
-        const __m128 nowOf = _mm_set1_ps(now), lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
+        const __m128 lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
         __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         for (; i + 4 <= n; i += 4) {
-            const __m128 q = _mm_div_ps(_mm_sub_ps(nowOf, _mm_loadu_ps(born + i)), _mm_loadu_ps(life + i));
+            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + i), _mm_loadu_ps(life + i));
             const __m128 a4 = _mm_max_ps(zero, _mm_min_ps(one, q));
             const __m128 along4 = _mm_div_ps(index, lastOf);
             index = _mm_add_ps(index, four);
@@ -336,9 +320,7 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, 
                 _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
             }
             if (keepColors) continue;
-            __m128 c0 = one, c1 = one, c2 = one;
-            __m128 c3 = _mm_set_ps(alphaOf[alphaByte[i + 3]], alphaOf[alphaByte[i + 2]], alphaOf[alphaByte[i + 1]],
-                                   alphaOf[alphaByte[i]]);
+            __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
             _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
             float* c = cOut + 8 * i;
             const __m128 cs[4] = {c0, c1, c2, c3};
@@ -365,9 +347,9 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, 
     }
 #endif
     for (; i < n; ++i) {
-        const float age = engine::Mathf::Clamp01((now - born[i]) / life[i]);
+        const float a = engine::Mathf::Clamp01(age[i] / life[i]);
         const float along = static_cast<float>(i) / last;
-        const float half = (widthHead + (widthTail - widthHead) * age) / 2.0f;
+        const float half = (widthHead + (widthTail - widthHead) * a) / 2.0f;
         const float ax = px[i] - nx[i] * half, az = pz[i] - nz[i] * half;
         const float bx = px[i] + nx[i] * half, bz = pz[i] + nz[i] * half;
         // Points on the sea (y 0) into the arm's space.
@@ -376,10 +358,10 @@ void WakeRibbon::Build(bool withHead, Vector2 head, float now, float widthHead, 
         const size_t v = static_cast<size_t>(2 * i);
         verts[v] = va;
         verts[v + 1] = vb;
-        uvs[v] = {along, 0.0f, age, rnd[i]};
-        uvs[v + 1] = {along, 1.0f, age, rnd[i]};
+        uvs[v] = {along, 0.0f, a, rnd[i]};
+        uvs[v + 1] = {along, 1.0f, a, rnd[i]};
         if (!keepColors) {
-            const engine::Color c{1.0f, 1.0f, 1.0f, alphaOf[alphaByte[i]]};
+            const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
             colors[v] = c;
             colors[v + 1] = c;
         }

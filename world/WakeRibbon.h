@@ -1,12 +1,9 @@
 #pragma once
-// One bow arm of a ship's wake: a ring of points laid down at the bow that
-// drift sideways, age and are drawn as a ribbon mesh on the arm's object.
-// The points are kept oldest first in a row per quantity, contiguous within
-// fixed storage (moved back to its start when the newest reach its end), so
-// the drift and the build read and write them four at a time in place. One
-// dynamic mesh whose streams are rewritten in place every frame (their
-// storage is kept); the index table and the per-point normals are shared by
-// all ribbons: nothing is allocated per frame.
+// One bow arm of a ship's wake: a ring buffer of points laid down at the bow
+// that drift sideways, age and are drawn as a ribbon mesh on the arm's object.
+// A fixed ring and one dynamic mesh whose streams are rewritten in place
+// every frame (their storage is kept); the index table and the per-point
+// scratch rows are shared by all ribbons: nothing is allocated per frame.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,36 +44,36 @@ public:
     void Destroy();
     bool Alive() const { return _count > 0; }
     int Count() const { return _count; }
-    // The i-th living point, oldest first.
-    Point At(int i) const;
+    const Point& At(int i) const { return _pts[static_cast<size_t>((_oldest + i) % Capacity)]; }
     const std::shared_ptr<engine::Mesh>& GetMesh() const { return _mesh; }
     // The object whose mesh this is (nullptr once it is gone).
     engine::Object* Arm() const { return _transform.Get(); }
 
 private:
-    // Slots of the point rows: the living (at most Capacity) from _oldest on,
-    // then room for the point laid and the head of one frame; when the rows
-    // reach the end they move back to slot 0 (once every Slots - Capacity
-    // drops at the most).
-    static constexpr int Slots = Capacity + 64;
+    struct Scratch;
+    // The live points, oldest first, as the build's per-point rows.
     struct Rows {
-        alignas(16) std::array<float, Slots> x, z, vx, vz, born, life, rand;
-        std::array<std::uint8_t, Slots> alpha;
+        Scratch& sc;
+        int k = 0;
+        bool sameAlpha = true;
+        std::uint8_t firstAlpha = 0;
+        void Add(const Point& p, float now, const std::array<float, 256>& alphaOf);
     };
 
     void DropOldest();
-    // Moves the living points to slot 0 when fewer than `room` slots follow them.
-    void MakeRoom(int room);
-    void Build(bool withHead, engine::Vector2 head, float now, float widthHead, float widthTail, std::uint8_t headAlpha,
-               const engine::Matrix4x4* toLocal);
+    // Drifts the living by dt and gathers them.
+    Rows Gather(float now, float dt, float damp);
+    void Build(Rows& rows, bool withHead, engine::Vector2 head, float widthHead, float widthTail,
+               std::uint8_t headAlpha, const engine::Matrix4x4* toLocal);
 
-    // The normals of one Build, shared by every ribbon (filled and used
+    // Per-point rows of one Build, shared by every ribbon (filled and used
     // within one Build on the main thread).
     struct Scratch {
-        std::array<float, Slots> nx{}, nz{};
+        std::array<float, Capacity + 1> x{}, z{}, age{}, life{}, rand{}, alpha{}, nx{}, nz{};
     };
     static Scratch& Shared();
 
+    std::array<Point, Capacity> _pts{};
     int _oldest = 0;
     int _count = 0;
     engine::Ref<engine::Object> _transform;
@@ -86,7 +83,6 @@ private:
     bool _meshEmpty = true;
     int _indexCount = 0;     // indices now set on the mesh
     int _uniformAlpha = -1;  // the alpha byte of every colour on the mesh, -1 when mixed
-    Rows _rows{};
 };
 
 }  // namespace QELT::World

@@ -277,8 +277,20 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about one of the unit axes: the axis is its own normal, and a
+// turn of (signed) zero has sine zero and cosine 1, as the library gives them.
+Quaternion TurnAboutUnitAxis(float angle, float ax, float ay, float az) {
+    const float half = angle * Mathf::Deg2Rad * 0.5f;
+    const float s = half == 0.0f ? half : std::sin(half);
+    const float c = half == 0.0f ? 1.0f : std::cos(half);
+    return {ax * s, ay * s, az * s, c};
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    return AngleAxis(y, Vector3::Up()) * AngleAxis(x, Vector3::Right()) * AngleAxis(z, Vector3::Forward());
+    return TurnAboutUnitAxis(y, 0.0f, 1.0f, 0.0f) * TurnAboutUnitAxis(x, 1.0f, 0.0f, 0.0f) *
+           TurnAboutUnitAxis(z, 0.0f, 0.0f, 1.0f);
 }
 
 namespace {

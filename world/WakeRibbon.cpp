@@ -41,30 +41,36 @@ const std::array<int, WakeRibbon::Capacity * 6>& QuadIndices() {
     return tris;
 }
 
-// Directions (x[i], z[i]) become their unit normals (-z, x) / length, or
-// (1, 0) when shorter than 0.00001; four at a time where SSE is there (the
-// same correctly rounded square roots and quotients as one at a time).
-void Normals(float* x, float* z, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 shortest = _mm_set1_ps(0.00001f), one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
-    for (; i + 4 <= n; i += 4) {
-        const __m128 dx = _mm_loadu_ps(x + i), dz = _mm_loadu_ps(z + i);
-        const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
-        const __m128 turned = _mm_cmpgt_ps(len, shortest);
-        const __m128 nx = _mm_div_ps(_mm_xor_ps(dz, sign), len);
-        const __m128 nz = _mm_div_ps(dx, len);
-        _mm_storeu_ps(x + i, _mm_or_ps(_mm_and_ps(turned, nx), _mm_andnot_ps(turned, one)));
-        _mm_storeu_ps(z + i, _mm_and_ps(turned, nz));
-    }
-#endif
-    for (; i < n; ++i) {
-        const float dx = x[i], dz = z[i];
+// Across the ribbon at each of n >= 2 points: the unit normal (-dz, dx) /
+// length of the direction between its neighbours (at the ends, between the
+// point and its one neighbour), or (1, 0) when that is shorter than 0.00001;
+// four at a time where SSE is there (the same differences, correctly rounded
+// square roots and quotients as one at a time).
+void Normals(const float* __restrict px, const float* __restrict pz, int n, float* __restrict nx,
+             float* __restrict nz) {
+    auto normal = [nx, nz](int i, float dx, float dz) {
         const float len = std::sqrt(dx * dx + dz * dz);
         const bool turned = len > 0.00001f;
-        x[i] = turned ? -dz / len : 1.0f;
-        z[i] = turned ? dx / len : 0.0f;
+        nx[i] = turned ? -dz / len : 1.0f;
+        nz[i] = turned ? dx / len : 0.0f;
+    };
+    normal(0, px[1] - px[0], pz[1] - pz[0]);
+    int i = 1;
+#if defined(__SSE2__)
+    const __m128 shortest = _mm_set1_ps(0.00001f), one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= n - 1; i += 4) {
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(px + i + 1), _mm_loadu_ps(px + i - 1));
+        const __m128 dz = _mm_sub_ps(_mm_loadu_ps(pz + i + 1), _mm_loadu_ps(pz + i - 1));
+        const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+        const __m128 turned = _mm_cmpgt_ps(len, shortest);
+        const __m128 x = _mm_div_ps(_mm_xor_ps(dz, sign), len);
+        const __m128 z = _mm_div_ps(dx, len);
+        _mm_storeu_ps(nx + i, _mm_or_ps(_mm_and_ps(turned, x), _mm_andnot_ps(turned, one)));
+        _mm_storeu_ps(nz + i, _mm_and_ps(turned, z));
     }
+#endif
+    for (; i < n - 1; ++i) normal(i, px[i + 1] - px[i - 1], pz[i + 1] - pz[i - 1]);
+    normal(n - 1, px[n - 1] - px[n - 2], pz[n - 1] - pz[n - 2]);
 }
 
 // A point's alpha byte as the colour's alpha.
@@ -227,41 +233,11 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         sameAlpha &= headAlpha == firstAlpha;
         ++k;
     }
-    float* along = sc.along.data();
     const float last = static_cast<float>(n - 1);
-    int r = 0;
-#if defined(__SSE2__)
-    // Four at a time: the same correctly rounded quotients, and the clamp's
-    // answers (a NaN and a negative zero pass as they are).
-    {
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), four = _mm_set1_ps(4.0f);
-        const __m128 lastOf = _mm_set1_ps(last);
-        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
-        for (; r + 4 <= n; r += 4) {
-            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + r), _mm_loadu_ps(life + r));
-            _mm_storeu_ps(age + r, _mm_max_ps(zero, _mm_min_ps(one, q)));
-            _mm_storeu_ps(along + r, _mm_div_ps(index, lastOf));
-            index = _mm_add_ps(index, four);
-        }
-    }
-#endif
-    for (; r < n; ++r) {
-        age[r] = engine::Mathf::Clamp01(age[r] / life[r]);
-        along[r] = static_cast<float>(r) / last;
-    }
-
     // Across the ribbon: the normal of the direction between the neighbours.
     float* nx = sc.nx.data();
     float* nz = sc.nz.data();
-    nx[0] = px[1] - px[0];
-    nz[0] = pz[1] - pz[0];
-    for (int i = 1; i < n - 1; ++i) {
-        nx[i] = px[i + 1] - px[i - 1];
-        nz[i] = pz[i + 1] - pz[i - 1];
-    }
-    nx[n - 1] = px[n - 1] - px[n - 2];
-    nz[n - 1] = pz[n - 1] - pz[n - 2];
-    Normals(nx, nz, n);
+    Normals(px, pz, n, nx, nz);
 
     engine::Object* arm = givenToLocal ? nullptr : _transform.Get();
     const engine::Matrix4x4 toLocal = givenToLocal ? *givenToLocal
@@ -295,8 +271,16 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         float* vOut = reinterpret_cast<float*>(verts.data());
         float* uvOut = reinterpret_cast<float*>(uvs.data());
         float* cOut = reinterpret_cast<float*>(colors.data());
+        // Age over life clamped (the same correctly rounded quotients, and
+        // the clamp's answers: a NaN and a negative zero pass as they are);
+        // along the ribbon i / (n - 1).
+        const __m128 lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
+        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
         for (; i + 4 <= n; i += 4) {
-            const __m128 a4 = _mm_loadu_ps(age + i);
+            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + i), _mm_loadu_ps(life + i));
+            const __m128 a4 = _mm_max_ps(zero, _mm_min_ps(one, q));
+            const __m128 along4 = _mm_div_ps(index, lastOf);
+            index = _mm_add_ps(index, four);
             const __m128 half = _mm_mul_ps(_mm_add_ps(wHead, _mm_mul_ps(wSpan, a4)), halfOf);
             const __m128 x = _mm_loadu_ps(px + i), z = _mm_loadu_ps(pz + i);
             const __m128 ox = _mm_mul_ps(_mm_loadu_ps(nx + i), half), oz = _mm_mul_ps(_mm_loadu_ps(nz + i), half);
@@ -327,7 +311,7 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
             _mm_storeu_ps(v + 18, vbx);
             _mm_storeh_pi(reinterpret_cast<__m64*>(v + 22), yz23);
             // Coordinates (along, side, age, random) and colours (1, 1, 1, alpha), twice per point.
-            __m128 u0 = _mm_loadu_ps(along + i), u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
+            __m128 u0 = along4, u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
             _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
             float* u = uvOut + 8 * i;
             const __m128 us[4] = {u0, u1, u2, u3};
@@ -363,7 +347,9 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
     }
 #endif
     for (; i < n; ++i) {
-        const float half = (widthHead + (widthTail - widthHead) * age[i]) / 2.0f;
+        const float a = engine::Mathf::Clamp01(age[i] / life[i]);
+        const float along = static_cast<float>(i) / last;
+        const float half = (widthHead + (widthTail - widthHead) * a) / 2.0f;
         const float ax = px[i] - nx[i] * half, az = pz[i] - nz[i] * half;
         const float bx = px[i] + nx[i] * half, bz = pz[i] + nz[i] * half;
         // Points on the sea (y 0) into the arm's space.
@@ -372,8 +358,8 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
         const size_t v = static_cast<size_t>(2 * i);
         verts[v] = va;
         verts[v + 1] = vb;
-        uvs[v] = {along[i], 0.0f, age[i], rnd[i]};
-        uvs[v + 1] = {along[i], 1.0f, age[i], rnd[i]};
+        uvs[v] = {along, 0.0f, a, rnd[i]};
+        uvs[v + 1] = {along, 1.0f, a, rnd[i]};
         if (!keepColors) {
             const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
             colors[v] = c;

@@ -69,7 +69,7 @@ private:
     // Per-point rows of one Build, shared by every ribbon (filled and used
     // within one Build on the main thread).
     struct Scratch {
-        std::array<float, Capacity + 1> x{}, z{}, age{}, life{}, rand{}, alpha{}, nx{}, nz{}, along{};
+        std::array<float, Capacity + 1> x{}, z{}, age{}, life{}, rand{}, alpha{}, nx{}, nz{};
     };
     static Scratch& Shared();
 

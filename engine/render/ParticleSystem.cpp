@@ -223,51 +223,53 @@ void ParticleSystem::Finish() {
 }
 
 void ParticleSystem::Advance(float dt) {
-    // 1. Age and move what lives.
-    const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
-    Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
-    if (!world && _main.gravityModifier != 0.0f) gravity = GetObject().InverseTransformDirection(gravity);
-    const bool vol = _velocity.enabled;
-    const Vector3 centre = world && vol ? GetObject().Position() : Vector3::Zero();  // only orbits need it
-    const bool rol = _rotation.enabled;
-    size_t kept = 0;
-    // In place: a particle is only moved down when an earlier one has died.
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        Particle& p = _particles[i];
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += gravity * dt;
-        Vector3 v = p.velocity;
-        if (vol) {
-            float r = SeedFraction(p.randomSeed, 11);
-            v += Vector3{_velocity.x.Evaluate(r), _velocity.y.Evaluate(r), _velocity.z.Evaluate(r)};
-            v *= _velocity.speedModifier.Evaluate(r);
-            Vector3 c = centre + _velocity.orbitalOffset;
-            Vector3 rel = p.position - c;
-            float ox = _velocity.orbitalX.Evaluate(r), oy = _velocity.orbitalY.Evaluate(r),
-                  oz = _velocity.orbitalZ.Evaluate(r);
-            if (ox != 0.0f) rel = RotateAbout(rel, Vector3::Right(), ox * dt);
-            if (oy != 0.0f) rel = RotateAbout(rel, Vector3::Up(), oy * dt);
-            if (oz != 0.0f) rel = RotateAbout(rel, Vector3::Forward(), oz * dt);
-            float radial = _velocity.radial.Evaluate(r);
-            if (radial != 0.0f) rel += rel.Normalized() * (radial * dt);
-            p.position = c + rel;
-        }
-        p.position += v * dt;
-        Vector3 spin = p.angularVelocity3D;
-        if (rol) {
-            float r = SeedFraction(p.randomSeed, 23);
-            if (_rotation.separateAxes) {
-                spin += Vector3{_rotation.x.Evaluate(r), _rotation.y.Evaluate(r), _rotation.z.Evaluate(r)};
-            } else {
-                spin.z += _rotation.z.Evaluate(r);
+    // 1. Age and move what lives (a system without particles reads nothing here).
+    if (!_particles.empty()) {
+        const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
+        Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
+        if (!world && _main.gravityModifier != 0.0f) gravity = GetObject().InverseTransformDirection(gravity);
+        const bool vol = _velocity.enabled;
+        const Vector3 centre = world && vol ? GetObject().Position() : Vector3::Zero();  // only orbits need it
+        const bool rol = _rotation.enabled;
+        size_t kept = 0;
+        // In place: a particle is only moved down when an earlier one has died.
+        for (size_t i = 0; i < _particles.size(); ++i) {
+            Particle& p = _particles[i];
+            p.remainingLifetime -= dt;
+            if (p.remainingLifetime <= 0.0f) continue;
+            p.velocity += gravity * dt;
+            Vector3 v = p.velocity;
+            if (vol) {
+                float r = SeedFraction(p.randomSeed, 11);
+                v += Vector3{_velocity.x.Evaluate(r), _velocity.y.Evaluate(r), _velocity.z.Evaluate(r)};
+                v *= _velocity.speedModifier.Evaluate(r);
+                Vector3 c = centre + _velocity.orbitalOffset;
+                Vector3 rel = p.position - c;
+                float ox = _velocity.orbitalX.Evaluate(r), oy = _velocity.orbitalY.Evaluate(r),
+                      oz = _velocity.orbitalZ.Evaluate(r);
+                if (ox != 0.0f) rel = RotateAbout(rel, Vector3::Right(), ox * dt);
+                if (oy != 0.0f) rel = RotateAbout(rel, Vector3::Up(), oy * dt);
+                if (oz != 0.0f) rel = RotateAbout(rel, Vector3::Forward(), oz * dt);
+                float radial = _velocity.radial.Evaluate(r);
+                if (radial != 0.0f) rel += rel.Normalized() * (radial * dt);
+                p.position = c + rel;
             }
+            p.position += v * dt;
+            Vector3 spin = p.angularVelocity3D;
+            if (rol) {
+                float r = SeedFraction(p.randomSeed, 23);
+                if (_rotation.separateAxes) {
+                    spin += Vector3{_rotation.x.Evaluate(r), _rotation.y.Evaluate(r), _rotation.z.Evaluate(r)};
+                } else {
+                    spin.z += _rotation.z.Evaluate(r);
+                }
+            }
+            p.rotation3D += spin * dt;
+            if (kept != i) _particles[kept] = p;
+            ++kept;
         }
-        p.rotation3D += spin * dt;
-        if (kept != i) _particles[kept] = p;
-        ++kept;
+        _particles.resize(kept);
     }
-    _particles.resize(kept);
 
     // 2. Emission over the step, split at the end of each cycle.
     if (!_emitting) return;

@@ -165,6 +165,13 @@ struct MainModule {
     float duration = 5.0f;
     bool loop = true;
     bool prewarm = false;
+    // (Read by every frame step: held together at the front.)
+    bool useUnscaledTime = false;
+    bool playOnAwake = true;
+    ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+    float simulationSpeed = 1.0f;
+    float gravityModifier = 0.0f;
+    int maxParticles = 1000;
     MinMaxCurve startDelay{0.0f};
     MinMaxCurve startLifetime{5.0f};
     MinMaxCurve startSpeed{5.0f};
@@ -175,12 +182,6 @@ struct MainModule {
     MinMaxCurve startRotation{0.0f};  // degrees about z
     MinMaxCurve startRotationX{0.0f}, startRotationY{0.0f};
     MinMaxGradient startColor{Color::White()};
-    float gravityModifier = 0.0f;
-    ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
-    float simulationSpeed = 1.0f;
-    bool useUnscaledTime = false;
-    bool playOnAwake = true;
-    int maxParticles = 1000;
     ParticleCullingMode cullingMode = ParticleCullingMode::Automatic;
     ParticleStopAction stopAction = ParticleStopAction::None;
 };
@@ -336,26 +337,29 @@ private:
     void SampleShape(Vector3& position, Vector3& direction);
     void Finish();
 
-    MainModule _main;
-    EmissionModule _emission;
-    ShapeModule _shape;
-    RotationOverLifetimeModule _rotation;
-    VelocityOverLifetimeModule _velocity;
-    ColorOverLifetimeModule _colorOverLifetime;
-
-    std::vector<Particle> _particles;
-    std::vector<int> _burstNext;  // next cycle of each burst
-    Random _rng;
-    std::uint32_t _seed = 0;
-    float _time = 0.0f;
-    float _delayLeft = 0.0f;
-    double _emitCarry = 0.0;
-    Vector3 _lastWorldPosition;
-    bool _hasLastPosition = false;
+    // What every frame step reads comes first (the playback state, the
+    // particles, the emission and the switches of the modules it asks), so
+    // that a step touches few cache lines of the system; the authored values
+    // only emission reads follow.
     bool _playing = false;
     bool _emitting = false;
     bool _paused = false;
     bool _playOnEnablePending = false;
+    bool _hasLastPosition = false;
+    float _time = 0.0f;
+    float _delayLeft = 0.0f;
+    double _emitCarry = 0.0;
+    std::vector<Particle> _particles;
+    std::vector<int> _burstNext;  // next cycle of each burst
+    Random _rng;
+    std::uint32_t _seed = 0;
+    Vector3 _lastWorldPosition;
+    EmissionModule _emission;
+    MainModule _main;
+    RotationOverLifetimeModule _rotation;
+    VelocityOverLifetimeModule _velocity;
+    ShapeModule _shape;
+    ColorOverLifetimeModule _colorOverLifetime;
 };
 
 enum class ParticleRenderMode {

@@ -46,7 +46,12 @@ Matrix4x4 WorldToLocalMatrix(const Object& object) {
         const Vector3 t = o->LocalPosition();
         float level[3][4];
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) level[i][j] = r(j, i) / s[i];
+            // (A quotient by a scale of exactly 1 is the dividend itself.)
+            if (s[i] == 1.0f) {
+                for (int j = 0; j < 3; ++j) level[i][j] = r(j, i);
+            } else {
+                for (int j = 0; j < 3; ++j) level[i][j] = r(j, i) / s[i];
+            }
             level[i][3] = -(level[i][0] * t.x + level[i][1] * t.y + level[i][2] * t.z);
         }
         // inv = inv x level, both affine (last row 0 0 0 1).

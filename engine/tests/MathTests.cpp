@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Format.h"
 #include "engine/Math.h"
@@ -136,6 +139,24 @@ TEST(MathQuaternion, EulerComposesZThenXThenY) {
     ExpectRot(Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
                   Quaternion::AngleAxis(50, Vector3::Forward()),
               e);
+}
+
+TEST(MathQuaternion, EulerIsItsThreeAxisTurnsToTheBit) {
+    // Poses and effects compare rotations made either way: the very floats,
+    // signed zeros included, for turns of zero, of negative zero and beyond a turn.
+    auto bits = [](Quaternion q) {
+        std::uint32_t b[4];
+        std::memcpy(b, &q, sizeof b);
+        return std::array<std::uint32_t, 4>{b[0], b[1], b[2], b[3]};
+    };
+    const Vector3 cases[] = {{0, 0, 0},    {-0.0f, 0, -0.0f}, {2.5f, 0, -3.1f},   {-1.9f, 0, 2.2f},
+                             {30, 40, 50}, {-90, 180, 270},   {0, -0.0f, 1e-30f}, {725, -400, 0.001f}};
+    for (const Vector3& e : cases) {
+        const Quaternion turns = Quaternion::AngleAxis(e.y, Vector3::Up()) *
+                                 Quaternion::AngleAxis(e.x, Vector3::Right()) *
+                                 Quaternion::AngleAxis(e.z, Vector3::Forward());
+        EXPECT_EQ(bits(turns), bits(Quaternion::Euler(e.x, e.y, e.z))) << e.x << " " << e.y << " " << e.z;
+    }
 }
 
 TEST(MathQuaternion, EulerAnglesRoundTrip) {

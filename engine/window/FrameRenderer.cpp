@@ -283,6 +283,7 @@ FrameRenderer::~FrameRenderer() {
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
     if (_maskPass) c = {1.0f, 1.0f, 1.0f, 1.0f};
     if (_world) c = _shading.Adjust(_shading.Fog(c, (p - _eye).Magnitude()));
+    _opaque = _opaque && c.a >= 1.0f;
     _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
 
@@ -350,9 +351,23 @@ void FrameRenderer::Flush() {
     const int first = WriteVertices(_vertices.data(), _vertices.size());
     UseProgram(_mode);
     if (_mode != Mode::Solid) BindTexture(_texture);
+    SetBlending(!(_mode == Mode::Solid && _opaque));
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
     ++_stats.drawCalls;
     _vertices.clear();
+    _opaque = true;
+}
+
+void FrameRenderer::SetBlending(bool on) {
+    // Plain colours at full alpha cover what lies below them: the same pixels
+    // without reading the picture back.
+    if (on == _blending) return;
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    _blending = on;
 }
 
 void FrameRenderer::SetState(Mode mode, unsigned texture) {
@@ -400,6 +415,7 @@ void FrameRenderer::Draw(int width, int height) {
     _texture = 0;
     _boundTexture = 0;
     glEnable(GL_BLEND);
+    _blending = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     _clipOn = false;
@@ -407,6 +423,9 @@ void FrameRenderer::Draw(int width, int height) {
     if (camera) {
         DrawWorld(*camera);
         ReplayPasses(*camera);
+        // The software renderer starts shading the world on its own threads
+        // while the interface's vertices are gathered here.
+        glFlush();
     }
 
     glViewport(0, 0, width, height);
@@ -754,6 +773,7 @@ void FrameRenderer::DrawOutline(const RenderCommand& command, const CameraFrameR
     const Vertex quad[6] = {corner(x0, y0), corner(x0, y1), corner(x1, y1),
                             corner(x0, y0), corner(x1, y1), corner(x1, y0)};
     const int first = WriteVertices(quad, 6);
+    SetBlending(true);
     glUseProgram(_outline.id);
     _currentProgram = -1;
     const Matrix4x4 identity = Matrix4x4::Identity();
@@ -793,6 +813,7 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         if (item.clipped) ClipBox(item.clip, clip);
         _itemVertexBegin = static_cast<std::uint32_t>(_vertices.size());
         _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
+        _opaque = true;
         const ItemState state = DrawItem(item, scale);
         AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
         ++_stats.uiItems;
@@ -878,10 +899,11 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
     int batch = lowest;
     while (batch < static_cast<int>(_batches.size()) && !sameState(_batches[static_cast<std::size_t>(batch)])) ++batch;
     if (batch == static_cast<int>(_batches.size())) {
-        Batch b{state, clip != nullptr, {}, 0, 0, 0, 0, 0, 0};
+        Batch b{state, clip != nullptr, true, {}, 0, 0, 0, 0, 0, 0};
         if (clip) std::copy(clip, clip + 4, b.clip);
         _batches.push_back(b);
     }
+    _batches[static_cast<std::size_t>(batch)].opaque &= _opaque;
     _batches[static_cast<std::size_t>(batch)].vertices += count;
     _batches[static_cast<std::size_t>(batch)].indices += indexCount;
     const int index = static_cast<int>(_segments.size());
@@ -940,6 +962,7 @@ void FrameRenderer::DrawBatches() {
             for (const Batch& b : _batches) {
                 UseProgram(b.state.mode);
                 if (b.state.mode != Mode::Solid) BindTexture(b.state.texture);
+                SetBlending(!(b.state.mode == Mode::Solid && b.opaque));
                 SetScissor(b.clipped ? b.clip : nullptr);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices), GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>((indexBase + b.firstIndex) * sizeof(std::uint32_t)));
@@ -948,6 +971,7 @@ void FrameRenderer::DrawBatches() {
         }
     }
     _vertices.clear();
+    _opaque = true;
     _indices.clear();
     _segments.clear();
     _batches.clear();

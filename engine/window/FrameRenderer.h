@@ -138,6 +138,7 @@ private:
     struct Batch {
         ItemState state;
         bool clipped;
+        bool opaque;  // every item in it has full alpha
         int clip[4];
         std::uint32_t vertices, indices;
         std::uint32_t firstVertex, firstIndex, filledVertices, filledIndices;
@@ -184,6 +185,8 @@ private:
     // Sends the vertices collected so far as triangles in the current state.
     void Flush();
     void SetState(Mode mode, unsigned texture);
+    // Blends what is drawn next over the picture, or writes it (cached).
+    void SetBlending(bool on);
     void SetMatrix(const Matrix4x4& m);
     void UseProgram(Mode mode);
     void BindTexture(unsigned texture);
@@ -211,6 +214,8 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;  // an interface canvas's triangles, into _vertices
     Mode _mode = Mode::Solid;             // of the vertices waiting in _vertices
+    bool _opaque = true;                  // every vertex waiting in _vertices has full alpha
+    bool _blending = true;
     unsigned _texture = 0;
     unsigned _boundTexture = 0;
     Matrix4x4 _matrix = Matrix4x4::Identity();

@@ -368,6 +368,65 @@ TEST_F(WindowTest, HullsAndTheirBlendedPartsDrawInTwoBatchesWhateverTheirOrder) 
     EXPECT_EQ(window->Renderer().Stats().drawCalls, 2);
 }
 
+TEST_F(WindowTest, TranslucentColoursBlendOverWhatLiesBelowAndOpaqueOnesCoverIt) {
+    const Color back{0.2f, 0.2f, 0.2f, 1};
+    Camera* camera = MakeCamera(back);
+    // World: an opaque hull, a half-clear sprite over part of it, an opaque sprite
+    // over the background, and an opaque sprite over the half-clear one.
+    const Color hullColour{0.9f, 0.8f, 0.1f, 1};
+    Object* hull = Object::Create("Hull");
+    hull->SetPosition({-3, 0, 1});
+    hull->AddComponent<MeshFilter>()->SetSharedMesh(MakeBoxMesh({3, 3, 0.5f}));
+    hull->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored(hullColour));
+    auto sprite = [&](const char* name, Vector3 at, Color colour, int order) {
+        Object* o = Object::Create(name);
+        o->SetPosition(at);
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->SetSharedMaterial(Colored({1, 1, 1, 1}));
+        r->SetSprite(std::make_shared<engine::Sprite>(name, nullptr, RenderRect{0, 0, 100, 100}));
+        r->SetColor(colour);
+        r->SetSortingOrder(order);
+        return o;
+    };
+    const Color glassColour{0.1f, 0.3f, 0.9f, 0.5f}, flagColour{0.9f, 0.1f, 0.6f, 1};
+    sprite("Glass", {-3.5f, 0, 0}, glassColour, 0);
+    Object* flag = sprite("Flag", {3, 0, 0}, flagColour, 0);
+    Object* patch = sprite("Patch", {-3.7f, 0.2f, -0.1f}, {0.2f, 0.9f, 0.3f, 1}, 1);
+    patch->SetLocalScale({0.3f, 0.3f, 1});
+
+    // Interface: an opaque backdrop, a half-clear pane over part of it, an opaque lid over part of the pane.
+    Canvas* canvas = MakeCanvas();
+    const Color backdrop{0.1f, 0.1f, 0.1f, 1}, pane{1, 0, 0, 0.5f}, lid{0, 0, 1, 1};
+    Panel(&canvas->GetObject(), "Backdrop", {400, 20}, {200, 100}, backdrop);
+    Panel(&canvas->GetObject(), "Pane", {450, 40}, {100, 60}, pane);
+    Panel(&canvas->GetObject(), "Lid", {500, 50}, {30, 30}, lid);
+    Frame();
+
+    auto over = [](Color top, Color below) {
+        return Color{top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+                     top.b * top.a + below.b * (1 - top.a), 1};
+    };
+    auto at = [&](Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        return window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    struct Case {
+        const char* name;
+        Color32 pixel;
+        Color want;
+    } cases[] = {
+        {"hull", at({-2, 1, 0}), hullColour},
+        {"glass over the hull", at({-3.2f, 0, 0}), over(glassColour, hullColour)},
+        {"opaque sprite", at(flag->Position()), flagColour},
+        {"opaque sprite over the glass", at(patch->Position()), {0.2f, 0.9f, 0.3f, 1}},
+        {"background", at({0, 2.5f, 0}), back},
+        {"backdrop", window->ReadPixel(420, 30), backdrop},
+        {"pane over the backdrop", window->ReadPixel(460, 50), over(pane, backdrop)},
+        {"lid over the pane", window->ReadPixel(515, 65), lid},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(Near(c.pixel, c.want)) << c.name;
+}
+
 TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {
     Camera* camera = MakeCamera({0, 0, 0, 1});
     Object* o = Object::Create("Smoke");

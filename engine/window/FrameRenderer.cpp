@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -440,6 +441,7 @@ void FrameRenderer::Draw(int width, int height) {
     DrawImmediateGui(width, height);
     Flush();
     DropUnusedCharts();
+    DropUnusedGathered();
     SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -806,20 +808,95 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         _cellColumns = columns;
         _cellRows = rows;
     }
+    const std::vector<ui::DrawItem>& list = canvas.DrawList();
+    GatheredCanvas& gathered = _gathered[&canvas];
+    gathered.frame = _frame;
+    if (GatheredStillHolds(gathered, canvas, list, scale, world)) {
+        SendGathered(gathered);
+        return;
+    }
+    gathered.valid = false;
+    gathered.matrices.clear();
+    gathered.vertices.clear();
+    gathered.indices.clear();
+    gathered.segments.clear();
+    gathered.batches.clear();
+    const std::uint64_t generation = _atlas->Generation();
+    _drewChart = false;
     _inCanvas = true;
-    for (const ui::DrawItem& item : canvas.DrawList()) {
+    for (const ui::DrawItem& item : list) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
         int clip[4];
         if (item.clipped) ClipBox(item.clip, clip);
         _itemVertexBegin = static_cast<std::uint32_t>(_vertices.size());
         _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
         _opaque = true;
-        const ItemState state = DrawItem(item, scale);
+        const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(item.graphic->GetObject());
+        gathered.matrices.push_back(toScreen);
+        const ItemState state = DrawItem(item, toScreen, scale);
         AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
         ++_stats.uiItems;
     }
     _inCanvas = false;
+    // Kept for the next frames unless the atlas started over in the middle (the
+    // batches hold only the items after it) or a chart's picture is read from
+    // its material every frame.
+    if (_atlas->Generation() == generation && !_drewChart) {
+        SendBatches();
+        gathered.valid = true;
+        gathered.drawListBuilds = canvas.DrawListBuilds();
+        gathered.atlasGeneration = generation;
+        gathered.imagesSerial = _imagesSerial;
+        gathered.width = _width;
+        gathered.height = _height;
+        gathered.scale = scale;
+        gathered.world = world;
+        gathered.items = static_cast<int>(gathered.matrices.size());
+        // The gathered items move into the cache; the renderer keeps the cache's old (emptied) room.
+        gathered.vertices.swap(_vertices);
+        gathered.indices.swap(_indices);
+        gathered.segments.swap(_segments);
+        gathered.batches.swap(_batches);
+    }
     DrawBatches();
+}
+
+bool FrameRenderer::GatheredStillHolds(const GatheredCanvas& gathered, const ui::Canvas& canvas,
+                                       const std::vector<ui::DrawItem>& list, float scale, bool world) {
+    // The draw list is built again whenever anything a graphic draws from
+    // changes (its mesh, colour, rect, sprite, text, the groups' alpha, the
+    // masks); what it does not see are the items' transforms, compared here.
+    if (!gathered.valid || gathered.drawListBuilds != canvas.DrawListBuilds() ||
+        gathered.atlasGeneration != _atlas->Generation() || gathered.imagesSerial != _imagesSerial ||
+        gathered.width != _width || gathered.height != _height || gathered.scale != scale || gathered.world != world)
+        return false;
+    std::size_t k = 0;
+    for (const ui::DrawItem& item : list) {
+        if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
+        if (k >= gathered.matrices.size()) return false;
+        const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(item.graphic->GetObject());
+        if (std::memcmp(&toScreen.m[0][0], &gathered.matrices[k].m[0][0], sizeof toScreen.m) != 0) return false;
+        ++k;
+    }
+    return k == gathered.matrices.size();
+}
+
+void FrameRenderer::SendGathered(GatheredCanvas& gathered) {
+    _vertices.swap(gathered.vertices);
+    _indices.swap(gathered.indices);
+    _segments.swap(gathered.segments);
+    _batches.swap(gathered.batches);
+    SendBatches();
+    _vertices.swap(gathered.vertices);
+    _indices.swap(gathered.indices);
+    _segments.swap(gathered.segments);
+    _batches.swap(gathered.batches);
+    _stats.uiItems += gathered.items;
+    _stats.uiItemsKept += gathered.items;
+}
+
+void FrameRenderer::DropUnusedGathered() {
+    std::erase_if(_gathered, [this](const auto& entry) { return entry.second.frame != _frame; });
 }
 
 void FrameRenderer::DrawBeforeTheAtlasStartsOver() {
@@ -920,6 +997,17 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
 }
 
 void FrameRenderer::DrawBatches() {
+    SendBatches();
+    _vertices.clear();
+    _opaque = true;
+    _indices.clear();
+    _segments.clear();
+    _batches.clear();
+    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
+    _touchedCells.clear();
+}
+
+void FrameRenderer::SendBatches() {
     if (!_batches.empty()) {
         std::uint32_t vertices = 0, indices = 0;
         for (Batch& b : _batches) {
@@ -970,13 +1058,6 @@ void FrameRenderer::DrawBatches() {
             }
         }
     }
-    _vertices.clear();
-    _opaque = true;
-    _indices.clear();
-    _segments.clear();
-    _batches.clear();
-    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
-    _touchedCells.clear();
 }
 
 void FrameRenderer::ClipBox(const ui::Rect& clip, int box[4]) {
@@ -1011,11 +1092,10 @@ void FrameRenderer::SetClip(const ui::Rect* clip) {
     SetScissor(clip ? box : nullptr);
 }
 
-FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
+FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, const Matrix4x4& toScreen, float scale) {
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
-    const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(graphic.GetObject());
     bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -1147,6 +1227,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
         // The chart's picture holds the image's colour: the vertices keep only its alpha.
         picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
+        _drewChart = true;
         white = true;
     }
     if (picture) {

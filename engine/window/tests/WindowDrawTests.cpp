@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -425,6 +426,51 @@ TEST_F(WindowTest, TranslucentColoursBlendOverWhatLiesBelowAndOpaqueOnesCoverIt)
         {"lid over the pane", window->ReadPixel(515, 65), lid},
     };
     for (const Case& c : cases) EXPECT_TRUE(Near(c.pixel, c.want)) << c.name;
+}
+
+TEST_F(WindowTest, AnUnchangedInterfaceIsSentAsGatheredAndEachChangeShowsInTheNextFrame) {
+    const Color none = window::FrameRenderer::EmptyColor;
+    Canvas* canvas = MakeCanvas();
+    Object* holder = &Place(&canvas->GetObject(), "Holder", {0, 0}, {640, 360})->GetObject();
+    Image* panel = Panel(holder, "Panel", {100, 100}, {40, 40}, {0.9f, 0.2f, 0.1f, 1});
+    Panel(&canvas->GetObject(), "Other", {300, 100}, {40, 40}, {0.1f, 0.9f, 0.2f, 1});
+    Frame();
+    EXPECT_EQ(window->Renderer().Stats().uiItemsKept, 0);
+    Frame();
+    EXPECT_EQ(window->Renderer().Stats().uiItemsKept, window->Renderer().Stats().uiItems);
+    EXPECT_TRUE(Near(window->ReadPixel(120, 120), {0.9f, 0.2f, 0.1f, 1}));
+
+    // Each change, then where the panel shows and where it no longer does.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::pair<int, int> shows, gone;
+        Color colour;
+    } steps[] = {
+        {"its colour", [&] { panel->SetColor({0.1f, 0.2f, 0.9f, 1}); }, {120, 120}, {0, 0}, {0.1f, 0.2f, 0.9f, 1}},
+        {"its own transform",
+         [&] { panel->GetObject().SetLocalPosition(panel->GetObject().LocalPosition() + Vector3{0, 100, 0}); },
+         {120, 220},
+         {120, 120},
+         {0.1f, 0.2f, 0.9f, 1}},
+        {"its parent's transform",
+         [&] { holder->SetLocalScale({2, 1, 1}); },
+         {250, 220},
+         {120, 220},
+         {0.1f, 0.2f, 0.9f, 1}},
+        {"hidden", [&] { panel->GetObject().SetActive(false); }, {0, 0}, {250, 220}, none},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Frame();
+        EXPECT_TRUE(Near(window->ReadPixel(step.shows.first, step.shows.second), step.colour)) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(step.gone.first, step.gone.second), none)) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(320, 120), {0.1f, 0.9f, 0.2f, 1})) << step.name;  // the other one stays
+        // And the frame after, unchanged, sends what this one gathered.
+        Frame();
+        EXPECT_EQ(window->Renderer().Stats().uiItemsKept, window->Renderer().Stats().uiItems) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(step.shows.first, step.shows.second), step.colour)) << step.name;
+    }
 }
 
 TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {

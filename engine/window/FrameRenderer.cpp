@@ -822,7 +822,8 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     gathered.segments.clear();
     gathered.batches.clear();
     const std::uint64_t generation = _atlas->Generation();
-    _drewChart = false;
+    _gatherEachFrame = false;
+    _masksSeen.clear();
     _inCanvas = true;
     for (const ui::DrawItem& item : list) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
@@ -839,9 +840,9 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     }
     _inCanvas = false;
     // Kept for the next frames unless the atlas started over in the middle (the
-    // batches hold only the items after it) or a chart's picture is read from
-    // its material every frame.
-    if (_atlas->Generation() == generation && !_drewChart) {
+    // batches hold only the items after it) or an item reads a material (a
+    // chart's picture is painted from its values, checked every frame).
+    if (_atlas->Generation() == generation && !_gatherEachFrame) {
         SendBatches();
         gathered.valid = true;
         gathered.drawListBuilds = canvas.DrawListBuilds();
@@ -852,6 +853,7 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         gathered.scale = scale;
         gathered.world = world;
         gathered.items = static_cast<int>(gathered.matrices.size());
+        gathered.masks.swap(_masksSeen);
         // The gathered items move into the cache; the renderer keeps the cache's old (emptied) room.
         gathered.vertices.swap(_vertices);
         gathered.indices.swap(_indices);
@@ -870,6 +872,11 @@ bool FrameRenderer::GatheredStillHolds(const GatheredCanvas& gathered, const ui:
         gathered.atlasGeneration != _atlas->Generation() || gathered.imagesSerial != _imagesSerial ||
         gathered.width != _width || gathered.height != _height || gathered.scale != scale || gathered.world != world)
         return false;
+    // Nor does it see a mask picture registered (again) under a sprite's name.
+    for (const MaskSeen& m : gathered.masks) {
+        const MaskPicture* picture = MaskPictures::Find(m.name);
+        if ((picture != nullptr) != m.found || (picture && picture->version != m.version)) return false;
+    }
     std::size_t k = 0;
     for (const ui::DrawItem& item : list) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
@@ -879,6 +886,15 @@ bool FrameRenderer::GatheredStillHolds(const GatheredCanvas& gathered, const ui:
         ++k;
     }
     return k == gathered.matrices.size();
+}
+
+void FrameRenderer::NoteMask(const std::string& name) {
+    // A canvas names few pictures, most of its images the one before.
+    if (!_masksSeen.empty() && _masksSeen.back().name == name) return;
+    for (const MaskSeen& m : _masksSeen)
+        if (m.name == name) return;
+    const MaskPicture* picture = MaskPictures::Find(name);
+    _masksSeen.push_back({name, picture != nullptr, picture ? picture->version : 0});
 }
 
 void FrameRenderer::SendGathered(GatheredCanvas& gathered) {
@@ -1213,6 +1229,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, const
     if (auto* image = kinds.image ? static_cast<ui::Image*>(&graphic) : nullptr; image && image->GetSprite()) {
         // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
+        NoteMask(image->GetSprite()->name);
         if (!mask.empty) {
             triangles(0, [&](std::uint32_t i) {
                 const Vector2 uv = mesh.vertices[i].uv0;
@@ -1223,11 +1240,12 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, const
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
+    // A material's values change without the draw list seeing it (a chart's rooms).
+    if (kinds.rawImage && static_cast<ui::RawImage*>(&graphic)->GetMaterial()) _gatherEachFrame = true;
     if (auto* raw = kinds.rawImage ? static_cast<ui::RawImage*>(&graphic) : nullptr;
         raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
         // The chart's picture holds the image's colour: the vertices keep only its alpha.
         picture = ChartTexture(*raw->GetMaterial(), raw->GetColor());
-        _drewChart = true;
         white = true;
     }
     if (picture) {

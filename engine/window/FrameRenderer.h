@@ -180,6 +180,14 @@ private:
     void DrawBatches();
     // Sends them and keeps them.
     void SendBatches();
+    // A sprite name an image looked up among the mask pictures, and what it found.
+    struct MaskSeen {
+        std::string name;
+        bool found;
+        std::uint64_t version;
+    };
+    // Notes the name for the canvas being gathered.
+    void NoteMask(const std::string& name);
     // A canvas's items as gathered in an earlier frame: while nothing they were
     // made from has changed, the frame sends them again instead of gathering.
     struct GatheredCanvas {
@@ -190,6 +198,7 @@ private:
         bool world = false;
         int items = 0;
         std::vector<Matrix4x4> matrices;  // each drawn item's world matrix, in draw-list order
+        std::vector<MaskSeen> masks;
         std::vector<Vertex> vertices;
         std::vector<std::uint32_t> indices;
         std::vector<Segment> segments;
@@ -255,7 +264,8 @@ private:
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
     std::uint64_t _imagesSerial = 0;                     // rises when _images is emptied
     std::unordered_map<const ui::Canvas*, GatheredCanvas> _gathered;
-    bool _drewChart = false;  // the canvas being gathered has a chart's picture
+    bool _gatherEachFrame = false;  // the canvas being gathered has a raw image with a material
+    std::vector<MaskSeen> _masksSeen;  // by the canvas being gathered
     struct ChartPicture {
         unsigned texture = 0;
         std::vector<float> key;  // what it was painted from

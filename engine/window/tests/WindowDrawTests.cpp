@@ -471,6 +471,17 @@ TEST_F(WindowTest, AnUnchangedInterfaceIsSentAsGatheredAndEachChangeShowsInTheNe
         EXPECT_EQ(window->Renderer().Stats().uiItemsKept, window->Renderer().Stats().uiItems) << step.name;
         EXPECT_TRUE(Near(window->ReadPixel(step.shows.first, step.shows.second), step.colour)) << step.name;
     }
+
+    // A mask picture registered again under an image's sprite name shows in the next frame.
+    MaskPictures::Register("Test/Kept", 8, 8, std::vector<std::uint8_t>(64, 255));
+    Image* badge = Panel(&canvas->GetObject(), "Badge", {400, 100}, {40, 40}, {1, 1, 1, 1});
+    badge->SetSprite(MakeSprite("Test/Kept", {8, 8}, {}));
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(420, 120), {1, 1, 1, 1}));
+    MaskPictures::Register("Test/Kept", 8, 8, std::vector<std::uint8_t>(64, 0));
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(420, 120), none));
 }
 
 TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {

@@ -843,7 +843,6 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
     // batches hold only the items after it) or an item reads a material (a
     // chart's picture is painted from its values, checked every frame).
     if (_atlas->Generation() == generation && !_gatherEachFrame) {
-        SendBatches();
         gathered.valid = true;
         gathered.drawListBuilds = canvas.DrawListBuilds();
         gathered.atlasGeneration = generation;
@@ -854,11 +853,11 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         gathered.world = world;
         gathered.items = static_cast<int>(gathered.matrices.size());
         gathered.masks.swap(_masksSeen);
-        // The gathered items move into the cache; the renderer keeps the cache's old (emptied) room.
-        gathered.vertices.swap(_vertices);
-        gathered.indices.swap(_indices);
-        gathered.segments.swap(_segments);
-        gathered.batches.swap(_batches);
+        // Copied, not swapped: each canvas's copy keeps room for its own items only.
+        gathered.vertices.assign(_vertices.begin(), _vertices.end());
+        gathered.indices.assign(_indices.begin(), _indices.end());
+        gathered.segments.assign(_segments.begin(), _segments.end());
+        gathered.batches.assign(_batches.begin(), _batches.end());
     }
     DrawBatches();
 }

@@ -17,8 +17,9 @@
 // unlit without a shining directional light); the world's colours then take the
 // fog and the camera's colour adjustments. Hulls draw in one batch, the blended
 // rest in another; a batch of plain colours all at full alpha is written
-// without blending (the same pixels, nothing read back). Texts and mask pictures made in code (MaskPictures) lie in
-// the glyph atlas; plain rects draw without a texture, pictures with their own.
+// without blending (the same pixels, nothing read back). Texts and mask
+// pictures made in code (MaskPictures) lie in the glyph atlas; plain rects
+// draw without a texture, pictures with their own.
 // A screen-space canvas's items are gathered by what draws them (program,
 // texture, masks) into as few batches as their overlaps allow: an item joins
 // an earlier batch only past items it shares no pixel with, so the picture is

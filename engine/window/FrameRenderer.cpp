@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -283,6 +284,7 @@ FrameRenderer::~FrameRenderer() {
 void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
     if (_maskPass) c = {1.0f, 1.0f, 1.0f, 1.0f};
     if (_world) c = _shading.Adjust(_shading.Fog(c, (p - _eye).Magnitude()));
+    _opaque = _opaque && c.a >= 1.0f;
     _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
 
@@ -350,9 +352,23 @@ void FrameRenderer::Flush() {
     const int first = WriteVertices(_vertices.data(), _vertices.size());
     UseProgram(_mode);
     if (_mode != Mode::Solid) BindTexture(_texture);
+    SetBlending(!(_mode == Mode::Solid && _opaque));
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
     ++_stats.drawCalls;
     _vertices.clear();
+    _opaque = true;
+}
+
+void FrameRenderer::SetBlending(bool on) {
+    // Plain colours at full alpha cover what lies below them: the same pixels
+    // without reading the picture back.
+    if (on == _blending) return;
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    _blending = on;
 }
 
 void FrameRenderer::SetState(Mode mode, unsigned texture) {
@@ -400,6 +416,7 @@ void FrameRenderer::Draw(int width, int height) {
     _texture = 0;
     _boundTexture = 0;
     glEnable(GL_BLEND);
+    _blending = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     _clipOn = false;
@@ -407,6 +424,9 @@ void FrameRenderer::Draw(int width, int height) {
     if (camera) {
         DrawWorld(*camera);
         ReplayPasses(*camera);
+        // The software renderer starts shading the world on its own threads
+        // while the interface's vertices are gathered here.
+        glFlush();
     }
 
     glViewport(0, 0, width, height);
@@ -421,6 +441,7 @@ void FrameRenderer::Draw(int width, int height) {
     DrawImmediateGui(width, height);
     Flush();
     DropUnusedCharts();
+    DropUnusedGathered();
     SetClip(nullptr);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -754,6 +775,7 @@ void FrameRenderer::DrawOutline(const RenderCommand& command, const CameraFrameR
     const Vertex quad[6] = {corner(x0, y0), corner(x0, y1), corner(x1, y1),
                             corner(x0, y0), corner(x1, y1), corner(x1, y0)};
     const int first = WriteVertices(quad, 6);
+    SetBlending(true);
     glUseProgram(_outline.id);
     _currentProgram = -1;
     const Matrix4x4 identity = Matrix4x4::Identity();
@@ -786,20 +808,111 @@ void FrameRenderer::DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix
         _cellColumns = columns;
         _cellRows = rows;
     }
+    const std::vector<ui::DrawItem>& list = canvas.DrawList();
+    GatheredCanvas& gathered = _gathered[&canvas];
+    gathered.frame = _frame;
+    if (GatheredStillHolds(gathered, canvas, list, scale, world)) {
+        SendGathered(gathered);
+        return;
+    }
+    gathered.valid = false;
+    gathered.matrices.clear();
+    gathered.vertices.clear();
+    gathered.indices.clear();
+    gathered.segments.clear();
+    gathered.batches.clear();
+    const std::uint64_t generation = _atlas->Generation();
+    _gatherEachFrame = false;
+    _masksSeen.clear();
     _inCanvas = true;
-    for (const ui::DrawItem& item : canvas.DrawList()) {
+    for (const ui::DrawItem& item : list) {
         if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
         int clip[4];
         if (item.clipped) ClipBox(item.clip, clip);
         _itemVertexBegin = static_cast<std::uint32_t>(_vertices.size());
         _itemIndexBegin = static_cast<std::uint32_t>(_indices.size());
-        const ItemState state = DrawItem(item, scale);
+        _opaque = true;
+        const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(item.graphic->GetObject());
+        gathered.matrices.push_back(toScreen);
+        const ItemState state = DrawItem(item, toScreen, scale);
         AddSegment(state, item.clipped ? clip : nullptr, _itemVertexBegin, _itemIndexBegin, world);
         if (_chartDrawn) AddChartMarker(item.clipped ? clip : nullptr, world);
         ++_stats.uiItems;
     }
     _inCanvas = false;
+    // Kept for the next frames unless the atlas started over in the middle (the
+    // batches hold only the items after it) or an item reads a material (a
+    // chart's picture is painted from its values, checked every frame).
+    if (_atlas->Generation() == generation && !_gatherEachFrame) {
+        gathered.valid = true;
+        gathered.drawListBuilds = canvas.DrawListBuilds();
+        gathered.atlasGeneration = generation;
+        gathered.imagesSerial = _imagesSerial;
+        gathered.width = _width;
+        gathered.height = _height;
+        gathered.scale = scale;
+        gathered.world = world;
+        gathered.items = static_cast<int>(gathered.matrices.size());
+        gathered.masks.swap(_masksSeen);
+        // Copied, not swapped: each canvas's copy keeps room for its own items only.
+        gathered.vertices.assign(_vertices.begin(), _vertices.end());
+        gathered.indices.assign(_indices.begin(), _indices.end());
+        gathered.segments.assign(_segments.begin(), _segments.end());
+        gathered.batches.assign(_batches.begin(), _batches.end());
+    }
     DrawBatches();
+}
+
+bool FrameRenderer::GatheredStillHolds(const GatheredCanvas& gathered, const ui::Canvas& canvas,
+                                       const std::vector<ui::DrawItem>& list, float scale, bool world) {
+    // The draw list is built again whenever anything a graphic draws from
+    // changes (its mesh, colour, rect, sprite, text, the groups' alpha, the
+    // masks); what it does not see are the items' transforms, compared here.
+    if (!gathered.valid || gathered.drawListBuilds != canvas.DrawListBuilds() ||
+        gathered.atlasGeneration != _atlas->Generation() || gathered.imagesSerial != _imagesSerial ||
+        gathered.width != _width || gathered.height != _height || gathered.scale != scale || gathered.world != world)
+        return false;
+    // Nor does it see a mask picture registered (again) under a sprite's name.
+    for (const MaskSeen& m : gathered.masks) {
+        const MaskPicture* picture = MaskPictures::Find(m.name);
+        if ((picture != nullptr) != m.found || (picture && picture->version != m.version)) return false;
+    }
+    std::size_t k = 0;
+    for (const ui::DrawItem& item : list) {
+        if (!item.visible || !item.graphic || item.alpha <= 0.0f) continue;
+        if (k >= gathered.matrices.size()) return false;
+        const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(item.graphic->GetObject());
+        if (std::memcmp(&toScreen.m[0][0], &gathered.matrices[k].m[0][0], sizeof toScreen.m) != 0) return false;
+        ++k;
+    }
+    return k == gathered.matrices.size();
+}
+
+void FrameRenderer::NoteMask(const std::string& name) {
+    // A canvas names few pictures, most of its images the one before.
+    if (!_masksSeen.empty() && _masksSeen.back().name == name) return;
+    for (const MaskSeen& m : _masksSeen)
+        if (m.name == name) return;
+    const MaskPicture* picture = MaskPictures::Find(name);
+    _masksSeen.push_back({name, picture != nullptr, picture ? picture->version : 0});
+}
+
+void FrameRenderer::SendGathered(GatheredCanvas& gathered) {
+    _vertices.swap(gathered.vertices);
+    _indices.swap(gathered.indices);
+    _segments.swap(gathered.segments);
+    _batches.swap(gathered.batches);
+    SendBatches();
+    _vertices.swap(gathered.vertices);
+    _indices.swap(gathered.indices);
+    _segments.swap(gathered.segments);
+    _batches.swap(gathered.batches);
+    _stats.uiItems += gathered.items;
+    _stats.uiItemsKept += gathered.items;
+}
+
+void FrameRenderer::DropUnusedGathered() {
+    std::erase_if(_gathered, [this](const auto& entry) { return entry.second.frame != _frame; });
 }
 
 void FrameRenderer::DrawBeforeTheAtlasStartsOver() {
@@ -879,10 +992,11 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
     int batch = lowest;
     while (batch < static_cast<int>(_batches.size()) && !sameState(_batches[static_cast<std::size_t>(batch)])) ++batch;
     if (batch == static_cast<int>(_batches.size())) {
-        Batch b{state, clip != nullptr, {}, 0, 0, 0, 0, 0, 0};
+        Batch b{state, clip != nullptr, true, {}, 0, 0, 0, 0, 0, 0};
         if (clip) std::copy(clip, clip + 4, b.clip);
         _batches.push_back(b);
     }
+    _batches[static_cast<std::size_t>(batch)].opaque &= _opaque;
     _batches[static_cast<std::size_t>(batch)].vertices += count;
     _batches[static_cast<std::size_t>(batch)].indices += indexCount;
     const int index = static_cast<int>(_segments.size());
@@ -899,6 +1013,17 @@ void FrameRenderer::AddSegment(ItemState state, const int* clip, std::uint32_t b
 }
 
 void FrameRenderer::DrawBatches() {
+    SendBatches();
+    _vertices.clear();
+    _opaque = true;
+    _indices.clear();
+    _segments.clear();
+    _batches.clear();
+    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
+    _touchedCells.clear();
+}
+
+void FrameRenderer::SendBatches() {
     if (!_batches.empty()) {
         std::uint32_t vertices = 0, indices = 0;
         for (Batch& b : _batches) {
@@ -941,6 +1066,7 @@ void FrameRenderer::DrawBatches() {
             for (const Batch& b : _batches) {
                 UseProgram(b.state.mode);
                 if (b.state.mode != Mode::Solid) BindTexture(b.state.texture);
+                SetBlending(!(b.state.mode == Mode::Solid && b.opaque));
                 SetScissor(b.clipped ? b.clip : nullptr);
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indices), GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>((indexBase + b.firstIndex) * sizeof(std::uint32_t)));
@@ -948,12 +1074,6 @@ void FrameRenderer::DrawBatches() {
             }
         }
     }
-    _vertices.clear();
-    _indices.clear();
-    _segments.clear();
-    _batches.clear();
-    for (int cell : _touchedCells) _cells[static_cast<std::size_t>(cell)].clear();
-    _touchedCells.clear();
 }
 
 void FrameRenderer::ClipBox(const ui::Rect& clip, int box[4]) {
@@ -988,11 +1108,10 @@ void FrameRenderer::SetClip(const ui::Rect* clip) {
     SetScissor(clip ? box : nullptr);
 }
 
-FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float scale) {
+FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, const Matrix4x4& toScreen, float scale) {
     ui::Graphic& graphic = *item.graphic;
     const ui::UiMesh& mesh = graphic.Mesh();
     if (mesh.indices.empty()) return {};
-    const Matrix4x4 toScreen = _worldMatrices.LocalToWorld(graphic.GetObject());
     bool white = false;  // the picture carries the colour
     auto vertex = [&](std::uint32_t i, Vector2 uv) {
         const ui::UiVertex& v = mesh.vertices[i];
@@ -1110,6 +1229,7 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
     if (auto* image = kinds.image ? static_cast<ui::Image*>(&graphic) : nullptr; image && image->GetSprite()) {
         // A mask made in code lies in the atlas: the same batch as texts.
         const GlyphRegion mask = _atlas->FindMask(image->GetSprite()->name);
+        NoteMask(image->GetSprite()->name);
         if (!mask.empty) {
             triangles(0, [&](std::uint32_t i) {
                 const Vector2 uv = mesh.vertices[i].uv0;
@@ -1120,6 +1240,8 @@ FrameRenderer::ItemState FrameRenderer::DrawItem(const ui::DrawItem& item, float
         }
         picture = ImageTexture(image->GetSprite()->name);
     }
+    // A material's values change without the draw list seeing it (a chart's rooms).
+    if (kinds.rawImage && static_cast<ui::RawImage*>(&graphic)->GetMaterial()) _gatherEachFrame = true;
     if (auto* raw = kinds.rawImage ? static_cast<ui::RawImage*>(&graphic) : nullptr;
         raw && raw->GetMaterial() && SeaChartPicture::IsChart(*raw->GetMaterial())) {
         // The chart's picture holds the image's colour: the vertices keep only its alpha.

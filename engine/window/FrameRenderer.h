@@ -16,12 +16,17 @@
 // Meshes are flat shaded by the scene's sun and ambient colour (SceneShading;
 // unlit without a shining directional light); the world's colours then take the
 // fog and the camera's colour adjustments. Hulls draw in one batch, the blended
-// rest in another. Texts and mask pictures made in code (MaskPictures) lie in
-// the glyph atlas; plain rects draw without a texture, pictures with their own.
+// rest in another; a batch of plain colours all at full alpha is written
+// without blending (the same pixels, nothing read back). Texts and mask
+// pictures made in code (MaskPictures) lie in the glyph atlas; plain rects
+// draw without a texture, pictures with their own.
 // A screen-space canvas's items are gathered by what draws them (program,
 // texture, masks) into as few batches as their overlaps allow: an item joins
 // an earlier batch only past items it shares no pixel with, so the picture is
-// the one drawn item by item. Each batch is one indexed draw. Each program has
+// the one drawn item by item. A canvas's gathered items and batches are kept:
+// while its draw list was not built again, no item's transform moved and the
+// atlas did not start over, the next frame sends them as they are instead of
+// gathering them again. Each batch is one indexed draw. Each program has
 // no branch: the software renderer shades every pixel of every draw, so a
 // plain rect costs no texel. The vertex and index buffers live across frames;
 // each frame writes its own stretch of them.
@@ -73,6 +78,7 @@ namespace engine::window {
 struct FrameStats {
     int worldRenderers = 0;
     int uiItems = 0;
+    int uiItemsKept = 0;  // of them, sent as gathered in an earlier frame
     int drawCalls = 0;
 };
 
@@ -98,6 +104,7 @@ public:
     void SetImageFolder(std::string folder) {
         _imageFolder = std::move(folder);
         _images.clear();
+        ++_imagesSerial;
     }
 
     // The plain colour of a renderer kind with no colour of its own.
@@ -140,6 +147,7 @@ private:
     struct Batch {
         ItemState state;
         bool clipped;
+        bool opaque;  // every item in it has full alpha
         int clip[4];
         std::uint32_t vertices, indices;
         std::uint32_t firstVertex, firstIndex, filledVertices, filledIndices;
@@ -160,7 +168,7 @@ private:
     void DrawRenderer(Renderer& renderer, const Camera& camera);
     void DrawCanvas(ui::Canvas& canvas, const Matrix4x4& screenMatrix, const Matrix4x4& worldMatrix);
     // Pushes an item's vertices and triangles and says what draws them.
-    ItemState DrawItem(const ui::DrawItem& item, float scale);
+    ItemState DrawItem(const ui::DrawItem& item, const Matrix4x4& toScreen, float scale);
     // Which of the graphics the window draws in its own way an item's graphic is.
     struct GraphicKinds {
         bool text, image, rawImage;
@@ -170,8 +178,41 @@ private:
     // after everything it overlaps (inOrder: after every item before it).
     void AddSegment(ItemState state, const int* clip, std::uint32_t vertexBegin, std::uint32_t indexBegin,
                     bool inOrder);
-    // Sends the canvas's batches: one upload of vertices and one of indices, one call per batch.
+    // Sends the canvas's batches: one upload of vertices and one of indices, one
+    // call per batch, and forgets them.
     void DrawBatches();
+    // Sends them and keeps them.
+    void SendBatches();
+    // A sprite name an image looked up among the mask pictures, and what it found.
+    struct MaskSeen {
+        std::string name;
+        bool found;
+        std::uint64_t version;
+    };
+    // Notes the name for the canvas being gathered.
+    void NoteMask(const std::string& name);
+    // A canvas's items as gathered in an earlier frame: while nothing they were
+    // made from has changed, the frame sends them again instead of gathering.
+    struct GatheredCanvas {
+        bool valid = false;
+        std::uint64_t drawListBuilds = 0, atlasGeneration = 0, imagesSerial = 0;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        bool world = false;
+        int items = 0;
+        std::vector<Matrix4x4> matrices;  // each drawn item's world matrix, in draw-list order
+        std::vector<MaskSeen> masks;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<Segment> segments;
+        std::vector<Batch> batches;
+        std::uint64_t frame = 0;  // the last frame that drew the canvas
+    };
+    bool GatheredStillHolds(const GatheredCanvas& gathered, const ui::Canvas& canvas,
+                            const std::vector<ui::DrawItem>& list, float scale, bool world);
+    void SendGathered(GatheredCanvas& gathered);
+    // Forgets the gathered items of canvases this frame did not draw.
+    void DropUnusedGathered();
     // Draws everything gathered so far, while the full atlas still holds what it names.
     void DrawBeforeTheAtlasStartsOver();
     // The immediate-mode interface's pass of this frame, over the canvases (ImmediateGuiDrawer.cpp).
@@ -186,6 +227,8 @@ private:
     // Sends the vertices collected so far as triangles in the current state.
     void Flush();
     void SetState(Mode mode, unsigned texture);
+    // Blends what is drawn next over the picture, or writes it (cached).
+    void SetBlending(bool on);
     void SetMatrix(const Matrix4x4& m);
     void UseProgram(Mode mode);
     void BindTexture(unsigned texture);
@@ -215,6 +258,8 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;  // an interface canvas's triangles, into _vertices
     Mode _mode = Mode::Solid;             // of the vertices waiting in _vertices
+    bool _opaque = true;                  // every vertex waiting in _vertices has full alpha
+    bool _blending = true;
     unsigned _texture = 0;
     unsigned _boundTexture = 0;
     Matrix4x4 _matrix = Matrix4x4::Identity();
@@ -222,6 +267,10 @@ private:
     std::unique_ptr<GlyphAtlas> _atlas;
     std::string _imageFolder;
     std::unordered_map<std::string, unsigned> _images;  // 0: no file
+    std::uint64_t _imagesSerial = 0;                     // rises when _images is emptied
+    std::unordered_map<const ui::Canvas*, GatheredCanvas> _gathered;
+    bool _gatherEachFrame = false;  // the canvas being gathered has a raw image with a material
+    std::vector<MaskSeen> _masksSeen;  // by the canvas being gathered
     struct ChartPicture {
         unsigned texture = 0;
         std::vector<float> key;  // what it was painted from

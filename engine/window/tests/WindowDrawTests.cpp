@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -366,6 +367,121 @@ TEST_F(WindowTest, HullsAndTheirBlendedPartsDrawInTwoBatchesWhateverTheirOrder) 
     Frame();
     EXPECT_EQ(window->Renderer().Stats().worldRenderers, 100);
     EXPECT_EQ(window->Renderer().Stats().drawCalls, 2);
+}
+
+TEST_F(WindowTest, TranslucentColoursBlendOverWhatLiesBelowAndOpaqueOnesCoverIt) {
+    const Color back{0.2f, 0.2f, 0.2f, 1};
+    Camera* camera = MakeCamera(back);
+    // World: an opaque hull, a half-clear sprite over part of it, an opaque sprite
+    // over the background, and an opaque sprite over the half-clear one.
+    const Color hullColour{0.9f, 0.8f, 0.1f, 1};
+    Object* hull = Object::Create("Hull");
+    hull->SetPosition({-3, 0, 1});
+    hull->AddComponent<MeshFilter>()->SetSharedMesh(MakeBoxMesh({3, 3, 0.5f}));
+    hull->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored(hullColour));
+    auto sprite = [&](const char* name, Vector3 at, Color colour, int order) {
+        Object* o = Object::Create(name);
+        o->SetPosition(at);
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->SetSharedMaterial(Colored({1, 1, 1, 1}));
+        r->SetSprite(std::make_shared<engine::Sprite>(name, nullptr, RenderRect{0, 0, 100, 100}));
+        r->SetColor(colour);
+        r->SetSortingOrder(order);
+        return o;
+    };
+    const Color glassColour{0.1f, 0.3f, 0.9f, 0.5f}, flagColour{0.9f, 0.1f, 0.6f, 1};
+    sprite("Glass", {-3.5f, 0, 0}, glassColour, 0);
+    Object* flag = sprite("Flag", {3, 0, 0}, flagColour, 0);
+    Object* patch = sprite("Patch", {-3.7f, 0.2f, -0.1f}, {0.2f, 0.9f, 0.3f, 1}, 1);
+    patch->SetLocalScale({0.3f, 0.3f, 1});
+
+    // Interface: an opaque backdrop, a half-clear pane over part of it, an opaque lid over part of the pane.
+    Canvas* canvas = MakeCanvas();
+    const Color backdrop{0.1f, 0.1f, 0.1f, 1}, pane{1, 0, 0, 0.5f}, lid{0, 0, 1, 1};
+    Panel(&canvas->GetObject(), "Backdrop", {400, 20}, {200, 100}, backdrop);
+    Panel(&canvas->GetObject(), "Pane", {450, 40}, {100, 60}, pane);
+    Panel(&canvas->GetObject(), "Lid", {500, 50}, {30, 30}, lid);
+    Frame();
+
+    auto over = [](Color top, Color below) {
+        return Color{top.r * top.a + below.r * (1 - top.a), top.g * top.a + below.g * (1 - top.a),
+                     top.b * top.a + below.b * (1 - top.a), 1};
+    };
+    auto at = [&](Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        return window->ReadPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    struct Case {
+        const char* name;
+        Color32 pixel;
+        Color want;
+    } cases[] = {
+        {"hull", at({-2, 1, 0}), hullColour},
+        {"glass over the hull", at({-3.2f, 0, 0}), over(glassColour, hullColour)},
+        {"opaque sprite", at(flag->Position()), flagColour},
+        {"opaque sprite over the glass", at(patch->Position()), {0.2f, 0.9f, 0.3f, 1}},
+        {"background", at({0, 2.5f, 0}), back},
+        {"backdrop", window->ReadPixel(420, 30), backdrop},
+        {"pane over the backdrop", window->ReadPixel(460, 50), over(pane, backdrop)},
+        {"lid over the pane", window->ReadPixel(515, 65), lid},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(Near(c.pixel, c.want)) << c.name;
+}
+
+TEST_F(WindowTest, AnUnchangedInterfaceIsSentAsGatheredAndEachChangeShowsInTheNextFrame) {
+    const Color none = window::FrameRenderer::EmptyColor;
+    Canvas* canvas = MakeCanvas();
+    Object* holder = &Place(&canvas->GetObject(), "Holder", {0, 0}, {640, 360})->GetObject();
+    Image* panel = Panel(holder, "Panel", {100, 100}, {40, 40}, {0.9f, 0.2f, 0.1f, 1});
+    Panel(&canvas->GetObject(), "Other", {300, 100}, {40, 40}, {0.1f, 0.9f, 0.2f, 1});
+    Frame();
+    EXPECT_EQ(window->Renderer().Stats().uiItemsKept, 0);
+    Frame();
+    EXPECT_EQ(window->Renderer().Stats().uiItemsKept, window->Renderer().Stats().uiItems);
+    EXPECT_TRUE(Near(window->ReadPixel(120, 120), {0.9f, 0.2f, 0.1f, 1}));
+
+    // Each change, then where the panel shows and where it no longer does.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::pair<int, int> shows, gone;
+        Color colour;
+    } steps[] = {
+        {"its colour", [&] { panel->SetColor({0.1f, 0.2f, 0.9f, 1}); }, {120, 120}, {0, 0}, {0.1f, 0.2f, 0.9f, 1}},
+        {"its own transform",
+         [&] { panel->GetObject().SetLocalPosition(panel->GetObject().LocalPosition() + Vector3{0, 100, 0}); },
+         {120, 220},
+         {120, 120},
+         {0.1f, 0.2f, 0.9f, 1}},
+        {"its parent's transform",
+         [&] { holder->SetLocalScale({2, 1, 1}); },
+         {250, 220},
+         {120, 220},
+         {0.1f, 0.2f, 0.9f, 1}},
+        {"hidden", [&] { panel->GetObject().SetActive(false); }, {0, 0}, {250, 220}, none},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Frame();
+        EXPECT_TRUE(Near(window->ReadPixel(step.shows.first, step.shows.second), step.colour)) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(step.gone.first, step.gone.second), none)) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(320, 120), {0.1f, 0.9f, 0.2f, 1})) << step.name;  // the other one stays
+        // And the frame after, unchanged, sends what this one gathered.
+        Frame();
+        EXPECT_EQ(window->Renderer().Stats().uiItemsKept, window->Renderer().Stats().uiItems) << step.name;
+        EXPECT_TRUE(Near(window->ReadPixel(step.shows.first, step.shows.second), step.colour)) << step.name;
+    }
+
+    // A mask picture registered again under an image's sprite name shows in the next frame.
+    MaskPictures::Register("Test/Kept", 8, 8, std::vector<std::uint8_t>(64, 255));
+    Image* badge = Panel(&canvas->GetObject(), "Badge", {400, 100}, {40, 40}, {1, 1, 1, 1});
+    badge->SetSprite(MakeSprite("Test/Kept", {8, 8}, {}));
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(420, 120), {1, 1, 1, 1}));
+    MaskPictures::Register("Test/Kept", 8, 8, std::vector<std::uint8_t>(64, 0));
+    Frame();
+    EXPECT_TRUE(Near(window->ReadPixel(420, 120), none));
 }
 
 TEST_F(WindowTest, ParticlesDrawAroundTheirPositions) {

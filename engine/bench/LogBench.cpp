@@ -10,19 +10,29 @@
 // Lines: entry, the shape of a ship's entry line (a text, an id and eight
 // floats); short, a text and a number; text, a plain line without arguments.
 // EntryFrame: the ten lines each of 1,000 entering ships in one frame.
+// EntryFrameAllocating: the same frame with the allocations of fresh ships
+// between the lines (each ship 40 blocks of 24 to 512 bytes, written once,
+// freed after the frame), with the program's writer installed: lines at
+// warnings (mode 0, nothing queued) beside every line queued (1): what the
+// lines and the writer running beside the frame cost a frame that allocates.
+// Reported beside the mean: median_us.
 // QueuedThreads: four threads at once through one writer, a quarter of the
 // batch each (ns_per_line: a thread's time per line of its own).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/AsyncLogSink.h"
 #include "engine/Log.h"
+#include "engine/bench/PacedFrames.h"
 
 namespace {
 
@@ -158,6 +168,60 @@ void EntryFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "queued" : "synchronous");
 }
 BENCHMARK(EntryFrame)->ArgName("mode")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void EntryFrameAllocating(benchmark::State& state) {
+    // The program's writer either way, so that both frames run in a process
+    // with its thread; at warnings it sleeps.
+    BenchLog log(Mode::Queued);
+    if (state.range(0) == 0) engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    if (!log.Ready()) return state.SkipWithError("/dev/null did not open");
+    constexpr int Ships = 1000;
+    constexpr int BlocksPerShip = 40;
+    constexpr std::size_t Sizes[] = {24, 48, 64, 96, 128, 200, 320, 512};
+    std::vector<void*> blocks;
+    blocks.reserve(Ships * BlocksPerShip);
+    // A ship's allocations, a quarter of them at a time between its lines.
+    auto allocate = [&](int ship, int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::size_t size = Sizes[(ship + i) % std::size(Sizes)];
+            void* block = std::malloc(size);
+            if (!block) continue;
+            std::memset(block, ship & 0xFF, size);
+            blocks.push_back(block);
+        }
+    };
+    int first = 0;
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        for (int ship = 0; ship < Ships; ++ship) {
+            allocate(ship, BlocksPerShip / 4);
+            WriteBatch(Line::Entry, first + ship, 1);
+            allocate(ship, BlocksPerShip / 4);
+            WriteBatch(Line::Short, first + ship, 6);
+            allocate(ship, BlocksPerShip / 4);
+            WriteBatch(Line::Entry, first + ship, 2);
+            allocate(ship, BlocksPerShip / 4);
+            WriteBatch(Line::Text, first + ship, 1);
+        }
+        const std::chrono::duration<double> seconds = SteadyClock::now() - start;
+        state.SetIterationTime(seconds.count());
+        micros.push_back(seconds.count() * 1e6);
+        for (void* block : blocks) std::free(block);
+        blocks.clear();
+        log.Drain();
+        first += Ships;
+    }
+    state.counters["median_us"] = engine::bench::Median(micros);
+    state.SetLabel(state.range(0) == 0 ? "at warnings" : "queued");
+}
+BENCHMARK(EntryFrameAllocating)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 // Four threads at once through the one writer, each a quarter of the batch of entry lines.
 class SharedWriter {

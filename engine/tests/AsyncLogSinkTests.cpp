@@ -109,6 +109,46 @@ TEST(AsyncLogSink, FlushWaitsForEveryEarlierLine) {
     EXPECT_GE(written.flushes, 1);
 }
 
+// Bursts of every size through the default ring, a flush after each: small
+// ones, ones the writer takes in several chunks, one past the ring's half and
+// over the ring's end; over more than a lap every line arrives once, in
+// order, as queued (texts, formatted lines and a line longer than the ring's
+// half alike).
+TEST(AsyncLogSink, BurstsOverMoreThanALapOfTheRingArriveInOrder) {
+    Written written;
+    std::vector<std::string> expected;
+    {
+        auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush());
+        Installed installed(writer);
+        int n = 0;
+        // Bytes per burst: within a chunk of the writer's, several chunks, past the ring's half.
+        for (const std::size_t burst : {std::size_t{20'000}, std::size_t{90'000}, std::size_t{700'000},
+                                        std::size_t{3'000}, std::size_t{150'000}, std::size_t{90'000}}) {
+            for (std::size_t bytes = 0; bytes < burst; ++n) {
+                if (n % 3 == 0) {
+                    const std::string text = "[burst] " + std::to_string(n) + std::string(n % 200, 'x');
+                    engine::Log::Info(text);
+                    expected.push_back(text);
+                    bytes += text.size() + 16;
+                } else {
+                    engine::Log::WriteFormat(engine::LogLevel::Info, "[burst] {0} at {1:F2}", n, 0.5 * n);
+                    expected.push_back(engine::Format("[burst] {0} at {1:F2}", n, 0.5 * n));
+                    bytes += 48;
+                }
+            }
+            if (burst == 3'000) {
+                const std::string longLine(engine::AsyncLogSink::DefaultCapacity / 2 + 8, 'L');
+                engine::Log::Info(longLine);
+                expected.push_back(longLine);
+            }
+            writer->Flush();
+        }
+    }
+    const std::vector<std::string> texts = written.Texts();
+    ASSERT_EQ(texts.size(), expected.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(texts[i], expected[i]) << "line " << i;
+}
+
 // A downstream that throws loses its own line only; one that logs again
 // (an error included) neither deadlocks the writer nor loses that line.
 TEST(AsyncLogSink, DownstreamThatThrowsOrLogsAgain) {

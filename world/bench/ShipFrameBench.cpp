@@ -22,7 +22,9 @@
 // the entry frame alone. The log: 0 = at warnings, to a sink that drops the
 // lines; 1 = every line at info written as the program wrote them before its
 // writer thread (on the frame's thread, flushed line by line, to /dev/null);
-// 2 = the program's log now (engine::StartStreamLog to /dev/null).
+// 2 = the program's log now (engine::StartStreamLog to /dev/null); 3 = the
+// program's log at warnings: its writer thread there (asleep), no line
+// queued, the same process as 2 without the lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -250,7 +252,7 @@ public:
             _writer = engine::StartStreamLog(_file);
             _previous = engine::Log::SetSink(_writer->Sink());
         }
-        engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+        engine::Log::SetMinimumLevel(mode == 3 ? engine::LogLevel::Warning : engine::LogLevel::Info);
     }
     ~EntryLog() {
         if (!_file) return;
@@ -329,7 +331,7 @@ void ShipsEnter(benchmark::State& state) {
 }
 BENCHMARK(ShipsEnter)
     ->ArgNames({"pooled", "log"})
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);

@@ -122,6 +122,7 @@ void AsyncLogSink::WaitForRoom(std::uint64_t need) {
     _roomWaiters.fetch_add(1);
     std::unique_lock<std::mutex> lock(_mutex);
     HurryTo(_head.load());
+    _wake.notify_one();
     _settle.notify_one();
     _progress.wait(lock, [&] {
         const std::uint64_t head = _head.load();
@@ -199,6 +200,8 @@ void AsyncLogSink::Flush() {
     if (_written.load(std::memory_order_acquire) >= target) return;
     std::unique_lock<std::mutex> lock(_mutex);
     HurryTo(target);
+    // Both: the writer may be gathering a batch or, having missed a note, asleep.
+    _wake.notify_one();
     _settle.notify_one();
     _progress.wait(lock, [&] { return _written.load(std::memory_order_acquire) >= target; });
 }
@@ -267,8 +270,15 @@ void AsyncLogSink::Run() {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _sleeping.store(true);
-            _wake.wait(lock, [&] { return _head.load() != read || _stop; });
+            // The flag is raised again before every look at the ring: a caller
+            // that saw it up during an earlier look may lower it late, and
+            // its note may wake this wait; with the flag left down, no later
+            // line would wake the writer.
+            for (;;) {
+                _sleeping.store(true);
+                if (_head.load() != read || _stop) break;
+                _wake.wait(lock);
+            }
             _sleeping.store(false);
             if (_head.load() == read) break;  // stopped, everything written
             // The first line of a burst: let the rest of it gather for a moment

@@ -163,6 +163,7 @@ private:
     // The signal path's flush: no waiting on a lock the dying thread may hold.
     void FlushFromSignal();
     friend void FlushWritersOnSignal(int);
+    friend struct AsyncLogSinkProbe;  // tests: a caller's late wake-up
     // Copies the published records from `from` on into the batch and gives
     // their room back; the position reached.
     std::uint64_t TakeBatch(std::uint64_t from);

@@ -95,6 +95,54 @@ TEST(AsyncLogSink, EveryLineArrivesInOrderThroughASmallQueue) {
 
 // Flush returns once everything queued before it is written and flushed,
 // long lines included.
+namespace engine {
+// A caller's side of the writer's sleep, for the test below.
+struct AsyncLogSinkProbe {
+    static bool Asleep(AsyncLogSink& sink) { return sink._sleeping.load(); }
+    // What a caller does that saw the writer's flag up, was held up, and only
+    // now lowers it and wakes the writer, whose ring it found empty already.
+    static void LateWake(AsyncLogSink& sink) {
+        sink._sleeping.exchange(false);
+        { std::lock_guard<std::mutex> lock(sink._mutex); }
+        sink._wake.notify_one();
+    }
+};
+}  // namespace engine
+
+namespace {
+// Whether `done` holds within `limit`, looked at every millisecond.
+template <typename Done>
+bool Within(std::chrono::milliseconds limit, Done&& done) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+}  // namespace
+
+// A caller that lowers the writer's sleep flag late (after the writer had
+// already taken its line and gone back to sleep) must not leave the writer
+// deaf: the next line still wakes it, with no flush to push it.
+TEST(AsyncLogSink, ALateWakeUpLeavesTheWriterWokenByTheNextLine) {
+    using Probe = engine::AsyncLogSinkProbe;
+    Written written;
+    auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush());
+    for (int round = 0; round < 3; ++round) {
+        writer->Push(engine::LogLevel::Info, "early " + std::to_string(round));
+        writer->Flush();
+        ASSERT_TRUE(Within(std::chrono::seconds(5), [&] { return Probe::Asleep(*writer); }));
+        Probe::LateWake(*writer);
+        Within(std::chrono::milliseconds(200), [&] { return Probe::Asleep(*writer); });
+        writer->Push(engine::LogLevel::Info, "next " + std::to_string(round));
+        const std::size_t want = 2 * static_cast<std::size_t>(round) + 2;
+        ASSERT_TRUE(Within(std::chrono::seconds(5), [&] { return written.Texts().size() == want; })) << round;
+    }
+    writer->Flush();
+    EXPECT_EQ(written.Texts(), (std::vector<std::string>{"early 0", "next 0", "early 1", "next 1", "early 2", "next 2"}));
+}
+
 TEST(AsyncLogSink, FlushWaitsForEveryEarlierLine) {
     Written written;
     auto writer = engine::AsyncLogSink::Start(written.Downstream(), written.Flush());

@@ -191,9 +191,7 @@ bool KeptAligned(std::size_t size, std::align_val_t align) {
            static_cast<std::size_t>(align) <= AlignedGrain;
 }
 
-}  // namespace
-
-void* Component::operator new(std::size_t size) {
+void* NewKept(std::size_t size) {
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone) {
@@ -202,12 +200,32 @@ void* Component::operator new(std::size_t size) {
     return ::operator new((sizeClass + 1) * BlockGrain);
 }
 
-void Component::operator delete(void* memory, std::size_t size) noexcept {
+void DeleteKept(void* memory, std::size_t size) noexcept {
     if (!memory) return;
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator delete(memory);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone && componentCache.kept[sizeClass].Keep(memory, KeptPerSize)) return;
     ::operator delete(memory);
+}
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    return NewKept(size);
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+    DeleteKept(memory, size);
+}
+
+// Objects are made and freed by the thousand as well (a ship and its model's
+// container): their memory is kept the same way, in the same sizes.
+void* Object::operator new(std::size_t size) {
+    return NewKept(size);
+}
+
+void Object::operator delete(void* memory, std::size_t size) noexcept {
+    DeleteKept(memory, size);
 }
 
 void* Component::operator new(std::size_t size, std::align_val_t align) {
@@ -552,6 +570,7 @@ void ComponentSlots::Append(std::unique_ptr<Component> component, std::uint32_t 
     _components[_size] = component.release();
     ids[_size] = classId;
     ++_size;
+    _classMask |= ClassBit(classId);
 }
 
 std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
@@ -563,6 +582,9 @@ std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
     std::copy(_components + i + 1, _components + _size, _components + i);
     std::copy(ids + i + 1, ids + _size, ids + i);
     --_size;
+    // Another class may share the bit of the one that left.
+    _classMask = 0;
+    for (std::uint32_t k = 0; k < _size; ++k) _classMask |= ClassBit(ids[k]);
     return owned;
 }
 
@@ -573,6 +595,7 @@ void ComponentSlots::Clear() {
     _components = nullptr;
     _size = 0;
     _capacity = 0;
+    _classMask = 0;
 }
 
 }  // namespace detail
@@ -584,8 +607,7 @@ void detail::ReserveComponents(Object& object, std::size_t count) {
 }
 
 std::uint32_t detail::NextComponentClassId() {
-    static std::atomic<std::uint32_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    return componentClassIdEnd.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Destroy(Object* object) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/KeptMemory.h"
+
 namespace engine {
 
 using EventToken = std::uint64_t;
@@ -34,7 +36,7 @@ public:
             own->Append(token, std::move(handler));
             return token;
         }
-        auto next = _list ? std::make_shared<List>(*_list) : std::make_shared<List>();
+        auto next = _list ? MakeList(*_list) : MakeList();
         next->Append(token, std::move(handler));
         _list = std::move(next);
         return token;
@@ -54,7 +56,7 @@ public:
             _list.reset();
             return;
         }
-        auto next = std::make_shared<List>(*_list);
+        auto next = MakeList(*_list);
         next->Erase(at);
         _list = std::move(next);
     }
@@ -128,6 +130,12 @@ private:
         std::vector<Entry> _rest;
         std::size_t _size = 0;
     };
+    // Lists come and go with their events (an object's events with the object):
+    // their blocks are kept for the next ones.
+    template <typename... From>
+    static std::shared_ptr<List> MakeList(const From&... from) {
+        return std::allocate_shared<List>(detail::KeptAllocator<List>{}, from...);
+    }
     // The list when no raise holds it (it may change in place), else nullptr.
     // Every list is made here as a List, so writing to it is allowed.
     List* Unshared() const { return _list && _list.use_count() == 1 ? const_cast<List*>(_list.get()) : nullptr; }

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "engine/EngineInternal.h"
+#include "engine/KeptMemory.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -191,7 +192,9 @@ bool KeptAligned(std::size_t size, std::align_val_t align) {
            static_cast<std::size_t>(align) <= AlignedGrain;
 }
 
-void* NewKept(std::size_t size) {
+}  // namespace
+
+void* detail::NewKept(std::size_t size) {
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone) {
@@ -200,7 +203,7 @@ void* NewKept(std::size_t size) {
     return ::operator new((sizeClass + 1) * BlockGrain);
 }
 
-void DeleteKept(void* memory, std::size_t size) noexcept {
+void detail::DeleteKept(void* memory, std::size_t size) noexcept {
     if (!memory) return;
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator delete(memory);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
@@ -208,24 +211,22 @@ void DeleteKept(void* memory, std::size_t size) noexcept {
     ::operator delete(memory);
 }
 
-}  // namespace
-
 void* Component::operator new(std::size_t size) {
-    return NewKept(size);
+    return detail::NewKept(size);
 }
 
 void Component::operator delete(void* memory, std::size_t size) noexcept {
-    DeleteKept(memory, size);
+    detail::DeleteKept(memory, size);
 }
 
 // Objects are made and freed by the thousand as well (a ship and its model's
 // container): their memory is kept the same way, in the same sizes.
 void* Object::operator new(std::size_t size) {
-    return NewKept(size);
+    return detail::NewKept(size);
 }
 
 void Object::operator delete(void* memory, std::size_t size) noexcept {
-    DeleteKept(memory, size);
+    detail::DeleteKept(memory, size);
 }
 
 void* Component::operator new(std::size_t size, std::align_val_t align) {
@@ -511,14 +512,23 @@ void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 // --- components ---------------------------------------------------------------------
 
+namespace {
+
+// Out of the way of the adds that succeed.
+[[gnu::noinline, gnu::cold]] void LogAddOnDestroyed(const Component& component, const std::string& objectName) {
+    Log::Error("[Object] AddComponent<" + std::string(component.TypeName()) + "> on destroyed object '" + objectName +
+               "'");
+}
+
+}  // namespace
+
 bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks,
                              std::uint32_t classId) {
-    EngineState& st = State();
     if (IsDestroyed()) {
-        Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" + _name +
-                   "'");
+        LogAddOnDestroyed(*component, _name);
         return false;
     }
+    EngineState& st = State();
     Component* c = component.get();
     c->_object = this;
     c->_executionOrder = executionOrder;
@@ -545,13 +555,13 @@ constexpr std::size_t SlotBytes = sizeof(Component*) + sizeof(std::uint32_t);
 }  // namespace
 
 void ComponentSlots::Grow(std::uint32_t capacity) {
-    auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
+    auto** block = static_cast<Component**>(NewKept(capacity * SlotBytes));
     auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
     if (_size > 0) {
         std::copy_n(_components, _size, block);
         std::copy_n(ClassIds(), _size, ids);
     }
-    ::operator delete(_components);
+    if (_components) DeleteKept(_components, _capacity * SlotBytes);
     _components = block;
     _capacity = capacity;
 }
@@ -591,7 +601,7 @@ std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
 void ComponentSlots::Clear() {
     // A destructor may still look at the list: each slot stays until the end.
     for (std::uint32_t i = 0; i < _size; ++i) delete _components[i];
-    ::operator delete(_components);
+    if (_components) DeleteKept(_components, _capacity * SlotBytes);
     _components = nullptr;
     _size = 0;
     _capacity = 0;

@@ -319,11 +319,14 @@ void ComponentSlots::Scan(Take&& take) const {
     if (maybe == 0) return;
     const std::int32_t* offsets = table.offsets.data();
     std::size_t known = table.offsets.size();
+    // take() only collects what it is given: the slots stay as they are.
+    Component* const* components = _components;
     const std::uint32_t* ids = ClassIds();
-    for (std::uint32_t i = 0; i < _size; ++i) {
+    const std::uint32_t size = _size;
+    for (std::uint32_t i = 0; i < size; ++i) {
         const std::uint32_t id = ids[i];
-        if ((ClassBit(id) & maybe) == 0) continue;
-        Component* c = _components[i];
+        if (((maybe >> (id & 63u)) & 1u) == 0) continue;
+        Component* c = components[i];
         T* t = nullptr;
         if (exact && id == own) {
             if constexpr (exact) t = static_cast<T*>(c);

@@ -5,11 +5,16 @@
 // event is being raised does not disturb that raise: the raise walks the list as
 // it was when it began. The list is copied only when it changes while a raise
 // walks it (else it changes in place), so raising an event allocates nothing.
+// The list holds the handlers themselves: a subscriber costs no allocation of
+// its own beyond what its handler's captures need.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/KeptMemory.h"
 
 namespace engine {
 
@@ -27,13 +32,12 @@ public:
     // Adds a subscriber; the token removes it again.
     EventToken Subscribe(Handler handler) {
         EventToken token = ++_lastToken;
-        Entry entry{token, std::make_shared<Handler>(std::move(handler))};
         if (List* own = Unshared()) {
-            own->push_back(std::move(entry));
+            own->Append(token, std::move(handler));
             return token;
         }
-        auto next = std::make_shared<List>(_list ? *_list : List{});
-        next->push_back(std::move(entry));
+        auto next = _list ? MakeList(*_list) : MakeList();
+        next->Append(token, std::move(handler));
         _list = std::move(next);
         return token;
     }
@@ -41,40 +45,33 @@ public:
     // Removes a subscriber; unknown or already removed tokens are ignored.
     void Unsubscribe(EventToken token) {
         if (!_list) return;
+        const std::size_t at = _list->Find(token);
+        if (at == List::npos) return;
         if (List* own = Unshared()) {
-            for (auto it = own->begin(); it != own->end(); ++it) {
-                if (it->token != token) continue;
-                own->erase(it);
-                if (own->empty()) _list.reset();
-                return;
-            }
+            own->Erase(at);
+            if (own->Size() == 0) _list.reset();
             return;
         }
-        auto next = std::make_shared<List>();
-        next->reserve(_list->size());
-        bool found = false;
-        for (const auto& entry : *_list) {
-            if (entry.token == token) {
-                found = true;
-                continue;
-            }
-            next->push_back(entry);
+        if (_list->Size() == 1) {
+            _list.reset();
+            return;
         }
-        if (found) _list = next->empty() ? nullptr : std::move(next);
+        auto next = MakeList(*_list);
+        next->Erase(at);
+        _list = std::move(next);
     }
 
     void Clear() { _list.reset(); }
 
-    size_t SubscriberCount() const { return _list ? _list->size() : 0; }
+    size_t SubscriberCount() const { return _list ? _list->Size() : 0; }
     bool HasSubscribers() const { return SubscriberCount() != 0; }
 
     template <typename... CallArgs>
     void Raise(CallArgs&&... args) const {
         if (!_list) return;
         std::shared_ptr<const List> snapshot = _list;  // keeps this raise's list alive
-        for (const auto& entry : *snapshot) {
-            (*entry.handler)(args...);
-        }
+        const std::size_t count = snapshot->Size();
+        for (std::size_t i = 0; i < count; ++i) snapshot->HandlerAt(i)(args...);
     }
 
     template <typename... CallArgs>
@@ -83,11 +80,62 @@ public:
     }
 
 private:
-    struct Entry {
-        EventToken token;
-        std::shared_ptr<Handler> handler;
+    // The subscribers in their order, the handlers held in the list itself: the
+    // first few in the list's own block (most events have one or two), the rest
+    // in a vector beside it.
+    class List {
+    public:
+        static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+        static constexpr std::size_t Inline = 2;
+
+        std::size_t Size() const { return _size; }
+        const Handler& HandlerAt(std::size_t i) const {
+            return i < Inline ? _first[i].handler : _rest[i - Inline].handler;
+        }
+        std::size_t Find(EventToken token) const {
+            for (std::size_t i = 0; i < _size; ++i) {
+                if (At(i).token == token) return i;
+            }
+            return npos;
+        }
+        void Append(EventToken token, Handler handler) {
+            if (_size < Inline) {
+                _first[_size] = Entry{token, std::move(handler)};
+            } else {
+                _rest.push_back(Entry{token, std::move(handler)});
+            }
+            ++_size;
+        }
+        // Takes out the entry at i (the others keep their order); its handler is
+        // let go of at once.
+        void Erase(std::size_t i) {
+            for (; i + 1 < _size; ++i) At(i) = std::move(At(i + 1));
+            --_size;
+            if (_size >= Inline) {
+                _rest.pop_back();
+            } else {
+                _first[_size] = Entry{};
+            }
+        }
+
+    private:
+        struct Entry {
+            EventToken token = 0;
+            Handler handler;
+        };
+        Entry& At(std::size_t i) { return i < Inline ? _first[i] : _rest[i - Inline]; }
+        const Entry& At(std::size_t i) const { return i < Inline ? _first[i] : _rest[i - Inline]; }
+
+        Entry _first[Inline];
+        std::vector<Entry> _rest;
+        std::size_t _size = 0;
     };
-    using List = std::vector<Entry>;
+    // Lists come and go with their events (an object's events with the object):
+    // their blocks are kept for the next ones.
+    template <typename... From>
+    static std::shared_ptr<List> MakeList(const From&... from) {
+        return std::allocate_shared<List>(detail::KeptAllocator<List>{}, from...);
+    }
     // The list when no raise holds it (it may change in place), else nullptr.
     // Every list is made here as a List, so writing to it is allowed.
     List* Unshared() const { return _list && _list.use_count() == 1 ? const_cast<List*>(_list.get()) : nullptr; }

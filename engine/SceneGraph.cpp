@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "engine/EngineInternal.h"
+#include "engine/KeptMemory.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -193,7 +194,7 @@ bool KeptAligned(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-void* Component::operator new(std::size_t size) {
+void* detail::NewKept(std::size_t size) {
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone) {
@@ -202,12 +203,30 @@ void* Component::operator new(std::size_t size) {
     return ::operator new((sizeClass + 1) * BlockGrain);
 }
 
-void Component::operator delete(void* memory, std::size_t size) noexcept {
+void detail::DeleteKept(void* memory, std::size_t size) noexcept {
     if (!memory) return;
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator delete(memory);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone && componentCache.kept[sizeClass].Keep(memory, KeptPerSize)) return;
     ::operator delete(memory);
+}
+
+void* Component::operator new(std::size_t size) {
+    return detail::NewKept(size);
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+    detail::DeleteKept(memory, size);
+}
+
+// Objects are made and freed by the thousand as well (a ship and its model's
+// container): their memory is kept the same way, in the same sizes.
+void* Object::operator new(std::size_t size) {
+    return detail::NewKept(size);
+}
+
+void Object::operator delete(void* memory, std::size_t size) noexcept {
+    detail::DeleteKept(memory, size);
 }
 
 void* Component::operator new(std::size_t size, std::align_val_t align) {
@@ -493,14 +512,23 @@ void Object::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 
 // --- components ---------------------------------------------------------------------
 
+namespace {
+
+// Out of the way of the adds that succeed.
+[[gnu::noinline, gnu::cold]] void LogAddOnDestroyed(const Component& component, const std::string& objectName) {
+    Log::Error("[Object] AddComponent<" + std::string(component.TypeName()) + "> on destroyed object '" + objectName +
+               "'");
+}
+
+}  // namespace
+
 bool Object::AttachComponent(std::unique_ptr<Component> component, int executionOrder, unsigned frameHooks,
                              std::uint32_t classId) {
-    EngineState& st = State();
     if (IsDestroyed()) {
-        Log::Error("[Object] AddComponent<" + std::string(component->TypeName()) + "> on destroyed object '" + _name +
-                   "'");
+        LogAddOnDestroyed(*component, _name);
         return false;
     }
+    EngineState& st = State();
     Component* c = component.get();
     c->_object = this;
     c->_executionOrder = executionOrder;
@@ -527,13 +555,13 @@ constexpr std::size_t SlotBytes = sizeof(Component*) + sizeof(std::uint32_t);
 }  // namespace
 
 void ComponentSlots::Grow(std::uint32_t capacity) {
-    auto** block = static_cast<Component**>(::operator new(capacity* SlotBytes));
+    auto** block = static_cast<Component**>(NewKept(capacity * SlotBytes));
     auto* ids = reinterpret_cast<std::uint32_t*>(block + capacity);
     if (_size > 0) {
         std::copy_n(_components, _size, block);
         std::copy_n(ClassIds(), _size, ids);
     }
-    ::operator delete(_components);
+    if (_components) DeleteKept(_components, _capacity * SlotBytes);
     _components = block;
     _capacity = capacity;
 }
@@ -552,6 +580,7 @@ void ComponentSlots::Append(std::unique_ptr<Component> component, std::uint32_t 
     _components[_size] = component.release();
     ids[_size] = classId;
     ++_size;
+    _classMask |= ClassBit(classId);
 }
 
 std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
@@ -563,16 +592,20 @@ std::unique_ptr<Component> ComponentSlots::Remove(const Component* c) {
     std::copy(_components + i + 1, _components + _size, _components + i);
     std::copy(ids + i + 1, ids + _size, ids + i);
     --_size;
+    // Another class may share the bit of the one that left.
+    _classMask = 0;
+    for (std::uint32_t k = 0; k < _size; ++k) _classMask |= ClassBit(ids[k]);
     return owned;
 }
 
 void ComponentSlots::Clear() {
     // A destructor may still look at the list: each slot stays until the end.
     for (std::uint32_t i = 0; i < _size; ++i) delete _components[i];
-    ::operator delete(_components);
+    if (_components) DeleteKept(_components, _capacity * SlotBytes);
     _components = nullptr;
     _size = 0;
     _capacity = 0;
+    _classMask = 0;
 }
 
 }  // namespace detail
@@ -584,8 +617,7 @@ void detail::ReserveComponents(Object& object, std::size_t count) {
 }
 
 std::uint32_t detail::NextComponentClassId() {
-    static std::atomic<std::uint32_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    return componentClassIdEnd.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Destroy(Object* object) {

@@ -21,6 +21,8 @@
 // - OnDestroy: when destroyed, if Awake ran.
 // - OnApplicationFocus / OnApplicationPause / OnApplicationQuit: to active and
 //   enabled components when the application reports them.
+#include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,16 @@ inline std::uint64_t transformEpoch = 1;
 // Dense ids of the component classes objects are made of (1, 2, ... in the
 // order of first use; 0: a component not made by AddComponent).
 std::uint32_t NextComponentClassId();
+// One past the highest class id handed out so far.
+inline std::atomic<std::uint32_t> componentClassIdEnd{1};
+inline std::uint32_t ComponentClassIdEnd() {
+    return componentClassIdEnd.load(std::memory_order_relaxed);
+}
+// The bit of a class id in the masks of classes an object carries (ids 64
+// apart share one).
+constexpr std::uint64_t ClassBit(std::uint32_t id) {
+    return std::uint64_t{1} << (id & 63u);
+}
 template <typename T>
 std::uint32_t ComponentClassId() {
     static const std::uint32_t id = NextComponentClassId();
@@ -188,10 +200,35 @@ namespace detail {
 // AddComponent makes each component as exactly its class (one Component base),
 // so the offset from the Component base to T is one number per (class, T),
 // multiple and virtual bases included; only the first search per pair casts.
+//
+// Beside it, the bits (ClassBit) of the classes that may be a T: every class
+// known to be one, every class not yet met here (id 0 always), and the ones
+// handed out since the last search. An object whose classes share no bit with
+// them carries no T, and a search skips a component whose bit is not among them.
 struct CastOffsets {
     static constexpr std::int32_t Unknown = INT32_MIN;
     static constexpr std::int32_t NotT = INT32_MIN + 1;
     std::vector<std::int32_t> offsets;
+    std::uint64_t maybe = 0;
+    std::uint32_t covered = 0;  // ids below it are accounted for in maybe
+
+    // Counts the ids handed out since in as not yet met.
+    [[gnu::noinline]] void Cover(std::uint32_t end) {
+        if (end - covered >= 64) {
+            maybe = ~std::uint64_t{0};
+        } else {
+            for (std::uint32_t id = covered; id < end; ++id) maybe |= ClassBit(id);
+        }
+        covered = end;
+    }
+    // After classId turned out not to be a T: its bit goes when no other class
+    // that has it may be one.
+    void Ruled(std::uint32_t classId) {
+        for (std::uint32_t id = classId & 63u; id < covered; id += 64) {
+            if (id == 0 || id >= offsets.size() || offsets[id] != NotT) return;
+        }
+        maybe &= ~ClassBit(classId);
+    }
 };
 template <typename T>
 [[gnu::noinline]] T* ComponentAsFirst(Component* c, std::uint32_t classId, CastOffsets& table) {
@@ -201,6 +238,7 @@ template <typename T>
         table.offsets[classId] =
             cast ? static_cast<std::int32_t>(reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c))
                  : CastOffsets::NotT;
+        if (!cast) table.Ruled(classId);
     }
     return cast;
 }
@@ -221,6 +259,8 @@ public:
     Component* const* begin() const { return _components; }
     Component* const* end() const { return _components + _size; }
     const std::uint32_t* ClassIds() const { return reinterpret_cast<const std::uint32_t*>(_components + _capacity); }
+    // The ClassBits of the components' classes, together.
+    std::uint64_t ClassMask() const { return _classMask; }
 
     // Takes the component at the end.
     void Append(std::unique_ptr<Component> component, std::uint32_t classId);
@@ -262,6 +302,7 @@ private:
     Component** _components = nullptr;  // _capacity pointers, then _capacity class ids
     std::uint32_t _size = 0;
     std::uint32_t _capacity = 0;
+    std::uint64_t _classMask = 0;
 };
 
 template <typename T, typename Take>
@@ -272,12 +313,20 @@ void ComponentSlots::Scan(Take&& take) const {
     std::uint32_t own = 0;  // no slot has id 0
     if constexpr (exact) own = ComponentClassId<T>();
     thread_local CastOffsets table;
+    const std::uint32_t end = ComponentClassIdEnd();
+    if (end != table.covered) table.Cover(end);
+    std::uint64_t maybe = _classMask & table.maybe;
+    if (maybe == 0) return;
     const std::int32_t* offsets = table.offsets.data();
     std::size_t known = table.offsets.size();
+    // take() only collects what it is given: the slots stay as they are.
+    Component* const* components = _components;
     const std::uint32_t* ids = ClassIds();
-    for (std::uint32_t i = 0; i < _size; ++i) {
+    const std::uint32_t size = _size;
+    for (std::uint32_t i = 0; i < size; ++i) {
         const std::uint32_t id = ids[i];
-        Component* c = _components[i];
+        if (((maybe >> (id & 63u)) & 1u) == 0) continue;
+        Component* c = components[i];
         T* t = nullptr;
         if (exact && id == own) {
             if constexpr (exact) t = static_cast<T*>(c);
@@ -288,6 +337,7 @@ void ComponentSlots::Scan(Take&& take) const {
             t = ComponentAsFirst<T>(c, id, table);
             offsets = table.offsets.data();
             known = table.offsets.size();
+            maybe &= table.maybe;
             if (!t) continue;
         }
         if (take(t)) return;
@@ -307,6 +357,10 @@ public:
     // built), or a child of parent (local pose identity).
     static Object* Create(std::string name = "Object", Object* parent = nullptr);
     ~Object() override;
+
+    // Freed objects' memory is kept for the next ones, per thread, as a component's is.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     const std::string& Name() const { return _name; }
     // Copied into the name's own buffer, which keeps its capacity (a pooled

@@ -88,3 +88,59 @@ TEST(Event, HandlerRemovingItselfDuringTheRaiseFinishesItsCall) {
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "next", "next"}));
     EXPECT_EQ(ev.SubscriberCount(), 1u);
 }
+
+TEST(Event, KeepsOrderAndLetsGoOfHandlersWhateverTheirNumberAndWhereOneLeaves) {
+    // Counts below, at and beyond what the list keeps in its own block.
+    for (int count : {1, 2, 3, 4, 7}) {
+        for (int gone = 0; gone < count; ++gone) {
+            SCOPED_TRACE(::testing::Message() << count << " handlers, number " << gone << " leaves");
+            engine::Event<int> ev;
+            std::vector<int> calls;
+            std::vector<engine::EventToken> tokens;
+            std::vector<std::weak_ptr<int>> lives;
+            auto add = [&](int label) {
+                auto life = std::make_shared<int>(label);
+                lives.push_back(life);
+                tokens.push_back(ev.Subscribe([&calls, life](int) { calls.push_back(*life); }));
+            };
+            for (int i = 0; i < count; ++i) add(i);
+            std::vector<int> expected;
+            for (int i = 0; i < count; ++i) expected.push_back(i);
+            ev.Raise(0);
+            EXPECT_EQ(calls, expected);
+
+            ev.Unsubscribe(tokens[static_cast<std::size_t>(gone)]);
+            EXPECT_TRUE(lives[static_cast<std::size_t>(gone)].expired());
+            EXPECT_EQ(ev.SubscriberCount(), static_cast<std::size_t>(count - 1));
+            expected.erase(expected.begin() + gone);
+            add(count);
+            expected.push_back(count);
+            calls.clear();
+            ev.Raise(0);
+            EXPECT_EQ(calls, expected);
+
+            // During a raise a handler at the end takes out the one before it and
+            // adds one: this raise calls the ones it began with, the next the new list.
+            const engine::EventToken last = tokens.back();
+            bool changed = false;
+            ev.Subscribe([&](int) {
+                if (changed) return;
+                changed = true;
+                ev.Unsubscribe(last);
+                add(count + 1);
+            });
+            calls.clear();
+            ev.Raise(0);
+            EXPECT_EQ(calls, expected);
+            EXPECT_FALSE(lives.back().expired());
+            calls.clear();
+            ev.Raise(0);
+            expected.pop_back();
+            expected.push_back(count + 1);
+            EXPECT_EQ(calls, expected);
+            EXPECT_TRUE(lives[lives.size() - 2].expired());  // the one taken out, once no raise holds it
+            ev.Clear();
+            for (const auto& life : lives) EXPECT_TRUE(life.expired());
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -405,6 +406,48 @@ TEST_F(LifeCycle, SearchesFollowTheComponentListThroughGrowthRemovalsAndAddition
         engine::Destroy(o);
         eng.Step();
     }
+}
+
+// Classes made one after another take ids in a row: the first and the 65th of
+// a row share their bit in an object's mask of classes, and only the 65th (and
+// one made later still) is a Hull.
+template <int N>
+struct Spaced : std::conditional_t<N == 64 || N == 99, Hull, engine::Component> {};
+template <int... N>
+void AddSpaced(Object& o, std::integer_sequence<int, N...>) {
+    (o.AddComponent<Spaced<N>>(), ...);
+}
+
+TEST_F(LifeCycle, SearchesFindAClassWhoseBitIsSharedWithOnesRuledOutOrGone) {
+    Object* row = Object::Create("row");
+    AddSpaced(*row, std::make_integer_sequence<int, 65>{});
+    auto* first = row->GetComponent<Spaced<0>>();
+    auto* hull = row->GetComponent<Spaced<64>>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(hull, nullptr);
+    // The first of the row is ruled out as a Hull on an object of its own...
+    Object* alone = Object::Create("alone");
+    alone->AddComponent<Spaced<0>>();
+    EXPECT_EQ(alone->GetComponent<Hull>(), nullptr);
+    EXPECT_TRUE(alone->GetComponents<Hull>().empty());
+    // ...which says nothing of the class that shares its bit.
+    EXPECT_EQ(row->GetComponent<Hull>(), static_cast<Hull*>(hull));
+    EXPECT_EQ(row->GetComponents<Hull>(), (std::vector<Hull*>{hull}));
+    // Nor does the first one leaving the row.
+    engine::Destroy(first);
+    EXPECT_EQ(row->GetComponent<Spaced<0>>(), nullptr);
+    EXPECT_EQ(row->GetComponent<Hull>(), static_cast<Hull*>(hull));
+    eng.Step();
+    EXPECT_EQ(row->GetComponent<Hull>(), static_cast<Hull*>(hull));
+    EXPECT_EQ(row->GetComponents<Hull>(), (std::vector<Hull*>{hull}));
+    // The last Hull leaving, and one of a class first made after all these searches.
+    engine::Destroy(hull);
+    EXPECT_EQ(row->GetComponent<Hull>(), nullptr);
+    auto* late = row->AddComponent<Spaced<99>>();
+    EXPECT_EQ(row->GetComponent<Hull>(), static_cast<Hull*>(late));
+    alone->AddComponent<Spaced<99>>();
+    EXPECT_NE(alone->GetComponent<Hull>(), nullptr);
+    EXPECT_EQ(alone->GetComponents<Hull>().size(), 1u);
 }
 
 TEST_F(LifeCycle, TemplateCopiesKeepTheirComponentListWhateverIsAddedAfterTheBuild) {

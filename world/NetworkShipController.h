@@ -242,15 +242,23 @@ public:
 
     // --- server segments --------------------------------------------------------------
     void OnTrajectoryUpdate(const Network::Packets::TrajectoryUpdate& update, bool measureLatency);
-    // Asks for the cache lines of this ship that OnTrajectoryUpdate writes
-    // (the movement line, the receive lines and the ring slot the next push
-    // fills), so that a ship cold in the cache waits for them together.
+    // Asks for the cache lines of this ship that OnTrajectoryUpdate reads and
+    // writes (its first line, the movement line, the step line with the own
+    // ship's flag and the render delay, and the receive lines), so that a ship
+    // cold in the cache waits for them together. Reads nothing of the ship.
     void PrefetchSegmentLines() const {
+        __builtin_prefetch(this);
         __builtin_prefetch(&_targetPosition, 1);
+        __builtin_prefetch(&isLocalPlayer, 1);
         __builtin_prefetch(&_srvAppliedMs, 1);
         __builtin_prefetch(&_serverPosition, 1);
         __builtin_prefetch(&_lastTrajectory, 1);
-        __builtin_prefetch(&_history[_historyNext], 1);
+    }
+    // The ring slot the next push fills (reads the ring's head).
+    void PrefetchNextHistorySlot() const {
+        const char* slot = reinterpret_cast<const char*>(&_history[_historyNext]);
+        __builtin_prefetch(slot, 1);
+        __builtin_prefetch(slot + sizeof(HistorySlot) - 1, 1);
     }
     // Starts a remote ship on a segment from where it stands (spawn data).
     void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
@@ -356,7 +364,12 @@ public:
         const char* object = reinterpret_cast<const char*>(&GetObject());
         __builtin_prefetch(object);
         __builtin_prefetch(object + 64);
-        if (_historyCount > 0) __builtin_prefetch(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
+        if (_historyCount > 0) {
+            const char* slot =
+                reinterpret_cast<const char*>(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
+            __builtin_prefetch(slot);
+            __builtin_prefetch(slot + sizeof(HistorySlot) - 1);
+        }
     }
 
     // --- readings -------------------------------------------------------------------
@@ -398,7 +411,9 @@ private:
     // cache lines (a receive touches few lines of each of hundreds of ships):
     // the time and the current segment with the ring's head and count; the
     // server pose, the counters and the staleness; the last update, the own
-    // ship's flag and its last order. The ring follows, a slot to a line.
+    // ship's flag and its last order. The ring follows, its slots packed: a
+    // push writes one line or two, and the ship spans fewer pages (with
+    // hundreds of ships it is the pages, not the lines, a receive waits for).
     alignas(64) std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
     Segment _cur;
     int _historyCount = 0;
@@ -415,7 +430,7 @@ private:
     // A segment with no speed was logged (once per ship life).
     bool _zeroSpeedLogged = false;
     std::uint64_t _lastPredictedCommandMs = 0;
-    struct alignas(64) HistorySlot {
+    struct HistorySlot {
         Segment segment;
     };
     HistorySlot _history[SegmentHistory];

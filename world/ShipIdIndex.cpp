@@ -84,8 +84,11 @@ NetworkShipController* ShipIdIndex::FindForSegment(std::int32_t id) const {
     const char* object = static_cast<const char*>(slot->object);
     __builtin_prefetch(object);
     __builtin_prefetch(object + 63);
+    // While the generation holds the ship is live: its lines are asked for
+    // before its destroyed flag is read, and the ring's slot once the head is in.
+    if (slot->link->Generation() == slot->generation && slot->ship) slot->ship->PrefetchSegmentLines();
     NetworkShipController* ship = Resolve(*slot);
-    if (ship) ship->PrefetchSegmentLines();
+    if (ship) ship->PrefetchNextHistorySlot();
     return ship;
 }
 

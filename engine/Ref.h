@@ -97,6 +97,12 @@ public:
 
     // The target, or nullptr when there is none or it has been destroyed.
     T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
+    // Asks for what Get reads (the life block) and the target's first line,
+    // reading neither: for a Ref that is resolved a little later.
+    void Prefetch() const {
+        __builtin_prefetch(_life);
+        __builtin_prefetch(_ptr);
+    }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -143,9 +143,21 @@ void NetworkEntityManager::TickShips(float dt) {
     // The ship's own lines first; its object's (found through them) later.
     constexpr std::size_t PrefetchStepAhead = 8;
     constexpr std::size_t PrefetchObjectAhead = 4;
+    // A ref is copied and resolved through its ship's life block: after a
+    // change of the map (many ships entered) those are cold, and the blocks of
+    // the refs a few on are asked for while one is read.
+    constexpr std::size_t PrefetchRefAhead = 16;
     if (_stepListVersion != _entities.Version()) {
         _stepRefs.clear();
-        for (const auto& [id, ref] : _entities) _stepRefs.push_back(ref);
+        auto ahead = _entities.begin();
+        for (std::size_t k = 0; k < PrefetchRefAhead && ahead != _entities.end(); ++k, ++ahead) ahead->second.Prefetch();
+        for (const auto& [id, ref] : _entities) {
+            if (ahead != _entities.end()) {
+                ahead->second.Prefetch();
+                ++ahead;
+            }
+            _stepRefs.push_back(ref);
+        }
         _stepShips.assign(_stepRefs.size(), nullptr);
         _stepListVersion = _entities.Version();
         _stepListResolvedAt = Unresolved;
@@ -154,13 +166,17 @@ void NetworkEntityManager::TickShips(float dt) {
     // taken; a Tick that destroys something sends the rest of the list back
     // to its refs.
     const std::uint64_t destroyed = engine::Engine::DestroyCount();
-    const bool resolve = _stepListResolvedAt != destroyed;
     const std::size_t count = _stepRefs.size();
+    if (_stepListResolvedAt != destroyed) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + PrefetchRefAhead < count) _stepRefs[i + PrefetchRefAhead].Prefetch();
+            _stepShips[i] = _stepRefs[i].Get();
+        }
+        _stepListResolvedAt = destroyed;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         NetworkShipController* ship = nullptr;
-        if (resolve) {
-            ship = _stepShips[i] = _stepRefs[i].Get();
-        } else if (engine::Engine::DestroyCount() == destroyed) {
+        if (engine::Engine::DestroyCount() == destroyed) {
             ship = _stepShips[i];
             // A frame at the program's pace finds the ships cold: the lines
             // of the ships a few steps on are asked for while this one runs.

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
 #include "hud/EntityNameplate.h"
+#include "input/BastionInteractable.h"
 #include "input/settings/SettingsData.h"
 #include "input/ShipTargetingSystem.h"
 #include "protocol/WorldPackets.h"
@@ -31,6 +32,7 @@
 #include "world/ShipAppearanceManager.h"
 #include "world/ShipData.h"
 #include "world/ShipSkillEffects.h"
+#include "world/ShipWake.h"
 #include "world/tests/EntityManagerFixture.h"
 
 namespace {
@@ -469,6 +471,67 @@ TEST_F(EntityManagerTest, ThePoolHandsOutItsOldestShipFirst) {
     EXPECT_EQ(Ship(-5), c);
     EXPECT_EQ(Ship(-6), a);
     EXPECT_EQ(manager->PooledShipCount(), 0u);
+}
+
+// Ships changed while they waited in the pool: one destroyed outright, one
+// without its wake, one without its nameplate, one with a part its next entry
+// does not want, one given another design. The pool hands out the others in
+// order, each with its parts as they are now, and the next entry after them
+// builds a fresh ship.
+TEST_F(EntityManagerTest, PooledShipsWhosePartsChangedWhileWaitingEnterAsTheyAreNow) {
+    const std::vector<std::int32_t> firstIds{-1, -2, -3, -4, -5};
+    for (std::int32_t id : firstIds) manager->SpawnRemotePlayer(Entry(id, 10.0f * static_cast<float>(-id)));
+    eng.Step();
+    std::vector<NetworkShipController*> ships;
+    for (std::int32_t id : firstIds) ships.push_back(Ship(id));
+    ASSERT_NE(ships[1]->Wake(), nullptr);
+    ASSERT_NE(ships[2]->Nameplate(), nullptr);
+    for (std::int32_t id : firstIds) manager->DespawnRemotePlayer(Leave(id));
+    ASSERT_EQ(manager->PooledShipCount(), 5u);
+
+    engine::Destroy(ships[0]->GetObject());
+    engine::Destroy(ships[1]->Wake());
+    engine::Destroy(ships[2]->Nameplate());
+    ships[3]->GetObject().AddComponent<QELT::Input::BastionInteractable>();
+    eng.Step();  // the destroyed parts are freed
+
+    const std::vector<std::int32_t> nextIds{-11, -12, -13, -14};
+    for (std::int32_t id : nextIds) {
+        auto entry = Entry(id, 5.0f * static_cast<float>(-id), 3.0f);
+        entry.DisplayName = "Next" + std::to_string(-id);
+        if (id == -14) entry.DesignId = 9;
+        manager->SpawnRemotePlayer(entry);
+    }
+    EXPECT_EQ(manager->PooledShipCount(), 0u);
+    for (std::size_t i = 0; i < nextIds.size(); ++i) {
+        SCOPED_TRACE(nextIds[i]);
+        EXPECT_EQ(Ship(nextIds[i]), ships[i + 1]);
+    }
+    eng.StepFrames(3);
+    for (std::size_t i = 0; i < nextIds.size(); ++i) {
+        SCOPED_TRACE(nextIds[i]);
+        NetworkShipController* ship = Ship(nextIds[i]);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_TRUE(ship->GetObject().ActiveInHierarchy());
+        EXPECT_EQ(ship->networkPlayerId, nextIds[i]);
+        EXPECT_EQ(ship->GetObject().Name(), "RemotePlayer_" + std::to_string(nextIds[i]));
+        EXPECT_TRUE(ship->HasStarted());
+        EXPECT_TRUE(ship->IsMoving());
+        const auto* plate = ship->Nameplate();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(plate->DisplayName(), "Next" + std::to_string(-nextIds[i]));
+        EXPECT_EQ(ship->GetObject().GetComponent<QELT::Input::BastionInteractable>(), nullptr);
+    }
+    EXPECT_EQ(ships[1]->Wake(), nullptr);
+    EXPECT_EQ(ships[1]->GetObject().GetComponent<QELT::World::ShipWake>(), nullptr);
+    EXPECT_EQ(ships[1]->GetObject().GetComponent<QELT::Hud::EntityNameplate>(), ships[1]->Nameplate());
+    EXPECT_EQ(ships[2]->GetObject().GetComponents<QELT::Hud::EntityNameplate>().size(), 1u);
+    EXPECT_EQ(ships[3]->Appearance()->GetCurrentDesignId(), 7);
+    EXPECT_EQ(ships[4]->Appearance()->GetCurrentDesignId(), 9);
+
+    manager->SpawnRemotePlayer(Entry(-15));
+    EXPECT_TRUE(log.Contains("[NetworkEntityManager] Remote player spawned - ID: -15"));
+    for (NetworkShipController* reused : {ships[1], ships[2], ships[3], ships[4]}) EXPECT_NE(Ship(-15), reused);
 }
 
 // Ids coming and going in every order: the map holds exactly the ids in play,

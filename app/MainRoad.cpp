@@ -30,6 +30,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestDriver.h"
 #include "guidance/PrologueSession.h"
+#include "input/EntityPickService.h"
 #include "input/GameplayView.h"
 #include "input/ShipTargetingSystem.h"
 #include "input/settings/SettingsKeybindRow.h"
@@ -323,6 +324,29 @@ private:
         ++_report.seaClicks;
         return true;
     }
+    // A click on open sea on the way from `from` along `towards`: the course's
+    // own point or, where a bastion, a wreck or a ship lies under it, the first
+    // of a few points turned off the course or nearer, as a player clicks
+    // around an island rather than on it (a bastion opens its window).
+    bool ClickOpenSea(engine::Vector3 from, engine::Vector3 towards) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        static constexpr float Turns[] = {0.0f, 25.0f, -25.0f, 50.0f, -50.0f, 80.0f, -80.0f};
+        for (const float length : {1.0f, 0.6f}) {
+            for (const float turn : Turns) {
+                const float a = turn * engine::Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+                const float x = (towards.x * c + towards.z * s) * length, z = (towards.z * c - towards.x * s) * length;
+                const engine::Vector3 point{from.x + x, 0.0f, from.z + z};
+                const std::optional<engine::Vector2> screen = OnScreen(point);
+                if (!screen || QELT::Input::EntityPickService::Pick(*camera, *screen).Kind != QELT::Input::PickKind::None)
+                    continue;
+                ClickAt(*screen);
+                ++_report.seaClicks;
+                return true;
+            }
+        }
+        return false;
+    }
     // The click has been handled once the frame after its press has begun.
     bool ClickHandled() const { return engine::Time::FrameCount() > _clickFrame; }
 
@@ -512,7 +536,7 @@ private:
             if (Now() - _courseSetAt > 1.0) {
                 const float step = std::min(distance - FightDistance * 0.5f, CourseStep);
                 const engine::Vector3 towards = (at - from).Normalized() * std::max(step, 1.0f);
-                if (ClickSea({from.x + towards.x, 0.0f, from.z + towards.z})) _courseSetAt = Now();
+                if (ClickOpenSea(from, towards)) _courseSetAt = Now();
             }
             return;
         }

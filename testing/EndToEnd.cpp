@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 #include "engine/SecretStore.h"
+#include "guidance/TutorialHintPresenter.h"
 #include "input/settings/SettingsData.h"
 #include "net/ClientConfig.h"
 #include "net/NetworkClient.h"
@@ -30,6 +31,10 @@ double SteadySeconds() {
 ClientEnvironment::ClientEnvironment(std::shared_ptr<Server::TransportCounters> counters, Server::TransportSettingsTweak tweak)
     : _counters(counters ? std::move(counters) : std::make_shared<Server::TransportCounters>()) {
     Network::InstallSessionHooks();
+    // The hooks are installed once per process, but each environment's login
+    // scene makes a coordinator of its own: the hint presenter must watch that
+    // one, not the last environment's.
+    Guidance::TutorialHintPresenter::Init();
     engine::Preferences::SetInstance(std::make_shared<engine::MemoryPreferenceStore>());
     engine::SecretStore::SetInstance(std::make_shared<engine::MemorySecretStore>());
     auto config = Network::ClientConfig::Load(Network::ClientConfig::DefaultPath());

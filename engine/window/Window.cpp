@@ -144,6 +144,14 @@ Vector2 Window::ToScreen(float windowX, float windowY) const {
     return {windowX * sx, static_cast<float>(_height) - 1.0f - windowY * sy};
 }
 
+Vector2 Window::PointerAt(int windowX, int windowY) const {
+    // A locked pointer stays at the centre of the view, wherever the mouse moves.
+    if (_cursorLock == static_cast<int>(CursorLockMode::Locked)) {
+        return ToScreen(static_cast<float>(_windowWidth / 2), static_cast<float>(_windowHeight / 2));
+    }
+    return ToScreen(static_cast<float>(windowX), static_cast<float>(windowY));
+}
+
 int Window::TouchId(std::int64_t finger) {
     auto it = _touches.find(finger);
     if (it != _touches.end()) return it->second;
@@ -189,8 +197,7 @@ void Window::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        InputSystem::Queue(
-            InputEvent::MouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
+        InputSystem::Queue(InputEvent::MouseMove(PointerAt(e.motion.x, e.motion.y)));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -216,8 +223,7 @@ void Window::HandleEvent(const SDL_Event& e) {
             return;
         }
         // The press happens where the event says, even without a motion report before it.
-        InputSystem::Queue(
-            InputEvent::MouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+        InputSystem::Queue(InputEvent::MouseMove(PointerAt(e.button.x, e.button.y)));
         InputSystem::Queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown(button) : InputEvent::MouseUp(button));
         break;
     }
@@ -313,6 +319,18 @@ void Window::FollowCursor() {
     if (visible != _cursorVisible) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         _cursorVisible = visible;
+    }
+    const int lock = static_cast<int>(Cursor::LockState());
+    if (lock != _cursorLock) {
+        // Locked: the pointer is hidden and held in the window, and reads the view's
+        // centre; confined: it moves freely but cannot leave the window.
+        const bool locked = lock == static_cast<int>(CursorLockMode::Locked);
+        if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) != 0 && locked) {
+            Log::Warning(std::string("[Window] The pointer cannot be locked here: ") + SDL_GetError());
+        }
+        SDL_SetWindowGrab(_window, lock == static_cast<int>(CursorLockMode::Confined) ? SDL_TRUE : SDL_FALSE);
+        _cursorLock = lock;
+        if (locked) InputSystem::Queue(InputEvent::MouseMove(PointerAt(0, 0)));
     }
     const std::shared_ptr<Texture2D>& image = Cursor::Image();
     const std::uint64_t applied = image ? image->ApplyCount() : 0;

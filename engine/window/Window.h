@@ -106,6 +106,8 @@ private:
     Window() = default;
     void HandleEvent(const SDL_Event& event);
     Vector2 ToScreen(float windowX, float windowY) const;
+    // Where a mouse event at the window point puts the engine's pointer.
+    Vector2 PointerAt(int windowX, int windowY) const;
     void ReportSize();
     void FollowRequestedSize();
     int TouchId(std::int64_t finger);
@@ -140,6 +142,7 @@ private:
     const Texture2D* _shownCursor = nullptr;
     int _cursorsMade = 0;
     int _cursorVisible = -1;
+    int _cursorLock = -1;  // the CursorLockMode last applied
 };
 
 }  // namespace engine::window

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Cursor.h"
+#include "engine/input/Mouse.h"
 #include "engine/render/Texture2D.h"
 #include "engine/window/tests/WindowTestSupport.h"
 
@@ -81,6 +82,44 @@ TEST_F(WindowCursorTest, AHiddenCursorHidesThePointer) {
     Cursor::SetVisible(true);
     Frame();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(WindowCursorTest, TheLockStateHoldsThePointerAsTheEngineAsks) {
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    const auto confined = [&] { return (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MOUSE_GRABBED) != 0; };
+    Frame();
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_FALSE(confined());
+
+    // Locked: held at the view's centre, wherever the mouse goes or presses.
+    Cursor::SetLockState(CursorLockMode::Locked);
+    Frame();
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+    EXPECT_FALSE(confined());
+    const Vector2 centre{windowtest::Width / 2, windowtest::Height - 1 - windowtest::Height / 2};
+    windowtest::PushMouseMotion(30, 40);
+    Frame();
+    ASSERT_NE(Mouse::Current(), nullptr);
+    EXPECT_EQ(Mouse::Current()->Position(), centre);
+    windowtest::PushMouseButton(SDL_MOUSEBUTTONDOWN, 600, 10);
+    Frame();
+    EXPECT_EQ(Mouse::Current()->Position(), centre);
+    windowtest::PushMouseButton(SDL_MOUSEBUTTONUP, 600, 10);
+
+    // Confined: free inside the window, kept from leaving it.
+    Cursor::SetLockState(CursorLockMode::Confined);
+    Frame();
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_TRUE(confined());
+    windowtest::PushMouseMotion(30, 40);
+    Frame();
+    EXPECT_EQ(Mouse::Current()->Position(), (Vector2{30, windowtest::Height - 1 - 40}));
+
+    Cursor::SetLockState(CursorLockMode::None);
+    Frame();
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    EXPECT_FALSE(confined());
 }
 
 }  // namespace

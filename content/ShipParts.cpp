@@ -409,14 +409,16 @@ void AddShipParts(engine::Object& ship) {
     auto* wake = AddVfx<World::ShipWake>(ship, look, PartTemplates::Wake);
     wake->sinkFoamPrefab = PartTemplates::Get(PartTemplates::SinkFoam);
     AddVfx<World::ShipHealAura>(ship, look, PartTemplates::HealAura);
-    AddVfx<World::ShipFrostVfx>(ship, look, PartTemplates::Frost);
-    AddVfx<World::ShipResistVfx>(ship, look, PartTemplates::Resist);
-    AddVfx<World::ShipDamageBuffPillar>(ship, look, PartTemplates::Pillar);
-    AddVfx<World::ShipRepairBurst>(ship, look, PartTemplates::RepairBurst);
+    auto* frost = AddVfx<World::ShipFrostVfx>(ship, look, PartTemplates::Frost);
+    auto* resist = AddVfx<World::ShipResistVfx>(ship, look, PartTemplates::Resist);
+    auto* pillar = AddVfx<World::ShipDamageBuffPillar>(ship, look, PartTemplates::Pillar);
+    auto* repair = AddVfx<World::ShipRepairBurst>(ship, look, PartTemplates::RepairBurst);
     AddVfx<World::ShipRuneAura>(ship, look, PartTemplates::RuneAura);
-    ship.AddComponent<World::ShipStatusOverlay>()->overlayMaterial = StatusOverlayMaterial();
-    // The status driver last: it finds the overlay and the effects when it wakes.
-    ship.AddComponent<World::ShipSkillEffects>();
+    auto* overlay = ship.AddComponent<World::ShipStatusOverlay>();
+    overlay->overlayMaterial = StatusOverlayMaterial();
+    // The status driver last: it is handed the overlay and the effects just
+    // made (a ship has one of each), instead of looking each up when it wakes.
+    if (auto* skills = ship.AddComponent<World::ShipSkillEffects>()) skills->UseParts(overlay, frost, resist, pillar, repair);
     auto* shield = ship.AddComponent<World::ShipShieldBuff>();
     shield->shardPrefab = PartTemplates::Get(PartTemplates::ShieldShard);
     shield->appearanceManager = look;

@@ -124,7 +124,9 @@ constexpr std::size_t LifeKind = detail::KeptPlan::Plain + detail::KeptPlan::Ali
 void PrefetchBlock(const void* block, std::size_t bytes) {
     const auto first = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{63};
     const auto end = reinterpret_cast<std::uintptr_t>(block) + bytes;
-    for (std::uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    for (std::uintptr_t line = first; line < end; line += 64) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
 }
 
 // A copy under way took a block of `kind` (of `bytes` bytes) from `blocks`:

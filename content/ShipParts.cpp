@@ -237,12 +237,14 @@ class PartTemplates {
 public:
     enum Part : std::size_t { Wake, SinkFoam, HealAura, Frost, Resist, Pillar, RepairBurst, RuneAura, ShieldShard, Count };
 
-    static const std::shared_ptr<const engine::Template>& Get(Part part) {
+    // The templates as lookups of their paths give them now.
+    static const PartTemplates& Current() {
         thread_local PartTemplates parts;
         const std::uint64_t changes = engine::Resources::TemplateChanges();
         if (!parts._resolved || parts._changes != changes) parts.Resolve(changes);
-        return parts._templates[part];
+        return parts;
     }
+    const std::shared_ptr<const engine::Template>& operator[](Part part) const { return _templates[part]; }
 
 private:
     void Resolve(std::uint64_t changes) {
@@ -266,9 +268,10 @@ private:
 };
 
 template <typename T>
-T* AddVfx(engine::Object& ship, World::ShipAppearanceManager* look, PartTemplates::Part effect) {
+T* AddVfx(engine::Object& ship, World::ShipAppearanceManager* look, const PartTemplates& parts,
+          PartTemplates::Part effect) {
     auto* vfx = ship.AddComponent<T>();
-    vfx->effectPrefab = PartTemplates::Get(effect);
+    vfx->effectPrefab = parts[effect];
     vfx->appearanceManager = look;
     return vfx;
 }
@@ -406,19 +409,25 @@ void AddShipParts(engine::Object& ship) {
         channel->appearanceManager = look;
     }
 
-    auto* wake = AddVfx<World::ShipWake>(ship, look, PartTemplates::Wake);
-    wake->sinkFoamPrefab = PartTemplates::Get(PartTemplates::SinkFoam);
-    AddVfx<World::ShipHealAura>(ship, look, PartTemplates::HealAura);
-    AddVfx<World::ShipFrostVfx>(ship, look, PartTemplates::Frost);
-    AddVfx<World::ShipResistVfx>(ship, look, PartTemplates::Resist);
-    AddVfx<World::ShipDamageBuffPillar>(ship, look, PartTemplates::Pillar);
-    AddVfx<World::ShipRepairBurst>(ship, look, PartTemplates::RepairBurst);
-    AddVfx<World::ShipRuneAura>(ship, look, PartTemplates::RuneAura);
-    ship.AddComponent<World::ShipStatusOverlay>()->overlayMaterial = StatusOverlayMaterial();
-    // The status driver last: it finds the overlay and the effects when it wakes.
-    ship.AddComponent<World::ShipSkillEffects>();
+    // Looked up once for all of the ship's effects (making components changes no template).
+    const PartTemplates& parts = PartTemplates::Current();
+    auto* wake = AddVfx<World::ShipWake>(ship, look, parts, PartTemplates::Wake);
+    wake->sinkFoamPrefab = parts[PartTemplates::SinkFoam];
+    AddVfx<World::ShipHealAura>(ship, look, parts, PartTemplates::HealAura);
+    auto* frost = AddVfx<World::ShipFrostVfx>(ship, look, parts, PartTemplates::Frost);
+    auto* resist = AddVfx<World::ShipResistVfx>(ship, look, parts, PartTemplates::Resist);
+    auto* pillar = AddVfx<World::ShipDamageBuffPillar>(ship, look, parts, PartTemplates::Pillar);
+    auto* repair = AddVfx<World::ShipRepairBurst>(ship, look, parts, PartTemplates::RepairBurst);
+    AddVfx<World::ShipRuneAura>(ship, look, parts, PartTemplates::RuneAura);
+    auto* overlay = ship.AddComponent<World::ShipStatusOverlay>();
+    overlay->overlayMaterial = StatusOverlayMaterial();
+    // The status driver last: it is handed the overlay and the effects just
+    // made (a ship has one of each), instead of looking each up when it wakes.
+    if (auto* skills = ship.AddComponent<World::ShipSkillEffects>()) {
+        skills->UseParts(overlay, frost, resist, pillar, repair);
+    }
     auto* shield = ship.AddComponent<World::ShipShieldBuff>();
-    shield->shardPrefab = PartTemplates::Get(PartTemplates::ShieldShard);
+    shield->shardPrefab = parts[PartTemplates::ShieldShard];
     shield->appearanceManager = look;
     ship.AddComponent<World::HoverHighlight>();
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/EngineInternal.h"
+#include "engine/KeptPlan.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -185,9 +186,35 @@ void Resources::ResetForTests() {
 
 namespace {
 
+// The kept plans of the templates this thread instantiates, by the
+// template's address: a template that takes the place of another starts
+// a plan of its own (a plan only ever decides what is asked for ahead).
+class KeptPlans {
+public:
+    detail::KeptPlan& Of(const Template& source) {
+        const auto address = reinterpret_cast<std::uintptr_t>(&source);
+        Slot& slot = _slots[((address >> 4) ^ (address >> 12)) % Slots];
+        if (slot.owner != &source) {
+            slot.owner = &source;
+            slot.plan = {};
+        }
+        return slot.plan;
+    }
+
+private:
+    static constexpr std::size_t Slots = 64;
+    struct Slot {
+        const Template* owner = nullptr;
+        detail::KeptPlan plan;
+    };
+    Slot _slots[Slots];
+};
+
 template <typename Place>
 Object* Build(const Template& source, Object* parent, Place&& place) {
     EngineState& st = State();
+    thread_local KeptPlans plans;
+    detail::KeptBuild kept(plans.Of(source));
     ++st.wakeDeferral;
     Object* root = Object::Create(source.name, parent);
     // A few slots beyond the last copy's count, for what is added right after

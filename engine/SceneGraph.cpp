@@ -11,6 +11,7 @@
 
 #include "engine/EngineInternal.h"
 #include "engine/KeptMemory.h"
+#include "engine/KeptPlan.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ public:
     ~KeptBlocks() { std::free(_blocks); }
 
     std::uint32_t Size() const { return _size; }
+    // The block `index` places above the bottom of the stack (below Size()).
+    Block* At(std::uint32_t index) const { return _blocks[index]; }
 
     Block* Take() {
         if (_size == 0) return nullptr;
@@ -105,6 +108,46 @@ private:
     std::uint32_t _capacity = 0;
 };
 
+// The copy of a template under way (detail::KeptBuild), and how far each
+// stack of kept blocks sank from the last copy of it to this one (set at the
+// copy's first take of each kind).
+struct KeptLookahead {
+    detail::KeptPlan* plan = nullptr;  // nullptr: no copy under way
+    std::uint32_t copy = 0;            // counts the copies begun on the thread
+    std::uint32_t sank[detail::KeptPlan::Kinds] = {};
+};
+thread_local KeptLookahead lookahead;
+
+constexpr std::size_t LifeKind = detail::KeptPlan::Plain + detail::KeptPlan::Aligned;
+
+// Asks for every line of `bytes` bytes at `block`, to be written.
+void PrefetchBlock(const void* block, std::size_t bytes) {
+    const auto first = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t{63};
+    const auto end = reinterpret_cast<std::uintptr_t>(block) + bytes;
+    for (std::uintptr_t line = first; line < end; line += 64) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
+}
+
+// A copy under way took a block of `kind` (of `bytes` bytes) from `blocks`:
+// the next copy takes the block as many places below it as the stack sank
+// from the last copy to this one.
+template <typename Block>
+void AskAheadForCopy(const KeptBlocks<Block>& blocks, std::size_t kind, std::size_t bytes) {
+    detail::KeptPlan& plan = *lookahead.plan;
+    if (plan.copies[kind] != lookahead.copy) {
+        // This copy's first of the kind: where the stack stood before it.
+        const std::uint32_t height = blocks.Size() + 1;
+        const std::uint32_t last = plan.heights[kind];
+        lookahead.sank[kind] = last > height ? last - height : 0;
+        plan.heights[kind] = height;
+        plan.copies[kind] = lookahead.copy;
+    }
+    const std::uint32_t sank = lookahead.sank[kind];
+    if (sank == 0 || blocks.Size() < sank) return;
+    PrefetchBlock(blocks.At(blocks.Size() - sank), bytes);
+}
+
 // Freed life blocks kept for reuse, per thread (a block freed on another
 // thread than the one that made it simply joins that thread's cache).
 constexpr std::uint32_t KeptLifeBlocks = 1u << 16;
@@ -125,6 +168,7 @@ LifeBlockCache::~LifeBlockCache() {
 detail::LifeBlock* detail::NewLifeBlock() {
     if (!lifeCacheGone) {
         if (LifeBlock* block = lifeCache.kept.Take()) {
+            if (lookahead.plan) AskAheadForCopy(lifeCache.kept, LifeKind, sizeof(LifeBlock));
             block->alive = true;
             block->shares.store(1, std::memory_order_relaxed);
             return block;
@@ -198,7 +242,11 @@ void* detail::NewKept(std::size_t size) {
     if (!KeepComponentMemory || size == 0 || size > KeptBlockLimit) return ::operator new(size);
     const std::size_t sizeClass = (size - 1) / BlockGrain;
     if (!componentCacheGone) {
-        if (void* block = componentCache.kept[sizeClass].Take()) return block;
+        KeptBlocks<void>& blocks = componentCache.kept[sizeClass];
+        if (void* block = blocks.Take()) {
+            if (lookahead.plan) AskAheadForCopy(blocks, sizeClass, (sizeClass + 1) * BlockGrain);
+            return block;
+        }
     }
     return ::operator new((sizeClass + 1) * BlockGrain);
 }
@@ -233,7 +281,12 @@ void* Component::operator new(std::size_t size, std::align_val_t align) {
     if (!KeptAligned(size, align)) return ::operator new(size, align);
     const std::size_t sizeClass = (size - 1) / AlignedGrain;
     if (!componentCacheGone) {
-        if (void* block = componentCache.keptAligned[sizeClass].Take()) return block;
+        KeptBlocks<void>& blocks = componentCache.keptAligned[sizeClass];
+        const std::size_t kind = detail::KeptPlan::Plain + sizeClass;
+        if (void* block = blocks.Take()) {
+            if (lookahead.plan) AskAheadForCopy(blocks, kind, (sizeClass + 1) * AlignedGrain);
+            return block;
+        }
     }
     return ::operator new((sizeClass + 1) * AlignedGrain, AlignedBlock);
 }
@@ -244,6 +297,20 @@ void Component::operator delete(void* memory, std::size_t size, std::align_val_t
     const std::size_t sizeClass = (size - 1) / AlignedGrain;
     if (!componentCacheGone && componentCache.keptAligned[sizeClass].Keep(memory, KeptPerSize)) return;
     ::operator delete(memory, AlignedBlock);
+}
+
+static_assert(detail::KeptPlan::Plain == BlockSizes && detail::KeptPlan::Aligned == AlignedSizes);
+
+detail::KeptBuild::KeptBuild(KeptPlan& plan) noexcept {
+    if (lookahead.plan) return;  // inside another copy: that one asks
+    _outermost = true;
+    lookahead.plan = &plan;
+    // 0 never marks a copy, so that a new plan's kinds all count as not yet taken.
+    if (++lookahead.copy == 0) lookahead.copy = 1;
+}
+
+detail::KeptBuild::~KeptBuild() {
+    if (_outermost) lookahead.plan = nullptr;
 }
 
 // --- Component ------------------------------------------------------------------

@@ -24,12 +24,21 @@ bool ShipSkillEffects::DecorEnabled() {
     return Settings::SettingsData::ExtraVfxEnabled();
 }
 
+void ShipSkillEffects::UseParts(ShipStatusOverlay* overlay, ShipFrostVfx* frostVfx, ShipResistVfx* resistVfx,
+                                ShipDamageBuffPillar* pillar, ShipRepairBurst* repairBurst) {
+    _overlay = overlay;
+    _frostVfx = frostVfx;
+    _resistVfx = resistVfx;
+    _pillar = pillar;
+    _repairBurst = repairBurst;
+}
+
 void ShipSkillEffects::Awake() {
-    _overlay = GetComponent<ShipStatusOverlay>();
-    _frostVfx = GetComponent<ShipFrostVfx>();
-    _resistVfx = GetComponent<ShipResistVfx>();
-    _pillar = GetComponent<ShipDamageBuffPillar>();
-    _repairBurst = GetComponent<ShipRepairBurst>();
+    if (!_overlay) _overlay = GetComponent<ShipStatusOverlay>();
+    if (!_frostVfx) _frostVfx = GetComponent<ShipFrostVfx>();
+    if (!_resistVfx) _resistVfx = GetComponent<ShipResistVfx>();
+    if (!_pillar) _pillar = GetComponent<ShipDamageBuffPillar>();
+    if (!_repairBurst) _repairBurst = GetComponent<ShipRepairBurst>();
     _overlayCleared = false;
     ShipStepEpoch::Raise();
 }

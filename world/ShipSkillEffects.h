@@ -53,6 +53,12 @@ public:
     // next Set, SetIbSpawnBuff or Awake (each raises the ShipStepEpoch).
     bool SkipsTicks() const { return skipWhenSettled && Settled(); }
 
+    // The overlay and the effects this driver switches, handed over by the
+    // builder that has just added them as the object's only ones: Awake looks
+    // up only the ones not given (or gone since).
+    void UseParts(ShipStatusOverlay* overlay, ShipFrostVfx* frostVfx, ShipResistVfx* resistVfx,
+                  ShipDamageBuffPillar* pillar, ShipRepairBurst* repairBurst);
+
     void Awake() override;
 
 private:

@@ -108,6 +108,35 @@ TEST_F(ShipSkillEffectsTest, OpenFrostFadesInThenAThawRunsItDown) {
     EXPECT_NEAR(effects->FrostAmount(), 0.0f, 1e-6f);
 }
 
+TEST_F(ShipSkillEffectsTest, HandedPartsAreSwitchedAndOnesGoneBeforeTheWakeAreLookedUp) {
+    // Built as a template builds it: the driver wakes after the builder, which
+    // hands it parts and then replaces the frost and leaves out the pillar.
+    ShipFrostVfx* replaced = nullptr;
+    engine::Resources::RegisterTemplate("Ships/Handed", [&](engine::Object& root) {
+        ship = &root;
+        ship->AddComponent<ShipAppearanceManager>();
+        replaced = Effect<ShipFrostVfx>();
+        resist = Effect<ShipResistVfx>();
+        burst = Effect<ShipRepairBurst>();
+        effects = ship->AddComponent<ShipSkillEffects>();
+        effects->UseParts(nullptr, replaced, resist, nullptr, burst);
+        engine::Destroy(replaced);
+        frost = Effect<ShipFrostVfx>();
+        pillar = Effect<ShipDamageBuffPillar>();
+    });
+    ASSERT_NE(engine::Instantiate(*engine::Resources::LoadTemplate("Ships/Handed")), nullptr);
+    ASSERT_NE(frost, replaced);
+
+    effects->Set(Kind::Frost, -1, 0);
+    effects->Set(Kind::SlowResist, 5000, 0);
+    effects->Set(Kind::Counter, 3000, 40);
+    Run(12);
+    EXPECT_TRUE(frost->IsPlaying());  // the one on the ship when it woke
+    EXPECT_TRUE(resist->IsPlaying());
+    EXPECT_TRUE(effects->PillarOn());  // not handed: found
+    EXPECT_FLOAT_EQ(pillar->Height(), ShipDamageBuffPillar::HeightFor(effects->DamageBuffPercent()));
+}
+
 TEST_F(ShipSkillEffectsTest, TimedFrostOnACleanShipKeepsTheOverlayOff) {
     MakeShip();
     effects->Set(Kind::Frost, 3000, 0);

@@ -215,7 +215,13 @@ WakeRibbon::Point WakeRibbon::At(int i) const {
 WakeRibbon::Rows WakeRibbon::Gather(float now) {
     Scratch& sc = Shared();
     Rows rows{sc};
+    // The held drift is applied on the way, as ApplyDrift applies it.
+    const DriftStep* steps = _drift.data();
+    const int held = _drifts;
+    _drifts = 0;
     if (_count == 0) return rows;
+    std::uint64_t seq = _laid - static_cast<std::uint64_t>(_count);
+    int first = 0;
     const std::uint8_t firstAlpha = _marks[static_cast<size_t>(_oldest)].Alpha;
     const auto& alphaOf = AlphaOfByte();
     float* px = sc.x.data();
@@ -227,12 +233,18 @@ WakeRibbon::Rows WakeRibbon::Gather(float now) {
     bool sameAlpha = true;
     int k = 0;
     auto gather = [&](int from, int count) {
-        const Motion* p = _motion.data() + from;
+        Motion* p = _motion.data() + from;
         const Mark* m = _marks.data() + from;
-        for (int i = 0; i < count; ++i, ++k) {
+        for (int i = 0; i < count; ++i, ++k, ++seq) {
+            while (first < held && steps[first].laidBefore <= seq) ++first;
+            Motion& q = p[i];
+            for (int j = first; j < held; ++j) {
+                q.Pos += q.Vel * steps[j].dt;
+                q.Vel *= steps[j].damp;
+            }
             sameAlpha &= m[i].Alpha == firstAlpha;
-            px[k] = p[i].Pos.x;
-            pz[k] = p[i].Pos.y;
+            px[k] = q.Pos.x;
+            pz[k] = q.Pos.y;
             age[k] = now - m[i].Born;
             life[k] = m[i].Life;
             rnd[k] = m[i].Rand;
@@ -255,7 +267,6 @@ void WakeRibbon::CancelBuild() {
 
 void WakeRibbon::BuildMesh(engine::Mesh&) {
     _buildWaiting = false;
-    ApplyDrift();
     Rows rows = Gather(_build.now);
     Build(rows, _build);
 }

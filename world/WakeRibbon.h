@@ -97,7 +97,7 @@ private:
     // The drift of the Ticks since the last ApplyDrift, applied in their order
     // to the points each found living (as if each Tick had drifted them).
     void ApplyDrift();
-    // The living gathered into the build's rows.
+    // The living gathered into the build's rows (the held drift applied first).
     Rows Gather(float now);
     void BuildMesh(engine::Mesh& mesh) override;
     void Build(Rows& rows, const BuildInputs& in);

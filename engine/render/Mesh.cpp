@@ -125,6 +125,18 @@ std::vector<Vector2> Mesh::Uvs2(int channel) const {
     return out;
 }
 
+namespace detail {
+DeferredMeshBuild::DeferredMeshBuild(const DeferredMeshBuild& other) {
+    static_cast<const Mesh&>(other).Settle();
+}
+
+DeferredMeshBuild& DeferredMeshBuild::operator=(const DeferredMeshBuild& other) {
+    static_cast<const Mesh&>(*this).Settle();
+    static_cast<const Mesh&>(other).Settle();
+    return *this;
+}
+}  // namespace detail
+
 void Mesh::DeferBuild(MeshBuilder& builder) {
     _deferred = &builder;
     ++_version;
@@ -133,6 +145,7 @@ void Mesh::DeferBuild(MeshBuilder& builder) {
 void Mesh::RunDeferredBuild() const {
     MeshBuilder* builder = _deferred;
     _deferred = nullptr;
+    // A mesh with a builder is never a const object: only DeferBuild sets one.
     builder->BuildMesh(const_cast<Mesh&>(*this));
 }
 

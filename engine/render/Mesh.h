@@ -44,7 +44,22 @@ protected:
     ~MeshBuilder() = default;
 };
 
-class Mesh {
+namespace detail {
+// A mesh's build put off stays with that mesh: a copy of the mesh is made from
+// the built one (the build runs first), and a mesh copied over runs its own
+// build first, as if each had been built when it was put off.
+class DeferredMeshBuild {
+protected:
+    DeferredMeshBuild() = default;
+    DeferredMeshBuild(const DeferredMeshBuild& other);
+    DeferredMeshBuild& operator=(const DeferredMeshBuild& other);
+    ~DeferredMeshBuild() = default;
+
+    mutable MeshBuilder* _deferred = nullptr;  // mutable: the first reader runs the build
+};
+}  // namespace detail
+
+class Mesh : private detail::DeferredMeshBuild {
 public:
     static constexpr int MaxUvChannels = 8;
 
@@ -55,7 +70,10 @@ public:
     void SetName(std::string name) { _name = std::move(name); }
 
     // --- vertices ---
-    int VertexCount() const { Settle(); return static_cast<int>(_vertices.size()); }
+    int VertexCount() const {
+        Settle();
+        return static_cast<int>(_vertices.size());
+    }
     void SetVertices(std::span<const Vector3> vertices);
     const std::vector<Vector3>& Vertices() const {
         Settle();
@@ -194,9 +212,8 @@ private:
     Bounds _bounds;
     bool _dynamic = false;
     std::uint64_t _version = 1;
-    // Mutable: the first reader runs the build (a mesh with a builder is
-    // never a const object).
-    mutable MeshBuilder* _deferred = nullptr;
+
+    friend class detail::DeferredMeshBuild;
 };
 
 }  // namespace engine

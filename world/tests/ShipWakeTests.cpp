@@ -537,11 +537,20 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
         ++reads;
     }
     EXPECT_GT(reads, 100);
+    auto tickBoth = [&](float x) {
+        const engine::Random before = engine::GlobalRandom::Instance();
+        every.Tick(true, Dt, {x, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
+        engine::GlobalRandom::Instance() = before;
+        seldom->Tick(true, Dt, {x, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
+    };
+    // A copy of the mesh with a build waiting (a filter's own copy) is the built mesh.
+    tickBoth(1.0f);
+    ASSERT_TRUE(seldomMesh->BuildDeferred());
+    const engine::Mesh copy = *seldomMesh;
+    EXPECT_FALSE(copy.BuildDeferred());
+    EXPECT_TRUE(snapshot(copy) == snapshot(*every.GetMesh()));
     // The ribbon gone with a build waiting: its mesh keeps what the last Tick gave.
-    const engine::Random before = engine::GlobalRandom::Instance();
-    every.Tick(true, Dt, {1.0f, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
-    engine::GlobalRandom::Instance() = before;
-    seldom->Tick(true, Dt, {1.0f, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
+    tickBoth(1.5f);
     seldom.reset();
     EXPECT_FALSE(seldomMesh->BuildDeferred());
     EXPECT_TRUE(snapshot(*seldomMesh) == snapshot(*every.GetMesh()));

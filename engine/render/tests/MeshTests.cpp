@@ -230,24 +230,27 @@ TEST(Mesh, AQuadStripByItsCountIsItsListOfTriangles) {
         const char* name;
         int vertices;
         int quads;
-        int subMesh = 0;
-        std::optional<std::vector<int>> other;  // another list set first
-        bool clear = false;
+        int subMesh;
+        const std::vector<int>& other;  // another list set first (when not empty)
+        bool clear;
     };
+    const std::vector<int> none;
+    const std::vector<int> triangle = {0, 1, 2};
+    const std::vector<int> twoQuads = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
     const Step steps[] = {
-        {"first", 8, 3},
-        {"grown", 12, 5},
-        {"the same again", 12, 5},
-        {"cut", 12, 2},
-        {"emptied", 12, 0},
-        {"grown from nothing", 12, 4},
-        {"past the vertices", 8, 4},
-        {"fits the fewer vertices", 8, 3},
-        {"after another list", 10, 4, 0, std::vector<int>{0, 1, 2}},
-        {"after a list that starts like a strip", 10, 3, 0, std::vector<int>{0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5}},
-        {"after a clear", 6, 2, 0, std::nullopt, true},
-        {"the second sub-mesh", 6, 1, 1},
-        {"a sub-mesh out of range", 6, 1, 2},
+        {"first", 8, 3, 0, none, false},
+        {"grown", 12, 5, 0, none, false},
+        {"the same again", 12, 5, 0, none, false},
+        {"cut", 12, 2, 0, none, false},
+        {"emptied", 12, 0, 0, none, false},
+        {"grown from nothing", 12, 4, 0, none, false},
+        {"past the vertices", 8, 4, 0, none, false},
+        {"fits the fewer vertices", 8, 3, 0, none, false},
+        {"after another list", 10, 4, 0, triangle, false},
+        {"after a list that starts like a strip", 10, 3, 0, twoQuads, false},
+        {"after a clear", 6, 2, 0, none, true},
+        {"the second sub-mesh", 6, 1, 1, none, false},
+        {"a sub-mesh out of range", 6, 1, 2, none, false},
     };
     Mesh byCount("strip"), byList("list");
     byCount.SetSubMeshCount(2);
@@ -262,7 +265,7 @@ TEST(Mesh, AQuadStripByItsCountIsItsListOfTriangles) {
                 m->SetSubMeshCount(2);
             }
             m->SetVertices(vertices);
-            if (st.other) ASSERT_TRUE(m->SetTriangles(*st.other, 0, false));
+            if (!st.other.empty()) ASSERT_TRUE(m->SetTriangles(st.other, 0, false));
         }
         const std::uint64_t before = byCount.Version();
         bool countAnswer = false, listAnswer = false;

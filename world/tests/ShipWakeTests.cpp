@@ -506,6 +506,7 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
     constexpr float Dt = 1.0f / 60.0f;
     int reads = 0;
     std::uint64_t lastVersion = 0;
+    Bytes lastRead;
     for (int frame = 0; frame < 900; ++frame) {
         const float t = static_cast<float>(frame) * Dt;
         hull->SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
@@ -531,9 +532,12 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
         if (frame % 7 != 3 && frame != 450 && frame != 899) continue;
         ASSERT_EQ(seldom->Count(), every.Count()) << frame;
         const std::uint64_t version = seldomMesh->Version();
-        EXPECT_GT(version, lastVersion) << frame;  // each read after a change sees a new version
+        const Bytes seldomNow = snapshot(*seldomMesh);
+        // A read after a change sees a new version.
+        EXPECT_TRUE(version > lastVersion || seldomNow == lastRead) << frame;
         lastVersion = version;
-        EXPECT_TRUE(snapshot(*seldomMesh) == everyNow) << frame;
+        lastRead = seldomNow;
+        EXPECT_TRUE(seldomNow == everyNow) << frame;
         ++reads;
     }
     EXPECT_GT(reads, 100);

@@ -175,28 +175,44 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
     _buildWaiting = true;
 }
 
+namespace {
+// One Tick's drift of count points: each moves by its velocity over dt, then
+// its velocity is damped (the same products and sums as one at a time).
+void DriftRun(WakeRibbon::Motion* p, int count, float dt, float damp) {
+    int i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(WakeRibbon::Motion) == 4 * sizeof(float), "a point's motion is one row of four floats");
+    const __m128 dt4 = _mm_set1_ps(dt), damp4 = _mm_set1_ps(damp);
+    float* row = reinterpret_cast<float*>(p);
+    for (; i < count; ++i, row += 4) {
+        const __m128 q = _mm_loadu_ps(row);                                        // (x, z, vx, vz)
+        const __m128 moved = _mm_add_ps(q, _mm_mul_ps(_mm_movehl_ps(q, q), dt4));  // x + vx dt, z + vz dt
+        const __m128 damped = _mm_mul_ps(q, damp4);                                 // vx damp, vz damp
+        _mm_storeu_ps(row, _mm_shuffle_ps(moved, damped, _MM_SHUFFLE(3, 2, 1, 0)));
+    }
+#endif
+    for (; i < count; ++i) {
+        p[i].Pos += p[i].Vel * dt;
+        p[i].Vel *= damp;
+    }
+}
+}  // namespace
+
 void WakeRibbon::ApplyDrift() {
     if (_drifts == 0) return;
-    const DriftStep* steps = _drift.data();
     const int held = _drifts;
     _drifts = 0;
-    // The points oldest first; the steps a point saw are the last ones of the
-    // held list (a later point saw fewer), each applied as its Tick would have.
-    std::uint64_t seq = _laid - static_cast<std::uint64_t>(_count);
-    int first = 0;
-    auto drift = [&](Motion* p, int count) {
-        for (int i = 0; i < count; ++i, ++seq) {
-            while (first < held && steps[first].laidBefore <= seq) ++first;
-            Motion& q = p[i];
-            for (int j = first; j < held; ++j) {
-                q.Pos += q.Vel * steps[j].dt;
-                q.Vel *= steps[j].damp;
-            }
-        }
-    };
-    const int firstRun = std::min(_count, Capacity - _oldest);
-    drift(_motion.data() + _oldest, firstRun);
-    drift(_motion.data(), _count - firstRun);
+    // Step by step, each over the points laid before it (the oldest ones), so
+    // that each point gets its steps in their order.
+    const std::uint64_t firstSeq = _laid - static_cast<std::uint64_t>(_count);
+    for (int j = 0; j < held; ++j) {
+        const DriftStep& step = _drift[static_cast<size_t>(j)];
+        const std::uint64_t before = step.laidBefore > firstSeq ? step.laidBefore - firstSeq : 0;
+        const int n = static_cast<int>(std::min<std::uint64_t>(before, static_cast<std::uint64_t>(_count)));
+        const int firstRun = std::min(n, Capacity - _oldest);
+        DriftRun(_motion.data() + _oldest, firstRun, step.dt, step.damp);
+        DriftRun(_motion.data(), n - firstRun, step.dt, step.damp);
+    }
 }
 
 WakeRibbon::Point WakeRibbon::At(int i) const {

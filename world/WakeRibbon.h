@@ -36,6 +36,13 @@ public:
         std::uint8_t Alpha = 0;
     };
 
+    // A point as the frame's drift reads and writes it (the rest of it only
+    // the drop and the build read).
+    struct Motion {
+        engine::Vector2 Pos;
+        engine::Vector2 Vel;
+    };
+
     explicit WakeRibbon(engine::MeshFilter& filter);
     WakeRibbon(const WakeRibbon&) = delete;
     WakeRibbon& operator=(const WakeRibbon&) = delete;
@@ -67,12 +74,7 @@ private:
         bool sameAlpha = true;
         std::uint8_t firstAlpha = 0;
     };
-    // A point as the frame's drift reads and writes it, and what only the
-    // drop and the build read.
-    struct Motion {
-        engine::Vector2 Pos;
-        engine::Vector2 Vel;
-    };
+    // What only the drop and the build read of a point.
     struct Mark {
         float Born = 0.0f;
         float Life = 0.0f;

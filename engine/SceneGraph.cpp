@@ -385,6 +385,7 @@ Object* Object::Create(std::string name, Object* parent) {
             o->_activeInHierarchy = false;
         }
         parent->_children.push_back(std::move(owned));
+        ++parent->_childrenVersion;
     } else {
         Scene* scene = st.buildingScene ? st.buildingScene : st.activeScene.get();
         o->_scene = scene;
@@ -438,6 +439,7 @@ void Object::SetSiblingIndex(size_t index) {
         std::rotate(list->begin() + static_cast<std::ptrdiff_t>(to), list->begin() + static_cast<std::ptrdiff_t>(from),
                     list->begin() + static_cast<std::ptrdiff_t>(from) + 1);
     }
+    if (_parent) ++_parent->_childrenVersion;
     ++State().structureVersion;
 }
 
@@ -473,6 +475,7 @@ bool Object::SetParent(Object* parent, bool worldPositionStays) {
         _parent = parent;
         _scene = nullptr;
         parent->_children.push_back(std::move(owned));
+        ++parent->_childrenVersion;
     } else {
         _parent = nullptr;
         _scene = oldScene ? oldScene : State().activeScene.get();
@@ -783,6 +786,7 @@ std::unique_ptr<Object> EngineAccess::Detach(Object* o) {
         if (it != list->end()) {
             owned = std::move(*it);
             list->erase(it);
+            if (o->_parent) ++o->_parent->_childrenVersion;
         }
     }
     o->_parent = nullptr;

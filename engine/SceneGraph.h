@@ -365,7 +365,10 @@ public:
     const std::string& Name() const { return _name; }
     // Copied into the name's own buffer, which keeps its capacity (a pooled
     // object renamed for its next use allocates nothing).
-    void SetName(std::string_view name) { _name.assign(name.data(), name.size()); }
+    void SetName(std::string_view name) {
+        _name.assign(name.data(), name.size());
+        if (_parent) ++_parent->_childrenVersion;
+    }
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
@@ -387,6 +390,10 @@ public:
     Object* Parent() const { return _parent; }
     Object* Root();
     size_t ChildCount() const { return _children.size(); }
+    // Rises whenever a child is added, removed, moved among its siblings or
+    // renamed: a look-up of a child by name made at one value holds while the
+    // value stays.
+    std::uint32_t ChildrenVersion() const { return _childrenVersion; }
     // nullptr when out of range.
     Object* GetChild(size_t index) const;
     // Index among the parent's children (or among the scene's roots).
@@ -526,6 +533,7 @@ private:
     Quaternion _localRotation{};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
     engine::HideFlags _hideFlags = engine::HideFlags::None;
+    std::uint32_t _childrenVersion = 0;
     Scene* _scene = nullptr;  // set on roots
     std::vector<std::unique_ptr<Object>> _children;
     std::string _name;

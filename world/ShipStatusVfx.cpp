@@ -7,9 +7,12 @@ namespace QELT::World {
 void ShipFrostVfx::SetDecor(bool on) {
     engine::Object* instance = Instance();
     if (!instance) return;
-    if (!_flakes || _flakes->Parent() != instance) {
+    if ((!_flakes || _flakes->Parent() != instance) &&
+        (!_searched || _searchedVersion != instance->ChildrenVersion())) {
         _flakes.Reset();
         if (engine::Object* found = instance->FindChild(DecorChild)) _flakes = found;
+        _searched = true;
+        _searchedVersion = instance->ChildrenVersion();
     }
     if (engine::Object* flakes = _flakes.Get(); flakes && flakes->ActiveSelf() != on) flakes->SetActive(on);
 }

@@ -23,9 +23,15 @@ public:
 
 protected:
     bool AnchorOnWater() const override { return true; }
+    void OnInstanceCreated() override { _searched = false; }
 
 private:
     engine::Ref<engine::Object> _flakes;
+    // The instance's children were searched for the flakes at this version of
+    // them: while it holds, a search would find what that one found (a new
+    // instance is searched anew).
+    bool _searched = false;
+    std::uint32_t _searchedVersion = 0;
 };
 
 class ShipResistVfx : public ShipAttachedVfx {

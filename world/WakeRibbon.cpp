@@ -27,20 +27,6 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(engine::Vector4) ==
                   sizeof(engine::Color) == 4 * sizeof(float),
               "the streams are written as rows of floats");
 
-// The quads of a full ribbon: quad k joins the vertex pairs of points k and k + 1.
-const std::array<int, WakeRibbon::Capacity * 6>& QuadIndices() {
-    static const auto tris = [] {
-        std::array<int, WakeRibbon::Capacity * 6> t{};
-        for (int k = 0; k < WakeRibbon::Capacity; ++k) {
-            const int b = 2 * k;
-            const int quad[6] = {b, b + 2, b + 1, b + 1, b + 2, b + 3};
-            for (int i = 0; i < 6; ++i) t[static_cast<size_t>(k * 6 + i)] = quad[i];
-        }
-        return t;
-    }();
-    return tris;
-}
-
 // Across the ribbon at each of n >= 2 points: the unit normal (-dz, dx) /
 // length of the direction between its neighbours (at the ends, between the
 // point and its one neighbour), or (1, 0) when that is shorter than 0.00001;
@@ -94,7 +80,6 @@ WakeRibbon::WakeRibbon(engine::MeshFilter& filter) {
     _mesh = std::make_shared<engine::Mesh>("WakeRibbon");
     _mesh->MarkDynamic();
     filter.SetSharedMesh(_mesh);
-    QuadIndices();
     AlphaOfByte();
     Shared();
 }
@@ -104,12 +89,21 @@ void WakeRibbon::DropOldest() {
     --_count;
 }
 
+WakeRibbon::~WakeRibbon() {
+    SettleMesh();
+}
+
+void WakeRibbon::SettleMesh() {
+    if (_mesh && _buildWaiting) _mesh->Settle();
+    _buildWaiting = false;
+}
+
 void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, float spacing, float life, float drag,
                       float widthHead, float widthTail, float alpha, const engine::Matrix4x4* toLocal) {
     const float now = engine::Time::ScaledTime();
     // The dead are dropped from the old end first (drift does not change who is dead).
     while (_count > 0) {
-        const Point& oldest = _pts[static_cast<size_t>(_oldest)];
+        const Mark& oldest = _marks[static_cast<size_t>(_oldest)];
         if (now - oldest.Born < oldest.Life) break;
         DropOldest();
     }
@@ -128,42 +122,123 @@ void WakeRibbon::Tick(bool emit, float dt, Vector3 emitWorld, Vector3 lateral, f
     } else {
         _hasLastEmit = false;
     }
-    // The living drift and are gathered into the build's rows in one pass.
-    const float damp = _count > 0 ? std::exp(-drag * dt) : 0.0f;
-    Rows rows = Gather(now, dt, damp);
-    if (lay) {
-        Point& p = _pts[static_cast<size_t>((_oldest + _count) & RingMask)];
-        p.Pos = at;
-        p.Vel = {lateral.x, lateral.z};
-        p.Born = now;
-        p.Life = life;
-        p.Rand = engine::GlobalRandom::Value();
-        p.Alpha = headAlpha;
-        ++_count;
-        _lastEmit = at;
-        rows.Add(p, now, AlphaOfByte());
+    // The living drift: the step is held, and the held ones applied together
+    // when they fill up or the points are read (the drift of the dead is never needed).
+    if (_count == 0) {
+        _drifts = 0;
+    } else {
+        if (_drifts == HeldDrifts) ApplyDrift();
+        _drift[static_cast<size_t>(_drifts++)] = {dt, std::exp(-drag * dt), _laid};
     }
-    Build(rows, emit, at, widthHead, widthTail, headAlpha, toLocal);
+    if (lay) {
+        const auto k = static_cast<size_t>((_oldest + _count) & RingMask);
+        _motion[k] = {at, {lateral.x, lateral.z}};
+        Mark& m = _marks[k];
+        m.Born = now;
+        m.Life = life;
+        m.Rand = engine::GlobalRandom::Value();
+        m.Alpha = headAlpha;
+        ++_count;
+        ++_laid;
+        _lastEmit = at;
+    }
+    if (!_mesh) return;
+    // The live points oldest first, then (while laying) a head at the bow with
+    // age 0 and its neighbour's random value, so the ribbon reaches it.
+    const int n = _count + (emit ? 1 : 0);
+    if (n < 2) {
+        CancelBuild();
+        if (!_meshEmpty) _mesh->Clear();
+        _meshEmpty = true;
+        _indexCount = 0;
+        _uniformAlpha = -1;
+        return;
+    }
+    // The build takes this frame's values (and the arm's matrix of now).
+    BuildInputs& in = _build;
+    in.now = now;
+    in.withHead = emit;
+    in.headAlpha = headAlpha;
+    in.head = at;
+    in.widthHead = widthHead;
+    in.widthTail = widthTail;
+    engine::Object* arm = toLocal ? nullptr : _transform.Get();
+    const engine::Matrix4x4 m = toLocal ? *toLocal
+                                : arm   ? engine::WorldToLocalMatrix(*arm)
+                                        : engine::Matrix4x4::Identity();
+    in.m00 = m(0, 0), in.m02 = m(0, 2), in.m03 = m(0, 3);
+    in.m10 = m(1, 0), in.m12 = m(1, 2), in.m13 = m(1, 3);
+    in.m20 = m(2, 0), in.m22 = m(2, 2), in.m23 = m(2, 3);
+    // A build still waiting (nothing has read the mesh since) takes the new
+    // values as it is: the mesh need not be touched.
+    if (!_buildWaiting) _mesh->DeferBuild(*this);
+    _buildWaiting = true;
 }
 
-inline void WakeRibbon::Rows::Add(const Point& p, float now, const std::array<float, 256>& alphaOf) {
-    if (k == 0) firstAlpha = p.Alpha;
-    sameAlpha &= p.Alpha == firstAlpha;
-    const auto i = static_cast<size_t>(k);
-    sc.x[i] = p.Pos.x;
-    sc.z[i] = p.Pos.y;
-    sc.age[i] = now - p.Born;
-    sc.life[i] = p.Life;
-    sc.rand[i] = p.Rand;
-    sc.alpha[i] = alphaOf[p.Alpha];
-    ++k;
+namespace {
+// One Tick's drift of count points: each moves by its velocity over dt, then
+// its velocity is damped (the same products and sums as one at a time).
+void DriftRun(WakeRibbon::Motion* p, int count, float dt, float damp) {
+    int i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(WakeRibbon::Motion) == 4 * sizeof(float), "a point's motion is one row of four floats");
+    const __m128 dt4 = _mm_set1_ps(dt), damp4 = _mm_set1_ps(damp);
+    float* row = reinterpret_cast<float*>(p);
+    for (; i < count; ++i, row += 4) {
+        const __m128 q = _mm_loadu_ps(row);                                        // (x, z, vx, vz)
+        const __m128 moved = _mm_add_ps(q, _mm_mul_ps(_mm_movehl_ps(q, q), dt4));  // x + vx dt, z + vz dt
+        const __m128 damped = _mm_mul_ps(q, damp4);                                 // vx damp, vz damp
+        _mm_storeu_ps(row, _mm_shuffle_ps(moved, damped, _MM_SHUFFLE(3, 2, 1, 0)));
+    }
+#endif
+    for (; i < count; ++i) {
+        p[i].Pos += p[i].Vel * dt;
+        p[i].Vel *= damp;
+    }
+}
+}  // namespace
+
+void WakeRibbon::ApplyDrift() {
+    if (_drifts == 0) return;
+    const int held = _drifts;
+    _drifts = 0;
+    // Step by step, each over the points laid before it (the oldest ones), so
+    // that each point gets its steps in their order.
+    const std::uint64_t firstSeq = _laid - static_cast<std::uint64_t>(_count);
+    for (int j = 0; j < held; ++j) {
+        const DriftStep& step = _drift[static_cast<size_t>(j)];
+        const std::uint64_t before = step.laidBefore > firstSeq ? step.laidBefore - firstSeq : 0;
+        const int n = static_cast<int>(std::min<std::uint64_t>(before, static_cast<std::uint64_t>(_count)));
+        const int firstRun = std::min(n, Capacity - _oldest);
+        DriftRun(_motion.data() + _oldest, firstRun, step.dt, step.damp);
+        DriftRun(_motion.data(), n - firstRun, step.dt, step.damp);
+    }
 }
 
-WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
+WakeRibbon::Point WakeRibbon::At(int i) const {
+    const auto k = static_cast<size_t>((_oldest + i) % Capacity);
+    const Mark& m = _marks[k];
+    Motion q = _motion[k];
+    const std::uint64_t seq = _laid - static_cast<std::uint64_t>(_count) + static_cast<std::uint64_t>(i);
+    for (int j = 0; j < _drifts; ++j) {
+        if (_drift[static_cast<size_t>(j)].laidBefore <= seq) continue;
+        q.Pos += q.Vel * _drift[static_cast<size_t>(j)].dt;
+        q.Vel *= _drift[static_cast<size_t>(j)].damp;
+    }
+    return {q.Pos, q.Vel, m.Born, m.Life, m.Rand, m.Alpha};
+}
+
+WakeRibbon::Rows WakeRibbon::Gather(float now) {
     Scratch& sc = Shared();
     Rows rows{sc};
+    // The held drift is applied on the way, as ApplyDrift applies it.
+    const DriftStep* steps = _drift.data();
+    const int held = _drifts;
+    _drifts = 0;
     if (_count == 0) return rows;
-    const std::uint8_t firstAlpha = _pts[static_cast<size_t>(_oldest)].Alpha;
+    std::uint64_t seq = _laid - static_cast<std::uint64_t>(_count);
+    int first = 0;
+    const std::uint8_t firstAlpha = _marks[static_cast<size_t>(_oldest)].Alpha;
     const auto& alphaOf = AlphaOfByte();
     float* px = sc.x.data();
     float* pz = sc.z.data();
@@ -173,43 +248,51 @@ WakeRibbon::Rows WakeRibbon::Gather(float now, float dt, float damp) {
     float* alpha = sc.alpha.data();
     bool sameAlpha = true;
     int k = 0;
-    auto driftAndGather = [&](Point* p, int count) {
-        for (int i = 0; i < count; ++i, ++k) {
-            Point& q = p[i];
-            q.Pos += q.Vel * dt;
-            q.Vel *= damp;
-            sameAlpha &= q.Alpha == firstAlpha;
+    auto gather = [&](int from, int count) {
+        Motion* p = _motion.data() + from;
+        const Mark* m = _marks.data() + from;
+        for (int i = 0; i < count; ++i, ++k, ++seq) {
+            while (first < held && steps[first].laidBefore <= seq) ++first;
+            Motion& q = p[i];
+            for (int j = first; j < held; ++j) {
+                q.Pos += q.Vel * steps[j].dt;
+                q.Vel *= steps[j].damp;
+            }
+            sameAlpha &= m[i].Alpha == firstAlpha;
             px[k] = q.Pos.x;
             pz[k] = q.Pos.y;
-            age[k] = now - q.Born;
-            life[k] = q.Life;
-            rnd[k] = q.Rand;
-            alpha[k] = alphaOf[q.Alpha];
+            age[k] = now - m[i].Born;
+            life[k] = m[i].Life;
+            rnd[k] = m[i].Rand;
+            alpha[k] = alphaOf[m[i].Alpha];
         }
     };
     const int firstRun = std::min(_count, Capacity - _oldest);
-    driftAndGather(_pts.data() + _oldest, firstRun);
-    driftAndGather(_pts.data(), _count - firstRun);
+    gather(_oldest, firstRun);
+    gather(0, _count - firstRun);
     rows.k = k;
     rows.sameAlpha = sameAlpha;
     rows.firstAlpha = firstAlpha;
     return rows;
 }
 
-void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead, float widthTail,
-                       std::uint8_t headAlpha, const engine::Matrix4x4* givenToLocal) {
-    if (!_mesh) return;
-    // The live points oldest first (gathered with their drift), then (while
-    // laying) a head at the bow with age 0 and its neighbour's random value,
-    // so the ribbon reaches it.
+void WakeRibbon::CancelBuild() {
+    if (_mesh && _buildWaiting) _mesh->CancelDeferredBuild(*this);
+    _buildWaiting = false;
+}
+
+void WakeRibbon::BuildMesh(engine::Mesh&) {
+    _buildWaiting = false;
+    Rows rows = Gather(_build.now);
+    Build(rows, _build);
+}
+
+void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
+    const bool withHead = in.withHead;
+    const Vector2 head = in.head;
+    const float widthHead = in.widthHead, widthTail = in.widthTail;
+    const std::uint8_t headAlpha = in.headAlpha;
     const int n = _count + (withHead ? 1 : 0);
-    if (n < 2) {
-        if (!_meshEmpty) _mesh->Clear();
-        _meshEmpty = true;
-        _indexCount = 0;
-        _uniformAlpha = -1;
-        return;
-    }
     Scratch& sc = rows.sc;
     float* px = sc.x.data();
     float* pz = sc.z.data();
@@ -239,13 +322,9 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
     float* nz = sc.nz.data();
     Normals(px, pz, n, nx, nz);
 
-    engine::Object* arm = givenToLocal ? nullptr : _transform.Get();
-    const engine::Matrix4x4 toLocal = givenToLocal ? *givenToLocal
-                                      : arm        ? engine::WorldToLocalMatrix(*arm)
-                                                   : engine::Matrix4x4::Identity();
-    const float m00 = toLocal(0, 0), m02 = toLocal(0, 2), m03 = toLocal(0, 3);
-    const float m10 = toLocal(1, 0), m12 = toLocal(1, 2), m13 = toLocal(1, 3);
-    const float m20 = toLocal(2, 0), m22 = toLocal(2, 2), m23 = toLocal(2, 3);
+    const float m00 = in.m00, m02 = in.m02, m03 = in.m03;
+    const float m10 = in.m10, m12 = in.m12, m13 = in.m13;
+    const float m20 = in.m20, m22 = in.m22, m23 = in.m23;
     // Written straight into the mesh's streams (their storage is kept between frames).
     const std::span<Vector3> verts = _mesh->EditVertices(2 * n);
     const std::span<engine::Vector4> uvs = _mesh->EditUVs(0, 2 * n);
@@ -380,7 +459,7 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
     // The index list only changes with the point count (the quads never change).
     const int indexCount = 6 * (n - 1);
     if (indexCount != _indexCount) {
-        _mesh->SetTriangles(std::span<const int>(QuadIndices().data(), static_cast<size_t>(indexCount)), 0, false);
+        _mesh->SetQuadStrip(n - 1, 0, false);
         _indexCount = indexCount;
     }
     engine::Bounds bounds;
@@ -391,6 +470,8 @@ void WakeRibbon::Build(Rows& rows, bool withHead, Vector2 head, float widthHead,
 }
 
 void WakeRibbon::Clear() {
+    CancelBuild();
+    _drifts = 0;
     _count = 0;
     _oldest = 0;
     _hasLastEmit = false;
@@ -401,6 +482,7 @@ void WakeRibbon::Clear() {
 }
 
 void WakeRibbon::Destroy() {
+    SettleMesh();
     _mesh.reset();
 }
 

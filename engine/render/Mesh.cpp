@@ -17,38 +17,45 @@ void Assign(std::vector<T>& out, std::span<const U> in) {
 }  // namespace
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
+    Settle();
     Assign(_vertices, vertices);
     ++_version;
 }
 
 void Mesh::SetNormals(std::span<const Vector3> normals) {
+    Settle();
     Assign(_normals, normals);
     ++_version;
 }
 
 void Mesh::SetTangents(std::span<const Vector4> tangents) {
+    Settle();
     Assign(_tangents, tangents);
     ++_version;
 }
 
 void Mesh::SetColors(std::span<const Color> colors) {
+    Settle();
     Assign(_colors, colors);
     ++_version;
 }
 
 void Mesh::SetColors(std::span<const Color32> colors) {
+    Settle();
     _colors.resize(colors.size());
     for (size_t i = 0; i < colors.size(); ++i) _colors[i] = colors[i].ToColor();
     ++_version;
 }
 
 std::vector<Color32> Mesh::Colors32() const {
+    Settle();
     std::vector<Color32> out(_colors.size());
     for (size_t i = 0; i < _colors.size(); ++i) out[i] = Color32::FromColor(_colors[i]);
     return out;
 }
 
 bool Mesh::SetUVs(int channel, std::span<const Vector2> uvs) {
+    Settle();
     if (channel < 0 || channel >= MaxUvChannels) {
         Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
         return false;
@@ -62,6 +69,7 @@ bool Mesh::SetUVs(int channel, std::span<const Vector2> uvs) {
 }
 
 bool Mesh::SetUVs(int channel, std::span<const Vector4> uvs) {
+    Settle();
     if (channel < 0 || channel >= MaxUvChannels) {
         Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
         return false;
@@ -73,18 +81,21 @@ bool Mesh::SetUVs(int channel, std::span<const Vector4> uvs) {
 }
 
 std::span<Vector3> Mesh::EditVertices(int count) {
+    Settle();
     _vertices.resize(static_cast<size_t>(count < 0 ? 0 : count));
     ++_version;
     return _vertices;
 }
 
 std::span<Color> Mesh::EditColors(int count) {
+    Settle();
     _colors.resize(static_cast<size_t>(count < 0 ? 0 : count));
     ++_version;
     return _colors;
 }
 
 std::span<Vector4> Mesh::EditUVs(int channel, int count) {
+    Settle();
     if (channel < 0 || channel >= MaxUvChannels) {
         Log::Error("[Mesh] UV channel " + std::to_string(channel) + " out of range in '" + _name + "'");
         return {};
@@ -97,10 +108,12 @@ std::span<Vector4> Mesh::EditUVs(int channel, int count) {
 }
 
 int Mesh::UvDimension(int channel) const {
+    Settle();
     return channel >= 0 && channel < MaxUvChannels ? _uvDims[channel] : 0;
 }
 
 const std::vector<Vector4>& Mesh::Uvs(int channel) const {
+    Settle();
     static const std::vector<Vector4> empty;
     return channel >= 0 && channel < MaxUvChannels ? _uvs[channel] : empty;
 }
@@ -112,7 +125,32 @@ std::vector<Vector2> Mesh::Uvs2(int channel) const {
     return out;
 }
 
+namespace detail {
+DeferredMeshBuild::DeferredMeshBuild(const DeferredMeshBuild& other) {
+    static_cast<const Mesh&>(other).Settle();
+}
+
+DeferredMeshBuild& DeferredMeshBuild::operator=(const DeferredMeshBuild& other) {
+    static_cast<const Mesh&>(*this).Settle();
+    static_cast<const Mesh&>(other).Settle();
+    return *this;
+}
+}  // namespace detail
+
+void Mesh::DeferBuild(MeshBuilder& builder) {
+    _deferred = &builder;
+    ++_version;
+}
+
+void Mesh::RunDeferredBuild() const {
+    MeshBuilder* builder = _deferred;
+    _deferred = nullptr;
+    // A mesh with a builder is never a const object: only DeferBuild sets one.
+    builder->BuildMesh(const_cast<Mesh&>(*this));
+}
+
 bool Mesh::SetIndexFormat(IndexFormat format) {
+    Settle();
     if (format == IndexFormat::UInt16) {
         for (const auto& sm : _subMeshes) {
             for (auto i : sm.indices) {
@@ -129,6 +167,7 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
 }
 
 void Mesh::SetSubMeshCount(int count) {
+    Settle();
     _subMeshes.resize(static_cast<size_t>(count < 1 ? 1 : count));
     ++_version;
 }
@@ -166,6 +205,7 @@ bool Mesh::SetTriangles(std::span<const int> triangles, int subMesh, bool calcul
 }
 
 bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh, bool calculateBounds) {
+    Settle();
     if (subMesh < 0 || subMesh >= SubMeshCount()) {
         Log::Error("[Mesh] '" + _name + "': sub-mesh " + std::to_string(subMesh) + " out of range");
         return false;
@@ -195,12 +235,53 @@ bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int s
     sm.indices.resize(indices.size());
     for (size_t i = kept; i < indices.size(); ++i) sm.indices[i] = static_cast<std::uint32_t>(indices[i]);
     sm.topology = topology;
+    sm.stripQuads = -1;
+    ++_version;
+    if (calculateBounds) RecalculateBounds();
+    return true;
+}
+
+namespace {
+void AppendQuads(std::vector<std::uint32_t>& out, int from, int to) {
+    for (int k = from; k < to; ++k) {
+        const auto b = static_cast<std::uint32_t>(2 * k);
+        out.insert(out.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+    }
+}
+}  // namespace
+
+bool Mesh::SetQuadStrip(int quads, int subMesh, bool calculateBounds) {
+    Settle();
+    if (quads < 0) quads = 0;
+    const long long highest = quads > 0 ? 2ll * quads + 1 : 0;
+    const long long limit = _indexFormat == IndexFormat::UInt16 ? 65535 : 0xFFFFFFFFll;
+    if (subMesh < 0 || subMesh >= SubMeshCount() || (quads > 0 && (highest >= VertexCount() || highest > limit))) {
+        // Refused: the whole list through the checks, for their error.
+        std::vector<std::uint32_t> list;
+        AppendQuads(list, 0, quads);
+        std::vector<int> asInts(list.begin(), list.end());
+        return SetTriangles(asInts, subMesh, calculateBounds);
+    }
+    auto& sm = _subMeshes[static_cast<size_t>(subMesh)];
+    if (sm.stripQuads < 0 || sm.topology != MeshTopology::Triangles) {
+        sm.indices.clear();
+        sm.stripQuads = 0;
+    }
+    if (quads < sm.stripQuads) {
+        sm.indices.resize(static_cast<size_t>(quads) * 6);
+    } else {
+        AppendQuads(sm.indices, sm.stripQuads, quads);
+    }
+    sm.stripQuads = quads;
+    sm.highest = static_cast<std::uint32_t>(highest);
+    sm.topology = MeshTopology::Triangles;
     ++_version;
     if (calculateBounds) RecalculateBounds();
     return true;
 }
 
 const std::vector<std::uint32_t>& Mesh::GetIndices(int subMesh) const {
+    Settle();
     static const std::vector<std::uint32_t> empty;
     return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].indices : empty;
 }
@@ -212,6 +293,7 @@ std::vector<int> Mesh::GetTriangles(int subMesh) const {
 }
 
 std::vector<int> Mesh::Triangles() const {
+    Settle();
     std::vector<int> out;
     for (const auto& sm : _subMeshes) {
         if (sm.topology == MeshTopology::Triangles) out.insert(out.end(), sm.indices.begin(), sm.indices.end());
@@ -220,6 +302,7 @@ std::vector<int> Mesh::Triangles() const {
 }
 
 MeshTopology Mesh::GetTopology(int subMesh) const {
+    Settle();
     return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].topology
                                                     : MeshTopology::Triangles;
 }
@@ -233,6 +316,7 @@ Bounds Mesh::SubMeshBounds(int subMesh) const {
 }
 
 void Mesh::RecalculateBounds() {
+    Settle();
     if (_vertices.empty()) {
         _bounds = Bounds();
     } else {
@@ -247,6 +331,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+    Settle();
     _normals.assign(_vertices.size(), Vector3::Zero());
     for (const auto& sm : _subMeshes) {
         if (sm.topology != MeshTopology::Triangles) continue;
@@ -264,6 +349,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::Clear() {
+    Settle();
     _vertices.clear();
     _normals.clear();
     _tangents.clear();
@@ -275,6 +361,7 @@ void Mesh::Clear() {
     _subMeshes.resize(1);
     _subMeshes[0].indices.clear();
     _subMeshes[0].highest = 0;
+    _subMeshes[0].stripQuads = 0;
     _subMeshes[0].topology = MeshTopology::Triangles;
     _bounds = Bounds();
     ++_version;

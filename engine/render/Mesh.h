@@ -14,6 +14,12 @@
 // the vertices.
 // Setting triangles recomputes the bounds unless told not to; setting vertices
 // never does.
+//
+// A mesh that its owner rebuilds every frame may have the build put off until
+// the mesh is next used: the owner hands it a builder (DeferBuild), and the
+// first call after that, reading or changing it, runs the builder once before
+// it answers. A mesh nobody reads in a frame is then not built in that frame;
+// one that is read gives what the build would have given when it was put off.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,7 +33,33 @@ namespace engine {
 enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
 enum class MeshTopology { Triangles = 0, Quads = 2, Lines = 3, LineStrip = 4, Points = 5 };
 
-class Mesh {
+class Mesh;
+
+// Builds a mesh whose build was put off (Mesh::DeferBuild).
+class MeshBuilder {
+public:
+    virtual void BuildMesh(Mesh& mesh) = 0;
+
+protected:
+    ~MeshBuilder() = default;
+};
+
+namespace detail {
+// A mesh's build put off stays with that mesh: a copy of the mesh is made from
+// the built one (the build runs first), and a mesh copied over runs its own
+// build first, as if each had been built when it was put off.
+class DeferredMeshBuild {
+protected:
+    DeferredMeshBuild() = default;
+    DeferredMeshBuild(const DeferredMeshBuild& other);
+    DeferredMeshBuild& operator=(const DeferredMeshBuild& other);
+    ~DeferredMeshBuild() = default;
+
+    mutable MeshBuilder* _deferred = nullptr;  // mutable: the first reader runs the build
+};
+}  // namespace detail
+
+class Mesh : private detail::DeferredMeshBuild {
 public:
     static constexpr int MaxUvChannels = 8;
 
@@ -38,16 +70,31 @@ public:
     void SetName(std::string name) { _name = std::move(name); }
 
     // --- vertices ---
-    int VertexCount() const { return static_cast<int>(_vertices.size()); }
+    int VertexCount() const {
+        Settle();
+        return static_cast<int>(_vertices.size());
+    }
     void SetVertices(std::span<const Vector3> vertices);
-    const std::vector<Vector3>& Vertices() const { return _vertices; }
+    const std::vector<Vector3>& Vertices() const {
+        Settle();
+        return _vertices;
+    }
     void SetNormals(std::span<const Vector3> normals);
-    const std::vector<Vector3>& Normals() const { return _normals; }
+    const std::vector<Vector3>& Normals() const {
+        Settle();
+        return _normals;
+    }
     void SetTangents(std::span<const Vector4> tangents);
-    const std::vector<Vector4>& Tangents() const { return _tangents; }
+    const std::vector<Vector4>& Tangents() const {
+        Settle();
+        return _tangents;
+    }
     void SetColors(std::span<const Color> colors);
     void SetColors(std::span<const Color32> colors);
-    const std::vector<Color>& Colors() const { return _colors; }
+    const std::vector<Color>& Colors() const {
+        Settle();
+        return _colors;
+    }
     // The colours as bytes (rounded and clamped).
     std::vector<Color32> Colors32() const;
     // Texture coordinates of a channel (0..7) with 2 or 4 components; the
@@ -71,14 +118,26 @@ public:
     std::span<Vector4> EditUVs(int channel, int count);
 
     // --- indices ---
-    IndexFormat GetIndexFormat() const { return _indexFormat; }
+    IndexFormat GetIndexFormat() const {
+        Settle();
+        return _indexFormat;
+    }
     // Refused (false) when switching to 16 bits while an index is above 65535.
     bool SetIndexFormat(IndexFormat format);
-    int SubMeshCount() const { return static_cast<int>(_subMeshes.size()); }
+    int SubMeshCount() const {
+        Settle();
+        return static_cast<int>(_subMeshes.size());
+    }
     // Grows with empty sub-meshes or drops the last ones; at least 1.
     void SetSubMeshCount(int count);
     bool SetTriangles(std::span<const int> triangles, int subMesh = 0, bool calculateBounds = true);
     bool SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh = 0, bool calculateBounds = true);
+    // The triangles of a strip of quads along pairs of vertices: quad k joins
+    // vertices 2k, 2k + 1 with 2k + 2, 2k + 3 as (2k, 2k+2, 2k+1) and
+    // (2k+1, 2k+2, 2k+3). The same as SetTriangles with that list (checks,
+    // error log and bounds alike); a sub-mesh that holds a strip already only
+    // adds or drops quads at its end.
+    bool SetQuadStrip(int quads, int subMesh = 0, bool calculateBounds = true);
     // An empty list for a bad index.
     const std::vector<std::uint32_t>& GetIndices(int subMesh) const;
     std::vector<int> GetTriangles(int subMesh) const;
@@ -89,8 +148,12 @@ public:
     Bounds SubMeshBounds(int subMesh) const;
 
     // --- bounds and derived data ---
-    const Bounds& GetBounds() const { return _bounds; }
+    const Bounds& GetBounds() const {
+        Settle();
+        return _bounds;
+    }
     void SetBounds(const Bounds& bounds) {
+        Settle();
         _bounds = bounds;
         ++_version;
     }
@@ -105,15 +168,35 @@ public:
     void MarkDynamic() { _dynamic = true; }
     bool IsDynamic() const { return _dynamic; }
 
+    // --- a build put off ---
+    // Puts the build off until the mesh is next used (replacing one put off
+    // before) and raises the version. The builder must stay alive until it
+    // has run or the build is called off.
+    void DeferBuild(MeshBuilder& builder);
+    // Calls off a build put off by this builder (the mesh keeps what it holds).
+    void CancelDeferredBuild(const MeshBuilder& builder) {
+        if (_deferred == &builder) _deferred = nullptr;
+    }
+    bool BuildDeferred() const { return _deferred != nullptr; }
+    // Runs a build put off, if there is one.
+    void Settle() const {
+        if (_deferred) RunDeferredBuild();
+    }
+
     // Raised by every change: caches built from the mesh compare it.
-    std::uint64_t Version() const { return _version; }
+    std::uint64_t Version() const {
+        Settle();
+        return _version;
+    }
 
 private:
     struct SubMesh {
         std::vector<std::uint32_t> indices;
         MeshTopology topology = MeshTopology::Triangles;
         std::uint32_t highest = 0;  // no index above it (0 when empty)
+        int stripQuads = 0;         // the list is the strip of that many quads; -1: another list
     };
+    void RunDeferredBuild() const;
     // True when every index names a vertex (and fits the format); highest: the largest.
     bool CheckIndices(std::span<const int> indices, std::uint32_t& highest) const;
 
@@ -129,6 +212,8 @@ private:
     Bounds _bounds;
     bool _dynamic = false;
     std::uint64_t _version = 1;
+
+    friend class detail::DeferredMeshBuild;
 };
 
 }  // namespace engine

@@ -33,6 +33,17 @@ void InSteps(float t, Fn&& step) {
     for (int i = 0; i < n; ++i) step(dt);
 }
 
+// Whether a step changes the particle's rotation with the rotation module off:
+// it has an angular velocity, or a rotation that adding a zero turns (a
+// negative zero becomes a positive one, a NaN is quieted).
+bool RotationMoves(const Particle& p) {
+    auto moves = [](float rotation, float angular) {
+        return angular != 0.0f || std::isnan(rotation) || (rotation == 0.0f && std::signbit(rotation));
+    };
+    return moves(p.rotation3D.x, p.angularVelocity3D.x) || moves(p.rotation3D.y, p.angularVelocity3D.y) ||
+           moves(p.rotation3D.z, p.angularVelocity3D.z);
+}
+
 Vector3 RotateAbout(Vector3 p, Vector3 axis, float radians) {
     return Quaternion::AngleAxis(radians * Mathf::Rad2Deg, axis) * p;
 }
@@ -146,9 +157,9 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     _emitting = false;
     _paused = false;
     if (behavior == ParticleStopBehavior::StopEmittingAndClear) {
-        _particles.clear();
+        ClearParticles();
         _playing = false;
-    } else if (_particles.empty()) {
+    } else if (_motion.empty()) {
         _playing = false;
     }
 }
@@ -166,7 +177,7 @@ void ParticleSystem::Clear(bool withChildren) {
         for (ParticleSystem* ps : WithChildren()) ps->Clear(false);
         return;
     }
-    _particles.clear();
+    ClearParticles();
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
@@ -175,7 +186,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
         return;
     }
     if (restart) {
-        _particles.clear();
+        ClearParticles();
         Restart();
         _emitting = true;
     }
@@ -186,7 +197,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (!withChildren) return (_playing && _emitting) || !_particles.empty();
+    if (!withChildren) return (_playing && _emitting) || !_motion.empty();
     for (ParticleSystem* ps : WithChildren()) {
         if (ps->IsAlive(false)) return true;
     }
@@ -205,7 +216,7 @@ void ParticleSystem::LateUpdate() {
 void ParticleSystem::Step(float dt) {
     if (!_playing || _paused || dt <= 0.0f) return;
     Advance(dt);
-    if (!_emitting && _particles.empty()) Finish();
+    if (!_emitting && _motion.empty()) Finish();
 }
 
 void ParticleSystem::Finish() {
@@ -224,23 +235,29 @@ void ParticleSystem::Finish() {
 
 void ParticleSystem::Advance(float dt) {
     // 1. Age and move what lives (a system without particles reads nothing here).
-    if (!_particles.empty()) {
+    if (!_motion.empty()) {
+        _listStale = true;
         const bool world = _main.simulationSpace == ParticleSimulationSpace::World;
         Vector3 gravity{0.0f, -kGravity * _main.gravityModifier, 0.0f};
         if (!world && _main.gravityModifier != 0.0f) gravity = GetObject().InverseTransformDirection(gravity);
         const bool vol = _velocity.enabled;
         const Vector3 centre = world && vol ? GetObject().Position() : Vector3::Zero();  // only orbits need it
         const bool rol = _rotation.enabled;
+        // Without a turn to add, a finite step leaves every rotation as it is.
+        const bool turn = rol || _rotationsMove || !std::isfinite(dt);
+        ParticleMotion* motion = _motion.data();
+        ParticleLook* look = _look.data();
+        const size_t count = _motion.size();
         size_t kept = 0;
         // In place: a particle is only moved down when an earlier one has died.
-        for (size_t i = 0; i < _particles.size(); ++i) {
-            Particle& p = _particles[i];
+        for (size_t i = 0; i < count; ++i) {
+            ParticleMotion& p = motion[i];
             p.remainingLifetime -= dt;
             if (p.remainingLifetime <= 0.0f) continue;
             p.velocity += gravity * dt;
             Vector3 v = p.velocity;
             if (vol) {
-                float r = SeedFraction(p.randomSeed, 11);
+                float r = SeedFraction(look[i].randomSeed, 11);
                 v += Vector3{_velocity.x.Evaluate(r), _velocity.y.Evaluate(r), _velocity.z.Evaluate(r)};
                 v *= _velocity.speedModifier.Evaluate(r);
                 Vector3 c = centre + _velocity.orbitalOffset;
@@ -255,20 +272,28 @@ void ParticleSystem::Advance(float dt) {
                 p.position = c + rel;
             }
             p.position += v * dt;
-            Vector3 spin = p.angularVelocity3D;
-            if (rol) {
-                float r = SeedFraction(p.randomSeed, 23);
-                if (_rotation.separateAxes) {
-                    spin += Vector3{_rotation.x.Evaluate(r), _rotation.y.Evaluate(r), _rotation.z.Evaluate(r)};
-                } else {
-                    spin.z += _rotation.z.Evaluate(r);
+            if (turn) {
+                ParticleLook& l = look[i];
+                Vector3 spin = l.angularVelocity3D;
+                if (rol) {
+                    float r = SeedFraction(l.randomSeed, 23);
+                    if (_rotation.separateAxes) {
+                        spin += Vector3{_rotation.x.Evaluate(r), _rotation.y.Evaluate(r), _rotation.z.Evaluate(r)};
+                    } else {
+                        spin.z += _rotation.z.Evaluate(r);
+                    }
                 }
+                l.rotation3D += spin * dt;
             }
-            p.rotation3D += spin * dt;
-            if (kept != i) _particles[kept] = p;
+            if (kept != i) {
+                motion[kept] = p;
+                look[kept] = look[i];
+            }
             ++kept;
         }
-        _particles.resize(kept);
+        _motion.resize(kept);
+        _look.resize(kept);
+        if (kept == 0) _rotationsMove = false;
     }
 
     // 2. Emission over the step, split at the end of each cycle.
@@ -392,7 +417,7 @@ void ParticleSystem::Emit(const EmitParams& params, int count) {
 }
 
 void ParticleSystem::EmitOne(const EmitParams* e) {
-    if (static_cast<int>(_particles.size()) >= _main.maxParticles) return;
+    if (static_cast<int>(_motion.size()) >= _main.maxParticles) return;
     Particle p;
     Vector3 pos, dir;
     bool shape = !e || !e->position || e->applyShapeToPosition;
@@ -432,18 +457,42 @@ void ParticleSystem::EmitOne(const EmitParams* e) {
     p.remainingLifetime = p.startLifetime;
     p.randomSeed = e && e->randomSeed ? *e->randomSeed : _rng.NextUInt();
     if (p.startLifetime <= 0.0f) return;
-    _particles.push_back(p);
+    AddParticle(p);
+}
+
+void ParticleSystem::AddParticle(const Particle& p) {
+    _motion.push_back({p.position, p.velocity, p.remainingLifetime});
+    _look.push_back({p.startSize3D, p.rotation3D, p.angularVelocity3D, p.startColor, p.startLifetime, p.randomSeed});
+    if (RotationMoves(p)) _rotationsMove = true;
+    _listStale = true;
+}
+
+void ParticleSystem::ClearParticles() {
+    _motion.clear();
+    _look.clear();
+    _rotationsMove = false;
+    _listStale = true;
+}
+
+const std::vector<Particle>& ParticleSystem::Particles() const {
+    if (_listStale) {
+        _list.resize(_motion.size());
+        for (size_t i = 0; i < _list.size(); ++i) _list[i] = ParticleAt(static_cast<int>(i));
+        _listStale = false;
+    }
+    return _list;
 }
 
 int ParticleSystem::GetParticles(std::span<Particle> out) const {
-    size_t n = std::min(out.size(), _particles.size());
-    std::copy_n(_particles.begin(), n, out.begin());
+    size_t n = std::min(out.size(), _motion.size());
+    for (size_t i = 0; i < n; ++i) out[i] = ParticleAt(static_cast<int>(i));
     return static_cast<int>(n);
 }
 
 void ParticleSystem::SetParticles(std::span<const Particle> particles) {
     size_t n = std::min(particles.size(), static_cast<size_t>(std::max(_main.maxParticles, 0)));
-    _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+    ClearParticles();
+    for (size_t i = 0; i < n; ++i) AddParticle(particles[i]);
 }
 
 Color ParticleSystem::CurrentColor(const Particle& particle) const {
@@ -454,13 +503,14 @@ Color ParticleSystem::CurrentColor(const Particle& particle) const {
 }
 
 Bounds ParticleSystem::ParticleBounds() const {
-    if (_particles.empty()) return {};
-    Vector3 lo = _particles[0].position, hi = lo;
+    if (_motion.empty()) return {};
+    Vector3 lo = _motion[0].position, hi = lo;
     float size = 0.0f;
-    for (const auto& p : _particles) {
-        lo = Vector3::Min(lo, p.position);
-        hi = Vector3::Max(hi, p.position);
-        size = std::max({size, std::fabs(p.startSize3D.x), std::fabs(p.startSize3D.y), std::fabs(p.startSize3D.z)});
+    for (size_t i = 0; i < _motion.size(); ++i) {
+        const Vector3 at = _motion[i].position, s = _look[i].startSize3D;
+        lo = Vector3::Min(lo, at);
+        hi = Vector3::Max(hi, at);
+        size = std::max({size, std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     }
     Bounds b;
     b.SetMinMax(lo, hi);

@@ -299,7 +299,7 @@ public:
     void SetPlaybackTime(float t) { _time = Mathf::Max(t, 0.0f); }
 
     // --- particles ---
-    int ParticleCount() const { return static_cast<int>(_particles.size()); }
+    int ParticleCount() const { return static_cast<int>(_motion.size()); }
     // Emits count particles from the shape with the main module's values.
     void Emit(int count);
     void Emit(const EmitParams& params, int count);
@@ -307,7 +307,25 @@ public:
     int GetParticles(std::span<Particle> out) const;
     // Replaces the live particles (cut to the maximum count).
     void SetParticles(std::span<const Particle> particles);
-    const std::vector<Particle>& Particles() const { return _particles; }
+    // The live particles as a list (made from the system's own storage when
+    // asked after a change; valid until the particles change).
+    const std::vector<Particle>& Particles() const;
+    // The live particle i (0 <= i < ParticleCount()).
+    Particle ParticleAt(int i) const {
+        const ParticleMotion& m = _motion[static_cast<std::size_t>(i)];
+        const ParticleLook& l = _look[static_cast<std::size_t>(i)];
+        Particle p;
+        p.position = m.position;
+        p.velocity = m.velocity;
+        p.startSize3D = l.startSize3D;
+        p.rotation3D = l.rotation3D;
+        p.angularVelocity3D = l.angularVelocity3D;
+        p.startColor = l.startColor;
+        p.startLifetime = l.startLifetime;
+        p.remainingLifetime = m.remainingLifetime;
+        p.randomSeed = l.randomSeed;
+        return p;
+    }
     // The colour a particle of this system shows now: its start colour, times
     // the colour over lifetime at its normalised age when that module is on.
     Color CurrentColor(const Particle& particle) const;
@@ -330,8 +348,27 @@ public:
     void Step(float dt);
 
 private:
+    // A live particle is kept in two parts: what every step reads and writes
+    // (its motion and remaining life), and the rest, which a step reads only
+    // to turn it or when a velocity or rotation module asks for its seed.
+    struct ParticleMotion {
+        Vector3 position;
+        Vector3 velocity;
+        float remainingLifetime = 1.0f;
+    };
+    struct ParticleLook {
+        Vector3 startSize3D{1.0f, 1.0f, 1.0f};
+        Vector3 rotation3D;
+        Vector3 angularVelocity3D;
+        Color32 startColor{255, 255, 255, 255};
+        float startLifetime = 1.0f;
+        std::uint32_t randomSeed = 0;
+    };
+
     void Restart();
     void Advance(float dt);
+    void AddParticle(const Particle& p);
+    void ClearParticles();
     void EmitOne(const EmitParams* params);
     void EmitInterval(float from, float to, float dt);
     void SampleShape(Vector3& position, Vector3& direction);
@@ -349,7 +386,13 @@ private:
     float _time = 0.0f;
     float _delayLeft = 0.0f;
     double _emitCarry = 0.0;
-    std::vector<Particle> _particles;
+    // Some live particle's rotation changes in a step even with the rotation
+    // module off (it has an angular velocity, or a rotation a zero step turns).
+    bool _rotationsMove = false;
+    // The list Particles() hands out no longer matches the particles.
+    mutable bool _listStale = true;
+    std::vector<ParticleMotion> _motion;
+    std::vector<ParticleLook> _look;
     std::vector<int> _burstNext;  // next cycle of each burst
     Random _rng;
     std::uint32_t _seed = 0;
@@ -360,6 +403,7 @@ private:
     VelocityOverLifetimeModule _velocity;
     ShapeModule _shape;
     ColorOverLifetimeModule _colorOverLifetime;
+    mutable std::vector<Particle> _list;
 };
 
 enum class ParticleRenderMode {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -739,6 +740,55 @@ TEST_F(LifeCycle, FindChildAndDescendantsIncludeInactive) {
     EXPECT_EQ(c->GetComponentInParent<Probe>(true), c->GetComponent<Probe>());
     c2->AddComponent<Probe>(j, "shallow");
     EXPECT_EQ(engine::FindFirstObjectOfType<Probe>()->Label(), "shallow");
+}
+
+// An object's children version rises with every change a search of its
+// children by name could see, and with nothing else of the tree.
+TEST_F(LifeCycle, ChildrenVersionRisesWithEveryChangeOfTheChildren) {
+    Object* root = Object::Create("root");
+    Object* other = Object::Create("other");
+    Object* a = Object::Create("a", root);
+    Object* b = Object::Create("b", root);
+    Object* grandchild = Object::Create("g", a);
+    Object* loose = Object::Create("loose");
+    std::uint32_t seen = root->ChildrenVersion();
+    auto rose = [&] {
+        const std::uint32_t now = root->ChildrenVersion();
+        const bool up = now != seen;
+        seen = now;
+        return up;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool seen;
+    };
+    const Change changes[] = {
+        {"a child made under it", [&] { Object::Create("c", root); }, true},
+        {"a child renamed", [&] { b->SetName("Flakes"); }, true},
+        {"a child moved among its siblings", [&] { b->SetSiblingIndex(0); }, true},
+        {"an object moved under it", [&] { loose->SetParent(root); }, true},
+        {"a child moved away", [&] { loose->SetParent(other); }, true},
+        {"a child destroyed, then freed at the end of the frame",
+         [&] {
+             engine::Destroy(a);
+             eng.Step();
+         },
+         true},
+        {"a grandchild's change", [&] { Object::Create("g2", b); }, false},
+        {"the object itself renamed", [&] { root->SetName("Root"); }, false},
+        {"another object's children", [&] { Object::Create("x", other); }, false},
+        {"a child's pose and activity", [&] {
+             b->SetLocalPosition({1, 2, 3});
+             b->SetActive(false);
+         },
+         false},
+    };
+    (void)grandchild;
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(c.seen, rose()) << c.name;
+    }
 }
 
 TEST_F(LifeCycle, SiblingOrderAndReparentRules) {

@@ -650,7 +650,9 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         }
         const Vector2 uvMin = dot.empty ? Vector2{GlyphAtlas::SolidU, GlyphAtlas::SolidV} : Vector2{dot.u0, dot.v1};
         const Vector2 uvMax = dot.empty ? uvMin : Vector2{dot.u1, dot.v0};
-        for (const Particle& p : system->Particles()) {
+        const int count = system->ParticleCount();
+        for (int i = 0; i < count; ++i) {
+            const Particle p = system->ParticleAt(i);
             const Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
             const float half = std::max(0.01f, p.StartSize()) * 0.5f;
             const Vector3 r = right * half, u = up * half;

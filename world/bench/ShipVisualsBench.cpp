@@ -206,4 +206,29 @@ void BM_MovementAndVisualsFrame256(benchmark::State& state) {
 }
 BENCHMARK(BM_MovementAndVisualsFrame256)->Unit(benchmark::kMicrosecond);
 
+// The same frame, then every wake ribbon's mesh read as a window drawing it
+// reads it (its bounds, then each index, vertex and colour), so the figure
+// holds the ribbons' build wherever it is done.
+void BM_MovementAndVisualsFrame256RibbonsRead(benchmark::State& state) {
+    World world(World::Kind::Visuals);
+    for (int i = 0; i < 180; ++i) world.Frame();
+    float sum = 0.0f;
+    for (auto _ : state) {
+        world.Frame();
+        for (const auto& s : world.ships) {
+            for (const WakeRibbon* arm : {s.wake->PortArm(), s.wake->StarboardArm()}) {
+                if (!arm) continue;
+                const engine::Mesh& mesh = *arm->GetMesh();
+                if (mesh.VertexCount() == 0) continue;
+                sum += mesh.GetBounds().center.x;
+                const auto& vertices = mesh.Vertices();
+                const auto& colors = mesh.Colors();
+                for (std::uint32_t i : mesh.GetIndices(0)) sum += vertices[i].y + colors[i].a;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_MovementAndVisualsFrame256RibbonsRead)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -3,6 +3,7 @@
 // pluses, and the hull overlay's draws.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,54 @@ TEST_F(ShipSkillEffectsTest, FlakesFollowTheExtraEffectsPreference) {
     Run(1);
     EXPECT_FALSE(flakes->ActiveSelf());
     EXPECT_TRUE(frost->IsPlaying());  // the frost itself plays regardless
+}
+
+// Flakes that come under the playing frost later are switched as soon as they
+// are there, whether made there, renamed or moved there.
+TEST_F(ShipSkillEffectsTest, FlakesThatComeLaterAreSwitchedHoweverTheyCome) {
+    MakeShip();
+    effects->Set(Kind::Frost, -1, 0);
+    Run(1);
+    engine::Object* instance = frost->Instance();
+    engine::Destroy(instance->FindChild("Flakes"));
+    Run(3);  // the frost plays on without flakes
+    struct Way {
+        const char* name;
+        std::function<engine::Object*()> bring;  // an inactive object under the name, then brought in
+    };
+    const Way ways[] = {
+        {"made there",
+         [&] {
+             engine::Object* o = engine::Object::Create("Flakes", instance);
+             o->SetActive(false);
+             return o;
+         }},
+        {"renamed there",
+         [&] {
+             engine::Object* o = engine::Object::Create("Snow", instance);
+             o->SetActive(false);
+             Run(2);
+             o->SetName("Flakes");
+             return o;
+         }},
+        {"moved there",
+         [&] {
+             engine::Object* o = engine::Object::Create("Flakes");
+             o->SetActive(false);
+             Run(2);
+             o->SetParent(instance, false);
+             return o;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        engine::Object* flakes = way.bring();
+        EXPECT_FALSE(flakes->ActiveSelf());
+        Run(1);
+        EXPECT_TRUE(flakes->ActiveSelf());
+        engine::Destroy(flakes);
+        Run(2);
+    }
 }
 
 TEST_F(ShipSkillEffectsTest, SlowResistGoldRisesHoldsAndFadesInTheLastSecond) {

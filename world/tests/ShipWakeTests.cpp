@@ -464,6 +464,102 @@ TEST_F(ShipWakeTest, RibbonMeshOfAFixedCourseStaysTheSame) {
     EXPECT_EQ(digest, 0xae1a4799927380d8ull) << std::hex << digest;
 }
 
+// Two ribbons on arms placed alike, ticked alike (the same random draws): one
+// read every frame, the other only now and then (its build waits for the
+// read). Whenever the second is read it holds what the first holds, streams,
+// indices and bounds to the bit, through the ring wrapping, the head laid and
+// dropped, the ribbon dying out, a clear between reads, and the ribbon's end.
+TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
+    engine::Object* hull = engine::Object::Create("Hull");
+    auto makeArm = [hull](const char* name) {
+        engine::Object* arm = engine::Object::Create(name, hull);
+        arm->SetLocalPosition({0.4f, 0.25f, -1.5f});
+        arm->SetLocalRotation(engine::Quaternion::Euler(0.0f, 12.0f, 0.0f));
+        arm->SetLocalScale({1.0f, 1.0f, 1.25f});
+        arm->AddComponent<engine::MeshRenderer>();
+        return arm->AddComponent<engine::MeshFilter>();
+    };
+    engine::MeshFilter* everyFilter = makeArm("Every");
+    engine::MeshFilter* seldomFilter = makeArm("Seldom");
+    WakeRibbon every(*everyFilter);
+    auto seldom = std::make_unique<WakeRibbon>(*seldomFilter);
+    const std::shared_ptr<engine::Mesh> seldomMesh = seldom->GetMesh();
+
+    using Bytes = std::vector<unsigned char>;
+    auto snapshot = [](const engine::Mesh& mesh) {
+        Bytes out;
+        auto add = [&out](const void* data, std::size_t bytes) {
+            const auto* b = static_cast<const unsigned char*>(data);
+            out.insert(out.end(), b, b + bytes);
+        };
+        const int vertices = mesh.VertexCount();
+        add(&vertices, sizeof vertices);
+        add(mesh.Vertices().data(), mesh.Vertices().size() * sizeof(V));
+        add(mesh.Uvs(0).data(), mesh.Uvs(0).size() * sizeof(engine::Vector4));
+        add(mesh.Colors().data(), mesh.Colors().size() * sizeof(engine::Color));
+        add(mesh.GetIndices(0).data(), mesh.GetIndices(0).size() * sizeof(std::uint32_t));
+        const engine::Bounds& b = mesh.GetBounds();
+        add(&b.center, sizeof b.center);
+        add(&b.extents, sizeof b.extents);
+        return out;
+    };
+    constexpr float Dt = 1.0f / 60.0f;
+    int reads = 0;
+    std::uint64_t lastVersion = 0;
+    Bytes lastRead;
+    for (int frame = 0; frame < 900; ++frame) {
+        const float t = static_cast<float>(frame) * Dt;
+        hull->SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
+                                     engine::Quaternion::Euler(0.0f, 25.0f * std::sin(0.5f * t), 0.0f));
+        eng.Step(Dt);
+        const bool emit = frame < 520 || frame >= 640;
+        const float life = frame < 640 ? 6.0f : 1.1f;
+        const float spacing = frame < 640 ? 0.05f : 0.3f;
+        const float alpha = frame < 300 ? 0.3f + 0.002f * static_cast<float>(frame) : 0.8f;
+        const float widthTail = 2.4f + 0.5f * std::sin(0.7f * t);
+        const V bow = hull->TransformPoint({0.0f, 0.0f, 2.0f});
+        const V lateral = hull->TransformDirection(V{1.0f, 0.0f, 0.0f}) * 1.3f;
+        const engine::Random before = engine::GlobalRandom::Instance();
+        every.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        engine::GlobalRandom::Instance() = before;
+        seldom->Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        if (frame == 450) {
+            // Cleared with a build waiting: both start again from nothing.
+            every.Clear();
+            seldom->Clear();
+        }
+        const Bytes everyNow = snapshot(*every.GetMesh());
+        if (frame % 7 != 3 && frame != 450 && frame != 899) continue;
+        ASSERT_EQ(seldom->Count(), every.Count()) << frame;
+        const std::uint64_t version = seldomMesh->Version();
+        const Bytes seldomNow = snapshot(*seldomMesh);
+        // A read after a change sees a new version.
+        EXPECT_TRUE(version > lastVersion || seldomNow == lastRead) << frame;
+        lastVersion = version;
+        lastRead = seldomNow;
+        EXPECT_TRUE(seldomNow == everyNow) << frame;
+        ++reads;
+    }
+    EXPECT_GT(reads, 100);
+    auto tickBoth = [&](float x) {
+        const engine::Random before = engine::GlobalRandom::Instance();
+        every.Tick(true, Dt, {x, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
+        engine::GlobalRandom::Instance() = before;
+        seldom->Tick(true, Dt, {x, 0.0f, 2.0f}, V{1.0f, 0.0f, 0.0f}, 0.05f, 6.0f, 0.7f, 0.35f, 2.4f, 0.8f);
+    };
+    // A copy of the mesh with a build waiting (a filter's own copy) is the built mesh.
+    tickBoth(1.0f);
+    ASSERT_TRUE(seldomMesh->BuildDeferred());
+    const engine::Mesh copy = *seldomMesh;
+    EXPECT_FALSE(copy.BuildDeferred());
+    EXPECT_TRUE(snapshot(copy) == snapshot(*every.GetMesh()));
+    // The ribbon gone with a build waiting: its mesh keeps what the last Tick gave.
+    tickBoth(1.5f);
+    seldom.reset();
+    EXPECT_FALSE(seldomMesh->BuildDeferred());
+    EXPECT_TRUE(snapshot(*seldomMesh) == snapshot(*every.GetMesh()));
+}
+
 TEST_F(ShipWakeTest, SinkFoamEndsWhenItsLastPlateIsGone) {
     MakeShip();
     ShipSinkFoam* foam = ShipSinkFoam::Spawn(wake, 0.2f, 1.0f);

@@ -213,6 +213,82 @@ TEST(Mesh, ListsThatExtendOrCutTheHeldOneAreCheckedAgainstTheVerticesOfNow) {
     }
 }
 
+// A strip of quads set by its count gives what the same list set as
+// triangles gives (indices, answer, error log, bounds), step after step on
+// one mesh: grown, cut, the same again, past the vertices, after another
+// list, after a clear, in the second sub-mesh and out of range.
+TEST(Mesh, AQuadStripByItsCountIsItsListOfTriangles) {
+    auto strip = [](int quads) {
+        std::vector<int> t;
+        for (int k = 0; k < quads; ++k) {
+            const int b = 2 * k;
+            t.insert(t.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+        }
+        return t;
+    };
+    struct Step {
+        const char* name;
+        int vertices;
+        int quads;
+        int subMesh;
+        const std::vector<int>& other;  // another list set first (when not empty)
+        bool clear;
+    };
+    const std::vector<int> none;
+    const std::vector<int> triangle = {0, 1, 2};
+    const std::vector<int> twoQuads = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+    const Step steps[] = {
+        {"first", 8, 3, 0, none, false},
+        {"grown", 12, 5, 0, none, false},
+        {"the same again", 12, 5, 0, none, false},
+        {"cut", 12, 2, 0, none, false},
+        {"emptied", 12, 0, 0, none, false},
+        {"grown from nothing", 12, 4, 0, none, false},
+        {"past the vertices", 8, 4, 0, none, false},
+        {"fits the fewer vertices", 8, 3, 0, none, false},
+        {"after another list", 10, 4, 0, triangle, false},
+        {"after a list that starts like a strip", 10, 3, 0, twoQuads, false},
+        {"after a clear", 6, 2, 0, none, true},
+        {"the second sub-mesh", 6, 1, 1, none, false},
+        {"a sub-mesh out of range", 6, 1, 2, none, false},
+    };
+    Mesh byCount("strip"), byList("list");
+    byCount.SetSubMeshCount(2);
+    byList.SetSubMeshCount(2);
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        std::vector<Vector3> vertices(static_cast<std::size_t>(st.vertices));
+        for (std::size_t i = 0; i < vertices.size(); ++i) vertices[i] = {static_cast<float>(i), 0.5f, -1.0f};
+        for (Mesh* m : {&byCount, &byList}) {
+            if (st.clear) {
+                m->Clear();
+                m->SetSubMeshCount(2);
+            }
+            m->SetVertices(vertices);
+            if (!st.other.empty()) ASSERT_TRUE(m->SetTriangles(st.other, 0, false));
+        }
+        const std::uint64_t before = byCount.Version();
+        bool countAnswer = false, listAnswer = false;
+        std::size_t countErrors = 0, listErrors = 0;
+        {
+            LogCapture log;
+            countAnswer = byCount.SetQuadStrip(st.quads, st.subMesh);
+            countErrors = log.Count(LogLevel::Error);
+        }
+        {
+            LogCapture log;
+            listAnswer = byList.SetTriangles(strip(st.quads), st.subMesh);
+            listErrors = log.Count(LogLevel::Error);
+        }
+        EXPECT_EQ(countAnswer, listAnswer);
+        EXPECT_EQ(countErrors, listErrors);
+        if (countAnswer) EXPECT_GT(byCount.Version(), before);
+        for (int sub = 0; sub < 2; ++sub) EXPECT_EQ(byCount.GetIndices(sub), byList.GetIndices(sub)) << sub;
+        EXPECT_EQ(byCount.GetBounds().center, byList.GetBounds().center);
+        EXPECT_EQ(byCount.GetBounds().extents, byList.GetBounds().extents);
+    }
+}
+
 TEST(Mesh, SubMeshesBoundsAndClear) {
     auto mesh = MakeBoxMesh();
     ExpectVec({0, 0, 0}, mesh->GetBounds().center);

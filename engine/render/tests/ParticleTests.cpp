@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -274,6 +275,76 @@ TEST(ParticleSystem, RotationAndVelocityOverLifetime) {
     ps->VelocityOverLifetime().x = 2.0f;
     eng.Step(kDt);
     EXPECT_NEAR(0.25f, ps->Particles()[0].position.x, 1e-4f);
+}
+
+// Particles set by hand come back as they were set, every field to the bit,
+// and after steps as a step makes them: a step moves each by its velocity and
+// turns it by its angular velocity, and adding a zero turn still makes a
+// negative zero positive, whether or not any particle of the system turns.
+TEST(ParticleSystem, ParticlesReadBackAsSetAndAsStepsMakeThem) {
+    TestEngine eng;
+    auto bits = [](const Particle& a, const Particle& b) {
+        auto same = [](const void* x, const void* y, std::size_t n) { return std::memcmp(x, y, n) == 0; };
+        return same(&a.position, &b.position, sizeof(Vector3)) && same(&a.velocity, &b.velocity, sizeof(Vector3)) &&
+               same(&a.startSize3D, &b.startSize3D, sizeof(Vector3)) &&
+               same(&a.rotation3D, &b.rotation3D, sizeof(Vector3)) &&
+               same(&a.angularVelocity3D, &b.angularVelocity3D, sizeof(Vector3)) && a.startColor == b.startColor &&
+               same(&a.startLifetime, &b.startLifetime, sizeof(float)) &&
+               same(&a.remainingLifetime, &b.remainingLifetime, sizeof(float)) && a.randomSeed == b.randomSeed;
+    };
+    auto particle = [](float x, Vector3 rotation, Vector3 spin, std::uint32_t seed) {
+        Particle p;
+        p.position = {x, 0.5f, -2.0f};
+        p.velocity = {0.25f, -1.0f, 3.0f};
+        p.startSize3D = {0.5f, 0.75f, 1.5f};
+        p.rotation3D = rotation;
+        p.angularVelocity3D = spin;
+        p.startColor = Color32{10, 20, 30, 40};
+        p.startLifetime = 4.0f;
+        p.remainingLifetime = 3.0f;
+        p.randomSeed = seed;
+        return p;
+    };
+    const Vector3 negativeZeros{-0.0f, -0.0f, -0.0f};
+    struct Case {
+        const char* name;
+        std::vector<Particle> set;
+    };
+    const Case cases[] = {
+        {"none turns", {particle(1, {10, 20, 30}, {}, 7), particle(2, {1, 2, 3}, {}, 8)}},
+        {"one turns", {particle(1, {10, 20, 30}, {}, 7), particle(2, {1, 2, 3}, {0, 0, 90}, 8)}},
+        {"a negative zero rotation", {particle(1, {10, 20, 30}, {}, 7), particle(2, negativeZeros, {}, 8)}},
+        {"negative zeros turned by negative zeros", {particle(1, negativeZeros, negativeZeros, 7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* ps = MakeSystem();
+        ps->Emission().enabled = false;
+        ps->Play();
+        ps->SetParticles(c.set);
+        std::vector<Particle> expected = c.set;
+        std::vector<Particle> got(expected.size() + 1);
+        ASSERT_EQ(static_cast<int>(expected.size()), ps->GetParticles(got));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(bits(got[i], expected[i])) << i;
+            EXPECT_TRUE(bits(ps->Particles()[i], expected[i])) << i;
+            EXPECT_TRUE(bits(ps->ParticleAt(static_cast<int>(i)), expected[i])) << i;
+        }
+        for (int step = 0; step < 3; ++step) {
+            const float dt = 0.125f;
+            ps->Step(dt);
+            for (Particle& p : expected) {
+                p.remainingLifetime -= dt;
+                p.position += p.velocity * dt;
+                p.rotation3D += p.angularVelocity3D * dt;
+            }
+            ASSERT_EQ(static_cast<int>(expected.size()), ps->GetParticles(got));
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_TRUE(bits(got[i], expected[i])) << step << " " << i;
+                EXPECT_TRUE(bits(ps->Particles()[i], expected[i])) << step << " " << i;
+            }
+        }
+    }
 }
 
 TEST(ParticleSystem, SteadyStateReusesTheParticleList) {

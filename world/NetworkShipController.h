@@ -280,12 +280,8 @@ public:
         __builtin_prefetch(&_srvAppliedMs, 1);
         __builtin_prefetch(&_zeroSpeedLogged, 1);
     }
-    // The ring slot the next push fills (reads the ring's head).
-    void PrefetchNextHistorySlot() const {
-        const char* slot = reinterpret_cast<const char*>(&_history[_historyNext]);
-        __builtin_prefetch(slot, 1);
-        __builtin_prefetch(slot + sizeof(HistorySlot) - 1, 1);
-    }
+    // The ring slot the next push fills, one cache line (reads the ring's head).
+    void PrefetchNextHistorySlot() const { __builtin_prefetch(&_history[_historyNext], 1); }
     // Starts a remote ship on a segment from where it stands (spawn data).
     void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
     void PushSegment(const Segment& seg);
@@ -390,12 +386,7 @@ public:
         const char* object = reinterpret_cast<const char*>(&GetObject());
         __builtin_prefetch(object);
         __builtin_prefetch(object + 64);
-        if (_historyCount > 0) {
-            const char* slot =
-                reinterpret_cast<const char*>(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
-            __builtin_prefetch(slot);
-            __builtin_prefetch(slot + sizeof(HistorySlot) - 1);
-        }
+        if (_historyCount > 0) __builtin_prefetch(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
     }
 
     // --- readings -------------------------------------------------------------------
@@ -433,14 +424,13 @@ private:
     void TurnAlong(engine::Vector3 direction, float fraction);
     engine::Vector3 ShipPositionAtOwnHeight(engine::Vector3 p) const;
 
-    // The segment ring (the segment fields are with the step's above), its
-    // slots packed: a push writes one line or two, and the ship spans fewer
-    // pages (with hundreds of ships it is the pages, not the lines, a receive
-    // waits for).
-    struct HistorySlot {
+    // The segment ring (the current segment is with the step's fields
+    // above), a slot to a cache line: a push writes one line.
+    struct alignas(64) HistorySlot {
         Segment segment;
     };
-    alignas(64) HistorySlot _history[SegmentHistory];
+    static_assert(sizeof(HistorySlot) == 64);
+    HistorySlot _history[SegmentHistory];
     float _lastMoveSentAt = -1.0f;
     bool _isReadyToPlay = false;
     bool _speedInitializedFromServer = false;

@@ -56,6 +56,7 @@ public:
     std::string_view TypeName() const override { return "NetworkShipController"; }
     // The ship's entry in the links the id index reads (the ship's for its whole life).
     const ShipLink* Link() const { return _link; }
+    ShipLink* Link() { return _link; }
 
     // The first ship of the loaded scenes with isLocalPlayer set, or nullptr
     // (a scene-wide search: callers keep what it finds).
@@ -104,35 +105,60 @@ private:
     static constexpr std::uint8_t QuietBobbing = 2;
     static constexpr std::uint8_t QuietWake = 4;
 
-    // The frame step: everything Tick reads and writes on a remote ship, in
-    // the two cache lines after the base's _isMoving (the segment header
-    // follows, in the next line).
+    // The lines every ship's frame step and every server segment share, right
+    // after the base's _isMoving (one cache line with it): the own ship's
+    // flag, the ring's order flag, the render delay's target, the current
+    // segment and the ring's head and count.
 public:
     bool isLocalPlayer = false;
 
 private:
-    bool _renderStarted = false;
-    bool _visualSpeedSampled = false;
-    bool _headingSettled = false;
-    bool _bobbingReset = false;
-    bool _wakeOn = false;
     // The history ring's start times never fall from one push to the next.
     bool _historyInOrder = true;
-    std::uint8_t _quiet = 0;
+    float _interpTargetMs = 50.0f;
+    Segment _cur;
+    int _historyCount = 0;
+    int _historyNext = 0;
+
+    // What only a server segment reads and writes, in the two cache lines
+    // after: the time of the newest segment applied, the own ship's last
+    // order, the staleness, the last update and the server pose (a receive
+    // touches few lines of each of hundreds of ships).
+    alignas(64) std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t _lastPredictedCommandMs = 0;
+    std::int64_t _stalenessBucketA = 0;
+    std::int64_t _stalenessBucketB = 0;
+    std::int64_t _stalenessBucketStartMs = 0;
+    std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
+    engine::Vector3 _serverPosition{};
+    engine::Vector3 _serverDestination{};
+    float _serverSpeed = 0.0f;
+    float _lastServerTrajectoryAt = -1.0f;
+    int _trajectoryCount = 0;
+    // A segment with no speed was logged (once per ship life).
+    bool _zeroSpeedLogged = false;
+
+    // What only the frame step reads and writes on a remote ship, in the two
+    // cache lines after those.
+    alignas(64) StepSiblings _stepSiblings;
+    engine::Quaternion _headingRotation{};
+    // The heading of the last direction turned along, reused while it holds.
+    engine::Vector3 _headingDirection{};
+    engine::Vector3 _visualSpeedLastPos{};
 
 public:
     float remoteRotationSmoothing = 10.0f;
 
 private:
     float _interpDelayMs = 50.0f;
-    float _interpTargetMs = 50.0f;
     float _visualSpeed = 0.0f;
     float _sunkHideAt = -1.0f;
-    engine::Vector3 _visualSpeedLastPos{};
-    // The heading of the last direction turned along, reused while it holds.
-    engine::Vector3 _headingDirection{};
-    engine::Quaternion _headingRotation{};
-    StepSiblings _stepSiblings;
+    bool _renderStarted = false;
+    bool _visualSpeedSampled = false;
+    bool _headingSettled = false;
+    bool _bobbingReset = false;
+    bool _wakeOn = false;
+    std::uint8_t _quiet = 0;
 
 public:
     std::int32_t networkPlayerId = -1;
@@ -243,23 +269,19 @@ public:
     // --- server segments --------------------------------------------------------------
     void OnTrajectoryUpdate(const Network::Packets::TrajectoryUpdate& update, bool measureLatency);
     // Asks for the cache lines of this ship that OnTrajectoryUpdate reads and
-    // writes (its first line, the movement line, the step line with the own
-    // ship's flag and the render delay, and the receive lines), so that a ship
-    // cold in the cache waits for them together. Reads nothing of the ship.
+    // writes (its first line, the base's movement line, the line shared with
+    // the step, with the current segment and the ring's head, and the two
+    // receive lines), so that a ship cold in the cache waits for them
+    // together. Reads nothing of the ship.
     void PrefetchSegmentLines() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&_targetPosition, 1);
         __builtin_prefetch(&isLocalPlayer, 1);
         __builtin_prefetch(&_srvAppliedMs, 1);
-        __builtin_prefetch(&_serverPosition, 1);
-        __builtin_prefetch(&_lastTrajectory, 1);
+        __builtin_prefetch(&_zeroSpeedLogged, 1);
     }
-    // The ring slot the next push fills (reads the ring's head).
-    void PrefetchNextHistorySlot() const {
-        const char* slot = reinterpret_cast<const char*>(&_history[_historyNext]);
-        __builtin_prefetch(slot, 1);
-        __builtin_prefetch(slot + sizeof(HistorySlot) - 1, 1);
-    }
+    // The ring slot the next push fills, one cache line (reads the ring's head).
+    void PrefetchNextHistorySlot() const { __builtin_prefetch(&_history[_historyNext], 1); }
     // Starts a remote ship on a segment from where it stands (spawn data).
     void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
     void PushSegment(const Segment& seg);
@@ -351,25 +373,20 @@ public:
     Hud::EntityNameplate* EnsureNameplate();
 
     // Ask the processor early for the cache lines the frame step reads: the
-    // ship's own (its first line, the step's two and the segment header),
-    // then, once those are in, its object's transform and the newest history
-    // slot. Nothing changes; a later step only waits less.
+    // ship's own (its first line, the line with the current segment and the
+    // step's two), then, once those are in, its object's transform and the
+    // newest history slot. Nothing changes; a later step only waits less.
     void PrefetchStepLines() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&isLocalPlayer);
         __builtin_prefetch(&_stepSiblings);
-        __builtin_prefetch(&_srvAppliedMs);
+        __builtin_prefetch(&_quiet);
     }
     void PrefetchObjectLines() const {
         const char* object = reinterpret_cast<const char*>(&GetObject());
         __builtin_prefetch(object);
         __builtin_prefetch(object + 64);
-        if (_historyCount > 0) {
-            const char* slot =
-                reinterpret_cast<const char*>(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
-            __builtin_prefetch(slot);
-            __builtin_prefetch(slot + sizeof(HistorySlot) - 1);
-        }
+        if (_historyCount > 0) __builtin_prefetch(&_history[(_historyNext + SegmentHistory - 1) % SegmentHistory]);
     }
 
     // --- readings -------------------------------------------------------------------
@@ -407,32 +424,12 @@ private:
     void TurnAlong(engine::Vector3 direction, float fraction);
     engine::Vector3 ShipPositionAtOwnHeight(engine::Vector3 p) const;
 
-    // movement: what every server segment reads and writes, in three whole
-    // cache lines (a receive touches few lines of each of hundreds of ships):
-    // the time and the current segment with the ring's head and count; the
-    // server pose, the counters and the staleness; the last update, the own
-    // ship's flag and its last order. The ring follows, its slots packed: a
-    // push writes one line or two, and the ship spans fewer pages (with
-    // hundreds of ships it is the pages, not the lines, a receive waits for).
-    alignas(64) std::int64_t _srvAppliedMs = std::numeric_limits<std::int64_t>::min();
-    Segment _cur;
-    int _historyCount = 0;
-    int _historyNext = 0;
-    engine::Vector3 _serverPosition{};
-    engine::Vector3 _serverDestination{};
-    float _serverSpeed = 0.0f;
-    float _lastServerTrajectoryAt = -1.0f;
-    int _trajectoryCount = 0;
-    std::int64_t _stalenessBucketA = 0;
-    std::int64_t _stalenessBucketB = 0;
-    std::int64_t _stalenessBucketStartMs = 0;
-    std::optional<Network::Packets::TrajectoryUpdate> _lastTrajectory;
-    // A segment with no speed was logged (once per ship life).
-    bool _zeroSpeedLogged = false;
-    std::uint64_t _lastPredictedCommandMs = 0;
-    struct HistorySlot {
+    // The segment ring (the current segment is with the step's fields
+    // above), a slot to a cache line: a push writes one line.
+    struct alignas(64) HistorySlot {
         Segment segment;
     };
+    static_assert(sizeof(HistorySlot) == 64);
     HistorySlot _history[SegmentHistory];
     float _lastMoveSentAt = -1.0f;
     bool _isReadyToPlay = false;

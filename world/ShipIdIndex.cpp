@@ -50,6 +50,7 @@ void ShipLink::Release(ShipLink* link) {
     if (!link) return;
     LinkStore& store = Links();
     link->_ship = nullptr;
+    link->_object = nullptr;
     ++link->_generation;
     link->_nextFree = store.freeHead;
     store.freeHead = link;
@@ -66,8 +67,9 @@ const ShipIdIndex::Slot* ShipIdIndex::FindSlot(std::int32_t id) const {
 
 NetworkShipController* ShipIdIndex::Resolve(const Slot& slot) {
     // Taken back since (the ship's destructor ran): the ship is not read.
-    if (slot.link->Generation() != slot.generation || !slot.ship) return nullptr;
-    return slot.ship->IsDestroyed() ? nullptr : slot.ship;
+    if (slot.link->Generation() != slot.generation) return nullptr;
+    NetworkShipController* ship = slot.link->Ship();
+    return ship && !ship->IsDestroyed() ? ship : nullptr;
 }
 
 NetworkShipController* ShipIdIndex::Find(std::int32_t id) const {
@@ -78,17 +80,21 @@ NetworkShipController* ShipIdIndex::Find(std::int32_t id) const {
 NetworkShipController* ShipIdIndex::FindForSegment(std::int32_t id) const {
     const Slot* slot = FindSlot(id);
     if (!slot) return nullptr;
-    // The object's first 64 bytes (its parent and local position, what
-    // ShipPosition reads), from the slot: they do not wait for the ship's
-    // first line.
-    const char* object = static_cast<const char*>(slot->object);
+    const ShipLink* link = slot->link;
+    // Taken back since (the ship's destructor ran): the ship is not read.
+    if (link->Generation() != slot->generation) return nullptr;
+    NetworkShipController* ship = link->Ship();
+    if (!ship) return nullptr;
+    // While the generation holds the ship is live: the object's first 64
+    // bytes (its parent and local position, what ShipPosition reads) and the
+    // ship's lines are asked for from the link, before the ship's destroyed
+    // flag is read, and the ring's slot once the head is in.
+    const char* object = static_cast<const char*>(link->Object());
     __builtin_prefetch(object);
     __builtin_prefetch(object + 63);
-    // While the generation holds the ship is live: its lines are asked for
-    // before its destroyed flag is read, and the ring's slot once the head is in.
-    if (slot->link->Generation() == slot->generation && slot->ship) slot->ship->PrefetchSegmentLines();
-    NetworkShipController* ship = Resolve(*slot);
-    if (ship) ship->PrefetchNextHistorySlot();
+    ship->PrefetchSegmentLines();
+    if (ship->IsDestroyed()) return nullptr;
+    ship->PrefetchNextHistorySlot();
     return ship;
 }
 
@@ -100,10 +106,14 @@ void ShipIdIndex::Set(std::int32_t id, NetworkShipController* ship) {
         if (slot.Used() && slot.id != id) continue;
         if (!slot.Used()) ++_count;
         slot.id = id;
-        slot.link = ship ? ship->Link() : &noShip;
+        if (ship) {
+            ShipLink* link = ship->Link();
+            link->NoteObject(&ship->GetObject());
+            slot.link = link;
+        } else {
+            slot.link = &noShip;
+        }
         slot.generation = slot.link->Generation();
-        slot.ship = ship;
-        slot.object = ship ? &ship->GetObject() : nullptr;
         return;
     }
 }

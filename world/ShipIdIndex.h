@@ -1,9 +1,10 @@
 #pragma once
 // ShipIdIndex: entity id to ship, in one flat table (open addressing, linear
 // probing, removal by shifting back). The entity manager keeps it beside its
-// map so that the lookup of every movement message reads one contiguous slot,
-// the ship's link and the ship's first line, not a map node somewhere on the
-// heap. The table only grows; it allocates only when it does.
+// map so that the lookup of every movement message reads one small slot (four
+// to a cache line: with a thousand ships the whole table stays in the
+// processor's near cache), then the ship's link, not a map node somewhere on
+// the heap. The table only grows; it allocates only when it does.
 //
 // ShipLink: every ship holds one link, handed out from dense blocks when the
 // ship is made and taken back by its destructor. A slot names the link and the
@@ -12,8 +13,12 @@
 // freed ship. While the generation holds, the ship's memory is live and its
 // own destroyed flag (on the line the receive reads anyway) tells whether it
 // was destroyed: the same answer as a Ref, without the Ref's life block, which
-// lies on a page of its own for nearly every ship. Ships, and so links, are
-// made and destroyed on the frame thread.
+// lies on a page of its own for nearly every ship. The link also keeps the
+// ship's object as the index last saw it, so that the lines a movement message
+// needs of the ship and of its object are asked for together, straight from
+// the link. Links are dense too (two to a line), so a lookup waits for the
+// far memory once, for the ship itself. Ships, and so links, are made and
+// destroyed on the frame thread.
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +26,8 @@ namespace QELT::World {
 
 class NetworkShipController;
 
-class ShipLink {
+// 32 bytes, so that no link straddles two cache lines.
+class alignas(32) ShipLink {
 public:
     static ShipLink* Acquire(NetworkShipController* ship);
     static void Release(ShipLink* link);
@@ -29,12 +35,19 @@ public:
     // The ship holding the link, or nullptr while it is free.
     NetworkShipController* Ship() const { return _ship; }
     std::uint32_t Generation() const { return _generation; }
+    // The ship's object as an index last set the ship: an address to prefetch,
+    // never read through (nullptr while the link is free).
+    const void* Object() const { return _object; }
+    void NoteObject(const void* object) { _object = object; }
 
 private:
     NetworkShipController* _ship = nullptr;
+    const void* _object = nullptr;
     ShipLink* _nextFree = nullptr;
     std::uint32_t _generation = 0;
 };
+
+static_assert(sizeof(ShipLink) == 32);
 
 class ShipIdIndex {
 public:
@@ -51,20 +64,14 @@ public:
     std::size_t Count() const { return _count; }
 
 private:
-    // 32 bytes, so that no slot straddles two cache lines. The ship is read
-    // from the slot (and its lines asked for) while the link is read: it is
-    // the link's ship while the generation holds.
-    struct alignas(32) Slot {
+    // 16 bytes, four to a line: the id, and the link with its generation.
+    struct alignas(16) Slot {
         std::int32_t id = 0;
         std::uint32_t generation = 0;     // the link's when the slot was set
         const ShipLink* link = nullptr;   // nullptr: the slot is free
-        NetworkShipController* ship = nullptr;
-        // The ship's object as Set found it: an address for FindForSegment to
-        // prefetch, never read through.
-        const void* object = nullptr;
         bool Used() const { return link != nullptr; }
     };
-    static_assert(sizeof(Slot) == 32);
+    static_assert(sizeof(Slot) == 16);
 
     std::size_t Home(std::int32_t id) const {
         // Fibonacci hashing: neighbouring ids land far apart.

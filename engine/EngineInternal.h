@@ -368,7 +368,9 @@ struct EngineAccess {
     static std::vector<std::unique_ptr<Object>>* OwnerList(Object* o);
     static std::unique_ptr<Object> Detach(Object* o);
     static void SetActiveFlags(Object* o, bool parentActive);
-    static bool ReconcileWalk(EngineState& st, Object* o, std::uint64_t version);
+    // Reconciles the components of o's tree; true when a callback changed the
+    // tree (the walk starts again). prefetch: ask for each object's components first.
+    static bool ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch);
     // OnTransformParentChanged on the components of o and its descendants.
     static void NotifyParentChanged(Object* o);
     // Runs a callback, logging (with the class tag) an exception that escapes it.

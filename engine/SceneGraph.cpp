@@ -759,8 +759,8 @@ void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
     for (auto& child : o->_children) SetActiveFlags(child.get(), now);
 }
 
-bool EngineAccess::ReconcileWalk(EngineState& st, Object* o, std::uint64_t version) {
-    PrefetchComponents(o->_components);
+bool EngineAccess::ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch) {
+    if (prefetch) PrefetchComponents(o->_components);
     for (size_t i = 0; i < o->_components.size(); ++i) {
         Component* c = o->_components[i];
         // Reconcile, its common case here: an awake component is enabled or
@@ -785,7 +785,7 @@ bool EngineAccess::ReconcileWalk(EngineState& st, Object* o, std::uint64_t versi
         if (st.structureVersion != version) return true;
     }
     for (size_t i = 0; i < o->_children.size(); ++i) {
-        if (ReconcileWalk(st, o->_children[i].get(), version)) return true;
+        if (ReconcileWalk(st, o->_children[i].get(), version, prefetch)) return true;
     }
     return false;
 }
@@ -800,11 +800,14 @@ void EngineAccess::RefreshActivity(Object* o) {
     // lists follow the components' changes once the walk is done (nested
     // changes of activity included): one pass over the changed ones instead of
     // a search for each as it changes; nothing reads those flags meanwhile.
+    // The first walk finds the components of the objects whose activity
+    // changed asked for already (SetActiveFlags); a walk again after a change
+    // of the tree asks for them itself.
     EngineState& st = State();
     ++st.activityChanges;
-    while (!o->IsDestroyed()) {
+    for (bool again = false; !o->IsDestroyed(); again = true) {
         std::uint64_t version = st.structureVersion;
-        if (!ReconcileWalk(st, o, version)) break;
+        if (!ReconcileWalk(st, o, version, again)) break;
     }
     if (--st.activityChanges == 0 && !st.liveChanges.empty()) ApplyLiveChanges(st);
 }

@@ -375,6 +375,18 @@ void EngineAccess::SetListFlag(Component* c, FrameSlot::Flag flag, bool value, b
     if (c->_frameHooks & HasLateUpdate) follow(st.lateUpdaters, c->_lateUpdatePlace);
 }
 
+void EngineAccess::ApplyLiveChanges(EngineState& st) {
+    // A component listed twice (enabled, then disabled again by a callback)
+    // takes what it is now both times: the lists end as one change at a time
+    // would have left them.
+    std::vector<Component*>& changed = st.liveChanges;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        Component* c = changed[i];
+        SetListFlag(c, FrameSlot::Live, c->_enableCalled, true);
+    }
+    changed.clear();
+}
+
 void EngineAccess::AsleepChanged(Component* c) { SetListFlag(c, FrameSlot::Asleep, c->_sleeping, false); }
 
 void EngineAccess::DropDestroyedFromFrameLists() {
@@ -553,6 +565,8 @@ void Engine::ResetForTests(std::shared_ptr<IClock> clock) {
     st.pendingAdd.clear();
     st.deferred.clear();
     st.wakeDeferral = 0;
+    st.activityChanges = 0;
+    st.liveChanges.clear();
     st.buildingScene = nullptr;
     st.sceneBuilders.clear();
     SceneManager::SceneLoaded().Clear();

@@ -291,6 +291,13 @@ struct EngineState {
     int wakeDeferral = 0;
     std::vector<Component*> deferred;
 
+    // An activity change of a tree (SetActive) in progress, nested ones
+    // counted: the frame lists' Live flags of the components it enables or
+    // disables are set in one pass when the outermost one ends (liveChanges,
+    // in the order of the changes), each to what the component is then.
+    int activityChanges = 0;
+    std::vector<Component*> liveChanges;
+
     // scenes
     std::unique_ptr<Scene> activeScene;
     std::unique_ptr<Scene> persistentScene;
@@ -328,12 +335,19 @@ struct EngineAccess {
     static void MergePending();
     // After _enableCalled of c changed: the frame lists follow (a component not
     // merged yet is read when it is).
-    static void EnableChanged(Component* c) {
+    static void EnableChanged(Component* c) { EnableChanged(State(), c); }
+    static void EnableChanged(EngineState& st, Component* c) {
         // A started component without an Update or a LateUpdate is in no list that keeps the flag.
         if (c->_started && (c->_frameHooks & (HasUpdate | HasLateUpdate)) == 0) return;
-        if (c->_sequence >= State().mergedBelow) return;  // still waiting in pendingAdd
+        if (c->_sequence >= st.mergedBelow) return;  // still waiting in pendingAdd
+        if (st.activityChanges > 0) {
+            st.liveChanges.push_back(c);  // set when the activity change ends
+            return;
+        }
         SetListFlag(c, FrameSlot::Live, c->_enableCalled, true);
     }
+    // Sets the Live flags of liveChanges in the frame lists (see EngineState::activityChanges).
+    static void ApplyLiveChanges(EngineState& st);
     // After _sleeping of c changed: its update lists follow (likewise).
     static void AsleepChanged(Component* c);
     // Sets one flag of c's entries in the update lists (and in the unstarted
@@ -354,7 +368,9 @@ struct EngineAccess {
     static std::vector<std::unique_ptr<Object>>* OwnerList(Object* o);
     static std::unique_ptr<Object> Detach(Object* o);
     static void SetActiveFlags(Object* o, bool parentActive);
-    static bool ReconcileWalk(Object* o, std::uint64_t version);
+    // Reconciles the components of o's tree; true when a callback changed the
+    // tree (the walk starts again). prefetch: ask for each object's components first.
+    static bool ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch);
     // OnTransformParentChanged on the components of o and its descendants.
     static void NotifyParentChanged(Object* o);
     // Runs a callback, logging (with the class tag) an exception that escapes it.

@@ -830,15 +830,33 @@ void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
     for (auto& child : o->_children) SetActiveFlags(child.get(), now);
 }
 
-bool EngineAccess::ReconcileWalk(Object* o, std::uint64_t version) {
-    EngineState& st = State();
-    PrefetchComponents(o->_components);
+bool EngineAccess::ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch) {
+    if (prefetch) PrefetchComponents(o->_components);
     for (size_t i = 0; i < o->_components.size(); ++i) {
-        Reconcile(o->_components[i]);
+        Component* c = o->_components[i];
+        // Reconcile, its common case here: an awake component is enabled or
+        // disabled with its object (whose activity is read for each one: a
+        // callback may change it).
+        if (c->_wakeDeferred || c->IsDestroyed()) continue;
+        if (!c->_awoken) {
+            Reconcile(c);
+        } else {
+            if (!o->_activeInHierarchy && c->_routineCount > 0) StopRoutinesOf(c);
+            const bool want = o->_activeInHierarchy && c->_enabled;
+            if (want != c->_enableCalled) {
+                c->_enableCalled = want;
+                EnableChanged(st, c);
+                if (want) {
+                    Invoke(c, "OnEnable", [c] { c->OnEnable(); });
+                } else {
+                    Invoke(c, "OnDisable", [c] { c->OnDisable(); });
+                }
+            }
+        }
         if (st.structureVersion != version) return true;
     }
     for (size_t i = 0; i < o->_children.size(); ++i) {
-        if (ReconcileWalk(o->_children[i].get(), version)) return true;
+        if (ReconcileWalk(st, o->_children[i].get(), version, prefetch)) return true;
     }
     return false;
 }
@@ -849,12 +867,20 @@ void EngineAccess::RefreshActivity(Object* o) {
     SetActiveFlags(o, parentActive);
     if (before == o->_activeInHierarchy) return;
     // Callbacks may change the tree; the walk starts again whenever they do, and
-    // reconciling an already consistent component does nothing.
+    // reconciling an already consistent component does nothing. The frame
+    // lists follow the components' changes once the walk is done (nested
+    // changes of activity included): one pass over the changed ones instead of
+    // a search for each as it changes; nothing reads those flags meanwhile.
+    // The first walk finds the components of the objects whose activity
+    // changed asked for already (SetActiveFlags); a walk again after a change
+    // of the tree asks for them itself.
     EngineState& st = State();
-    while (!o->IsDestroyed()) {
+    ++st.activityChanges;
+    for (bool again = false; !o->IsDestroyed(); again = true) {
         std::uint64_t version = st.structureVersion;
-        if (!ReconcileWalk(o, version)) break;
+        if (!ReconcileWalk(st, o, version, again)) break;
     }
+    if (--st.activityChanges == 0 && !st.liveChanges.empty()) ApplyLiveChanges(st);
 }
 
 void EngineAccess::Reconcile(Component* c) {
@@ -989,6 +1015,9 @@ void EngineAccess::MarkPersistent(Object* o) {
 
 void EngineAccess::FreeDestroyed() {
     EngineState& st = State();
+    // Inside a change of activity (a callback that frees): its list changes
+    // are set while their components are still there.
+    if (!st.liveChanges.empty()) ApplyLiveChanges(st);
     auto gone = [](const Component* c) { return c->IsDestroyed(); };
     for (;;) {
         if (st.anyDestroyed) {

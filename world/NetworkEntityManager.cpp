@@ -4,6 +4,7 @@
 // NetworkEntityManagerDepartures.cpp.
 #include "world/NetworkEntityManager.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -69,12 +70,20 @@ std::string_view RemoteShipName(std::int32_t id, std::array<char, 32>& buffer) {
 void NetworkEntityManager::ShipQueue::Push(NetworkShipController* ship) {
     if (_count == _ring.size()) {
         // Grow, keeping the order from the oldest (allocates only while the pool grows).
-        std::vector<engine::Ref<NetworkShipController>> grown(std::max<std::size_t>(16, _ring.size() * 2));
-        for (std::size_t i = 0; i < _count; ++i) grown[i] = _ring[(_head + i) % _ring.size()];
+        const std::size_t size = std::max<std::size_t>(16, _ring.size() * 2);
+        std::vector<engine::Ref<NetworkShipController>> grown(size);
+        std::vector<const NetworkShipController*> addresses(size, nullptr);
+        for (std::size_t i = 0; i < _count; ++i) {
+            grown[i] = _ring[(_head + i) % _ring.size()];
+            addresses[i] = _addresses[(_head + i) % _ring.size()];
+        }
         _ring.swap(grown);
+        _addresses.swap(addresses);
         _head = 0;
     }
-    _ring[(_head + _count) % _ring.size()] = ship;
+    const std::size_t at = (_head + _count) % _ring.size();
+    _ring[at] = ship;
+    _addresses[at] = ship;
     ++_count;
 }
 
@@ -85,13 +94,28 @@ NetworkShipController* NetworkEntityManager::ShipQueue::PopOldest() {
         slot.Reset();
         _head = (_head + 1) % _ring.size();
         --_count;
-        if (ship) return ship;
+        if (!ship) continue;
+        // The entry resets most of the controller, found through its ref's
+        // life block: both asked for two ships ahead. The parts it reaches
+        // through the refs the controller keeps: for the next ship, whose
+        // controller was asked for when the last one was taken.
+        if (_count > 1) {
+            const std::size_t later = (_head + 1) % _ring.size();
+            _ring[later].Prefetch();
+            const char* lines = reinterpret_cast<const char*>(_addresses[later]);
+            for (std::size_t at = 64; at < sizeof(NetworkShipController); at += 64) __builtin_prefetch(lines + at, 1);
+        }
+        if (_count > 0) {
+            if (const NetworkShipController* next = _ring[_head].Get()) next->PrefetchEntryParts();
+        }
+        return ship;
     }
     return nullptr;
 }
 
 void NetworkEntityManager::ShipQueue::Clear() {
     for (auto& slot : _ring) slot.Reset();
+    std::fill(_addresses.begin(), _addresses.end(), nullptr);
     _head = 0;
     _count = 0;
 }

@@ -194,6 +194,9 @@ private:
     public:
         void Push(NetworkShipController* ship);
         // The oldest live ship, or nullptr (destroyed entries are skipped).
+        // The memory of the one after it is asked for: its controller went
+        // cold while it waited, and its entry comes after the next datagram
+        // is opened.
         NetworkShipController* PopOldest();
         std::size_t Count() const { return _count; }
         template <typename Fn>
@@ -204,6 +207,9 @@ private:
 
     private:
         std::vector<engine::Ref<NetworkShipController>> _ring;
+        // The same ships as addresses, only ever prefetched (never read through:
+        // a ship destroyed while it waits keeps its stale address here).
+        std::vector<const NetworkShipController*> _addresses;
         std::size_t _head = 0;
         std::size_t _count = 0;
     };

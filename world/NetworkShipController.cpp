@@ -80,6 +80,20 @@ Hud::EntityNameplate* NetworkShipController::Nameplate() {
     return Cached(*this, _nameplate);
 }
 
+void NetworkShipController::PrefetchEntryParts() const {
+    _healthSystem.Prefetch();
+    _speedBoostSystem.Prefetch();
+    _appearance.Prefetch();
+    _speedTrail.Prefetch();
+    _portChannel.Prefetch();
+    _damageGate.Prefetch();
+    _runeAura.Prefetch();
+    _nameplate.Prefetch();
+    _bobbing.Prefetch();
+    _wake.Prefetch();
+    _healAura.Prefetch();
+}
+
 Hud::EntityNameplate* NetworkShipController::EnsureNameplate() {
     if (Hud::EntityNameplate* plate = Nameplate()) return plate;
     _nameplate = AddComponent<Hud::EntityNameplate>();

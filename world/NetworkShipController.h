@@ -372,6 +372,11 @@ public:
     // Adds the nameplate when the template has none.
     Hud::EntityNameplate* EnsureNameplate();
 
+    // Asks for what a pooled ship's next entry reads through its kept parts
+    // (their refs' life blocks and the parts' first lines), reading none of
+    // them; the ship's own lines should be at hand.
+    void PrefetchEntryParts() const;
+
     // Ask the processor early for the cache lines the frame step reads: the
     // ship's own (its first line, the line with the current segment and the
     // step's two), then, once those are in, its object's transform and the

@@ -784,3 +784,138 @@ TEST(FrameLoop, ComponentsFoundAfterTheListsMovedUnderThem) {
     for (engine::Object* r : roots) r->SetActive(true);
     EXPECT_EQ(updates(), expected(".Update"));
 }
+
+namespace {
+
+template <int Order>
+struct TreeProbe : Probe {
+    static constexpr int ExecutionOrder = Order;
+    using Probe::Probe;
+};
+// Runs an action from its OnEnable, once per time it is set.
+struct EnableHook : Probe {
+    using Probe::Probe;
+    std::function<void()> onEnable;
+    void OnEnable() override {
+        Probe::OnEnable();
+        if (auto act = std::move(onEnable)) {
+            onEnable = nullptr;
+            act();
+        }
+    }
+};
+
+}  // namespace
+
+// A tree taken out and put back again and again (as the ships of a pool are):
+// each activation calls the OnEnables in the tree's order, and the passes that
+// follow call the live components in frame order, also when a callback of the
+// activation disables, puts to sleep or activates components of the tree or
+// of another one, or destroys a part of it.
+TEST(FrameLoop, ATreeActivatedAgainKeepsItsOrderAndItsPasses) {
+    Journal j;
+    engine::TestEngine eng;
+    engine::Object* root = engine::Object::Create("root");
+    auto* a = root->AddComponent<TreeProbe<0>>(j, "a");
+    root->AddComponent<TreeProbe<-5>>(j, "e");
+    auto* h = root->AddComponent<EnableHook>(j, "h");
+    auto* l = root->AddComponent<TreeProbe<5>>(j, "l");
+    engine::Object* child = engine::Object::Create("child", root);
+    auto* c1 = child->AddComponent<TreeProbe<0>>(j, "c1");
+    child->AddComponent<TreeProbe<5>>(j, "c2");
+    engine::Object* grand = engine::Object::Create("grand", child);
+    grand->AddComponent<TreeProbe<-5>>(j, "g");
+    engine::Object* other = engine::Object::Create("other");
+    other->AddComponent<TreeProbe<0>>(j, "o");
+    other->SetActive(false);
+    eng.Step();  // all started
+
+    auto only = [&j](const char* what) {
+        Lines out;
+        for (const auto& line : j.lines) {
+            if (line.find(what) != std::string::npos) out.push_back(line);
+        }
+        return out;
+    };
+    struct Round {
+        const char* name;
+        std::function<void()> whileOut;  // done while the tree is inactive
+        Lines enabling;                  // OnEnable and OnDisable lines of the activation
+        Lines updates;                   // the next frame's Update lines
+    };
+    const Lines allEnabled{"a.OnEnable", "e.OnEnable", "h.OnEnable", "l.OnEnable",
+                           "c1.OnEnable", "c2.OnEnable", "g.OnEnable"};
+    const Lines allUpdates{"e.Update", "g.Update", "a.Update", "h.Update", "c1.Update", "l.Update", "c2.Update"};
+    // clang-format off
+    const std::vector<Round> rounds{
+        {"as it was", [] {}, allEnabled, allUpdates},
+        {"a part disabled while out", [&] { c1->SetEnabled(false); },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "l.OnEnable", "c2.OnEnable", "g.OnEnable"},
+         {"e.Update", "g.Update", "a.Update", "h.Update", "l.Update", "c2.Update"}},
+        {"enabled again while out", [&] { c1->SetEnabled(true); }, allEnabled, allUpdates},
+        {"a later part disabled by an OnEnable", [&] { h->onEnable = [&] { l->SetEnabled(false); }; },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "c1.OnEnable", "c2.OnEnable", "g.OnEnable"},
+         {"e.Update", "g.Update", "a.Update", "h.Update", "c1.Update", "c2.Update"}},
+        {"an earlier part disabled by an OnEnable",
+         [&] {
+             l->SetEnabled(true);
+             h->onEnable = [&] { a->SetEnabled(false); };
+         },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "a.OnDisable", "l.OnEnable", "c1.OnEnable", "c2.OnEnable",
+          "g.OnEnable"},
+         {"e.Update", "g.Update", "h.Update", "c1.Update", "l.Update", "c2.Update"}},
+        {"disabled and enabled again by an OnEnable",
+         [&] {
+             a->SetEnabled(true);
+             h->onEnable = [&] {
+                 a->SetEnabled(false);
+                 a->SetEnabled(true);
+             };
+         },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "a.OnDisable", "a.OnEnable", "l.OnEnable", "c1.OnEnable",
+          "c2.OnEnable", "g.OnEnable"},
+         allUpdates},
+        {"an earlier part put to sleep by an OnEnable", [&] { h->onEnable = [&] { a->SleepUpdates(); }; },
+         allEnabled, {"e.Update", "g.Update", "h.Update", "c1.Update", "l.Update", "c2.Update"}},
+        {"woken while out; another tree activated by an OnEnable",
+         [&] {
+             a->WakeUpdates();
+             h->onEnable = [&] { other->SetActive(true); };
+         },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "o.OnEnable", "l.OnEnable", "c1.OnEnable", "c2.OnEnable",
+          "g.OnEnable"},
+         {"e.Update", "g.Update", "a.Update", "h.Update", "c1.Update", "o.Update", "l.Update", "c2.Update"}},
+        {"a part of it destroyed by an OnEnable",
+         [&] {
+             other->SetActive(false);
+             h->onEnable = [&] { engine::Destroy(child); };
+         },
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "l.OnEnable"},
+         {"e.Update", "a.Update", "h.Update", "l.Update"}},
+        {"what is left, once more", [] {},
+         {"a.OnEnable", "e.OnEnable", "h.OnEnable", "l.OnEnable"},
+         {"e.Update", "a.Update", "h.Update", "l.Update"}},
+    };
+    // clang-format on
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        root->SetActive(false);
+        eng.Step();
+        round.whileOut();
+        j.Clear();
+        root->SetActive(true);
+        Lines enabling;
+        for (const auto& line : j.lines) {
+            if (line.find(".OnEnable") != std::string::npos || line.find(".OnDisable") != std::string::npos) {
+                enabling.push_back(line);
+            }
+        }
+        EXPECT_EQ(enabling, round.enabling);
+        j.Clear();
+        eng.Step();
+        EXPECT_EQ(only(".Update"), round.updates);
+        j.Clear();
+        eng.Step();
+        EXPECT_EQ(only(".Update"), round.updates);
+    }
+}

@@ -534,6 +534,67 @@ TEST_F(EntityManagerTest, PooledShipsWhosePartsChangedWhileWaitingEnterAsTheyAre
     for (NetworkShipController* reused : {ships[1], ships[2], ships[3], ships[4]}) EXPECT_NE(Ship(-15), reused);
 }
 
+// The same ships through the pool round after round, each round's entries
+// with other names (none in one: the id stands for it), designs and hit
+// points: each entry shows its own, and every part of a ship is live exactly
+// while it is enabled in play and none is while the ship waits.
+TEST_F(EntityManagerTest, ShipsTakenFromThePoolRoundAfterRoundShowTheirNewEntry) {
+    const std::vector<std::int32_t> ids{-21, -22, -23};
+    std::vector<NetworkShipController*> first;
+    auto parts = [](NetworkShipController* ship) {
+        std::vector<engine::Component*> all;
+        std::vector<engine::Object*> open{&ship->GetObject()};
+        while (!open.empty()) {
+            engine::Object* o = open.back();
+            open.pop_back();
+            for (auto* c : o->GetComponents<engine::Component>()) all.push_back(c);
+            for (std::size_t i = 0; i < o->ChildCount(); ++i) open.push_back(o->GetChild(i));
+        }
+        return all;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            auto entry = Entry(ids[k], 10.0f * static_cast<float>(k + 1), static_cast<float>(round));
+            entry.DisplayName = round == 2 ? "" : "Round" + std::to_string(round) + "Ship" + std::to_string(k);
+            entry.DesignId = (round + static_cast<int>(k)) % 2 == 0 ? 7 : 9;
+            entry.MaxHp = 400 + 100 * round;
+            entry.CurrentHp = entry.MaxHp - 10 * static_cast<std::int32_t>(k);
+            manager->SpawnRemotePlayer(entry);
+        }
+        eng.StepFrames(2);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            SCOPED_TRACE(ids[k]);
+            NetworkShipController* ship = Ship(ids[k]);
+            ASSERT_NE(ship, nullptr);
+            if (round == 0) {
+                first.push_back(ship);
+            } else {
+                EXPECT_NE(std::find(first.begin(), first.end(), ship), first.end());  // one of the pooled ships
+            }
+            const std::string name =
+                round == 2 ? "#" + std::to_string(ids[k]) : "Round" + std::to_string(round) + "Ship" + std::to_string(k);
+            ASSERT_NE(ship->Nameplate(), nullptr);
+            EXPECT_EQ(ship->Nameplate()->DisplayName(), name);
+            EXPECT_EQ(ship->displayName, name);
+            EXPECT_EQ(ship->Nameplate()->CurrentHP(), 400 + 100 * round - 10 * static_cast<std::int32_t>(k));
+            EXPECT_EQ(ship->GetCurrentHP(), 400 + 100 * round - 10 * static_cast<std::int32_t>(k));
+            EXPECT_EQ(ship->Appearance()->GetCurrentDesignId(), (round + static_cast<int>(k)) % 2 == 0 ? 7 : 9);
+            EXPECT_TRUE(ship->IsMoving());
+            for (engine::Component* c : parts(ship)) {
+                SCOPED_TRACE(c->TypeName());
+                EXPECT_EQ(c->IsActiveAndEnabled(), c->Enabled() && c->GetObject().ActiveInHierarchy());
+            }
+        }
+        manager->ClearRemoteEntities();
+        eng.Step();
+        EXPECT_EQ(manager->PooledShipCount(), ids.size());
+        for (NetworkShipController* ship : first) {
+            for (engine::Component* c : parts(ship)) EXPECT_FALSE(c->IsActiveAndEnabled()) << c->TypeName();
+        }
+    }
+}
+
 // Ids coming and going in every order: the map holds exactly the ids in play,
 // each with its own ship, and a ship handed on is renamed for its new id
 // whether the new name is longer or shorter than the old one.

@@ -522,16 +522,18 @@ private:
         for (const auto& child : _children) child->CollectInChildren<T>(out, includeInactive);
     }
 
-    // What a frame reads most (activity, parent, components, pose) comes first,
-    // next to the header; the flags fill the header's tail.
+    // What a frame reads most (activity, parent, pose, components) comes first,
+    // next to the header; the flags fill the header's tail. The parent and the
+    // pose lie together: a step that reads or writes an object's place and
+    // heading mostly finds them in one cache line.
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     int _layer = 0;
     Object* _parent = nullptr;
-    detail::ComponentSlots _components;  // destroyed first, by ~Object
     Vector3 _localPosition{};
     Quaternion _localRotation{};
     Vector3 _localScale{1.0f, 1.0f, 1.0f};
+    detail::ComponentSlots _components;  // destroyed first, by ~Object
     engine::HideFlags _hideFlags = engine::HideFlags::None;
     std::uint32_t _childrenVersion = 0;
     Scene* _scene = nullptr;  // set on roots

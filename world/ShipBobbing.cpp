@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/render/Renderer.h"
@@ -23,12 +24,22 @@ void ShipBobbing::Awake() {
 
 engine::Object* ShipBobbing::Resolve() {
     if (_resolved) {
-        if (engine::Object* container = _container.Get()) return container;
+        // Nothing destroyed since the container was last seen alive: it still is,
+        // and its ref (its life block, a line of its own) is not read again.
+        const std::uint64_t destroyed = engine::Engine::DestroyCount();
+        if (_containerSeenAt == destroyed) return _containerSeen;
+        if (engine::Object* container = _container.Get()) {
+            _containerSeen = container;
+            _containerSeenAt = destroyed;
+            return container;
+        }
     }
     ShipAppearanceManager* appearance = GetComponent<ShipAppearanceManager>();
     engine::Object* container = appearance ? appearance->ModelContainer() : nullptr;
     if (!container) return nullptr;
     _container = container;
+    _containerSeen = container;
+    _containerSeenAt = engine::Engine::DestroyCount();
     _baseLocalPos = container->LocalPosition();
     _baseLocalRot = container->LocalRotation();
     _resolved = true;

@@ -2,6 +2,7 @@
 // The sea motion of a ship's model and, once sunk, its sinking motion. Only the
 // model container of the ship's appearance manager is posed: the entity itself
 // (movement, picking, nameplates, effects) never moves here.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -64,6 +65,10 @@ private:
     float _sinkPitch = 0.0f;
     float _sinkDepth = 0.0f;
     engine::Ref<engine::Object> _container;
+    // The container as _container gave it while engine::Engine::DestroyCount
+    // read _containerSeenAt (nothing destroyed since: still alive).
+    engine::Object* _containerSeen = nullptr;
+    std::uint64_t _containerSeenAt = ~std::uint64_t{0};
     engine::Vector3 _baseLocalPos;
     engine::Quaternion _baseLocalRot;
     bool _resolved = false;

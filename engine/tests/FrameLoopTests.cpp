@@ -553,6 +553,146 @@ TEST(FrameLoop, ManyComponentsKeepFrameOrderThroughDestroysAndReenables) {
 
 namespace {
 
+// Enables and disables the components it is given from its Start.
+struct StartSwitch : engine::Component {
+    std::vector<engine::Component*> enable, disable;
+    void Start() override {
+        for (engine::Component* c : enable) c->SetEnabled(true);
+        for (engine::Component* c : disable) c->SetEnabled(false);
+    }
+};
+struct EarlySwitch : StartSwitch {
+    static constexpr int ExecutionOrder = -100;
+};
+struct LateSwitch : StartSwitch {
+    static constexpr int ExecutionOrder = 100;
+};
+
+}  // namespace
+
+// Hundreds of components made disabled wait to start over many frames: each
+// starts once, in the first frame it is live at its turn of the start pass,
+// in frame order; a Start that enables components before its own turn
+// (earlier in frame order) starts them the next frame, and those after it the
+// same frame; a Start that disables one before its turn keeps it from
+// starting; a component destroyed while it waits never starts.
+TEST(FrameLoop, ComponentsWaitingToStartStartOnceInFrameOrderWhenEnabled) {
+    Journal j;
+    engine::TestEngine eng;
+    std::vector<Expected> model;
+    constexpr int Orders[] = {7, -5, 0};
+    constexpr int Count = 300;
+    for (int i = 0; i < Count; ++i) {
+        engine::Object* o = engine::Object::Create("o");
+        const std::string label = "p" + std::to_string(i);
+        Probe* probe = AddOrdered(o, Orders[i % 3], j, label);
+        probe->SetEnabled(false);
+        model.push_back({label, Orders[i % 3], i, probe, o, true, false});
+    }
+    std::vector<bool> started(Count, false);
+    // The Starts of a frame: the probes live and not started, in frame order.
+    auto expectedStarts = [&] {
+        std::vector<const Expected*> due;
+        for (const Expected& e : model) {
+            if (e.alive && e.enabled && !started[static_cast<std::size_t>(e.created)]) due.push_back(&e);
+        }
+        std::sort(due.begin(), due.end(), [](const Expected* a, const Expected* b) {
+            return a->order != b->order ? a->order < b->order : a->created < b->created;
+        });
+        Lines out;
+        for (const Expected* e : due) {
+            out.push_back(e->label + ".Start");
+            started[static_cast<std::size_t>(e->created)] = true;
+        }
+        return out;
+    };
+    auto frameStarts = [&] {
+        j.Clear();
+        eng.Step();
+        Lines out;
+        for (const auto& l : j.lines) {
+            if (l.size() > 6 && l.compare(l.size() - 6, 6, ".Start") == 0) out.push_back(l);
+        }
+        return out;
+    };
+    auto setEnabled = [&](Expected& e, bool on) {
+        e.probe->SetEnabled(on);
+        e.enabled = on;
+    };
+
+    EXPECT_EQ(frameStarts(), Lines{});
+    EXPECT_EQ(frameStarts(), Lines{});
+
+    // Between frames: every fifth, and a run across a word's end.
+    for (int i = 0; i < Count; i += 5) setEnabled(model[static_cast<std::size_t>(i)], true);
+    for (int i = 60; i < 70; ++i) setEnabled(model[static_cast<std::size_t>(i)], true);
+    EXPECT_EQ(frameStarts(), expectedStarts());
+    EXPECT_EQ(frameStarts(), Lines{});
+
+    // Enabled and disabled again before any frame, destroyed while waiting.
+    for (int i = 1; i < Count; i += 9) setEnabled(model[static_cast<std::size_t>(i)], true);
+    for (int i = 1; i < Count; i += 18) setEnabled(model[static_cast<std::size_t>(i)], false);
+    for (int i = 2; i < Count; i += 13) {
+        Expected& e = model[static_cast<std::size_t>(i)];
+        if (started[static_cast<std::size_t>(i)]) continue;
+        if (i % 2 == 0) setEnabled(e, true);  // enabled, then destroyed before its first frame
+        engine::Destroy(e.object);
+        e.alive = false;
+    }
+    EXPECT_EQ(frameStarts(), expectedStarts());
+
+    // From the Starts of a frame: an early switch (first in frame order)
+    // enables some and disables some due; a late one (last) enables others,
+    // which start in the frame after.
+    auto* early = engine::Object::Create("early")->AddComponent<EarlySwitch>();
+    auto* late = engine::Object::Create("late")->AddComponent<LateSwitch>();
+    std::vector<std::size_t> lateOnes;
+    for (std::size_t i = 3; i < model.size(); i += 7) {
+        Expected& e = model[i];
+        if (!e.alive || e.enabled || started[i]) continue;
+        if ((i / 7) % 2 == 0) {
+            early->enable.push_back(e.probe);
+        } else {
+            late->enable.push_back(e.probe);
+            lateOnes.push_back(i);
+        }
+    }
+    for (std::size_t i = 4; i < model.size(); i += 11) {
+        Expected& e = model[i];
+        if (!e.alive || started[i]) continue;
+        setEnabled(e, true);  // due this frame, until the early switch disables it
+        early->disable.push_back(e.probe);
+    }
+    ASSERT_FALSE(early->enable.empty());
+    ASSERT_FALSE(late->enable.empty());
+    for (engine::Component* c : early->enable) {
+        for (Expected& e : model) {
+            if (e.probe == c) e.enabled = true;
+        }
+    }
+    for (engine::Component* c : early->disable) {
+        for (Expected& e : model) {
+            if (e.probe == c) e.enabled = false;
+        }
+    }
+    const Lines earlyFrame = expectedStarts();
+    for (std::size_t i : lateOnes) model[i].enabled = true;
+    EXPECT_EQ(frameStarts(), earlyFrame);
+    EXPECT_EQ(frameStarts(), expectedStarts());
+
+    // The rest, enabled in reverse order: frame order still.
+    for (auto it = model.rbegin(); it != model.rend(); ++it) {
+        if (it->alive && !it->enabled) setEnabled(*it, true);
+    }
+    const Lines rest = expectedStarts();
+    EXPECT_FALSE(rest.empty());
+    EXPECT_EQ(frameStarts(), rest);
+    EXPECT_EQ(frameStarts(), Lines{});
+    for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(started[i], model[i].alive) << model[i].label;
+}
+
+namespace {
+
 // Forty execution orders, scattered over negative and positive values.
 constexpr int ScatteredOrderCount = 40;
 constexpr int ScatteredOrder(int i) {

@@ -62,6 +62,32 @@ TEST_F(ShipBobbingTest, WavePoseOnTheContainerOnly) {
     EXPECT_TRUE(ship->Rotation() == engine::Quaternion::Identity());
 }
 
+// The container is kept from step to step; a destroy elsewhere leaves it in
+// place, and once it is itself destroyed (still in memory until the frame
+// ends) the next step poses the appearance's new container, not the old one.
+TEST_F(ShipBobbingTest, ADestroyedContainerIsLeftAtTheNextStep) {
+    bob->SetPhases(0.0f, 0.0f);
+    bob->Tick(0.5f, 0.0f, true);
+    const float first = container->LocalPosition().y;
+    EXPECT_GT(first, 0.0f);
+    engine::Destroy(engine::Object::Create("Other"));
+    bob->Tick(0.5f, 0.0f, true);
+    EXPECT_NE(container->LocalPosition().y, first);
+    const V before = container->LocalPosition();
+    const engine::Quaternion beforeRotation = container->LocalRotation();
+    engine::Object* old = container;
+    engine::Destroy(old);
+    bob->Tick(0.5f, 0.0f, true);
+    EXPECT_TRUE(old->LocalPosition() == before);
+    EXPECT_TRUE(old->LocalRotation() == beforeRotation);
+    engine::Object* fresh = ship->GetComponent<ShipAppearanceManager>()->ModelContainer();
+    ASSERT_NE(fresh, old);
+    EXPECT_GT(fresh->LocalPosition().y, 0.0f);
+    bob->Tick(0.5f, 0.0f, true);
+    EXPECT_TRUE(old->LocalPosition() == before);
+    EXPECT_NE(fresh->LocalPosition().y, 0.0f);
+}
+
 TEST_F(ShipBobbingTest, SpeedQuickensTheWaveAndNegativeSpeedCountsAsRest) {
     struct Row {
         float speed, rate;

@@ -94,7 +94,8 @@ WakeRibbon::~WakeRibbon() {
 }
 
 void WakeRibbon::SettleMesh() {
-    if (_mesh && _buildWaiting) _mesh->Settle();
+    // The build, and the coordinates a build has put off.
+    if (_mesh) _mesh->Settle();
     _buildWaiting = false;
 }
 
@@ -244,7 +245,6 @@ WakeRibbon::Rows WakeRibbon::Gather(float now) {
     float* pz = sc.z.data();
     float* age = sc.age.data();
     float* life = sc.life.data();
-    float* rnd = sc.rand.data();
     float* alpha = sc.alpha.data();
     bool sameAlpha = true;
     int k = 0;
@@ -263,7 +263,6 @@ WakeRibbon::Rows WakeRibbon::Gather(float now) {
             pz[k] = q.Pos.y;
             age[k] = now - m[i].Born;
             life[k] = m[i].Life;
-            rnd[k] = m[i].Rand;
             alpha[k] = alphaOf[m[i].Alpha];
         }
     };
@@ -298,7 +297,6 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
     float* pz = sc.z.data();
     float* age = sc.age.data();
     float* life = sc.life.data();
-    float* rnd = sc.rand.data();
     float* alpha = sc.alpha.data();
     const auto& alphaOf = AlphaOfByte();
     // Whether every point has the alpha of the first: then a colour stream
@@ -311,12 +309,10 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
         pz[k] = head.y;
         age[k] = 0.0f;
         life[k] = 1.0f;
-        rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
         alpha[k] = alphaOf[headAlpha];
         sameAlpha &= headAlpha == firstAlpha;
         ++k;
     }
-    const float last = static_cast<float>(n - 1);
     // Across the ribbon: the normal of the direction between the neighbours.
     float* nx = sc.nx.data();
     float* nz = sc.nz.data();
@@ -327,7 +323,8 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
     const float m20 = in.m20, m22 = in.m22, m23 = in.m23;
     // Written straight into the mesh's streams (their storage is kept between frames).
     const std::span<Vector3> verts = _mesh->EditVertices(2 * n);
-    const std::span<engine::Vector4> uvs = _mesh->EditUVs(0, 2 * n);
+    // The coordinates are filled when they are read (BuildUVs).
+    _mesh->DeferUVs(*this, 2 * n);
     const int heldColors = static_cast<int>(_mesh->Colors().size());
     const bool keepColors = sameAlpha && _uniformAlpha == firstAlpha;
     const std::span<engine::Color> colors = _mesh->EditColors(2 * n);
@@ -341,25 +338,18 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
     {
         const __m128 wHead = _mm_set1_ps(widthHead), wSpan = _mm_set1_ps(widthTail - widthHead);
         const __m128 halfOf = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-        const __m128 sideOne = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0x3f800000, 0));  // (0, 1, 0, 0)
         const __m128 M00 = _mm_set1_ps(m00), M02 = _mm_set1_ps(m02), M03 = _mm_set1_ps(m03);
         const __m128 M10 = _mm_set1_ps(m10), M12 = _mm_set1_ps(m12), M13 = _mm_set1_ps(m13);
         const __m128 M20 = _mm_set1_ps(m20), M22 = _mm_set1_ps(m22), M23 = _mm_set1_ps(m23);
         __m128 loX = _mm_set1_ps(Far), loY = loX, loZ = loX;
         __m128 hiX = _mm_set1_ps(-Far), hiY = hiX, hiZ = hiX;
         float* vOut = reinterpret_cast<float*>(verts.data());
-        float* uvOut = reinterpret_cast<float*>(uvs.data());
         float* cOut = reinterpret_cast<float*>(colors.data());
         // Age over life clamped (the same correctly rounded quotients, and
-        // the clamp's answers: a NaN and a negative zero pass as they are);
-        // along the ribbon i / (n - 1).
-        const __m128 lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
-        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+        // the clamp's answers: a NaN and a negative zero pass as they are).
         for (; i + 4 <= n; i += 4) {
             const __m128 q = _mm_div_ps(_mm_loadu_ps(age + i), _mm_loadu_ps(life + i));
             const __m128 a4 = _mm_max_ps(zero, _mm_min_ps(one, q));
-            const __m128 along4 = _mm_div_ps(index, lastOf);
-            index = _mm_add_ps(index, four);
             const __m128 half = _mm_mul_ps(_mm_add_ps(wHead, _mm_mul_ps(wSpan, a4)), halfOf);
             const __m128 x = _mm_loadu_ps(px + i), z = _mm_loadu_ps(pz + i);
             const __m128 ox = _mm_mul_ps(_mm_loadu_ps(nx + i), half), oz = _mm_mul_ps(_mm_loadu_ps(nz + i), half);
@@ -389,15 +379,7 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
             _mm_storel_pi(reinterpret_cast<__m64*>(v + 16), yz23);
             _mm_storeu_ps(v + 18, vbx);
             _mm_storeh_pi(reinterpret_cast<__m64*>(v + 22), yz23);
-            // Coordinates (along, side, age, random) and colours (1, 1, 1, alpha), twice per point.
-            __m128 u0 = along4, u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
-            _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
-            float* u = uvOut + 8 * i;
-            const __m128 us[4] = {u0, u1, u2, u3};
-            for (int j = 0; j < 4; ++j) {
-                _mm_storeu_ps(u + 8 * j, us[j]);
-                _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
-            }
+            // Colours (1, 1, 1, alpha), twice per point.
             if (keepColors) continue;
             __m128 c0 = one, c1 = one, c2 = one, c3 = _mm_loadu_ps(alpha + i);
             _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
@@ -427,7 +409,6 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
 #endif
     for (; i < n; ++i) {
         const float a = engine::Mathf::Clamp01(age[i] / life[i]);
-        const float along = static_cast<float>(i) / last;
         const float half = (widthHead + (widthTail - widthHead) * a) / 2.0f;
         const float ax = px[i] - nx[i] * half, az = pz[i] - nz[i] * half;
         const float bx = px[i] + nx[i] * half, bz = pz[i] + nz[i] * half;
@@ -437,8 +418,6 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
         const size_t v = static_cast<size_t>(2 * i);
         verts[v] = va;
         verts[v + 1] = vb;
-        uvs[v] = {along, 0.0f, a, rnd[i]};
-        uvs[v + 1] = {along, 1.0f, a, rnd[i]};
         if (!keepColors) {
             const engine::Color c{1.0f, 1.0f, 1.0f, alpha[i]};
             colors[v] = c;
@@ -467,6 +446,70 @@ void WakeRibbon::Build(Rows& rows, const BuildInputs& in) {
     bounds.Expand(0.1f);
     _mesh->SetBounds(bounds);
     _meshEmpty = false;
+}
+
+void WakeRibbon::BuildUVs(std::span<engine::Vector4> uvs) {
+    // The points are as the last build found them (a Tick puts off a new
+    // build before anything reads the mesh): their rows made again.
+    const BuildInputs& in = _build;
+    const int n = _count + (in.withHead ? 1 : 0);
+    if (n < 2 || uvs.size() != static_cast<size_t>(2 * n)) return;
+    Scratch& sc = Shared();
+    float* age = sc.age.data();
+    float* life = sc.life.data();
+    float* rnd = sc.rand.data();
+    int k = 0;
+    auto rows = [&](int from, int count) {
+        const Mark* m = _marks.data() + from;
+        for (int i = 0; i < count; ++i, ++k) {
+            age[k] = in.now - m[i].Born;
+            life[k] = m[i].Life;
+            rnd[k] = m[i].Rand;
+        }
+    };
+    const int firstRun = std::min(_count, Capacity - _oldest);
+    rows(_oldest, firstRun);
+    rows(0, _count - firstRun);
+    if (in.withHead) {
+        age[k] = 0.0f;
+        life[k] = 1.0f;
+        rnd[k] = k > 0 ? rnd[k - 1] : 0.5f;
+        ++k;
+    }
+    const float last = static_cast<float>(n - 1);
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        // Four points a time, as the build works out age over life.
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+        const __m128 sideOne = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0x3f800000, 0));  // (0, 1, 0, 0)
+        const __m128 lastOf = _mm_set1_ps(last), four = _mm_set1_ps(4.0f);
+        __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+        float* uvOut = reinterpret_cast<float*>(uvs.data());
+        for (; i + 4 <= n; i += 4) {
+            const __m128 q = _mm_div_ps(_mm_loadu_ps(age + i), _mm_loadu_ps(life + i));
+            const __m128 a4 = _mm_max_ps(zero, _mm_min_ps(one, q));
+            const __m128 along4 = _mm_div_ps(index, lastOf);
+            index = _mm_add_ps(index, four);
+            // (along, side, age, random), twice per point.
+            __m128 u0 = along4, u1 = zero, u2 = a4, u3 = _mm_loadu_ps(rnd + i);
+            _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+            float* u = uvOut + 8 * i;
+            const __m128 us[4] = {u0, u1, u2, u3};
+            for (int j = 0; j < 4; ++j) {
+                _mm_storeu_ps(u + 8 * j, us[j]);
+                _mm_storeu_ps(u + 8 * j + 4, _mm_or_ps(us[j], sideOne));
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const float a = engine::Mathf::Clamp01(age[i] / life[i]);
+        const float along = static_cast<float>(i) / last;
+        const size_t v = static_cast<size_t>(2 * i);
+        uvs[v] = {along, 0.0f, a, rnd[i]};
+        uvs[v + 1] = {along, 1.0f, a, rnd[i]};
+    }
 }
 
 void WakeRibbon::Clear() {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -102,6 +103,8 @@ private:
     // The living gathered into the build's rows (the held drift applied first).
     Rows Gather(float now);
     void BuildMesh(engine::Mesh& mesh) override;
+    // The texture coordinates of the last build (along, side, age, random).
+    void BuildUVs(std::span<engine::Vector4> uvs) override;
     void Build(Rows& rows, const BuildInputs& in);
     // Runs a build still put off by this ribbon, or calls it off.
     void SettleMesh();

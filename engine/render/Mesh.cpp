@@ -17,38 +17,38 @@ void Assign(std::vector<T>& out, std::span<const U> in) {
 }  // namespace
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
-    Settle();
+    SettleBuild();
     Assign(_vertices, vertices);
     ++_version;
 }
 
 void Mesh::SetNormals(std::span<const Vector3> normals) {
-    Settle();
+    SettleBuild();
     Assign(_normals, normals);
     ++_version;
 }
 
 void Mesh::SetTangents(std::span<const Vector4> tangents) {
-    Settle();
+    SettleBuild();
     Assign(_tangents, tangents);
     ++_version;
 }
 
 void Mesh::SetColors(std::span<const Color> colors) {
-    Settle();
+    SettleBuild();
     Assign(_colors, colors);
     ++_version;
 }
 
 void Mesh::SetColors(std::span<const Color32> colors) {
-    Settle();
+    SettleBuild();
     _colors.resize(colors.size());
     for (size_t i = 0; i < colors.size(); ++i) _colors[i] = colors[i].ToColor();
     ++_version;
 }
 
 std::vector<Color32> Mesh::Colors32() const {
-    Settle();
+    SettleBuild();
     std::vector<Color32> out(_colors.size());
     for (size_t i = 0; i < _colors.size(); ++i) out[i] = Color32::FromColor(_colors[i]);
     return out;
@@ -81,14 +81,14 @@ bool Mesh::SetUVs(int channel, std::span<const Vector4> uvs) {
 }
 
 std::span<Vector3> Mesh::EditVertices(int count) {
-    Settle();
+    SettleBuild();
     _vertices.resize(static_cast<size_t>(count < 0 ? 0 : count));
     ++_version;
     return _vertices;
 }
 
 std::span<Color> Mesh::EditColors(int count) {
-    Settle();
+    SettleBuild();
     _colors.resize(static_cast<size_t>(count < 0 ? 0 : count));
     ++_version;
     return _colors;
@@ -108,7 +108,7 @@ std::span<Vector4> Mesh::EditUVs(int channel, int count) {
 }
 
 int Mesh::UvDimension(int channel) const {
-    Settle();
+    SettleBuild();
     return channel >= 0 && channel < MaxUvChannels ? _uvDims[channel] : 0;
 }
 
@@ -145,12 +145,28 @@ void Mesh::DeferBuild(MeshBuilder& builder) {
 void Mesh::RunDeferredBuild() const {
     MeshBuilder* builder = _deferred;
     _deferred = nullptr;
+    _deferredUvs = nullptr;  // the build sets channel 0 again
     // A mesh with a builder is never a const object: only DeferBuild sets one.
     builder->BuildMesh(const_cast<Mesh&>(*this));
 }
 
+void Mesh::DeferUVs(MeshBuilder& builder, int count) {
+    SettleBuild();
+    _uvs[0].resize(static_cast<size_t>(count < 0 ? 0 : count));
+    _uvDims[0] = _uvs[0].empty() ? 0 : 4;
+    _deferredUvs = _uvs[0].empty() ? nullptr : &builder;
+    ++_version;
+}
+
+void Mesh::RunDeferredUVs() const {
+    MeshBuilder* builder = _deferredUvs;
+    _deferredUvs = nullptr;
+    // Filling what DeferUVs sized is no change: the version stays.
+    builder->BuildUVs(const_cast<Mesh&>(*this)._uvs[0]);
+}
+
 bool Mesh::SetIndexFormat(IndexFormat format) {
-    Settle();
+    SettleBuild();
     if (format == IndexFormat::UInt16) {
         for (const auto& sm : _subMeshes) {
             for (auto i : sm.indices) {
@@ -167,7 +183,7 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
 }
 
 void Mesh::SetSubMeshCount(int count) {
-    Settle();
+    SettleBuild();
     _subMeshes.resize(static_cast<size_t>(count < 1 ? 1 : count));
     ++_version;
 }
@@ -205,7 +221,7 @@ bool Mesh::SetTriangles(std::span<const int> triangles, int subMesh, bool calcul
 }
 
 bool Mesh::SetIndices(std::span<const int> indices, MeshTopology topology, int subMesh, bool calculateBounds) {
-    Settle();
+    SettleBuild();
     if (subMesh < 0 || subMesh >= SubMeshCount()) {
         Log::Error("[Mesh] '" + _name + "': sub-mesh " + std::to_string(subMesh) + " out of range");
         return false;
@@ -251,7 +267,7 @@ void AppendQuads(std::vector<std::uint32_t>& out, int from, int to) {
 }  // namespace
 
 bool Mesh::SetQuadStrip(int quads, int subMesh, bool calculateBounds) {
-    Settle();
+    SettleBuild();
     if (quads < 0) quads = 0;
     const long long highest = quads > 0 ? 2ll * quads + 1 : 0;
     const long long limit = _indexFormat == IndexFormat::UInt16 ? 65535 : 0xFFFFFFFFll;
@@ -281,7 +297,7 @@ bool Mesh::SetQuadStrip(int quads, int subMesh, bool calculateBounds) {
 }
 
 const std::vector<std::uint32_t>& Mesh::GetIndices(int subMesh) const {
-    Settle();
+    SettleBuild();
     static const std::vector<std::uint32_t> empty;
     return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].indices : empty;
 }
@@ -293,7 +309,7 @@ std::vector<int> Mesh::GetTriangles(int subMesh) const {
 }
 
 std::vector<int> Mesh::Triangles() const {
-    Settle();
+    SettleBuild();
     std::vector<int> out;
     for (const auto& sm : _subMeshes) {
         if (sm.topology == MeshTopology::Triangles) out.insert(out.end(), sm.indices.begin(), sm.indices.end());
@@ -302,7 +318,7 @@ std::vector<int> Mesh::Triangles() const {
 }
 
 MeshTopology Mesh::GetTopology(int subMesh) const {
-    Settle();
+    SettleBuild();
     return subMesh >= 0 && subMesh < SubMeshCount() ? _subMeshes[static_cast<size_t>(subMesh)].topology
                                                     : MeshTopology::Triangles;
 }
@@ -316,7 +332,7 @@ Bounds Mesh::SubMeshBounds(int subMesh) const {
 }
 
 void Mesh::RecalculateBounds() {
-    Settle();
+    SettleBuild();
     if (_vertices.empty()) {
         _bounds = Bounds();
     } else {
@@ -331,7 +347,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
-    Settle();
+    SettleBuild();
     _normals.assign(_vertices.size(), Vector3::Zero());
     for (const auto& sm : _subMeshes) {
         if (sm.topology != MeshTopology::Triangles) continue;
@@ -349,7 +365,8 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::Clear() {
-    Settle();
+    SettleBuild();
+    _deferredUvs = nullptr;
     _vertices.clear();
     _normals.clear();
     _tangents.clear();

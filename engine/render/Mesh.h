@@ -20,6 +20,8 @@
 // first call after that, reading or changing it, runs the builder once before
 // it answers. A mesh nobody reads in a frame is then not built in that frame;
 // one that is read gives what the build would have given when it was put off.
+// The build may in turn put off the texture coordinates of channel 0 (DeferUVs)
+// until they are read: a mesh that is drawn without them never fills them.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,6 +41,8 @@ class Mesh;
 class MeshBuilder {
 public:
     virtual void BuildMesh(Mesh& mesh) = 0;
+    // Fills channel 0's 4-component coordinates put off by Mesh::DeferUVs.
+    virtual void BuildUVs(std::span<Vector4> uvs) { (void)uvs; }
 
 protected:
     ~MeshBuilder() = default;
@@ -56,6 +60,7 @@ protected:
     ~DeferredMeshBuild() = default;
 
     mutable MeshBuilder* _deferred = nullptr;  // mutable: the first reader runs the build
+    mutable MeshBuilder* _deferredUvs = nullptr;  // channel 0's coordinates, by their first reader
 };
 }  // namespace detail
 
@@ -71,28 +76,28 @@ public:
 
     // --- vertices ---
     int VertexCount() const {
-        Settle();
+        SettleBuild();
         return static_cast<int>(_vertices.size());
     }
     void SetVertices(std::span<const Vector3> vertices);
     const std::vector<Vector3>& Vertices() const {
-        Settle();
+        SettleBuild();
         return _vertices;
     }
     void SetNormals(std::span<const Vector3> normals);
     const std::vector<Vector3>& Normals() const {
-        Settle();
+        SettleBuild();
         return _normals;
     }
     void SetTangents(std::span<const Vector4> tangents);
     const std::vector<Vector4>& Tangents() const {
-        Settle();
+        SettleBuild();
         return _tangents;
     }
     void SetColors(std::span<const Color> colors);
     void SetColors(std::span<const Color32> colors);
     const std::vector<Color>& Colors() const {
-        Settle();
+        SettleBuild();
         return _colors;
     }
     // The colours as bytes (rounded and clamped).
@@ -119,13 +124,13 @@ public:
 
     // --- indices ---
     IndexFormat GetIndexFormat() const {
-        Settle();
+        SettleBuild();
         return _indexFormat;
     }
     // Refused (false) when switching to 16 bits while an index is above 65535.
     bool SetIndexFormat(IndexFormat format);
     int SubMeshCount() const {
-        Settle();
+        SettleBuild();
         return static_cast<int>(_subMeshes.size());
     }
     // Grows with empty sub-meshes or drops the last ones; at least 1.
@@ -149,11 +154,11 @@ public:
 
     // --- bounds and derived data ---
     const Bounds& GetBounds() const {
-        Settle();
+        SettleBuild();
         return _bounds;
     }
     void SetBounds(const Bounds& bounds) {
-        Settle();
+        SettleBuild();
         _bounds = bounds;
         ++_version;
     }
@@ -177,15 +182,21 @@ public:
     void CancelDeferredBuild(const MeshBuilder& builder) {
         if (_deferred == &builder) _deferred = nullptr;
     }
-    bool BuildDeferred() const { return _deferred != nullptr; }
-    // Runs a build put off, if there is one.
+    // Within a build: channel 0 holds count 4-component coordinates, filled by
+    // the builder (BuildUVs) when they are first read or changed. The builder
+    // must give then what it would give now: it stays alive and unchanged
+    // until they are read, the mesh is cleared, or its next build runs.
+    void DeferUVs(MeshBuilder& builder, int count);
+    bool BuildDeferred() const { return _deferred != nullptr || _deferredUvs != nullptr; }
+    // Runs a build put off (and coordinates put off), if there is one.
     void Settle() const {
-        if (_deferred) RunDeferredBuild();
+        SettleBuild();
+        if (_deferredUvs) RunDeferredUVs();
     }
 
     // Raised by every change: caches built from the mesh compare it.
     std::uint64_t Version() const {
-        Settle();
+        SettleBuild();
         return _version;
     }
 
@@ -197,6 +208,11 @@ private:
         int stripQuads = 0;         // the list is the strip of that many quads; -1: another list
     };
     void RunDeferredBuild() const;
+    void RunDeferredUVs() const;
+    // Runs a build put off (what all but channel 0's coordinates need).
+    void SettleBuild() const {
+        if (_deferred) RunDeferredBuild();
+    }
     // True when every index names a vertex (and fits the format); highest: the largest.
     bool CheckIndices(std::span<const int> indices, std::uint32_t& highest) const;
 

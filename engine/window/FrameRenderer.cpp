@@ -285,6 +285,7 @@ void FrameRenderer::Push(Vector3 p, Color c, Vector2 uv) {
     if (_maskPass) c = {1.0f, 1.0f, 1.0f, 1.0f};
     if (_world) c = _shading.Adjust(_shading.Fog(c, (p - _eye).Magnitude()));
     _opaque = _opaque && c.a >= 1.0f;
+    if (_worldIndexed) _worldIndices.push_back(static_cast<std::uint32_t>(_vertices.size()));
     _vertices.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
 }
 
@@ -348,12 +349,31 @@ void FrameRenderer::UploadAtlas() {
 }
 
 void FrameRenderer::Flush() {
-    if (_vertices.empty()) return;
+    if (_vertices.empty()) {
+        _worldIndices.clear();
+        _worldIndexed = false;
+        return;
+    }
     const int first = WriteVertices(_vertices.data(), _vertices.size());
     UseProgram(_mode);
     if (_mode != Mode::Solid) BindTexture(_texture);
     SetBlending(!(_mode == Mode::Solid && _opaque));
-    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
+    if (_worldIndexed) {
+        // The same triangles in the same order, each vertex a mesh's faces
+        // share (alike to the bit) sent once.
+        const std::size_t count = _worldIndices.size();
+        ReserveIndices(count);
+        for (std::uint32_t& i : _worldIndices) i += static_cast<std::uint32_t>(first);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(_indexUsed * sizeof(std::uint32_t)),
+                        static_cast<GLsizeiptr>(count * sizeof(std::uint32_t)), _worldIndices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(_indexUsed * sizeof(std::uint32_t)));
+        _indexUsed += count;
+        _worldIndices.clear();
+        _worldIndexed = false;
+    } else {
+        glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(_vertices.size()));
+    }
     ++_stats.drawCalls;
     _vertices.clear();
     _opaque = true;
@@ -543,6 +563,26 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
         const auto& vertices = mesh->Vertices();
         const auto& colors = mesh->Colors();
         const bool vertexColors = colors.size() == vertices.size();
+        // Every vertex is taken into the world once (and, under fog, its
+        // distance to the eye found once), however many faces share it.
+        const bool fogged = _world && _shading.fog;
+        _meshPoints.resize(vertices.size());
+        _meshDistances.resize(fogged ? vertices.size() : 0);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            _meshPoints[i] = toWorld.MultiplyPoint3x4(vertices[i]);
+            if (fogged) _meshDistances[i] = (_meshPoints[i] - _eye).Magnitude();
+        }
+        const Vector3* points = _meshPoints.data();
+        const float* distances = _meshDistances.data();
+        // The waiting vertices are drawn by a list of indices from here on, so
+        // that a corner alike to the one pushed last for its mesh vertex (the
+        // same place and, to the bit, the same colour) is not sent again.
+        if (!_worldIndexed) {
+            _worldIndices.resize(_vertices.size());
+            for (std::size_t i = 0; i < _worldIndices.size(); ++i) _worldIndices[i] = static_cast<std::uint32_t>(i);
+            _worldIndexed = true;
+        }
+        _meshPushed.assign(vertices.size(), 0);
         for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
             if (mesh->GetTopology(sub) != MeshTopology::Triangles && mesh->GetTopology(sub) != MeshTopology::Quads)
                 continue;
@@ -553,8 +593,7 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
             // (faces are drawn from both sides).
             auto face = [&](std::uint32_t i0, std::uint32_t i1, std::uint32_t i2) {
                 if (i0 >= vertices.size() || i1 >= vertices.size() || i2 >= vertices.size()) return;
-                const Vector3 p[3] = {toWorld.MultiplyPoint3x4(vertices[i0]), toWorld.MultiplyPoint3x4(vertices[i1]),
-                                      toWorld.MultiplyPoint3x4(vertices[i2])};
+                const Vector3 p[3] = {points[i0], points[i1], points[i2]};
                 Vector3 n{0, 1, 0};
                 if (_shading.lit) {
                     n = Vector3::Cross(p[1] - p[0], p[2] - p[0]);
@@ -565,7 +604,23 @@ void FrameRenderer::DrawRenderer(Renderer& renderer, const Camera& camera) {
                 const std::uint32_t idx[3] = {i0, i1, i2};
                 for (int k = 0; k < 3; ++k) {
                     const Color albedo = vertexColors ? Multiply(subColor, colors[idx[k]]) : subColor;
-                    Push(p[k], _shading.Light(albedo, n));
+                    // As Push, with the vertex's distance found once.
+                    Color c = _shading.Light(albedo, n);
+                    if (_maskPass) c = {1.0f, 1.0f, 1.0f, 1.0f};
+                    if (_world) c = _shading.Adjust(fogged ? _shading.Fog(c, distances[idx[k]]) : c);
+                    std::uint32_t& pushed = _meshPushed[idx[k]];  // its last corner + 1, 0: none yet
+                    if (pushed != 0) {
+                        const Vertex& last = _vertices[pushed - 1];
+                        const float was[4] = {last.r, last.g, last.b, last.a}, now[4] = {c.r, c.g, c.b, c.a};
+                        if (std::memcmp(was, now, sizeof was) == 0) {
+                            _worldIndices.push_back(pushed - 1);
+                            continue;
+                        }
+                    }
+                    _opaque = _opaque && c.a >= 1.0f;
+                    pushed = static_cast<std::uint32_t>(_vertices.size()) + 1;
+                    _worldIndices.push_back(pushed - 1);
+                    _vertices.push_back({p[k].x, p[k].y, p[k].z, c.r, c.g, c.b, c.a, 0.0f, 0.0f});
                 }
             };
             if (mesh->GetTopology(sub) == MeshTopology::Triangles) {

@@ -291,6 +291,14 @@ private:
     };
     std::vector<SortKey> _sortKeys;
     std::vector<Vector3> _points;
+    // The drawn mesh's vertices in the world and their distances to the eye.
+    std::vector<Vector3> _meshPoints;
+    std::vector<float> _meshDistances;
+    std::vector<std::uint32_t> _meshPushed;  // per mesh vertex: where its last corner went, + 1
+    // The waiting world vertices are drawn by this list (from the first mesh
+    // drawn since the last flush), not in their order.
+    std::vector<std::uint32_t> _worldIndices;
+    bool _worldIndexed = false;
     std::vector<GlyphRegion> _glyphRegions;
     WorldMatrixCache _worldMatrices;  // this frame's interface items', each parent's taken once
     std::vector<std::pair<const std::type_info*, GraphicKinds>> _graphicKinds;  // by the graphic's own type

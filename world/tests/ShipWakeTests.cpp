@@ -469,6 +469,8 @@ TEST_F(ShipWakeTest, RibbonMeshOfAFixedCourseStaysTheSame) {
 // read). Whenever the second is read it holds what the first holds, streams,
 // indices and bounds to the bit, through the ring wrapping, the head laid and
 // dropped, the ribbon dying out, a clear between reads, and the ribbon's end.
+// A third, drawn every frame as a window draws it (without its texture
+// coordinates), gives those coordinates too whenever they are read.
 TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
     engine::Object* hull = engine::Object::Create("Hull");
     auto makeArm = [hull](const char* name) {
@@ -481,7 +483,9 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
     };
     engine::MeshFilter* everyFilter = makeArm("Every");
     engine::MeshFilter* seldomFilter = makeArm("Seldom");
+    engine::MeshFilter* drawnFilter = makeArm("Drawn");
     WakeRibbon every(*everyFilter);
+    WakeRibbon drawn(*drawnFilter);
     auto seldom = std::make_unique<WakeRibbon>(*seldomFilter);
     const std::shared_ptr<engine::Mesh> seldomMesh = seldom->GetMesh();
 
@@ -523,12 +527,21 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
         every.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
         engine::GlobalRandom::Instance() = before;
         seldom->Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        engine::GlobalRandom::Instance() = before;
+        drawn.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
         if (frame == 450) {
-            // Cleared with a build waiting: both start again from nothing.
+            // Cleared with a build waiting: all start again from nothing.
             every.Clear();
             seldom->Clear();
+            drawn.Clear();
         }
         const Bytes everyNow = snapshot(*every.GetMesh());
+        {
+            const engine::Mesh& m = *drawn.GetMesh();
+            float sum = m.GetBounds().center.x;
+            for (std::uint32_t i : m.GetIndices(0)) sum += m.Vertices()[i].y + m.Colors()[i].a;
+            EXPECT_FALSE(std::isnan(sum)) << frame;
+        }
         if (frame % 7 != 3 && frame != 450 && frame != 899) continue;
         ASSERT_EQ(seldom->Count(), every.Count()) << frame;
         const std::uint64_t version = seldomMesh->Version();
@@ -538,6 +551,7 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
         lastVersion = version;
         lastRead = seldomNow;
         EXPECT_TRUE(seldomNow == everyNow) << frame;
+        if (frame % 3 == 0) EXPECT_TRUE(snapshot(*drawn.GetMesh()) == everyNow) << frame;
         ++reads;
     }
     EXPECT_GT(reads, 100);

@@ -7,12 +7,20 @@
 // for the renderer to finish (a one-pixel read-back), so the figure is the
 // whole frame's cost, not the time to queue it. "allocs/frame" counts the heap
 // allocations of the program's own code (operator new) in the timed loop.
+// The same busy scene under way, each ship with two bow wake ribbons rebuilt
+// every frame, beside the scene under way without them: the difference is
+// what the drawn ribbons cost the window. (The engine's benchmarks link no game
+// code: the ribbons here build their meshes as the ships' wake ribbons do, a
+// dynamic mesh whose build is put off until it is drawn, with the same
+// streams, a strip of quads and bounds set by hand.)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
@@ -21,6 +29,7 @@
 #include "engine/render/MaskPictures.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshPrimitives.h"
+#include "engine/render/WorldMatrix.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -46,7 +55,71 @@ std::unique_ptr<window::Window> OpenWindow(benchmark::State& state) {
     return w;
 }
 
-void BuildBusyScene(bool lit) {
+// A bow arm's ribbon: Points points laid behind the bow, drifting out to the
+// side as they age, built (when drawn) into the arm's space as two vertices a
+// point with (along, side, age, random) coordinates and a white colour whose
+// alpha fades with age.
+class BenchRibbon final : public MeshBuilder {
+public:
+    static constexpr int Points = 36;
+
+    BenchRibbon(Object& arm, float side, float seed) : _arm(&arm), _side(side), _seed(seed) {
+        _mesh = std::make_shared<Mesh>("WakeRibbon");
+        _mesh->MarkDynamic();
+        arm.AddComponent<MeshFilter>()->SetSharedMesh(_mesh);
+    }
+    ~BenchRibbon() { _mesh->Settle(); }
+
+    void Tick(float now) {
+        _now = now;
+        _mesh->DeferBuild(*this);
+    }
+
+private:
+    void BuildMesh(Mesh& mesh) override {
+        const Matrix4x4 toLocal = WorldToLocalMatrix(*_arm);
+        const Vector3 bow = _arm->Position();
+        const auto verts = mesh.EditVertices(2 * Points);
+        const auto uvs = mesh.EditUVs(0, 2 * Points);
+        const auto colors = mesh.EditColors(2 * Points);
+        Vector3 lo = toLocal.MultiplyPoint3x4(bow), hi = lo;
+        for (int i = 0; i < Points; ++i) {
+            const float age = static_cast<float>(Points - 1 - i) * 0.06f;
+            const float wobble = 0.2f * std::sin(3.0f * (_now - age) + _seed);
+            const float out = _side * (1.5f * age + wobble);
+            const float half = 0.5f * (0.35f + 2.05f * age / 2.2f);
+            const Vector3 c{bow.x + out, 0.0f, bow.z - 4.0f * age};
+            const float along = static_cast<float>(i) / static_cast<float>(Points - 1);
+            const float a = age / 2.2f;
+            for (int k = 0; k < 2; ++k) {
+                const auto v = static_cast<std::size_t>(2 * i + k);
+                verts[v] = toLocal.MultiplyPoint3x4(c + Vector3{k == 0 ? -half : half, 0.0f, 0.0f});
+                uvs[v] = {along, static_cast<float>(k), a, 0.5f + 0.5f * std::sin(_seed + static_cast<float>(i))};
+                colors[v] = {1.0f, 1.0f, 1.0f, 0.8f * (1.0f - a)};
+                lo = Vector3::Min(lo, verts[v]);
+                hi = Vector3::Max(hi, verts[v]);
+            }
+        }
+        mesh.SetQuadStrip(Points - 1, 0, false);
+        Bounds b;
+        b.SetMinMax(lo, hi);
+        b.Expand(0.1f);
+        mesh.SetBounds(b);
+    }
+
+    Object* _arm;
+    float _side, _seed, _now = 0.0f;
+    std::shared_ptr<Mesh> _mesh;
+};
+
+// The ships under way and their ribbons.
+struct Fleet {
+    bool wakes = false;
+    std::vector<Object*> ships;
+    std::vector<std::unique_ptr<BenchRibbon>> ribbons;
+};
+
+void BuildBusyScene(bool lit, Fleet* fleet = nullptr) {
     if (lit) {
         Object* sun = Object::Create("Sun");
         sun->SetRotation(Quaternion::Euler(50, -30, 0));
@@ -90,6 +163,16 @@ void BuildBusyScene(bool lit) {
         wake->SetPositions(points);
         wake->Style().startWidth = 1.0f;
         wake->Style().endWidth = 0.2f;
+        if (!fleet) continue;
+        fleet->ships.push_back(ship);
+        if (!fleet->wakes) continue;
+        for (const float side : {-1.0f, 1.0f}) {
+            Object* arm = Object::Create(side < 0.0f ? "BowRibbonL" : "BowRibbonR");
+            arm->SetParent(ship, false);
+            arm->SetLocalPosition({0.6f * side, 0.05f, 2.5f});
+            arm->AddComponent<MeshRenderer>()->SetSharedMaterial(white);
+            fleet->ribbons.push_back(std::make_unique<BenchRibbon>(*arm, side, static_cast<float>(i)));
+        }
     }
 
     using namespace engine::ui;
@@ -170,5 +253,49 @@ void BM_WindowFrame2000UiElements256Ships(benchmark::State& state) {
 }
 // Argument 0: unlit; 1: under a sun with fog.
 BENCHMARK(BM_WindowFrame2000UiElements256Ships)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Argument 0: without wake ribbons (the baseline) or with two a ship;
+// argument 1: unlit or under a sun with fog. Each frame the ships sail on and
+// their ribbons are put up for a build, then the window draws (and builds them).
+void BM_WindowFrame256ShipsWithWakes(benchmark::State& state) {
+    TestEngine eng;
+    ui::UiTestDriver driver{eng};
+    auto w = OpenWindow(state);
+    if (!w) return;
+    RenderSettings::ResetForTests();
+    Fleet fleet;
+    fleet.wakes = state.range(0) != 0;
+    BuildBusyScene(state.range(1) != 0, &fleet);
+    constexpr float Dt = 1.0f / 60.0f;
+    float now = 0.0f;
+    auto sailOn = [&] {
+        now += Dt;
+        for (Object* ship : fleet.ships) ship->SetPosition(ship->Position() + Vector3{0.0f, 0.0f, 4.0f * Dt});
+        for (auto& ribbon : fleet.ribbons) ribbon->Tick(now);
+    };
+    eng.Step();
+    sailOn();
+    w->Draw();  // glyphs rendered into the atlas once, outside the measured frames
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        sailOn();
+        w->Draw();
+        benchmark::DoNotOptimize(w->ReadPixel(0, 0));
+    }
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] =
+            (ProcessCpuSeconds() - cpuStart) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ribbons"] = static_cast<double>(fleet.ribbons.size());
+    state.counters["world_renderers"] = w->Renderer().Stats().worldRenderers;
+    fleet.ribbons.clear();
+    Engine::DestroyAllObjects();
+    RenderSettings::ResetForTests();
+}
+BENCHMARK(BM_WindowFrame256ShipsWithWakes)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -892,3 +894,96 @@ TEST_F(WindowTest, ScreenshotWritesTheFrameAsPng) {
 }
 
 }  // namespace
+
+namespace {
+// A bent strip of quads whose faces share their vertices, with colours fading
+// along it; or the same triangles with a vertex of its own for every corner.
+std::shared_ptr<Mesh> BentStrip(bool shared) {
+    std::vector<Vector3> points;
+    std::vector<Color> colours;
+    for (int i = 0; i <= 12; ++i) {
+        const float t = static_cast<float>(i) / 12.0f;
+        const float x = -4.0f + 8.0f * t, y = 1.5f * std::sin(3.0f * t), z = 2.0f * t * t;
+        points.push_back({x, y - 0.6f, z});
+        points.push_back({x, y + 0.6f, z + 0.3f * t});
+        colours.push_back({1.0f, 0.9f - 0.5f * t, 0.3f + 0.6f * t, 1.0f - 0.6f * t});
+        colours.push_back({0.8f, 0.9f - 0.5f * t, 0.3f + 0.6f * t, 1.0f - 0.6f * t});
+    }
+    auto mesh = std::make_shared<Mesh>("Strip");
+    if (shared) {
+        mesh->SetVertices(points);
+        mesh->SetColors(colours);
+        mesh->SetQuadStrip(12);
+        return mesh;
+    }
+    std::vector<Vector3> own;
+    std::vector<Color> ownColours;
+    std::vector<int> triangles;
+    for (int k = 0; k < 12; ++k) {
+        for (int i : {2 * k, 2 * k + 2, 2 * k + 1, 2 * k + 1, 2 * k + 2, 2 * k + 3}) {
+            triangles.push_back(static_cast<int>(own.size()));
+            own.push_back(points[static_cast<std::size_t>(i)]);
+            ownColours.push_back(colours[static_cast<std::size_t>(i)]);
+        }
+    }
+    mesh->SetVertices(own);
+    mesh->SetColors(ownColours);
+    mesh->SetTriangles(triangles);
+    return mesh;
+}
+}  // namespace
+
+// The corners a mesh's faces share are sent once: the picture is the one the
+// same triangles give with a vertex of their own for every corner, to the
+// byte, unlit and under a sun with fog, alone and after a sprite in the same batch.
+TEST_F(WindowTest, AMeshWhoseFacesShareVerticesDrawsAsOneWithAVertexForEveryCorner) {
+    RenderSettings::ResetForTests();
+    Camera* camera = MakeCamera({0.1f, 0.2f, 0.3f, 1});
+    camera->GetObject().SetPosition({0, 2, -9});
+    camera->GetObject().SetRotation(Quaternion::Euler(12, 0, 0));
+    Object* strip = Object::Create("Strip");
+    strip->SetRotation(Quaternion::Euler(10, 20, 5));
+    auto* filter = strip->AddComponent<MeshFilter>();
+    strip->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored({0.9f, 0.8f, 1.0f, 1}));
+    Object* decal = Object::Create("Decal");
+    decal->SetPosition({-3, -2, 1});
+    auto* sprite = decal->AddComponent<SpriteRenderer>();
+    sprite->SetSharedMaterial(Colored({0.2f, 0.9f, 0.4f, 0.7f}));
+    sprite->SetSprite(std::make_shared<engine::Sprite>("Decal", nullptr, RenderRect{0, 0, 100, 100}));
+    Object* sun = nullptr;
+    auto picture = [&](bool shared) {
+        filter->SetSharedMesh(BentStrip(shared));
+        Frame();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < windowtest::Height; y += 3) {
+            for (int x = 0; x < windowtest::Width; x += 3) {
+                const Color32 c = window->ReadPixel(x, y);
+                pixels.push_back(std::uint32_t{c.r} | std::uint32_t{c.g} << 8 | std::uint32_t{c.b} << 16);
+            }
+        }
+        return pixels;
+    };
+    for (int lit = 0; lit < 2; ++lit) {
+        for (const bool withSprite : {false, true}) {
+            decal->SetActive(withSprite);
+            const std::vector<std::uint32_t> shared = picture(true);
+            const int drawCalls = window->Renderer().Stats().drawCalls;
+            const std::vector<std::uint32_t> own = picture(false);
+            EXPECT_EQ(drawCalls, window->Renderer().Stats().drawCalls);
+            EXPECT_TRUE(shared == own) << "lit " << lit << ", sprite " << withSprite;
+            // The strip covers a good part of the picture (its corner is the background).
+            EXPECT_GT(std::count_if(shared.begin(), shared.end(), [&](std::uint32_t c) { return c != shared.front(); }),
+                      500);
+        }
+        if (!sun) {
+            sun = Object::Create("Sun");
+            sun->SetRotation(Quaternion::Euler(50, -30, 0));
+            sun->AddComponent<Light>()->SetType(LightType::Directional);
+            RenderSettings::SetFog(true);
+            RenderSettings::SetFogMode(FogMode::Linear);
+            RenderSettings::SetFogStartDistance(5.0f);
+            RenderSettings::SetFogEndDistance(20.0f);
+        }
+    }
+    RenderSettings::ResetForTests();
+}

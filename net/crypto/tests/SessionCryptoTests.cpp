@@ -2,6 +2,9 @@
 // sealed kick record, between a client-side and a server-side session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <thread>
 
 #include "net/crypto/CryptoProtocol.h"
@@ -349,6 +352,40 @@ TEST(ReplayWindow, CommitAndAcceptance) {
     w.Commit(2000 + 5000);
     EXPECT_TRUE(w.IsAcceptable(2000 + 5000 - 1));
     EXPECT_FALSE(w.IsSet(1990));  // the jump of more than 1024 cleared the whole map
+}
+
+// Jumps ahead of every length around the word and window edges, mixed with
+// late arrivals, against a plain set of accepted sequences: after each commit
+// the window accepts exactly the sequences above the highest and the
+// unaccepted ones less than 1024 below it.
+TEST(ReplayWindow, MatchesAcceptedSetOverJumpsAndLateArrivals) {
+    const std::uint64_t jumps[] = {1, 2, 3, 63, 64, 65, 127, 128, 129, 500, 959, 1000, 1023, 1024, 1025, 3000};
+    ReplayWindow window;
+    std::set<std::uint64_t> accepted;
+    std::uint64_t highest = 0;
+    window.Commit(0);
+    accepted.insert(0);
+    std::uint32_t state = 12345;
+    for (int step = 0; step < 400; ++step) {
+        state = state * 1664525u + 1013904223u;
+        std::uint64_t sequence = highest + jumps[(state >> 8) % std::size(jumps)];
+        if ((state >> 20) % 3 == 0 && highest > 40) {
+            sequence = highest - 1 - (state >> 24) % 40;  // a late one, possibly a duplicate
+        }
+        if (!window.IsAcceptable(sequence)) {
+            ASSERT_TRUE(accepted.count(sequence) || highest - sequence >= ReplayWindow::Size) << sequence;
+            continue;
+        }
+        window.Commit(sequence);
+        accepted.insert(sequence);
+        highest = std::max(highest, sequence);
+        ASSERT_EQ(window.Highest(), static_cast<std::int64_t>(highest));
+        const std::uint64_t low = highest > 1100 ? highest - 1100 : 0;
+        for (std::uint64_t s = low; s <= highest + 2; ++s) {
+            const bool expected = s > highest || (highest - s < ReplayWindow::Size && !accepted.count(s));
+            ASSERT_EQ(window.IsAcceptable(s), expected) << "step " << step << ", sequence " << s;
+        }
+    }
 }
 
 TEST(ReplayWindow, ReconstructionTable) {

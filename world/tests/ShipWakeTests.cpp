@@ -37,6 +37,35 @@ using QELT::World::ShipWake;
 using QELT::World::WakeRibbon;
 using V = engine::Vector3;
 
+// One frame of the fixed course the ribbon mesh tests sail (curving, turning,
+// the ribbon dying out and starting again): the hull moved, the frame stepped,
+// and what the ribbon is given in that frame.
+struct CourseFrame {
+    bool emit;
+    float life, spacing, alpha, widthTail;
+    V head, lateral;
+    void TickOn(WakeRibbon& ribbon, float dt) const {
+        ribbon.Tick(emit, dt, head, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+    }
+};
+CourseFrame SailFixedCourse(engine::TestEngine& eng, engine::Object& hull, int frame, float dt) {
+    const float t = static_cast<float>(frame) * dt;
+    hull.SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
+                                engine::Quaternion::Euler(0.0f, 25.0f * std::sin(0.5f * t), 0.0f));
+    eng.Step(dt);
+    CourseFrame c{};
+    c.emit = frame < 520 || frame >= 640;
+    c.life = frame < 640 ? 6.0f : 1.1f;
+    c.spacing = frame < 640 ? 0.05f : 0.3f;
+    // The alpha ramps at first (mixed colours), then holds (one colour).
+    c.alpha = frame < 300 ? 0.3f + 0.002f * static_cast<float>(frame) : 0.8f;
+    c.widthTail = 2.4f + 0.5f * std::sin(0.7f * t);
+    const V bow = hull.TransformPoint({0.0f, 0.0f, 2.0f});
+    c.head = {bow.x, 0.0f, bow.z};
+    c.lateral = hull.TransformDirection(V{1.0f, 0.0f, 0.0f}) * 1.3f;
+    return c;
+}
+
 void WakeTemplate(engine::Object& root) {
     auto* main = engine::AddParticleSystem(root);
     main->Main().maxParticles = 40;
@@ -443,19 +472,8 @@ TEST_F(ShipWakeTest, RibbonMeshOfAFixedCourseStaysTheSame) {
     constexpr float Dt = 1.0f / 60.0f;
     int peak = 0;
     for (int frame = 0; frame < 960; ++frame) {
-        const float t = static_cast<float>(frame) * Dt;
-        hull->SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
-                                     engine::Quaternion::Euler(0.0f, 25.0f * std::sin(0.5f * t), 0.0f));
-        eng.Step(Dt);
-        const bool emit = frame < 520 || frame >= 640;
-        const float life = frame < 640 ? 6.0f : 1.1f;
-        const float spacing = frame < 640 ? 0.05f : 0.3f;
-        // The alpha ramps at first (mixed colours), then holds (one colour).
-        const float alpha = frame < 300 ? 0.3f + 0.002f * static_cast<float>(frame) : 0.8f;
-        const float widthTail = 2.4f + 0.5f * std::sin(0.7f * t);
-        const V bow = hull->TransformPoint({0.0f, 0.0f, 2.0f});
-        const V lateral = hull->TransformDirection(V{1.0f, 0.0f, 0.0f}) * 1.3f;
-        ribbon.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        const CourseFrame course = SailFixedCourse(eng, *hull, frame, Dt);
+        course.TickOn(ribbon, Dt);
         peak = std::max(peak, ribbon.Count());
         foldMesh(*ribbon.GetMesh());
     }
@@ -512,23 +530,13 @@ TEST_F(ShipWakeTest, RibbonMeshReadNowAndThenIsTheOneReadEveryFrame) {
     std::uint64_t lastVersion = 0;
     Bytes lastRead;
     for (int frame = 0; frame < 900; ++frame) {
-        const float t = static_cast<float>(frame) * Dt;
-        hull->SetPositionAndRotation({30.0f * std::sin(0.3f * t), 0.0f, 6.0f * t},
-                                     engine::Quaternion::Euler(0.0f, 25.0f * std::sin(0.5f * t), 0.0f));
-        eng.Step(Dt);
-        const bool emit = frame < 520 || frame >= 640;
-        const float life = frame < 640 ? 6.0f : 1.1f;
-        const float spacing = frame < 640 ? 0.05f : 0.3f;
-        const float alpha = frame < 300 ? 0.3f + 0.002f * static_cast<float>(frame) : 0.8f;
-        const float widthTail = 2.4f + 0.5f * std::sin(0.7f * t);
-        const V bow = hull->TransformPoint({0.0f, 0.0f, 2.0f});
-        const V lateral = hull->TransformDirection(V{1.0f, 0.0f, 0.0f}) * 1.3f;
+        const CourseFrame course = SailFixedCourse(eng, *hull, frame, Dt);
         const engine::Random before = engine::GlobalRandom::Instance();
-        every.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        course.TickOn(every, Dt);
         engine::GlobalRandom::Instance() = before;
-        seldom->Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        course.TickOn(*seldom, Dt);
         engine::GlobalRandom::Instance() = before;
-        drawn.Tick(emit, Dt, {bow.x, 0.0f, bow.z}, lateral, spacing, life, 0.7f, 0.35f, widthTail, alpha);
+        course.TickOn(drawn, Dt);
         if (frame == 450) {
             // Cleared with a build waiting: all start again from nothing.
             every.Clear();

@@ -139,4 +139,38 @@ TEST_F(ShipStepTest, OnlyTheShipsInTheMapMoveAndNoneIsTouchedOnceDestroyed) {
     EXPECT_EQ(manager->GetEntity(-4), nullptr);
 }
 
+// As in a fight: something that is no ship goes in every frame (a shot); in
+// some of those frames a ship or a part of one goes with it.
+TEST_F(ShipStepTest, ShipsAndTheirPartsGoingAmongShotsThatGoEveryFrameAreNeverTouched) {
+    NetworkShipController* a = Enter(-1, 0.0f);
+    NetworkShipController* b = Enter(-2, 100.0f);
+    NetworkShipController* c = Enter(-3, 200.0f);
+    ASSERT_TRUE(a && b && c);
+    auto shot = [this] { reaper->objects.push_back(engine::Object::Create("Shot")); };
+    shot();
+    eng.Step(0.25);  // the ships start
+    for (int frame = 0; frame < 3; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({a, b, c}), (std::vector<bool>{true, true, true})) << frame;
+    }
+
+    shot();
+    reaper->components.push_back(b->GetComponent<QELT::World::ShipWake>());
+    reaper->components.push_back(c->GetComponent<QELT::World::ShipBobbing>());
+    EXPECT_EQ(Moved({a, b, c}), (std::vector<bool>{true, true, true}));
+    shot();
+    reaper->components.push_back(b->GetComponent<QELT::World::ShipSkillEffects>());
+    reaper->objects.push_back(&a->GetObject());
+    EXPECT_EQ(Moved({b, c}), (std::vector<bool>{true, true}));
+    for (int frame = 0; frame < 3; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({b, c}), (std::vector<bool>{true, true})) << frame;
+    }
+    shot();
+    engine::Destroy(&c->GetObject());  // between frames
+    EXPECT_EQ(Moved({b}), (std::vector<bool>{true}));
+    EXPECT_EQ(manager->GetEntity(-1), nullptr);
+    EXPECT_EQ(manager->GetEntity(-3), nullptr);
+}
+
 }  // namespace

@@ -648,6 +648,10 @@ std::uint64_t Engine::DestroyCount() {
     return State().destroyCount;
 }
 
+std::uint64_t Engine::WatchedDestroyCount() {
+    return State().watchedDestroyCount;
+}
+
 bool Engine::InFrame() {
     return State().inFrame;
 }

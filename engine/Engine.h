@@ -66,6 +66,11 @@ public:
     // component) and never restarts: a raw pointer to an object or component
     // taken while it read n still points at a live target as long as it reads n.
     static std::uint64_t DestroyCount();
+    // Grows by one with every Destroy that takes effect on a watched target
+    // (detail::Tracked::WatchDestroy: the target itself or an owner of it) and
+    // never restarts: a raw pointer to a watched target taken while it read n
+    // still points at a live target as long as it reads n, whatever else goes.
+    static std::uint64_t WatchedDestroyCount();
 };
 
 // A fresh engine on a FakeClock for one test; resets again when it goes out of scope.

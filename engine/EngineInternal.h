@@ -282,6 +282,8 @@ struct EngineState {
     std::uint64_t mergedBelow = 1;
     bool anyDestroyed = false;
     std::uint64_t destroyCount = 0;  // Destroy calls that took effect (Engine::DestroyCount)
+    // those of them that took a watched target (Engine::WatchedDestroyCount)
+    std::uint64_t watchedDestroyCount = 0;
     std::vector<std::unique_ptr<Component>> freeComponents;
     std::vector<std::unique_ptr<Object>> freeObjects;
     // bumped by every change of a children or component list (walks restart on it)
@@ -329,7 +331,8 @@ struct EngineAccess {
     static void StopRoutinesOf(Component* c);
     static void DestroyObject(Object* o);
     static void NotifyDestroyedTree(Object* o);
-    static void MarkTree(Object* o);
+    // Marks o's tree destroyed; watched: set when a target of it is watched.
+    static void MarkTree(Object* o, bool& watched);
     static void DestroyComponent(Component* c);
     static void FreeDestroyed();
     static void MergePending();

@@ -51,6 +51,11 @@ public:
     // Read from the target itself: the life block is for the Refs.
     bool IsDestroyed() const { return _destroyed; }
     LifeBlock* LifeHandle() const { return _life; }
+    // For a holder that keeps this target's raw pointer across frames: from
+    // now on a Destroy that takes this target (itself or an owner of it) also
+    // counts in Engine::WatchedDestroyCount. Never cleared.
+    void WatchDestroy() { _destroyWatched = true; }
+    bool DestroyWatched() const { return _destroyWatched; }
 
 protected:
     void MarkDestroyed() {
@@ -61,6 +66,7 @@ protected:
 private:
     LifeBlock* _life;
     bool _destroyed = false;  // the same as !_life->alive, on the target's own cache line
+    bool _destroyWatched = false;
 };
 
 }  // namespace detail

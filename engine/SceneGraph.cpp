@@ -940,12 +940,16 @@ void EngineAccess::LogCallbackFailure(Component* c, const char* what, const char
     Log::Error(c->LogTag() + what + " failed: " + detail);
 }
 
-void EngineAccess::MarkTree(Object* o) {
+void EngineAccess::MarkTree(Object* o, bool& watched) {
     PrefetchComponents(o->_components);
     o->_activeInHierarchy = false;
+    watched |= o->DestroyWatched();
     o->MarkDestroyed();
-    for (Component* c : o->_components) c->MarkDestroyed();
-    for (auto& child : o->_children) MarkTree(child.get());
+    for (Component* c : o->_components) {
+        watched |= c->DestroyWatched();
+        c->MarkDestroyed();
+    }
+    for (auto& child : o->_children) MarkTree(child.get(), watched);
 }
 
 void EngineAccess::DestroyObject(Object* o) {
@@ -956,7 +960,9 @@ void EngineAccess::DestroyObject(Object* o) {
     if (owned) st.freeObjects.push_back(std::move(owned));
     st.anyDestroyed = true;
     ++st.destroyCount;
-    MarkTree(o);
+    bool watched = false;
+    MarkTree(o, watched);
+    if (watched) ++st.watchedDestroyCount;
     NotifyDestroyedTree(o);
 }
 
@@ -987,6 +993,7 @@ void EngineAccess::DestroyComponent(Component* c) {
     c->MarkDestroyed();
     st.anyDestroyed = true;
     ++st.destroyCount;
+    if (c->DestroyWatched()) ++st.watchedDestroyCount;
     if (std::unique_ptr<Component> owned = o->_components.Remove(c)) {
         st.freeComponents.push_back(std::move(owned));
         ++st.structureVersion;

@@ -186,21 +186,23 @@ void NetworkEntityManager::TickShips(float dt) {
         _stepListVersion = _entities.Version();
         _stepListResolvedAt = Unresolved;
     }
-    // The kept pointers hold while nothing was destroyed since they were
-    // taken; a Tick that destroys something sends the rest of the list back
-    // to its refs.
-    const std::uint64_t destroyed = engine::Engine::DestroyCount();
+    // The kept pointers hold while no ship was destroyed since they were
+    // taken (the ships are watched: shots and effects that go leave them);
+    // a Tick that destroys a ship sends the rest of the list back to its refs.
+    const std::uint64_t destroyed = engine::Engine::WatchedDestroyCount();
     const std::size_t count = _stepRefs.size();
     if (_stepListResolvedAt != destroyed) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + PrefetchRefAhead < count) _stepRefs[i + PrefetchRefAhead].Prefetch();
-            _stepShips[i] = _stepRefs[i].Get();
+            NetworkShipController* ship = _stepRefs[i].Get();
+            if (ship && !ship->DestroyWatched()) ship->WatchDestroy();
+            _stepShips[i] = ship;
         }
         _stepListResolvedAt = destroyed;
     }
     for (std::size_t i = 0; i < count; ++i) {
         NetworkShipController* ship = nullptr;
-        if (engine::Engine::DestroyCount() == destroyed) {
+        if (engine::Engine::WatchedDestroyCount() == destroyed) {
             ship = _stepShips[i];
             // A frame at the program's pace finds the ships cold: the lines
             // of the ships a few steps on are asked for while this one runs.
@@ -217,7 +219,7 @@ void NetworkEntityManager::TickShips(float dt) {
         }
         if (ship && ship->IsActiveAndEnabled()) ship->Tick(dt);
     }
-    _stepListResolvedAt = engine::Engine::DestroyCount() == destroyed ? destroyed : Unresolved;
+    _stepListResolvedAt = engine::Engine::WatchedDestroyCount() == destroyed ? destroyed : Unresolved;
 }
 
 NetworkShipController* NetworkEntityManager::GetEntity(std::int32_t playerId) const {

@@ -88,8 +88,9 @@ public:
 
 private:
     // The siblings the frame step calls, as the refs below (and Appearance())
-    // gave them while engine::Engine::DestroyCount read `at`: a step reads no
-    // ref while nothing was destroyed. Setting one of the refs drops them.
+    // gave them while engine::Engine::WatchedDestroyCount read `at` (they are
+    // watched): a step reads no ref while none of them went, whatever else was
+    // destroyed. Setting one of the refs drops them.
     // `quiet` marks the siblings the step found with nothing to do while
     // ShipStepEpoch read `quietAt` (Quiet* bits); their calls are skipped
     // while both counts hold.

@@ -175,7 +175,8 @@ void NetworkShipController::PrepareForReuse(std::int32_t entityId) {
 // --- per frame ---------------------------------------------------------------------------------
 
 inline const NetworkShipController::StepSiblings& NetworkShipController::CurrentStepSiblings() {
-    if (_stepSiblings.at != engine::Engine::DestroyCount() || _stepSiblings.quietAt != ShipStepEpoch::Current()) {
+    if (_stepSiblings.at != engine::Engine::WatchedDestroyCount() ||
+        _stepSiblings.quietAt != ShipStepEpoch::Current()) {
         RefreshStepSiblings();
     }
     return _stepSiblings;
@@ -239,9 +240,15 @@ void NetworkShipController::Tick(float dt) {
 }
 
 void NetworkShipController::RefreshStepSiblings() {
-    const std::uint64_t destroyed = engine::Engine::DestroyCount();
+    const std::uint64_t destroyed = engine::Engine::WatchedDestroyCount();
     if (_stepSiblings.at != destroyed) {
-        _stepSiblings = {_bobbing.Get(), _skillEffects.Get(), _wake.Get(), Appearance(), destroyed};
+        // Kept across frames: their going (not that of anything else) drops them.
+        auto watched = [](auto* kept) {
+            if (kept && !kept->DestroyWatched()) kept->WatchDestroy();
+            return kept;
+        };
+        _stepSiblings = {watched(_bobbing.Get()), watched(_skillEffects.Get()), watched(_wake.Get()),
+                         watched(Appearance()), destroyed};
     }
     _stepSiblings.quietAt = ShipStepEpoch::Current();
     _quiet = 0;

@@ -24,9 +24,10 @@ void ShipBobbing::Awake() {
 
 engine::Object* ShipBobbing::Resolve() {
     if (_resolved) {
-        // Nothing destroyed since the container was last seen alive: it still is,
-        // and its ref (its life block, a line of its own) is not read again.
-        const std::uint64_t destroyed = engine::Engine::DestroyCount();
+        // No watched target destroyed since the container (watched) was last
+        // seen alive: it still is, and its ref (its life block, a line of its
+        // own) is not read again.
+        const std::uint64_t destroyed = engine::Engine::WatchedDestroyCount();
         if (_containerSeenAt == destroyed) return _containerSeen;
         if (engine::Object* container = _container.Get()) {
             _containerSeen = container;
@@ -38,8 +39,9 @@ engine::Object* ShipBobbing::Resolve() {
     engine::Object* container = appearance ? appearance->ModelContainer() : nullptr;
     if (!container) return nullptr;
     _container = container;
+    container->WatchDestroy();
     _containerSeen = container;
-    _containerSeenAt = engine::Engine::DestroyCount();
+    _containerSeenAt = engine::Engine::WatchedDestroyCount();
     _baseLocalPos = container->LocalPosition();
     _baseLocalRot = container->LocalRotation();
     _resolved = true;

@@ -65,8 +65,9 @@ private:
     float _sinkPitch = 0.0f;
     float _sinkDepth = 0.0f;
     engine::Ref<engine::Object> _container;
-    // The container as _container gave it while engine::Engine::DestroyCount
-    // read _containerSeenAt (nothing destroyed since: still alive).
+    // The container (watched) as _container gave it while
+    // engine::Engine::WatchedDestroyCount read _containerSeenAt (no watched
+    // target destroyed since: still alive).
     engine::Object* _containerSeen = nullptr;
     std::uint64_t _containerSeenAt = ~std::uint64_t{0};
     engine::Vector3 _baseLocalPos;

@@ -704,6 +704,60 @@ TEST_F(LifeCycle, RefsOutliveTheirTargetGoneWhileNewTargetsAreMade) {
     EXPECT_FALSE(moved);
 }
 
+TEST_F(LifeCycle, WatchedDestroyCountMovesOnlyWhenADestroyTakesAWatchedTarget) {
+    // A watched component whose OnDestroy reads the count: a holder called
+    // back from a destroy already sees its kept pointers dropped.
+    struct Reader : Probe {
+        using Probe::Probe;
+        void OnDestroy() override {
+            Probe::OnDestroy();
+            seenInOnDestroy = engine::Engine::WatchedDestroyCount();
+        }
+        std::uint64_t seenInOnDestroy = 0;
+    };
+    Object* bystander = Object::Create("bystander");
+    bystander->AddComponent<Probe>(j, "b");
+    Object* root = Object::Create("root");
+    Object* deep = Object::Create("deep", Object::Create("mid", root));
+    deep->WatchDestroy();
+    auto* reader = deep->AddComponent<Reader>(j, "r");
+    reader->WatchDestroy();
+    auto* plain = deep->AddComponent<Probe>(j, "plain");
+    auto* watchedPart = Object::Create("holder")->AddComponent<Probe>(j, "w");
+    watchedPart->WatchDestroy();
+    Object* asleep = Object::Create("asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<Probe>(j, "never awoken")->WatchDestroy();
+    eng.Step();
+
+    struct Case {
+        const char* what;
+        std::function<void()> destroy;
+        std::uint64_t watched;  // how far the watched count moves (the plain count moves by one each)
+    };
+    const std::vector<Case> cases = {
+        {"an unwatched object", [&] { engine::Destroy(bystander); }, 0},
+        {"an unwatched component beside watched ones", [&] { engine::Destroy(plain); }, 0},
+        {"a watched component", [&] { engine::Destroy(watchedPart); }, 1},
+        {"a watched component of an object never awoken", [&] { engine::Destroy(asleep); }, 1},
+        {"the root above watched targets, once for the whole tree", [&] { engine::Destroy(root); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t all = engine::Engine::DestroyCount();
+        const std::uint64_t watched = engine::Engine::WatchedDestroyCount();
+        c.destroy();
+        EXPECT_EQ(engine::Engine::DestroyCount() - all, 1u);
+        EXPECT_EQ(engine::Engine::WatchedDestroyCount() - watched, c.watched);
+    }
+    EXPECT_EQ(reader->seenInOnDestroy, engine::Engine::WatchedDestroyCount());
+    const std::uint64_t watched = engine::Engine::WatchedDestroyCount();
+    engine::Destroy(root);  // again: no effect
+    eng.Step();
+    EXPECT_EQ(engine::Engine::WatchedDestroyCount(), watched);
+    EXPECT_EQ(engine::Engine::PendingFreeCount(), 0u);
+}
+
 TEST_F(LifeCycle, RefResolvesToLiveTargetAndComparesByTarget) {
     Object* a = Object::Create("a");
     engine::Ref<Object> r1(a), r2(a), none;

@@ -13,7 +13,9 @@
 // time another process held the processor). Paced (1): as the program runs,
 // the process sleeping between frames to hold 60 frames a second, so that
 // every frame starts cold; 0: frames back to back. A steady frame writes no
-// log line, so the log's mode does not enter these cases.
+// log line, so the log's mode does not enter these cases. ShipsFrameShotExpiring:
+// the same frame while, as in a fight, something unrelated to the ships goes
+// every frame: a shot made before the frame destroys itself in its Update.
 //
 // ShipsEnter: 1,000 area-of-interest entries arriving in one frame, through
 // the same path, plus the next frame, in which the new ships start (their
@@ -33,11 +35,13 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "content/ShipTemplate.h"
 #include "engine/AsyncLogSink.h"
+#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -186,7 +190,14 @@ void EmptyFrame(benchmark::State& state) {
 BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(EmptyFrame)->ArgName("paced")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-void ShipsFrame(benchmark::State& state) {
+// An object that is gone in its first Update, as a shot that has hit or run out.
+class ExpiringShot : public engine::Component {
+public:
+    std::string_view TypeName() const override { return "ExpiringShot"; }
+    void Update() override { engine::Destroy(&GetObject()); }
+};
+
+void RunShipsFrame(benchmark::State& state, bool shotExpiring) {
     const int ships = static_cast<int>(state.range(0));
     const bool paced = state.range(1) != 0;
     World world;
@@ -200,6 +211,7 @@ void ShipsFrame(benchmark::State& state) {
     std::vector<double> micros, threadMicros;
     std::int64_t frame = 0;
     std::int64_t segments = 0;
+    const std::uint64_t destroyedBefore = engine::Engine::DestroyCount();
     auto frameStart = SteadyClock::now();
     for (auto _ : state) {
         // The segments of this frame, sealed as the server would have sent them.
@@ -208,6 +220,7 @@ void ShipsFrame(benchmark::State& state) {
             arriving.push_back(world.Leg(i, static_cast<int>(frame / FramesPerSegment)));
         }
         world.Send(arriving);
+        if (shotExpiring) engine::Object::Create("Shot")->AddComponent<ExpiringShot>();
         if (paced) SleepToNextFrame(frameStart);  // they arrive while the process sleeps
         TimedFrame(state, micros, threadMicros);
         segments += static_cast<std::int64_t>(arriving.size());
@@ -215,10 +228,17 @@ void ShipsFrame(benchmark::State& state) {
     }
     const auto* probe = world.entities->GetEntity(World::IdOf(0));
     if (!probe || probe->TrajectoryCount() == 0) return state.SkipWithError("segments did not reach the ships");
+    const std::uint64_t destroyed = engine::Engine::DestroyCount() - destroyedBefore;
+    if (destroyed != (shotExpiring ? static_cast<std::uint64_t>(frame) : 0)) {
+        return state.SkipWithError("shots did not expire in their frame");
+    }
     state.counters["segments_per_frame"] = frame ? static_cast<double>(segments) / static_cast<double>(frame) : 0.0;
     ReportQuantiles(state, micros);
     state.counters["thread_median_us"] = engine::bench::Median(threadMicros);
 }
+
+void ShipsFrame(benchmark::State& state) { RunShipsFrame(state, false); }
+void ShipsFrameShotExpiring(benchmark::State& state) { RunShipsFrame(state, true); }
 BENCHMARK(ShipsFrame)
     ->ArgNames({"ships", "paced"})
     ->Args({256, 0})
@@ -227,6 +247,13 @@ BENCHMARK(ShipsFrame)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
 BENCHMARK(ShipsFrame)
+    ->ArgNames({"ships", "paced"})
+    ->Args({256, 1})
+    ->Args({1000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+BENCHMARK(ShipsFrameShotExpiring)
     ->ArgNames({"ships", "paced"})
     ->Args({256, 1})
     ->Args({1000, 1})

@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "input/settings/SettingsData.h"
 #include "net/NetworkTime.h"
 #include "protocol/WorldPackets.h"
 #include "world/NetworkEntityManager.h"
@@ -137,6 +138,62 @@ TEST_F(ShipStepTest, OnlyTheShipsInTheMapMoveAndNoneIsTouchedOnceDestroyed) {
     eng.StepFrames(3, 0.25);
     EXPECT_EQ(manager->GetEntity(-1), nullptr);
     EXPECT_EQ(manager->GetEntity(-4), nullptr);
+}
+
+// As in a fight: something that is no ship goes in every frame (a shot); in
+// some of those frames a ship or a part of one goes with it. The bobbing is
+// on, so that the step calls on the ships' bobbing every frame.
+TEST_F(ShipStepTest, ShipsAndTheirPartsGoingAmongShotsThatGoEveryFrameAreNeverTouched) {
+    struct BobbingOn {
+        BobbingOn() { QELT::Settings::SettingsData::SetShipBobbingEnabled(true); }
+        ~BobbingOn() { QELT::Settings::SettingsData::SetShipBobbingEnabled(false); }
+    } bobbingOn;
+    NetworkShipController* a = Enter(-1, 0.0f);
+    NetworkShipController* b = Enter(-2, 100.0f);
+    NetworkShipController* c = Enter(-3, 200.0f);
+    ASSERT_TRUE(a && b && c);
+    auto shot = [this] { reaper->objects.push_back(engine::Object::Create("Shot")); };
+    shot();
+    eng.Step(0.25);  // the ships start
+    for (int frame = 0; frame < 3; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({a, b, c}), (std::vector<bool>{true, true, true})) << frame;
+    }
+
+    shot();
+    reaper->components.push_back(c->GetComponent<QELT::World::ShipBobbing>());
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Moved({a, b, c}), (std::vector<bool>{true, true, true})) << frame;
+        shot();
+    }
+    engine::Destroy(b->GetComponent<QELT::World::ShipBobbing>());  // between frames
+    EXPECT_EQ(Moved({a, b, c}), (std::vector<bool>{true, true, true}));
+    shot();
+    reaper->objects.push_back(&a->GetObject());
+    EXPECT_EQ(Moved({b, c}), (std::vector<bool>{true, true}));
+    for (int frame = 0; frame < 3; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({b, c}), (std::vector<bool>{true, true})) << frame;
+    }
+    shot();
+    engine::Destroy(&c->GetObject());  // between frames
+    EXPECT_EQ(Moved({b}), (std::vector<bool>{true}));
+    EXPECT_EQ(manager->GetEntity(-1), nullptr);
+    EXPECT_EQ(manager->GetEntity(-3), nullptr);
+
+    // A ship switched off before its first step (its parts never looked up).
+    NetworkShipController* d = Enter(-4, 300.0f);
+    ASSERT_NE(d, nullptr);
+    d->SetEnabled(false);
+    for (int frame = 0; frame < 2; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({b, d}), (std::vector<bool>{true, false})) << frame;
+    }
+    engine::Destroy(&d->GetObject());
+    for (int frame = 0; frame < 2; ++frame) {
+        shot();
+        EXPECT_EQ(Moved({b}), (std::vector<bool>{true})) << frame;
+    }
 }
 
 }  // namespace

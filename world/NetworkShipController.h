@@ -286,6 +286,8 @@ public:
     // Starts a remote ship on a segment from where it stands (spawn data).
     void SeedServerTrajectory(engine::Vector3 destination, float speed, std::int64_t startMs);
     void PushSegment(const Segment& seg);
+    // The same for a valid segment given by its fields.
+    void PushSegment(engine::Vector3 start, engine::Vector3 end, float speed, std::int64_t startMs);
     void ClearSegmentHistory();
     engine::Vector3 ServerPosAt(std::int64_t serverMs) const;
     static engine::Vector3 PosOnSegment(const Segment& seg, std::int64_t serverMs);

@@ -83,15 +83,19 @@ void NetworkShipController::OnTrajectoryUpdate(const Network::Packets::Trajector
     if (isLocalPlayer && update.AckCommandMs != 0 && update.AckCommandMs < _lastPredictedCommandMs) return;
 
     _lastServerTrajectoryAt = UnscaledNow();
+    // The pose is built once in registers and stored to each place, so that no
+    // store is read back from memory half-written.
     const float h = ShipPosition().y;
-    _serverPosition = {update.CurrentPos.x, h, update.CurrentPos.y};
-    _serverDestination = {update.EndPos.x, h, update.EndPos.y};
+    const Vector3 position{update.CurrentPos.x, h, update.CurrentPos.y};
+    const Vector3 destination{update.EndPos.x, h, update.EndPos.y};
+    _serverPosition = position;
+    _serverDestination = destination;
     _serverSpeed = update.NewSpeed;
-    PushSegment({_serverPosition, _serverDestination, update.NewSpeed, timestamp, true});
+    PushSegment(position, destination, update.NewSpeed, timestamp);
     _lastTrajectory = update;
     ++_trajectoryCount;
 
-    _targetPosition = _serverDestination;
+    _targetPosition = destination;
     // A segment without speed stands still. The last positive speed stays for
     // the next prediction and the order gate, so that it cannot lock the own
     // ship out of orders.
@@ -124,16 +128,27 @@ void NetworkShipController::SeedServerTrajectory(Vector3 destination, float spee
 }
 
 void NetworkShipController::PushSegment(const Segment& seg) {
+    const bool valid = seg.Valid;
+    PushSegment(seg.Start, seg.End, seg.Speed, seg.StartMs);
+    _cur.Valid = valid;
+}
+
+void NetworkShipController::PushSegment(Vector3 start, Vector3 end, float speed, std::int64_t startMs) {
     if (_cur.Valid) {
         _history[_historyNext].segment = _cur;
         _historyNext = (_historyNext + 1) % SegmentHistory;
         _historyCount = std::min(_historyCount + 1, SegmentHistory);
         // The ring holds former current segments in push order.
-        _historyInOrder = _historyInOrder && seg.StartMs >= _cur.StartMs;
+        _historyInOrder = _historyInOrder && startMs >= _cur.StartMs;
     } else if (_historyCount > 0) {
         _historyInOrder = false;
     }
-    _cur = seg;
+    // Field by field: the segment goes from registers straight to its place.
+    _cur.Start = start;
+    _cur.End = end;
+    _cur.Speed = speed;
+    _cur.StartMs = startMs;
+    _cur.Valid = true;
 }
 
 void NetworkShipController::ClearSegmentHistory() {

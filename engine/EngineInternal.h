@@ -374,6 +374,9 @@ struct EngineAccess {
     // Reconciles the components of o's tree; true when a callback changed the
     // tree (the walk starts again). prefetch: ask for each object's components first.
     static bool ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch);
+    // The enabled state of c (not waiting to wake, not destroyed) follows its
+    // object o's activity: OnEnable or OnDisable when it changes.
+    static void FollowActivity(EngineState& st, Component* c, Object* o);
     // OnTransformParentChanged on the components of o and its descendants.
     static void NotifyParentChanged(Object* o);
     // Runs a callback, logging (with the class tag) an exception that escapes it.

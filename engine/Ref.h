@@ -53,8 +53,11 @@ public:
     LifeBlock* LifeHandle() const { return _life; }
     // For a holder that keeps this target's raw pointer across frames: from
     // now on a Destroy that takes this target (itself or an owner of it) also
-    // counts in Engine::WatchedDestroyCount. Never cleared.
-    void WatchDestroy() { _destroyWatched = true; }
+    // counts in Engine::WatchedDestroyCount. Never cleared; written only the
+    // first time, so that watching again leaves the target's line clean.
+    void WatchDestroy() {
+        if (!_destroyWatched) _destroyWatched = true;
+    }
     bool DestroyWatched() const { return _destroyWatched; }
 
 protected:

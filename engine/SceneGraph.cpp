@@ -830,28 +830,31 @@ void EngineAccess::SetActiveFlags(Object* o, bool parentActive) {
     for (auto& child : o->_children) SetActiveFlags(child.get(), now);
 }
 
+inline void EngineAccess::FollowActivity(EngineState& st, Component* c, Object* o) {
+    // The object's activity is read for each component: a callback may change it.
+    if (!o->_activeInHierarchy && c->_routineCount > 0) StopRoutinesOf(c);
+    const bool want = o->_activeInHierarchy && c->_enabled && c->_awoken;
+    if (want == c->_enableCalled) return;
+    c->_enableCalled = want;
+    EnableChanged(st, c);
+    if (want) {
+        Invoke(c, "OnEnable", [c] { c->OnEnable(); });
+    } else {
+        Invoke(c, "OnDisable", [c] { c->OnDisable(); });
+    }
+}
+
 bool EngineAccess::ReconcileWalk(EngineState& st, Object* o, std::uint64_t version, bool prefetch) {
     if (prefetch) PrefetchComponents(o->_components);
     for (size_t i = 0; i < o->_components.size(); ++i) {
         Component* c = o->_components[i];
-        // Reconcile, its common case here: an awake component is enabled or
-        // disabled with its object (whose activity is read for each one: a
-        // callback may change it).
+        // Reconcile, its common case here inline: an awake component is
+        // enabled or disabled with its object.
         if (c->_wakeDeferred || c->IsDestroyed()) continue;
         if (!c->_awoken) {
             Reconcile(c);
         } else {
-            if (!o->_activeInHierarchy && c->_routineCount > 0) StopRoutinesOf(c);
-            const bool want = o->_activeInHierarchy && c->_enabled;
-            if (want != c->_enableCalled) {
-                c->_enableCalled = want;
-                EnableChanged(st, c);
-                if (want) {
-                    Invoke(c, "OnEnable", [c] { c->OnEnable(); });
-                } else {
-                    Invoke(c, "OnDisable", [c] { c->OnDisable(); });
-                }
-            }
+            FollowActivity(st, c, o);
         }
         if (st.structureVersion != version) return true;
     }
@@ -891,17 +894,7 @@ void EngineAccess::Reconcile(Component* c) {
         Invoke(c, "Awake", [c] { c->Awake(); });
         if (c->IsDestroyed()) return;
     }
-    if (!o->_activeInHierarchy && c->_routineCount > 0) StopRoutinesOf(c);
-    bool want = o->_activeInHierarchy && c->_enabled && c->_awoken;
-    if (want && !c->_enableCalled) {
-        c->_enableCalled = true;
-        EnableChanged(c);
-        Invoke(c, "OnEnable", [c] { c->OnEnable(); });
-    } else if (!want && c->_enableCalled) {
-        c->_enableCalled = false;
-        EnableChanged(c);
-        Invoke(c, "OnDisable", [c] { c->OnDisable(); });
-    }
+    FollowActivity(State(), c, o);
 }
 
 void EngineAccess::WakeDeferred() {

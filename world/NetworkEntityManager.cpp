@@ -195,7 +195,7 @@ void NetworkEntityManager::TickShips(float dt) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + PrefetchRefAhead < count) _stepRefs[i + PrefetchRefAhead].Prefetch();
             NetworkShipController* ship = _stepRefs[i].Get();
-            if (ship && !ship->DestroyWatched()) ship->WatchDestroy();
+            if (ship) ship->WatchDestroy();
             _stepShips[i] = ship;
         }
         _stepListResolvedAt = destroyed;

@@ -244,7 +244,7 @@ void NetworkShipController::RefreshStepSiblings() {
     if (_stepSiblings.at != destroyed) {
         // Kept across frames: their going (not that of anything else) drops them.
         auto watched = [](auto* kept) {
-            if (kept && !kept->DestroyWatched()) kept->WatchDestroy();
+            if (kept) kept->WatchDestroy();
             return kept;
         };
         _stepSiblings = {watched(_bobbing.Get()), watched(_skillEffects.Get()), watched(_wake.Get()),

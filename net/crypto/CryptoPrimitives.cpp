@@ -245,6 +245,20 @@ std::optional<std::size_t> CryptoPrimitives::OpenTo(ByteView key, ByteView nonce
     return static_cast<std::size_t>(written);
 }
 
+bool CryptoPrimitives::OpenDetached(std::span<const std::uint8_t, AeadKeySize> key,
+                                    std::span<const std::uint8_t, AeadNonceSize> nonce, ByteView associatedData,
+                                    ByteView ciphertext, std::span<std::uint8_t> output) noexcept {
+    if (ciphertext.size() < AeadTagSize) return false;
+    const std::size_t length = ciphertext.size() - AeadTagSize;
+    if (output.size() < length) return false;
+    EnsureInitialised();
+    // libsodium writes nothing to m for an empty plaintext but wants a pointer.
+    std::uint8_t scratch = 0;
+    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(
+               length == 0 ? &scratch : output.data(), nullptr, ciphertext.data(), length, ciphertext.data() + length,
+               associatedData.data(), associatedData.size(), nonce.data(), key.data()) == 0;
+}
+
 std::optional<Bytes> CryptoPrimitives::Open(ByteView key, ByteView nonce, ByteView associatedData, ByteView ciphertext,
                                             std::size_t offset, std::size_t count) {
     if (count < AeadTagSize || offset > ciphertext.size() || count > ciphertext.size() - offset) {

@@ -85,6 +85,14 @@ public:
     // ArgumentError); returns the plaintext length.
     static std::optional<std::size_t> OpenTo(ByteView key, ByteView nonce, ByteView associatedData, ByteView ciphertext,
                                              std::span<std::uint8_t> output);
+    // The same for a key and nonce sized by their type, without throwing: the
+    // ciphertext and its tag are read where they lie, and the tag is verified
+    // before any plaintext is written. False when the ciphertext is shorter
+    // than the tag, output is shorter than the plaintext or the tag does not
+    // authenticate.
+    static bool OpenDetached(std::span<const std::uint8_t, AeadKeySize> key,
+                             std::span<const std::uint8_t, AeadNonceSize> nonce, ByteView associatedData,
+                             ByteView ciphertext, std::span<std::uint8_t> output) noexcept;
 
     // Constant-time for equal lengths; different lengths are unequal, two empty views equal.
     static bool FixedTimeEquals(ByteView left, ByteView right);

@@ -110,18 +110,11 @@ std::optional<std::size_t> SessionCrypto::DecryptAndCommit(const Incoming& incom
     const SecureEnvelope::Nonce nonce = SecureEnvelope::BuildNonce(prefix.Span(), counter);
     const SecureEnvelope::Aad aad = SecureEnvelope::BuildAad(_protocolVersion, peerDirection, incoming.Stream, counter);
 
-    // The ciphertext and its tag are read in place from the datagram. The
-    // header check guarantees a ciphertext of at least one byte before the
-    // tag and the callers a plaintext buffer of the ciphertext's length, so
-    // the sizes the general AEAD open checks hold here by construction.
-    // libsodium verifies the tag before it writes any plaintext.
-    const std::size_t cipherLength = datagram.size() - SecureEnvelope::HeaderSize - CryptoPrimitives::AeadTagSize;
-    const std::uint8_t* cipher = datagram.data() + SecureEnvelope::HeaderSize;
-    CryptoPrimitives::EnsureInitialised();
-    if (cipherLength == 0 ||
-        crypto_aead_chacha20poly1305_ietf_decrypt_detached(plaintext.data(), nullptr, cipher, cipherLength,
-                                                           cipher + cipherLength, aad.data(), aad.size(), nonce.data(),
-                                                           key.data()) != 0) {
+    // The ciphertext and its tag are read in place from the datagram; an
+    // empty plaintext is refused like a forged one.
+    const ByteView sealed = datagram.subspan(SecureEnvelope::HeaderSize);
+    if (sealed.size() <= CryptoPrimitives::AeadTagSize ||
+        !CryptoPrimitives::OpenDetached(key.Span(), nonce, aad, sealed, plaintext)) {
         Refuse(EnvelopeReject::AuthFailed, reject);
         return std::nullopt;
     }
@@ -129,7 +122,7 @@ std::optional<std::size_t> SessionCrypto::DecryptAndCommit(const Incoming& incom
     WindowOf(incoming.Stream).Commit(incoming.Sequence);
     CountOnOpeningThread(_openedCount);
     reject = EnvelopeReject::None;
-    return cipherLength;
+    return sealed.size() - CryptoPrimitives::AeadTagSize;
 }
 
 std::optional<std::size_t> SessionCrypto::OpenInto(ByteView datagram, std::span<std::uint8_t> plaintext,
